@@ -1,0 +1,102 @@
+// Reading a sign-in sized reply of 10,000 users into records, against the
+// bare parse of the same bytes. Target: records cost at most 2x the parse.
+#include "model/user.h"
+#include "utils/json.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace yard;
+
+namespace {
+
+QByteArray makeReply(int users)
+{
+    QByteArray out;
+    out.reserve(users * 1100);
+    out += R"({"success":true,"totalCount":)" + QByteArray::number(users) + R"(,"data":[)";
+    for (int i = 0; i < users; ++i) {
+        if (i)
+            out += ',';
+        const QByteArray n = QByteArray::number(i);
+        out += R"({"id":"3f0c2a9e-)" + n + R"(-4b8e-9d7a-1c2b3d4e5f60","pid":)" + n
+               + R"(,"username":"operator.)" + n + R"(","firstName":"Dana)" + n
+               + R"(","lastName":"Reyes-Montgomery","email":"operator.)" + n
+               + R"(@eastpier.yard.example","phoneNumber":"+1 (555) 010-)" + n
+               + R"(","role":"Operator","jobTitle":"Senior Yard Operator, Transload and Rail",)"
+                 R"("department":"Operations - East Pier Rail and Container Yard","company":"Rivodave Logistics Incorporated",)"
+                 R"("companyId":"9a8b7c6d-5e4f-3a2b-1c0d-)" + n + R"(","companyCode":"RLI-EAST","punchType":"CLOCK_IN",)"
+                 R"("siteLocation":"EASTPIER","avatar":"employees/operator.)" + n + R"(.portrait.png",)"
+                 R"("driverCode":null,"driverLicenseNumber":null,"portPass":"PP-)" + n
+               + R"(","deviceName":"YARD-TABLET-)" + n + R"(","ability":[)"
+                 R"({"action":"manage","subject":"all"},{"action":"read","subject":"Equipment"},)"
+                 R"({"action":"create","subject":"Transaction"},{"action":"update","subject":"Inspection"},)"
+                 R"({"action":"read","subject":"Schedule"},{"action":"print","subject":"PalletTag"}]})";
+    }
+    out += "]}";
+    return out;
+}
+
+const QByteArray &reply()
+{
+    static const QByteArray r = makeReply(10000);
+    return r;
+}
+
+void BM_BareParse(benchmark::State &state)
+{
+    const QByteArray &bytes = reply();
+    for (auto _ : state) {
+        auto v = json::parse(bytes);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_ParseIntoUsers(benchmark::State &state)
+{
+    const QByteArray &bytes = reply();
+    for (auto _ : state) {
+        const auto v = json::parse(bytes);
+        auto users = json::list<User>(v.get_object(), "data", &User::fromJson);
+        benchmark::DoNotOptimize(users);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseIntoUsers)->Unit(benchmark::kMillisecond);
+
+// Prints as usual and remembers each run's time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> perIteration;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto &run : runs)
+            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::printf("reply size: %.1f MB, 10000 users\n", reply().size() / 1e6);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto bare = reporter.perIteration.find("BM_BareParse");
+    const auto users = reporter.perIteration.find("BM_ParseIntoUsers");
+    if (bare != reporter.perIteration.end() && users != reporter.perIteration.end() && bare->second > 0) {
+        const double ratio = users->second / bare->second;
+        std::printf("users / bare parse: %.2fx (target at most 2.00x) %s\n", ratio, ratio <= 2.0 ? "OK" : "OVER");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running need.
+# Asks apt-get only when a package is missing, so a machine that has them all
+# installs nothing. Runs apt-get as root, or through sudo when not root.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ libgl-dev
+  # Qt 6.4 and the libraries on top of it
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-websockets-dev
+  qt6-multimedia-dev qt6-positioning-dev qt6-httpserver-dev
+  qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
+  libzint-dev librlottie-dev
+  # benchmarks
+  libbenchmark-dev
+  # credential store for the tests and for ./run without a desktop session
+  gnome-keyring dbus libsecret-tools
+  # a virtual display (RUN_HEADLESS=1 ./run, screenshots)
+  xvfb xauth
+  # npm needs it to reach its registry over https
+  ca-certificates
+)
+
+installed() {
+  dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  installed "$package" || missing+=("$package")
+done
+# Node.js may come from another repository whose package conflicts with
+# Debian's npm: look for the commands, not for the Debian packages.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}), or install sudo." >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,61 @@
+#include "config/api.h"
+
+#include "config/crash_report_api_interceptor.h"
+#include "config/session_interceptor.h"
+#include "config/settings.h"
+
+#include <QNetworkAccessManager>
+
+namespace yard {
+
+namespace {
+std::unique_ptr<Api> &slot()
+{
+    static std::unique_ptr<Api> api;
+    return api;
+}
+} // namespace
+
+Api::Api()
+    : m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_client = createClient(m_network.get());
+}
+
+Api::~Api() = default;
+
+Api &Api::instance()
+{
+    auto &api = slot();
+    if (!api)
+        api.reset(new Api());
+    return *api;
+}
+
+void Api::rebuild()
+{
+    Api &api = instance();
+    api.m_client = createClient(api.m_network.get());
+}
+
+std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
+{
+    HttpClientOptions options;
+    options.baseUrl = Settings::instance().apiBaseUrl;
+    options.connectTimeoutMs = kTimeoutMs;
+    options.receiveTimeoutMs = kTimeoutMs;
+    options.acceptStatus = [](int status) { return status < 500; };
+    auto client = std::make_unique<HttpClient>(network, options);
+    client->addInterceptor(CrashReportApiInterceptor::shared());
+    client->addInterceptor(std::make_shared<SessionInterceptor>());
+    return client;
+}
+
+std::unique_ptr<HttpClient> monitoredHttpClient()
+{
+    auto client = std::make_unique<HttpClient>(Api::instance().network(), HttpClientOptions{});
+    client->addInterceptor(CrashReportApiInterceptor::shared());
+    return client;
+}
+
+} // namespace yard

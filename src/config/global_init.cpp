@@ -1,0 +1,92 @@
+#include "config/global_init.h"
+
+#include "config/local_storage.h"
+#include "config/version_check.h"
+#include "controller/dashboard_controller.h"
+#include "controller/device_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/inspection_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/rail_spotting_controller.h"
+#include "controller/registry.h"
+#include "controller/scale_controller.h"
+#include "controller/scan_in_out_controller.h"
+#include "controller/sidebar_controller.h"
+#include "controller/street_turn_controller.h"
+#include "controller/task_list_controller.h"
+#include "controller/terminal_controller.h"
+#include "controller/user_controller.h"
+#include "controller/yard_controller.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "platform/orientation.h"
+#include "utils/launch.h"
+#include "controller/auth_controller.h"
+
+#include <QTimer>
+
+namespace yard {
+
+namespace {
+bool g_versionCheckStarted = false;
+
+template <typename T>
+void putPermanentOnce()
+{
+    if (!Registry::instance().has<T>())
+        Registry::instance().put(std::make_unique<T>(), /*permanent=*/true);
+}
+} // namespace
+
+int GlobalInit::versionCheckFirstDelayMs = 2000;
+
+QCoro::Task<void> GlobalInit::initMainConfig()
+{
+    orientation::allowLandscapeOnly();
+    co_await LocalStorage::open();
+
+    Registry &r = Registry::instance();
+    r.put(std::make_unique<AuthController>());
+    r.put(std::make_unique<InspectionController>());
+    r.put(std::make_unique<LocationController>());
+    r.put(std::make_unique<SidebarController>());
+    r.put(std::make_unique<LoadingInstructionController>());
+    r.put(std::make_unique<InboundTransloadController>());
+    r.put(std::make_unique<YardController>());
+    r.put(std::make_unique<YardMapController>());
+    r.put(std::make_unique<ScaleController>());
+    r.put(std::make_unique<TerminalController>());
+    r.put(std::make_unique<StreetTurnController>());
+    r.put(std::make_unique<DeviceController>());
+    r.put(std::make_unique<ScanInOutController>());
+}
+
+void GlobalInit::initAfterLogin()
+{
+    putPermanentOnce<TaskListController>();
+    putPermanentOnce<OceanBookingController>();
+    if (auto *users = Registry::instance().find<UserController>())
+        users->getUserInfo();
+    else
+        Registry::instance().put(std::make_unique<UserController>(), /*permanent=*/true);
+    putPermanentOnce<DashboardController>();
+    putPermanentOnce<RailSpottingController>();
+    _initVersionCheckOnce();
+}
+
+void GlobalInit::_initVersionCheckOnce()
+{
+    if (g_versionCheckStarted)
+        return;
+    g_versionCheckStarted = true;
+    launch(LocalStorage::remove(LocalStorage::kDismissedVersion), QStringLiteral("forget postponed update"));
+    QTimer::singleShot(versionCheckFirstDelayMs, [] { VersionCheck::start(); });
+}
+
+bool GlobalInit::versionCheckStarted()
+{
+    return g_versionCheckStarted;
+}
+
+} // namespace yard

@@ -1,0 +1,231 @@
+#include "config/http_client.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <atomic>
+
+namespace yard {
+
+namespace {
+
+std::atomic<quint64> g_nextId{1};
+
+FailureKind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return FailureKind::BadCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return FailureKind::Cancelled;
+    case QNetworkReply::TimeoutError:
+        return FailureKind::ReceiveTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return FailureKind::ConnectionError;
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolUnknownError:
+        return FailureKind::BadResponse;
+    default:
+        return FailureKind::Unknown;
+    }
+}
+
+} // namespace
+
+HttpClient::HttpClient(QNetworkAccessManager *network, HttpClientOptions options)
+    : m_network(network)
+    , m_options(std::move(options))
+{
+}
+
+void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor)
+{
+    m_interceptors.push_back(std::move(interceptor));
+}
+
+void HttpClient::setTimeouts(int connectTimeoutMs, int receiveTimeoutMs)
+{
+    m_options.connectTimeoutMs = connectTimeoutMs;
+    m_options.receiveTimeoutMs = receiveTimeoutMs;
+}
+
+QUrl HttpClient::urlFor(const HttpRequest &request) const
+{
+    QUrl url;
+    if (m_options.baseUrl.isEmpty()) {
+        url = QUrl(request.path);
+    } else {
+        url = m_options.baseUrl;
+        QString base = url.path();
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        QString path = request.path;
+        if (!path.startsWith(QLatin1Char('/')))
+            path.prepend(QLatin1Char('/'));
+        // Paths arrive already encoded segment by segment.
+        url.setPath(base + path, QUrl::TolerantMode);
+    }
+    if (!request.query.isEmpty()) {
+        QUrlQuery merged(url);
+        for (const auto &[key, value] : request.query.queryItems(QUrl::FullyEncoded))
+            merged.addQueryItem(key, value);
+        url.setQuery(merged);
+    }
+    return url;
+}
+
+QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
+{
+    request.id = g_nextId++;
+    for (const auto &link : m_interceptors)
+        request = co_await link->onRequest(request);
+
+    std::optional<RequestFailure> failure;
+    HttpReply reply;
+    try {
+        reply = co_await transmit(request);
+    } catch (const RequestFailure &f) {
+        failure = f;
+    }
+
+    if (failure) {
+        for (const auto &link : m_interceptors)
+            co_await link->onFailure(*failure);
+        throw *failure;
+    }
+    for (const auto &link : m_interceptors)
+        co_await link->onReply(request, reply);
+    co_return reply;
+}
+
+QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
+{
+    if (!m_network)
+        throw RequestFailure(FailureKind::Cancelled, QStringLiteral("The client was closed."), request);
+
+    const QUrl url = urlFor(request);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw RequestFailure(FailureKind::ConnectionError,
+                             QStringLiteral("No valid server address (%1).").arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
+                             request);
+
+    QNetworkRequest net(url);
+    for (const auto &[name, value] : request.headers)
+        net.setRawHeader(name, value);
+    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkReply *reply = m_network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
+
+    // Time-outs: until the reply's headers arrive the connect time-out runs;
+    // afterwards the receive time-out counts inactivity.
+    const int connectMs = request.timeoutMs >= 0 ? request.timeoutMs : m_options.connectTimeoutMs;
+    const int receiveMs = request.timeoutMs >= 0 ? request.timeoutMs : m_options.receiveTimeoutMs;
+    bool headersSeen = false;
+    std::optional<FailureKind> timedOut;
+    QTimer timer;
+    timer.setSingleShot(true);
+    auto arm = [&](int ms) {
+        if (ms >= 0)
+            timer.start(ms);
+        else
+            timer.stop();
+    };
+    QObject::connect(&timer, &QTimer::timeout, reply, [&, reply] {
+        timedOut = headersSeen ? FailureKind::ReceiveTimeout : FailureKind::ConnectionTimeout;
+        // Queued: the call must not resume inside the timer's own signal.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        headersSeen = true;
+        arm(receiveMs);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] {
+        if (headersSeen)
+            arm(receiveMs);
+    });
+    arm(connectMs);
+
+    co_await reply;
+    timer.stop();
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    reply->deleteLater();
+
+    if (timedOut) {
+        const QString message = *timedOut == FailureKind::ConnectionTimeout
+                                    ? QStringLiteral("The connection timed out.")
+                                    : QStringLiteral("The server stopped answering.");
+        throw RequestFailure(*timedOut, message, request);
+    }
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid()) {
+        throw RequestFailure(kindOf(reply->error()), reply->errorString(), request);
+    }
+
+    HttpReply out;
+    out.status = statusAttr.toInt();
+    out.body = reply->readAll();
+    for (const auto &pair : reply->rawHeaderPairs())
+        out.headers.append(pair);
+
+    if (!m_options.acceptStatus(out.status)) {
+        throw RequestFailure(FailureKind::BadResponse,
+                             QStringLiteral("The server answered with status %1.").arg(out.status),
+                             request, out);
+    }
+    co_return out;
+}
+
+QCoro::Task<HttpReply> HttpClient::get(QString path, QUrlQuery query)
+{
+    HttpRequest r;
+    r.method = "GET";
+    r.path = path;
+    r.query = query;
+    return send(r);
+}
+
+QCoro::Task<HttpReply> HttpClient::post(QString path, QByteArray body, QUrlQuery query)
+{
+    HttpRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.query = query;
+    r.body = body;
+    return send(r);
+}
+
+QCoro::Task<HttpReply> HttpClient::put(QString path, QByteArray body, QUrlQuery query)
+{
+    HttpRequest r;
+    r.method = "PUT";
+    r.path = path;
+    r.query = query;
+    r.body = body;
+    return send(r);
+}
+
+QCoro::Task<HttpReply> HttpClient::patch(QString path, QByteArray body, QUrlQuery query)
+{
+    HttpRequest r;
+    r.method = "PATCH";
+    r.path = path;
+    r.query = query;
+    r.body = body;
+    return send(r);
+}
+
+} // namespace yard

@@ -1,0 +1,82 @@
+#include "config/http_types.h"
+
+#include <QRegularExpression>
+
+namespace yard {
+
+QByteArray HttpRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    removeHeader(name);
+    headers.append({name, value});
+}
+
+void HttpRequest::removeHeader(const QByteArray &name)
+{
+    headers.removeIf([&name](const QPair<QByteArray, QByteArray> &header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString HttpRequest::endpoint() const
+{
+    QString bare = path;
+    // Clients without a base address carry absolute addresses: keep the path.
+    const QUrl url(path);
+    if (!url.isRelative() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+        bare = url.path();
+    // Paging and sorting sometimes travel as query text inside the path.
+    const auto cut = bare.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut >= 0)
+        bare.truncate(cut);
+    return QString::fromLatin1(method) + QLatin1Char(' ') + bare;
+}
+
+QString failureKindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::ConnectionTimeout:
+        return QStringLiteral("connectionTimeout");
+    case FailureKind::SendTimeout:
+        return QStringLiteral("sendTimeout");
+    case FailureKind::ReceiveTimeout:
+        return QStringLiteral("receiveTimeout");
+    case FailureKind::BadCertificate:
+        return QStringLiteral("badCertificate");
+    case FailureKind::BadResponse:
+        return QStringLiteral("badResponse");
+    case FailureKind::Cancelled:
+        return QStringLiteral("cancel");
+    case FailureKind::ConnectionError:
+        return QStringLiteral("connectionError");
+    case FailureKind::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+RequestFailure::RequestFailure(FailureKind kind, QString message, HttpRequest request,
+                               std::optional<HttpReply> reply)
+    : std::runtime_error(message.toStdString())
+    , m_kind(kind)
+    , m_message(std::move(message))
+    , m_request(std::move(request))
+    , m_reply(std::move(reply))
+{
+}
+
+SessionExpired::SessionExpired(HttpRequest request, HttpReply reply)
+    : RequestFailure(FailureKind::BadResponse, QStringLiteral("Unauthorized! Please login again."),
+                     std::move(request), std::move(reply))
+{
+}
+
+} // namespace yard

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <optional>
+#include <stdexcept>
+
+namespace yard {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One outgoing call. `path` is relative to the client's base address (or an
+// absolute address for a client without one); `query` goes through QUrlQuery.
+struct HttpRequest
+{
+    QByteArray method = "GET";
+    QString path;
+    QUrlQuery query;
+    std::optional<QByteArray> body; // JSON text, already encoded
+    HttpHeaders headers;
+    int timeoutMs = -1;             // overrides the client's time-outs when >= 0
+    quint64 id = 0;                 // set by the client when the call starts
+    quint64 sessionEpoch = 0;       // the session the call was sent in
+
+    QByteArray header(const QByteArray &name) const;
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    void removeHeader(const QByteArray &name);
+    // Method, one blank, path without the query ("POST /Auth/Login").
+    QString endpoint() const;
+};
+
+struct HttpReply
+{
+    int status = 0;
+    QByteArray body;
+    HttpHeaders headers;
+};
+
+// The HTTP client's kinds of failure.
+enum class FailureKind {
+    ConnectionTimeout,
+    SendTimeout,
+    ReceiveTimeout,
+    BadCertificate,
+    BadResponse, // a status the client does not accept as a reply
+    Cancelled,
+    ConnectionError,
+    Unknown,
+};
+
+QString failureKindName(FailureKind kind);
+
+// A call that did not end in an accepted reply. Carries the reply when one
+// arrived (a refused status), and the request that failed.
+class RequestFailure : public std::runtime_error
+{
+public:
+    RequestFailure(FailureKind kind, QString message, HttpRequest request,
+                   std::optional<HttpReply> reply = std::nullopt);
+
+    FailureKind kind() const { return m_kind; }
+    const QString &message() const { return m_message; }
+    const HttpRequest &request() const { return m_request; }
+    const std::optional<HttpReply> &reply() const { return m_reply; }
+
+private:
+    FailureKind m_kind;
+    QString m_message;
+    HttpRequest m_request;
+    std::optional<HttpReply> m_reply;
+};
+
+// A call ended by the session's sign-out after HTTP 401. The caller fails with
+// it; no API error dialog opens for it.
+class SessionExpired : public RequestFailure
+{
+public:
+    SessionExpired(HttpRequest request, HttpReply reply);
+};
+
+} // namespace yard

@@ -1,0 +1,261 @@
+#include "config/local_storage.h"
+
+#include "config/settings.h"
+#include "platform/keychain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <variant>
+
+Q_LOGGING_CATEGORY(lcStore, "yard.store")
+
+namespace yard {
+
+namespace {
+
+using Value = std::variant<QString, qint64>;
+
+struct Box
+{
+    bool open = false;
+    QString file;
+    QString service;
+    std::map<std::string, Value> values;
+    std::optional<QString> accessToken;
+    std::optional<QString> refreshToken;
+};
+
+Box &box()
+{
+    static Box b;
+    return b;
+}
+
+void moveAside(const QString &file, const QString &why)
+{
+    const QString aside = file + QStringLiteral(".unreadable-")
+                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QFile::remove(aside);
+    QFile::rename(file, aside);
+    qCWarning(lcStore).noquote() << "store file unreadable (" + why + "), moved to" << aside
+                                 << "and starting empty";
+}
+
+std::map<std::string, Value> readFile(const QString &file)
+{
+    std::map<std::string, Value> values;
+    QFile f(file);
+    if (!f.exists())
+        return values;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStore) << "store file cannot be opened:" << f.errorString() << "- starting empty";
+        return values;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    auto parsed = json::tryParse(bytes);
+    if (!parsed || !parsed->is_object()) {
+        moveAside(file, parsed ? QStringLiteral("not an object") : QStringLiteral("not JSON"));
+        return values;
+    }
+    for (const auto &[key, v] : parsed->get_object()) {
+        const std::string k(key);
+        // Tokens never live in the file; an old file that has them loses them.
+        if (k == LocalStorage::kAccessToken || k == LocalStorage::kRefreshToken)
+            continue;
+        if (v.is_string())
+            values[k] = json::displayText(v);
+        else if (v.is_int64())
+            values[k] = qint64(v.get_int64());
+        // Other kinds are not values of this store; they are dropped.
+    }
+    return values;
+}
+
+void writeFile()
+{
+    const Box &b = box();
+    json::object o;
+    for (const auto &[key, v] : b.values) {
+        if (const auto *s = std::get_if<QString>(&v))
+            o[key] = json::toValue(*s);
+        else
+            o[key] = std::int64_t(std::get<qint64>(v));
+    }
+    QDir().mkpath(QFileInfo(b.file).absolutePath());
+    QSaveFile f(b.file);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error(("store file cannot be written: " + f.errorString()).toStdString());
+    f.write(json::serialize(o));
+    if (!f.commit())
+        throw std::runtime_error(("store file cannot be written: " + f.errorString()).toStdString());
+}
+
+QCoro::Task<std::optional<QString>> readToken(QString service, QString key)
+{
+    try {
+        co_return co_await keychain::read(service, key);
+    } catch (const KeychainError &e) {
+        qCWarning(lcStore) << "token not read:" << e.what();
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> LocalStorage::open()
+{
+    const Settings &settings = Settings::instance();
+    Box &b = box();
+    b.file = settings.storeFile;
+    b.service = settings.keychainService;
+    b.values = readFile(b.file);
+    b.accessToken = co_await readToken(b.service, QLatin1String(kAccessToken));
+    b.refreshToken = co_await readToken(b.service, QLatin1String(kRefreshToken));
+    b.open = true;
+}
+
+bool LocalStorage::isOpen()
+{
+    return box().open;
+}
+
+std::optional<QString> LocalStorage::getAccessToken()
+{
+    return box().accessToken;
+}
+
+QCoro::Task<void> LocalStorage::setAccessToken(QString token)
+{
+    co_await keychain::write(box().service, QLatin1String(kAccessToken), token);
+    box().accessToken = token;
+}
+
+std::optional<QString> LocalStorage::getRefreshToken()
+{
+    return box().refreshToken;
+}
+
+QCoro::Task<void> LocalStorage::setRefreshToken(QString token)
+{
+    co_await keychain::write(box().service, QLatin1String(kRefreshToken), token);
+    box().refreshToken = token;
+}
+
+std::optional<User> LocalStorage::getUserInfo()
+{
+    const auto stored = text(kUserData);
+    if (!stored)
+        return std::nullopt;
+    return User::fromJson(json::parse(stored->toUtf8(), QStringLiteral("stored user")));
+}
+
+QCoro::Task<void> LocalStorage::saveUserInfo(User user)
+{
+    return setText(kUserData, QString::fromUtf8(json::serialize(user.toJson())));
+}
+
+QString LocalStorage::getLastLocation()
+{
+    return text(kLocation).value_or(QLatin1String(kDefaultLocation));
+}
+
+QCoro::Task<void> LocalStorage::setLastLocation(QString location)
+{
+    return setText(kLocation, location);
+}
+
+std::optional<QString> LocalStorage::getUserName()
+{
+    return text(kUserName);
+}
+
+std::optional<QString> LocalStorage::text(const std::string &key)
+{
+    const auto &values = box().values;
+    auto it = values.find(key);
+    if (it == values.end())
+        return std::nullopt;
+    if (const auto *s = std::get_if<QString>(&it->second))
+        return *s;
+    return QString::number(std::get<qint64>(it->second));
+}
+
+std::optional<qint64> LocalStorage::integer(const std::string &key)
+{
+    const auto &values = box().values;
+    auto it = values.find(key);
+    if (it == values.end())
+        return std::nullopt;
+    if (const auto *i = std::get_if<qint64>(&it->second))
+        return *i;
+    bool ok = false;
+    const qint64 v = std::get<QString>(it->second).toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+QCoro::Task<void> LocalStorage::setText(std::string key, QString value)
+{
+    box().values[key] = value;
+    writeFile();
+    co_return;
+}
+
+QCoro::Task<void> LocalStorage::setInteger(std::string key, qint64 value)
+{
+    box().values[key] = value;
+    writeFile();
+    co_return;
+}
+
+QCoro::Task<void> LocalStorage::remove(std::string key)
+{
+    if (box().values.erase(key))
+        writeFile();
+    co_return;
+}
+
+QCoro::Task<void> LocalStorage::eraseAll()
+{
+    Box &b = box();
+    // Forget in memory first: calls made while the credential store works
+    // already go out without a token.
+    b.values.clear();
+    b.accessToken.reset();
+    b.refreshToken.reset();
+    writeFile();
+    const QString service = b.service;
+    co_await keychain::remove(service, QLatin1String(kAccessToken));
+    co_await keychain::remove(service, QLatin1String(kRefreshToken));
+}
+
+QCoro::Task<void> LocalStorage::clearSession()
+{
+    Box &b = box();
+    b.accessToken.reset();
+    b.refreshToken.reset();
+    if (b.values.erase(kUserData))
+        writeFile();
+    const QString service = b.service;
+    try {
+        co_await keychain::remove(service, QLatin1String(kAccessToken));
+        co_await keychain::remove(service, QLatin1String(kRefreshToken));
+    } catch (const KeychainError &e) {
+        qCWarning(lcStore) << "tokens not removed:" << e.what();
+    }
+}
+
+QStringList LocalStorage::keys()
+{
+    QStringList out;
+    for (const auto &[key, v] : box().values)
+        out << QString::fromStdString(key);
+    return out;
+}
+
+} // namespace yard

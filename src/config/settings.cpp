@@ -1,0 +1,112 @@
+#include "config/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace yard {
+
+namespace {
+
+std::unique_ptr<Settings> &current()
+{
+    static std::unique_ptr<Settings> s;
+    return s;
+}
+
+QString iniPath()
+{
+    const QString name = QStringLiteral("rivodave_calvoro.ini");
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString user = QDir(config).filePath(QStringLiteral("Rivodave/Calvoro/") + name);
+    if (QFileInfo::exists(user))
+        return user;
+    return QString();
+}
+
+std::vector<YardSite> parseSites(const QString &text)
+{
+    std::vector<YardSite> sites;
+    for (const QString &entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.trimmed().split(QLatin1Char(':'));
+        if (parts.size() != 3)
+            continue;
+        bool okLat = false;
+        bool okLon = false;
+        YardSite site{parts[0].trimmed(), parts[1].toDouble(&okLat), parts[2].toDouble(&okLon)};
+        if (!site.code.isEmpty() && okLat && okLon)
+            sites.push_back(site);
+    }
+    return sites;
+}
+
+} // namespace
+
+Settings Settings::load()
+{
+    Settings s;
+    s.sourceFile = iniPath();
+    std::unique_ptr<QSettings> ini;
+    if (!s.sourceFile.isEmpty())
+        ini = std::make_unique<QSettings>(s.sourceFile, QSettings::IniFormat);
+
+    auto value = [&](const char *key, const char *env, const QString &fallback = QString()) {
+        if (qEnvironmentVariableIsSet(env))
+            return qEnvironmentVariable(env);
+        if (ini && ini->contains(QLatin1String(key)))
+            return ini->value(QLatin1String(key)).toString();
+        return fallback;
+    };
+
+    s.apiBaseUrl = QUrl(value("api/baseUrl", "YARD_API_BASE_URL"));
+    s.fileStoreUrl = QUrl(value("fileStore/url", "YARD_FILE_STORE_URL"));
+    s.yardMappingUrl = QUrl(value("yardMapping/url", "YARD_YARD_MAPPING_URL"));
+    s.crashReportAddress = value("crashReport/address", "YARD_CRASH_REPORT_ADDRESS");
+    s.sites = parseSites(value("sites/list", "YARD_SITES",
+                               QStringLiteral("EASTPIER:0:0;BAYSIDE:0:0;QUAV:0:0")));
+    s.probeHosts = value("probe/hosts", "YARD_PROBE_HOSTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &h : s.probeHosts)
+        h = h.trimmed();
+    s.supportPhone = value("support/phone", "YARD_SUPPORT_PHONE");
+    s.supportEmail = value("support/email", "YARD_SUPPORT_EMAIL");
+    s.supportAddress = value("support/address", "YARD_SUPPORT_ADDRESS");
+    s.defaultScaleAddress = value("scale/defaultAddress", "YARD_SCALE_DEFAULT_ADDRESS");
+    s.overridePassword = value("dashboard/overridePassword", "YARD_OVERRIDE_PASSWORD");
+    s.storeFile = value("store/file", "YARD_STORE_FILE",
+                        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                            .filePath(QStringLiteral("store.json")));
+    s.keychainService = value("keychain/service", "YARD_KEYCHAIN_SERVICE", QStringLiteral("Rivodave Calvoro"));
+    return s;
+}
+
+const Settings &Settings::instance()
+{
+    auto &s = current();
+    if (!s)
+        s = std::make_unique<Settings>(load());
+    return *s;
+}
+
+void Settings::reload()
+{
+    current() = std::make_unique<Settings>(load());
+}
+
+QUrl Settings::apiUrl(const QString &path) const
+{
+    QUrl url = apiBaseUrl;
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + path);
+    return url;
+}
+
+} // namespace yard

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <vector>
+
+namespace yard {
+
+struct YardSite
+{
+    QString code;
+    double latitude = 0;
+    double longitude = 0;
+};
+
+// Installation settings: one INI file ("rivodave_calvoro.ini") beside the
+// executable or in the user's config directory, every key overridable by an
+// environment variable (YARD_API_BASE_URL for api/baseUrl, ...).
+class Settings
+{
+public:
+    static const Settings &instance();
+    // Re-reads the file and the environment (tests change the environment).
+    static void reload();
+
+    QUrl apiBaseUrl;            // api/baseUrl
+    QUrl fileStoreUrl;          // fileStore/url
+    QUrl yardMappingUrl;        // yardMapping/url
+    QString crashReportAddress; // crashReport/address
+    std::vector<YardSite> sites; // sites/list "CODE:lat:lon;..."
+    QStringList probeHosts;     // probe/hosts
+    QString supportPhone;       // support/phone
+    QString supportEmail;       // support/email
+    QString supportAddress;     // support/address
+    QString defaultScaleAddress; // scale/defaultAddress
+    QString overridePassword;   // dashboard/overridePassword
+    QString storeFile;          // store/file
+    QString keychainService;    // keychain/service
+
+    // The API base URL followed by a fixed path ("/Auth/Login").
+    QUrl apiUrl(const QString &path) const;
+    // The file the settings were read from, or empty.
+    QString sourceFile;
+
+private:
+    static Settings load();
+};
+
+} // namespace yard

@@ -1,0 +1,33 @@
+#include "config/sign_out.h"
+
+#include "config/local_storage.h"
+#include "config/session.h"
+#include "controller/registry.h"
+#include "controller/sidebar_controller.h"
+#include "routes/navigator.h"
+#include "routes/routes.h"
+
+#include <QDebug>
+
+namespace yard {
+
+QCoro::Task<void> endSessionLocally(bool navigate)
+{
+    session::end();
+    std::exception_ptr eraseFailure;
+    try {
+        co_await LocalStorage::eraseAll();
+    } catch (...) {
+        eraseFailure = std::current_exception();
+    }
+    Registry &registry = Registry::instance();
+    registry.resetAllForSignOut();
+    if (auto *sidebar = registry.find<SidebarController>())
+        sidebar->resetStack();
+    if (navigate)
+        Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login));
+    if (eraseFailure)
+        std::rethrow_exception(eraseFailure);
+}
+
+} // namespace yard

@@ -1,0 +1,217 @@
+#include "config/theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <map>
+
+// Outside any namespace, as the resource initialiser requires.
+static void initBundledResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace yard::theme {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTheme, "yard.theme")
+
+// The families the bundled font files registered under. Font files do not
+// always agree on their family name (one build of a typeface may call itself
+// "Outfit", another "Outfit Thin"), so the names are read back from the font
+// database instead of being assumed.
+struct LoadedFonts
+{
+    QString ui;
+    std::map<int, QString> uiByWeight; // OpenType weight -> family of that file
+    QString mono;
+    QString icon;
+};
+
+QString loadFile(const QString &path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) {
+        qCWarning(lcTheme) << "could not load the font" << path;
+        return QString();
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+LoadedFonts loadFonts()
+{
+    initResources();
+    LoadedFonts fonts;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        qCWarning(lcTheme) << "fonts need a GUI application; using the system faces";
+    } else {
+        // The regular weight first: its family is the one every widget asks for.
+        for (int weight : {400, 300, 500, 600, 700}) {
+            const QString family = loadFile(
+                QStringLiteral(":/fonts/outfit/outfit-latin-%1-normal.woff2").arg(weight));
+            if (family.isEmpty())
+                continue;
+            fonts.uiByWeight[weight] = family;
+            if (fonts.ui.isEmpty())
+                fonts.ui = family;
+        }
+        for (int weight : {400, 700}) {
+            const QString family = loadFile(
+                QStringLiteral(":/fonts/roboto-mono/roboto-mono-latin-%1-normal.woff2").arg(weight));
+            if (fonts.mono.isEmpty())
+                fonts.mono = family;
+        }
+        fonts.icon = loadFile(QStringLiteral(":/fonts/material-icons/material-icons.woff2"));
+    }
+
+    if (fonts.ui.isEmpty())
+        fonts.ui = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (fonts.mono.isEmpty())
+        fonts.mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (fonts.icon.isEmpty())
+        fonts.icon = QStringLiteral("Material Icons");
+
+    // Lets the style sheet and any widget ask for the typeface by its plain
+    // name whatever the font files call themselves.
+    const QString outfit = QStringLiteral("Outfit");
+    if (fonts.ui != outfit && !QFont::substitutes(outfit).contains(fonts.ui))
+        QFont::insertSubstitution(outfit, fonts.ui);
+    return fonts;
+}
+
+const LoadedFonts &loadedFonts()
+{
+    static const LoadedFonts fonts = loadFonts();
+    return fonts;
+}
+
+QPalette lightPalette()
+{
+    QPalette p;
+    const QColor text(Qt::black);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, pageBackground);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, white);
+        p.setColor(group, QPalette::AlternateBase, pageBackground);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, textHint);
+        p.setColor(group, QPalette::Button, white);
+        p.setColor(group, QPalette::ButtonText, navy);
+        p.setColor(group, QPalette::BrightText, white);
+        p.setColor(group, QPalette::Highlight, navy);
+        p.setColor(group, QPalette::HighlightedText, white);
+        p.setColor(group, QPalette::Link, navy);
+        p.setColor(group, QPalette::LinkVisited, navy);
+        p.setColor(group, QPalette::ToolTipBase, white);
+        p.setColor(group, QPalette::ToolTipText, text);
+        p.setColor(group, QPalette::Light, white);
+        p.setColor(group, QPalette::Midlight, divider);
+        p.setColor(group, QPalette::Mid, textHint);
+        p.setColor(group, QPalette::Dark, textSecondary);
+        p.setColor(group, QPalette::Shadow, QColor(0, 0, 0, 80));
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, pageBackground);
+    p.setColor(QPalette::Disabled, QPalette::Base, pageBackground);
+    p.setColor(QPalette::Disabled, QPalette::Button, divider);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, textHint);
+    p.setColor(QPalette::Disabled, QPalette::Text, textHint);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, textHint);
+    p.setColor(QPalette::Disabled, QPalette::PlaceholderText, textHint);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, textSecondary);
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, white);
+    return p;
+}
+
+QString styleSheet()
+{
+    QFile file(styleSheetPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCWarning(lcTheme) << "could not read the style sheet" << file.fileName();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void initResources()
+{
+    static const bool done = [] {
+        initBundledResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QString uiFamily()
+{
+    return loadedFonts().ui;
+}
+
+QFont font(int pixelSize, int weight)
+{
+    const LoadedFonts &fonts = loadedFonts();
+    QFont f(fonts.ui);
+    // Where a weight was registered under a family of its own, ask for that
+    // family first so the real face is used rather than a synthesised one.
+    const auto it = fonts.uiByWeight.find(weight);
+    if (it != fonts.uiByWeight.end() && it->second != fonts.ui)
+        f.setFamilies({it->second, fonts.ui});
+    f.setPixelSize(pixelSize);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+QFont monoFont(int pixelSize)
+{
+    QFont f(loadedFonts().mono);
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QString iconFamily()
+{
+    return loadedFonts().icon;
+}
+
+QFont iconFont(int pixelSize)
+{
+    QFont f(loadedFonts().icon);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+void apply(QApplication &app)
+{
+    initResources();
+    loadedFonts();
+
+    // The same look on every platform; set once, as a style sheet wraps the
+    // style and hides its name afterwards.
+    static const bool styled = [] {
+        QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        if (fusion)
+            QApplication::setStyle(fusion);
+        return fusion != nullptr;
+    }();
+    Q_UNUSED(styled);
+    QApplication::setPalette(lightPalette());
+    QApplication::setFont(font(14));
+
+    static const QString sheet = styleSheet();
+    if (app.styleSheet() != sheet)
+        app.setStyleSheet(sheet);
+}
+
+} // namespace yard::theme

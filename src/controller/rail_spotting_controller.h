@@ -1,0 +1,27 @@
+#pragma once
+
+#include "controller/registry.h"
+#include <QDateTime>
+#include <QProperty>
+
+namespace yard {
+
+
+class RailSpottingController : public Controller
+{
+    Q_OBJECT
+public:
+    YARD_CONTROLLER_LOOKUP(RailSpottingController)
+    // Respotting and switch delivery of the yard's tracks; they come with
+    // the Schedule section.
+    QProperty<int> page{1};
+    QProperty<int> pageSize{20};
+    QProperty<QDateTime> scheduleDate{QDateTime::currentDateTime()};
+    void resetForSignOut() override
+    {
+        page = 1;
+        scheduleDate = QDateTime::currentDateTime();
+    }
+};
+
+} // namespace yard

@@ -1,0 +1,12 @@
+#include "controller/scale_controller.h"
+
+#include "config/settings.h"
+
+namespace yard {
+
+ScaleController::ScaleController()
+{
+    scaleIp = Settings::instance().defaultScaleAddress;
+}
+
+} // namespace yard

@@ -1,0 +1,48 @@
+#include "config/global_init.h"
+#include "config/theme.h"
+#include "utils/launch.h"
+#include "view/app/my_app.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLocale>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QCoro::Task<void> start(std::shared_ptr<std::unique_ptr<yard::MyApp>> window)
+{
+    try {
+        co_await yard::GlobalInit::initMainConfig();
+    } catch (const std::exception &e) {
+        qCritical().noquote() << "Start-up failed:" << e.what();
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    *window = std::make_unique<yard::MyApp>();
+    (*window)->resize(1280, 800);
+    (*window)->show();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Rivodave"));
+    QApplication::setApplicationName(QStringLiteral("Calvoro"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(yard::MyApp::kTitle));
+    QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    yard::theme::apply(app);
+
+    auto window = std::make_shared<std::unique_ptr<yard::MyApp>>();
+    QTimer::singleShot(0, [window] {
+        yard::launch(start(window), QStringLiteral("start-up"));
+    });
+    const int code = app.exec();
+    window->reset();
+    return code;
+}

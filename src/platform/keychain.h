@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace yard {
+
+class KeychainError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The operating system's credential store (Windows Credential Manager,
+// Secret Service on Linux), under the service name of the settings.
+namespace keychain {
+
+// None when the key holds nothing; throws KeychainError when the store
+// cannot be reached.
+QCoro::Task<std::optional<QString>> read(QString service, QString key);
+QCoro::Task<void> write(QString service, QString key, QString value);
+// Removing a key that holds nothing is not an error.
+QCoro::Task<void> remove(QString service, QString key);
+
+} // namespace keychain
+} // namespace yard

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace yard {
+
+// Sign-in, token check and sign-out against the API, through the monitored
+// bare client (no session link).
+class AuthService
+{
+public:
+    // Delays and time-outs; tests shorten them.
+    struct Timing
+    {
+        int navigateDelayMs = 1000;      // sign-out: the farewell before "/login"
+        int tokenCheckTimeoutMs = 30000; // no reply by then: the token decides
+        int logoutTimeoutMs = 10000;     // no reply by then: sign out locally
+    };
+    static Timing timing;
+
+    // True when the operator is signed in and the tokens and user are
+    // stored. Never fails: every failure is shown in the failure alert.
+    QCoro::Task<bool> login(QString email, QString password);
+    // True when the stored access token must not be used. Never fails.
+    QCoro::Task<bool> isTokenExpired();
+    // Tells the server, then signs out on this device whatever it answered.
+    QCoro::Task<void> logout();
+
+    // The device facts sent with the sign-in ("appVersion=1.0.0", ...).
+    static QStringList deviceFacts();
+    // The text of the last failure alert's trace, for diagnostics and tests.
+    static QStringList lastTrace();
+};
+
+} // namespace yard

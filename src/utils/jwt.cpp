@@ -1,0 +1,31 @@
+#include "utils/jwt.h"
+
+#include "utils/json.h"
+
+#include <QByteArray>
+
+namespace yard::jwt {
+
+std::optional<QDateTime> expiry(const QString &token)
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                 | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const auto payload = json::tryParse(*decoded);
+    if (!payload || !payload->is_object())
+        return std::nullopt;
+    const auto *exp = payload->get_object().if_contains("exp");
+    if (!exp)
+        return std::nullopt;
+    const auto number = JsonNumber::from(*exp);
+    if (!number)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(number->toInt(), Qt::UTC);
+}
+
+} // namespace yard::jwt

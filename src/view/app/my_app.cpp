@@ -1,0 +1,29 @@
+#include "view/app/my_app.h"
+
+#include "routes/navigator.h"
+#include "view/app/route_decision_view.h"
+#include "view/connectivity/connectivity_wrapper.h"
+#include "widgets/common/overlay_manager.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace yard {
+
+MyApp::MyApp(QWidget *parent)
+    : QWidget(parent)
+    , m_body(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("myApp"));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setMinimumSize(1024, 640);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body);
+
+    OverlayManager::instance().setHost(this);
+    Navigator::instance().setHost(m_body);
+    Navigator::instance().setHome(new ConnectivityWrapper(new RouteDecisionView()));
+}
+
+} // namespace yard

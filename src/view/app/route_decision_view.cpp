@@ -1,0 +1,74 @@
+#include "view/app/route_decision_view.h"
+
+#include "config/local_storage.h"
+#include "controller/auth_controller.h"
+#include "routes/routes.h"
+#include "utils/launch.h"
+#include "widgets/common/circular_progress.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace yard {
+
+QCoro::Task<QString> routeHandler()
+{
+    const auto access = LocalStorage::getAccessToken();
+    if (!access && !LocalStorage::getRefreshToken())
+        co_return QString::fromLatin1(Routes::login);
+    const bool expired = co_await AuthController::to().authService.isTokenExpired();
+    co_return QString::fromLatin1(expired ? Routes::login : Routes::home);
+}
+
+RouteDecisionView::RouteDecisionView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("routeDecision"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    replaceContent(new CircularProgress(this));
+    // Started from the event loop, so whoever built the view sees it decide.
+    QTimer::singleShot(0, this, [this] { launch(decide(), QStringLiteral("route decision")); });
+}
+
+void RouteDecisionView::replaceContent(QWidget *content)
+{
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    layout()->addWidget(content);
+    layout()->setAlignment(content, Qt::Alignment());
+}
+
+QCoro::Task<void> RouteDecisionView::decide()
+{
+    QPointer<RouteDecisionView> self(this);
+    QString route;
+    try {
+        route = co_await routeHandler();
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        auto *failed = new QLabel(QStringLiteral("Something went wrong! Check your internet connection"), this);
+        failed->setObjectName(QStringLiteral("routeDecisionFailed"));
+        failed->setAlignment(Qt::AlignCenter);
+        replaceContent(failed);
+        throw;
+    }
+    if (!self)
+        co_return;
+    for (const auto &page : Routes::appPages()) {
+        if (page.name == route) {
+            m_screen = page.build();
+            replaceContent(m_screen);
+            break;
+        }
+    }
+    Q_EMIT decided(route);
+}
+
+} // namespace yard

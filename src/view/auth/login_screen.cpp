@@ -1,0 +1,222 @@
+#include "view/auth/login_screen.h"
+
+#include "config/theme.h"
+#include "controller/auth_controller.h"
+#include "widgets/common/animated_button.h"
+#include "widgets/common/popups.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QAction>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+namespace yard {
+
+int LoginScreen::signInDelayMs = 1000;
+
+namespace {
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("fieldLabel"));
+    return label;
+}
+
+QLabel *errorLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setProperty("role", QStringLiteral("fieldError"));
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
+}
+
+// An icon of the icon font, in the secondary text colour.
+QIcon glyphIcon(const QString &ligature)
+{
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(theme::textSecondary);
+    p.setFont(theme::iconFont(32));
+    p.drawText(pm.rect(), Qt::AlignCenter, ligature);
+    return QIcon(pm);
+}
+
+} // namespace
+
+LoginScreen::LoginScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_background(QStringLiteral(":/assets/images/background_ship.png"))
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    auto &auth = AuthController::to();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignCenter);
+
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("loginCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setFixedSize(420, 540);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(30);
+    shadow->setOffset(0, 8);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    card->setGraphicsEffect(shadow);
+    outer->addWidget(card, 0, Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(32, 28, 32, 28);
+    layout->setSpacing(6);
+
+    auto *logo = new QLabel(card);
+    logo->setObjectName(QStringLiteral("loginLogo"));
+    const QPixmap logoPixmap(QStringLiteral(":/assets/images/logo.png"));
+    if (!logoPixmap.isNull())
+        logo->setPixmap(logoPixmap.scaledToHeight(40, Qt::SmoothTransformation));
+    logo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(logo);
+
+    auto *heading = new QLabel(QStringLiteral("Operators App"), card);
+    heading->setObjectName(QStringLiteral("loginHeading"));
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+
+    auto *divider = new QFrame(card);
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFrameShape(QFrame::HLine);
+    layout->addSpacing(6);
+    layout->addWidget(divider);
+    layout->addSpacing(6);
+
+    auto *hint = new QLabel(QStringLiteral("Enter your email and password to sign in."), card);
+    hint->setObjectName(QStringLiteral("loginHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hint);
+    layout->addSpacing(10);
+
+    layout->addWidget(fieldLabel(QStringLiteral("Email or phone number"), card));
+    m_userName = new QLineEdit(card);
+    m_userName->setObjectName(QStringLiteral("userNameField"));
+    m_userName->setPlaceholderText(QStringLiteral("Enter your email or phone"));
+    m_userName->addAction(glyphIcon(QStringLiteral("email")), QLineEdit::LeadingPosition);
+    m_userName->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    m_userName->setText(auth.userNameField.value());
+    layout->addWidget(m_userName);
+    m_userNameError = errorLabel(QStringLiteral("userNameError"), card);
+    layout->addWidget(m_userNameError);
+    layout->addSpacing(8);
+
+    layout->addWidget(fieldLabel(QStringLiteral("Password"), card));
+    auto *passwordRow = new QWidget(card);
+    auto *passwordLayout = new QHBoxLayout(passwordRow);
+    passwordLayout->setContentsMargins(0, 0, 0, 0);
+    m_password = new QLineEdit(passwordRow);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setPlaceholderText(QStringLiteral("Enter your password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->addAction(glyphIcon(QStringLiteral("lock")), QLineEdit::LeadingPosition);
+    m_password->setText(auth.passwordField.value());
+    m_eye = m_password->addAction(glyphIcon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
+    m_eye->setObjectName(QStringLiteral("passwordEye"));
+    m_eye->setCheckable(true);
+    m_eye->setToolTip(QStringLiteral("Show password"));
+    passwordLayout->addWidget(m_password);
+    layout->addWidget(passwordRow);
+    m_passwordError = errorLabel(QStringLiteral("passwordError"), card);
+    layout->addWidget(m_passwordError);
+    layout->addStretch(1);
+
+    m_signIn = new AnimatedButton(QStringLiteral("Sign In"), card);
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    m_signIn->setFixedHeight(50);
+    layout->addWidget(m_signIn);
+
+    connect(m_eye, &QAction::toggled, this, [this](bool shown) {
+        m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        m_eye->setToolTip(shown ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+        m_eye->setIcon(glyphIcon(shown ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
+    });
+
+    // The fields live in the controller, so they survive a rebuilt screen.
+    connect(m_userName, &QLineEdit::textEdited, this, [](const QString &t) { AuthController::to().userNameField = t; });
+    connect(m_password, &QLineEdit::textEdited, this, [](const QString &t) { AuthController::to().passwordField = t; });
+    m_userNameNotifier = auth.userNameField.addNotifier([this] {
+        const QString t = AuthController::to().userNameField.value();
+        if (m_userName->text() != t)
+            m_userName->setText(t);
+    });
+    m_passwordNotifier = auth.passwordField.addNotifier([this] {
+        const QString t = AuthController::to().passwordField.value();
+        if (m_password->text() != t)
+            m_password->setText(t);
+    });
+    connect(m_password, &QLineEdit::returnPressed, m_signIn, &QPushButton::click);
+    connect(m_userName, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
+
+    m_signIn->setAction([this] { return signIn(); });
+}
+
+bool LoginScreen::validate()
+{
+    const QString user = m_userName->text();
+    const QString password = m_password->text();
+    QString userError;
+    QString passwordError;
+    if (user.isEmpty())
+        userError = QStringLiteral("Please enter your email or phone .");
+    if (password.isEmpty())
+        passwordError = QStringLiteral("Please enter your password.");
+    else if (password.size() < 6)
+        passwordError = QStringLiteral("Password must be at least 6 characters long.");
+    m_userNameError->setText(userError);
+    m_userNameError->setVisible(!userError.isEmpty());
+    m_passwordError->setText(passwordError);
+    m_passwordError->setVisible(!passwordError.isEmpty());
+    return userError.isEmpty() && passwordError.isEmpty();
+}
+
+QCoro::Task<bool> LoginScreen::signIn()
+{
+    QPointer<LoginScreen> self(this);
+    if (!validate()) {
+        showErrorSnackBar(QStringLiteral("Please enter valid email and password."));
+        co_return false;
+    }
+    if (signInDelayMs > 0) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(signInDelayMs);
+        co_await timer;
+    }
+    if (!self)
+        co_return false;
+    // The controller outlives this screen; the result is read by the button.
+    co_return co_await AuthController::to().login();
+}
+
+void LoginScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!m_background.isNull()) {
+        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        p.drawPixmap(target, m_background);
+    } else {
+        p.fillRect(rect(), theme::navy);
+    }
+    p.fillRect(rect(), QColor(0, 0, 0, 26)); // a 10 % black veil
+}
+
+} // namespace yard

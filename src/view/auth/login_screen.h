@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPropertyNotifier>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+class QAction;
+
+namespace yard {
+
+class AnimatedButton;
+
+// The sign-in screen: the user-name and password form on a card over the
+// yard picture.
+class LoginScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LoginScreen(QWidget *parent = nullptr);
+
+    static int signInDelayMs; // 1000: "Sign In" waits this long before the request
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Shows the messages under the fields; true when both rules hold.
+    bool validate();
+    QCoro::Task<bool> signIn();
+
+    QPixmap m_background;
+    QLineEdit *m_userName = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLabel *m_userNameError = nullptr;
+    QLabel *m_passwordError = nullptr;
+    QAction *m_eye = nullptr;
+    AnimatedButton *m_signIn = nullptr;
+    QPropertyNotifier m_userNameNotifier;
+    QPropertyNotifier m_passwordNotifier;
+};
+
+} // namespace yard

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+namespace yard {
+
+// An indeterminate circular progress indicator in the brand navy.
+class CircularProgress : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CircularProgress(QWidget *parent = nullptr, int diameter = 36);
+    QSize sizeHint() const override { return {m_diameter + 8, m_diameter + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+    int m_diameter;
+};
+
+} // namespace yard

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class QVariantAnimation;
+
+namespace yard {
+
+// A floating bar at the top of the window: an icon, a title and a message.
+// OverlayManager queues the bars and shows one at a time; each slides in,
+// stays for the manager's duration, slides out and is gone.
+class Snackbar : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { Success, Warning, Loading };
+
+    Snackbar(Kind kind, const QString &title, const QString &message, QWidget *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    QString title() const;
+    QString message() const;
+    // Shown and not yet leaving.
+    bool isPresented() const { return m_presented && !m_leaving; }
+
+    // Slides in and starts the stay; called by the manager.
+    void present(int durationMs);
+    // Slides out; finished() follows.
+    void dismiss();
+    // Places the bar at the top centre of its window.
+    void relayout();
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setReveal(qreal reveal);
+
+    Kind m_kind;
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+    QTimer *m_stay = nullptr;
+    QVariantAnimation *m_slide = nullptr;
+    qreal m_reveal = 0;
+    bool m_presented = false;
+    bool m_leaving = false;
+};
+
+} // namespace yard

@@ -1,0 +1,183 @@
+#include "model/user.h"
+#include "utils/json.h"
+
+#include <QTest>
+
+using namespace yard;
+
+class TestJson : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readersRefuseOtherTypes_data();
+    void readersRefuseOtherTypes();
+    void absentAndNullAreNone();
+    void numbersKeepTheirKind_data();
+    void numbersKeepTheirKind();
+    void listsNameTheFailingItem();
+    void userRoundTripKeepsKeysAndOrder();
+    void userAbilityNullOrEmpty();
+    void userWrongTypeFails_data();
+    void userWrongTypeFails();
+    void malformedTextIsAParseError();
+};
+
+void TestJson::readersRefuseOtherTypes_data()
+{
+    QTest::addColumn<QByteArray>("doc");
+    QTest::addColumn<QString>("reader");
+    QTest::addRow("text given a number") << QByteArray(R"({"k":1})") << "text";
+    QTest::addRow("text given a bool") << QByteArray(R"({"k":true})") << "text";
+    QTest::addRow("whole number given a real") << QByteArray(R"({"k":1.5})") << "int";
+    QTest::addRow("whole number given a text") << QByteArray(R"({"k":"1"})") << "int";
+    QTest::addRow("number given a text") << QByteArray(R"({"k":"2.5"})") << "number";
+    QTest::addRow("bool given a text") << QByteArray(R"({"k":"true"})") << "bool";
+    QTest::addRow("bool given a number") << QByteArray(R"({"k":1})") << "bool";
+    QTest::addRow("list given an object") << QByteArray(R"({"k":{}})") << "list";
+    QTest::addRow("object given a list") << QByteArray(R"({"k":[]})") << "object";
+    QTest::addRow("date given garbage") << QByteArray(R"({"k":"yesterday"})") << "date";
+    QTest::addRow("date given a number") << QByteArray(R"({"k":20240101})") << "date";
+}
+
+void TestJson::readersRefuseOtherTypes()
+{
+    QFETCH(QByteArray, doc);
+    QFETCH(QString, reader);
+    const auto v = json::parse(doc);
+    const auto &o = v.get_object();
+    try {
+        if (reader == "text") json::optText(o, "k");
+        else if (reader == "int") json::optInt(o, "k");
+        else if (reader == "number") json::optNumber(o, "k");
+        else if (reader == "bool") json::optBool(o, "k");
+        else if (reader == "list") json::optArray(o, "k");
+        else if (reader == "object") json::optObject(o, "k");
+        else if (reader == "date") json::optDate(o, "k");
+        QFAIL("a value of another type was accepted");
+    } catch (const JsonParseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("\"k\"")), qPrintable(e.message()));
+    }
+}
+
+void TestJson::absentAndNullAreNone()
+{
+    const auto v = json::parse(R"({"n":null})");
+    const auto &o = v.get_object();
+    for (const char *key : {"n", "missing"}) {
+        QVERIFY(!json::optText(o, key));
+        QVERIFY(!json::optInt(o, key));
+        QVERIFY(!json::optNumber(o, key));
+        QVERIFY(!json::optBool(o, key));
+        QVERIFY(!json::optArray(o, key));
+        QVERIFY(!json::optDate(o, key));
+        QVERIFY(json::textList(o, key).empty());
+    }
+    QVERIFY_THROWS_EXCEPTION(JsonParseError, json::text(o, "n"));
+    QVERIFY_THROWS_EXCEPTION(JsonParseError, json::wholeNumber(o, "missing"));
+}
+
+void TestJson::numbersKeepTheirKind_data()
+{
+    QTest::addColumn<QByteArray>("doc");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("whole");
+    QTest::addRow("whole") << QByteArray(R"({"k":21})") << "21" << true;
+    QTest::addRow("real with no fraction") << QByteArray(R"({"k":2721.0})") << "2721.0" << false;
+    QTest::addRow("real") << QByteArray(R"({"k":12.25})") << "12.25" << false;
+    QTest::addRow("negative whole") << QByteArray(R"({"k":-4})") << "-4" << true;
+}
+
+void TestJson::numbersKeepTheirKind()
+{
+    QFETCH(QByteArray, doc);
+    QFETCH(QString, shown);
+    QFETCH(bool, whole);
+    const auto v = json::parse(doc);
+    const auto n = json::optNumber(v.get_object(), "k");
+    QVERIFY(n);
+    QCOMPARE(n->toString(), shown);
+    json::object out;
+    out["k"] = n->toJson();
+    // Written back, it parses to the same kind and value.
+    const auto back = json::parse(json::serialize(out));
+    QCOMPARE(*JsonNumber::from(back.get_object().at("k")), *n);
+    QCOMPARE(back.get_object().at("k").is_double(), !whole);
+}
+
+void TestJson::listsNameTheFailingItem()
+{
+    const auto v = json::parse(R"({"ability":[{"action":"read"},{"action":3}]})");
+    try {
+        json::list<Ability>(v.get_object(), "ability", &Ability::fromJson);
+        QFAIL("accepted a bad item");
+    } catch (const JsonParseError &e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("ability[1]")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QLatin1String("\"action\"")));
+    }
+}
+
+void TestJson::userRoundTripKeepsKeysAndOrder()
+{
+    const QByteArray doc = R"({"id":"u1","pid":12.0,"username":"dana","firstName":"Dana","lastName":"Reyes",)"
+                           R"("email":"d@y","phoneNumber":"555","role":"Operator","jobTitle":"Yard Operator",)"
+                           R"("department":"Ops","company":"RL","companyId":"c1","companyCode":"RL","punchType":"IN",)"
+                           R"("siteLocation":"EASTPIER","avatar":"dana.png","driverCode":"D1","driverLicenseNumber":"L1",)"
+                           R"("portPass":"P1","deviceName":"TAB-7","ability":[{"action":"manage","subject":"all"}]})";
+    const User user = User::fromJson(json::parse(doc));
+    QVERIFY(user.pid && !user.pid->isWhole());
+    QCOMPARE(user.pid->toString(), QStringLiteral("12.0"));
+    const json::object out = user.toJson();
+    QStringList keys;
+    for (const auto &kv : out)
+        keys << QString::fromUtf8(kv.key().data(), qsizetype(kv.key().size()));
+    QCOMPARE(keys, (QStringList{"id", "pid", "username", "firstName", "lastName", "email", "phoneNumber", "role",
+                                "jobTitle", "department", "company", "companyId", "companyCode", "punchType",
+                                "siteLocation", "avatar", "driverCode", "driverLicenseNumber", "portPass",
+                                "deviceName", "ability"}));
+    QVERIFY(out.at("pid").is_double());
+    QCOMPARE(User::fromJson(out), user);
+}
+
+void TestJson::userAbilityNullOrEmpty()
+{
+    const User none = User::fromJson(json::parse(R"({"firstName":"Dana"})"));
+    QVERIFY(none.toJson().at("ability").is_null());
+    QVERIFY(none.toJson().at("email").is_null());
+    const User empty = User::fromJson(json::parse(R"({"ability":[]})"));
+    QVERIFY(empty.toJson().at("ability").is_array());
+    QVERIFY(empty.toJson().at("ability").get_array().empty());
+}
+
+void TestJson::userWrongTypeFails_data()
+{
+    QTest::addColumn<QByteArray>("doc");
+    QTest::addColumn<QString>("key");
+    QTest::addRow("id as number") << QByteArray(R"({"id":7})") << "id";
+    QTest::addRow("pid as text") << QByteArray(R"({"pid":"7"})") << "pid";
+    QTest::addRow("ability as object") << QByteArray(R"({"ability":{}})") << "ability";
+    QTest::addRow("ability item as text") << QByteArray(R"({"ability":["x"]})") << "ability";
+    QTest::addRow("not an object") << QByteArray(R"([1,2])") << "userData";
+}
+
+void TestJson::userWrongTypeFails()
+{
+    QFETCH(QByteArray, doc);
+    QFETCH(QString, key);
+    try {
+        User::fromJson(json::parse(doc));
+        QFAIL("accepted");
+    } catch (const JsonParseError &e) {
+        QVERIFY2(e.message().contains(key), qPrintable(e.message()));
+    }
+}
+
+void TestJson::malformedTextIsAParseError()
+{
+    QVERIFY_THROWS_EXCEPTION(JsonParseError, json::parse("{\"a\":"));
+    QVERIFY(!json::tryParse("<html>"));
+    QVERIFY(json::tryParse("[]"));
+}
+
+QTEST_GUILESS_MAIN(TestJson)
+#include "tst_json.moc"

@@ -1,0 +1,669 @@
+#include "config/api_error.h"
+#include "widgets/common/api_error_dialog.h"
+#include "widgets/common/error_popup.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/popups.h"
+#include "widgets/common/snackbar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace yard;
+
+Q_DECLARE_METATYPE(yard::ApiError)
+
+namespace {
+
+ApiError makeError(int status, const QByteArray &body,
+                   const QString &path = QStringLiteral("/Equipment/GetTaskListInboundEquipment"),
+                   const QByteArray &method = "POST")
+{
+    HttpRequest request;
+    request.method = method;
+    request.path = path;
+    return ApiError::fromResponse(request, HttpReply{status, body, {}});
+}
+
+ApiError makeFailure(FailureKind kind)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
+    return ApiError::fromRequestError(RequestFailure(kind, QStringLiteral("timed out"), request));
+}
+
+template <typename T>
+T *part(const QPointer<OverlayDialog> &dialog, const char *name)
+{
+    return dialog ? dialog->findChild<T *>(QLatin1String(name)) : nullptr;
+}
+
+// Waits until the card has popped in and sits at its full size.
+bool settled(const QPointer<OverlayDialog> &dialog)
+{
+    return QTest::qWaitFor([&] { return !dialog || !dialog->isPoppingIn(); }) && dialog
+        && dialog->card()->geometry() == dialog->cardRectAtFullSize();
+}
+
+} // namespace
+
+class TestPopups : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    // Error popup
+    void errorPopupShowsMessageAndBack();
+    void errorPopupsStackAndBackClosesTopFirst();
+    void barrierTapClosesTopOnly();
+    void escapeClosesTopOnly();
+    void barrierCanBeMadeNotDismissible();
+    void cardKeepsWithinWidth_data();
+    void cardKeepsWithinWidth();
+    void closingAGoneHandleDoesNothing();
+    void overlaysStayAboveLaterWidgets();
+    void tabStaysInsideTheDialog();
+    void overlaysWithoutAWindow();
+    void dialogsGoWithTheirWindow();
+
+    // Snackbars
+    void snackbarsShowOneAfterAnother();
+    void snackbarLooks_data();
+    void snackbarLooks();
+    void snackbarClosedByHandle();
+
+    // API error dialog
+    void apiErrorDialogTexts_data();
+    void apiErrorDialogTexts();
+    void apiErrorDialogCloses();
+    void copyDetailsPutsTheReportOnTheClipboard();
+    void secondCopyRestartsCopied();
+    void closingCancelsCopied();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestPopups::initTestCase()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->setObjectName(QStringLiteral("mainWindow"));
+    m_window->resize(1280, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    OverlayManager::instance().setHost(m_window.get());
+    QCOMPARE(OverlayManager::instance().host(), m_window.get());
+}
+
+void TestPopups::cleanup()
+{
+    auto &manager = OverlayManager::instance();
+    manager.setHost(m_window.get());
+    m_window->resize(1280, 800);
+    for (const auto &dialog : manager.openDialogs())
+        manager.closeDialog(dialog);
+    manager.setSnackbarDurationMs(1);
+    if (manager.currentSnackbar())
+        manager.closeSnackbar(manager.currentSnackbar());
+    QTRY_VERIFY(!manager.currentSnackbar() && manager.queuedSnackbars() == 0);
+    manager.setSnackbarDurationMs(5000);
+    QCOMPARE(manager.openDialogs().size(), 0);
+}
+
+void TestPopups::errorPopupShowsMessageAndBack()
+{
+    const QString message = QStringLiteral("Failed to load data <b>/Yard</b>");
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(message);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->parentWidget(), m_window.get());
+    QCOMPARE(dialog->geometry(), m_window->rect());
+
+    auto *card = part<ErrorPopup>(dialog, "errorPopup");
+    QVERIFY(card);
+    auto *text = part<QLabel>(dialog, "errorPopupMessage");
+    QVERIFY(text);
+    QCOMPARE(text->text(), message);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    auto *back = part<QPushButton>(dialog, "errorPopupBack");
+    QVERIFY(back);
+    QCOMPARE(back->text(), QStringLiteral("Back"));
+
+    // The card pops in from a smaller size and settles at full size.
+    QVERIFY(settled(dialog));
+    QVERIFY(card->isVisible());
+    QVERIFY(back->isVisible());
+}
+
+void TestPopups::errorPopupsStackAndBackClosesTopFirst()
+{
+    auto &manager = OverlayManager::instance();
+    QSignalSpy closedSpy(&manager, &OverlayManager::dialogClosed);
+
+    const QPointer<OverlayDialog> first = showErrorSnackBar(QStringLiteral("First failure"));
+    const QPointer<OverlayDialog> second = showErrorSnackBar(QStringLiteral("Second failure"));
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{first, second}));
+    // The later popup lies over the earlier one.
+    QVERIFY(settled(second));
+    QVERIFY(second->isAncestorOf(m_window->childAt(second->card()->geometry().center())) ||
+            m_window->childAt(second->card()->geometry().center()) == second->card());
+
+    QTest::mouseClick(part<QPushButton>(second, "errorPopupBack"), Qt::LeftButton);
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{first}));
+    QCOMPARE(closedSpy.count(), 1);
+    QTRY_VERIFY(!second);
+    QVERIFY(first->isVisible());
+    QCOMPARE(part<QLabel>(first, "errorPopupMessage")->text(), QStringLiteral("First failure"));
+
+    QTest::mouseClick(part<QPushButton>(first, "errorPopupBack"), Qt::LeftButton);
+    QCOMPARE(manager.openDialogs().size(), 0);
+    QCOMPARE(closedSpy.count(), 2);
+    QTRY_VERIFY(!first);
+}
+
+void TestPopups::barrierTapClosesTopOnly()
+{
+    auto &manager = OverlayManager::instance();
+    const QPointer<OverlayDialog> first = showErrorSnackBar(QStringLiteral("First"));
+    const QPointer<OverlayDialog> second = showErrorSnackBar(QStringLiteral("Second"));
+    QVERIFY(settled(second));
+
+    // A tap on the card itself is not a tap on the barrier.
+    QTest::mouseClick(second.data(), Qt::LeftButton, {}, second->card()->geometry().topLeft() + QPoint(30, 30));
+    QCOMPARE(manager.openDialogs().size(), 2);
+
+    QTest::mouseClick(second.data(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{first}));
+    QTRY_VERIFY(!second);
+
+    QVERIFY(settled(first));
+    QTest::mouseClick(first.data(), Qt::LeftButton, {}, QPoint(m_window->width() - 5, m_window->height() - 5));
+    QCOMPARE(manager.openDialogs().size(), 0);
+    QTRY_VERIFY(!first);
+}
+
+void TestPopups::escapeClosesTopOnly()
+{
+    auto &manager = OverlayManager::instance();
+    const QPointer<OverlayDialog> first = showErrorSnackBar(QStringLiteral("First"));
+    const QPointer<OverlayDialog> second = showErrorSnackBar(QStringLiteral("Second"));
+    QTest::keyClick(second.data(), Qt::Key_Escape);
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{first}));
+}
+
+void TestPopups::barrierCanBeMadeNotDismissible()
+{
+    auto &manager = OverlayManager::instance();
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("plainCard"));
+    card->setFixedSize(200, 120);
+    const QPointer<OverlayDialog> dialog = manager.openDialog(card, false);
+    QVERIFY(settled(dialog));
+    QCOMPARE(dialog->card(), card);
+
+    QTest::mouseClick(dialog.data(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(dialog.data(), Qt::Key_Escape);
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{dialog}));
+
+    QSignalSpy closed(dialog.data(), &OverlayDialog::closed);
+    manager.closeDialog(dialog);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(manager.openDialogs().size(), 0);
+}
+
+void TestPopups::cardKeepsWithinWidth_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("windowHeight");
+
+    const QString longWords = QStringLiteral("Failed to save the transaction for the container. ").repeated(12);
+    QTest::addRow("short") << QStringLiteral("Saved nothing") << 1280 << 800;
+    QTest::addRow("long") << longWords << 1280 << 800;
+    QTest::addRow("one unbroken word") << QString(600, QLatin1Char('W')) << 1280 << 800;
+    QTest::addRow("many lines") << QStringLiteral("line\n").repeated(10) << 1280 << 800;
+    QTest::addRow("empty") << QString() << 1280 << 800;
+    QTest::addRow("narrow window") << longWords << 420 << 800;
+    QTest::addRow("short window") << longWords.repeated(6) << 1280 << 360;
+}
+
+void TestPopups::cardKeepsWithinWidth()
+{
+    QFETCH(QString, message);
+    QFETCH(int, windowWidth);
+    QFETCH(int, windowHeight);
+
+    m_window->resize(windowWidth, windowHeight);
+    const QPointer<OverlayDialog> shortOne = showErrorSnackBar(QStringLiteral("Short"));
+    QVERIFY(settled(shortOne));
+    const int shortHeight = shortOne->card()->height();
+    OverlayManager::instance().closeDialog(shortOne);
+
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(message);
+    QVERIFY(settled(dialog));
+    const QRect card = dialog->card()->geometry();
+    QVERIFY2(card.width() <= 420, qPrintable(QString::number(card.width())));
+    QVERIFY(card.width() <= windowWidth);
+    QVERIFY(m_window->rect().contains(card));
+    QCOMPARE(card.center(), m_window->rect().center());
+
+    // The card grows downwards with the message; "Back" always stays in view.
+    QVERIFY(card.height() >= shortHeight);
+    if (message.size() > 100)
+        QVERIFY(card.height() > shortHeight);
+    auto *back = part<QPushButton>(dialog, "errorPopupBack");
+    QVERIFY(back->isVisible());
+    QVERIFY(dialog->card()->rect().contains(back->geometry()));
+    QVERIFY(back->height() >= back->sizeHint().height());
+    auto *text = part<QLabel>(dialog, "errorPopupMessage");
+    QVERIFY(text->height() > 0);
+}
+
+void TestPopups::closingAGoneHandleDoesNothing()
+{
+    auto &manager = OverlayManager::instance();
+    QSignalSpy closedSpy(&manager, &OverlayManager::dialogClosed);
+    const QPointer<OverlayDialog> first = showErrorSnackBar(QStringLiteral("First"));
+    const QPointer<OverlayDialog> second = showErrorSnackBar(QStringLiteral("Second"));
+
+    manager.closeDialog(first);
+    manager.closeDialog(first); // already closing
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{second}));
+    QTRY_VERIFY(!first);
+    manager.closeDialog(first); // gone
+    manager.closeDialog(QPointer<OverlayDialog>());
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{second}));
+    QCOMPARE(closedSpy.count(), 1);
+    QVERIFY(second->isVisible());
+}
+
+void TestPopups::overlaysStayAboveLaterWidgets()
+{
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Over everything"));
+    QVERIFY(settled(dialog));
+
+    // A screen put into the window after the popup opened must not cover it.
+    auto *screen = new QWidget(m_window.get());
+    screen->setObjectName(QStringLiteral("laterScreen"));
+    screen->setGeometry(m_window->rect());
+    screen->setAutoFillBackground(true);
+    screen->show();
+    QTRY_VERIFY(dialog->isAncestorOf(m_window->childAt(QPoint(5, 5))) || m_window->childAt(QPoint(5, 5)) == dialog);
+    delete screen;
+}
+
+void TestPopups::tabStaysInsideTheDialog()
+{
+    auto *field = new QPushButton(QStringLiteral("Underneath"), m_window.get());
+    field->setObjectName(QStringLiteral("underneath"));
+    field->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    const QPointer<OverlayDialog> dialog = showApiErrorDialog(makeError(500, {}));
+    QTRY_COMPARE(QApplication::focusWidget(), dialog.data());
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(dialog->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    // Closing hands the focus back to what had it before.
+    OverlayManager::instance().closeDialog(dialog);
+    QCOMPARE(QApplication::focusWidget(), field);
+    delete field;
+}
+
+void TestPopups::overlaysWithoutAWindow()
+{
+    auto &manager = OverlayManager::instance();
+    manager.setHost(nullptr);
+    QWidget *standIn = manager.host();
+    QVERIFY(standIn);
+    QVERIFY(standIn != m_window.get());
+
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Before the window"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), standIn);
+    QCOMPARE(manager.openDialogs().size(), 1);
+    const QPointer<Snackbar> bar = showWarningSnackBar(QStringLiteral("No window yet"));
+    QVERIFY(bar);
+    QCOMPARE(manager.currentSnackbar(), bar);
+
+    // Once the window is there, what is open moves onto it.
+    manager.setHost(m_window.get());
+    QCOMPARE(dialog->parentWidget(), m_window.get());
+    QCOMPARE(dialog->geometry(), m_window->rect());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(bar->parentWidget(), m_window.get());
+    QVERIFY(bar->isVisible());
+
+    manager.closeDialog(dialog);
+    QCOMPARE(manager.openDialogs().size(), 0);
+}
+
+void TestPopups::dialogsGoWithTheirWindow()
+{
+    auto &manager = OverlayManager::instance();
+    auto other = std::make_unique<QWidget>();
+    other->resize(800, 600);
+    other->show();
+    manager.setHost(other.get());
+    QSignalSpy closedSpy(&manager, &OverlayManager::dialogClosed);
+
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("On a window that goes away"));
+    QSignalSpy dialogClosed(dialog.data(), &OverlayDialog::closed);
+    other.reset();
+    QVERIFY(!dialog);
+    QCOMPARE(dialogClosed.count(), 1);
+    QCOMPARE(closedSpy.count(), 1);
+    QCOMPARE(manager.openDialogs().size(), 0);
+    manager.closeDialog(dialog);
+
+    // Later overlays find a place again.
+    const QPointer<OverlayDialog> next = showErrorSnackBar(QStringLiteral("Still works"));
+    QVERIFY(next);
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{next}));
+    manager.setHost(m_window.get());
+    QCOMPARE(next->parentWidget(), m_window.get());
+}
+
+void TestPopups::snackbarsShowOneAfterAnother()
+{
+    auto &manager = OverlayManager::instance();
+    manager.setSnackbarDurationMs(30);
+    QStringList shown;
+    QList<bool> earlierStillShowing;
+    QPointer<Snackbar> previous;
+    QSignalSpy shownSpy(&manager, &OverlayManager::snackbarShown);
+    const auto connection = connect(&manager, &OverlayManager::snackbarShown, this, [&](Snackbar *bar) {
+        shown.append(bar->title() + QLatin1Char('|') + bar->message());
+        earlierStillShowing.append(previous && previous->isVisible());
+        previous = bar;
+    });
+
+    const QPointer<Snackbar> warning = showWarningSnackBar(QStringLiteral("Select a booking first"));
+    const QPointer<Snackbar> success = showSuccessSnackbar(QStringLiteral("Saved"));
+    const QPointer<Snackbar> loading = showLoadingSnackbar();
+    QCOMPARE(manager.currentSnackbar(), warning);
+    QCOMPARE(manager.queuedSnackbars(), 2);
+    QVERIFY(!success->isVisible());
+    QVERIFY(!loading->isVisible());
+
+    QTRY_COMPARE(shownSpy.count(), 3);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Warning|Select a booking first"), QStringLiteral("Success|Saved"),
+                                 QStringLiteral("Please wait...|Processing logout request")}));
+    QCOMPARE(earlierStillShowing, (QList<bool>{false, false, false}));
+    QTRY_VERIFY(!manager.currentSnackbar());
+    QTRY_VERIFY(!warning && !success && !loading);
+    disconnect(connection);
+}
+
+void TestPopups::snackbarLooks_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shownMessage");
+    QTest::addColumn<int>("width");
+
+    QTest::addRow("success") << int(Snackbar::Kind::Success) << "Saved" << 1280 << "Success" << "Saved" << 400;
+    QTest::addRow("warning") << int(Snackbar::Kind::Warning) << "Select a booking first" << 1280 << "Warning"
+                             << "Select a booking first" << 400;
+    QTest::addRow("loading") << int(Snackbar::Kind::Loading) << QString() << 1280 << "Please wait..."
+                             << "Processing logout request" << 400;
+    QTest::addRow("narrow window") << int(Snackbar::Kind::Success) << "Saved" << 300 << "Success" << "Saved" << 280;
+    QTest::addRow("empty message") << int(Snackbar::Kind::Warning) << QString() << 1280 << "Warning" << QString()
+                                   << 400;
+    QTest::addRow("markup stays text") << int(Snackbar::Kind::Success) << "<i>3</i> pallets" << 1280 << "Success"
+                                       << "<i>3</i> pallets" << 400;
+}
+
+void TestPopups::snackbarLooks()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(int, windowWidth);
+    QFETCH(QString, title);
+    QFETCH(QString, shownMessage);
+    QFETCH(int, width);
+
+    m_window->resize(windowWidth, 800);
+    QPointer<Snackbar> bar;
+    switch (Snackbar::Kind(kind)) {
+    case Snackbar::Kind::Success:
+        bar = showSuccessSnackbar(message);
+        break;
+    case Snackbar::Kind::Warning:
+        bar = showWarningSnackBar(message);
+        break;
+    case Snackbar::Kind::Loading:
+        bar = showLoadingSnackbar();
+        break;
+    }
+    QVERIFY(bar);
+    QCOMPARE(bar->objectName(), QStringLiteral("snackbar"));
+    auto *titleLabel = bar->findChild<QLabel *>(QStringLiteral("snackbarTitle"));
+    auto *messageLabel = bar->findChild<QLabel *>(QStringLiteral("snackbarMessage"));
+    QVERIFY(titleLabel && messageLabel);
+    QCOMPARE(titleLabel->text(), title);
+    QCOMPARE(messageLabel->text(), shownMessage);
+    QCOMPARE(messageLabel->textFormat(), Qt::PlainText);
+    QVERIFY(messageLabel->height() > 0);
+
+    // Slides in to the top of the window, centred, 10 px from the edge.
+    QTRY_COMPARE(bar->y(), 10);
+    QCOMPARE(bar->width(), width);
+    QCOMPARE(bar->x(), (windowWidth - width) / 2);
+    QVERIFY(bar->isVisible());
+    // The bar lies over an open dialog.
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Below the bar"));
+    QVERIFY(bar->isAncestorOf(m_window->childAt(bar->geometry().center())) ||
+            m_window->childAt(bar->geometry().center()) == bar);
+    OverlayManager::instance().closeDialog(dialog);
+}
+
+void TestPopups::snackbarClosedByHandle()
+{
+    auto &manager = OverlayManager::instance();
+    manager.setSnackbarDurationMs(60 * 60 * 1000);
+    QSignalSpy shownSpy(&manager, &OverlayManager::snackbarShown);
+
+    const QPointer<Snackbar> first = showSuccessSnackbar(QStringLiteral("First"));
+    const QPointer<Snackbar> second = showWarningSnackBar(QStringLiteral("Never shown"));
+    const QPointer<Snackbar> third = showSuccessSnackbar(QStringLiteral("Third"));
+
+    manager.closeSnackbar(second);
+    QCOMPARE(manager.queuedSnackbars(), 1);
+    QTRY_VERIFY(!second);
+    manager.closeSnackbar(second); // gone: nothing
+
+    manager.closeSnackbar(first);
+    QTRY_COMPARE(manager.currentSnackbar(), third);
+    QTRY_VERIFY(!first);
+    QCOMPARE(shownSpy.count(), 2);
+    QCOMPARE(shownSpy.at(1).at(0).value<Snackbar *>(), third.data());
+    manager.closeSnackbar(third);
+    QTRY_VERIFY(!manager.currentSnackbar());
+}
+
+void TestPopups::apiErrorDialogTexts_data()
+{
+    QTest::addColumn<ApiError>("error");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subLine"); // empty: no sub-line
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("traceId"); // null: no trace box
+    QTest::addColumn<QString>("requestLine");
+
+    const QString operation = QStringLiteral("Get task list inbound equipment");
+    const QString nothingSaved = operation + QStringLiteral(" \u00B7 Nothing was saved");
+    const QString request = QStringLiteral("POST /Equipment/GetTaskListInboundEquipment");
+
+    QTest::addRow("time-out") << makeFailure(FailureKind::ReceiveTimeout) << "The server took too long"
+                              << nothingSaved
+                              << "The server took too long to answer. Check the tablet is on the yard network, then "
+                                 "try again."
+                              << QString() << request;
+    QTest::addRow("500 with two errors")
+        << makeError(500, R"({"errors":["Yard is locked","Try again later"]})") << "The server had a problem"
+        << nothingSaved << "Yard is locked\nTry again later" << QString()
+        << request + QStringLiteral("  \u00B7  500");
+    QTest::addRow("404 empty body") << makeError(404, {}) << "Not found" << operation
+                                    << "That record could not be found. It may have been changed by someone else."
+                                    << QString() << request + QStringLiteral("  \u00B7  404");
+    QTest::addRow("problem with trace key")
+        << makeError(400, R"({"title":"Validation failed","detail":"Seal too long","traceId":"00-4bf92f-01"})")
+        << "Some details need fixing" << nothingSaved << QStringLiteral("Validation failed \u2014 Seal too long")
+        << "00-4bf92f-01" << request + QStringLiteral("  \u00B7  400");
+    QTest::addRow("trace phrase in the text")
+        << makeError(503, R"({"message":"Could not save booking, Trace Id: ABC123"})") << "The server had a problem"
+        << nothingSaved << "Could not save booking" << "ABC123" << request + QStringLiteral("  \u00B7  503");
+    QTest::addRow("no operation, nothing to say")
+        << makeError(409, {}, QStringLiteral("/"), "PUT") << "Someone else changed this" << QString()
+        << "Someone else changed this record first. Reload and try again." << QString()
+        << QStringLiteral("PUT /  \u00B7  409");
+    QTest::addRow("markup stays text")
+        << makeError(500, R"({"message":"<b>bold</b> & <br> raw"})") << "The server had a problem" << nothingSaved
+        << "<b>bold</b> & <br> raw" << QString() << request + QStringLiteral("  \u00B7  500");
+}
+
+void TestPopups::apiErrorDialogTexts()
+{
+    QFETCH(ApiError, error);
+    QFETCH(QString, title);
+    QFETCH(QString, subLine);
+    QFETCH(QString, message);
+    QFETCH(QString, traceId);
+    QFETCH(QString, requestLine);
+
+    const QPointer<OverlayDialog> dialog = showApiErrorDialog(error);
+    QVERIFY(dialog);
+    QVERIFY(part<ApiErrorDialog>(dialog, "apiErrorDialog"));
+    QCOMPARE(part<QLabel>(dialog, "apiErrorTitle")->text(), title);
+    auto *sub = part<QLabel>(dialog, "apiErrorSubLine");
+    QCOMPARE(sub->isVisible(), !subLine.isEmpty());
+    if (!subLine.isEmpty())
+        QCOMPARE(sub->text(), subLine);
+    auto *messageLabel = part<QLabel>(dialog, "apiErrorMessage");
+    QCOMPARE(messageLabel->text(), message);
+    QCOMPARE(messageLabel->textFormat(), Qt::PlainText);
+    QVERIFY(messageLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    auto *trace = part<QLabel>(dialog, "apiErrorTraceId");
+    if (traceId.isNull()) {
+        QVERIFY(!trace);
+    } else {
+        QVERIFY(trace);
+        QCOMPARE(trace->text(), traceId);
+        QVERIFY(trace->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(part<QLabel>(dialog, "apiErrorTraceCaption")->text(),
+                 QStringLiteral("TRACE ID \u2014 quote this to IT"));
+    }
+    QCOMPARE(part<QLabel>(dialog, "apiErrorRequestLine")->text(), requestLine);
+    QCOMPARE(part<QPushButton>(dialog, "apiErrorCopy")->text(), QStringLiteral("Copy details"));
+    QCOMPARE(part<QPushButton>(dialog, "apiErrorClose")->text(), QStringLiteral("Close"));
+
+    QVERIFY(settled(dialog));
+    QVERIFY(dialog->card()->width() <= 520);
+}
+
+void TestPopups::apiErrorDialogCloses()
+{
+    auto &manager = OverlayManager::instance();
+    const QPointer<OverlayDialog> errorPopup = showErrorSnackBar(QStringLiteral("Underneath"));
+    const QPointer<OverlayDialog> first = showApiErrorDialog(makeError(500, {}));
+    const QPointer<OverlayDialog> second = showApiErrorDialog(makeError(502, {}));
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{errorPopup, first, second}));
+
+    // "Close" closes its own dialog, whichever is on top.
+    QTest::mouseClick(part<QPushButton>(first, "apiErrorClose"), Qt::LeftButton);
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{errorPopup, second}));
+
+    QVERIFY(settled(second));
+    QTest::mouseClick(second.data(), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{errorPopup}));
+}
+
+void TestPopups::copyDetailsPutsTheReportOnTheClipboard()
+{
+    const ApiError error = makeError(500, R"({"message":"Could not save booking, trace id: ABC123"})");
+    const QPointer<OverlayDialog> dialog = showApiErrorDialog(error);
+    auto *card = part<ApiErrorDialog>(dialog, "apiErrorDialog");
+    card->setCopiedDurationMs(40);
+    auto *copy = part<QPushButton>(dialog, "apiErrorCopy");
+    QGuiApplication::clipboard()->clear();
+
+    const QDateTime before = QDateTime::currentDateTime();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    const QDateTime after = QDateTime::currentDateTime();
+
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(0), QStringLiteral("The server had a problem"));
+    QCOMPARE(lines.at(1), QStringLiteral("Could not save booking"));
+    QCOMPARE(lines.at(2), QStringLiteral("Trace Id: ABC123"));
+    QCOMPARE(lines.at(3), QStringLiteral("Request: POST /Equipment/GetTaskListInboundEquipment (500)"));
+    const QRegularExpression timeLine(QStringLiteral(R"(^Time: (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})$)"));
+    const auto match = timeLine.match(lines.at(4));
+    QVERIFY2(match.hasMatch(), qPrintable(lines.at(4)));
+    const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    QVERIFY(stamped >= before.addMSecs(-1) && stamped <= after.addMSecs(1));
+
+    QCOMPARE(copy->text(), QStringLiteral("Copied"));
+    QVERIFY(card->isShowingCopied());
+    QTRY_COMPARE(copy->text(), QStringLiteral("Copy details"));
+    QVERIFY(!card->isShowingCopied());
+}
+
+void TestPopups::secondCopyRestartsCopied()
+{
+    const ApiError error = makeFailure(FailureKind::ConnectionError);
+    const QPointer<OverlayDialog> dialog = showApiErrorDialog(error);
+    auto *card = part<ApiErrorDialog>(dialog, "apiErrorDialog");
+    card->setCopiedDurationMs(10000);
+    auto *copy = part<QPushButton>(dialog, "apiErrorCopy");
+    auto *timer = card->findChild<QTimer *>(QStringLiteral("apiErrorCopiedTimer"));
+    QVERIFY(timer);
+
+    QTest::mouseClick(copy, Qt::LeftButton);
+    // Without a status or trace id, the report has no status and no trace line.
+    QCOMPARE(QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 2),
+             QStringLiteral("The server could not be reached\n"
+                            "Couldn't reach the server. Check the tablet's connection, then try again.\n"
+                            "Request: POST /Equipment/GetTaskListInboundEquipment"));
+    QTRY_VERIFY(timer->remainingTime() < 9900);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QVERIFY(timer->remainingTime() > 9900);
+    QCOMPARE(copy->text(), QStringLiteral("Copied"));
+}
+
+void TestPopups::closingCancelsCopied()
+{
+    const QPointer<OverlayDialog> dialog = showApiErrorDialog(makeError(500, {}));
+    auto *card = part<ApiErrorDialog>(dialog, "apiErrorDialog");
+    card->setCopiedDurationMs(10000);
+    QPointer<QTimer> timer = card->findChild<QTimer *>(QStringLiteral("apiErrorCopiedTimer"));
+    QTest::mouseClick(part<QPushButton>(dialog, "apiErrorCopy"), Qt::LeftButton);
+    QVERIFY(timer->isActive());
+
+    OverlayManager::instance().closeDialog(dialog);
+    QVERIFY(!timer || !timer->isActive());
+    QTRY_VERIFY(!dialog);
+}
+
+QTEST_MAIN(TestPopups)
+#include "tst_popups.moc"

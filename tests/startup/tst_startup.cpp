@@ -1,0 +1,139 @@
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/crash_report_config.h"
+#include "config/global_init.h"
+#include "config/local_storage.h"
+#include "config/version_check.h"
+#include "controller/auth_controller.h"
+#include "controller/dashboard_controller.h"
+#include "controller/device_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/inspection_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/rail_spotting_controller.h"
+#include "controller/registry.h"
+#include "controller/scale_controller.h"
+#include "controller/scan_in_out_controller.h"
+#include "controller/sidebar_controller.h"
+#include "controller/street_turn_controller.h"
+#include "controller/task_list_controller.h"
+#include "controller/terminal_controller.h"
+#include "controller/user_controller.h"
+#include "controller/yard_controller.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "view/app/my_app.h"
+#include "view/auth/login_screen.h"
+
+#include <QTest>
+
+#include <typeindex>
+
+using namespace yard;
+using namespace yard::test;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void registersTheThirteenInOrder();
+    void controllersSeeTheStoredYard();
+    void afterLoginRegistersOnceAndRereadsTheUser();
+    void unreadableStoredUserCountsAsNone();
+    void rootViewShowsTheSignInScreen();
+};
+
+void TestStartup::registersTheThirteenInOrder()
+{
+    AppFixture app;
+    const std::vector<std::type_index> expected{
+        typeid(AuthController), typeid(InspectionController), typeid(LocationController),
+        typeid(SidebarController), typeid(LoadingInstructionController), typeid(InboundTransloadController),
+        typeid(YardController), typeid(YardMapController), typeid(ScaleController),
+        typeid(TerminalController), typeid(StreetTurnController), typeid(DeviceController),
+        typeid(ScanInOutController)};
+    QVERIFY(Registry::instance().order() == expected);
+    QVERIFY(!Registry::instance().isPermanent<AuthController>());
+    QVERIFY(!Registry::instance().has<UserController>());
+    QCOMPARE(DeviceController::to().networkStatus.value(), QStringLiteral("Checking..."));
+    QVERIFY(LoadingInstructionController::to().selectionType.value()
+            == LoadingInstructionController::InsSelectionType::storage);
+    QCOMPARE(ScaleController::to().commandPort.value(), 4002);
+    QCOMPARE(YardMapController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
+}
+
+void TestStartup::controllersSeeTheStoredYard()
+{
+    AppFixture app(false);
+    runTask(LocalStorage::setLastLocation(QStringLiteral("BAYSIDE")));
+    runTask(GlobalInit::initMainConfig());
+    QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
+    QCOMPARE(YardController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
+}
+
+void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
+{
+    AppFixture app;
+    User first;
+    first.id = QStringLiteral("u-1");
+    first.firstName = QStringLiteral("Dana");
+    runTask(LocalStorage::saveUserInfo(first));
+    runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("2.0.0")));
+
+    GlobalInit::initAfterLogin();
+    const auto order = Registry::instance().order();
+    const std::vector<std::type_index> after(order.end() - 5, order.end());
+    QVERIFY(after == (std::vector<std::type_index>{typeid(TaskListController), typeid(OceanBookingController),
+                                                   typeid(UserController), typeid(DashboardController),
+                                                   typeid(RailSpottingController)}));
+    QVERIFY(Registry::instance().isPermanent<TaskListController>());
+    QVERIFY(Registry::instance().isPermanent<UserController>());
+    QCOMPARE(UserController::to().user.value().firstName, QStringLiteral("Dana"));
+    QCOMPARE(CrashReportConfig::currentUser()->id, QStringLiteral("u-1"));
+    QVERIFY(GlobalInit::versionCheckStarted());
+    // The postponed update is forgotten once per run.
+    QTRY_VERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
+    QTRY_VERIFY(VersionCheck::started());
+
+    auto *tasks = &TaskListController::to();
+    auto *users = &UserController::to();
+    User second;
+    second.firstName = QStringLiteral("Lee");
+    runTask(LocalStorage::saveUserInfo(second));
+    runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("2.0.0")));
+    GlobalInit::initAfterLogin();
+    QCOMPARE(Registry::instance().order().size(), order.size());
+    QCOMPARE(&TaskListController::to(), tasks);
+    QCOMPARE(&UserController::to(), users);
+    QCOMPARE(users->user.value().firstName, QStringLiteral("Lee"));
+    // Without an id, user name or e-mail, crash reporting keeps no user.
+    QVERIFY(!CrashReportConfig::currentUser());
+    // The second call leaves the postponed version alone.
+    QTest::qWait(20);
+    QCOMPARE(LocalStorage::text(LocalStorage::kDismissedVersion), QStringLiteral("2.0.0"));
+}
+
+void TestStartup::unreadableStoredUserCountsAsNone()
+{
+    AppFixture app;
+    runTask(LocalStorage::setText(LocalStorage::kUserData, QStringLiteral("{broken")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("stored user unreadable")));
+    GlobalInit::initAfterLogin();
+    QVERIFY(UserController::to().user.value().isEmpty());
+}
+
+void TestStartup::rootViewShowsTheSignInScreen()
+{
+    AppFixture app;
+    MyApp root;
+    QCOMPARE(root.windowTitle(), QStringLiteral("Rivodave App - Calvoro"));
+    root.show();
+    QTRY_VERIFY(root.findChild<LoginScreen *>());
+    QVERIFY(app.backend().requests().isEmpty());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

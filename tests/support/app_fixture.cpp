@@ -1,0 +1,142 @@
+#include "app_fixture.h"
+
+#include "task_runner.h"
+
+#include "config/api.h"
+#include "config/global_init.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
+#include "controller/auth_controller.h"
+#include "controller/registry.h"
+#include "platform/keychain.h"
+#include "routes/navigator.h"
+#include "services/auth_service.h"
+#include "view/auth/login_screen.h"
+#include "widgets/common/animated_button.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/snackbar.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QDir>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace yard::test {
+
+AppFixture::AppFixture(bool start)
+    : m_backend(std::make_unique<FakeBackend>())
+{
+    qputenv("YARD_STORE_FILE", QDir(m_dir.path()).filePath(QStringLiteral("store.json")).toUtf8());
+    qputenv("YARD_API_BASE_URL", m_backend->baseUrl().toString().toUtf8());
+    if (qEnvironmentVariableIsEmpty("YARD_KEYCHAIN_SERVICE"))
+        qputenv("YARD_KEYCHAIN_SERVICE", "yard-test");
+    Settings::reload();
+    Api::rebuild();
+
+    Registry::instance().clear();
+    closeOverlays();
+    // A clean credential store for this test.
+    const QString service = Settings::instance().keychainService;
+    runTask(keychain::remove(service, QLatin1String(LocalStorage::kAccessToken)));
+    runTask(keychain::remove(service, QLatin1String(LocalStorage::kRefreshToken)));
+
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1280, 800);
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QStackedWidget(m_window.get());
+    layout->addWidget(body);
+    OverlayManager::instance().setHost(m_window.get());
+    OverlayManager::instance().setSnackbarDurationMs(50);
+    Navigator::instance().setHost(body);
+    Navigator::instance().setAnimationsEnabled(false);
+
+    LoginScreen::signInDelayMs = 0;
+    AuthController::homeDelayMs = 0;
+    AuthService::timing.navigateDelayMs = 0;
+    AuthService::timing.tokenCheckTimeoutMs = 2000;
+    AuthService::timing.logoutTimeoutMs = 2000;
+    AnimatedButton::resultHoldMs = 50;
+    GlobalInit::versionCheckFirstDelayMs = 10;
+
+    if (start)
+        runTask(GlobalInit::initMainConfig());
+    else
+        runTask(LocalStorage::open());
+}
+
+AppFixture::~AppFixture()
+{
+    closeOverlays();
+    Registry::instance().clear();
+    Navigator::instance().setHost(nullptr);
+    OverlayManager::instance().setHost(nullptr);
+}
+
+QString AppFixture::storeFile() const
+{
+    return Settings::instance().storeFile;
+}
+
+void AppFixture::storeTokens(const QString &access, const QString &refresh)
+{
+    runTask(LocalStorage::setAccessToken(access));
+    runTask(LocalStorage::setRefreshToken(refresh));
+}
+
+void AppFixture::closeOverlays()
+{
+    auto &overlays = OverlayManager::instance();
+    const auto dialogs = overlays.openDialogs();
+    for (const auto &d : dialogs)
+        overlays.closeDialog(d);
+    for (int i = 0; i < 100 && overlays.currentSnackbar(); ++i)
+        overlays.closeSnackbar(overlays.currentSnackbar());
+}
+
+std::optional<QString> AppFixture::keychainValue(const QString &key)
+{
+    return runTask(keychain::read(Settings::instance().keychainService, key));
+}
+
+QStringList openDialogNames()
+{
+    QStringList names;
+    for (const auto &d : OverlayManager::instance().openDialogs())
+        if (d && d->card() && !d->isClosing())
+            names << d->card()->objectName();
+    return names;
+}
+
+QString topDialogText(const QString &name)
+{
+    const auto dialogs = OverlayManager::instance().openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (!*it || (*it)->isClosing())
+            continue;
+        if (auto *label = (*it)->findChild<QLabel *>(name))
+            return label->text();
+        return QString();
+    }
+    return QString();
+}
+
+SnackbarLog::SnackbarLog()
+{
+    connect(&OverlayManager::instance(), &OverlayManager::snackbarShown, this,
+            [this](Snackbar *bar) { shown << bar->title() + QStringLiteral(": ") + bar->message(); });
+}
+
+QString makeJwt(qint64 secondsFromNow)
+{
+    auto part = [](const QByteArray &json) {
+        return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    const qint64 exp = QDateTime::currentSecsSinceEpoch() + secondsFromNow;
+    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
+                               + part(QByteArray(R"({"sub":"dana","exp":)") + QByteArray::number(exp) + '}')
+                               + ".c2lnbmF0dXJl");
+}
+
+} // namespace yard::test

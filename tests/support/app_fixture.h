@@ -1,0 +1,58 @@
+#pragma once
+
+#include "fake_backend.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace yard::test {
+
+// A clean application for one test: its own store file and credential-store
+// service, the API pointed at a fresh fake back end, the thirteen start-up
+// controllers registered, a host window for routes and overlays, animations
+// off and the sign-in delays shortened.
+class AppFixture
+{
+public:
+    // When `start` is false the store is opened but no controller registered.
+    explicit AppFixture(bool start = true);
+    ~AppFixture();
+
+    FakeBackend &backend() { return *m_backend; }
+    QWidget &window() { return *m_window; }
+    QString storeFile() const;
+
+    // Writes the tokens straight into the credential store and the store.
+    void storeTokens(const QString &access, const QString &refresh);
+    // Every dialog and snackbar closed, without waiting.
+    static void closeOverlays();
+
+    // Reads the tokens back from the credential store itself (not the cache).
+    static std::optional<QString> keychainValue(const QString &key);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<QWidget> m_window;
+};
+
+// The object names of the open dialogs' cards, bottom to top
+// ("errorPopup", "apiErrorDialog", "loginFailureAlert", ...).
+QStringList openDialogNames();
+// The text of the label named `name` in the top dialog, or a null text.
+QString topDialogText(const QString &name);
+// Records every snackbar as "Title: message" when it shows.
+class SnackbarLog : public QObject
+{
+    Q_OBJECT
+public:
+    SnackbarLog();
+    QStringList shown;
+};
+
+// A JSON web token whose payload expires `secondsFromNow` from now.
+QString makeJwt(qint64 secondsFromNow);
+
+} // namespace yard::test

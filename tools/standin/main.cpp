@@ -1,0 +1,111 @@
+// The stand-in back end: serves the application's endpoints on loopback from
+// sample data, for trying the application without a yard server.
+//
+//   yard_standin [--port N] [--host 127.0.0.1]
+//
+// STANDIN_DEMO_USER names the demo account (default operator@eastpier.yard);
+// STANDIN_DEMO_PASSWORD is its password. Without one, a password is drawn for
+// the run and printed.
+
+#include "standin_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(std::FILE *stream, const QString &line)
+{
+    const QByteArray text = line.toUtf8();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+QString drawPassword()
+{
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString password;
+    for (int i = 0; i < 16; ++i)
+        password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return password;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("yard_standin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in back end for trying the application without a yard server."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (default 5080)."),
+                                        QStringLiteral("N"), QStringLiteral("5080"));
+    const QCommandLineOption hostOption(QStringLiteral("host"),
+                                        QStringLiteral("Loopback address to listen on "
+                                                       "(default 127.0.0.1)."),
+                                        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    parser.addOption(portOption);
+    parser.addOption(hostOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        printLine(stderr, QStringLiteral("yard_standin: --port needs a number from 0 to 65535"));
+        return 2;
+    }
+    QString host = parser.value(hostOption);
+    if (host == QLatin1String("localhost"))
+        host = QStringLiteral("127.0.0.1");
+    const QHostAddress address(host);
+    // The demo account's password is printed: never serve beyond this machine.
+    if (address.isNull() || !address.isLoopback()) {
+        printLine(stderr, QStringLiteral("yard_standin: --host must be a loopback address "
+                                         "such as 127.0.0.1"));
+        return 2;
+    }
+
+    yard::standin::StandinOptions options;
+    const QString user = qEnvironmentVariable("STANDIN_DEMO_USER").trimmed();
+    if (!user.isEmpty())
+        options.demoUser = user;
+    options.demoPassword = qEnvironmentVariable("STANDIN_DEMO_PASSWORD");
+    const bool drawn = options.demoPassword.isEmpty();
+    if (drawn)
+        options.demoPassword = drawPassword();
+
+    yard::standin::StandinServer server(options);
+    if (!server.listen(address, quint16(port))) {
+        printLine(stderr, QStringLiteral("yard_standin: cannot listen on %1:%2: %3")
+                              .arg(address.toString())
+                              .arg(port)
+                              .arg(server.errorString()));
+        return 1;
+    }
+
+    printLine(stdout, QStringLiteral("Stand-in back end on %1")
+                          .arg(server.baseUrl().toString(QUrl::StripTrailingSlash)));
+    printLine(stdout, QStringLiteral("Demo sign-in: %1").arg(options.demoUser));
+    if (drawn) {
+        printLine(stdout, QStringLiteral("Password: %1 (drawn for this run; set "
+                                         "STANDIN_DEMO_PASSWORD to choose one)")
+                              .arg(options.demoPassword));
+    } else {
+        printLine(stdout, QStringLiteral("Password: the value of STANDIN_DEMO_PASSWORD"));
+        if (options.demoPassword.size() < 6) {
+            printLine(stdout, QStringLiteral("Note: the sign-in form asks for at least "
+                                             "6 characters; this password is shorter."));
+        }
+    }
+    return app.exec();
+}

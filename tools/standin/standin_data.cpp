@@ -1,0 +1,57 @@
+#include "standin_data.h"
+
+#include <boost/json/array.hpp>
+
+namespace yard::standin {
+
+namespace {
+
+boost::json::string_view sv(const QByteArray &utf8)
+{
+    return {utf8.constData(), std::size_t(utf8.size())};
+}
+
+// The user record in the order the client reads and writes it.
+boost::json::object operatorRecord(const QString &email)
+{
+    boost::json::object user;
+    user["id"] = "3f6b2c1e-8a4d-4e7b-9c15-0d2a7e9b4f61";
+    user["pid"] = 1042;
+    user["username"] = "dana.reyes";
+    user["firstName"] = "Dana";
+    user["lastName"] = "Reyes";
+    user["email"] = sv(email.toUtf8());
+    user["phoneNumber"] = "+1 555 0142";
+    user["role"] = "Operator";
+    user["jobTitle"] = "Yard Operator";
+    user["department"] = "Yard Operations";
+    user["company"] = "Rivodave Logistics";
+    user["companyId"] = "b7d0e4a2-51c9-4f3e-8e26-6a1f9c3d0b85";
+    user["companyCode"] = "RVL";
+    user["punchType"] = "Shift";
+    user["siteLocation"] = "EASTPIER";
+    user["avatar"] = "dana.reyes.png";
+    user["driverCode"] = nullptr;
+    user["driverLicenseNumber"] = nullptr;
+    user["portPass"] = nullptr;
+    user["deviceName"] = nullptr;
+    boost::json::array ability;
+    ability.push_back(boost::json::object{{"action", "manage"}, {"subject", "all"}});
+    user["ability"] = std::move(ability);
+    return user;
+}
+
+} // namespace
+
+StandinData StandinData::seeded(const QString &demoUser, const QString &demoPassword,
+                                std::chrono::seconds tokenLifetime)
+{
+    StandinData data{
+        {StandinYard{QStringLiteral("EASTPIER"), QStringLiteral("East Pier")}},
+        DemoAccount{demoUser, demoPassword, operatorRecord(demoUser)},
+        StandinTokens(tokenLifetime),
+    };
+    return data;
+}
+
+} // namespace yard::standin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "standin_tokens.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+namespace yard::standin {
+
+struct StandinYard
+{
+    QString code;
+    QString name;
+};
+
+// The one account that can sign in. The password is a setting of the
+// stand-in, never part of its data.
+struct DemoAccount
+{
+    QString email;
+    QString password;
+    boost::json::object userData; // the user record as sign-in returns it
+};
+
+// Everything the stand-in answers from: the seeded sample yard, the demo
+// account, and the tokens issued while it runs. Handlers read and change it.
+struct StandinData
+{
+    QList<StandinYard> yards;
+    DemoAccount account;
+    StandinTokens tokens;
+
+    // One small yard (EASTPIER) and its operator.
+    static StandinData seeded(const QString &demoUser, const QString &demoPassword,
+                              std::chrono::seconds tokenLifetime);
+};
+
+} // namespace yard::standin

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "loopback_http_server.h"
+#include "standin_data.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace yard::standin {
+
+struct StandinOptions
+{
+    QString demoUser = QStringLiteral("operator@eastpier.yard");
+    QString demoPassword; // required: without one nobody can sign in
+    std::chrono::seconds tokenLifetime = std::chrono::hours(12);
+    // Receives the log: one line per call, and the crash reports received.
+    // Standard output when empty.
+    std::function<void(const QString &line)> log;
+};
+
+// One call as a route's handler sees it.
+struct StandinCall
+{
+    const ServedRequest &request;
+    QHash<QString, QString> params; // the route's {name} segments, decoded
+    QByteArray bearer;              // the call's bearer token, empty when none
+    std::optional<QString> subject; // the signed-in user, on routes that need one
+};
+
+// The stand-in back end: answers the application's endpoints from seeded
+// sample data so that the application can be tried without a yard server.
+// Routes are method + path pattern; a route that needs a signed-in user
+// answers 401 to a missing, unknown, expired or revoked bearer token, and a
+// path without a route answers 404. Each call is logged as method, path and
+// status; bodies and tokens are never logged.
+class StandinServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Access { Public, SignedIn };
+    using Handler = std::function<ServedReply(const StandinCall &call, StandinData &data)>;
+
+    explicit StandinServer(StandinOptions options, QObject *parent = nullptr);
+    ~StandinServer() override;
+
+    bool listen(const QHostAddress &address, quint16 port);
+    QString errorString() const;
+    QUrl baseUrl() const;
+    quint16 port() const;
+
+    // pattern: a path whose segments may be placeholders, "/api/{project}/envelope/".
+    // A later route for the same method and pattern replaces the earlier one.
+    void addRoute(const QByteArray &method, const QString &pattern, Access access,
+                  Handler handler);
+
+    StandinData &data() { return m_data; }
+    void log(const QString &line) const;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QStringList segments;
+        Access access;
+        Handler handler;
+    };
+
+    void serve(LoopbackHttpServer::ExchangeId exchange, const ServedRequest &request);
+    ServedReply dispatch(const ServedRequest &request);
+
+    StandinOptions m_options;
+    StandinData m_data;
+    QList<Route> m_routes;
+    std::unique_ptr<LoopbackHttpServer> m_server; // last: goes first
+};
+
+// Helpers for handlers.
+ServedReply jsonReply(int status, const boost::json::value &body);
+// {"success":false,"errors":[text]}
+ServedReply errorReply(int status, const QString &text);
+std::optional<boost::json::object> parseObject(const QByteArray &body);
+// The text under key, or none when absent or not a text.
+std::optional<QString> textAt(const boost::json::object &object, std::string_view key);
+boost::json::string toJsonString(const QString &text);
+QByteArray bearerToken(const ServedRequest &request);
+
+// Each area of the back end adds its endpoints in its own file.
+void addAuthRoutes(StandinServer &server);
+void addCrashReportRoutes(StandinServer &server);
+
+} // namespace yard::standin
