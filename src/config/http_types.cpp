@@ -32,7 +32,7 @@ QString HttpRequest::endpoint() const
     // Clients without a base address carry absolute addresses: keep the path.
     const QUrl url(path);
     if (!url.isRelative() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-        bare = url.path();
+        bare = url.path(QUrl::FullyEncoded);
     // Paging and sorting sometimes travel as query text inside the path.
     const auto cut = bare.indexOf(QRegularExpression(QStringLiteral("[?#]")));
     if (cut >= 0)

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     // API error dialog
     void apiErrorDialogTexts_data();
     void apiErrorDialogTexts();
+    void apiErrorDialogScrollsInAShortWindow();
     void apiErrorDialogCloses();
     void copyDetailsPutsTheReportOnTheClipboard();
     void secondCopyRestartsCopied();
@@ -579,6 +582,31 @@ void TestPopups::apiErrorDialogTexts()
 
     QVERIFY(settled(dialog));
     QVERIFY(dialog->card()->width() <= 520);
+}
+
+void TestPopups::apiErrorDialogScrollsInAShortWindow()
+{
+    m_window->resize(900, 380);
+    QByteArray errors = "[";
+    for (int i = 0; i < 40; ++i)
+        errors += (i ? ",\"" : "\"") + QByteArray("Row ") + QByteArray::number(i) + " has no gate-in date\"";
+    errors += "]";
+    const QPointer<OverlayDialog> dialog =
+        showApiErrorDialog(makeError(500, "{\"errors\":" + errors + ",\"traceId\":\"T1\"}"));
+    QVERIFY(settled(dialog));
+
+    const QRect card = dialog->card()->geometry();
+    QVERIFY(m_window->rect().contains(card));
+    // The header and the buttons keep their size; the body scrolls.
+    for (const char *name : {"apiErrorCopy", "apiErrorClose", "apiErrorTitle"}) {
+        auto *widget = part<QWidget>(dialog, name);
+        QVERIFY2(dialog->card()->rect().contains(widget->geometry().translated(
+                     widget->parentWidget()->mapTo(dialog->card(), QPoint(0, 0)))),
+                 name);
+        QVERIFY2(widget->height() >= widget->sizeHint().height(), name);
+    }
+    auto *body = part<QScrollArea>(dialog, "apiErrorBodyArea");
+    QVERIFY(body->verticalScrollBar()->maximum() > 0);
 }
 
 void TestPopups::apiErrorDialogCloses()

@@ -161,7 +161,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    bodyArea->addTo(column, 1);
+    column->addWidget(bodyArea, 1);
     column->addLayout(buttons);
 
     m_copiedTimer = new QTimer(this);

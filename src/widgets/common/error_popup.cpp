@@ -160,7 +160,7 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    messageArea->addTo(column, 1);
+    column->addWidget(messageArea, 1);
     column->addSpacing(18);
     column->addWidget(m_back);
 }

@@ -4,13 +4,13 @@
 #include "widgets/common/snackbar.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QChildEvent>
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -86,16 +86,6 @@ QImage blurred(QImage image, qreal sigma)
     return image;
 }
 
-// The layout item of a FitScrollArea. A column asks its items for their
-// smallest height at a width; by default that is the full content height, which
-// would squeeze the buttons under a long text instead of scrolling the text.
-class FitScrollItem : public QWidgetItem
-{
-public:
-    using QWidgetItem::QWidgetItem;
-    int minimumHeightForWidth(int) const override { return minimumSize().height(); }
-};
-
 } // namespace
 
 // --- OverlayCard -------------------------------------------------------------
@@ -164,33 +154,16 @@ FitScrollArea::FitScrollArea(QWidget *content, QWidget *parent)
     // setWidget() makes the content paint its own background; the card's
     // fill shows through instead.
     content->setAutoFillBackground(false);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    content->installEventFilter(this);
 }
 
-void FitScrollArea::addTo(QBoxLayout *column, int stretch)
-{
-    column->addItem(new FitScrollItem(this));
-    column->setStretch(column->count() - 1, stretch);
-}
-
-bool FitScrollArea::hasHeightForWidth() const
-{
-    return true;
-}
-
-int FitScrollArea::heightForWidth(int width) const
+int FitScrollArea::contentHeightAt(int width) const
 {
     const QWidget *content = widget();
     if (!content)
         return 0;
-    const int frame = 2 * frameWidth();
-    const int inner = qMax(0, width - frame);
-    int height = content->hasHeightForWidth() ? content->heightForWidth(inner) : -1;
-    if (height < 0)
-        height = content->sizeHint().height();
-    return height + frame;
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    return height >= 0 ? height : content->sizeHint().height();
 }
 
 QSize FitScrollArea::sizeHint() const
@@ -199,14 +172,31 @@ QSize FitScrollArea::sizeHint() const
     if (!content)
         return {0, 0};
     const int frame = 2 * frameWidth();
-    const int width = content->sizeHint().width() + frame;
-    return {width, heightForWidth(width)};
+    // Until the area has been laid out, its content's own width is the guess.
+    const int width = testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_LaidOut)
+        ? qMax(0, this->width() - frame)
+        : content->sizeHint().width();
+    return {content->sizeHint().width() + frame, contentHeightAt(width) + frame};
 }
 
 QSize FitScrollArea::minimumSizeHint() const
 {
     // May shrink to a few lines; the scroll bar then takes over.
     return {0, qMin(sizeHint().height(), 3 * fontMetrics().height())};
+}
+
+void FitScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+bool FitScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 // --- OverlayDialog -----------------------------------------------------------

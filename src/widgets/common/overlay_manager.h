@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QWidget>
 
-class QBoxLayout;
 class QVariantAnimation;
 
 namespace yard {
@@ -39,23 +38,25 @@ private:
     qreal m_radius = 20;
 };
 
-// A frameless, transparent vertical scroll area as tall as its content, so a
-// card stays as tall as what it shows until the window runs out of room;
-// then the content scrolls and the rest of the card stays in view.
+// A frameless, transparent vertical scroll area that asks for the height of
+// its content at its width, so a card stays as tall as what it shows until
+// the window runs out of room; then the area gives way first and scrolls,
+// and the rest of the card keeps its size.
 class FitScrollArea : public QScrollArea
 {
     Q_OBJECT
 public:
     explicit FitScrollArea(QWidget *content, QWidget *parent = nullptr);
 
-    // Adds the area to a column so that, when the column is short of room,
-    // the area gives way first and everything else keeps its size.
-    void addTo(QBoxLayout *column, int stretch = 1);
-
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int contentHeightAt(int width) const;
 };
 
 // One modal overlay: a barrier over the whole window (the window's picture,
