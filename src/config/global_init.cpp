@@ -81,7 +81,10 @@ void GlobalInit::_initVersionCheckOnce()
         return;
     g_versionCheckStarted = true;
     launch(LocalStorage::remove(LocalStorage::kDismissedVersion), QStringLiteral("forget postponed update"));
-    QTimer::singleShot(versionCheckFirstDelayMs, [] { VersionCheck::start(); });
+    QTimer::singleShot(versionCheckFirstDelayMs, [] {
+        launch(checkVersion(), QStringLiteral("update check"));
+        startPeriodicVersionCheck();
+    });
 }
 
 bool GlobalInit::versionCheckStarted()

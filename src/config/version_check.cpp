@@ -3,17 +3,29 @@
 namespace yard {
 
 namespace {
-bool g_started = false;
+int g_checks = 0;
 }
 
-void VersionCheck::start()
+QProperty<bool> &updateSkipped()
 {
-    g_started = true;
+    static QProperty<bool> skipped{false};
+    return skipped;
 }
 
-bool VersionCheck::started()
+QCoro::Task<void> checkVersion()
 {
-    return g_started;
+    // The manifest, the offer and the download come with the update check.
+    ++g_checks;
+    co_return;
+}
+
+void startPeriodicVersionCheck()
+{
+}
+
+int versionChecksStarted()
+{
+    return g_checks;
 }
 
 } // namespace yard

@@ -96,7 +96,7 @@ void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
     QVERIFY(GlobalInit::versionCheckStarted());
     // The postponed update is forgotten once per run.
     QTRY_VERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
-    QTRY_VERIFY(VersionCheck::started());
+    QTRY_COMPARE(versionChecksStarted(), 1);
 
     auto *tasks = &TaskListController::to();
     auto *users = &UserController::to();
@@ -114,6 +114,7 @@ void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
     // The second call leaves the postponed version alone.
     QTest::qWait(20);
     QCOMPARE(LocalStorage::text(LocalStorage::kDismissedVersion), QStringLiteral("2.0.0"));
+    QCOMPARE(versionChecksStarted(), 1);
 }
 
 void TestStartup::unreadableStoredUserCountsAsNone()

@@ -1,40 +1,46 @@
 // Renders every built screen, popup and dialog to PNG, offscreen, so that a
-// change to a screen can be looked at without a yard server.
+// change to a screen can be looked at without a display.
 //
-//   yard_screenshots <output dir> [name filter]
-#include "config/api_error.h"
+//   yard_screenshots <output dir> [name filter] [--size WxH]...
+//
+// Each shot is written as <name>.png at 1280x800, and also as
+// <name>@WxH.png for every further --size given.
+#include "shots.h"
+
 #include "config/global_init.h"
-#include "config/local_storage.h"
 #include "config/settings.h"
 #include "config/theme.h"
-#include "controller/auth_controller.h"
 #include "controller/registry.h"
-#include "controller/user_controller.h"
 #include "routes/navigator.h"
-#include "view/app/route_decision_view.h"
-#include "view/auth/login_failure_alert.h"
 #include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotask.h>
-
 #include <cstdio>
-#include <functional>
 
-using namespace yard;
+namespace yard::screenshots {
 
 namespace {
+QWidget *g_window = nullptr;
+}
+
+std::vector<Shot> &allShots()
+{
+    static std::vector<Shot> shots;
+    return shots;
+}
+
+RegisterShots::RegisterShots(std::vector<Shot> shots)
+{
+    for (auto &shot : shots)
+        allShots().push_back(std::move(shot));
+}
 
 void settle(int ms)
 {
@@ -44,12 +50,15 @@ void settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-template <typename T>
-void await(QCoro::Task<T> task)
+void awaitTask(QCoro::Task<void> task)
 {
     bool done = false;
-    auto watcher = [](QCoro::Task<T> t, bool *flag) -> QCoro::Task<void> {
-        co_await std::move(t);
+    auto watcher = [](QCoro::Task<void> t, bool *flag) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "stage failed: %s\n", e.what());
+        }
         *flag = true;
     }(std::move(task), &done);
     QElapsedTimer timer;
@@ -58,6 +67,18 @@ void await(QCoro::Task<T> task)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+void showRoute(const char *name)
+{
+    Navigator::instance().offAllNamed(QString::fromLatin1(name));
+}
+
+QWidget &window()
+{
+    return *g_window;
+}
+
+namespace {
+
 void closeAll()
 {
     auto &overlays = OverlayManager::instance();
@@ -65,26 +86,14 @@ void closeAll()
         overlays.closeDialog(d);
     for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
         overlays.closeSnackbar(overlays.currentSnackbar());
-}
-
-struct Shot
-{
-    QString name;
-    std::function<void()> stage;
-};
-
-ApiError sampleApiError()
-{
-    HttpRequest request;
-    request.method = "POST";
-    request.path = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
-    HttpReply reply;
-    reply.status = 500;
-    reply.body = R"({"errors":["The pallet list could not be read."],"traceId":"0HN7QK2J1B4R9"})";
-    return ApiError::fromResponse(request, reply);
+    settle(300);
 }
 
 } // namespace
+} // namespace yard::screenshots
+
+using namespace yard;
+using namespace yard::screenshots;
 
 int main(int argc, char **argv)
 {
@@ -92,101 +101,73 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    QString outDir = QStringLiteral("screenshots");
+    QString filter;
+    QList<QSize> extraSizes;
+    const QStringList args = app.arguments().mid(1);
+    int positional = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            if (wh.size() == 2)
+                extraSizes << QSize(wh[0].toInt(), wh[1].toInt());
+        } else if (positional++ == 0) {
+            outDir = args[i];
+        } else {
+            filter = args[i];
+        }
+    }
     QDir().mkpath(outDir);
 
-    // A throw-away store and no server: nothing here talks to the network.
+    // A throw-away store; nothing here needs a real server.
     QTemporaryDir dir;
     qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
-    qputenv("YARD_API_BASE_URL", "http://127.0.0.1:9");
+    if (qEnvironmentVariableIsEmpty("YARD_API_BASE_URL"))
+        qputenv("YARD_API_BASE_URL", "http://127.0.0.1:9");
     qputenv("YARD_KEYCHAIN_SERVICE", "yard-screenshots");
     qputenv("YARD_SUPPORT_PHONE", "+1 (555) 010-2040");
     qputenv("YARD_SUPPORT_EMAIL", "support@eastpier.yard.example");
     qputenv("YARD_SUPPORT_ADDRESS", "1 Pier Road, East Pier Terminal");
     Settings::reload();
     theme::apply(app);
-    await(GlobalInit::initMainConfig());
+    awaitTask(GlobalInit::initMainConfig());
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Rivodave App - Calvoro"));
-    window.resize(1280, 800);
-    auto *layout = new QVBoxLayout(&window);
+    QWidget root;
+    g_window = &root;
+    root.setWindowTitle(QStringLiteral("Rivodave App - Calvoro"));
+    root.resize(1280, 800);
+    auto *layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QStackedWidget(&window);
+    auto *body = new QStackedWidget(&root);
     layout->addWidget(body);
-    OverlayManager::instance().setHost(&window);
+    OverlayManager::instance().setHost(&root);
     OverlayManager::instance().setSnackbarDurationMs(60000);
     Navigator::instance().setHost(body);
     Navigator::instance().setAnimationsEnabled(false);
-    window.show();
+    root.show();
 
-    auto route = [](const char *name) { Navigator::instance().offAllNamed(QString::fromLatin1(name)); };
-
-    const std::vector<Shot> shots{
-        {"route_decision", [] { Navigator::instance().setHome(new RouteDecisionView()); }},
-        {"login", [&] { route("/login"); }},
-        {"login_filled", [&] {
-             route("/login");
-             auto *screen = Navigator::instance().currentScreen();
-             screen->findChild<QLineEdit *>("userNameField")->setText(QStringLiteral("dana.reyes@eastpier.yard"));
-             screen->findChild<QLineEdit *>("passwordField")->setText(QStringLiteral("password"));
-         }},
-        {"login_invalid", [&] {
-             route("/login");
-             Navigator::instance().currentScreen()->findChild<QPushButton *>("signInButton")->click();
-         }},
-        {"login_failure_alert", [&] {
-             route("/login");
-             showLoginFailureAlert(QStringLiteral("Login Failed"), QStringLiteral("Invalid login credentials."),
-                                   {QStringLiteral("[Step 1] Sending request to https://api.eastpier.yard.example/Auth/Login"),
-                                    QStringLiteral("[Step 2] Normalizing response..."),
-                                    QString::fromUtf8("[Step 3b] ❌ Backend returned success=false: Invalid login credentials.")});
-         }},
-        {"forget_password", [&] { route("/reset_password"); }},
-        {"home_placeholder", [&] {
-             User user;
-             user.firstName = QStringLiteral("Dana");
-             user.lastName = QStringLiteral("Reyes");
-             await(LocalStorage::saveUserInfo(user));
-             route("/home");
-         }},
-        {"error_popup", [&] {
-             route("/login");
-             showErrorSnackBar(QStringLiteral("Unauthorized! Please login again."));
-         }},
-        {"snackbar_success", [&] {
-             route("/login");
-             showSuccessSnackbar(QStringLiteral("We hope to see you soon!"));
-         }},
-        {"snackbar_warning", [&] {
-             route("/login");
-             showWarningSnackBar(QStringLiteral("Select a booking first."));
-         }},
-        {"snackbar_loading", [&] {
-             route("/login");
-             showLoadingSnackbar();
-         }},
-        {"api_error_dialog", [&] {
-             route("/login");
-             showApiErrorDialog(sampleApiError());
-         }},
-    };
-
+    QList<QSize> sizes{QSize(1280, 800)};
+    sizes += extraSizes;
     int written = 0;
-    for (const auto &shot : shots) {
+    for (const auto &shot : allShots()) {
         if (!filter.isEmpty() && !shot.name.contains(filter))
             continue;
-        closeAll();
-        shot.stage();
-        settle(700);
-        const QString file = QDir(outDir).filePath(shot.name + QStringLiteral(".png"));
-        if (!window.grab().save(file)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-            return 1;
+        for (const QSize &size : sizes) {
+            closeAll();
+            root.resize(shot.size.isValid() ? shot.size : size);
+            shot.stage();
+            settle(700);
+            const QString suffix = size == sizes.first() ? QString()
+                                                         : QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+            const QString file = QDir(outDir).filePath(shot.name + suffix + QStringLiteral(".png"));
+            if (!root.grab().save(file)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(file));
+            ++written;
         }
-        std::printf("%s\n", qPrintable(file));
-        ++written;
     }
     closeAll();
     Registry::instance().clear();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <vector>
+
+namespace yard::screenshots {
+
+// One picture: `stage` builds what is shown (a route, overlays) in the
+// window; the runner lets it settle and saves the window to <name>.png.
+struct Shot
+{
+    QString name;
+    std::function<void()> stage;
+    QSize size = QSize(); // the window's size for this shot; the runner's default when empty
+};
+
+// Every area adds its shots from a file of its own (shots_<area>.cpp):
+//   static const RegisterShots registered({{"name", [] { ... }}, ...});
+std::vector<Shot> &allShots();
+struct RegisterShots
+{
+    explicit RegisterShots(std::vector<Shot> shots);
+};
+
+// Helpers for stages.
+void settle(int ms);
+void awaitTask(QCoro::Task<void> task);
+void showRoute(const char *name);
+QWidget &window();
+
+} // namespace yard::screenshots
