@@ -50,7 +50,8 @@ void BM_BareParse(benchmark::State &state)
 {
     const QByteArray &bytes = reply();
     for (auto _ : state) {
-        auto v = json::parse(bytes);
+        boost::system::error_code ec;
+        auto v = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
         benchmark::DoNotOptimize(v);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -18,32 +18,69 @@ boost::json::object Ability::toJson() const
     return o;
 }
 
+namespace {
+
+// Reads one text field; a value of another type names the key.
+void readText(std::optional<QString> &field, std::string_view key, const boost::json::value &v)
+{
+    if (v.is_null())
+        return;
+    if (!v.is_string())
+        throw JsonParseError(QStringLiteral("\"%1\" must be a text, not %2").arg(fromStd(key), kindName(v)));
+    const auto &s = v.get_string();
+    field = QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+using TextField = std::optional<QString> User::*;
+
+// The text fields by key, for one pass over the reply's object.
+TextField textField(std::string_view key)
+{
+    static const std::pair<std::string_view, TextField> fields[] = {
+        {"id", &User::id},
+        {"username", &User::username},
+        {"firstName", &User::firstName},
+        {"lastName", &User::lastName},
+        {"email", &User::email},
+        {"phoneNumber", &User::phoneNumber},
+        {"role", &User::role},
+        {"jobTitle", &User::jobTitle},
+        {"department", &User::department},
+        {"company", &User::company},
+        {"companyId", &User::companyId},
+        {"companyCode", &User::companyCode},
+        {"punchType", &User::punchType},
+        {"siteLocation", &User::siteLocation},
+        {"avatar", &User::avatar},
+        {"driverCode", &User::driverCode},
+        {"driverLicenseNumber", &User::driverLicenseNumber},
+        {"portPass", &User::portPass},
+        {"deviceName", &User::deviceName},
+    };
+    for (const auto &[name, field] : fields)
+        if (name == key)
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
 User User::fromJson(const boost::json::value &v)
 {
     const auto &o = asObject(v, QStringLiteral("userData"));
     User u;
-    u.id = optText(o, "id");
-    u.pid = optNumber(o, "pid");
-    u.username = optText(o, "username");
-    u.firstName = optText(o, "firstName");
-    u.lastName = optText(o, "lastName");
-    u.email = optText(o, "email");
-    u.phoneNumber = optText(o, "phoneNumber");
-    u.role = optText(o, "role");
-    u.jobTitle = optText(o, "jobTitle");
-    u.department = optText(o, "department");
-    u.company = optText(o, "company");
-    u.companyId = optText(o, "companyId");
-    u.companyCode = optText(o, "companyCode");
-    u.punchType = optText(o, "punchType");
-    u.siteLocation = optText(o, "siteLocation");
-    u.avatar = optText(o, "avatar");
-    u.driverCode = optText(o, "driverCode");
-    u.driverLicenseNumber = optText(o, "driverLicenseNumber");
-    u.portPass = optText(o, "portPass");
-    u.deviceName = optText(o, "deviceName");
-    if (optArray(o, "ability"))
-        u.ability = list<Ability>(o, "ability", &Ability::fromJson);
+    // One pass over the object: replies of many users are read here.
+    for (const auto &entry : o) {
+        const std::string_view key(entry.key().data(), entry.key().size());
+        if (TextField field = textField(key)) {
+            readText(u.*field, key, entry.value());
+        } else if (key == "pid") {
+            u.pid = optNumber(o, key);
+        } else if (key == "ability") {
+            if (optArray(o, key))
+                u.ability = list<Ability>(o, key, &Ability::fromJson);
+        }
+    }
     return u;
 }
 

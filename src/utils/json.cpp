@@ -72,10 +72,21 @@ QString fromStd(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+namespace {
+
+// Replies are read once and dropped whole: a monotonic arena makes building
+// the document a pointer bump instead of a heap allocation per value.
+boost::json::storage_ptr arena()
+{
+    return boost::json::make_shared_resource<boost::json::monotonic_resource>();
+}
+
+} // namespace
+
 value parse(QByteArrayView text, const QString &what)
 {
     boost::system::error_code ec;
-    value v = boost::json::parse(boost::json::string_view(text.data(), std::size_t(text.size())), ec);
+    value v = boost::json::parse(boost::json::string_view(text.data(), std::size_t(text.size())), ec, arena());
     if (ec)
         throw JsonParseError(QStringLiteral("%1 is not JSON (%2)").arg(what, QString::fromStdString(ec.message())));
     return v;
@@ -84,7 +95,7 @@ value parse(QByteArrayView text, const QString &what)
 std::optional<value> tryParse(QByteArrayView text)
 {
     boost::system::error_code ec;
-    value v = boost::json::parse(boost::json::string_view(text.data(), std::size_t(text.size())), ec);
+    value v = boost::json::parse(boost::json::string_view(text.data(), std::size_t(text.size())), ec, arena());
     if (ec)
         return std::nullopt;
     return v;
