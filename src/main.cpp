@@ -1,3 +1,4 @@
+#include "config/crash_report_config.h"
 #include "config/global_init.h"
 #include "config/theme.h"
 #include "utils/launch.h"
@@ -21,9 +22,12 @@ QCoro::Task<void> start(std::shared_ptr<std::unique_ptr<yard::MyApp>> window)
         QCoreApplication::exit(1);
         co_return;
     }
-    *window = std::make_unique<yard::MyApp>();
-    (*window)->resize(1280, 800);
-    (*window)->show();
+    // Crash reporting starts before the root view, then shows it.
+    co_await yard::CrashReportConfig::init([window] {
+        *window = std::make_unique<yard::MyApp>();
+        (*window)->resize(1280, 800);
+        (*window)->show();
+    });
 }
 
 } // namespace

@@ -1,24 +1,54 @@
 #pragma once
 
 #include "model/user.h"
+#include "platform/crash_report/crash_report_client.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace yard {
 
-// Crash-report set-up. For now it keeps the user scope that reports will
-// carry; the client itself, its filters and the event sending come with
-// crash reporting.
+// Crash-report set-up: starts the client once with the application's options
+// (address from the settings, environment "production", masked screenshots,
+// the noise filter and the recent-call processor), hands escaped task
+// failures and route changes to it, and keeps the signed-in operator on its
+// scope.
 class CrashReportConfig
 {
 public:
-    // Sets the report user when the user has an id, a user name or an
-    // e-mail address; otherwise leaves the scope without a user.
+    // Starts the client, then runs the application runner (which shows the
+    // root view). An empty crash-report address turns reporting off.
+    static QCoro::Task<void> init(std::function<void()> appRunner);
+    // The client options for a crash-report address.
+    static CrashReportOptions options(const QString &address);
+
+    // Sets the report user when the user has an id, a user name or an e-mail
+    // address; otherwise the scope keeps the user it had.
     static void setUser(const User &user);
     static QCoro::Task<void> clearUser();
     static std::optional<User> currentUser();
+    static CrashUser crashUserOf(const User &user);
+
+    // True when the event is noise: a dropped exception kind, or a message or
+    // exception text holding a dropped fragment.
+    static bool isIgnoredEvent(const CrashEvent &event);
+    static bool isIgnoredMessage(const QString &text);
+    // Whether an event gets a screenshot: not while captures are debounced,
+    // not for warnings.
+    static bool takeScreenshot(const CrashEvent &event, const CrashHint &hint, bool debouncing);
+    // Reports a failure that escaped a task nobody awaited. Call it inside the
+    // catch block, so the exception's kind can be read.
+    static void reportEscapedFailure(const QString &what, const QString &error);
+};
+
+// Attaches the recent API calls to every event as the context
+// "recent_api_calls" ({"count", "calls"}), when there are any.
+class RecentApiCallsProcessor
+{
+public:
+    static std::optional<CrashEvent> apply(CrashEvent event, const CrashHint &hint);
 };
 
 } // namespace yard

@@ -189,43 +189,38 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     co_return out;
 }
 
-QCoro::Task<HttpReply> HttpClient::get(QString path, QUrlQuery query)
+namespace {
+
+HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)
 {
     HttpRequest r;
-    r.method = "GET";
-    r.path = path;
-    r.query = query;
-    return send(r);
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.query = std::move(query);
+    r.body = std::move(body);
+    return r;
+}
+
+} // namespace
+
+QCoro::Task<HttpReply> HttpClient::get(QString path, QUrlQuery query)
+{
+    return send(makeRequest("GET", path, query, std::nullopt));
 }
 
 QCoro::Task<HttpReply> HttpClient::post(QString path, QByteArray body, QUrlQuery query)
 {
-    HttpRequest r;
-    r.method = "POST";
-    r.path = path;
-    r.query = query;
-    r.body = body;
-    return send(r);
+    return send(makeRequest("POST", path, query, body));
 }
 
 QCoro::Task<HttpReply> HttpClient::put(QString path, QByteArray body, QUrlQuery query)
 {
-    HttpRequest r;
-    r.method = "PUT";
-    r.path = path;
-    r.query = query;
-    r.body = body;
-    return send(r);
+    return send(makeRequest("PUT", path, query, body));
 }
 
 QCoro::Task<HttpReply> HttpClient::patch(QString path, QByteArray body, QUrlQuery query)
 {
-    HttpRequest r;
-    r.method = "PATCH";
-    r.path = path;
-    r.query = query;
-    r.body = body;
-    return send(r);
+    return send(makeRequest("PATCH", path, query, body));
 }
 
 } // namespace yard

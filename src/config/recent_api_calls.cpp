@@ -1,26 +1,65 @@
 #include "config/recent_api_calls.h"
 
+#include "config/crash_report_api_interceptor.h"
+#include "platform/crash_report/crash_report_client.h"
+#include "utils/redaction.h"
+
 namespace yard {
 
 namespace {
-QStringList g_calls;
+
+QList<boost::json::object> &calls()
+{
+    static QList<boost::json::object> c;
+    return c;
 }
 
-void RecentApiCalls::add(const QString &summary)
+void append(boost::json::object entry)
 {
-    g_calls.append(summary);
-    while (g_calls.size() > kCapacity)
-        g_calls.removeFirst();
+    calls().append(std::move(entry));
+    while (calls().size() > RecentApiCalls::kCapacity)
+        calls().removeFirst();
 }
 
-QStringList RecentApiCalls::all()
+} // namespace
+
+void RecentApiCalls::record(std::optional<qint64> durationMs, const HttpRequest &request,
+                            const std::optional<QByteArray> &replyBody, int status,
+                            std::optional<QString> failure)
 {
-    return g_calls;
+    const QUrl address = CrashReportApiInterceptor::sanitizeUri(CrashReportApiInterceptor::addressOf(request));
+    boost::json::object entry;
+    entry["at"] = CrashReportClient::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    entry["endpoint"] = (QString::fromLatin1(request.method) + QLatin1Char(' ') + address.path(QUrl::FullyEncoded))
+                            .toStdString();
+    if (status > 0)
+        entry["status"] = status;
+    else
+        entry["status"] = "no-response";
+    if (failure)
+        entry["failure"] = failure->toStdString();
+    if (durationMs)
+        entry["duration_ms"] = *durationMs;
+    else
+        entry["duration_ms"] = nullptr;
+    entry["payload"] = redaction::summarize(request.body, kBodyLimit);
+    entry["response"] = redaction::summarize(replyBody, kBodyLimit);
+    append(std::move(entry));
+}
+
+QList<boost::json::object> RecentApiCalls::entries()
+{
+    return calls();
 }
 
 void RecentApiCalls::clear()
 {
-    g_calls.clear();
+    calls().clear();
+}
+
+void RecentApiCalls::add(const QString &endpoint)
+{
+    append(boost::json::object{{"endpoint", endpoint.toStdString()}});
 }
 
 } // namespace yard

@@ -63,6 +63,63 @@ inline const QColor snackbarLoading{0, 0, 0, 128};               // black, 50 %
 inline constexpr int backdropBlurRadius = 15;                    // Gaussian blur, both directions
 // --- end of popups block ---------------------------------------------------
 
+// --- Shared widgets: buttons, grid, fields, panels, fragments -------------
+inline const QColor accentRed{0xD2, 0x23, 0x2A};                 // 0xFFD2232A
+inline const QColor successGreen{0x2E, 0x9E, 0x5B};              // 0xFF2E9E5B, the success dialog
+inline const QColor buttonSuccess{0x4C, 0xAF, 0x50};             // 0xFF4CAF50
+inline const QColor buttonFailure{0xFF, 0x52, 0x52};             // 0xFFFF5252
+inline const QColor blueGrey{0x60, 0x7D, 0x8B};                  // 0xFF607D8B, grid headers
+inline const QColor gridAlternateRow{0xEF, 0xEF, 0xEF};          // 0xFFEFEFEF
+inline const QColor gridLightestRow{0xFA, 0xFA, 0xFA};           // 0xFFFAFAFA
+inline const QColor selectedRowFill{0x8B, 0xC3, 0x4A, 77};       // light green, 30 %
+inline const QColor selectedRowBorder{0x4C, 0xAF, 0x50};         // 0xFF4CAF50
+inline const QColor shimmerBase{0xE0, 0xE0, 0xE0};               // 0xFFE0E0E0
+inline const QColor shimmerHighlight{0xF5, 0xF5, 0xF5};          // 0xFFF5F5F5
+inline const QColor fieldOutline{0xE0, 0xE0, 0xE0};              // 0xFFE0E0E0
+inline const QColor fieldHover{0xEC, 0xEF, 0xF1};                // light blue-grey
+inline const QColor pickerFill{0xEE, 0xEE, 0xEE};                // 0xFFEEEEEE
+inline const QColor closeGrey{0x9E, 0x9E, 0x9E};
+inline const QColor textNearBlack{0x21, 0x21, 0x21};
+inline const QColor labelGrey{0, 0, 0, 115};                     // black, alpha 115
+inline const QColor textMedium{0, 0, 0, 138};                    // black, 54 %
+inline const QColor emptyStateBar{0x4C, 0xAF, 0x50};
+inline const QColor softShadow{0, 0, 0, 31};                     // grey shadow of bars and fields
+inline const QColor lightPrimary{0x3A, 0x41, 0x6B};              // the selected tab's indicator
+// --- end of shared widgets block -------------------------------------------
+
+// --- Update check: offer and download dialogs ------------------------------
+inline const QColor updateAccent{0xF5, 0x7C, 0x00};              // orange: "Download Update"
+inline const QColor updateAccentPressed{0xE6, 0x51, 0x00};
+inline const QColor updateGreen{0x2E, 0x7D, 0x32};               // latest version, completed download
+inline const QColor updateGreenPressed{0x1B, 0x5E, 0x20};
+inline const QColor updateGreenTint{0x2E, 0x7D, 0x32, 26};       // green, 10 %
+inline const QColor updateBlue{0x19, 0x76, 0xD2};                // download in progress
+inline const QColor updateBlueTint{0x19, 0x76, 0xD2, 26};        // blue, 10 %
+inline const QColor updateBoxFill{0xF5, 0xF6, 0xFA};
+inline const QColor updateNoticeFill{0xFF, 0xF3, 0xE0};          // orange, light
+inline const QColor updateNoticeText{0xBF, 0x5B, 0x00};
+inline const QColor updateTrack{0xE8, 0xEA, 0xF0};               // progress bar track
+// --- end of update check block ---------------------------------------------
+
+// --- Crash reporting --------------------------------------------------------
+inline const QColor crashReportMask{0x19, 0x1D, 0x31};           // navy, over text and pictures in report screenshots
+// --- end of crash reporting block -------------------------------------------
+
+// --- Shell: sidebar, section screens, update button, profile --------------
+inline const QColor sidebarSlate{0x6A, 0x78, 0x86};              // 0xFF6A7886, icons and divider
+inline const QColor sidebarLightGrey{0xC0, 0xC7, 0xD0};          // 0xFFC0C7D0, titles
+inline const QColor sidebarPanel{0xFF, 0xFF, 0xFF, 204};         // white, 80 %
+inline const QColor sidebarShadow{0x9E, 0x9E, 0x9E, 26};         // grey, 10 %
+inline const QColor sidebarHighlight{0xD2, 0x23, 0x2A};          // 0xFFD2232A
+inline const QColor updateOrange{0xFF, 0x98, 0x00};              // orange
+inline const QColor updateDeepOrange{0xFF, 0x57, 0x22};          // deep orange
+inline const QColor updateShadow{0xFF, 0x57, 0x22, 90};          // deep orange, 35 %
+inline const QColor shellSnackbar{0x32, 0x32, 0x32};             // plain snack bar
+inline const QColor profileCardBorder{0xEC, 0xEE, 0xF1};
+inline const QColor profileBadgeFill{0x19, 0x1D, 0x31, 18};      // navy, 7 %
+inline const QColor profileRedTint{0xD2, 0x23, 0x2A, 26};        // red, 10 %
+// --- end of shell block ----------------------------------------------------
+
 // Loads the bundled fonts and the style sheet and sets the light palette.
 // Safe to call more than once.
 void apply(QApplication &app);

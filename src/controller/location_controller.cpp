@@ -1,18 +1,120 @@
 #include "controller/location_controller.h"
 
 #include "config/local_storage.h"
+#include "platform/geolocation.h"
+#include "utils/launch.h"
+#include "widgets/common/popups.h"
+
+#include <QPointer>
+
+#include <exception>
 
 namespace yard {
 
+int LocationController::awayPopupDelayMs = 1000;
+
+LocationController::LocationController()
+    : yardLocations(Settings::instance().sites)
+{
+    _awayPopup.setSingleShot(true);
+    connect(&_awayPopup, &QTimer::timeout, this, [] { showErrorSnackBar(QString::fromLatin1(kAwayMessage)); });
+}
+
 void LocationController::onInit()
 {
+    // Before anything waits: the controllers registered next read it.
     currentLocation = LocalStorage::getLastLocation();
+    launch(updateLocation(), QStringLiteral("geolocation"));
+}
+
+void LocationController::onClose()
+{
+    _awayPopup.stop();
 }
 
 void LocationController::resetForSignOut()
 {
     // Back to the stored yard (the default once the store is erased).
+    _overridden = false;
+    _awayPopup.stop();
     currentLocation = LocalStorage::getLastLocation();
+}
+
+void LocationController::changeSelectedLocation(const QString &location)
+{
+    _overridden = true;
+    _awayPopup.stop();
+    currentLocation = location;
+}
+
+QString LocationController::siteFor(double latitude, double longitude) const
+{
+    const GeoPosition here{latitude, longitude};
+    for (const YardSite &site : yardLocations) {
+        if (distanceBetween(here, GeoPosition{site.latitude, site.longitude}) <= radiusMeters)
+            return site.code;
+    }
+    return QString::fromLatin1(kAway);
+}
+
+void LocationController::geolocationFailed(const QString &status)
+{
+    // The current yard stays what it was; the operator is told why.
+    qWarning().noquote() << "Geolocation:" << status << "- current yard stays" << currentLocation.value();
+    showWarningSnackBar(status);
+}
+
+QCoro::Task<void> LocationController::updateLocation()
+{
+    QPointer<LocationController> self(this);
+    Geolocation &platform = Geolocation::instance();
+    GeoPosition position;
+    QString failure;
+    try {
+        const bool enabled = co_await platform.isLocationServiceEnabled();
+        if (!self)
+            co_return;
+        if (!enabled) {
+            geolocationFailed(QStringLiteral("Location services are disabled."));
+            co_return;
+        }
+        LocationPermission permission = co_await platform.checkPermission();
+        if (!self)
+            co_return;
+        if (permission == LocationPermission::deniedForever) {
+            geolocationFailed(QStringLiteral("Location permissions are permanently denied."));
+            co_return;
+        }
+        if (permission == LocationPermission::denied) {
+            permission = co_await platform.requestPermission();
+            if (!self)
+                co_return;
+            if (permission == LocationPermission::denied || permission == LocationPermission::deniedForever) {
+                geolocationFailed(QStringLiteral("Permission denied."));
+                co_return;
+            }
+        }
+        position = co_await platform.getCurrentPosition();
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        geolocationFailed(failure);
+        co_return;
+    }
+
+    const QString candidate = siteFor(position.latitude, position.longitude);
+    // Stored for the next run in any case; an override made while the
+    // position was on its way stays the current yard.
+    launch(LocalStorage::setLastLocation(candidate), QStringLiteral("store the current yard"));
+    if (!_overridden) {
+        currentLocation = candidate;
+        if (candidate == QLatin1String(kAway))
+            _awayPopup.start(awayPopupDelayMs);
+    }
+    qInfo().noquote() << "Current yard:" << currentLocation.value();
 }
 
 } // namespace yard

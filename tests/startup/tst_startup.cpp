@@ -109,8 +109,8 @@ void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
     QCOMPARE(&TaskListController::to(), tasks);
     QCOMPARE(&UserController::to(), users);
     QCOMPARE(users->user.value().firstName, QStringLiteral("Lee"));
-    // Without an id, user name or e-mail, crash reporting keeps no user.
-    QVERIFY(!CrashReportConfig::currentUser());
+    // Without an id, user name or e-mail, the crash-report user is not replaced.
+    QCOMPARE(CrashReportConfig::currentUser()->id, QStringLiteral("u-1"));
     // The second call leaves the postponed version alone.
     QTest::qWait(20);
     QCOMPARE(LocalStorage::text(LocalStorage::kDismissedVersion), QStringLiteral("2.0.0"));

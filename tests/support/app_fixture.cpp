@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "location_support.h"
 #include "task_runner.h"
 
 #include "config/api.h"
@@ -60,6 +61,7 @@ AppFixture::AppFixture(bool start)
     AnimatedButton::resultHoldMs = 50;
     GlobalInit::versionCheckFirstDelayMs = 10;
 
+    installQuietGeolocation();
     if (start)
         runTask(GlobalInit::initMainConfig());
     else

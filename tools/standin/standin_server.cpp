@@ -109,6 +109,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
           }))
 {
     addAuthRoutes(*this);
+    addUpdateRoutes(*this);
     addCrashReportRoutes(*this);
 }
 

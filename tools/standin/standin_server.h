@@ -99,6 +99,7 @@ QByteArray bearerToken(const ServedRequest &request);
 
 // Each area of the back end adds its endpoints in its own file.
 void addAuthRoutes(StandinServer &server);
+void addUpdateRoutes(StandinServer &server);
 void addCrashReportRoutes(StandinServer &server);
 
 } // namespace yard::standin

@@ -4,7 +4,6 @@
 #include "config/theme.h"
 #include "routes/navigator.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -37,39 +36,12 @@ QWidget *contactLine(const QString &glyph, const QString &text, const QString &n
 } // namespace
 
 ForgetPassword::ForgetPassword(QWidget *parent)
-    : QWidget(parent)
-    , m_background(QStringLiteral(":/assets/images/background_ship.png"))
+    : SignInBackdrop(parent)
 {
     setObjectName(QStringLiteral("forgetPassword"));
     const Settings &settings = Settings::instance();
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setAlignment(Qt::AlignCenter);
-    auto *card = new QWidget(this);
-    card->setObjectName(QStringLiteral("loginCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setFixedSize(420, 540);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    card->setGraphicsEffect(shadow);
-    outer->addWidget(card, 0, Qt::AlignCenter);
-
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(32, 28, 32, 28);
-    layout->setSpacing(10);
-
-    auto *logo = new QLabel(card);
-    const QPixmap logoPixmap(QStringLiteral(":/assets/images/logo.png"));
-    if (!logoPixmap.isNull())
-        logo->setPixmap(logoPixmap.scaledToHeight(40, Qt::SmoothTransformation));
-    logo->setAlignment(Qt::AlignCenter);
-    layout->addWidget(logo);
-    auto *heading = new QLabel(QStringLiteral("Operators App"), card);
-    heading->setObjectName(QStringLiteral("loginHeading"));
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    QWidget *card = this->card();
+    QVBoxLayout *layout = cardLayout();
 
     auto *title = new QLabel(QStringLiteral("Need Help Resetting Your Password?"), card);
     title->setObjectName(QStringLiteral("resetTitle"));
@@ -99,19 +71,6 @@ ForgetPassword::ForgetPassword(QWidget *parent)
     back->setCursor(Qt::PointingHandCursor);
     layout->addWidget(back);
     connect(back, &QPushButton::clicked, this, [] { Navigator::instance().pop(); });
-}
-
-void ForgetPassword::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (!m_background.isNull()) {
-        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled),
-                     m_background);
-    } else {
-        p.fillRect(rect(), theme::navy);
-    }
-    p.fillRect(rect(), QColor(0, 0, 0, 26));
 }
 
 } // namespace yard

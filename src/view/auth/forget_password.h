@@ -1,22 +1,15 @@
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
+#include "view/auth/sign_in_backdrop.h"
 
 namespace yard {
 
 // Help for a forgotten password: whom to contact. Reached only by its route.
-class ForgetPassword : public QWidget
+class ForgetPassword : public SignInBackdrop
 {
     Q_OBJECT
 public:
     explicit ForgetPassword(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPixmap m_background;
 };
 
 } // namespace yard

@@ -5,7 +5,6 @@
 #include "widgets/common/animated_button.h"
 #include "widgets/common/popups.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,42 +55,12 @@ QIcon glyphIcon(const QString &ligature)
 } // namespace
 
 LoginScreen::LoginScreen(QWidget *parent)
-    : QWidget(parent)
-    , m_background(QStringLiteral(":/assets/images/background_ship.png"))
+    : SignInBackdrop(parent)
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto &auth = AuthController::to();
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setAlignment(Qt::AlignCenter);
-
-    auto *card = new QWidget(this);
-    card->setObjectName(QStringLiteral("loginCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setFixedSize(420, 540);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    card->setGraphicsEffect(shadow);
-    outer->addWidget(card, 0, Qt::AlignCenter);
-
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(32, 28, 32, 28);
-    layout->setSpacing(6);
-
-    auto *logo = new QLabel(card);
-    logo->setObjectName(QStringLiteral("loginLogo"));
-    const QPixmap logoPixmap(QStringLiteral(":/assets/images/logo.png"));
-    if (!logoPixmap.isNull())
-        logo->setPixmap(logoPixmap.scaledToHeight(40, Qt::SmoothTransformation));
-    logo->setAlignment(Qt::AlignCenter);
-    layout->addWidget(logo);
-
-    auto *heading = new QLabel(QStringLiteral("Operators App"), card);
-    heading->setObjectName(QStringLiteral("loginHeading"));
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    QWidget *card = this->card();
+    QVBoxLayout *layout = cardLayout();
 
     auto *divider = new QFrame(card);
     divider->setObjectName(QStringLiteral("divider"));
@@ -204,19 +173,6 @@ QCoro::Task<bool> LoginScreen::signIn()
         co_return false;
     // The controller outlives this screen; the result is read by the button.
     co_return co_await AuthController::to().login();
-}
-
-void LoginScreen::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (!m_background.isNull()) {
-        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-        p.drawPixmap(target, m_background);
-    } else {
-        p.fillRect(rect(), theme::navy);
-    }
-    p.fillRect(rect(), QColor(0, 0, 0, 26)); // a 10 % black veil
 }
 
 } // namespace yard

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPixmap>
+#include "view/auth/sign_in_backdrop.h"
+
 #include <QPropertyNotifier>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +16,7 @@ class AnimatedButton;
 
 // The sign-in screen: the user-name and password form on a card over the
 // yard picture.
-class LoginScreen : public QWidget
+class LoginScreen : public SignInBackdrop
 {
     Q_OBJECT
 public:
@@ -24,15 +24,11 @@ public:
 
     static int signInDelayMs; // 1000: "Sign In" waits this long before the request
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     // Shows the messages under the fields; true when both rules hold.
     bool validate();
     QCoro::Task<bool> signIn();
 
-    QPixmap m_background;
     QLineEdit *m_userName = nullptr;
     QLineEdit *m_password = nullptr;
     QLabel *m_userNameError = nullptr;

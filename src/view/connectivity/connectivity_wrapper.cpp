@@ -1,17 +1,229 @@
 #include "view/connectivity/connectivity_wrapper.h"
 
+#include "config/theme.h"
+#include "services/device_service.h"
+#include "utils/launch.h"
+#include "view/connectivity/no_internet_screen.h"
+#include "widgets/common/circular_progress.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace yard {
+
+int ConnectivityWrapper::reprobeIntervalMs = 10000;
+int ConnectivityWrapper::fadeMs = 300;
+int ConnectivityWrapper::restoredNoticeMs = 2000;
+
+namespace {
+
+QWidget *buildCheckPage(QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("connectivityCheckPage"));
+    auto *v = new QVBoxLayout(page);
+    v->addStretch(1);
+    v->addWidget(new CircularProgress(page), 0, Qt::AlignHCenter);
+    v->addSpacing(16);
+    auto *text = new QLabel(QStringLiteral("Checking connection..."), page);
+    text->setObjectName(QStringLiteral("connectivityCheckingLabel"));
+    text->setFont(theme::font(16));
+    text->setAlignment(Qt::AlignCenter);
+    v->addWidget(text);
+    v->addStretch(1);
+    return page;
+}
+
+} // namespace
 
 ConnectivityWrapper::ConnectivityWrapper(QWidget *child, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
 {
     setObjectName(QStringLiteral("connectivityWrapper"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(child);
+    m_pages = new QStackedLayout(this);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_checkPage = buildCheckPage(this);
+    m_offline = new NoInternetScreen(this);
+    m_pages->addWidget(m_checkPage);
+    m_pages->addWidget(child);
+    m_pages->addWidget(m_offline);
+    m_pages->setCurrentWidget(m_checkPage);
+
+    m_reprobeTimer.setSingleShot(false);
+    connect(&m_reprobeTimer, &QTimer::timeout, this, [this] {
+        if (!m_reprobing)
+            launch(reprobe(), QStringLiteral("connectivity re-probe"));
+    });
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        if (m_notice)
+            m_notice->deleteLater();
+    });
+
+    m_service = new DeviceService(this);
+    m_subscription = m_service->onConnectivityStream(this, [this](const QString &status) { onStatus(status); });
+    launch(checkInitialConnection(), QStringLiteral("connectivity check"));
+}
+
+ConnectivityWrapper::~ConnectivityWrapper()
+{
+    QObject::disconnect(m_subscription);
+}
+
+QWidget *ConnectivityWrapper::currentPage() const
+{
+    return m_pages->currentWidget();
+}
+
+QWidget *ConnectivityWrapper::restoredNotice() const
+{
+    return m_notice && m_notice->isVisible() ? m_notice.data() : nullptr;
+}
+
+QCoro::Task<void> ConnectivityWrapper::checkInitialConnection()
+{
+    QPointer<ConnectivityWrapper> self(this);
+    const quint64 generation = m_statusGeneration;
+    const bool reachable = co_await DeviceService::hasInternet(DeviceService::gateProbeHost());
+    if (!self)
+        co_return;
+    // A failure does not overrule a status of the stream that came meanwhile;
+    // a success always counts.
+    if (reachable || generation == m_statusGeneration)
+        m_isConnected = reachable;
+    m_isChecking = false;
+    showPage(m_isConnected ? m_child : static_cast<QWidget *>(m_offline), false);
+    updateReprobeTimer();
+}
+
+QCoro::Task<void> ConnectivityWrapper::reprobe()
+{
+    QPointer<ConnectivityWrapper> self(this);
+    m_reprobing = true;
+    const bool reachable = co_await DeviceService::hasInternet(DeviceService::gateProbeHost());
+    if (!self)
+        co_return;
+    m_reprobing = false;
+    // Only a success changes anything: the gate is offline while it probes.
+    if (reachable && !m_isChecking)
+        setConnected(true);
+}
+
+void ConnectivityWrapper::onStatus(const QString &status)
+{
+    ++m_statusGeneration;
+    setConnected(!status.contains(QLatin1String(DeviceService::kNoInternet)));
+}
+
+void ConnectivityWrapper::setConnected(bool connected)
+{
+    if (connected == m_isConnected)
+        return;
+    const bool restored = connected && !m_isConnected;
+    m_isConnected = connected;
+    if (!m_isChecking) {
+        showPage(connected ? m_child : static_cast<QWidget *>(m_offline), true);
+        updateReprobeTimer();
+    }
+    if (restored)
+        showRestoredNotice();
+}
+
+void ConnectivityWrapper::showPage(QWidget *page, bool fade)
+{
+    if (m_pages->currentWidget() == page)
+        return;
+    if (m_fade) {
+        m_fade->stop();
+        m_fade->deleteLater();
+    }
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->widget(i)->setGraphicsEffect(nullptr);
+    m_pages->setCurrentWidget(page);
+    if (m_notice)
+        m_notice->raise();
+    Q_EMIT pageChanged(page);
+    if (!fade || fadeMs <= 0)
+        return;
+
+    // The new page fades in over the old one's place.
+    auto *effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0.0);
+    page->setGraphicsEffect(effect);
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(fadeMs);
+    QPointer<QWidget> target(page);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
+    connect(animation, &QVariantAnimation::finished, this, [target] {
+        if (target)
+            target->setGraphicsEffect(nullptr);
+    });
+    m_fade = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ConnectivityWrapper::updateReprobeTimer()
+{
+    const bool offline = !m_isChecking && !m_isConnected;
+    if (offline && !m_reprobeTimer.isActive())
+        m_reprobeTimer.start(reprobeIntervalMs);
+    else if (!offline)
+        m_reprobeTimer.stop();
+}
+
+void ConnectivityWrapper::showRestoredNotice()
+{
+    if (m_notice)
+        m_notice->deleteLater();
+    auto *notice = new QFrame(this);
+    notice->setObjectName(QStringLiteral("connectionRestoredNotice"));
+    auto *h = new QHBoxLayout(notice);
+    h->setContentsMargins(16, 12, 20, 12);
+    h->setSpacing(12);
+    auto *icon = new QLabel(QStringLiteral("wifi"), notice);
+    icon->setObjectName(QStringLiteral("connectionRestoredIcon"));
+    icon->setFont(theme::iconFont(24));
+    h->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(QStringLiteral("Connection Restored"), notice);
+    title->setObjectName(QStringLiteral("connectionRestoredTitle"));
+    title->setFont(theme::font(15, 700));
+    auto *text = new QLabel(QStringLiteral("Internet connection has been restored."), notice);
+    text->setObjectName(QStringLiteral("connectionRestoredText"));
+    text->setFont(theme::font(14));
+    texts->addWidget(title);
+    texts->addWidget(text);
+    h->addLayout(texts);
+    m_notice = notice;
+    placeNotice();
+    notice->show();
+    notice->raise();
+    m_noticeTimer.start(restoredNoticeMs);
+}
+
+void ConnectivityWrapper::placeNotice()
+{
+    if (!m_notice)
+        return;
+    m_notice->adjustSize();
+    const QSize size = m_notice->sizeHint().boundedTo(QSize(width() - 32, m_notice->sizeHint().height()));
+    m_notice->setGeometry((width() - size.width()) / 2, 24, size.width(), size.height());
+}
+
+void ConnectivityWrapper::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeNotice();
 }
 
 } // namespace yard

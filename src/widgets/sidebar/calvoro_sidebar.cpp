@@ -1,53 +1,335 @@
 #include "widgets/sidebar/calvoro_sidebar.h"
 
 #include "config/global_init.h"
-#include "controller/auth_controller.h"
-#include "controller/user_controller.h"
+#include "config/local_storage.h"
+#include "config/theme.h"
+#include "config/version_check.h"
+#include "controller/task_list_controller.h"
 #include "utils/launch.h"
-#include "widgets/common/animated_button.h"
+#include "view/dashboard/dashboard_screen.h"
+#include "view/inventory/inventory_screen.h"
+#include "view/planning/ocean_booking_list.h"
+#include "view/print/print_home.h"
+#include "view/profile/profile_screen.h"
+#include "view/scan_in_out/scan_in_out.h"
+#include "view/schedule/schedule_view.h"
+#include "view/task_list/task_list.h"
+#include "view/terminal/terminal_screen.h"
+#include "view/yard/yard_view.h"
+#include "view/yard_map/yard_placement_view.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
+#include <QDebug>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace yard {
+
+int ShellBody::fadeMs = 300;
+int CalvoroSidebar::snackMs = 4000;
+
+// --- ShellBody ---------------------------------------------------------------
+
+ShellBody::ShellBody(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("shellBody"));
+    m_fade = new QLabel(this);
+    m_fade->setObjectName(QStringLiteral("shellBodyFade"));
+    m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fade->hide();
+    m_fadeAnimation = new QVariantAnimation(this);
+    m_fadeAnimation->setStartValue(1.0);
+    m_fadeAnimation->setEndValue(0.0);
+    connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_oldPicture.isNull())
+            return;
+        // The old screen's picture at the current opacity.
+        QPixmap faded(m_oldPicture.size());
+        faded.setDevicePixelRatio(m_oldPicture.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(value.toReal());
+        p.drawPixmap(0, 0, m_oldPicture);
+        p.end();
+        m_fade->setPixmap(faded);
+    });
+    connect(m_fadeAnimation, &QVariantAnimation::finished, this, [this] {
+        m_fade->hide();
+        m_fade->clear();
+        m_oldPicture = QPixmap();
+    });
+}
+
+bool ShellBody::isFading() const
+{
+    return m_fadeAnimation->state() == QAbstractAnimation::Running;
+}
+
+void ShellBody::show(QWidget *screen)
+{
+    QWidget *old = m_screen;
+    m_fadeAnimation->stop();
+    m_fade->hide();
+    if (old && fadeMs > 0 && old->isVisible() && isVisible())
+        m_oldPicture = old->grab();
+    else
+        m_oldPicture = QPixmap();
+
+    m_screen = screen;
+    if (screen) {
+        screen->setParent(this);
+        place();
+        screen->show();
+    }
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    if (!m_oldPicture.isNull()) {
+        m_fade->setGeometry(screen ? screen->geometry() : rect());
+        m_fade->setPixmap(m_oldPicture);
+        m_fade->show();
+        m_fade->raise();
+        m_fadeAnimation->setDuration(fadeMs);
+        m_fadeAnimation->start();
+    }
+}
+
+void ShellBody::setShellGeometry(int shellWidth, bool expanded)
+{
+    m_shellWidth = shellWidth;
+    m_expanded = expanded;
+    place();
+}
+
+void ShellBody::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ShellBody::place()
+{
+    if (!m_screen)
+        return;
+    // Right-aligned: the window's width less the expanded panel's room, never
+    // more than the space right of the sidebar's strip.
+    const int wanted = m_expanded ? m_shellWidth - CalvoroSidebar::kExpandedBodyInset : m_shellWidth;
+    const int w = qMax(0, qMin(wanted, width()));
+    m_screen->setGeometry(width() - w, 0, w, height());
+    if (m_fade->isVisible())
+        m_fade->setGeometry(m_screen->geometry());
+}
+
+// --- UpdatePendingButton -----------------------------------------------------
+
+UpdatePendingButton::UpdatePendingButton(QWidget *parent)
+    : QPushButton(QStringLiteral("UPDATE PENDING"), parent)
+{
+    setObjectName(QStringLiteral("updatePendingButton"));
+    setToolTip(QStringLiteral("Update Available"));
+    setCursor(Qt::PointingHandCursor);
+    setFont(theme::font(15, 700));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(theme::updateShadow);
+    shadow->setBlurRadius(14);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
+}
+
+QSize UpdatePendingButton::sizeHint() const
+{
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+    return {textWidth + 22 + 8 + 2 * 18, 40};
+}
+
+void UpdatePendingButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, width(), height());
+    fill.setColorAt(0, theme::updateOrange);
+    fill.setColorAt(1, theme::updateDeepOrange);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 14, 14);
+    if (isDown()) {
+        p.setBrush(QColor(0, 0, 0, 30));
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+
+    const QFontMetrics fm(font());
+    const int textWidth = fm.horizontalAdvance(text());
+    const int iconSize = 22;
+    const int total = iconSize + 8 + textWidth;
+    int x = (width() - total) / 2;
+    p.setPen(theme::white);
+    p.setFont(theme::iconFont(iconSize));
+    p.drawText(QRect(x, 0, iconSize, height()), Qt::AlignCenter, QStringLiteral("system_update"));
+    x += iconSize + 8;
+    p.setFont(font());
+    p.drawText(QRect(x, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+// --- CalvoroSidebar ----------------------------------------------------------
 
 CalvoroSidebar::CalvoroSidebar(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("calvoroSidebar"));
+    // The sections look up the controllers that need a signed-in operator.
     GlobalInit::initAfterLogin();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setAlignment(Qt::AlignCenter);
-    auto *title = new QLabel(QStringLiteral("Home"), this);
-    title->setObjectName(QStringLiteral("homeTitle"));
-    title->setProperty("role", QStringLiteral("heading"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    _items = std::make_shared<std::vector<CollapsibleItem>>(_generateItems());
+    _currentScreen = [] { return new DashboardScreen; };
 
-    m_user = new QLabel(this);
-    m_user->setObjectName(QStringLiteral("homeUser"));
-    m_user->setTextFormat(Qt::PlainText);
-    m_user->setProperty("role", QStringLiteral("hint"));
-    m_user->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_user);
-    auto showUser = [this] {
-        const User user = UserController::to().user.value();
-        const QString name = user.fullName();
-        m_user->setText(name.isEmpty() ? QString() : QStringLiteral("Signed in as ") + name);
-    };
-    showUser();
-    m_userNotifier = UserController::to().user.addNotifier(showUser);
+    m_body = new ShellBody;
+    m_sidebar = new CollapsibleSidebar(_items, m_body, _collapsed, [this](bool collapsed) { onCollapsedChanged(collapsed); }, this);
+    m_body->show(_currentScreen());
 
-    auto *signOut = new AnimatedButton(QStringLiteral("Sign Out"), this);
-    signOut->setObjectName(QStringLiteral("signOutButton"));
-    signOut->setFixedSize(220, 48);
-    signOut->setAction([]() -> QCoro::Task<bool> {
-        co_await AuthController::to().authService.logout();
-        co_return true;
+    m_update = new UpdatePendingButton(this);
+    connect(m_update, &QPushButton::clicked, this, [] {
+        updateSkipped() = false;
+        launch([]() -> QCoro::Task<void> {
+            co_await LocalStorage::remove(LocalStorage::kDismissedVersion);
+            co_await checkVersion();
+        }(), QStringLiteral("update check from the shell"));
     });
-    layout->addSpacing(16);
-    layout->addWidget(signOut, 0, Qt::AlignCenter);
+
+    m_snack = new QLabel(this);
+    m_snack->setObjectName(QStringLiteral("shellSnackbar"));
+    m_snack->setTextFormat(Qt::PlainText);
+    m_snack->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_snack->hide();
+    m_snackTimer = new QTimer(this);
+    m_snackTimer->setObjectName(QStringLiteral("shellSnackbarTimer"));
+    m_snackTimer->setSingleShot(true);
+    connect(m_snackTimer, &QTimer::timeout, m_snack, &QWidget::hide);
+
+    SidebarController &nav = SidebarController::to();
+    m_stackNotifier = nav.stackRevision.addNotifier([this] {
+        if (!m_switching)
+            showTop();
+    });
+    m_updateNotifier = updateSkipped().addNotifier([this] { updateButtonVisibility(); });
+    updateButtonVisibility();
+    // A stack left from before (there should be none) shows its top.
+    if (!nav.screenStack.isEmpty())
+        showTop();
+}
+
+CalvoroSidebar::~CalvoroSidebar() = default;
+
+std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
+{
+    auto entry = [this](QString label, QString icon, SidebarController::ScreenFactory factory, QString longPress) {
+        CollapsibleItem item;
+        item.label = std::move(label);
+        item.icon = std::move(icon);
+        item.onSelect = [this, factory] { selectSection(factory); };
+        if (!longPress.isNull())
+            item.onLongPress = [this, longPress] { showSnack(longPress); };
+        return item;
+    };
+    std::vector<CollapsibleItem> items;
+    items.push_back(entry(QStringLiteral("Dashboard"), QStringLiteral("dashboard"), [] { return new DashboardScreen; }, QStringLiteral("Dashboard")));
+    items.push_back(entry(QStringLiteral("Task List"), QStringLiteral("list_alt"), [] { return new TaskList; }, QStringLiteral("Task List")));
+    items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"), [] { return new YardView; }, QStringLiteral("Yard")));
+    items.push_back(entry(QStringLiteral("Yard Placement"), QStringLiteral("edit_location_alt"), [] { return new YardPlacementView; }, QStringLiteral("Yard Placement")));
+    items.push_back(entry(QStringLiteral("Planning"), QStringLiteral("event_note"), [] { return new OceanBookingList; }, QStringLiteral("Planning")));
+    items.push_back(entry(QStringLiteral("Scan In/Out"), QStringLiteral("qr_code_scanner"), [] { return new ScanInOut; }, QString()));
+    CollapsibleItem print = entry(QStringLiteral("Print & Label"), QStringLiteral("print"), [] { return new PrintHome; }, QStringLiteral("Print & Label"));
+    print.onSelect = [this] {
+        // A leftover inbound-print search is cleared so the print screen
+        // opens on the whole list.
+        if (auto *tasks = Registry::instance().find<TaskListController>()) {
+            if (!tasks->inboundPrintSearch.value().isEmpty())
+                tasks->inboundPrintSearch = QString();
+        }
+        selectSection([] { return new PrintHome; });
+    };
+    items.push_back(std::move(print));
+    items.push_back(entry(QStringLiteral("Terminal Operations"), QStringLiteral("local_shipping"), [] { return new TerminalScreen; }, QStringLiteral("Terminal Operations")));
+    items.push_back(entry(QStringLiteral("Schedule"), QStringLiteral("schedule"), [] { return new ScheduleView; }, QStringLiteral("Schedule")));
+    items.push_back(entry(QStringLiteral("Inventory"), QStringLiteral("inventory_2"), [] { return new InventoryScreen; }, QStringLiteral("inventory")));
+    items.push_back(entry(QStringLiteral("Profile"), QStringLiteral("account_circle"), [] { return new ProfileScreen; }, QStringLiteral("Logout")));
+    items.front().isSelected = true;
+    return items;
+}
+
+void CalvoroSidebar::selectSection(SidebarController::ScreenFactory factory)
+{
+    _currentScreen = std::move(factory);
+    SidebarController &nav = SidebarController::to();
+    if (!nav.screenStack.isEmpty()) {
+        m_switching = true;
+        nav.resetStack();
+        m_switching = false;
+    }
+    showTop();
+}
+
+QWidget *CalvoroSidebar::shownScreen() const
+{
+    return m_body->screen();
+}
+
+void CalvoroSidebar::showTop()
+{
+    const auto &stack = SidebarController::to().screenStack;
+    const SidebarController::ScreenFactory &factory = stack.isEmpty() ? _currentScreen : stack.last();
+    m_body->show(factory ? factory() : nullptr);
+    m_update->raise();
+    m_snack->raise();
+}
+
+void CalvoroSidebar::onCollapsedChanged(bool collapsed)
+{
+    _collapsed = collapsed;
+    qInfo().noquote() << (collapsed ? "true" : "false");
+    m_sidebar->setCollapsed(collapsed);
+    m_body->setShellGeometry(width(), !_collapsed);
+}
+
+void CalvoroSidebar::showSnack(const QString &text)
+{
+    m_snack->setText(text);
+    m_snack->show();
+    m_snack->raise();
+    placeOverlays();
+    m_snackTimer->start(snackMs);
+}
+
+void CalvoroSidebar::updateButtonVisibility()
+{
+    m_update->setVisible(updateSkipped().value());
+    placeOverlays();
+}
+
+void CalvoroSidebar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_sidebar->setGeometry(rect());
+    m_body->setShellGeometry(width(), !_collapsed);
+    placeOverlays();
+}
+
+void CalvoroSidebar::placeOverlays()
+{
+    const QSize hint = m_update->sizeHint();
+    m_update->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 24, hint.width(), hint.height());
+    m_update->raise();
+    if (m_snack->isVisible()) {
+        const int left = qRound(1.1 * CollapsibleSidebar::collapsedWidth) + 12;
+        m_snack->setGeometry(left, height() - 56, qMax(0, width() - left - 12), 48);
+        m_snack->raise();
+    }
 }
 
 } // namespace yard

@@ -1,23 +1,114 @@
 #pragma once
 
+#include "controller/sidebar_controller.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item.h"
+
+#include <QPixmap>
+#include <QPointer>
 #include <QPropertyNotifier>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QLabel;
+class QVariantAnimation;
 
 namespace yard {
 
-// The main shell after sign-in. For now a plain home with the signed-in user
-// and a sign-out action; the sidebar and its sections come with the shell.
+class CollapsibleSidebar;
+
+// The shell's body: shows one screen, aligned to the right edge, as wide as
+// the sidebar leaves room for. A change of screen cross-fades: the old
+// screen's picture fades out over the new one, and the old screen itself is
+// discarded at once.
+class ShellBody : public QWidget
+{
+    Q_OBJECT
+public:
+    static int fadeMs; // 300
+
+    explicit ShellBody(QWidget *parent = nullptr);
+
+    void show(QWidget *screen);
+    QWidget *screen() const { return m_screen; }
+    // The shell's full width and whether the sidebar is expanded.
+    void setShellGeometry(int shellWidth, bool expanded);
+    bool isFading() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> m_screen;
+    QLabel *m_fade = nullptr;
+    QVariantAnimation *m_fadeAnimation = nullptr;
+    QPixmap m_oldPicture;
+    int m_shellWidth = 0;
+    bool m_expanded = false;
+};
+
+// The floating "UPDATE PENDING" button.
+class UpdatePendingButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit UpdatePendingButton(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The main shell after sign-in: the collapsible sidebar with the eleven
+// sections, a body showing the chosen section or the top of the screen stack,
+// a floating "UPDATE PENDING" button and a plain snack bar for the entries'
+// long-press texts.
 class CalvoroSidebar : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kExpandedBodyInset = 280;
+    static int snackMs; // 4000
+
     explicit CalvoroSidebar(QWidget *parent = nullptr);
+    ~CalvoroSidebar() override;
+
+    CollapsibleSidebar *sidebar() const { return m_sidebar; }
+    ShellBody *body() const { return m_body; }
+    bool isCollapsed() const { return _collapsed; }
+    const std::vector<CollapsibleItem> &items() const { return *_items; }
+    // The shown screen: the top of the stack, else the section's screen.
+    QWidget *shownScreen() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QLabel *m_user = nullptr;
-    QPropertyNotifier m_userNotifier;
+    std::vector<CollapsibleItem> _generateItems();
+    void selectSection(SidebarController::ScreenFactory factory);
+    void showTop();
+    void onCollapsedChanged(bool collapsed);
+    void showSnack(const QString &text);
+    void placeOverlays();
+    void updateButtonVisibility();
+
+    std::shared_ptr<std::vector<CollapsibleItem>> _items;
+    SidebarController::ScreenFactory _currentScreen;
+    bool _collapsed = true;
+    bool m_switching = false;
+
+    ShellBody *m_body = nullptr;
+    CollapsibleSidebar *m_sidebar = nullptr;
+    UpdatePendingButton *m_update = nullptr;
+    QLabel *m_snack = nullptr;
+    QTimer *m_snackTimer = nullptr;
+    QPropertyNotifier m_stackNotifier;
+    QPropertyNotifier m_updateNotifier;
 };
 
 } // namespace yard

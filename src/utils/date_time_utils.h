@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace yard {
+
+// Conversions between the server's ISO 8601 date texts and local time.
+// Accepted form: yyyy-MM-dd, optionally followed by "T" or a blank and
+// HH:mm[:ss[.fraction]], optionally followed by "Z" or an offset (+05:00,
+// +0500, +05). The readers never throw: what does not parse is none.
+class DateTimeUtils
+{
+public:
+    // A text with a zone gives that instant in local time; a text without
+    // one is read as local time, as written.
+    static std::optional<QDateTime> fromUtcString(const std::optional<QString> &text);
+    // Like fromUtcString, but a text without a zone is read as UTC.
+    static std::optional<QDateTime> fromUtcStringStrict(const std::optional<QString> &text);
+    // The value in UTC as yyyy-MM-ddTHH:mm:ss.zzzZ.
+    static QString toUtcString(const QDateTime &value);
+};
+
+// A date formatter in the application's locale (English, United States).
+// It prints the wall time of the value it is given, without converting it.
+class DateFormat
+{
+public:
+    explicit DateFormat(QString pattern);
+    QString pattern() const { return m_pattern; }
+    QString format(const QDateTime &value) const;
+    QString format(const QDate &value) const;
+
+private:
+    QString m_pattern;
+};
+
+// "yyyy-MM-dd": 2024-03-05.
+const DateFormat &dateFormat();
+// "dd MMM, yyyy - hh:mm a": 05 Mar, 2024 - 02:07 PM.
+const DateFormat &dateFormatAMPM();
+
+} // namespace yard

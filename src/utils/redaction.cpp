@@ -1,0 +1,394 @@
+#include "utils/redaction.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <array>
+#include <vector>
+
+namespace yard::redaction {
+
+namespace {
+
+namespace bj = boost::json;
+
+// Bodies up to this many bytes per allowed character are read in full.
+constexpr qsizetype kFullReadFactor = 4;
+// Extra characters scrubbed beyond the limit, so a token cut by the limit is
+// still recognised.
+constexpr qsizetype kScrubMargin = 4096;
+
+QString qs(bj::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+bj::string js(const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    return bj::string(bj::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+bj::value redactImpl(const bj::value &value, bool scrub)
+{
+    switch (value.kind()) {
+    case bj::kind::object: {
+        bj::object out;
+        for (const auto &item : value.get_object()) {
+            if (isSecret(qs(item.key())))
+                out[item.key()] = bj::string(bj::string_view(kRedacted.data(), std::size_t(kRedacted.size())));
+            else
+                out[item.key()] = redactImpl(item.value(), scrub);
+        }
+        return out;
+    }
+    case bj::kind::array: {
+        bj::array out;
+        out.reserve(value.get_array().size());
+        for (const auto &item : value.get_array())
+            out.push_back(redactImpl(item, scrub));
+        return out;
+    }
+    case bj::kind::string:
+        if (scrub)
+            return js(scrubText(qs(value.get_string())));
+        return value;
+    default:
+        return value;
+    }
+}
+
+// Whether the bytes are text: valid UTF-8 without NUL characters. Only the
+// first `maxBytes` are looked at; a character cut at that point counts as text.
+bool looksLikeText(const QByteArray &bytes, qsizetype maxBytes, QString *decoded)
+{
+    const QByteArrayView head(bytes.constData(), qMin(bytes.size(), maxBytes));
+    if (head.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(head);
+    if (decoder.hasError())
+        return false;
+    if (decoded)
+        *decoded = std::move(text);
+    return true;
+}
+
+bj::value truncated(const QString &text, qsizetype limit, qsizetype total)
+{
+    return js(text.left(limit) + QStringLiteral("… [truncated, %1 chars total]").arg(total));
+}
+
+// Rewrites the beginning of a JSON text with secret values redacted and texts
+// scrubbed, and stops once enough has been written: the cost follows the
+// output budget, not the size of the input.
+class PrefixRedactor
+{
+public:
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+
+    explicit PrefixRedactor(std::size_t budget)
+        : m_budget(budget)
+    {
+    }
+
+    std::string out;
+    bool full = false;     // the budget was reached
+    bool complete = false; // the whole document was read
+
+    bool on_document_begin(bj::error_code &) { return true; }
+    bool on_document_end(bj::error_code &)
+    {
+        complete = true;
+        return true;
+    }
+    bool on_object_begin(bj::error_code &ec) { return open('{', true, ec); }
+    bool on_object_end(std::size_t, bj::error_code &ec) { return close('}', ec); }
+    bool on_array_begin(bj::error_code &ec) { return open('[', false, ec); }
+    bool on_array_end(std::size_t, bj::error_code &ec) { return close(']', ec); }
+
+    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        if (!m_skip)
+            m_key.append(s.data(), s.size());
+        return true;
+    }
+    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        if (m_skip)
+            return true;
+        m_key.append(s.data(), s.size());
+        Frame &frame = m_stack.back();
+        if (frame.count++ > 0)
+            out += ',';
+        out += bj::serialize(bj::string_view(m_key));
+        out += ':';
+        m_secretValue = isSecret(QString::fromUtf8(m_key.data(), qsizetype(m_key.size())));
+        m_key.clear();
+        return check(ec);
+    }
+
+    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        if (m_skip)
+            return true;
+        const std::size_t cap = m_budget + std::size_t(kScrubMargin);
+        m_text.append(s.data(), std::min(s.size(), cap - std::min(cap, m_text.size())));
+        if (m_text.size() < cap)
+            return true;
+        // One text longer than the whole budget: write what is held and stop.
+        on_string({}, 0, ec);
+        full = true;
+        ec = bj::error::exception;
+        return false;
+    }
+    bool on_string(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        if (m_skip)
+            return true;
+        m_text.append(s.data(), s.size());
+        if (beginValue()) {
+            out += bj::serialize(
+                js(scrubText(QString::fromUtf8(m_text.data(), qsizetype(m_text.size())))));
+        }
+        m_text.clear();
+        return check(ec);
+    }
+
+    bool on_number_part(bj::string_view s, bj::error_code &)
+    {
+        if (!m_skip)
+            m_number.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(int64_t, bj::string_view s, bj::error_code &ec) { return number(s, ec); }
+    bool on_uint64(uint64_t, bj::string_view s, bj::error_code &ec) { return number(s, ec); }
+    bool on_double(double, bj::string_view s, bj::error_code &ec) { return number(s, ec); }
+    bool on_bool(bool b, bj::error_code &ec) { return scalar(b ? "true" : "false", ec); }
+    bool on_null(bj::error_code &ec) { return scalar("null", ec); }
+    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
+    bool on_comment(bj::string_view, bj::error_code &) { return true; }
+
+private:
+    struct Frame
+    {
+        bool isObject = false;
+        int count = 0;
+    };
+
+    // Writes the separator before a value; false when the value is a secret
+    // one and has been written as "[redacted]" already.
+    bool beginValue()
+    {
+        if (!m_stack.empty() && !m_stack.back().isObject && m_stack.back().count++ > 0)
+            out += ',';
+        if (m_secretValue) {
+            m_secretValue = false;
+            out += "\"[redacted]\"";
+            return false;
+        }
+        return true;
+    }
+    bool open(char bracket, bool isObject, bj::error_code &ec)
+    {
+        if (m_skip) {
+            ++m_skip;
+            return true;
+        }
+        if (!beginValue()) {
+            m_skip = 1;
+            return check(ec);
+        }
+        out += bracket;
+        m_stack.push_back({isObject, 0});
+        return check(ec);
+    }
+    bool close(char bracket, bj::error_code &ec)
+    {
+        if (m_skip) {
+            --m_skip;
+            return true;
+        }
+        out += bracket;
+        m_stack.pop_back();
+        return check(ec);
+    }
+    bool number(bj::string_view s, bj::error_code &ec)
+    {
+        if (m_skip)
+            return true;
+        m_number.append(s.data(), s.size());
+        const bool write = beginValue();
+        if (write)
+            out += m_number;
+        m_number.clear();
+        return check(ec);
+    }
+    bool scalar(const char *text, bj::error_code &ec)
+    {
+        if (m_skip)
+            return true;
+        if (beginValue())
+            out += text;
+        return check(ec);
+    }
+    bool check(bj::error_code &ec)
+    {
+        if (out.size() <= m_budget)
+            return true;
+        full = true;
+        ec = bj::error::exception;
+        return false;
+    }
+
+    std::size_t m_budget;
+    std::vector<Frame> m_stack;
+    std::string m_key;
+    std::string m_text;
+    std::string m_number;
+    bool m_secretValue = false;
+    int m_skip = 0; // depth inside a redacted list or map
+};
+
+bj::value summarizeLarge(const QByteArray &bytes, qsizetype limit)
+{
+    const qsizetype headBytes = kFullReadFactor * (limit + kScrubMargin);
+    QString head;
+    if (!looksLikeText(bytes, headBytes, &head))
+        return bj::object{{"type", "binary"}, {"bytes", bytes.size()}};
+
+    const QString trimmedHead = head.left(64).trimmed();
+    if (trimmedHead.startsWith(QLatin1Char('{')) || trimmedHead.startsWith(QLatin1Char('['))) {
+        bj::basic_parser<PrefixRedactor> parser(bj::parse_options{}, std::size_t(kFullReadFactor * limit));
+        PrefixRedactor &writer = parser.handler();
+        constexpr qsizetype kChunk = 4096;
+        bj::error_code ec;
+        qsizetype position = 0;
+        while (!ec && !writer.complete && position < bytes.size()) {
+            const qsizetype size = qMin(kChunk, bytes.size() - position);
+            const bool more = position + size < bytes.size();
+            position += qsizetype(parser.write_some(more, bytes.constData() + position, std::size_t(size), ec));
+        }
+        if (writer.full || writer.complete) {
+            const QString text = QString::fromUtf8(writer.out.data(), qsizetype(writer.out.size()));
+            if (writer.complete && text.size() <= limit)
+                return bj::parse(writer.out);
+            return truncated(text, limit, writer.complete ? text.size() : bytes.size());
+        }
+        // Not JSON after all: handled as text below.
+    }
+    return truncated(scrubText(head.left(limit + kScrubMargin)), limit, bytes.size());
+}
+
+} // namespace
+
+bool isSecret(QStringView key)
+{
+    static const std::array<QLatin1String, 10> fragments{
+        QLatin1String("authorization"), QLatin1String("password"), QLatin1String("passcode"),
+        QLatin1String("pin"),           QLatin1String("token"),    QLatin1String("secret"),
+        QLatin1String("apikey"),        QLatin1String("api_key"),  QLatin1String("cookie"),
+        QLatin1String("signature")};
+    for (const auto &fragment : fragments) {
+        if (key.contains(fragment, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bj::value redact(const bj::value &value)
+{
+    return redactImpl(value, false);
+}
+
+bj::value redactAndScrub(const bj::value &value)
+{
+    return redactImpl(value, true);
+}
+
+QString scrubText(const QString &text)
+{
+    // Addresses: keep scheme, host and path; drop user information, query and fragment.
+    static const QRegularExpression address(QStringLiteral(
+        R"(\b([A-Za-z][A-Za-z0-9+.\-]*://)(?:[^/\s?#@"'<>]*@)?([^\s?#"'<>]*)(?:\?[^\s#"'<>]*)?(?:#[^\s"'<>]*)?)"));
+    static const QRegularExpression bearer(QStringLiteral(R"(\b(Bearer)\s+[A-Za-z0-9\-._~+/]+=*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression jwt(
+        QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]*(?:\.[A-Za-z0-9_\-]*)?)"));
+    static const QRegularExpression tokenParameter(QStringLiteral(R"(\b([A-Za-z_]*token)=[^&\s#"']*)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (text.isEmpty())
+        return text;
+    QString out = text;
+    out.replace(address, QStringLiteral("\\1\\2"));
+    out.replace(bearer, QStringLiteral("\\1 [redacted]"));
+    out.replace(jwt, kRedacted);
+    out.replace(tokenParameter, QStringLiteral("\\1=[redacted]"));
+    return out;
+}
+
+bj::value redactHeaders(const HttpHeaders &headers)
+{
+    bj::object out;
+    for (const auto &[name, value] : headers) {
+        const QString key = QString::fromLatin1(name);
+        const QString text = isSecret(key) ? QString(kRedacted) : scrubText(QString::fromUtf8(value));
+        const bj::string_view k(name.constData(), std::size_t(name.size()));
+        if (auto *existing = out.if_contains(k); existing && existing->is_string() && !isSecret(key))
+            *existing = js(qs(existing->get_string()) + QStringLiteral(", ") + text);
+        else
+            out[k] = js(text);
+    }
+    return out;
+}
+
+bj::value summarize(const std::optional<QByteArray> &body, int limit)
+{
+    if (!body)
+        return nullptr;
+    const QByteArray &bytes = *body;
+    if (bytes.size() > kFullReadFactor * limit)
+        return summarizeLarge(bytes, limit);
+
+    QString text;
+    if (!looksLikeText(bytes, bytes.size(), &text))
+        return bj::object{{"type", "binary"}, {"bytes", bytes.size()}};
+
+    bj::value value;
+    bj::error_code ec;
+    bj::value parsed = text.trimmed().isEmpty()
+                           ? bj::value()
+                           : bj::parse(bj::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
+    QString shown;
+    if (!text.trimmed().isEmpty() && !ec) {
+        value = redactAndScrub(parsed);
+        if (value.is_string()) {
+            shown = qs(value.get_string());
+        } else {
+            const std::string encoded = bj::serialize(value);
+            shown = QString::fromUtf8(encoded.data(), qsizetype(encoded.size()));
+        }
+    } else {
+        shown = scrubText(text);
+        value = js(shown);
+    }
+    if (shown.size() <= limit)
+        return value;
+    return truncated(shown, limit, shown.size());
+}
+
+bj::value summarizeText(const std::optional<QString> &text, int limit)
+{
+    if (!text)
+        return nullptr;
+    return summarize(text->toUtf8(), limit);
+}
+
+} // namespace yard::redaction

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace yard {
+
+// Seal numbers are typed as one comma-separated text and travel as a list.
+
+// The pieces between commas, trimmed, without the empty ones, in order.
+QStringList splitSealNumbers(const QString &text);
+// The trimmed, non-empty items joined by "," (no blank); none is empty.
+QString joinSealNumbers(const std::optional<QStringList> &seals);
+
+// Limits each seal number of a field to `maxLength` characters. An edit that
+// makes any trimmed piece longer is refused as a whole, with the error popup;
+// everything else is kept as typed.
+class SealNumberInputFormatter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SealNumberInputFormatter(int maxLength = 7, QObject *parent = nullptr);
+
+    int maxLength() const { return m_maxLength; }
+    // Whether every trimmed piece of `text` fits.
+    bool fits(const QString &text) const;
+    // The value the field keeps when `newValue` is proposed over `oldValue`;
+    // shows the error popup when it refuses.
+    QString formatEditUpdate(const QString &oldValue, const QString &newValue) const;
+    // The popup's text: "Seal number cannot exceed 7 characters".
+    QString refusalText() const;
+
+    // Applies the formatter to the operator's edits of `field` (typing and
+    // pasting); the formatter becomes a child of the field.
+    static SealNumberInputFormatter *attach(QLineEdit *field, int maxLength = 7);
+
+private:
+    int m_maxLength;
+};
+
+} // namespace yard

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace yard {
+
+// The sign-in screens' common frame: the yard picture under a 10 % black
+// veil, and a white card 420 by 540 in the middle with the logo and the
+// "Operators App" heading. Screens add their content to `cardLayout()`.
+class SignInBackdrop : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SignInBackdrop(QWidget *parent = nullptr);
+
+protected:
+    QWidget *card() const { return m_card; }
+    QVBoxLayout *cardLayout() const { return m_cardLayout; }
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_background;
+    QWidget *m_card = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+};
+
+} // namespace yard

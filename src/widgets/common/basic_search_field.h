@@ -1,0 +1,43 @@
+#pragma once
+
+#include "widgets/common/text_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace yard {
+
+class TappableBox;
+
+// A white search box, optionally followed by a red search button. Every
+// change of the text reaches `onChanged` with the whole text.
+class BasicSearchField : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString hintText;
+        TextController *controller = nullptr; // the caller's, optional
+        std::function<void()> onSearch;
+        std::function<void(const QString &)> onChanged;
+        int width = 150;
+        bool showSearchButton = true;
+    };
+
+    explicit BasicSearchField(Options options, QWidget *parent = nullptr);
+
+    QLineEdit *lineEdit() const { return m_edit; }
+    QWidget *searchButton() const;
+
+private:
+    Options m_options;
+    QLineEdit *m_edit = nullptr;
+    TappableBox *m_button = nullptr;
+};
+
+} // namespace yard

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace yard {
+
+class TextController;
+
+// The tinted chip button of section headers: icon and label in `color` on
+// the colour at 7 %, outlined with it at 40 %.
+QWidget *headerButton(const QColor &color, const QString &icon, const QString &label, std::function<void()> onTap);
+
+// A labelled white text field that follows `controller` both ways. The
+// validator, when given, filters every entry.
+QWidget *singleInputField(const QString &label, TextController *controller, QValidator *inputFormatter = nullptr,
+                          bool isEnabled = true);
+
+// One line of an information card, in one column, or two equal ones when
+// `icon2` and `text2` are given and `text2` is not the text "null".
+struct RichTextLine
+{
+    QString heading;
+    QString icon;
+    QString text;
+    bool expandView = false;
+    QString heading2;
+    QString icon2;
+    QString text2;
+};
+QWidget *gridRowRichText(const RichTextLine &line);
+
+} // namespace yard

@@ -1,0 +1,81 @@
+#include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
+
+#include "config/theme.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace yard {
+
+CollapsibleContainer::CollapsibleContainer(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sidebarPanel"));
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void CollapsibleContainer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A soft, blurred edge: a few widening strokes fading out.
+    for (int i = 4; i >= 1; --i) {
+        QColor c = theme::sidebarShadow;
+        c.setAlphaF(c.alphaF() * (5 - i) / 4.0);
+        p.setPen(QPen(c, i * 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box, kRadius, kRadius);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::sidebarPanel);
+    p.drawRoundedRect(box, kRadius, kRadius);
+}
+
+CollapsibleItemSelection::CollapsibleItemSelection(QWidget *parent)
+    : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("sidebarSelection"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_animation->setEasingCurve(CollapsibleSidebar::curve());
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_offset = qRound(value.toReal());
+        update();
+    });
+}
+
+bool CollapsibleItemSelection::isSliding() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+void CollapsibleItemSelection::setTargetOffset(int offsetY)
+{
+    const int from = m_oldOffsetY;
+    m_oldOffsetY = offsetY;
+    m_animation->stop();
+    m_animation->setDuration(CollapsibleSidebar::animationMs);
+    m_animation->setStartValue(qreal(from));
+    m_animation->setEndValue(qreal(offsetY));
+    if (CollapsibleSidebar::animationMs <= 0 || from == offsetY) {
+        m_offset = offsetY;
+        update();
+        return;
+    }
+    m_animation->start();
+}
+
+void CollapsibleItemSelection::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::sidebarHighlight);
+    p.drawRoundedRect(QRectF(0, m_offset, width(), CollapsibleItemWidget::kHeight), 10, 10);
+}
+
+} // namespace yard

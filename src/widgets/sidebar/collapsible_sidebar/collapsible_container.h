@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace yard {
+
+// The sidebar's rounded, translucent panel box with its soft shadow.
+class CollapsibleContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CollapsibleContainer(QWidget *parent = nullptr);
+
+    static constexpr int kPadding = 10;
+    static constexpr int kRadius = 15;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The red highlight behind the selected entry; slides to its target offset.
+class CollapsibleItemSelection : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CollapsibleItemSelection(QWidget *parent = nullptr);
+
+    // Slides from the offset last animated to; the first call slides from 0.
+    void setTargetOffset(int offsetY);
+    int targetOffset() const { return m_oldOffsetY; }
+    int currentOffset() const { return m_offset; }
+    bool isSliding() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVariantAnimation *m_animation;
+    int m_oldOffsetY = 0;
+    int m_offset = 0;
+};
+
+} // namespace yard

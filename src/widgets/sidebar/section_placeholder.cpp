@@ -1,0 +1,39 @@
+#include "widgets/sidebar/section_placeholder.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+namespace yard {
+
+SectionPlaceholder::SectionPlaceholder(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+{
+    setObjectName(QStringLiteral("sectionScreen"));
+    setProperty("role", QStringLiteral("section"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 28, 32, 28);
+    layout->setSpacing(6);
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("sectionTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    auto *notice = new QLabel(QStringLiteral("This section is not available yet."), this);
+    notice->setObjectName(QStringLiteral("sectionNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    layout->addWidget(heading);
+    layout->addWidget(notice);
+    layout->addStretch(1);
+}
+
+void SectionPlaceholder::paintEvent(QPaintEvent *)
+{
+    // Lets the style sheet paint the screen's background.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+}
+
+} // namespace yard

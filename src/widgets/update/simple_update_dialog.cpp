@@ -1,0 +1,131 @@
+#include "widgets/update/simple_update_dialog.h"
+
+#include "config/theme.h"
+#include "widgets/update/update_dialog_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+QString orDefault(const QString &value, const QString &fallback)
+{
+    return value.isEmpty() ? fallback : value;
+}
+
+} // namespace
+
+SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVersion, QString message,
+                                       std::function<void()> onDownload, std::function<void()> onRemindLater,
+                                       QWidget *parent)
+    : OverlayCard(parent)
+{
+    using namespace update_parts;
+    setObjectName(QStringLiteral("simpleUpdateDialog"));
+    setFill(theme::white);
+    setRadius(20);
+    setShadow(theme::shadow, 8, 20);
+    setMaximumWidth(kCardMaxWidth);
+    setMinimumWidth(340);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+
+    // Header.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(14);
+    header->addWidget(roundIcon(QStringLiteral("system_update_alt"), 52, theme::updateAccent,
+                                theme::updateNoticeFill, this));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    QLabel *title = text(QStringLiteral("New Version Available"), 20, 700, theme::navy, this);
+    title->setObjectName(QStringLiteral("updateTitle"));
+    m_versionLine = text(QString(), 14, 400, theme::textSecondary, this);
+    m_versionLine->setObjectName(QStringLiteral("updateVersionLine"));
+    titles->addWidget(title);
+    titles->addWidget(m_versionLine);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    // Current → latest.
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("updateVersionBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("QWidget#updateVersionBox { background-color: %1; border-radius: 12px; }")
+                           .arg(theme::updateBoxFill.name()));
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(16, 12, 16, 12);
+    auto side = [&](const QString &caption, QLabel *&value, const QColor &color, const char *name) {
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(2);
+        QLabel *c = text(caption, 12, 400, theme::textSecondary, box);
+        c->setAlignment(Qt::AlignCenter);
+        value = text(QString(), 18, 700, color, box);
+        value->setObjectName(QLatin1String(name));
+        value->setAlignment(Qt::AlignCenter);
+        stack->addWidget(c);
+        stack->addWidget(value);
+        return stack;
+    };
+    boxRow->addLayout(side(QStringLiteral("Current"), m_current, theme::navy, "updateCurrentVersion"), 1);
+    boxRow->addWidget(icon(QStringLiteral("arrow_forward"), 24, theme::textSecondary, box));
+    boxRow->addLayout(side(QStringLiteral("Latest"), m_latest, theme::updateGreen, "updateLatestVersion"), 1);
+    column->addWidget(box);
+
+    m_message = text(QString(), 15, 400, theme::textPrimary, this);
+    m_message->setObjectName(QStringLiteral("updateMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_message);
+
+    // Notice.
+    auto *notice = new QWidget(this);
+    notice->setObjectName(QStringLiteral("updateNotice"));
+    notice->setAttribute(Qt::WA_StyledBackground);
+    notice->setStyleSheet(QStringLiteral("QWidget#updateNotice { background-color: %1; border-radius: 10px; }")
+                              .arg(theme::updateNoticeFill.name()));
+    auto *noticeRow = new QHBoxLayout(notice);
+    noticeRow->setContentsMargins(12, 10, 12, 10);
+    noticeRow->setSpacing(10);
+    noticeRow->addWidget(icon(QStringLiteral("error_outline"), 20, theme::updateNoticeText, notice), 0, Qt::AlignTop);
+    QLabel *noticeText = text(QStringLiteral("Download and install the new version to continue"), 13, 500,
+                              theme::updateNoticeText, notice);
+    noticeText->setObjectName(QStringLiteral("updateNoticeText"));
+    noticeRow->addWidget(noticeText, 1);
+    column->addWidget(notice);
+
+    column->addSpacing(4);
+    QPushButton *download = filledButton(QStringLiteral("Download Update"), QStringLiteral("download"),
+                                         theme::updateAccent, theme::updateAccentPressed, this);
+    download->setObjectName(QStringLiteral("updateDownloadButton"));
+    QPushButton *later = outlinedButton(QStringLiteral("Remind me later"), QStringLiteral("schedule"), this);
+    later->setObjectName(QStringLiteral("updateRemindLaterButton"));
+    column->addWidget(download);
+    column->addWidget(later);
+    connect(download, &QPushButton::clicked, this, [onDownload] {
+        if (onDownload)
+            onDownload();
+    });
+    connect(later, &QPushButton::clicked, this, [onRemindLater] {
+        if (onRemindLater)
+            onRemindLater();
+    });
+
+    setOffer(std::move(currentVersion), std::move(latestVersion), std::move(message));
+}
+
+void SimpleUpdateDialog::setOffer(QString currentVersion, QString latestVersion, QString message)
+{
+    const QString fallbackVersion = QStringLiteral("1.0.0");
+    const QString latest = orDefault(latestVersion, fallbackVersion);
+    m_versionLine->setText(QStringLiteral("Version ") + latest);
+    m_current->setText(QStringLiteral("v") + orDefault(currentVersion, fallbackVersion));
+    m_latest->setText(QStringLiteral("v") + latest);
+    m_message->setText(orDefault(message, QStringLiteral("A new version is available.")));
+}
+
+} // namespace yard

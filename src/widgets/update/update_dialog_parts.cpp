@@ -1,0 +1,110 @@
+#include "widgets/update/update_dialog_parts.h"
+
+#include "config/theme.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace yard::update_parts {
+
+namespace {
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// The glyph drawn into a pixmap, so that buttons can show it as their icon.
+QIcon glyphIcon(const QString &name, int size, const QColor &color)
+{
+    const qreal ratio = 2.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(theme::iconFont(size));
+    painter.setPen(color);
+    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, name);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QString rgba(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+QLabel *icon(const QString &name, int size, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(name, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::iconFont(size));
+    label->setAlignment(Qt::AlignCenter);
+    setTextColor(label, color);
+    return label;
+}
+
+QLabel *roundIcon(const QString &name, int diameter, const QColor &color, const QColor &fill, QWidget *parent)
+{
+    QLabel *label = icon(name, diameter / 2, color, parent);
+    label->setFixedSize(diameter, diameter);
+    label->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
+                             .arg(rgba(fill))
+                             .arg(diameter / 2));
+    return label;
+}
+
+QLabel *text(const QString &content, int pixelSize, int weight, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(content, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(theme::font(pixelSize, weight));
+    setTextColor(label, color);
+    return label;
+}
+
+QPushButton *filledButton(const QString &label, const QString &iconName, const QColor &color,
+                          const QColor &pressed, QWidget *parent)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setFont(theme::font(16, 600));
+    button->setIcon(glyphIcon(iconName, 20, theme::white));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedHeight(kButtonHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
+                                         " border-radius: 12px; padding: 0 16px; min-height: 48px; max-height: 48px; }"
+                                         "QPushButton:hover { background-color: %1; }"
+                                         "QPushButton:pressed { background-color: %2; }"
+                                         "QPushButton:disabled { background-color: %3; }")
+                              .arg(rgba(color), rgba(pressed), rgba(theme::textHint)));
+    return button;
+}
+
+QPushButton *outlinedButton(const QString &label, const QString &iconName, QWidget *parent)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setFont(theme::font(16, 500));
+    button->setIcon(glyphIcon(iconName, 20, theme::textSecondary));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedHeight(kButtonHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; color: %1;"
+                                         " border: 1px solid %2; border-radius: 12px; padding: 0 16px; min-height: 46px; max-height: 46px; }"
+                                         "QPushButton:hover { background-color: transparent; border-color: %1; }"
+                                         "QPushButton:pressed { background-color: %3; }")
+                              .arg(rgba(theme::textSecondary), rgba(theme::inputBorder), rgba(theme::divider)));
+    return button;
+}
+
+} // namespace yard::update_parts

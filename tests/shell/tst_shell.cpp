@@ -1,0 +1,389 @@
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/local_storage.h"
+#include "config/version_check.h"
+#include "controller/dashboard_controller.h"
+#include "controller/registry.h"
+#include "controller/sidebar_controller.h"
+#include "controller/task_list_controller.h"
+#include "routes/navigator.h"
+#include "view/auth/login_screen.h"
+#include "view/dashboard/dashboard_screen.h"
+#include "widgets/common/animated_button.h"
+#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+// A pushed screen that counts how often it was built.
+struct Counted
+{
+    QString name;
+    int built = 0;
+    SidebarController::ScreenFactory factory()
+    {
+        return [this] {
+            ++built;
+            auto *w = new QLabel(name);
+            w->setObjectName(name);
+            return w;
+        };
+    }
+};
+
+// The shell on the home route, as after a sign-in.
+CalvoroSidebar *openShell(AppFixture &app)
+{
+    app.storeTokens(makeJwt(3600), QStringLiteral("ref"));
+    app.window().show();
+    Navigator::instance().offAllNamed(QStringLiteral("/home"));
+    auto *shell = qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
+    if (shell && !QTest::qWaitForWindowExposed(shell))
+        return nullptr;
+    return shell;
+}
+
+void tap(QWidget *row)
+{
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+// A horizontal drag on the panel: press, moves of at most 10 px, release.
+void drag(CollapsibleSidebar *sidebar, int dx)
+{
+    QWidget *panel = sidebar->panel();
+    const QPoint start(30, 300);
+    auto send = [panel](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), QPointF(panel->mapToGlobal(pos)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(panel, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int moved = 0;
+    while (moved != dx) {
+        const int step = std::clamp(dx - moved, -10, 10);
+        moved += step;
+        send(QEvent::MouseMove, start + QPoint(moved, 0), Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, start + QPoint(moved, 0), Qt::NoButton);
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        CollapsibleSidebar::animationMs = 60;
+        ShellBody::fadeMs = 30;
+        CollapsibleItemWidget::longPressMs = 30;
+    }
+    void signInOpensTheShellOnTheDashboard();
+    void entriesSwitchSectionsAndEmptyTheStack_data();
+    void entriesSwitchSectionsAndEmptyTheStack();
+    void tapOnTheSelectedEntryChangesNothing();
+    void pushedScreensAreBuiltAfresh();
+    void toggleExpandsAndNarrowsTheBody();
+    void dragSnapsByThresholds_data();
+    void dragSnapsByThresholds();
+    void longPressShowsTheEntryText_data();
+    void longPressShowsTheEntryText();
+    void printEntryClearsTheInboundPrintSearch();
+    void updatePendingButtonRunsTheCheck();
+};
+
+void TestShell::signInOpensTheShellOnTheDashboard()
+{
+    AppFixture app;
+    app.backend().on("POST", "/Auth/Login",
+                     CannedReply::json(200, R"({"success":true,"data":{"userData":{"firstName":"Dana"},)"
+                                            R"("accessToken":"acc-1","refreshToken":"ref-1"}})"));
+    app.window().show();
+    Navigator::instance().offAllNamed(QStringLiteral("/login"));
+    auto *login = Navigator::instance().currentScreen();
+    QTest::keyClicks(login->findChild<QLineEdit *>("userNameField"), QStringLiteral("dana@eastpier.yard"));
+    QTest::keyClicks(login->findChild<QLineEdit *>("passwordField"), QStringLiteral("hunter22"));
+    QTest::mouseClick(login->findChild<AnimatedButton *>("signInButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), 5000);
+
+    auto *shell = qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
+    QVERIFY(shell);
+    QVERIFY(QTest::qWaitForWindowExposed(shell));
+    QCOMPARE(shell->width(), 1280);
+    QVERIFY(Registry::instance().has<DashboardController>());
+    QVERIFY(qobject_cast<DashboardScreen *>(shell->shownScreen()));
+    QVERIFY(shell->isCollapsed());
+    QCOMPARE(shell->sidebar()->currentWidth(), 70.0);
+    QCOMPARE(shell->sidebar()->panel()->width(), 70);
+    QCOMPARE(shell->sidebar()->selectedItemIndex(), 0);
+    QVERIFY(shell->items().at(0).isSelected);
+    QVERIFY(shell->sidebar()->entryRow(0)->isSelected());
+    QVERIFY(!shell->sidebar()->showsLogo());
+    QCOMPARE(shell->sidebar()->selection()->targetOffset(), 0);
+    QVERIFY(SidebarController::to().screenStack.isEmpty());
+    // Collapsed: the body takes the whole width beside the strip.
+    const int W = shell->width();
+    QCOMPARE(shell->shownScreen()->width(), W - 77);
+    QCOMPARE(shell->shownScreen()->mapTo(shell, QPoint(0, 0)).x() + shell->shownScreen()->width(), W);
+}
+
+void TestShell::entriesSwitchSectionsAndEmptyTheStack_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("screenClass");
+    const QList<std::pair<QString, QString>> entries = {
+        {"Dashboard", "yard::DashboardScreen"},        {"Task List", "yard::TaskList"},
+        {"Yard", "yard::YardView"},                    {"Yard Placement", "yard::YardPlacementView"},
+        {"Planning", "yard::OceanBookingList"},        {"Scan In/Out", "yard::ScanInOut"},
+        {"Print & Label", "yard::PrintHome"},          {"Terminal Operations", "yard::TerminalScreen"},
+        {"Schedule", "yard::ScheduleView"},            {"Inventory", "yard::InventoryScreen"},
+        {"Profile", "yard::ProfileScreen"},
+    };
+    for (int i = 0; i < entries.size(); ++i)
+        QTest::addRow("%s", qPrintable(entries[i].first)) << i << entries[i].first << entries[i].second;
+}
+
+void TestShell::entriesSwitchSectionsAndEmptyTheStack()
+{
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    QFETCH(QString, screenClass);
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+    QCOMPARE(int(shell->items().size()), 11);
+    QCOMPARE(shell->items().at(index).label, title);
+
+    // Start from another section so that the entry is not the selected one.
+    const int other = index == 1 ? 2 : 1;
+    tap(shell->sidebar()->entryRow(other));
+    Counted a{QStringLiteral("pushedA")}, b{QStringLiteral("pushedB")};
+    SidebarController::to().pushScreen(a.factory());
+    SidebarController::to().pushScreen(b.factory());
+    QCOMPARE(shell->shownScreen()->objectName(), QStringLiteral("pushedB"));
+
+    tap(shell->sidebar()->entryRow(index));
+    QCOMPARE(QString::fromLatin1(shell->shownScreen()->metaObject()->className()), screenClass);
+    QVERIFY(SidebarController::to().screenStack.isEmpty());
+    QCOMPARE(shell->sidebar()->selectedItemIndex(), index);
+    for (int i = 0; i < 11; ++i)
+        QCOMPARE(shell->items().at(i).isSelected, i == index);
+    QCOMPARE(shell->sidebar()->selection()->targetOffset(), index * 49);
+    QTRY_COMPARE(shell->sidebar()->selection()->currentOffset(), index * 49);
+    // A later pop has nothing to pop.
+    QPointer<QWidget> section = shell->shownScreen();
+    SidebarController::to().popScreen();
+    QCOMPARE(shell->shownScreen(), section.data());
+    QCOMPARE(b.built, 1);
+}
+
+void TestShell::tapOnTheSelectedEntryChangesNothing()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    tap(shell->sidebar()->entryRow(1));
+    QPointer<QWidget> section = shell->shownScreen();
+    Counted pushed{QStringLiteral("loadingInstruction")};
+    SidebarController::to().pushScreen(pushed.factory());
+    QPointer<QWidget> top = shell->shownScreen();
+    QCOMPARE(top->objectName(), QStringLiteral("loadingInstruction"));
+
+    tap(shell->sidebar()->entryRow(1));
+    QCOMPARE(shell->shownScreen(), top.data());
+    QCOMPARE(SidebarController::to().screenStack.size(), 1);
+    QCOMPARE(pushed.built, 1);
+}
+
+void TestShell::pushedScreensAreBuiltAfresh()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QPointer<QWidget> dashboard = shell->shownScreen();
+    Counted a{QStringLiteral("screenA")}, b{QStringLiteral("screenB")};
+    SidebarController &nav = SidebarController::to();
+
+    nav.pushScreen(a.factory());
+    QPointer<QWidget> firstA = shell->shownScreen();
+    nav.pushScreen(b.factory());
+    QCOMPARE(shell->shownScreen()->objectName(), QStringLiteral("screenB"));
+    // Only the shown screen stays alive.
+    QTRY_VERIFY(!firstA);
+    QTRY_VERIFY(!dashboard);
+
+    nav.popScreen();
+    QCOMPARE(shell->shownScreen()->objectName(), QStringLiteral("screenA"));
+    QCOMPARE(a.built, 2);
+    nav.popScreen();
+    QVERIFY(qobject_cast<DashboardScreen *>(shell->shownScreen()));
+    QPointer<QWidget> dashboardAgain = shell->shownScreen();
+    QVERIFY(dashboardAgain);
+    nav.popScreen(); // empty: nothing happens
+    QCOMPARE(shell->shownScreen(), dashboardAgain.data());
+    QCOMPARE(a.built, 2);
+    QCOMPARE(b.built, 1);
+}
+
+void TestShell::toggleExpandsAndNarrowsTheBody()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    CollapsibleSidebar *sidebar = shell->sidebar();
+    const int W = shell->width();
+
+    tap(sidebar->toggleRow());
+    // Reported at once, before the panel has moved.
+    QVERIFY(!shell->isCollapsed());
+    QVERIFY(sidebar->isAnimating());
+    QVERIFY(sidebar->currentWidth() < 260);
+    QCOMPARE(shell->shownScreen()->width(), W - 280);
+    QCOMPARE(shell->shownScreen()->mapTo(shell, QPoint(0, 0)).x() + shell->shownScreen()->width(), W);
+    QTRY_COMPARE(sidebar->currentWidth(), 270.0);
+    QCOMPARE(sidebar->panel()->width(), 270);
+    QVERIFY(sidebar->showsLogo());
+    QVERIFY(sidebar->findChild<QLabel *>("sidebarLogo")->isVisible());
+
+    tap(sidebar->toggleRow());
+    QVERIFY(shell->isCollapsed());
+    QVERIFY(!sidebar->showsLogo());
+    QCOMPARE(shell->shownScreen()->width(), W - 77);
+    QTRY_COMPARE(sidebar->currentWidth(), 70.0);
+    QVERIFY(sidebar->findChild<QLabel *>("sidebarIcon")->isVisible());
+}
+
+void TestShell::dragSnapsByThresholds_data()
+{
+    QTest::addColumn<bool>("startExpanded");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<qreal>("restWidth");
+    QTest::addColumn<bool>("collapsed");
+    QTest::addRow("open by 51 expands") << false << 51 << 270.0 << false;
+    QTest::addRow("open by 50 falls back") << false << 50 << 70.0 << true;
+    QTest::addRow("close to 221 stays expanded") << true << -49 << 270.0 << false;
+    QTest::addRow("close to 220 collapses") << true << -50 << 70.0 << true;
+    QTest::addRow("beyond the open bound") << false << 400 << 270.0 << false;
+    QTest::addRow("beyond the closed bound") << true << -400 << 70.0 << true;
+}
+
+void TestShell::dragSnapsByThresholds()
+{
+    QFETCH(bool, startExpanded);
+    QFETCH(int, dx);
+    QFETCH(qreal, restWidth);
+    QFETCH(bool, collapsed);
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    CollapsibleSidebar *sidebar = shell->sidebar();
+    if (startExpanded) {
+        tap(sidebar->toggleRow());
+        QTRY_COMPARE(sidebar->currentWidth(), 270.0);
+    }
+    drag(sidebar, dx);
+    const bool atBound = std::abs(dx) >= 200;
+    if (atBound) {
+        // Let go at a bound: reported at once, no animation.
+        QVERIFY(!sidebar->isAnimating());
+        QCOMPARE(sidebar->currentWidth(), restWidth);
+    }
+    QTRY_COMPARE(sidebar->currentWidth(), restWidth);
+    QTRY_COMPARE(shell->isCollapsed(), collapsed);
+    QCOMPARE(sidebar->isCollapsed(), collapsed);
+    QCOMPARE(shell->shownScreen()->width(), collapsed ? shell->width() - 77 : shell->width() - 280);
+    // The press did not turn into a tap on an entry.
+    QCOMPARE(sidebar->selectedItemIndex(), 0);
+}
+
+void TestShell::longPressShowsTheEntryText_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("Profile") << 10 << "Logout";
+    QTest::addRow("Inventory") << 9 << "inventory";
+    QTest::addRow("Print & Label") << 6 << "Print & Label";
+    QTest::addRow("Dashboard") << 0 << "Dashboard";
+    QTest::addRow("Scan In/Out: nothing") << 5 << QString();
+}
+
+void TestShell::longPressShowsTheEntryText()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    auto *row = shell->sidebar()->entryRow(index);
+    auto *snack = shell->findChild<QLabel *>("shellSnackbar");
+    auto *timer = shell->findChild<QTimer *>("shellSnackbarTimer");
+    QVERIFY(snack && timer);
+
+    if (text.isNull()) {
+        QVERIFY(!shell->items().at(index).onLongPress);
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!snack->isVisible());
+        return;
+    }
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(snack->isVisible());
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(snack->text(), text);
+    QCOMPARE(timer->interval(), 4000);
+    QVERIFY(timer->isActive());
+    // Nothing else changes: the section stays.
+    QCOMPARE(shell->sidebar()->selectedItemIndex(), 0);
+    QVERIFY(qobject_cast<DashboardScreen *>(shell->shownScreen()));
+}
+
+void TestShell::printEntryClearsTheInboundPrintSearch()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    TaskListController::to().inboundPrintSearch = QStringLiteral("EMCU");
+    tap(shell->sidebar()->entryRow(6));
+    QCOMPARE(TaskListController::to().inboundPrintSearch.value(), QString());
+    QCOMPARE(QString::fromLatin1(shell->shownScreen()->metaObject()->className()), QStringLiteral("yard::PrintHome"));
+}
+
+void TestShell::updatePendingButtonRunsTheCheck()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    auto *button = shell->findChild<QPushButton *>("updatePendingButton");
+    QVERIFY(button);
+    updateSkipped() = false;
+    QVERIFY(!button->isVisible());
+
+    runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("2.0.0")), 2000);
+    updateSkipped() = true;
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("UPDATE PENDING"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Update Available"));
+    QCOMPARE(button->height(), 40);
+    QVERIFY(qAbs(button->geometry().center().x() - shell->width() / 2) <= 1);
+
+    const int checks = versionChecksStarted();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!updateSkipped().value());
+    QVERIFY(!button->isVisible());
+    QTRY_VERIFY(versionChecksStarted() > checks);
+    QVERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
+    AppFixture::closeOverlays();
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

@@ -1,0 +1,784 @@
+#include "app_fixture.h"
+#include "task_runner.h"
+#include "update_support.h"
+
+#include "config/global_init.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
+#include "config/version_check.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/update/download_progress_dialog.h"
+#include "widgets/update/simple_update_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "utils/launch.h"
+
+#include <qcoro/qcorotimer.h>
+
+Q_DECLARE_METATYPE(yard::test::FileStorePeer::Reply)
+Q_DECLARE_METATYPE(yard::test::CannedReply)
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kManifestPath = QStringLiteral("/$web/version.json");
+
+QList<int> g_waits;
+
+void pointFileStoreAt(const QString &url)
+{
+    qputenv("YARD_FILE_STORE_URL", url.toUtf8());
+    Settings::reload();
+}
+
+QByteArray manifest(const QString &version, const std::optional<QString> &url = std::nullopt,
+                    const QString &message = QStringLiteral("Faster pallet scans."))
+{
+    QByteArray body = R"({"success":true,"version":")" + version.toUtf8() + R"(","message":")" + message.toUtf8()
+                      + R"(")";
+    if (url)
+        body += R"(,"windows_url":")" + url->toUtf8() + R"(")";
+    body += R"(,"android_url":null,"timestamp":"2024-05-01T10:00:00Z"})";
+    return body;
+}
+
+QWidget *topCard()
+{
+    const auto dialogs = OverlayManager::instance().openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        if (*it && !(*it)->isClosing())
+            return (*it)->card();
+    return nullptr;
+}
+
+QPushButton *topButton(const char *name)
+{
+    QWidget *card = topCard();
+    return card ? card->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+}
+
+QString cardText(QWidget *card, const char *name)
+{
+    auto *label = card ? card->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+    return label ? label->text() : QString();
+}
+
+int countOf(const QStringList &names, const QString &name)
+{
+    return int(names.count(name));
+}
+
+QStringList updateFolders()
+{
+    return QDir::temp().entryList({QStringLiteral("yard-update-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+QByteArray installerBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4000; ++i)
+        bytes += char('A' + i % 26);
+    return bytes;
+}
+
+// The bars of the update flow among everything the log saw (the current
+// yard's start-up may show its own warning).
+QStringList updateBars(const SnackbarLog &log)
+{
+    QStringList bars;
+    for (const QString &line : log.shown) {
+        if (line.startsWith(QLatin1String("Download ")) || line.startsWith(QLatin1String("Install")))
+            bars << line;
+    }
+    return bars;
+}
+
+const QString kInstallationPrefix =
+    QStringLiteral("Installation Error: Failed to open installer. Please install manually from: ");
+
+} // namespace
+
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void compareVersions_data();
+    void compareVersions();
+    void manifestReading_data();
+    void manifestReading();
+    void manifestRequest();
+    void manifestFailuresEndQuietly_data();
+    void manifestFailuresEndQuietly();
+    void thirdAttemptSucceeds();
+    void withoutFileStoreNothingIsFetched();
+    void startsOncePerRunAndRepeats();
+
+    void offerDialog();
+    void remindMeLater();
+    void oneDialogAtATime();
+    void offerWithoutInstaller_data();
+    void offerWithoutInstaller();
+
+    void installerName_data();
+    void installerName();
+    void refusedAddresses_data();
+    void refusedAddresses();
+    void downloadSavesUnderASafeName_data();
+    void downloadSavesUnderASafeName();
+    void progressWhileRunning_data();
+    void progressWhileRunning();
+    void downloadFailures_data();
+    void downloadFailures();
+    void cancelLeavesNothing();
+};
+
+void TestUpdate::initTestCase()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.5"));
+    // The real schedule before any test shortens it.
+    QCOMPARE(GlobalInit::versionCheckFirstDelayMs, 2000);
+    const UpdateTiming defaults;
+    QCOMPARE(defaults.periodMs, 300'000);
+    QCOMPARE(defaults.attempts, 3);
+    QCOMPARE(defaults.retryWaitUnitMs, 1'000);
+    QCOMPARE(defaults.sendTimeoutMs, 5'000);
+    QCOMPARE(defaults.receiveTimeoutMs, 5'000);
+    QCOMPARE(defaults.attemptTimeoutMs, 10'000);
+}
+
+void TestUpdate::init()
+{
+    UpdateTiming &timing = updateTiming();
+    timing = UpdateTiming();
+    timing.sendTimeoutMs = 3000;
+    timing.receiveTimeoutMs = 3000;
+    timing.attemptTimeoutMs = 4000;
+    timing.downloadInactivityMs = 3000;
+    g_waits.clear();
+    // Waits are recorded, not slept.
+    timing.wait = [](int ms) -> QCoro::Task<void> {
+        g_waits << ms;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    };
+    updateSkipped() = false;
+}
+
+void TestUpdate::cleanup()
+{
+    stopPeriodicVersionCheck();
+    // Checks still under way end here, not in the next test.
+    QTRY_COMPARE_WITH_TIMEOUT(versionChecksFinished(), versionChecksStarted(), 10000);
+    AppFixture::closeOverlays();
+}
+
+// --- Versions and the manifest ------------------------------------------------
+
+void TestUpdate::compareVersions_data()
+{
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("manifest");
+    QTest::addColumn<bool>("newer");
+    QTest::addRow("1.2.9 < 1.2.10") << "1.2.9" << "1.2.10" << true;
+    QTest::addRow("1.2.10 > 1.2.9") << "1.2.10" << "1.2.9" << false;
+    QTest::addRow("1.2.0 == 1.2") << "1.2.0" << "1.2" << false;
+    QTest::addRow("1.2 < 1.2.1") << "1.2" << "1.2.1" << true;
+    QTest::addRow("3-beta counts as 0") << "1.2.5" << "1.3-beta" << false;
+    QTest::addRow("equal") << "1.3.0" << "1.3.0" << false;
+    QTest::addRow("major wins") << "1.99.99" << "2" << true;
+    QTest::addRow("0.0.0 never newer") << "1.0.0" << "0.0.0" << false;
+    QTest::addRow("garbage installed") << "dev" << "0.0.1" << true;
+}
+
+void TestUpdate::compareVersions()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, manifest);
+    QFETCH(bool, newer);
+    QCOMPARE(SimpleVersionService::isNewerVersion(manifest, installed), newer);
+}
+
+void TestUpdate::manifestReading_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("url"); // "-" for none
+
+    QTest::addRow("complete") << manifest("1.3.0", QStringLiteral("https://f.example/$web/builds/setup-1.3.0.exe"))
+                              << true << "1.3.0" << "Faster pallet scans."
+                              << "https://f.example/$web/builds/setup-1.3.0.exe";
+    QTest::addRow("success as text: unreadable")
+        << QByteArray(R"({"success":"true","version":"9.9.9","message":"x","windows_url":"https://f/x.exe"})") << false
+        << "0.0.0" << "Version check unavailable" << "-";
+    QTest::addRow("values in text form")
+        << QByteArray(R"({"success":true,"version":2,"message":12.5,"windows_url":"u"})") << true << "2" << "12.5" << "u";
+    QTest::addRow("null and missing: defaults")
+        << QByteArray(R"({"success":null,"version":null})") << false << "0.0.0" << "A new version is available."
+        << "-";
+    QTest::addRow("older version") << manifest("1.2.4") << false << "1.2.4" << "Faster pallet scans." << "-";
+}
+
+void TestUpdate::manifestReading()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, available);
+    QFETCH(QString, latest);
+    QFETCH(QString, message);
+    QFETCH(QString, url);
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, CannedReply::text(200, body));
+
+    SimpleVersionService service;
+    const VersionCheckResult result = runTask(service.checkVersion());
+    QVERIFY(!result.error);
+    QCOMPARE(result.updateAvailable, available);
+    QCOMPARE(result.currentVersion.value_or(QString()), QStringLiteral("1.2.5"));
+    QCOMPARE(result.latestVersion.value_or(QString()), latest);
+    QCOMPARE(result.message.value_or(QString()), message);
+    QCOMPARE(result.downloadUrl.value_or(QStringLiteral("-")), url);
+    QVERIFY(!result.dismissed);
+    QCOMPARE(app.backend().count(kManifestPath), 1);
+}
+
+void TestUpdate::manifestRequest()
+{
+    AppFixture app;
+    app.storeTokens(QStringLiteral("acc"), QStringLiteral("ref"));
+    pointFileStoreAt(app.backend().baseUrl().toString() + QStringLiteral("/"));
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.0.0")));
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    SimpleVersionService service;
+    runTask(service.checkVersion());
+    runTask(service.checkVersion());
+    const auto requests = app.backend().requestsTo(kManifestPath);
+    QCOMPARE(requests.size(), 2);
+    for (const auto &request : requests) {
+        bool ok = false;
+        const qint64 t = request.query.queryItemValue(QStringLiteral("t")).toLongLong(&ok);
+        QVERIFY(ok);
+        QVERIFY(t >= before && t <= QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(request.header("cache-control"), QByteArray("no-cache, no-store, must-revalidate"));
+        QCOMPARE(request.header("pragma"), QByteArray("no-cache"));
+        // The file store never sees the operator's token.
+        QVERIFY(request.header("authorization").isEmpty());
+    }
+}
+
+void TestUpdate::manifestFailuresEndQuietly_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addRow("HTTP 404") << CannedReply::json(404, R"({"success":false})");
+    QTest::addRow("empty body") << CannedReply::text(200, QByteArray());
+    QTest::addRow("not JSON") << CannedReply::text(200, "<html>maintenance</html>", "text/html");
+    QTest::addRow("JSON but no object") << CannedReply::json(200, "[1,2,3]");
+    QTest::addRow("never answers") << CannedReply::neverAnswer();
+}
+
+void TestUpdate::manifestFailuresEndQuietly()
+{
+    QFETCH(CannedReply, reply);
+    AppFixture app;
+    SnackbarLog snackbars;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, reply);
+    updateTiming().attemptTimeoutMs = 150; // the whole attempt, whatever the client waits for
+
+    SimpleVersionService service;
+    const VersionCheckResult result = runTask(service.checkVersion());
+    QCOMPARE(result.error.value_or(QString()), QStringLiteral("Network unavailable"));
+    QVERIFY(!result.updateAvailable);
+    QVERIFY(!result.latestVersion && !result.downloadUrl && !result.currentVersion);
+    QCOMPARE(app.backend().count(kManifestPath), 3);
+    QCOMPARE(g_waits, (QList<int>{1000, 2000}));
+
+    // The whole check: no message to the operator, no offer.
+    const int finished = versionChecksFinished();
+    launch(checkVersion(), QStringLiteral("test check"));
+    QTRY_COMPARE(versionChecksFinished(), finished + 1);
+    QVERIFY(openDialogNames().isEmpty());
+    QVERIFY(updateBars(snackbars).isEmpty());
+}
+
+void TestUpdate::thirdAttemptSucceeds()
+{
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().queue("GET", kManifestPath, CannedReply::json(503, "{}"));
+    app.backend().queue("GET", kManifestPath, CannedReply::text(200, "not json"));
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
+
+    SimpleVersionService service;
+    const VersionCheckResult result = runTask(service.checkVersion());
+    QVERIFY(!result.error);
+    QVERIFY(result.updateAvailable);
+    QCOMPARE(g_waits, (QList<int>{1000, 2000}));
+}
+
+void TestUpdate::withoutFileStoreNothingIsFetched()
+{
+    AppFixture app;
+    pointFileStoreAt(QString());
+    SimpleVersionService service;
+    const VersionCheckResult result = runTask(service.checkVersion());
+    QCOMPARE(result.error.value_or(QString()), QStringLiteral("No file store is configured"));
+    QVERIFY(!result.updateAvailable);
+    QVERIFY(g_waits.isEmpty());
+    QCOMPARE(app.backend().requests().size(), 0);
+}
+
+void TestUpdate::startsOncePerRunAndRepeats()
+{
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
+    runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("1.3.0")));
+    updateTiming().periodMs = 40;
+
+    const int started = versionChecksStarted();
+    QVERIFY(!GlobalInit::versionCheckStarted());
+    GlobalInit::_initVersionCheckOnce();
+    QVERIFY(GlobalInit::versionCheckStarted());
+    // A postponement lasts until the next start.
+    QTRY_VERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
+    QTRY_COMPARE(periodicVersionCheckIntervalMs(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(versionChecksStarted() >= started + 4, 5000);
+    // Unanswered offers do not pile up: every check refreshes the one dialog.
+    QCOMPARE(countOf(openDialogNames(), QStringLiteral("simpleUpdateDialog")), 1);
+
+    // A second start does nothing (no second first check, same timer).
+    GlobalInit::_initVersionCheckOnce();
+    QCOMPARE(periodicVersionCheckIntervalMs(), 40);
+}
+
+// --- The offer ------------------------------------------------------------------
+
+void TestUpdate::offerDialog()
+{
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
+
+    runTask(checkVersion());
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
+    QWidget *card = topCard();
+    QCOMPARE(cardText(card, "updateTitle"), QStringLiteral("New Version Available"));
+    QCOMPARE(cardText(card, "updateVersionLine"), QStringLiteral("Version 1.3.0"));
+    QCOMPARE(cardText(card, "updateCurrentVersion"), QStringLiteral("v1.2.5"));
+    QCOMPARE(cardText(card, "updateLatestVersion"), QStringLiteral("v1.3.0"));
+    QCOMPARE(cardText(card, "updateMessage"), QStringLiteral("Faster pallet scans."));
+    QCOMPARE(cardText(card, "updateNoticeText"), QStringLiteral("Download and install the new version to continue"));
+    QCOMPARE(topButton("updateDownloadButton")->text(), QStringLiteral("Download Update"));
+    QCOMPARE(topButton("updateRemindLaterButton")->text(), QStringLiteral("Remind me later"));
+    // Modal: tapping outside and Escape leave it open.
+    QVERIFY(!updateDialogHandle()->barrierDismissible());
+    QTest::keyClick(updateDialogHandle(), Qt::Key_Escape);
+    QVERIFY(updateDialogHandle());
+}
+
+void TestUpdate::remindMeLater()
+{
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
+
+    runTask(checkVersion());
+    QVERIFY(updateDialogHandle());
+    topButton("updateRemindLaterButton")->click();
+    QVERIFY(updateSkipped().value());
+    QTRY_VERIFY(openDialogNames().isEmpty());
+    QTRY_COMPARE(LocalStorage::text(LocalStorage::kDismissedVersion).value_or(QString()), QStringLiteral("1.3.0"));
+
+    // The same version stays quiet for the rest of the run.
+    runTask(checkVersion());
+    QVERIFY(openDialogNames().isEmpty());
+    QVERIFY(updateSkipped().value());
+
+    // A different version is offered again; the flag stays as it is.
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.1")));
+    runTask(checkVersion());
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
+    QCOMPARE(cardText(topCard(), "updateLatestVersion"), QStringLiteral("v1.3.1"));
+    QVERIFY(updateSkipped().value());
+    AppFixture::closeOverlays();
+
+    // The shell's button: flag down, postponement cleared, offered at once.
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
+    updateSkipped() = false;
+    runTask(SimpleVersionService().clearSessionDismissal());
+    runTask(checkVersion());
+    QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
+}
+
+void TestUpdate::oneDialogAtATime()
+{
+    AppFixture app;
+    FileStorePeer store;
+    pointFileStoreAt(store.baseUrl().toString());
+    const QString first = store.url(QStringLiteral("/$web/builds/setup-1.3.0.exe")).toString();
+    const QString second = store.url(QStringLiteral("/$web/builds/setup-1.4.0.exe")).toString();
+    const QString later = store.url(QStringLiteral("/$web/builds/setup-1.0.0.exe")).toString();
+    FileStorePeer::Reply installer;
+    installer.body = installerBytes();
+    installer.holdAfter = 100;
+    store.on(QStringLiteral("/$web/builds/setup-1.4.0.exe"), installer);
+
+    store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.3.0", first)));
+    runTask(checkVersion());
+    store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.4.0", second, QStringLiteral("Newer still."))));
+    runTask(checkVersion());
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
+    QCOMPARE(cardText(topCard(), "updateLatestVersion"), QStringLiteral("v1.4.0"));
+    QCOMPARE(cardText(topCard(), "updateMessage"), QStringLiteral("Newer still."));
+
+    // A later check without an update changes the latest address, not the offer.
+    store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.0.0", later)));
+    runTask(checkVersion());
+    QCOMPARE(latestDownloadUrl().value_or(QString()), later);
+    QCOMPARE(cardText(topCard(), "updateLatestVersion"), QStringLiteral("v1.4.0"));
+
+    topButton("updateDownloadButton")->click();
+    QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("downloadProgressDialog")});
+    QTRY_COMPARE(store.heldCount(), 1);
+    QCOMPARE(store.count(QStringLiteral("/$web/builds/setup-1.4.0.exe")), 1);
+    QCOMPARE(store.count(QStringLiteral("/$web/builds/setup-1.0.0.exe")), 0);
+
+    // No offer opens over a running download.
+    store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.5.0", first)));
+    runTask(checkVersion());
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("downloadProgressDialog")});
+
+    topButton("downloadCancelButton")->click();
+    QTRY_VERIFY(openDialogNames().isEmpty());
+}
+
+void TestUpdate::offerWithoutInstaller_data()
+{
+    QTest::addColumn<bool>("withEmptyUrl");
+    QTest::addColumn<QStringList>("snackbars");
+    QTest::addRow("no windows_url: the button only closes") << false << QStringList();
+    QTest::addRow("empty windows_url") << true
+                                       << QStringList{QStringLiteral(
+                                              "Download Error: No download URL available for this platform.")};
+}
+
+void TestUpdate::offerWithoutInstaller()
+{
+    QFETCH(bool, withEmptyUrl);
+    QFETCH(QStringList, snackbars);
+    AppFixture app;
+    SnackbarLog log;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath,
+                     CannedReply::json(200, manifest("1.3.0", withEmptyUrl ? std::optional<QString>(QString())
+                                                                           : std::nullopt)));
+    runTask(checkVersion());
+    QSignalSpy opened(&OverlayManager::instance(), &OverlayManager::dialogOpened);
+    topButton("updateDownloadButton")->click();
+    QTRY_VERIFY(openDialogNames().isEmpty());
+    QTRY_COMPARE(updateBars(log), snackbars);
+    QCOMPARE(opened.size(), 0);
+}
+
+// --- The installer ----------------------------------------------------------------
+
+void TestUpdate::installerName_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("name"); // "-" when refused
+    QTest::addRow("last segment") << "https://f.example/$web/builds/setup-1.3.0.exe" << "setup-1.3.0.exe";
+    QTest::addRow("msi") << "https://f.example/builds/Yard_Setup.MSI" << "Yard_Setup.MSI";
+    QTest::addRow("no path") << "https://f.example" << "update.exe";
+    QTest::addRow("root path") << "https://f.example/" << "update.exe";
+    QTest::addRow("encoded slashes and ..") << "https://f.example/b/..%2F..%2Fevil.exe" << "evil.exe";
+    QTest::addRow("backslashes") << "https://f.example/b/..%5C..%5Cevil.exe" << "evil.exe";
+    QTest::addRow("dots inside") << "https://f.example/b/..setup..1.exe" << "setup.1.exe";
+    QTest::addRow("odd characters dropped") << "https://f.example/b/se%20tup$%E2%82%AC.exe" << "setup.exe";
+    QTest::addRow("device name") << "https://f.example/b/CON.exe" << "update.exe";
+    QTest::addRow("not an installer") << "https://f.example/b/setup.zip" << "-";
+    QTest::addRow("only an extension") << "https://f.example/b/...exe" << "-";
+    QTest::addRow("query ignored") << "https://f.example/b/setup.exe?x=../../a.bat" << "setup.exe";
+}
+
+void TestUpdate::installerName()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, name);
+    QCOMPARE(installerFileName(QUrl(url)).value_or(QStringLiteral("-")), name);
+}
+
+void TestUpdate::refusedAddresses_data()
+{
+    QTest::addColumn<QString>("fileStore"); // "peer" for the loopback peer
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("http address") << "https://files.yard.example" << "http://files.yard.example/$web/builds/setup.exe"
+                                  << "The installer address must use https.";
+    QTest::addRow("foreign host") << "https://files.yard.example" << "https://downloads.other.example/setup.exe"
+                                  << "The installer is not on the file store (downloads.other.example).";
+    QTest::addRow("look-alike host") << "https://files.yard.example"
+                                     << "https://files.yard.example.other.example/setup.exe"
+                                     << "The installer is not on the file store (files.yard.example.other.example).";
+    QTest::addRow("credentials") << "https://files.yard.example" << "https://u:p@files.yard.example/setup.exe"
+                                 << "The installer address must not carry a user name or password.";
+    QTest::addRow("loopback, another port") << "peer" << "http://127.0.0.1:1/setup.exe"
+                                            << "The installer address must use https.";
+    QTest::addRow("not an installer") << "https://files.yard.example" << "https://files.yard.example/b/setup.bat"
+                                      << "The update is not a Windows installer (.exe or .msi).";
+    QTest::addRow("not an address") << "https://files.yard.example" << "::::" << "The installer address is not valid.";
+}
+
+void TestUpdate::refusedAddresses()
+{
+    QFETCH(QString, fileStore);
+    QFETCH(QString, url);
+    QFETCH(QString, reason);
+    AppFixture app;
+    FileStorePeer store;
+    SnackbarLog log;
+    pointFileStoreAt(fileStore == QLatin1String("peer") ? store.baseUrl().toString() : fileStore);
+    QSignalSpy opened(&OverlayManager::instance(), &OverlayManager::dialogOpened);
+    const QStringList before = updateFolders();
+
+    runTask(_handleDownload(url));
+    QTRY_COMPARE(updateBars(log), QStringList{QStringLiteral("Download Failed: Error: ") + reason});
+    QCOMPARE(opened.size(), 0);
+    QCOMPARE(updateFolders(), before);
+}
+
+void TestUpdate::downloadSavesUnderASafeName_data()
+{
+    QTest::addColumn<QString>("served");   // the decoded path the store serves
+    QTest::addColumn<QString>("address");  // the path in windows_url
+    QTest::addColumn<QString>("fileName");
+    QTest::addRow("plain") << "/$web/builds/setup-1.3.0.exe" << "/$web/builds/setup-1.3.0.exe" << "setup-1.3.0.exe";
+    QTest::addRow("a name with ..") << "/$web/builds/../../evil.exe" << "/$web/builds/..%2F..%2Fevil.exe"
+                                    << "evil.exe";
+    QTest::addRow("no segment") << "/" << "/" << "update.exe";
+}
+
+void TestUpdate::downloadSavesUnderASafeName()
+{
+    QFETCH(QString, served);
+    QFETCH(QString, address);
+    QFETCH(QString, fileName);
+    AppFixture app;
+    SnackbarLog log;
+    FileStorePeer store;
+    pointFileStoreAt(store.baseUrl().toString());
+    FileStorePeer::Reply installer;
+    installer.body = installerBytes();
+    store.on(served, installer);
+    store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.3.0", store.baseUrl().toString() + address)));
+
+    runTask(checkVersion());
+    topButton("updateDownloadButton")->click();
+    QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("downloadProgressDialog")});
+    auto *card = qobject_cast<DownloadProgressDialog *>(topCard());
+    QVERIFY(card);
+    QCOMPARE(cardText(card, "downloadFileName"), fileName);
+    QTRY_COMPARE(cardText(card, "downloadTitle"), QStringLiteral("Download Complete"));
+    QCOMPARE(card->progress(), 1.0);
+    QCOMPARE(cardText(card, "downloadNoticeText"), QStringLiteral("Click \"Open\" to install the update"));
+    QCOMPARE(store.count(served), 1);
+
+    // This system never runs an installer it cannot verify: "Open" ends in
+    // the error with the path, and the dialog stays.
+    topButton("downloadOpenButton")->click();
+    QTRY_COMPARE(updateBars(log).size(), 1);
+    const QString bar = updateBars(log).first();
+    QVERIFY2(bar.startsWith(kInstallationPrefix), qPrintable(bar));
+    const QString path = QDir::fromNativeSeparators(bar.mid(kInstallationPrefix.size()));
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("downloadProgressDialog")});
+
+    const QFileInfo saved(path);
+    QCOMPARE(saved.fileName(), fileName);
+    QVERIFY(saved.dir().dirName().startsWith(QStringLiteral("yard-update-")));
+    QCOMPARE(QDir::cleanPath(saved.dir().absolutePath() + QStringLiteral("/..")), QDir::cleanPath(QDir::tempPath()));
+#ifndef Q_OS_WIN
+    // A private folder: nobody else may read or swap the file.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(saved.dir().absolutePath()).permissions() & others, QFile::Permissions());
+#endif
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), installerBytes());
+
+    // Close leaves the file in place.
+    topButton("downloadCloseButton")->click();
+    QTRY_VERIFY(openDialogNames().isEmpty());
+    QVERIFY(QFile::exists(path));
+    QDir(saved.dir().absolutePath()).removeRecursively();
+}
+
+void TestUpdate::progressWhileRunning_data()
+{
+    QTest::addColumn<bool>("withLength");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<QString>("percent");
+    QTest::addRow("known length: half") << true << 0.5 << "50%";
+    QTest::newRow("no length: nothing until the end") << false << 0.0 << "0%";
+}
+
+void TestUpdate::progressWhileRunning()
+{
+    QFETCH(bool, withLength);
+    QFETCH(double, fraction);
+    QFETCH(QString, percent);
+    AppFixture app;
+    FileStorePeer store;
+    pointFileStoreAt(store.baseUrl().toString());
+    FileStorePeer::Reply installer;
+    installer.body = installerBytes();
+    installer.omitLength = !withLength;
+    installer.holdAfter = installer.body.size() / 2;
+    store.on(QStringLiteral("/b/setup.exe"), installer);
+
+    launch(_handleDownload(store.url(QStringLiteral("/b/setup.exe")).toString()), QStringLiteral("test download"));
+    QTRY_COMPARE(store.heldCount(), 1);
+    auto *card = qobject_cast<DownloadProgressDialog *>(topCard());
+    QVERIFY(card);
+    QCOMPARE(cardText(card, "downloadTitle"), QStringLiteral("Downloading Update"));
+    QVERIFY(card->isDownloading());
+    // While the download runs nothing closes the dialog from outside.
+    QTest::keyClick(downloadDialogHandle(), Qt::Key_Escape);
+    QVERIFY(downloadDialogHandle());
+    if (withLength)
+        QTRY_COMPARE(cardText(card, "downloadPercent"), percent);
+    else
+        QTest::qWait(20); // let the first half arrive; nothing may move the bar
+    QCOMPARE(card->progress(), fraction);
+    QCOMPARE(cardText(card, "downloadPercent"), percent);
+
+    store.release();
+    QTRY_COMPARE(cardText(card, "downloadTitle"), QStringLiteral("Download Complete"));
+    QCOMPARE(card->progress(), 1.0);
+    const auto folders = updateFolders();
+    topButton("downloadCloseButton")->click();
+    for (const QString &folder : folders)
+        QDir(QDir::temp().filePath(folder)).removeRecursively();
+}
+
+void TestUpdate::downloadFailures_data()
+{
+    QTest::addColumn<FileStorePeer::Reply>("reply");
+    QTest::addColumn<QString>("reason");
+    FileStorePeer::Reply reply;
+    reply.body = installerBytes();
+
+    FileStorePeer::Reply notFound = reply;
+    notFound.status = 404;
+    QTest::addRow("status 404") << notFound << "The server answered with status 404.";
+
+    FileStorePeer::Reply partial = reply;
+    partial.status = 206;
+    QTest::addRow("status 206") << partial << "The server answered with status 206.";
+
+    FileStorePeer::Reply truncated = reply;
+    truncated.announcedLength = reply.body.size() * 2;
+    QTest::addRow("truncated") << truncated << "";
+
+    FileStorePeer::Reply cutShort = reply;
+    cutShort.holdAfter = 1000;
+    cutShort.closeAfterHold = true;
+    QTest::addRow("connection closed half way") << cutShort << "";
+
+    FileStorePeer::Reply stalled = reply;
+    stalled.holdAfter = 1000;
+    QTest::addRow("stalled") << stalled << "Nothing arrived for 0.2 s.";
+
+    FileStorePeer::Reply huge = reply;
+    huge.announcedLength = InstallerDownload::kMaxBytes + 1;
+    huge.holdAfter = 10;
+    QTest::addRow("too large") << huge << "The installer is too large (1073741825 bytes).";
+
+    FileStorePeer::Reply away = reply;
+    away.status = 302;
+    away.body.clear();
+    away.headers = {{"Location", "https://downloads.other.example/setup.exe"}};
+    QTest::addRow("redirect off the file store")
+        << away << "Redirected away from the file store: The installer is not on the file store (downloads.other.example).";
+
+    FileStorePeer::Reply empty = reply;
+    empty.body.clear();
+    QTest::addRow("empty") << empty << "The installer is empty.";
+}
+
+void TestUpdate::downloadFailures()
+{
+    QFETCH(FileStorePeer::Reply, reply);
+    QFETCH(QString, reason);
+    AppFixture app;
+    SnackbarLog log;
+    FileStorePeer store;
+    pointFileStoreAt(store.baseUrl().toString());
+    updateTiming().downloadInactivityMs = 200;
+    store.on(QStringLiteral("/b/setup.exe"), reply);
+    const QStringList before = updateFolders();
+
+    QSignalSpy opened(&OverlayManager::instance(), &OverlayManager::dialogOpened);
+    runTask(_handleDownload(store.url(QStringLiteral("/b/setup.exe")).toString()));
+    QTRY_COMPARE(updateBars(log).size(), 1);
+    const QString bar = updateBars(log).first();
+    QVERIFY2(bar.startsWith(QStringLiteral("Download Failed: Error: ")), qPrintable(bar));
+    if (!reason.isEmpty())
+        QCOMPARE(bar, QStringLiteral("Download Failed: Error: ") + reason);
+    QCOMPARE(opened.size(), 1);
+    QTRY_VERIFY(openDialogNames().isEmpty());
+    // No partial file is left behind.
+    QCOMPARE(updateFolders(), before);
+    store.dropHeld();
+}
+
+void TestUpdate::cancelLeavesNothing()
+{
+    AppFixture app;
+    SnackbarLog log;
+    FileStorePeer store;
+    pointFileStoreAt(store.baseUrl().toString());
+    FileStorePeer::Reply installer;
+    installer.body = installerBytes();
+    installer.holdAfter = 1000;
+    store.on(QStringLiteral("/b/setup.exe"), installer);
+    const QStringList before = updateFolders();
+
+    launch(_handleDownload(store.url(QStringLiteral("/b/setup.exe")).toString()), QStringLiteral("test download"));
+    QTRY_COMPARE(store.heldCount(), 1);
+    QTRY_COMPARE(updateFolders().size(), before.size() + 1);
+    topButton("downloadCancelButton")->click();
+    QTRY_VERIFY(openDialogNames().isEmpty());
+    QTRY_COMPARE(updateFolders(), before);
+    QVERIFY(updateBars(log).isEmpty());
+
+    // A new download can start afterwards.
+    store.dropHeld();
+    installer.holdAfter = -1;
+    store.on(QStringLiteral("/b/setup.exe"), installer);
+    launch(_handleDownload(store.url(QStringLiteral("/b/setup.exe")).toString()), QStringLiteral("test download"));
+    QTRY_COMPARE(cardText(topCard(), "downloadTitle"), QStringLiteral("Download Complete"));
+    const QStringList after = updateFolders();
+    topButton("downloadCloseButton")->click();
+    for (const QString &folder : after)
+        if (!before.contains(folder))
+            QDir(QDir::temp().filePath(folder)).removeRecursively();
+}
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"

@@ -1,0 +1,132 @@
+#include "widgets_support.h"
+
+#include "utils/launch.h"
+#include "widgets/common/animated_button.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+enum class Outcome { Completes, Refused, Throws };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestAnimatedButton : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AnimatedButton::faceChangeMs = 0;
+        setLaunchFailureHook([this](const QString &, const QString &error) { m_escaped.append(error); });
+    }
+
+    void init()
+    {
+        m_escaped.clear();
+        AnimatedButton::resultHoldMs = -1;
+        AnimatedButton::successHoldMs = 2000;
+        AnimatedButton::failureHoldMs = 4000;
+    }
+
+    // How the action ends decides the face and how long it stays.
+    void outcome_data()
+    {
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<AnimatedButton::State>("face");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("holdIsFailure");
+        QTest::addColumn<bool>("escapes");
+        QTest::newRow("completes") << Outcome::Completes << AnimatedButton::State::Success
+                                   << QStringLiteral("SUCCESS") << false << false;
+        QTest::newRow("refused locally or by the server")
+            << Outcome::Refused << AnimatedButton::State::Error << QStringLiteral("FAILED") << true << false;
+        QTest::newRow("throws") << Outcome::Throws << AnimatedButton::State::Error << QStringLiteral("FAILED")
+                                << true << true;
+    }
+
+    void outcome()
+    {
+        QFETCH(Outcome, outcome);
+        QFETCH(AnimatedButton::State, face);
+        QFETCH(QString, text);
+        QFETCH(bool, holdIsFailure);
+        QFETCH(bool, escapes);
+
+        WidgetHost host;
+        auto *button = new AnimatedButton(QStringLiteral("Save"));
+        host.setBody(button);
+        Gate gate;
+        int runs = 0;
+        button->setAction([&]() -> QCoro::Task<bool> {
+            ++runs;
+            co_await gate.wait();
+            if (outcome == Outcome::Throws)
+                throw std::runtime_error("save failed");
+            co_return outcome == Outcome::Completes;
+        });
+        // The face is held long enough to look at; the test lets it go itself.
+        AnimatedButton::successHoldMs = holdIsFailure ? 600000 : 40;
+        AnimatedButton::failureHoldMs = holdIsFailure ? 40 : 600000;
+        QSignalSpy states(button, &AnimatedButton::stateChanged);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->state(), AnimatedButton::State::Loading);
+        // Taps while it runs start nothing.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+
+        gate.open();
+        QTRY_COMPARE(button->state(), face);
+        QCOMPARE(button->text(), text);
+        // Not idle: a tap does nothing.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        // The hold of this outcome (short here) brings it back; the other
+        // outcome's hold is far away.
+        QTRY_COMPARE(button->state(), AnimatedButton::State::Idle);
+        QCOMPARE(button->text(), QStringLiteral("Save"));
+        QCOMPARE(states.size(), 3);
+        QCOMPARE(m_escaped.size(), escapes ? 1 : 0);
+    }
+
+    void holdsAreTheirOwn()
+    {
+        QCOMPARE(AnimatedButton::successHoldMs, 2000);
+        QCOMPARE(AnimatedButton::failureHoldMs, 4000);
+    }
+
+    void buttonGoneWhileRunning()
+    {
+        WidgetHost host;
+        auto *button = new AnimatedButton(QStringLiteral("Save"));
+        host.setBody(button);
+        Gate gate;
+        button->setAction([&]() -> QCoro::Task<bool> {
+            co_await gate.wait();
+            co_return true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        delete button;
+        gate.open();
+        QTRY_COMPARE(gate.waiting, 0);
+        QVERIFY(m_escaped.isEmpty());
+    }
+
+private:
+    QStringList m_escaped;
+};
+
+QTEST_MAIN(TestAnimatedButton)
+#include "tst_animated_button.moc"
