@@ -85,6 +85,8 @@ inline const QColor textMedium{0, 0, 0, 138};                    // black, 54 %
 inline const QColor emptyStateBar{0x4C, 0xAF, 0x50};
 inline const QColor softShadow{0, 0, 0, 31};                     // grey shadow of bars and fields
 inline const QColor lightPrimary{0x3A, 0x41, 0x6B};              // the selected tab's indicator
+inline const QColor pickerOutline{0x9E, 0x9E, 0x9E};             // grey, the picture-slot button's outline
+inline const QColor pickerContent{0x61, 0x61, 0x61};             // its icon and label
 // --- end of shared widgets block -------------------------------------------
 
 // --- Update check: offer and download dialogs ------------------------------

@@ -111,6 +111,11 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     if (stopped)
         throw *stopped;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirect the network layer would not follow (another scheme) is a
+    // refused address too.
+    if (reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::ProtocolUnknownError
+        || (status.isValid() && status.toInt() >= 300 && status.toInt() < 400))
+        throw PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address."));
     if (reply->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
         const QString text = status.isValid()
                                  ? QStringLiteral("The picture could not be loaded (status %1).").arg(status.toInt())
@@ -143,7 +148,8 @@ QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
 
 QCoro::Task<QImage> PictureClient::fetch(QUrl url, Progress progress)
 {
-    const QByteArray bytes = co_await fetchBytes(url, std::move(progress));
+    auto fetching = fetchBytes(url, progress);
+    const QByteArray bytes = co_await fetching;
     const QSize maxSize = m_options.maxImageSize;
     // The worker returns the error instead of throwing across threads.
     auto future = QtConcurrent::run([bytes, maxSize]() -> std::pair<QImage, std::optional<PictureError>> {

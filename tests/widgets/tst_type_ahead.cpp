@@ -4,6 +4,7 @@
 #include "widgets/common/single_type_ahead_field.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -277,6 +278,50 @@ private Q_SLOTS:
         field->setValue(companies().at(1));
         QCOMPARE(field->currentIndex(), 1);
         field->setValue(std::nullopt);
+        QCOMPARE(field->currentIndex(), -1);
+    }
+
+    void dropdownDrawsTheChosenRecordWithItsBuilder()
+    {
+        WidgetHost host;
+        CustomDropdownField<Company>::Options options;
+        options.label = QStringLiteral("Select Booking");
+        options.items = companies();
+        options.itemLabel = [](const Company &c) { return c.name; };
+        // The builder draws only some records; the others show their text.
+        options.selectedItemBuilder = [](const Company &c) -> QWidget * {
+            if (c.code == QLatin1String("KTR"))
+                return nullptr;
+            auto *label = new QLabel(c.code + QStringLiteral(" - ") + c.name);
+            label->setObjectName(QStringLiteral("chosenBooking"));
+            return label;
+        };
+        options.hint = QStringLiteral("Choose booking...");
+        options.value = companies().at(1);
+        auto *field = new CustomDropdownField<Company>(options);
+        host.setBody(field);
+
+        auto shown = [field]() -> QString {
+            auto *label = qobject_cast<QLabel *>(field->selectedWidget());
+            return label ? label->text() : QString();
+        };
+        QCOMPARE(shown(), QStringLiteral("MRS - Marisol Shipping"));
+        QVERIFY(field->selectedWidget()->isVisible());
+        QVERIFY(field->comboBox()->rect().contains(field->selectedWidget()->geometry()));
+
+        field->comboBox()->setCurrentIndex(2);
+        Q_EMIT field->comboBox()->activated(2);
+        QCOMPARE(shown(), QStringLiteral("HPL - Harbor Point Logistics"));
+
+        field->setValue(companies().at(3));
+        QVERIFY(!field->selectedWidget());
+        QCOMPARE(field->comboBox()->currentText(), QStringLiteral("Kestrel Trucking"));
+
+        // Nothing chosen: the hint, and no display of a record.
+        field->setValue(companies().at(0));
+        QVERIFY(field->selectedWidget());
+        field->setValue(std::nullopt);
+        QVERIFY(!field->selectedWidget());
         QCOMPARE(field->currentIndex(), -1);
     }
 };

@@ -17,8 +17,15 @@
 #include "widgets/common/single_type_ahead_field.h"
 #include "widgets/common/success_dialog.h"
 #include "widgets/common/text_controller.h"
+#include "widgets/common/image_viewer_with_caption.h"
+#include "widgets/inspection/inspection_widgets.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QLabel>
@@ -176,6 +183,114 @@ QWidget *gallery()
     return page;
 }
 
+// The inspection dialog's parts: the two label-and-value chips and the
+// picture-slot buttons, on a white card.
+QWidget *inspectionCard()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("inspectionPage"));
+    page->setStyleSheet(QStringLiteral("QWidget#inspectionPage { background: %1; }").arg(theme::pageBackground.name()));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(60, 60, 60, 60);
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("inspectionCard"));
+    card->setFixedWidth(760);
+    card->setStyleSheet(QStringLiteral("QWidget#inspectionCard { background: #FFFFFF; border-radius: 16px; }"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 24, 28, 28);
+    column->setSpacing(22);
+    auto *title = new QLabel(QStringLiteral("Inbound Inspection"));
+    title->setFont(theme::font(20, 600));
+    column->addWidget(title);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(32);
+    chips->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), QStringLiteral("TGHU 482913-0")));
+    chips->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"), QStringLiteral("EASTPIER - Track 4"),
+                                              theme::blueGrey));
+    chips->addStretch(1);
+    column->addLayout(chips);
+    auto *singles = new QHBoxLayout;
+    singles->setSpacing(12);
+    singles->addWidget(infoCardSingle(QStringLiteral("Seal #"), QStringLiteral("SL-90812")));
+    singles->addWidget(infoCardSingle(QStringLiteral("Size"), QStringLiteral("40' HC"), theme::success));
+    singles->addStretch(1);
+    column->addLayout(singles);
+    column->addWidget(sectionTitle(QStringLiteral("Pictures")));
+    auto *slots = new QHBoxLayout;
+    slots->setSpacing(16);
+    const QList<QPair<QString, QString>> pickers = {{QStringLiteral("photo_camera"), QStringLiteral("Camera")},
+                                                    {QStringLiteral("photo_library"), QStringLiteral("Gallery")},
+                                                    {QStringLiteral("add_a_photo"), QStringLiteral("Take Picture")},
+                                                    {QStringLiteral("collections"), QStringLiteral("Pick from Gallery")}};
+    for (const auto &picker : pickers) {
+        QWidget *button = imagePickerButton(picker.first, picker.second);
+        button->setFixedSize(150, 110);
+        slots->addWidget(button);
+    }
+    slots->addStretch(1);
+    column->addLayout(slots);
+    outer->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+    outer->addStretch(1);
+    return page;
+}
+
+// A photo of a container at the yard, drawn for the picture viewer.
+QByteArray containerPhoto()
+{
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 620);
+    sky.setColorAt(0, QColor(0x8F, 0xB8, 0xDE));
+    sky.setColorAt(1, QColor(0xDC, 0xE8, 0xF2));
+    painter.fillRect(QRect(0, 0, 1600, 620), sky);
+    painter.fillRect(QRect(0, 620, 1600, 380), QColor(0x9A, 0x97, 0x90));
+    for (int x = -200; x < 1600; x += 260)
+        painter.fillRect(QRect(x, 760, 180, 8), QColor(0xE8, 0xD4, 0x4D));
+    // A stack behind, then the container in front.
+    painter.fillRect(QRect(80, 330, 560, 290), QColor(0x2E, 0x5E, 0x8C));
+    painter.fillRect(QRect(960, 300, 560, 320), QColor(0x3C, 0x7A, 0x4A));
+    const QRect box(260, 360, 1080, 460);
+    painter.fillRect(box, QColor(0xB0, 0x2A, 0x2A));
+    painter.setPen(QPen(QColor(0x8A, 0x1E, 0x1E), 6));
+    for (int x = box.left() + 30; x < box.right(); x += 36)
+        painter.drawLine(x, box.top() + 14, x, box.bottom() - 14);
+    painter.setPen(QPen(QColor(0x6E, 0x17, 0x17), 10));
+    painter.drawRect(box);
+    painter.setPen(Qt::white);
+    painter.setFont(theme::font(64, 700));
+    painter.drawText(box.adjusted(40, 30, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("TGHU 482913 0"));
+    painter.setFont(theme::font(40, 600));
+    painter.drawText(box.adjusted(40, 120, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("45G1"));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Serves one picture over loopback HTTP, for the viewer to fetch as it would
+// from the file store.
+QTcpServer *servePicture(const QByteArray &png)
+{
+    auto *server = new QTcpServer(qApp);
+    server->listen(QHostAddress::LocalHost);
+    QObject::connect(server, &QTcpServer::newConnection, server, [server, png] {
+        while (QTcpSocket *socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, png] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return server;
+}
+
 const RegisterShots registered({
     {"widgets_gallery", [] {
          Navigator::instance().setHome(gallery());
@@ -202,6 +317,17 @@ const RegisterShots registered({
                            {{QStringLiteral("Container"), QStringLiteral("TGHU 482913-0")},
                             {QStringLiteral("Yard"), QStringLiteral("EASTPIER")},
                             {QStringLiteral("Slot"), QStringLiteral("Bay 12 · Row 3 · Tier 2")}});
+     }},
+    {"inspection_fragments", [] {
+         Navigator::instance().setHome(inspectionCard());
+         settle(300);
+     }},
+    {"image_viewer", [] {
+         Navigator::instance().setHome(inspectionCard());
+         static QTcpServer *server = servePicture(containerPhoto());
+         const QString address = QStringLiteral("http://127.0.0.1:%1/inspection/front.png").arg(server->serverPort());
+         openZoomableImageViewer({{address, address}, {QStringLiteral("Front - Dana Reyes"), QStringLiteral("Door - Dana Reyes")}, 0});
+         settle(1500);
      }},
     {"success_dialog_plain", [] {
          showRoute("/login");

@@ -111,6 +111,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addAuthRoutes(*this);
     addUpdateRoutes(*this);
     addCrashReportRoutes(*this);
+    addProfileRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

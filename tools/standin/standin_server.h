@@ -101,5 +101,6 @@ QByteArray bearerToken(const ServedRequest &request);
 void addAuthRoutes(StandinServer &server);
 void addUpdateRoutes(StandinServer &server);
 void addCrashReportRoutes(StandinServer &server);
+void addProfileRoutes(StandinServer &server);
 
 } // namespace yard::standin

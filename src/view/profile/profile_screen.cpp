@@ -351,10 +351,14 @@ QCoro::Task<void> ProfileScreen::loadAvatar(QUrl url)
     QPointer<ProfileAvatar> avatar(m_avatar);
     PictureClient client;
     try {
-        const QImage picture = co_await client.fetch(url, [avatar](qint64 received, qint64 total) {
+        // A named callback: GCC 12 destroys temporaries of a co_await
+        // expression twice.
+        PictureClient::Progress progress = [avatar](qint64 received, qint64 total) {
             if (avatar && total > 0)
                 avatar->showLoading(qreal(received) / qreal(total));
-        });
+        };
+        auto fetching = client.fetch(url, progress);
+        const QImage picture = co_await fetching;
         if (avatar)
             avatar->showPicture(picture);
     } catch (const PictureError &e) {

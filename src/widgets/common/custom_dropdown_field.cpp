@@ -5,6 +5,9 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -31,6 +34,83 @@ public:
     }
 };
 
+// The closed box: the chosen record's text on one line, cut with an ellipsis,
+// or the caller's own display of it laid over the text area.
+class DropdownBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    QWidget *selectedWidget() const { return m_selected; }
+    void setSelectedWidget(QWidget *widget)
+    {
+        if (m_selected && m_selected != widget)
+            m_selected->deleteLater();
+        m_selected = widget;
+        if (widget) {
+            widget->setParent(this);
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            placeSelected();
+            widget->show();
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        // The box itself; the text and a grey arrow are drawn below.
+        option.subControls &= ~QStyle::SC_ComboBoxArrow;
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+
+        const QRect field = textArea();
+        painter.setFont(theme::iconFont(24));
+        painter.setPen(theme::textSecondary);
+        painter.drawText(QRect(field.right() + 1, 0, width() - field.right() - 1, height()), Qt::AlignCenter,
+                         QStringLiteral("arrow_drop_down"));
+        if (m_selected && currentIndex() >= 0)
+            return;
+        const bool hint = currentIndex() < 0;
+        const QString text = hint ? placeholderText() : currentText();
+        painter.setFont(font());
+        painter.setPen(hint ? theme::textHint : QColor(Qt::black));
+        painter.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, field.width()));
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QComboBox::resizeEvent(event);
+        placeSelected();
+    }
+
+private:
+    // Where the chosen record shows: inside the padding, left of the arrow.
+    QRect textArea() const
+    {
+        return rect().adjusted(kSidePadding, 0, -kArrowWidth, 0);
+    }
+
+    void placeSelected()
+    {
+        if (!m_selected)
+            return;
+        const QRect area = textArea();
+        // Left-aligned and centred vertically in the text area.
+        const QSize hint = m_selected->sizeHint().boundedTo(area.size());
+        m_selected->setGeometry(QRect(QPoint(area.left(), area.top() + (area.height() - hint.height()) / 2),
+                                      QSize(area.width(), hint.height())));
+    }
+
+    static constexpr int kSidePadding = 15;
+    static constexpr int kArrowWidth = 40;
+    QPointer<QWidget> m_selected;
+};
+
 } // namespace
 
 DropdownField::DropdownField(const QString &label, const QString &hint, QWidget *parent)
@@ -48,7 +128,7 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
     m_label->setStyleSheet(QStringLiteral("color: #000000;"));
     column->addWidget(m_label);
 
-    m_combo = new QComboBox(this);
+    m_combo = new DropdownBox(this);
     m_combo->setObjectName(QStringLiteral("dropdownBox"));
     m_combo->setFont(theme::font(14));
     m_combo->setPlaceholderText(hint);
@@ -81,6 +161,16 @@ void DropdownField::setEntries(const QStringList &texts, int chosen)
     m_combo->addItems(texts);
     m_combo->setCurrentIndex(chosen);
     m_filling = false;
+}
+
+QWidget *DropdownField::selectedWidget() const
+{
+    return static_cast<DropdownBox *>(m_combo)->selectedWidget();
+}
+
+void DropdownField::setSelectedWidget(QWidget *widget)
+{
+    static_cast<DropdownBox *>(m_combo)->setSelectedWidget(widget);
 }
 
 void DropdownField::setEntryWidget(int index, QWidget *widget)

@@ -23,11 +23,17 @@ public:
     QComboBox *comboBox() const { return m_combo; }
     // The chosen entry, or -1 while the hint shows.
     int currentIndex() const { return m_combo->currentIndex(); }
+    // What the closed box shows in place of the chosen record's text, or
+    // null when it shows the text.
+    QWidget *selectedWidget() const;
 
 protected:
     // Fills the menu; `chosen` is -1 for none. Does not report a change.
     void setEntries(const QStringList &texts, int chosen);
     void setEntryWidget(int index, QWidget *widget);
+    // Shown in the closed box instead of the chosen record's text; null for
+    // the text. The box takes ownership.
+    void setSelectedWidget(QWidget *widget);
     virtual void entryChosen(int index) = 0;
 
 private:
@@ -48,6 +54,9 @@ public:
         std::function<QString(const T &)> itemLabel;
         // One menu entry; null for the record's text, cut with an ellipsis.
         std::function<QWidget *(const T &)> itemBuilder;
+        // The closed box's display of the chosen record; null for its text on
+        // one line, cut with an ellipsis.
+        std::function<QWidget *(const T &)> selectedItemBuilder;
         std::function<void(const std::optional<T> &)> onChanged;
         std::optional<T> value;
         QString hint;
@@ -81,6 +90,7 @@ protected:
         if (index < 0 || index >= m_options.items.size())
             return;
         m_options.value = m_options.items.at(index);
+        showSelected(index);
         if (m_options.onChanged) {
             const std::optional<T> chosen = m_options.value;
             m_options.onChanged(chosen);
@@ -109,12 +119,21 @@ private:
                 chosen = int(i);
         }
         setEntries(texts, chosen);
+        showSelected(chosen);
         if (m_options.itemBuilder) {
             for (qsizetype i = 0; i < m_options.items.size(); ++i) {
                 if (QWidget *entry = m_options.itemBuilder(m_options.items.at(i)))
                     setEntryWidget(int(i), entry);
             }
         }
+    }
+
+    void showSelected(int index)
+    {
+        QWidget *shown = nullptr;
+        if (index >= 0 && index < m_options.items.size() && m_options.selectedItemBuilder)
+            shown = m_options.selectedItemBuilder(m_options.items.at(index));
+        setSelectedWidget(shown);
     }
 
     Options m_options;

@@ -1,0 +1,96 @@
+#include "widgets/inspection/inspection_widgets.h"
+
+#include "widgets/common/glyph_label.h"
+#include "widgets/common/tappable_box.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+constexpr qreal kChipOpacity = 0.20;
+constexpr qreal kChipRadius = 18;
+
+QLabel *plainLabel(const QString &text, int weight, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(14, weight));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textNearBlack.name()));
+    return label;
+}
+
+// The tinted chip both info cards draw their value in: 12 of space left and
+// right, 6 above and below.
+TappableBox *tintedChip(const QColor &color, const char *name, QWidget *parent = nullptr)
+{
+    auto *chip = new TappableBox(parent);
+    chip->setObjectName(QLatin1String(name));
+    QColor fill = color;
+    fill.setAlphaF(kChipOpacity);
+    chip->setFill(fill);
+    chip->setRadius(kChipRadius);
+    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return chip;
+}
+
+} // namespace
+
+QWidget *imagePickerButton(const QString &icon, const QString &label)
+{
+    auto *box = new TappableBox;
+    box->setObjectName(QStringLiteral("imagePickerButton"));
+    box->setFill(theme::pickerFill);
+    box->setOutline(theme::pickerOutline, 1);
+    box->setRadius(10);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(5);
+    column->addStretch(1);
+    auto *glyph = new GlyphLabel(icon, theme::pickerContent, 28, box);
+    glyph->setObjectName(QStringLiteral("imagePickerIcon"));
+    column->addWidget(glyph, 0, Qt::AlignHCenter);
+    auto *text = new QLabel(label, box);
+    text->setObjectName(QStringLiteral("imagePickerLabel"));
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignCenter);
+    text->setFont(theme::font(14, 500));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::pickerContent.name()));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget *inspectionInfoCardColumn(const QString &label, const QString &value, const QColor &color)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("inspectionInfoCardColumn"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(plainLabel(label, 700, "infoCardLabel", holder), 0, Qt::AlignLeft);
+    TappableBox *chip = tintedChip(color, "infoCardChip", holder);
+    auto *inside = new QHBoxLayout(chip);
+    inside->setContentsMargins(12, 6, 12, 6);
+    inside->addWidget(plainLabel(value, 400, "infoCardValue", chip));
+    column->addWidget(chip, 0, Qt::AlignLeft);
+    return holder;
+}
+
+QWidget *infoCardSingle(const QString &label, const QString &value, const QColor &color)
+{
+    TappableBox *chip = tintedChip(color, "infoCardSingle");
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(0);
+    row->addWidget(plainLabel(label, 400, "infoCardLabel", chip));
+    row->addWidget(plainLabel(QStringLiteral(": "), 400, "infoCardSeparator", chip));
+    row->addWidget(plainLabel(value, 700, "infoCardValue", chip));
+    return chip;
+}
+
+} // namespace yard

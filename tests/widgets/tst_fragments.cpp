@@ -1,0 +1,341 @@
+#include "widgets_support.h"
+
+#include "config/theme.h"
+#include "widgets/common/no_data_animation.h"
+#include "widgets/common/screen_fragments.h"
+#include "widgets/common/shimmer.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/common/text_controller.h"
+#include "widgets/inspection/inspection_widgets.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+// What a rich-text label reads as on screen.
+QString shownText(const QLabel *label)
+{
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+QStringList labelTexts(const QWidget *root, const QString &name)
+{
+    QStringList texts;
+    const auto labels = root->findChildren<QLabel *>(name);
+    for (const QLabel *label : labels)
+        texts.append(label->text());
+    return texts;
+}
+
+// A fixed-width page holding `widget` at its top, laid out and shown.
+QWidget *page(WidgetHost &host, QWidget *widget, int width = 600)
+{
+    auto *holder = new QWidget;
+    holder->setFixedWidth(width);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(widget);
+    column->addStretch(1);
+    auto *outer = new QWidget;
+    auto *row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(holder, 0, Qt::AlignLeft);
+    host.setBody(outer);
+    return widget;
+}
+
+// The colour of the pixel at `at`, the widget drawn over white.
+QColor pixelOverWhite(QWidget *widget, QPoint at)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.pixelColor(at);
+}
+
+QColor blendOverWhite(QColor color, qreal opacity)
+{
+    auto mix = [opacity](int channel) { return qRound(channel * opacity + 255 * (1 - opacity)); };
+    return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
+}
+
+bool closeColours(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+}
+
+const QString kLongText = QStringLiteral(
+    "Polyethylene resin in bulk bags, forty bags a container, loaded at the east pier for the morning vessel");
+
+} // namespace
+
+class TestFragments : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gridRowRichTextColumns_data();
+    void gridRowRichTextColumns();
+    void gridRowRichTextRunsOnOnlyWhenExpanded_data();
+    void gridRowRichTextRunsOnOnlyWhenExpanded();
+    void singleInputFieldEditing_data();
+    void singleInputFieldEditing();
+    void singleInputFieldFollowsItsController();
+    void shimmerCardSize_data();
+    void shimmerCardSize();
+    void noDataAnimationShowsTheHint();
+    void inspectionChips_data();
+    void inspectionChips();
+    void imagePickerButtonLeavesTheTapToItsSlot();
+
+private:
+    std::unique_ptr<WidgetHost> m_host;
+
+private Q_SLOTS:
+    void initTestCase() { m_host = std::make_unique<WidgetHost>(); }
+    void cleanupTestCase() { m_host.reset(); }
+};
+
+void TestFragments::gridRowRichTextColumns_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("icon2");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<QString>("firstShows");
+    QTest::addColumn<QString>("secondShows"); // empty: one column only
+
+    QTest::addRow("heading and text") << "Booking" << "directions_boat" << "Evergale Lines"
+                                      << "Booking: EBKG0042117" << "Line: Evergale Lines";
+    QTest::addRow("empty heading, no colon") << "" << "directions_boat" << "Evergale Lines"
+                                             << "EBKG0042117" << "Line: Evergale Lines";
+    QTest::addRow("second text is null") << "Booking" << "directions_boat" << "null"
+                                         << "Booking: EBKG0042117" << "";
+    QTest::addRow("no second icon") << "Booking" << "" << "Evergale Lines" << "Booking: EBKG0042117" << "";
+    QTest::addRow("no second text") << "Booking" << "directions_boat" << "" << "Booking: EBKG0042117" << "";
+    QTest::addRow("markup is shown as text") << "<b>Seal</b>" << "" << "" << "<b>Seal</b>: EBKG0042117" << "";
+    QTest::addRow("Null is not null") << "" << "directions_boat" << "Null" << "EBKG0042117" << "Line: Null";
+}
+
+void TestFragments::gridRowRichTextColumns()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, icon2);
+    QFETCH(QString, text2);
+    QFETCH(QString, firstShows);
+    QFETCH(QString, secondShows);
+
+    const QString text = QStringLiteral("EBKG0042117");
+    QWidget *line = page(*m_host, gridRowRichText({heading, QStringLiteral("description"), text, false,
+                                                   QStringLiteral("Line"), icon2, text2}));
+    const auto labels = line->findChildren<QLabel *>(QStringLiteral("richTextLine"));
+    QCOMPARE(labels.size(), secondShows.isEmpty() ? 1 : 2);
+    QCOMPARE(shownText(labels.at(0)), firstShows);
+    QWidget *first = labels.at(0)->parentWidget();
+    auto *second = line->findChild<QWidget *>(QStringLiteral("richTextSecondColumn"));
+    if (secondShows.isEmpty()) {
+        QVERIFY(!second);
+        // The one column takes the whole width.
+        QCOMPARE(first->width(), line->width());
+    } else {
+        QVERIFY(second);
+        QCOMPARE(shownText(labels.at(1)), secondShows);
+        QVERIFY(qAbs(first->width() - second->width()) <= 1);
+        QVERIFY(first->width() < line->width() / 2 + 1);
+    }
+}
+
+void TestFragments::gridRowRichTextRunsOnOnlyWhenExpanded_data()
+{
+    QTest::addColumn<bool>("expandView");
+    QTest::addRow("cut at the end") << false;
+    QTest::addRow("runs on") << true;
+}
+
+void TestFragments::gridRowRichTextRunsOnOnlyWhenExpanded()
+{
+    QFETCH(bool, expandView);
+    QWidget *line = page(*m_host, gridRowRichText({QStringLiteral("Cargo"), QStringLiteral("inventory_2"), kLongText,
+                                                   expandView, {}, {}, {}}),
+                         300);
+    auto *label = line->findChild<QLabel *>(QStringLiteral("richTextLine"));
+    QVERIFY(label);
+    const int oneLine = label->fontMetrics().height();
+    if (expandView)
+        QVERIFY2(label->height() > 2 * oneLine, qPrintable(QString::number(label->height())));
+    else
+        QVERIFY2(label->height() < 2 * oneLine, qPrintable(QString::number(label->height())));
+    // It never pushes the card wider than its place.
+    QVERIFY(line->width() <= 300);
+}
+
+void TestFragments::singleInputFieldEditing_data()
+{
+    QTest::addColumn<bool>("isEnabled");
+    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("enabled") << true << false << "42a7" << "SEAL42a7";
+    QTest::addRow("disabled keeps its text") << false << false << "42a7" << "SEAL";
+    QTest::addRow("formatter filters each entry") << true << true << "42a7" << "SEAL427";
+}
+
+void TestFragments::singleInputFieldEditing()
+{
+    QFETCH(bool, isEnabled);
+    QFETCH(bool, digitsOnly);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    TextController controller(QStringLiteral("SEAL"));
+    QValidator *formatter = digitsOnly
+        ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("SEAL[0-9]*")))
+        : nullptr;
+    QWidget *field = page(*m_host, singleInputField(QStringLiteral("Seal #"), &controller, formatter, isEnabled));
+    QCOMPARE(labelTexts(field, QStringLiteral("singleInputLabel")), QStringList{QStringLiteral("Seal #")});
+    auto *edit = field->findChild<QLineEdit *>(QStringLiteral("singleInput"));
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QStringLiteral("SEAL"));
+
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->end(false);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), expected);
+    QCOMPARE(controller.text(), expected);
+    QCOMPARE(edit->hasFocus(), isEnabled);
+}
+
+void TestFragments::singleInputFieldFollowsItsController()
+{
+    TextController controller;
+    QWidget *field = page(*m_host, singleInputField(QStringLiteral("Seal #"), &controller, nullptr, false));
+    auto *edit = field->findChild<QLineEdit *>(QStringLiteral("singleInput"));
+    QVERIFY(edit);
+    // A disabled field still shows what its owner puts in it.
+    controller.setText(QStringLiteral("SL-90812"));
+    QCOMPARE(edit->text(), QStringLiteral("SL-90812"));
+    controller.clear();
+    QCOMPARE(edit->text(), QString());
+}
+
+void TestFragments::shimmerCardSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height"); // -1: not given
+    QTest::addColumn<QSize>("expected");
+    QTest::addRow("height not given") << 320 << -1 << QSize(320, 150);
+    QTest::addRow("height given") << 240 << 90 << QSize(240, 90);
+}
+
+void TestFragments::shimmerCardSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QSize, expected);
+    QWidget *card = page(*m_host, height < 0 ? shimmerCard(width) : shimmerCard(width, height));
+    QCOMPARE(card->size(), expected);
+}
+
+void TestFragments::noDataAnimationShowsTheHint()
+{
+    QWidget *empty = page(*m_host, noDataAnimation());
+    QCOMPARE(labelTexts(empty, QStringLiteral("noDataMessage")),
+             QStringList{QStringLiteral(
+                 "No data available. If you are searching, make sure you entered the correct keyword.")});
+    auto *animation = empty->findChild<LottieView *>();
+    QVERIFY(animation);
+    QVERIFY(animation->isLoaded());
+    QCOMPARE(animation->size(), QSize(200, 200));
+}
+
+void TestFragments::inspectionChips_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QColor>("color"); // invalid: the default
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("values");
+
+    const QColor none;
+    const QColor blue(0x19, 0x76, 0xD2);
+    QTest::addRow("column, accent red") << false << "TGHU 482913-0" << none << QStringList{"Eq No."}
+                                        << QStringList{"TGHU 482913-0"};
+    QTest::addRow("column, own colour") << false << "EASTPIER-B12" << blue << QStringList{"Eq No."}
+                                        << QStringList{"EASTPIER-B12"};
+    QTest::addRow("single, accent red") << true << "TGHU 482913-0" << none << QStringList{"Eq No."}
+                                        << QStringList{"TGHU 482913-0"};
+    QTest::addRow("single, own colour") << true << "EASTPIER-B12" << blue << QStringList{"Eq No."}
+                                        << QStringList{"EASTPIER-B12"};
+    QTest::addRow("server text is not markup") << true << "<b>B12</b>" << none << QStringList{"Eq No."}
+                                               << QStringList{"<b>B12</b>"};
+}
+
+void TestFragments::inspectionChips()
+{
+    QFETCH(bool, single);
+    QFETCH(QString, value);
+    QFETCH(QColor, color);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, values);
+
+    const QString label = QStringLiteral("Eq No.");
+    QWidget *widget = nullptr;
+    if (single)
+        widget = color.isValid() ? infoCardSingle(label, value, color) : infoCardSingle(label, value);
+    else
+        widget = color.isValid() ? inspectionInfoCardColumn(label, value, color)
+                                 : inspectionInfoCardColumn(label, value);
+    page(*m_host, widget);
+
+    QCOMPARE(labelTexts(widget, QStringLiteral("infoCardLabel")), labels);
+    QCOMPARE(labelTexts(widget, QStringLiteral("infoCardValue")), values);
+    QCOMPARE(labelTexts(widget, QStringLiteral("infoCardSeparator")),
+             single ? QStringList{QStringLiteral(": ")} : QStringList());
+    const auto valueLabel = widget->findChild<QLabel *>(QStringLiteral("infoCardValue"));
+    QCOMPARE(valueLabel->textFormat(), Qt::PlainText);
+    // The value is bold in the single chip, the label in the column.
+    const auto labelLabel = widget->findChild<QLabel *>(QStringLiteral("infoCardLabel"));
+    QCOMPARE(valueLabel->font().weight() == QFont::Bold, single);
+    QCOMPARE(labelLabel->font().weight() == QFont::Bold, !single);
+
+    // The chip is tinted with the colour at 20 %.
+    QWidget *chip = single ? widget : widget->findChild<QWidget *>(QStringLiteral("infoCardChip"));
+    QVERIFY(chip);
+    QVERIFY(chip->isAncestorOf(valueLabel));
+    const QColor tint = color.isValid() ? color : theme::accentRed;
+    const QColor seen = pixelOverWhite(chip, QPoint(chip->width() / 2, 2));
+    QVERIFY2(closeColours(seen, blendOverWhite(tint, 0.20)), qPrintable(seen.name()));
+}
+
+void TestFragments::imagePickerButtonLeavesTheTapToItsSlot()
+{
+    // A picture slot wraps the button in its own tap area.
+    auto *slot = new TappableBox;
+    slot->setFixedSize(160, 120);
+    int taps = 0;
+    slot->setOnTap([&taps] { ++taps; });
+    auto *layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *button = imagePickerButton(QStringLiteral("photo_camera"), QStringLiteral("Camera"));
+    layout->addWidget(button);
+    page(*m_host, slot);
+
+    QCOMPARE(labelTexts(button, QStringLiteral("imagePickerLabel")), QStringList{QStringLiteral("Camera")});
+    QVERIFY(closeColours(pixelOverWhite(button, QPoint(button->width() / 2, 4)), theme::pickerFill));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCOMPARE(taps, 1);
+}
+
+QTEST_MAIN(TestFragments)
+#include "tst_fragments.moc"
