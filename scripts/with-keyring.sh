@@ -29,6 +29,16 @@ done <<<"$daemon_env"
 # The daemon prints its control directory only when it is not the default one.
 export GNOME_KEYRING_CONTROL="${GNOME_KEYRING_CONTROL:-$keyring_home/run/keyring}"
 
+# Wait until the daemon owns the Secret Service name on the bus: asking
+# before that makes the bus start a second, locked daemon of its own.
+for _ in $(seq 1 100); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; then
+    break
+  fi
+  sleep 0.1
+done
+
 # Fail early and plainly when the store does not work, rather than in a test.
 probe=$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')
 if ! printf 'probe' | secret-tool store --label="yard keyring probe" yard-probe "$probe" 2>/dev/null ||

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "picture_support.h"
 #include "task_runner.h"
 
 #include "config/local_storage.h"
@@ -22,22 +23,6 @@ using namespace yard;
 using namespace yard::test;
 
 namespace {
-
-QByteArray pngBytes(QSize size = {64, 48})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-CannedReply picture(QByteArray bytes)
-{
-    return CannedReply::text(200, std::move(bytes), "image/png");
-}
 
 void pointFileStoreAt(const QUrl &url)
 {

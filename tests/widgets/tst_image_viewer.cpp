@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "picture_support.h"
 #include "task_runner.h"
 
 #include "config/api.h"
@@ -20,22 +21,6 @@ const QStringList kPaths = {QStringLiteral("/pics/front.png"), QStringLiteral("/
                             QStringLiteral("/pics/seal.png")};
 const QStringList kCaptions = {QStringLiteral("Front - Dana Reyes"), QStringLiteral("Door - Dana Reyes"),
                                QStringLiteral("Seal - Omar Lindqvist")};
-
-QByteArray pngBytes(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-CannedReply picture(QByteArray bytes)
-{
-    return CannedReply::text(200, std::move(bytes), "image/png");
-}
 
 // Serves the three pictures, each one plain colour.
 void servePictures(FakeBackend &backend)
