@@ -18,7 +18,7 @@
 #include "widgets/common/success_dialog.h"
 #include "widgets/common/text_controller.h"
 #include "widgets/common/image_viewer_with_caption.h"
-#include "widgets/inspection/inspection_widgets.h"
+#include "widgets/equipment_check/check_widgets.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "widgets/inspection/inspection_widgets.h"
+#include "widgets/equipment_check/check_widgets.h"
 
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
