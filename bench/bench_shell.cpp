@@ -1,6 +1,8 @@
 // The main shell, offscreen: building and laying out the sidebar shell
 // (target: under 30 ms), and pushing then popping a screen 100 times with
 // the growth of the process's resident memory over those rounds.
+#include "offscreen/offscreen_harness.h"
+
 #include "config/global_init.h"
 #include "config/settings.h"
 #include "config/theme.h"
@@ -33,23 +35,6 @@ void drain()
     QApplication::processEvents(QEventLoop::AllEvents);
     // Outside a running event loop the deferred deletions wait; run them.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void awaitTask(QCoro::Task<void> task)
-{
-    bool done = false;
-    auto watcher = [](QCoro::Task<void> t, bool *flag) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "set-up failed: %s\n", e.what());
-        }
-        *flag = true;
-    }(std::move(task), &done);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Resident memory in bytes, from /proc/self/statm; none where there is none.
@@ -144,7 +129,7 @@ int main(int argc, char **argv)
     qputenv("YARD_KEYCHAIN_SERVICE", "yard-bench");
     Settings::reload();
     theme::apply(app);
-    awaitTask(GlobalInit::initMainConfig());
+    offscreen::awaitTask(GlobalInit::initMainConfig());
     CollapsibleSidebar::animationMs = 0;
     ShellBody::fadeMs = 0;
 

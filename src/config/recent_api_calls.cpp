@@ -57,9 +57,4 @@ void RecentApiCalls::clear()
     calls().clear();
 }
 
-void RecentApiCalls::add(const QString &endpoint)
-{
-    append(boost::json::object{{"endpoint", endpoint.toStdString()}});
-}
-
 } // namespace yard

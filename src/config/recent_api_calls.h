@@ -30,11 +30,6 @@ public:
     // A copy of the entries, oldest first.
     static QList<boost::json::object> entries();
     static void clear();
-
-    // Transitional, for callers that only know an endpoint text: an entry
-    // holding just "endpoint". Prefer record().
-    static void add(const QString &endpoint);
-    static QList<boost::json::object> all() { return entries(); }
 };
 
 } // namespace yard

@@ -321,7 +321,10 @@ void TestAuth::signOut()
     user.id = QStringLiteral("u-1");
     runTask(LocalStorage::saveUserInfo(user));
     Navigator::instance().offAllNamed(QStringLiteral("/home"));
-    RecentApiCalls::add(QStringLiteral("GET /x"));
+    HttpRequest earlier;
+    earlier.path = QStringLiteral("/x");
+    RecentApiCalls::record(5, earlier, QByteArray("{}"), 200);
+    QVERIFY(!RecentApiCalls::entries().isEmpty());
     QVERIFY(CrashReportConfig::currentUser());
     if (serverReached)
         app.backend().on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
@@ -338,7 +341,7 @@ void TestAuth::signOut()
     QVERIFY(!AppFixture::keychainValue(QStringLiteral("access_token")));
     QVERIFY(!AppFixture::keychainValue(QStringLiteral("refresh_token")));
     QVERIFY(!CrashReportConfig::currentUser());
-    QVERIFY(RecentApiCalls::all().isEmpty());
+    QVERIFY(RecentApiCalls::entries().isEmpty());
     QVERIFY(UserController::to().user.value().isEmpty());
     QTRY_VERIFY(bars.shown.contains(QStringLiteral("Success: We hope to see you soon!")));
     QCOMPARE(bars.shown.first(), QStringLiteral("Please wait...: Processing logout request"));

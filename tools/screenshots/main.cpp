@@ -7,6 +7,8 @@
 // <name>@WxH.png for every further --size given.
 #include "shots.h"
 
+#include "offscreen/offscreen_harness.h"
+
 #include "config/global_init.h"
 #include "config/settings.h"
 #include "config/theme.h"
@@ -44,27 +46,12 @@ RegisterShots::RegisterShots(std::vector<Shot> shots)
 
 void settle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    offscreen::settle(ms);
 }
 
 void awaitTask(QCoro::Task<void> task)
 {
-    bool done = false;
-    auto watcher = [](QCoro::Task<void> t, bool *flag) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "stage failed: %s\n", e.what());
-        }
-        *flag = true;
-    }(std::move(task), &done);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    offscreen::awaitTask(std::move(task));
 }
 
 void showRoute(const char *name)
