@@ -12,6 +12,8 @@ packages=(
   qt6-multimedia-dev qt6-positioning-dev qt6-httpserver-dev
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   libzint-dev librlottie-dev
+  # pictures: WebP and TIFF decoding, our own JPEG encoder
+  qt6-image-formats-plugins libjpeg62-turbo-dev
   # benchmarks
   libbenchmark-dev
   # credential store for the tests and for ./run without a desktop session

@@ -1,6 +1,7 @@
 #include "utils/image_compression_service.h"
 
 #include "config/service_error.h"
+#include "utils/jpeg_encoder.h"
 #include "widgets/common/popups.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -118,25 +118,6 @@ QByteArray ImageCompressionService::exifSegment(const QByteArray &jpeg)
     return {};
 }
 
-QByteArray ImageCompressionService::withSegment(const QByteArray &jpeg, const QByteArray &segment)
-{
-    if (segment.isEmpty() || !isJpeg(jpeg))
-        return jpeg;
-    qsizetype at = 2;
-    if (static_cast<unsigned char>(jpeg.at(2)) == 0xFF && static_cast<unsigned char>(jpeg.at(3)) == 0xE0
-        && jpeg.size() >= 6) {
-        const int length = segmentLength(jpeg, 2);
-        if (2 + 2 + length <= jpeg.size())
-            at = 2 + 2 + length;
-    }
-    QByteArray out;
-    out.reserve(jpeg.size() + segment.size());
-    out.append(jpeg.constData(), at);
-    out.append(segment);
-    out.append(jpeg.constData() + at, jpeg.size() - at);
-    return out;
-}
-
 ImageCompressionService::CompressionResult ImageCompressionService::compressFile(CompressionParams params)
 {
     QFile file(params.path);
@@ -167,20 +148,12 @@ ImageCompressionService::CompressionResult ImageCompressionService::compressFile
             return failed(params.path, FailedAt::Scaling, QStringLiteral("Failed to resize image"));
     }
 
-    QByteArray encoded;
-    {
-        QBuffer output(&encoded);
-        output.open(QIODevice::WriteOnly);
-        QImageWriter writer(&output, "jpeg");
-        writer.setQuality(params.quality);
-        writer.setOptimizedWrite(false);
-        writer.setProgressiveScanWrite(false);
-        if (!writer.write(image))
-            return failed(params.path, FailedAt::Encoding,
-                          QStringLiteral("Failed to encode image: %1").arg(writer.errorString()));
-    }
+    QString encoderError;
+    std::optional<QByteArray> jpeg = encodeJpeg444(image, params.quality, exif, &encoderError);
+    if (!jpeg)
+        return failed(params.path, FailedAt::Encoding, QStringLiteral("Failed to encode image: %1").arg(encoderError));
+    QByteArray encoded = std::move(*jpeg);
     image = QImage();
-    encoded = withSegment(encoded, exif);
     encoded.squeeze();
 
     CompressionResult result;

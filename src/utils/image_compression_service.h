@@ -82,9 +82,6 @@ public:
     // The first APP1 "Exif" segment of JPEG bytes, marker and length
     // included; empty when there is none.
     static QByteArray exifSegment(const QByteArray &jpeg);
-    // `jpeg` with `segment` placed after its JFIF header (or right after the
-    // start-of-image marker when it has none).
-    static QByteArray withSegment(const QByteArray &jpeg, const QByteArray &segment);
 };
 
 } // namespace yard

@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 #include "utils/image_compression_service.h"
+#include "utils/jpeg_encoder.h"
 #include "widgets/common/overlay_manager.h"
 
 #include <QBuffer>
@@ -191,8 +192,7 @@ void TestImageCompression::jpegKeepsExif()
     QFETCH(QSize, in);
     QFETCH(QSize, out);
     const QByteArray exif = exifWithOrientation(6); // turned 90 degrees clockwise
-    const QByteArray source =
-        ImageCompressionService::withSegment(encode(testPicture(in.width(), in.height()), "jpeg"), exif);
+    const QByteArray source = encodeJpeg444(testPicture(in.width(), in.height()), 90, exif).value();
     QCOMPARE(ImageCompressionService::exifSegment(source), exif);
     const QString path = writeFile(m_dir, QStringLiteral("exif_%1.jpg").arg(in.width()), source);
 
@@ -226,8 +226,6 @@ void TestImageCompression::jpegKeepsExif()
     QVERIFY(frame.jfifFirst);
     QCOMPARE(frame.marker, 0xC0);
     QCOMPARE(frame.sampling.size(), 3);
-    QEXPECT_FAIL("", "Qt 6.4's JPEG writer always subsamples chroma 2x2 (4:2:0) and has no option for 4:4:4",
-                 Continue);
     QCOMPARE(frame.sampling, (QList<int>{0x11, 0x11, 0x11}));
 }
 
@@ -244,6 +242,8 @@ void TestImageCompression::anyFormatBecomesFittedJpeg_data()
     QTest::newRow("bmp 2000x1001") << QByteArray("bmp") << "e.bmp" << QSize(2000, 1001) << QSize(1920, 961);
     QTest::newRow("jpeg 1920x1080 re-encoded") << QByteArray("jpeg") << "f.jpg" << QSize(1920, 1080)
                                                << QSize(1920, 1080);
+    QTest::newRow("webp 2400x1200") << QByteArray("webp") << "h.webp" << QSize(2400, 1200) << QSize(1920, 960);
+    QTest::newRow("tiff 1000x3000") << QByteArray("tiff") << "i.tif" << QSize(1000, 3000) << QSize(640, 1920);
     QTest::newRow("png under a jpg name") << QByteArray("png") << "g.jpg" << QSize(2592, 1944) << QSize(1920, 1440);
 }
 

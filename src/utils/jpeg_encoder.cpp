@@ -1,0 +1,104 @@
+#include "utils/jpeg_encoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace yard {
+
+namespace {
+
+// libjpeg reports fatal errors through a callback that must not return: jump
+// back to the encoder with the message kept.
+struct ErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+extern "C" void onFatalError(j_common_ptr info)
+{
+    auto *manager = reinterpret_cast<ErrorManager *>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+extern "C" void onMessage(j_common_ptr) {}
+
+// Runs the whole libjpeg conversation. Kept free of objects with destructors
+// so that a longjmp out of it leaves nothing behind but the buffer.
+bool encode(jpeg_compress_struct *info, ErrorManager *errors, const QImage &rgb, int quality,
+            const QByteArray &app1, unsigned char **buffer, unsigned long *size)
+{
+    if (setjmp(errors->jump))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, buffer, size);
+    info->image_width = JDIMENSION(rgb.width());
+    info->image_height = JDIMENSION(rgb.height());
+    info->input_components = 3;
+    info->in_color_space = JCS_RGB;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, quality, TRUE);
+    info->optimize_coding = FALSE;
+    for (int c = 0; c < info->num_components; ++c) {
+        info->comp_info[c].h_samp_factor = 1;
+        info->comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(info, TRUE);
+    // A segment is marker (2), length (2) and data; libjpeg writes the first
+    // four itself and takes at most 65533 bytes of data.
+    if (app1.size() > 4 && app1.size() - 4 <= 65533)
+        jpeg_write_marker(info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(app1.constData()) + 4,
+                          unsigned(app1.size() - 4));
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info->next_scanline)));
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> encodeJpeg444(const QImage &image, int quality, const QByteArray &app1, QString *error)
+{
+    if (image.isNull() || image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION) {
+        if (error)
+            *error = QStringLiteral("unsupported picture size");
+        return std::nullopt;
+    }
+    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull()) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return std::nullopt;
+    }
+
+    jpeg_compress_struct info;
+    std::memset(&info, 0, sizeof info);
+    ErrorManager errors;
+    std::memset(&errors, 0, sizeof errors);
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onFatalError;
+    errors.base.output_message = onMessage;
+
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    const bool done = encode(&info, &errors, rgb, quality, app1, &buffer, &size);
+    jpeg_destroy_compress(&info);
+
+    std::optional<QByteArray> out;
+    if (done && buffer && size > 0)
+        out = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    else if (error)
+        *error = QString::fromLocal8Bit(errors.message[0] ? errors.message : "the encoder gave no data");
+    std::free(buffer);
+    return out;
+}
+
+} // namespace yard
