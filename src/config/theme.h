@@ -122,6 +122,88 @@ inline const QColor profileBadgeFill{0x19, 0x1D, 0x31, 18};      // navy, 7 %
 inline const QColor profileRedTint{0xD2, 0x23, 0x2A, 26};        // red, 10 %
 // --- end of shell block ----------------------------------------------------
 
+// --- Temporary-storage transfers: pallet list, bookings, containers -------
+inline const QColor transferBlue{0x21, 0x96, 0xF3};              // "Select All", date strips
+inline const QColor transferBlueTint{0xE3, 0xF2, 0xFD};          // light blue strip and badge
+inline const QColor transferOrange{0xFF, 0x98, 0x00};            // "Deselect All", PARTIAL
+inline const QColor transferGreen{0x4C, 0xAF, 0x50};             // selected pallets, EMPTY
+inline const QColor transferGreenTint{0xE8, 0xF5, 0xE9};         // light green panel
+inline const QColor transferGreySurface{0xF5, 0xF5, 0xF5};       // a pallet group's box
+inline const QColor transferChipFill{0xEE, 0xEE, 0xEE};          // an unselected pallet
+inline const QColor transferChipBorder{0xBD, 0xBD, 0xBD};
+inline const QColor transferChipText{0x61, 0x61, 0x61};          // dark grey
+inline const QColor transferCardTint{0xEC, 0xEF, 0xF1};          // blue-grey card
+inline const QColor transferStatusRed{0xF4, 0x43, 0x36};         // other container statuses
+inline const QColor transferSlotFill{0xE0, 0xE0, 0xE0};          // an empty picture slot
+// --- end of temporary-storage transfers block -------------------------------
+
+// --- Task List: week strip, header and task cards -------------------------
+inline const QColor calendarInk{0, 0, 0};                        // black: day numbers and names
+inline const QColor calendarShadow{0x9E, 0x9E, 0x9E, 51};        // grey, 20 %
+inline const QColor cardIcon{0x60, 0x7D, 0x8B};                  // blue-grey row icons
+inline const QColor markerPending{0xD2, 0x23, 0x2A};             // red: an inspection is pending
+inline const QColor markerDone{0x43, 0xA0, 0x47};                // green: nothing pending
+inline const QColor statusAvailable{0x43, 0xA0, 0x47};           // green
+inline const QColor statusInbound{0xE5, 0x39, 0x35};             // red
+inline const QColor statusOutbound{0xFF, 0xB3, 0x00};            // amber
+inline const QColor statusCalled{0x44, 0x8A, 0xFF};              // blue accent
+inline const QColor statusOther{0x9E, 0x9E, 0x9E};               // grey
+inline const QColor bookingBlue{0x21, 0x96, 0xF3};               // the booking badge
+inline const QColor optionBadge{0xE3, 0xF2, 0xFD};               // light blue behind the options icon
+inline const QColor optionOutbound{0xFB, 0x8C, 0x00};            // orange
+inline const QColor optionStorage{0x43, 0xA0, 0x47};             // green
+// --- end of task list block -------------------------------------------------
+
+// --- Inspections, pictures and crew selection -------------------------------
+inline const QColor chipSelectedFill{0xD2, 0x23, 0x2A, 26};      // red, 10 %: a chosen crew chip
+inline const QColor chipSelectedBorder{0xD2, 0x23, 0x2A, 115};   // red, 45 %
+inline const QColor chipFill{0xFF, 0xFF, 0xFF};
+inline const QColor chipBorder{0xBD, 0xBD, 0xBD};
+inline const QColor emptyPillFill{0xEE, 0xEE, 0xEE};             // the grey "No employee selected" pill
+inline const QColor pictureBoxFill{0xEE, 0xEE, 0xEE};            // the picture box of inspection dialogs
+inline const QColor pictureBoxBorder{0xBD, 0xBD, 0xBD};
+inline const QColor pictureBoxIcon{0x9E, 0x9E, 0x9E};
+inline const QColor resinWarningFill{0xFF, 0xEB, 0xEE};          // light red box of the resin notice
+inline const QColor resinWarningText{0xC6, 0x28, 0x28};
+inline const QColor actionGreen{0x2E, 0x7D, 0x32};               // "ALREADY COMPLETED"
+inline const QColor actionGreenLight{0x43, 0xA0, 0x47};
+inline const QColor actionAmber{0xFF, 0xA0, 0x00};               // "OPEN POWER APP"
+inline const QColor actionAmberLight{0xFF, 0xB3, 0x00};
+inline const QColor actionGrey{0x75, 0x75, 0x75};                // "SKIP"
+inline const QColor actionGreyLight{0x9E, 0x9E, 0x9E};
+inline const QColor actionRedDark{0xB7, 0x1C, 0x1C};             // the red Save buttons' gradient end
+// --- end of inspections block ------------------------------------------------
+
+// --- Camera: live preview and camera selector ------------------------------
+inline const QColor cameraBackground{0x00, 0x00, 0x00};         // the preview's surface
+inline const QColor cameraBarShade{0, 0, 0, 179};                // black, 70 %: the bars' gradient at the edge
+inline const QColor cameraControlFill{0xFF, 0xFF, 0xFF, 51};     // white, 20 %: switch button, chip, Cancel
+inline const QColor cameraControlPressed{0xFF, 0xFF, 0xFF, 89};  // white, 35 %
+inline const QColor cameraLabelFill{0, 0, 0, 138};               // black, 54 %: the camera label
+inline const QColor cameraCaptureRing{0xFF, 0xFF, 0xFF};
+inline const QColor cameraCaptureCentre{0xD2, 0x23, 0x2A};       // the brand red
+inline const QColor cameraSheetFill{0x21, 0x21, 0x21};           // the selector sheet
+inline const QColor cameraSheetScrim{0, 0, 0, 115};              // black, 45 %, over the preview
+inline const QColor cameraSheetHandle{0xFF, 0xFF, 0xFF, 77};     // white, 30 %
+inline const QColor cameraSheetSubtext{0xFF, 0xFF, 0xFF, 153};   // white, 60 %
+inline const QColor cameraSelectedBlue{0x21, 0x96, 0xF3};        // the camera in use
+inline const QColor cameraSelectedFill{0x21, 0x96, 0xF3, 51};    // blue, 20 %
+// --- end of camera block ----------------------------------------------------
+
+// --- Loading instructions: cards, chips, picker ----------------------------
+inline const QColor snackbarError{0xD2, 0x23, 0x2A, 204};        // red, 80 %: the red snackbar
+inline const QColor chipYes{0x2E, 0x7D, 0x32};                   // "Into Storage: Yes"
+inline const QColor chipNo{0x75, 0x75, 0x75};                    // "Into Storage: No"
+inline const QColor selectedBadge{0xD2, 0x23, 0x2A};             // "Selected"
+inline const QColor customLabelBadge{0x3F, 0x51, 0xB5};          // "Custom Label"
+inline const QColor specialLoadBand{0xF5, 0x7C, 0x00};           // orange band
+inline const QColor actionsRequiredBand{0xD3, 0x2F, 0x2F};       // red band
+inline const QColor pickedCardBorder{0xD2, 0x23, 0x2A};          // picker: the chosen card
+inline const QColor pickedCardTint{0xD2, 0x23, 0x2A, 20};        // red, 8 %
+inline const QColor cardBorder{0xE0, 0xE0, 0xE0};
+inline constexpr int pickerCardGap = 16;
+// --- end of loading instructions block --------------------------------------
+
 // Loads the bundled fonts and the style sheet and sets the light palette.
 // Safe to call more than once.
 void apply(QApplication &app);

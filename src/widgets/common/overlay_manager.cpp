@@ -263,6 +263,8 @@ QRect OverlayDialog::cardRectAtFullSize() const
 {
     if (!m_card)
         return {};
+    if (m_fillsHost)
+        return rect();
     QRect available = rect().marginsRemoved(kDialogInset);
     if (available.width() <= 0 || available.height() <= 0)
         available = rect();
@@ -277,6 +279,12 @@ QRect OverlayDialog::cardRectAtFullSize() const
     QRect full(0, 0, qMax(0, width), qMax(0, height));
     full.moveCenter(rect().center());
     return full;
+}
+
+void OverlayDialog::setFillsHost(bool fills)
+{
+    m_fillsHost = fills;
+    placeCard();
 }
 
 void OverlayDialog::placeCard()

@@ -82,6 +82,9 @@ public:
     void setCardScale(qreal scale);
     // Where the card sits at full size (no scale applied).
     QRect cardRectAtFullSize() const;
+    // The card covers the whole window, without the inset around it (a
+    // full-screen dialog).
+    void setFillsHost(bool fills);
 
     // The overlay dialog that holds `widget`, or null.
     static OverlayDialog *containing(const QWidget *widget);
@@ -113,6 +116,7 @@ private:
     bool m_barrierDismissible;
     bool m_closing = false;
     bool m_pressedOnBarrier = false;
+    bool m_fillsHost = false;
     qreal m_scale = 1.0;
     QPixmap m_backdrop;
     QVariantAnimation *m_popIn = nullptr;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/camera.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace yard {
+
+// Tells the live preview that the camera in use changed (switch started or
+// finished, camera opened or closed).
+class CameraServiceEvents : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void cameraChanged();
+    void switchFinished();
+};
+
+// Two ways to obtain a picture file: a photo from one of the PC's cameras in
+// a full-screen live preview, or a picture file chosen in the system's file
+// dialog. Both complete with the file's path, or nothing when the operator
+// cancels or no camera can be used. Failures are logged, never shown.
+//
+// All state is shared by the whole application; at most one camera is open.
+class CameraService
+{
+public:
+    // Opens the live preview over the current screen; the captured file's
+    // path, or nothing.
+    static QCoro::Task<std::optional<QString>> takePicture();
+    // The system's file-open dialog for pictures; the chosen file's path, or
+    // nothing.
+    static QCoro::Task<std::optional<QString>> pickImage();
+    // The body of takePicture. `context` is the screen that asks; when it
+    // closes before the camera is ready, no preview opens.
+    static QCoro::Task<std::optional<QString>> startCameraWithLivePreview(QPointer<QWidget> context);
+
+    // The next camera of the list (after the last, the first); nothing with
+    // fewer than two cameras or while a switch is under way.
+    static QCoro::Task<void> switchCamera();
+    // The camera at `index`; nothing when it is outside the list, already in
+    // use, or while a switch is under way.
+    static QCoro::Task<void> switchToCamera(int index);
+
+    static bool hasMultipleCameras() { return _availableCameras.size() > 1; }
+    static const QList<CameraDescription> &availableCameras() { return _availableCameras; }
+    static int selectedCameraIndex() { return _selectedCameraIndex; }
+    static int cameraId() { return _cameraId; }
+    // A camera is open and delivers its picture.
+    static bool isCameraReady() { return _cameraId >= 0 && _cameraReady; }
+    static bool isSwitching() { return _switching; }
+    static bool isCapturing() { return _capturing; }
+    static CameraServiceEvents &events();
+
+    // The name a camera is shown with, from its system name and its position
+    // in the list (from 0).
+    static QString displayName(const QString &systemName, int index);
+    // The icon-font ligature of a camera's icon, from its system name.
+    static QString iconName(const QString &systemName);
+    // The position of the camera a capture starts with: the first whose name
+    // holds "rear", else the first.
+    static int preferredCameraIndex(const QList<CameraDescription> &cameras);
+    // What pickImage lets the operator choose.
+    static FileTypeGroup imageFileTypes();
+    // How every camera is opened.
+    static CameraSettings cameraSettings();
+
+private:
+    // Closes the open camera, if any, and opens the selected one.
+    static QCoro::Task<void> _initializeCamera();
+    static QCoro::Task<void> switchTo(int index);
+    static QCoro::Task<void> closeCamera();
+    static void logFailure(const std::exception &error);
+    static void changed();
+
+    static inline QList<CameraDescription> _availableCameras;
+    static inline int _selectedCameraIndex = 0;
+    static inline int _cameraId = -1;
+    static inline bool _cameraReady = false;
+    static inline bool _switching = false;
+    static inline bool _capturing = false;
+};
+
+} // namespace yard
