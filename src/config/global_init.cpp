@@ -64,7 +64,12 @@ QCoro::Task<void> GlobalInit::initMainConfig()
 
 void GlobalInit::initAfterLogin()
 {
-    putPermanentOnce<TaskListController>();
+    // Registered once; a later sign-in reloads the day's lists, which the
+    // previous sign-out emptied.
+    if (auto *tasks = Registry::instance().find<TaskListController>())
+        tasks->loadAll();
+    else
+        putPermanentOnce<TaskListController>();
     putPermanentOnce<OceanBookingController>();
     if (auto *users = Registry::instance().find<UserController>())
         users->getUserInfo();

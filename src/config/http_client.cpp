@@ -90,7 +90,10 @@ QUrl HttpClient::urlFor(const HttpRequest &request) const
 QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 {
     request.id = g_nextId++;
-    for (const auto &link : m_interceptors)
+    // The chain is copied: a call still on its way when its client is
+    // replaced (a new session, a new test) finishes without touching it.
+    const std::vector<std::shared_ptr<Interceptor>> interceptors = m_interceptors;
+    for (const auto &link : interceptors)
         request = co_await link->onRequest(request);
 
     std::optional<RequestFailure> failure;
@@ -102,11 +105,11 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     }
 
     if (failure) {
-        for (const auto &link : m_interceptors)
+        for (const auto &link : interceptors)
             co_await link->onFailure(*failure);
         throw *failure;
     }
-    for (const auto &link : m_interceptors)
+    for (const auto &link : interceptors)
         co_await link->onReply(request, reply);
     co_return reply;
 }
@@ -115,6 +118,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
 {
     if (!m_network)
         throw RequestFailure(FailureKind::Cancelled, QStringLiteral("The client was closed."), request);
+    // Read after the reply arrives, when the client may be gone.
+    const auto acceptStatus = m_options.acceptStatus;
 
     const QUrl url = urlFor(request);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
@@ -181,7 +186,7 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     for (const auto &pair : reply->rawHeaderPairs())
         out.headers.append(pair);
 
-    if (!m_options.acceptStatus(out.status)) {
+    if (!acceptStatus(out.status)) {
         throw RequestFailure(FailureKind::BadResponse,
                              QStringLiteral("The server answered with status %1.").arg(out.status),
                              request, out);

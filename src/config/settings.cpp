@@ -79,6 +79,7 @@ Settings Settings::load()
     s.supportAddress = value("support/address", "YARD_SUPPORT_ADDRESS");
     s.defaultScaleAddress = value("scale/defaultAddress", "YARD_SCALE_DEFAULT_ADDRESS");
     s.overridePassword = value("dashboard/overridePassword", "YARD_OVERRIDE_PASSWORD");
+    s.resinInspectionFormUrl = value("inspection/resinFormUrl", "YARD_RESIN_FORM_URL");
     s.storeFile = value("store/file", "YARD_STORE_FILE",
                         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                             .filePath(QStringLiteral("store.json")));

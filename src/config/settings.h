@@ -36,6 +36,7 @@ public:
     QString supportAddress;     // support/address
     QString defaultScaleAddress; // scale/defaultAddress
     QString overridePassword;   // dashboard/overridePassword
+    QString resinInspectionFormUrl; // inspection/resinFormUrl: the special-inspection web form
     QString storeFile;          // store/file
     QString keychainService;    // keychain/service
 

@@ -1,35 +1,182 @@
 #pragma once
 
 #include "controller/registry.h"
+#include "model/crew_model.h"
+#include "model/multiple_picture_type_model.h"
+#include "model/picture_model.h"
+#include "utils/image_compression_service.h"
+#include "utils/json.h"
+#include "widgets/common/text_controller.h"
+
 #include <QDateTime>
-#include <QStringList>
+#include <QList>
+#include <QPointer>
 #include <QProperty>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace yard {
 
+class OverlayDialog;
 
+// What an upload of several picture types gives: how many pictures held a
+// file (`total`), how many the server took (`success`) and how many did not
+// get through (`failed`), then each type's name with the pictures of that
+// type the server took, in the order of the types.
+struct PictureUploadCounts
+{
+    int total = 0;
+    int success = 0;
+    int failed = 0;
+    QList<std::pair<QString, int>> types;
+
+    // The count under `key`: "total", "success", "failed" or a type's name;
+    // 0 for a key it does not hold.
+    int value(const QString &key) const;
+    // Every key in order: "total", "success", "failed", then the type names.
+    QStringList keys() const;
+};
+
+// The state every inspection, picture and crew dialog shares: the picked
+// picture, the crew chosen for the job at hand, the crew list of the current
+// yard, the inspection date and general condition, and the texts of the
+// comment, seal, crew-search and inspector inputs. Registered at start-up
+// for the whole run.
 class InspectionController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(InspectionController)
-    // The crew and picture state shared by transactions, inspections, the
-    // yard and scan in/out. Its screens and uploads come with inspections.
-    QProperty<QStringList> selectedEmployees;
-    QProperty<QStringList> inspectionPictures; // picked picture files
-    QProperty<QString> inspectionComment;
-    QProperty<QString> sealNumber;
-    QProperty<QString> employeeSearch;
+
+    static constexpr auto kLoadedInbound = "LOADED INBOUND EQUIPMENT";
+    static constexpr auto kNoPictureText = "No picture selected";
+    static constexpr auto kNoEmployeeText = "No employee selected";
+    static constexpr auto kScaleTicket = "SCALE TICKET";
+
+    InspectionController();
+
+    TextController commentField;
+    TextController sealNumbersField;
     QProperty<QDateTime> inspectionDate{QDateTime::currentDateTime()};
-    void resetForSignOut() override
-    {
-        selectedEmployees = QStringList();
-        inspectionPictures = QStringList();
-        inspectionComment = QString();
-        sealNumber = QString();
-        employeeSearch = QString();
-        inspectionDate = QDateTime::currentDateTime();
-    }
+    // Display names of the chosen crew, in the order chosen.
+    QProperty<QStringList> selectedEmployees;
+    QProperty<bool> isCrewLoading{false};
+    // The names the crew dialog offers, filtered by its search.
+    QProperty<QStringList> availableEmployees;
+    QProperty<QStringList> allEmployeeNames;
+    QProperty<bool> noEmployeeFound{false};
+    QProperty<QList<CrewModel>> crewList;
+    TextController employeeSearchField;
+    ImageCompressionService imageCompressionService;
+    TextController inspectorNameField;
+    // false: "Good Order", true: "Damaged".
+    QProperty<bool> generalCondition{false};
+    // The picked picture; only the first entry is shown or sent.
+    QProperty<QStringList> pictureFiles;
+
+    // The crew, the selections, the searches, the texts and the picture of
+    // the operator who signs out.
+    void resetForSignOut() override;
+
+    // --- Pictures ------------------------------------------------------------
+    // Empty `pictureFiles`, then take a photo (or choose a file); give its
+    // path, or nothing when the operator cancels. The caller stores it.
+    QCoro::Task<std::optional<QString>> inspectionPictureFromCamera();
+    QCoro::Task<std::optional<QString>> inspectionPictureFromGallery();
+
+    // --- Crew ----------------------------------------------------------------
+    // The full name of each selected crew member, in order; the display name
+    // itself for a name without a member or without a full name.
+    QStringList selectedEmployeeFullNames() const;
+    // The first crew member whose display name is exactly `displayName`.
+    std::optional<CrewModel> crewForDisplayName(const QString &displayName) const;
+    // One {profileId, userId, name} object per display name, in order.
+    json::array employeeListPayload(const QStringList &names) const;
+
+    // Fetches the crew clocked in at the current yard and rebuilds the name
+    // lists from it. Of overlapping fetches only the latest one counts.
+    // Selected names that the new crew no longer holds are dropped.
+    QCoro::Task<void> getCrews(bool isPWRequired = false);
+    // How many crew fetches have not ended yet (superseded ones included).
+    int runningCrewFetches() const { return m_runningCrewFetches; }
+    // Filters `availableEmployees` by the crew search text.
+    void onEmployeeSearched();
+    // The crew request body: the local time without a zone, the yard, "crew",
+    // and IsPWRequired only when asked for.
+    static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);
+
+    // --- Saves ---------------------------------------------------------------
+    // Each gives true only for a save the server took; a missing input (with
+    // its popup) or a refusal gives false. A done save closes `dialog` when it
+    // is still open.
+
+    // The single and resin inspections.
+    QCoro::Task<bool> saveInspection(QString equipmentId, QString equipmentNumber, QString inspectionType,
+                                     bool pictureRequired, QPointer<OverlayDialog> dialog = {});
+    // One typed picture of an equipment, sent as an inspection of its type.
+    QCoro::Task<bool> uploadSinglePhoto(QString equipmentId, QString equipmentNumber, QString pictureType,
+                                        QPointer<OverlayDialog> dialog = {});
+
+    // The pictures of a load-out, one inspection of the container per slot,
+    // in slot order, named "EQ TYPE.ext". Every slot is checked before the
+    // first one is sent: at the first slot without a picture the popup
+    // "Please add a image in " + its type shows, nothing is sent and the
+    // result is false. Otherwise gives true once every slot was sent; a
+    // refused one (with the service's popup) does not stop the others.
+    // `dialog` closes once at the end when every save was done and it is
+    // still open; without one nothing closes. Transport failures and replies
+    // of 500 and above end the uploads with their exception.
+    QCoro::Task<bool> saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
+                                           QString equipmentNumber, QPointer<OverlayDialog> dialog = {});
+
+    // Called before each picture of a multi-type upload with the type's name,
+    // the picture's number (from 1) and the number of pictures.
+    using UploadProgress = std::function<void(const QString &type, int number, int total)>;
+    // Every slot with a picture of every type, in order, one inspection each,
+    // named "EQ TYPE.ext". A picture the server refuses or that fails on the
+    // way counts as failed and the next one follows. After each type the
+    // selected yard equipment is read again (not waited for). Ends with "All
+    // N pictures uploaded successfully!" or "Upload completed: N successful,
+    // M failed"; with no picture at all only "No pictures selected to
+    // upload" shows and nothing is sent.
+    QCoro::Task<PictureUploadCounts> saveMultiplePictureTypes(QList<MultiplePictureTypeModel> types,
+                                                              QString equipmentId, QString equipmentNumber,
+                                                              UploadProgress onProgress = {});
+
+    // The pictures of a transaction or scan-out as one upload to the selected
+    // loading instruction's transload order. Every slot must hold a picture
+    // ("Please add an image in " + its type otherwise, and nothing is sent);
+    // "SCALE TICKET" slots (in any case) are not sent, so the list may go
+    // empty. Names are "TYPE.ext". With `isBackNeeded` a done upload closes
+    // `dialog` when it is still open; nothing else is ever closed. Gives
+    // whether the server took the upload.
+    QCoro::Task<bool> saveMultiplePicturesToTransloadOrder(QList<PictureModel> pictureSlots, QString equipmentId,
+                                                           bool isInboundEquipment, bool isBackNeeded = true,
+                                                           QPointer<OverlayDialog> dialog = {});
+
+    // The picture object of an upload: the picture compressed, Base64 of its
+    // bytes, named "PREFIX TYPE.ext" (or "TYPE.ext" without a prefix).
+    QCoro::Task<json::object> pictureObject(QString path, QString pictureType, std::optional<QString> prefix);
+
+    // The body of a single or resin inspection, before its picture.
+    json::object inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
+
+private:
+    // The body of one picture of a multi-picture save, sent now.
+    static json::object multiplePictureBody(const QString &equipmentId, const QString &pictureType,
+                                            const QString &inspectedBy, json::object picture);
+
+    // What a save reloads afterwards.
+    QCoro::Task<void> reloadInboundJobs();
+    QCoro::Task<void> reloadSelectedYardEquipment();
+
+    quint64 m_crewGeneration = 0;
+    int m_runningCrewFetches = 0;
 };
 
 } // namespace yard

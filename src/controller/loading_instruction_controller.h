@@ -1,29 +1,94 @@
 #pragma once
 
 #include "controller/registry.h"
-#include <QString>
+#include "model/booking_model.h"
+#include "model/loading_instruction_model.h"
+
 #include <QProperty>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
 
 namespace yard {
 
-
+// The one shared selection from which transloading, transactions, label and
+// tag printing and scan-out start (instruction, booking, cargo, pallet
+// instruction and where the work started), and the two lists the
+// loading-instruction screen shows. An empty record means nothing selected.
 class LoadingInstructionController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(LoadingInstructionController)
+
     enum class InsSelectionType { inbound, storage };
-    // The shared selection from which transloading, transactions, printing
-    // and scan-out start; empty until an instruction is chosen.
+    // "InsSelectionType.inbound" / "InsSelectionType.storage".
+    static QString selectionTypeText(InsSelectionType type);
+
+    QProperty<LoadingInstructionModel> loadingInstructionModel;
+    QProperty<bool> isLoadingInstructions{false};
+    QProperty<BookingModel> bookingModel;
+    QProperty<bool> isLoadingBookings{false};
+    QProperty<LoadingInstructionDatum> selectedLoadingInstruction{LoadingInstructionDatum::empty()};
+    QProperty<Bookings> selectedBooking{Bookings::empty()};
+    QProperty<CargoAssigned> selectedCargo{CargoAssigned::empty()};
+    QProperty<Instruction> selectedPalletInstruction;
     QProperty<InsSelectionType> selectionType{InsSelectionType::storage};
-    QProperty<QString> selectedLoadingInstructionId;
-    QProperty<QString> selectedBookingId;
-    void resetForSignOut() override
+
+    // The instructions of one equipment (inbound task id or storage task
+    // cargoInventoryId); the body key follows `selectionType` at the call.
+    // Empties both lists before its first wait.
+    QCoro::Task<void> getLoadingInstructions(QString equipmentId);
+    // The instructions of one transload order that need an additional
+    // service. Empties the instruction list before its first wait.
+    QCoro::Task<void> getLoadingInstructionByTransloadOrderId(QString transloadOrderId);
+    // The bookings of one transload order. Empties the booking list before
+    // its first wait; a selected booking the new list lacks is cleared.
+    QCoro::Task<void> getBookings(QString transloadOrderId);
+    // Re-reads the selected booking and puts the fresh copy into the
+    // selection and into the booking list. Never fails to its caller.
+    QCoro::Task<void> refreshSelectedBooking();
+
+    // The opener's resets: instruction, booking, cargo and pallet
+    // instruction back to empty records.
+    void resetSelection();
+
+    // Helpers for code that writes single fields of the selection in place:
+    // the change is stored without notifying; call notify…() when the
+    // readers must redraw.
+    template <typename F>
+    void editSelectedLoadingInstruction(F &&edit)
     {
-        selectionType = InsSelectionType::storage;
-        selectedLoadingInstructionId = QString();
-        selectedBookingId = QString();
+        LoadingInstructionDatum d = selectedLoadingInstruction.value();
+        edit(d);
+        selectedLoadingInstruction.setValueBypassingBindings(std::move(d));
     }
+    template <typename F>
+    void editSelectedBooking(F &&edit)
+    {
+        Bookings b = selectedBooking.value();
+        edit(b);
+        selectedBooking.setValueBypassingBindings(std::move(b));
+    }
+    // Tells the readers of the selected instruction / booking that it changed
+    // in place.
+    void notifySelectedLoadingInstruction();
+    void notifySelectedBooking();
+
+    // The paths, also the fixed popup texts of failed fetches.
+    static constexpr auto kInstructionsPath = "/LoadingInstruction/GetAllLoadingInstruction";
+    static constexpr auto kBookingsPath = "/TransloadOrder/GetAllTransloadBooking";
+
+    void resetForSignOut() override;
+
+private:
+    // Clears the selected booking when the current list lacks its id.
+    void keepSelectedBookingOnlyIfListed();
+
+    // Generation of each list: a reply of a superseded load is dropped and
+    // leaves the busy flag to the current load.
+    quint64 m_instructionGeneration = 0;
+    quint64 m_bookingGeneration = 0;
 };
 
 } // namespace yard

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "task_list_support.h"
 #include "task_runner.h"
 
 #include "config/crash_report_config.h"
@@ -101,6 +102,7 @@ void TestAuth::routeDecision()
 void TestAuth::signInSucceeds()
 {
     AppFixture app;
+    answerTaskListsEmpty(app.backend());
     app.backend().on("POST", "/Auth/Login",
                      CannedReply::json(200, loginReply(R"({"userData":)" + kUser
                                                        + R"(,"accessToken":"acc-1","refreshToken":"ref-1"})")));

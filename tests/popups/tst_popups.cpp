@@ -428,6 +428,8 @@ void TestPopups::snackbarLooks_data()
                              << "Select a booking first" << 400;
     QTest::addRow("loading") << int(Snackbar::Kind::Loading) << QString() << 1280 << "Please wait..."
                              << "Processing logout request" << 400;
+    QTest::addRow("error") << int(Snackbar::Kind::Error) << "Choose a pallet instruction" << 1280
+                           << "Selection Required" << "Choose a pallet instruction" << 400;
     QTest::addRow("narrow window") << int(Snackbar::Kind::Success) << "Saved" << 300 << "Success" << "Saved" << 280;
     QTest::addRow("empty message") << int(Snackbar::Kind::Warning) << QString() << 1280 << "Warning" << QString()
                                    << 400;
@@ -455,6 +457,10 @@ void TestPopups::snackbarLooks()
         break;
     case Snackbar::Kind::Loading:
         bar = showLoadingSnackbar();
+        break;
+    case Snackbar::Kind::Error:
+        bar = new Snackbar(Snackbar::Kind::Error, title, message);
+        OverlayManager::instance().enqueueSnackbar(bar);
         break;
     }
     QVERIFY(bar);

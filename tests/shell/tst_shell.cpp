@@ -353,9 +353,9 @@ void TestShell::printEntryClearsTheInboundPrintSearch()
 {
     AppFixture app;
     CalvoroSidebar *shell = openShell(app);
-    TaskListController::to().inboundPrintSearch = QStringLiteral("EMCU");
+    TaskListController::to().inboundPrintSearchField = QStringLiteral("EMCU");
     tap(shell->sidebar()->entryRow(6));
-    QCOMPARE(TaskListController::to().inboundPrintSearch.value(), QString());
+    QCOMPARE(TaskListController::to().inboundPrintSearchField.value(), QString());
     QCOMPARE(QString::fromLatin1(shell->shownScreen()->metaObject()->className()), QStringLiteral("yard::PrintHome"));
 }
 

@@ -408,8 +408,7 @@ void TstStandin::unknownRouteIs404_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("unknown path") << QByteArray("POST")
-                                  << "/Equipment/GetTaskListInboundEquipment";
+    QTest::newRow("unknown path") << QByteArray("POST") << "/Equipment/NoSuchList";
     QTest::newRow("known path, other method") << QByteArray("GET") << "/Auth/Login";
     QTest::newRow("near miss") << QByteArray("GET") << "/Auth/IsValidToken/";
     QTest::newRow("crash reports without a project") << QByteArray("POST") << "/api//envelope/";

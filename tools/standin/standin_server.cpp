@@ -109,6 +109,11 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
           }))
 {
     addAuthRoutes(*this);
+    addTaskListRoutes(*this);
+    addLoadingInstructionRoutes(*this); // reads the task lists: after them
+    addTransloadRoutes(*this); // reads the task lists and instructions: after them
+    addTransferRoutes(*this); // changes the task lists and containers: after them
+    addEquipmentCheckRoutes(*this);
     addUpdateRoutes(*this);
     addCrashReportRoutes(*this);
     addProfileRoutes(*this);

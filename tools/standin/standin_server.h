@@ -99,6 +99,11 @@ QByteArray bearerToken(const ServedRequest &request);
 
 // Each area of the back end adds its endpoints in its own file.
 void addAuthRoutes(StandinServer &server);
+void addTaskListRoutes(StandinServer &server);
+void addLoadingInstructionRoutes(StandinServer &server);
+void addTransloadRoutes(StandinServer &server);
+void addTransferRoutes(StandinServer &server);
+void addEquipmentCheckRoutes(StandinServer &server);
 void addUpdateRoutes(StandinServer &server);
 void addCrashReportRoutes(StandinServer &server);
 void addProfileRoutes(StandinServer &server);

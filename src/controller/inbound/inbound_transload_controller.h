@@ -1,31 +1,171 @@
 #pragma once
 
 #include "controller/registry.h"
-#include <QStringList>
+#include "model/all_inbound_equipement_model.h"
+#include "model/all_transload_order.h"
+#include "model/data_summary_report.h"
+#include "model/equipement_model.h"
+#include "model/material_inventory.h"
+#include "model/outbound_equipment_model.h"
+#include "model/packaging_issue.h"
+#include "model/tranaload_transaction.h"
+#include "model/transload_booking.h"
+
+#include <QList>
 #include <QProperty>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace yard {
 
-
+// The shared state of the transload workspace: the lists, selections and
+// searches that the Transload screen, its cards and dialogs and the
+// transaction screens show and change while an operator works one loading
+// instruction and one booking. It reads the selections of the loading
+// instruction and task-list controllers and the current yard, and never
+// changes them.
+//
+// Each list keeps a generation counter: a load bumps it when it starts, and
+// the reply of a load that another one has since replaced is dropped without
+// touching the list or its busy flag. The current load clears its busy flag
+// in every outcome.
 class InboundTransloadController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(InboundTransloadController)
-    // The transload workspace's state; it loads with the transload screen.
-    QProperty<QStringList> containerSizeCodes{QStringList{
-        QStringLiteral("20SD"), QStringLiteral("40HC"), QStringLiteral("40HR"), QStringLiteral("40OT"),
-        QStringLiteral("40SD"), QStringLiteral("40SR"), QStringLiteral("45HC"), QStringLiteral("45SD"),
-        QStringLiteral("53HC"), QStringLiteral("53SD"), QStringLiteral("60HC"), QStringLiteral("60SD")}};
+
+    // The search debounce of the container and transaction searches.
+    static int searchDebounceMs;
+    // The debounce of the cleaning log's "From" search.
+    static int fromEquipmentSearchDebounceMs;
+
+    static QStringList defaultContainerSizes();
+    // The pseudo container that stands for the warehouse, in `yard`.
+    static OutboundEquipementDatum warehouseEquipment(const QString &yard);
+    // The empty selection: `equipmentNumber` "" and nothing else.
+    static OutboundEquipementDatum noOutboundEquipment();
+
+    InboundTransloadController();
+
+    QProperty<QString> palletPicturePath;
+    QProperty<QString> packagingPicturePath;
+    QProperty<OutboundEquipementModel> outboundEquipment;
+    QProperty<MaterialInventory> palletInventory;
+    QProperty<MaterialInventory> bagInventory;
+    QProperty<AllInbound> inboundEquipment;
+    QProperty<bool> isLoadingInbound{false};
+    QProperty<bool> isLoadingTransloadOrders{false};
+    QProperty<QString> bookingNumberSearchField;
+    QProperty<QString> storageNumberSearchField;
+    QProperty<AllTransloadOrder> transloadOrders;
+    QProperty<bool> isLoadingOutboundEquipment{false};
+    QProperty<bool> isOutboundEquipmentEmpty{false};
+    QProperty<transload_booking::TransloadBooking> transloadBookings;
+    QProperty<bool> isLoadingBookings{false};
+    QProperty<OutboundEquipementDatum> selectedOutboundEquipment{noOutboundEquipment()};
+    QProperty<TransloadTransaction> transloadTransactions;
+    QProperty<bool> isLoadingTransactions{false};
+    QProperty<bool> isTransactionsEmpty{false};
+    QProperty<QStringList> containerSizes{defaultContainerSizes()};
     QProperty<QString> selectedContainerSize{QStringLiteral("20SD")};
-    QProperty<QString> bookingSearch;
-    QProperty<QString> outboundSearch;
-    void resetForSignOut() override
-    {
-        selectedContainerSize = QStringLiteral("20SD");
-        bookingSearch = QString();
-        outboundSearch = QString();
-    }
+    QProperty<QString> maxWeightField;
+    QProperty<QString> tareWeightField;
+    QProperty<EquipementModel> availableEquipment;
+    QProperty<bool> isLoadingAvailableEquipment{false};
+    QProperty<bool> isAvailableEquipmentEmpty{false};
+    QTimer outboundEquipmentSearchTimer;
+    QTimer transactionSearchTimer;
+    QTimer bookingSearchTimer;
+    QTimer availableEquipmentSearchTimer;
+    QProperty<QString> outboundEquipmentSearchField;
+    QProperty<QString> transactionSearchField;
+    QProperty<QString> bookingSearchField;
+    QProperty<QString> availableEquipmentSearchField;
+    QProperty<QList<ConfigCache>> packagingIssues;
+    QProperty<bool> isIntoWarehouse{false};
+    QProperty<std::optional<double>> cargoAmount;
+    QProperty<std::optional<double>> cargoAmountInitial;
+    QProperty<bool> isLoadingCargoAmounts{false};
+    QProperty<DataSummaryReport> fromEquipmentSummary;
+    QProperty<bool> isLoadingFromEquipmentSummary{false};
+    QTimer fromEquipmentSearchTimer;
+    QProperty<QString> fromEquipmentSearchField;
+
+    // Fills `inboundEquipment` with the further inbound and storage equipment
+    // of the selected instruction, without the current equipment. A failure
+    // shows "Failed to load additional inbound equipment" and keeps the list;
+    // it never reaches the caller.
+    QCoro::Task<void> getAllInboundByLoadingInst();
+    // Fills `inboundEquipment` with the incomplete pallets that can feed the
+    // selected instruction, one per source number. A failure empties the list
+    // and shows an error popup; it never reaches the caller.
+    QCoro::Task<void> getAllIncompletePallet();
+    // Fills `transloadBookings` with the bookings of the order, filtered by
+    // `bookingSearchField`. Fails to the caller when the request fails.
+    QCoro::Task<void> getTransloadBooking(QString transloadOrderId);
+    // Fills `outboundEquipment` for the selected instruction and booking,
+    // filtered by `outboundEquipmentSearchField`; `shouldAddWarehouse` appends
+    // the WAREHOUSE row. Without an order, booking or instruction id nothing
+    // is asked and the list stays empty. Fails to the caller when the
+    // request fails.
+    QCoro::Task<void> getOutBoundEquipment(bool shouldAddWarehouse = false);
+    // Fills `transloadTransactions` for the selected order and booking,
+    // filtered by `transactionSearchField`. Without an order id nothing is
+    // asked. Fails to the caller when the request fails.
+    QCoro::Task<void> getAllTransloadTransaction();
+
+    // The container search: an emptied field reloads at once; from 3
+    // characters on, every change reloads after the debounce.
+    QCoro::Task<void> onSearchChangedOutboundEquipement(QString text);
+    // The transaction search, with the same steps.
+    QCoro::Task<void> onSearchChangedTransaction(QString text);
+
+    // Lists, selections and searches belong to the operator.
+    void resetForSignOut() override;
+    void onClose() override;
+
+private:
+    // The equipment number the operator opened the instruction from.
+    static QString currentEquipmentNumber();
+
+    quint64 m_inboundGeneration = 0;
+    quint64 m_bookingGeneration = 0;
+    quint64 m_outboundGeneration = 0;
+    quint64 m_transactionGeneration = 0;
+    QString m_outboundSearchText;
+    QString m_transactionSearchText;
+    // Temporary-storage transfers
+public:
+    // The equipment id that stands for permanent storage.
+    static constexpr auto kWarehouseEquipmentId = "00000000";
+    // Moves pallets of temporary storage into permanent storage for the first
+    // selected crew member. False, with the popup, when no crew member is
+    // selected (nothing is sent); true when the server took the move, which
+    // then reloads the temporary-storage list. A refusal fails.
+    QCoro::Task<bool> moveTemporaryToPermanentStorage(QString notes, QStringList temporaryTransactionIds);
+    // Loads pallets of temporary storage out onto a container of a booking,
+    // with the same crew check, reload and failures.
+    QCoro::Task<bool> saveTemporaryStorageToOutbound(QString bookingId, bool isOutboundEquipmentLoaded, QString notes,
+                                                     QString outboundEquipmentId, QStringList temporaryTransactionIds,
+                                                     QStringList sealNumbers);
+    // The booking search of the load-out screen: an empty field reloads at
+    // once; from 3 characters on, a change reloads after the debounce.
+    QCoro::Task<void> onSearchChangedBooking(QString text, QString transloadOrderId);
+    // The request bodies, in their key order.
+    boost::json::object moveToPermanentStorageBody(const QString &notes, const QStringList &temporaryTransactionIds) const;
+    boost::json::object loadOutBody(const QString &bookingId, bool isOutboundEquipmentLoaded, const QString &notes,
+                                    const QString &outboundEquipmentId, const QStringList &temporaryTransactionIds,
+                                    const QStringList &sealNumbers) const;
+
+private:
+    QMetaObject::Connection m_bookingSearchConnection;
+
 };
 
 } // namespace yard

@@ -1,11 +1,32 @@
 #include "view/task_list/task_list.h"
 
+#include "view/task_list/task_list_header.h"
+#include "view/task_list/task_list_tab_view.h"
+#include "widgets/common/customized_app_bar.h"
+
+#include <QVBoxLayout>
+
 namespace yard {
 
 TaskList::TaskList(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Task List"), parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("taskList"));
+    m_tabController = new TabController(3, 0, this);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("taskListBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_header = new TaskListHeader(body);
+    column->addWidget(m_header);
+    m_tabView = new TaskListTabView(m_tabController, body);
+    column->addWidget(m_tabView, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RightSideContainer(body, this));
 }
 
 } // namespace yard

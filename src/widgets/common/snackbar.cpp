@@ -77,7 +77,10 @@ Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWid
 {
     setObjectName(QStringLiteral("snackbar"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setProperty("kind", kind == Kind::Success ? "success" : kind == Kind::Warning ? "warning" : "loading");
+    setProperty("kind", kind == Kind::Success   ? "success"
+                       : kind == Kind::Warning ? "warning"
+                       : kind == Kind::Error   ? "error"
+                                               : "loading");
 
     const bool dark = kind == Kind::Warning;
     const QColor textColor = dark ? QColor(Qt::black) : theme::white;
@@ -92,6 +95,9 @@ Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWid
         break;
     case Kind::Loading:
         icon = new ActivitySpinner(theme::white, 10, this);
+        break;
+    case Kind::Error:
+        icon = new SymbolView(Symbol::ErrorOutline, theme::white, kIconSize, this);
         break;
     }
     icon->setObjectName(QStringLiteral("snackbarIcon"));
@@ -226,6 +232,9 @@ void Snackbar::paintEvent(QPaintEvent *)
         break;
     case Kind::Loading:
         fill = theme::snackbarLoading;
+        break;
+    case Kind::Error:
+        fill = theme::snackbarError;
         break;
     }
     QPainter painter(this);

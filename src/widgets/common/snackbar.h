@@ -15,7 +15,7 @@ class Snackbar : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Kind { Success, Warning, Loading };
+    enum class Kind { Success, Warning, Loading, Error };
 
     Snackbar(Kind kind, const QString &title, const QString &message, QWidget *parent = nullptr);
 

@@ -249,8 +249,10 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
         // A leftover inbound-print search is cleared so the print screen
         // opens on the whole list.
         if (auto *tasks = Registry::instance().find<TaskListController>()) {
-            if (!tasks->inboundPrintSearch.value().isEmpty())
-                tasks->inboundPrintSearch = QString();
+            if (!tasks->inboundPrintSearchField.value().isEmpty()) {
+                tasks->inboundPrintSearchField = QString();
+                tasks->onSearchChangedInboundPrint(QString());
+            }
         }
         selectSection([] { return new PrintHome; });
     };

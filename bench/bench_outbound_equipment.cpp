@@ -1,0 +1,110 @@
+// Reading a 1,000-row outbound-equipment reply into records, against the bare
+// parse of the same bytes. Target: records cost at most 2x the parse.
+#include "model/outbound_equipment_model.h"
+#include "utils/json.h"
+
+#include "platform/local_time.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace yard;
+
+namespace {
+
+constexpr int kRows = 1000;
+
+QByteArray makeReply(int rows)
+{
+    QByteArray out;
+    out.reserve(rows * 1300);
+    out += R"({"success":true,"errors":null,"messages":[],"totalCount":)" + QByteArray::number(rows) + R"(,"data":[)";
+    for (int i = 0; i < rows; ++i) {
+        if (i)
+            out += ',';
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray serial = QByteArray::number(730100 + i).rightJustified(6, '0');
+        out += R"({"equipmentId":"6d1f0c2a-)" + n + R"(-4b8e-9d7a-1c2b3d4e5f60","bookingId":"b0000001-4e2a-4c1b-9a7d-5a0000001eef",)"
+               R"("equipmentNumber":"MSCU)" + serial + R"(3","shippingLine":"MSC","lastLocation":"EASTPIER",)"
+               R"("equipmentSize":"40HC","sealNumber":["SL)" + n + R"(A","SL)" + n + R"(B"],"maxWeight":67200,)"
+               R"("tareWeight":8680.5,"scaledTare":)" + (i % 3 ? QByteArray("null") : QByteArray("8725.0"))
+               + R"(,"loadedAmount":)" + QByteArray::number(i * 11) + R"(.0,"netWeight":)" + QByteArray::number(i * 11)
+               + R"(,"equipmentStatus":")" + (i % 2 ? "EMPTY" : "LOADING") + R"(","pictures":[)"
+                 R"({"pictureId":"p-)" + n + R"(-1","pictureType":"EMPTY OUTBOUND EQUIPMENT","pictureName":"MSCU)" + serial
+               + R"( EMPTY.jpg","picturePath":"https://files.eastpier.yard.example/pictures/outbound/)" + n
+               + R"(/empty.jpg","uploadedBy":"Dana Reyes","uploadDate":"2024-03-05T14:07:00.000Z"},)"
+                 R"({"pictureId":"p-)" + n + R"(-2","pictureType":"SEALED DOOR","pictureName":"MSCU)" + serial
+               + R"( SEALED DOOR.jpg","picturePath":"https://files.eastpier.yard.example/pictures/outbound/)" + n
+               + R"(/sealed.jpg","uploadedBy":"Marcus Oyelaran","uploadDate":"2024-03-05T15:21:00.000Z"}],)"
+                 R"("takenPictures":["EMPTY OUTBOUND EQUIPMENT","SEALED DOOR"],)"
+                 R"("actionsRequired":)" + (i % 4 ? QByteArray("[]") : QByteArray(R"(["EMPTY CONTAINER INSPECTION"])"))
+               + "}";
+    }
+    out += "]}";
+    return out;
+}
+
+const QByteArray &reply()
+{
+    static const QByteArray r = makeReply(kRows);
+    return r;
+}
+
+void BM_BareParse(benchmark::State &state)
+{
+    const QByteArray &bytes = reply();
+    for (auto _ : state) {
+        boost::system::error_code ec;
+        auto v = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_ParseIntoOutboundEquipment(benchmark::State &state)
+{
+    const QByteArray &bytes = reply();
+    for (auto _ : state) {
+        auto model = OutboundEquipementModel::fromJson(json::parse(bytes));
+        benchmark::DoNotOptimize(model);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseIntoOutboundEquipment)->Unit(benchmark::kMillisecond);
+
+// Prints as usual and remembers each run's time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> perIteration;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto &run : runs)
+            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    yard::keepLocalTimeZoneLoaded(); // as the application does at start
+    benchmark::Initialize(&argc, argv);
+    std::printf("reply size: %.2f MB, %d containers\n", reply().size() / 1e6, kRows);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto bare = reporter.perIteration.find("BM_BareParse");
+    const auto records = reporter.perIteration.find("BM_ParseIntoOutboundEquipment");
+    if (bare != reporter.perIteration.end() && records != reporter.perIteration.end() && bare->second > 0) {
+        const double ratio = records->second / bare->second;
+        std::printf("records / bare parse: %.2fx (target at most 2.00x) %s\n", ratio, ratio <= 2.0 ? "OK" : "OVER");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,503 @@
+#include "controller/equipment_check_controller.h"
+
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/task_list_controller.h"
+#include "services/camera_service.h"
+#include "services/equipment_check_service.h"
+#include "utils/date_time_utils.h"
+#include "utils/launch.h"
+#include "utils/picture_name.h"
+#include "utils/redaction.h"
+#include "utils/seal_numbers.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/popups.h"
+
+#include <QLoggingCategory>
+#include <QScopeGuard>
+
+namespace yard {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCrew, "yard.crew")
+Q_LOGGING_CATEGORY(lcPictures, "yard.pictures")
+
+const QString kAddImageText = QStringLiteral("Please add a image in ");
+const QString kAddAnImageText = QStringLiteral("Please add an image in ");
+
+// "2026-12-14T09:05:03.120": local wall time, milliseconds, no zone. The
+// clock has no microseconds, so the optional three more digits never show.
+QString localIsoText(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+} // namespace
+
+int PictureUploadCounts::value(const QString &key) const
+{
+    if (key == QLatin1String("total"))
+        return total;
+    if (key == QLatin1String("success"))
+        return success;
+    if (key == QLatin1String("failed"))
+        return failed;
+    for (const auto &[type, count] : types) {
+        if (type == key)
+            return count;
+    }
+    return 0;
+}
+
+QStringList PictureUploadCounts::keys() const
+{
+    QStringList out{QStringLiteral("total"), QStringLiteral("success"), QStringLiteral("failed")};
+    for (const auto &entry : types)
+        out << entry.first;
+    return out;
+}
+
+InspectionController::InspectionController() = default;
+
+void InspectionController::resetForSignOut()
+{
+    // A crew fetch still on its way belongs to the previous operator.
+    ++m_crewGeneration;
+    commentField.clear();
+    sealNumbersField.clear();
+    inspectionDate = QDateTime::currentDateTime();
+    selectedEmployees = QStringList();
+    isCrewLoading = false;
+    availableEmployees = QStringList();
+    allEmployeeNames = QStringList();
+    noEmployeeFound = false;
+    crewList = QList<CrewModel>();
+    employeeSearchField.clear();
+    inspectorNameField.clear();
+    generalCondition = false;
+    pictureFiles = QStringList();
+}
+
+QCoro::Task<std::optional<QString>> InspectionController::inspectionPictureFromCamera()
+{
+    pictureFiles = QStringList();
+    auto picture = CameraService::takePicture();
+    co_return co_await std::move(picture);
+}
+
+QCoro::Task<std::optional<QString>> InspectionController::inspectionPictureFromGallery()
+{
+    pictureFiles = QStringList();
+    auto picture = CameraService::pickImage();
+    co_return co_await std::move(picture);
+}
+
+std::optional<CrewModel> InspectionController::crewForDisplayName(const QString &displayName) const
+{
+    for (const CrewModel &crew : crewList.value()) {
+        if (crew.displayName() == displayName)
+            return crew;
+    }
+    return std::nullopt;
+}
+
+QStringList InspectionController::selectedEmployeeFullNames() const
+{
+    QStringList names;
+    for (const QString &name : selectedEmployees.value()) {
+        const auto crew = crewForDisplayName(name);
+        names << (crew && crew->fullName ? *crew->fullName : name);
+    }
+    return names;
+}
+
+json::array InspectionController::employeeListPayload(const QStringList &names) const
+{
+    json::array payload;
+    for (const QString &name : names) {
+        const auto crew = crewForDisplayName(name);
+        json::object entry;
+        if (crew && crew->profileId)
+            entry["profileId"] = crew->profileId->toJson();
+        else
+            entry["profileId"] = 0;
+        entry["userId"] = json::toValue(crew && crew->userId ? *crew->userId : QString());
+        entry["name"] = json::toValue(crew && crew->fullName ? *crew->fullName : name);
+        payload.push_back(std::move(entry));
+    }
+    return payload;
+}
+
+json::object InspectionController::crewRequestBody(const QDateTime &clockedIn, const QString &location,
+                                                   bool isPWRequired)
+{
+    json::object body;
+    body["clockedInDate"] = json::toValue(localIsoText(clockedIn));
+    body["location"] = json::toValue(location);
+    body["workType"] = "crew";
+    if (isPWRequired)
+        body["IsPWRequired"] = true;
+    return body;
+}
+
+QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
+{
+    QPointer<InspectionController> self(this);
+    const quint64 generation = ++m_crewGeneration;
+    ++m_runningCrewFetches;
+    // Counted down in every outcome, unless the controller is gone.
+    auto ended = qScopeGuard([self] {
+        if (self)
+            --self->m_runningCrewFetches;
+    });
+    if (availableEmployees.value().isEmpty())
+        isCrewLoading = true;
+    noEmployeeFound = false;
+
+    QList<CrewModel> crew;
+    bool failed = false;
+    try {
+        InspectionService service;
+        auto request = service.getCrewList(
+            crewRequestBody(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(), isPWRequired));
+        crew = co_await std::move(request);
+    } catch (...) {
+        failed = true;
+        if (self && generation == m_crewGeneration)
+            isCrewLoading = false;
+        throw;
+    }
+    // A newer fetch (or a sign-out) took over: its reply decides.
+    if (!self || failed || generation != m_crewGeneration)
+        co_return;
+
+    crewList = crew;
+    QStringList names;
+    for (const CrewModel &member : crew) {
+        const QString name = member.displayName();
+        if (!name.isEmpty())
+            names << name;
+    }
+    allEmployeeNames = names;
+    availableEmployees = names;
+    // Names that left the crew are no longer on offer and no longer chosen.
+    QStringList kept;
+    for (const QString &name : selectedEmployees.value()) {
+        if (names.contains(name))
+            kept << name;
+    }
+    if (kept != selectedEmployees.value()) {
+        qCInfo(lcCrew) << "Dropped" << selectedEmployees.value().size() - kept.size()
+                       << "selected names no longer in the crew";
+        selectedEmployees = kept;
+    }
+    if (names.isEmpty())
+        noEmployeeFound = true;
+    isCrewLoading = false;
+}
+
+void InspectionController::onEmployeeSearched()
+{
+    const QString search = employeeSearchField.text().toLower();
+    if (search.isEmpty()) {
+        availableEmployees = allEmployeeNames.value();
+        return;
+    }
+    QStringList found;
+    for (const QString &name : allEmployeeNames.value()) {
+        if (name.toLower().contains(search))
+            found << name;
+    }
+    availableEmployees = found;
+}
+
+QCoro::Task<json::object> InspectionController::pictureObject(QString path, QString pictureType,
+                                                              std::optional<QString> prefix)
+{
+    auto compression = imageCompressionService.compressSingleImageFromPath(path);
+    const PictureFile picture = co_await std::move(compression);
+    json::object object;
+    object["pictureType"] = json::toValue(pictureType);
+    object["pictureName"] = json::toValue(formatPictureName(prefix, pictureExtension(path), pictureType));
+    object["file"] = json::toValue(QString::fromLatin1(picture.readAll().toBase64()));
+    co_return object;
+}
+
+json::object InspectionController::inspectionBody(const QString &equipmentId, const QString &inspectionType) const
+{
+    json::object body;
+    body["equipmentId"] = json::toValue(equipmentId);
+    body["inspectionType"] = json::toValue(inspectionType);
+    body["comment"] = json::toValue(commentField.text());
+    body["inspectedBy"] = json::toValue(selectedEmployeeFullNames().join(QLatin1Char(',')));
+    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(inspectionDate.value()));
+    body["generalCondition"] = generalCondition.value();
+    return body;
+}
+
+QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QString equipmentNumber,
+                                                       QString inspectionType, bool pictureRequired,
+                                                       QPointer<OverlayDialog> dialog)
+{
+    QPointer<InspectionController> self(this);
+    const QStringList pictures = pictureFiles.value();
+    if (pictureRequired && pictures.isEmpty()) {
+        showErrorSnackBar(QString::fromLatin1(kNoPictureText));
+        co_return false;
+    }
+    if (selectedEmployees.value().isEmpty()) {
+        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        co_return false;
+    }
+
+    // Everything typed is read before the first wait, so the record is the
+    // one the operator saw when pressing Save.
+    json::object body = inspectionBody(equipmentId, inspectionType);
+    const QStringList seals = inspectionType == QLatin1String(kLoadedInbound)
+                                  ? splitSealNumbers(sealNumbersField.text())
+                                  : QStringList();
+    if (!pictures.isEmpty()) {
+        auto picture = pictureObject(pictures.first(), inspectionType, equipmentNumber);
+        body["picture"] = co_await std::move(picture);
+        if (!self)
+            co_return false;
+    }
+    if (!seals.isEmpty())
+        body["sealNumber"] = json::textListValue(std::vector<QString>(seals.begin(), seals.end()));
+
+    InspectionService service;
+    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    const bool done = co_await std::move(save);
+    if (!self)
+        co_return done;
+    auto inbound = reloadInboundJobs();
+    co_await std::move(inbound);
+    if (!self)
+        co_return done;
+    auto yard = reloadSelectedYardEquipment();
+    co_await std::move(yard);
+    if (!self)
+        co_return done;
+    pictureFiles = QStringList();
+    co_return done;
+}
+
+QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, QString equipmentNumber,
+                                                          QString pictureType, QPointer<OverlayDialog> dialog)
+{
+    QPointer<InspectionController> self(this);
+    const QStringList pictures = pictureFiles.value();
+    if (pictures.isEmpty()) {
+        showErrorSnackBar(QString::fromLatin1(kNoPictureText));
+        co_return false;
+    }
+    if (selectedEmployees.value().isEmpty()) {
+        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        co_return false;
+    }
+    const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+    const QString date = DateTimeUtils::toUtcString(inspectionDate.value());
+
+    auto compressed = pictureObject(pictures.first(), pictureType, equipmentNumber);
+    json::object picture = co_await std::move(compressed);
+    if (!self)
+        co_return false;
+    json::object body;
+    body["equipmentId"] = json::toValue(equipmentId);
+    body["inspectedBy"] = json::toValue(inspectedBy);
+    body["inspectionDate"] = json::toValue(date);
+    body["inspectionType"] = json::toValue(pictureType);
+    body["picture"] = std::move(picture);
+
+    InspectionService service;
+    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    const bool done = co_await std::move(save);
+    if (!self)
+        co_return done;
+    auto yard = reloadSelectedYardEquipment();
+    co_await std::move(yard);
+    if (!self)
+        co_return done;
+    pictureFiles = QStringList();
+    co_return done;
+}
+
+json::object InspectionController::multiplePictureBody(const QString &equipmentId, const QString &pictureType,
+                                                      const QString &inspectedBy, json::object picture)
+{
+    json::object body;
+    body["equipmentId"] = json::toValue(equipmentId);
+    body["inspectionType"] = json::toValue(pictureType);
+    body["inspectedBy"] = json::toValue(inspectedBy);
+    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(QDateTime::currentDateTimeUtc()));
+    body["picture"] = std::move(picture);
+    return body;
+}
+
+QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
+                                                             QString equipmentNumber, QPointer<OverlayDialog> dialog)
+{
+    QPointer<InspectionController> self(this);
+    // A load-out with a slot still empty sends none of its pictures, so the
+    // load-out never goes out with half of them.
+    for (const PictureModel &slot : pictureSlots) {
+        if (!slot.hasPicture()) {
+            showErrorSnackBar(kAddImageText + slot.pictureType);
+            co_return false;
+        }
+    }
+    const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+
+    bool allDone = true;
+    for (const PictureModel &slot : pictureSlots) {
+        auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
+        json::object picture = co_await std::move(compressed);
+        if (!self)
+            co_return false;
+        InspectionService service;
+        // The caller's dialog closes once, after the last picture.
+        auto save = service.saveInspectionBase64(
+            multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)), {});
+        const bool done = co_await std::move(save);
+        if (!self)
+            co_return false;
+        allDone = allDone && done;
+    }
+    if (allDone)
+        OverlayManager::instance().closeDialog(dialog);
+    co_return true;
+}
+
+QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
+    QList<MultiplePictureTypeModel> types, QString equipmentId, QString equipmentNumber, UploadProgress onProgress)
+{
+    QPointer<InspectionController> self(this);
+    PictureUploadCounts counts;
+    for (const MultiplePictureTypeModel &type : types)
+        counts.total += type.uploadedCount();
+    if (counts.total == 0) {
+        showErrorSnackBar(QStringLiteral("No pictures selected to upload"));
+        co_return counts;
+    }
+    const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+
+    int number = 0;
+    for (const MultiplePictureTypeModel &type : types) {
+        int typeSuccess = 0;
+        for (const PictureModel &slot : type.slots.value()) {
+            if (!slot.hasPicture())
+                continue;
+            ++number;
+            if (onProgress)
+                onProgress(type.type, number, counts.total);
+            bool done = false;
+            QString failure;
+            try {
+                auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
+                json::object picture = co_await std::move(compressed);
+                if (self) {
+                    InspectionService service;
+                    auto save = service.saveInspectionBase64NoBack(
+                        multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
+                    done = co_await std::move(save);
+                }
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            } catch (...) {
+                failure = QStringLiteral("unknown error");
+            }
+            if (!self) {
+                PictureUploadCounts partial = counts;
+                co_return partial;
+            }
+            if (!failure.isEmpty())
+                qCWarning(lcPictures).noquote()
+                    << "Failed to upload " + slot.pictureType + ": " + redaction::scrubText(failure);
+            if (done) {
+                ++counts.success;
+                ++typeSuccess;
+            } else {
+                ++counts.failed;
+            }
+        }
+        // A type listed twice keeps one entry, with its later count.
+        auto existing = std::find_if(counts.types.begin(), counts.types.end(),
+                                     [&type](const auto &entry) { return entry.first == type.type; });
+        if (existing != counts.types.end())
+            existing->second = typeSuccess;
+        else
+            counts.types.append({type.type, typeSuccess});
+        launch(reloadSelectedYardEquipment(), QStringLiteral("selected yard equipment after pictures"));
+    }
+
+    if (counts.failed == 0) {
+        showSuccessSnackbar(QStringLiteral("All %1 pictures uploaded successfully!").arg(counts.success));
+    } else {
+        showErrorSnackBar(
+            QStringLiteral("Upload completed: %1 successful, %2 failed").arg(counts.success).arg(counts.failed));
+    }
+    PictureUploadCounts result = counts;
+    co_return result;
+}
+
+QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QList<PictureModel> pictureSlots,
+                                                                             QString equipmentId,
+                                                                             bool isInboundEquipment,
+                                                                             bool isBackNeeded,
+                                                                             QPointer<OverlayDialog> dialog)
+{
+    QPointer<InspectionController> self(this);
+    // Scale tickets are not sent here, but they are still required.
+    for (const PictureModel &slot : pictureSlots) {
+        if (!slot.hasPicture()) {
+            showErrorSnackBar(kAddAnImageText + slot.pictureType);
+            co_return false;
+        }
+    }
+    const std::optional<QString> transloadOrderId =
+        LoadingInstructionController::to().selectedLoadingInstruction.value().transloadOrderId;
+
+    json::array pictures;
+    for (const PictureModel &slot : pictureSlots) {
+        if (slot.pictureType.toUpper() == QLatin1String(kScaleTicket))
+            continue;
+        auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, std::nullopt);
+        json::object picture = co_await std::move(compressed);
+        if (!self)
+            co_return false;
+        pictures.push_back(std::move(picture));
+    }
+    json::object body;
+    body["transloadOrderId"] = transloadOrderId ? json::toValue(*transloadOrderId) : json::value(nullptr);
+    body["equipmentId"] = json::toValue(equipmentId);
+    body["isInboundEquipment"] = isInboundEquipment;
+    body["pictures"] = std::move(pictures);
+
+    InspectionService service;
+    auto upload = service.uploadEquipmentPicturesToTransloadOrder(std::move(body),
+                                                                  isBackNeeded ? dialog : QPointer<OverlayDialog>());
+    const bool done = co_await std::move(upload);
+    co_return done;
+}
+
+QCoro::Task<void> InspectionController::reloadInboundJobs()
+{
+    // The task lists exist once the shell has opened after sign-in; before
+    // that there is no inbound list to bring up to date.
+    TaskListController *tasks = Registry::instance().find<TaskListController>();
+    if (!tasks)
+        co_return;
+    auto reload = tasks->getJobsInbound();
+    co_await std::move(reload);
+}
+
+QCoro::Task<void> InspectionController::reloadSelectedYardEquipment()
+{
+    // RELOAD CALL SITE: the selected yard equipment
+    // (YardController::refreshSelectedYeardEq) is read again here once the
+    // yard controller offers that load.
+    co_return;
+}
+
+} // namespace yard

@@ -1,0 +1,458 @@
+#include "controller/inbound/inbound_transload_controller.h"
+
+#include "config/http_types.h"
+#include "config/service_error.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/task_list_controller.h"
+#include "services/transload_service.h"
+#include "utils/json.h"
+#include "utils/launch.h"
+#include "widgets/common/popups.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+#include <unordered_set>
+
+namespace yard {
+
+int InboundTransloadController::searchDebounceMs = 0;
+int InboundTransloadController::fromEquipmentSearchDebounceMs = 400;
+
+namespace {
+
+// What a failed load learnt: its text, whether someone already told the
+// operator (the API error dialog, the sign-out), and the failure itself.
+struct Failure
+{
+    QString text;
+    bool toldAlready = false;
+    std::exception_ptr error;
+};
+
+Failure describe(std::exception_ptr error)
+{
+    Failure f{QString(), false, error};
+    try {
+        std::rethrow_exception(error);
+    } catch (const SessionExpired &) {
+        f.text = QStringLiteral("The session has ended");
+        f.toldAlready = true;
+    } catch (const RequestFailure &e) {
+        // Transport failures and server errors open the API error dialog.
+        f.text = e.message();
+        f.toldAlready = true;
+    } catch (const ServiceError &e) {
+        f.text = e.text();
+    } catch (const JsonParseError &e) {
+        f.text = e.message();
+    } catch (const std::exception &e) {
+        f.text = QString::fromUtf8(e.what());
+    } catch (...) {
+        f.text = QStringLiteral("unknown failure");
+    }
+    return f;
+}
+
+bool isMissing(const std::optional<QString> &value)
+{
+    return !value || value->isEmpty();
+}
+
+QString currentYard()
+{
+    return LocationController::to().currentLocation.value();
+}
+
+} // namespace
+
+QStringList InboundTransloadController::defaultContainerSizes()
+{
+    return {QStringLiteral("20SD"), QStringLiteral("40HC"), QStringLiteral("40HR"), QStringLiteral("40OT"),
+            QStringLiteral("40SD"), QStringLiteral("40SR"), QStringLiteral("45HC"), QStringLiteral("45SD"),
+            QStringLiteral("53HC"), QStringLiteral("53SD"), QStringLiteral("60HC"), QStringLiteral("60SD")};
+}
+
+OutboundEquipementDatum InboundTransloadController::warehouseEquipment(const QString &yard)
+{
+    OutboundEquipementDatum d;
+    d.equipmentId = QStringLiteral("00000000");
+    d.bookingId = QStringLiteral("-");
+    d.equipmentNumber = QStringLiteral("WAREHOUSE");
+    d.shippingLine = QStringLiteral("-");
+    d.lastLocation = yard;
+    d.maxWeight = JsonNumber::whole(0);
+    d.netWeight = JsonNumber::whole(0);
+    d.equipmentSize = QStringLiteral("-");
+    d.tareWeight = JsonNumber::whole(0);
+    d.loadedAmount = JsonNumber::whole(0);
+    d.equipmentStatus = QStringLiteral("-");
+    return d;
+}
+
+OutboundEquipementDatum InboundTransloadController::noOutboundEquipment()
+{
+    OutboundEquipementDatum d;
+    d.equipmentNumber = QString(QLatin1String(""));
+    return d;
+}
+
+InboundTransloadController::InboundTransloadController()
+{
+    for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
+                          &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
+        timer->setSingleShot(true);
+
+    connect(&outboundEquipmentSearchTimer, &QTimer::timeout, this, [this] {
+        if (m_outboundSearchText.size() > 2)
+            launch(getOutBoundEquipment(), QStringLiteral("container search"));
+    });
+    connect(&transactionSearchTimer, &QTimer::timeout, this, [this] {
+        if (m_transactionSearchText.size() > 2)
+            launch(getAllTransloadTransaction(), QStringLiteral("transaction search"));
+    });
+}
+
+QString InboundTransloadController::currentEquipmentNumber()
+{
+    // The task lists register at sign-in; before that no job is selected.
+    const auto *tasks = Registry::instance().find<TaskListController>();
+    if (!tasks)
+        return QString();
+    if (LoadingInstructionController::to().selectionType.value() == LoadingInstructionController::InsSelectionType::inbound)
+        return tasks->selectedInboundDatum.value().equipmentNumber.value_or(QString());
+    return tasks->selectedStorageDatum.value().sourceNumber.value_or(QString());
+}
+
+QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
+{
+    QPointer<InboundTransloadController> self(this);
+    const quint64 generation = ++m_inboundGeneration;
+    isLoadingInbound = true;
+    qDebug().noquote() << "Getting all inbound by loading instruction";
+
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(instruction.transloadOrderId);
+    body["loadingInstructionId"] = json::toValue(instruction.loadingInstructionId);
+    body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
+    const QString current = currentEquipmentNumber();
+
+    std::optional<AllInbound> result;
+    std::exception_ptr error;
+    try {
+        auto call = TransloadService::getAllInbound(std::move(body));
+        result = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_inboundGeneration)
+        co_return;
+
+    if (result) {
+        std::erase_if(result->data, [&current](const AllInboundDatum &row) {
+            return row.equipmentNumber && *row.equipmentNumber == current;
+        });
+        inboundEquipment = std::move(*result);
+    } else {
+        const Failure failure = describe(error);
+        qDebug().noquote() << "Error fetching inbound by loading instruction: " + failure.text;
+        if (!failure.toldAlready)
+            showErrorSnackBar(QStringLiteral("Failed to load additional inbound equipment"));
+    }
+    isLoadingInbound = false;
+}
+
+QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
+{
+    QPointer<InboundTransloadController> self(this);
+    const quint64 generation = ++m_inboundGeneration;
+    isLoadingInbound = true;
+
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    std::optional<JsonNumber> packagingCapacity;
+    std::optional<QString> weightUnit;
+    if (instruction.packagingInfo) {
+        packagingCapacity = instruction.packagingInfo->packagingCapacity;
+        weightUnit = instruction.packagingInfo->weightUnit;
+    }
+    std::optional<JsonNumber> packagingAmount;
+    if (instruction.palletInfo && !instruction.palletInfo->instructions.empty())
+        packagingAmount = instruction.palletInfo->instructions.front().packagingQty;
+
+    boost::json::object body;
+    body["shipper"] = json::toValue(instruction.shipper);
+    body["commodityName"] = json::toValue(instruction.commodity);
+    body["grade"] = json::toValue(instruction.grade);
+    body["packagingCapacity"] = json::toValue(packagingCapacity);
+    body["packagingAmount"] = json::toValue(packagingAmount);
+    body["weightUnit"] = json::toValue(weightUnit);
+    body["yardLocation"] = json::toValue(currentYard());
+
+    std::optional<IncompletePallet> result;
+    std::exception_ptr error;
+    try {
+        auto call = TransloadService::getAllIncompletePallet(std::move(body));
+        result = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_inboundGeneration)
+        co_return;
+
+    if (result) {
+        AllInbound shaped;
+        shaped.success = result->success;
+        shaped.errors = result->errors;
+        shaped.messages = result->messages;
+        shaped.totalCount = result->totalCount;
+        std::unordered_set<QString> seen;
+        for (const IncompletePalletDatum &pallet : result->data) {
+            if (!seen.insert(pallet.sourceNumber).second)
+                continue;
+            AllInboundDatum row;
+            row.id = pallet.cargoInventoryId;
+            row.equipmentId = pallet.cargoInventoryId;
+            row.equipmentNumber = pallet.sourceNumber;
+            row.equipmentType = pallet.locationCode;
+            row.commodityName = pallet.commodityName;
+            row.grade = pallet.grade;
+            row.lotNumber = pallet.lotNumber;
+            row.lastLocation = pallet.yardLocation;
+            row.assignDate = pallet.dateIn;
+            row.totalAssignedAmount = pallet.palletNumber;
+            row.assignedAmount = pallet.bagsPerPallet;
+            row.customer = pallet.locationType;
+            shaped.data.push_back(std::move(row));
+        }
+        inboundEquipment = std::move(shaped);
+    } else {
+        AllInbound emptied = inboundEquipment.value();
+        emptied.data.clear();
+        inboundEquipment = std::move(emptied);
+        const Failure failure = describe(error);
+        qDebug().noquote() << "Error fetching incomplete pallets: " + failure.text;
+        // A failed load never passes as an empty list.
+        if (!failure.toldAlready) {
+            bool unreadable = false;
+            try {
+                std::rethrow_exception(error);
+            } catch (const JsonParseError &) {
+                unreadable = true;
+            } catch (...) {
+            }
+            showErrorSnackBar(unreadable ? QStringLiteral("Failed to read data ")
+                                               + QString::fromLatin1(TransloadService::kIncompletePalletsPath)
+                                         : failure.text);
+        }
+    }
+    isLoadingInbound = false;
+}
+
+QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transloadOrderId)
+{
+    QPointer<InboundTransloadController> self(this);
+    const quint64 generation = ++m_bookingGeneration;
+    transloadBookings = transload_booking::TransloadBooking{};
+    isLoadingBookings = true;
+
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(transloadOrderId);
+    body["bookingNumber"] = json::toValue(bookingSearchField.value());
+
+    std::optional<transload_booking::TransloadBooking> result;
+    std::exception_ptr error;
+    try {
+        auto call = TransloadService::getAllTransloadBooking(std::move(body));
+        result = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_bookingGeneration)
+        co_return;
+
+    if (result)
+        transloadBookings = std::move(*result);
+    isLoadingBookings = false;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAddWarehouse)
+{
+    QPointer<InboundTransloadController> self(this);
+    const quint64 generation = ++m_outboundGeneration;
+    isLoadingOutboundEquipment = true;
+    outboundEquipment = OutboundEquipementModel{};
+
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    const std::optional<QString> bookingId = LoadingInstructionController::to().selectedBooking.value().id;
+    if (isMissing(instruction.transloadOrderId) || isMissing(bookingId) || isMissing(instruction.loadingInstructionId)) {
+        // Nothing to ask for without an order, a booking and an instruction.
+        isLoadingOutboundEquipment = false;
+        co_return;
+    }
+
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
+    body["transloadBookingId"] = json::toValue(*bookingId);
+    body["value"] = json::toValue(outboundEquipmentSearchField.value());
+    body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
+    body["loadingInstructionId"] = json::toValue(*instruction.loadingInstructionId);
+    const QString yard = currentYard();
+
+    std::optional<OutboundEquipementModel> result;
+    std::exception_ptr error;
+    try {
+        auto call = TransloadService::getAllOutboundEquipment(std::move(body));
+        result = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_outboundGeneration)
+        co_return;
+
+    if (result) {
+        const bool empty = result->data.empty();
+        // The flag tells whether the server sent rows; the pseudo container
+        // does not count.
+        if (shouldAddWarehouse)
+            result->data.push_back(warehouseEquipment(yard));
+        outboundEquipment = std::move(*result);
+        isOutboundEquipmentEmpty = empty;
+    }
+    isLoadingOutboundEquipment = false;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
+{
+    QPointer<InboundTransloadController> self(this);
+    const quint64 generation = ++m_transactionGeneration;
+    isLoadingTransactions = true;
+    transloadTransactions = TransloadTransaction{};
+
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    if (isMissing(instruction.transloadOrderId)) {
+        isLoadingTransactions = false;
+        co_return;
+    }
+
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
+    body["transloadBookingId"] = json::toValue(LoadingInstructionController::to().selectedBooking.value().id);
+    body["value"] = json::toValue(transactionSearchField.value());
+
+    std::optional<TransloadTransaction> result;
+    std::exception_ptr error;
+    try {
+        auto call = TransloadService::getAllTransaction(std::move(body));
+        result = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_transactionGeneration)
+        co_return;
+
+    if (result) {
+        const bool empty = result->data.empty();
+        transloadTransactions = std::move(*result);
+        isTransactionsEmpty = empty;
+    }
+    isLoadingTransactions = false;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<void> InboundTransloadController::onSearchChangedOutboundEquipement(QString text)
+{
+    QPointer<InboundTransloadController> self(this);
+    if (outboundEquipmentSearchField.value().isEmpty()) {
+        auto load = getOutBoundEquipment();
+        co_await std::move(load);
+        if (!self)
+            co_return;
+    }
+    outboundEquipmentSearchTimer.stop();
+    m_outboundSearchText = text;
+    outboundEquipmentSearchTimer.start(searchDebounceMs);
+}
+
+QCoro::Task<void> InboundTransloadController::onSearchChangedTransaction(QString text)
+{
+    QPointer<InboundTransloadController> self(this);
+    if (transactionSearchField.value().isEmpty()) {
+        auto load = getAllTransloadTransaction();
+        co_await std::move(load);
+        if (!self)
+            co_return;
+    }
+    transactionSearchTimer.stop();
+    m_transactionSearchText = text;
+    transactionSearchTimer.start(searchDebounceMs);
+}
+
+void InboundTransloadController::resetForSignOut()
+{
+    // Replies of loads started for the previous operator are dropped.
+    ++m_inboundGeneration;
+    ++m_bookingGeneration;
+    ++m_outboundGeneration;
+    ++m_transactionGeneration;
+    for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
+                          &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
+        timer->stop();
+    m_outboundSearchText.clear();
+    m_transactionSearchText.clear();
+
+    palletPicturePath = QString();
+    packagingPicturePath = QString();
+    outboundEquipment = OutboundEquipementModel{};
+    palletInventory = MaterialInventory{};
+    bagInventory = MaterialInventory{};
+    inboundEquipment = AllInbound{};
+    isLoadingInbound = false;
+    isLoadingTransloadOrders = false;
+    bookingNumberSearchField = QString();
+    storageNumberSearchField = QString();
+    transloadOrders = AllTransloadOrder{};
+    isLoadingOutboundEquipment = false;
+    isOutboundEquipmentEmpty = false;
+    transloadBookings = transload_booking::TransloadBooking{};
+    isLoadingBookings = false;
+    selectedOutboundEquipment = noOutboundEquipment();
+    transloadTransactions = TransloadTransaction{};
+    isLoadingTransactions = false;
+    isTransactionsEmpty = false;
+    containerSizes = defaultContainerSizes();
+    selectedContainerSize = QStringLiteral("20SD");
+    maxWeightField = QString();
+    tareWeightField = QString();
+    availableEquipment = EquipementModel{};
+    isLoadingAvailableEquipment = false;
+    isAvailableEquipmentEmpty = false;
+    outboundEquipmentSearchField = QString();
+    transactionSearchField = QString();
+    bookingSearchField = QString();
+    availableEquipmentSearchField = QString();
+    packagingIssues = QList<ConfigCache>{};
+    isIntoWarehouse = false;
+    cargoAmount = std::nullopt;
+    cargoAmountInitial = std::nullopt;
+    isLoadingCargoAmounts = false;
+    fromEquipmentSummary = DataSummaryReport{};
+    isLoadingFromEquipmentSummary = false;
+    fromEquipmentSearchField = QString();
+}
+
+void InboundTransloadController::onClose()
+{
+    for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
+                          &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
+        timer->stop();
+}
+
+} // namespace yard

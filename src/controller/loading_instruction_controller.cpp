@@ -1,0 +1,280 @@
+#include "controller/loading_instruction_controller.h"
+
+#include "config/http_types.h"
+#include "config/service_error.h"
+#include "services/loading_instruction_service.h"
+#include "utils/json.h"
+#include "widgets/common/popups.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+
+namespace yard {
+
+namespace {
+
+// How a failed fetch ended, so the operator hears of it exactly once.
+enum class Failure { None, AlreadyShown, Unread, Other };
+
+// Sorts a caught failure. The service has already shown its popup for a
+// refused status; the API error dialog or the sign-out has spoken for a
+// failed request.
+Failure classify(std::exception_ptr error, QString &text)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ServiceError &e) {
+        text = e.text();
+        return Failure::AlreadyShown;
+    } catch (const RequestFailure &e) {
+        text = e.message();
+        return Failure::AlreadyShown;
+    } catch (const JsonParseError &e) {
+        text = e.message();
+        return Failure::Unread;
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+        return Failure::Other;
+    } catch (...) {
+        text = QStringLiteral("unknown failure");
+        return Failure::Other;
+    }
+}
+
+// Tells the operator about a failed list load unless someone already did.
+void reportLoadFailure(Failure failure, const char *path)
+{
+    if (failure == Failure::Unread || failure == Failure::Other)
+        showErrorSnackBar(QStringLiteral("Failed to read data ") + QString::fromLatin1(path));
+}
+
+} // namespace
+
+QString LoadingInstructionController::selectionTypeText(InsSelectionType type)
+{
+    return type == InsSelectionType::inbound ? QStringLiteral("InsSelectionType.inbound")
+                                             : QStringLiteral("InsSelectionType.storage");
+}
+
+void LoadingInstructionController::resetSelection()
+{
+    selectedLoadingInstruction = LoadingInstructionDatum::empty();
+    selectedBooking = Bookings::empty();
+    selectedCargo = CargoAssigned::empty();
+    selectedPalletInstruction = Instruction{};
+}
+
+void LoadingInstructionController::notifySelectedLoadingInstruction()
+{
+    selectedLoadingInstruction.bindingData().notifyObservers(&selectedLoadingInstruction);
+}
+
+void LoadingInstructionController::notifySelectedBooking()
+{
+    selectedBooking.bindingData().notifyObservers(&selectedBooking);
+}
+
+void LoadingInstructionController::keepSelectedBookingOnlyIfListed()
+{
+    const Bookings &current = selectedBooking.value();
+    if (current.isSelected() && !bookingModel.value().holdsId(*current.id))
+        selectedBooking = Bookings::empty();
+}
+
+QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString equipmentId)
+{
+    const quint64 generation = ++m_instructionGeneration;
+    ++m_bookingGeneration; // the booking list empties with it
+    loadingInstructionModel = LoadingInstructionModel{};
+    bookingModel = BookingModel{};
+    keepSelectedBookingOnlyIfListed();
+    isLoadingBookings = false;
+    isLoadingInstructions = true;
+
+    boost::json::object body;
+    const std::string key = selectionType.value() == InsSelectionType::inbound ? "inboundEquipmentId"
+                                                                               : "storageEquipmentId";
+    body[key] = json::toValue(equipmentId);
+
+    QPointer<LoadingInstructionController> self(this);
+    std::exception_ptr error;
+    LoadingInstructionModel model;
+    try {
+        LoadingInstructionService service;
+        auto call = service.getLoadingInstructions(std::move(body));
+        model = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_instructionGeneration)
+        co_return;
+    isLoadingInstructions = false;
+    if (error) {
+        QString text;
+        const Failure failure = classify(error, text);
+        qWarning().noquote() << "Failed to load loading instructions:" << text;
+        reportLoadFailure(failure, kInstructionsPath);
+        co_return;
+    }
+    loadingInstructionModel = std::move(model);
+}
+
+QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransloadOrderId(QString transloadOrderId)
+{
+    const quint64 generation = ++m_instructionGeneration;
+    loadingInstructionModel = LoadingInstructionModel{};
+    isLoadingInstructions = true;
+
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(transloadOrderId);
+    body["additionalServiceRequired"] = true;
+
+    QPointer<LoadingInstructionController> self(this);
+    std::exception_ptr error;
+    LoadingInstructionModel model;
+    try {
+        LoadingInstructionService service;
+        auto call = service.getLoadingInstructions(std::move(body));
+        model = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_instructionGeneration)
+        co_return;
+    isLoadingInstructions = false;
+    if (error) {
+        QString text;
+        const Failure failure = classify(error, text);
+        qWarning().noquote() << "Failed to load loading instructions of a transload order:" << text;
+        reportLoadFailure(failure, kInstructionsPath);
+        co_return;
+    }
+    loadingInstructionModel = std::move(model);
+}
+
+QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrderId)
+{
+    const quint64 generation = ++m_bookingGeneration;
+    // Another instruction's bookings must never stay on screen while these
+    // load; the selected booking is checked against the list that arrives.
+    bookingModel = BookingModel{};
+    isLoadingBookings = true;
+
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(transloadOrderId);
+
+    QPointer<LoadingInstructionController> self(this);
+    std::exception_ptr error;
+    BookingModel model;
+    try {
+        LoadingInstructionService service;
+        auto call = service.getBookings(std::move(body));
+        model = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || generation != m_bookingGeneration)
+        co_return;
+    isLoadingBookings = false;
+    if (error) {
+        QString text;
+        const Failure failure = classify(error, text);
+        qWarning().noquote() << "Failed to load bookings:" << text;
+        reportLoadFailure(failure, kBookingsPath);
+        keepSelectedBookingOnlyIfListed();
+        co_return;
+    }
+    bookingModel = std::move(model);
+    keepSelectedBookingOnlyIfListed();
+}
+
+QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
+{
+    const QString bookingNumber = selectedBooking.value().bookingNumber.value_or(QString());
+    if (bookingNumber.isEmpty())
+        co_return;
+    const QString orderId = selectedLoadingInstruction.value().transloadOrderId.value_or(QString());
+    if (orderId.isEmpty()) {
+        showWarningSnackBar(QStringLiteral("No transload order ID available to refresh booking."));
+        co_return;
+    }
+    qInfo().noquote() << "Refreshing booking with number: " + bookingNumber;
+
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(orderId);
+    body["bookingNumber"] = json::toValue(bookingNumber);
+
+    QPointer<LoadingInstructionController> self(this);
+    const quint64 bookingGeneration = m_bookingGeneration;
+    std::exception_ptr error;
+    BookingModel reply;
+    try {
+        LoadingInstructionService service;
+        auto call = service.getBookings(std::move(body));
+        reply = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    // The answer is about one booking of one order: when the operator has
+    // moved on to another, it is no longer wanted.
+    if (selectedBooking.value().bookingNumber.value_or(QString()) != bookingNumber
+        || selectedLoadingInstruction.value().transloadOrderId.value_or(QString()) != orderId)
+        co_return;
+    if (error) {
+        QString text;
+        classify(error, text);
+        qWarning().noquote() << "Error refreshing booking: " + text;
+        showErrorSnackBar(QStringLiteral("Failed to refresh booking. Please try again."));
+        co_return;
+    }
+    if (reply.data.empty()) {
+        showWarningSnackBar(QStringLiteral("No bookings found while refreshing. Contact Admin."));
+        co_return;
+    }
+    const Bookings *fresh = nullptr;
+    for (const Bookings &b : reply.data) {
+        if (b.bookingNumber && *b.bookingNumber == bookingNumber) {
+            fresh = &b;
+            break;
+        }
+    }
+    if (!fresh || !fresh->isSelected()) {
+        showWarningSnackBar(QStringLiteral("Specified booking not found after refresh."));
+        co_return;
+    }
+    const Bookings found = *fresh;
+    selectedBooking.setValueBypassingBindings(found);
+    // A booking list loaded meanwhile belongs to a newer fetch; it is left
+    // as that fetch stored it.
+    if (bookingGeneration == m_bookingGeneration) {
+        std::vector<Bookings> list = bookingModel.value().data;
+        for (Bookings &b : list) {
+            if (b.bookingNumber && *b.bookingNumber == bookingNumber) {
+                b = found;
+                bookingModel.setValueBypassingBindings(bookingModel.value().copyWith(std::move(list)));
+                break;
+            }
+        }
+    }
+    notifySelectedBooking();
+    bookingModel.bindingData().notifyObservers(&bookingModel);
+}
+
+void LoadingInstructionController::resetForSignOut()
+{
+    // Loads still running belong to the previous operator.
+    ++m_instructionGeneration;
+    ++m_bookingGeneration;
+    loadingInstructionModel = LoadingInstructionModel{};
+    isLoadingInstructions = false;
+    bookingModel = BookingModel{};
+    isLoadingBookings = false;
+    resetSelection();
+    selectionType = InsSelectionType::storage;
+}
+
+} // namespace yard

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/record_fields.h"
+
+#include <optional>
+#include <vector>
+
+namespace yard {
+
+// The transload orders listed for bulkhead printing. The rows are kept as
+// the server sent them until the print list reads them field by field.
+struct AllTransloadOrder
+{
+    std::optional<bool> success;
+    std::optional<boost::json::value> errors;
+    std::optional<boost::json::value> errorDetail;
+    std::vector<QString> messages;
+    std::optional<qint64> totalCount;
+    std::vector<boost::json::value> data;
+
+    static AllTransloadOrder fromJson(const boost::json::value &v)
+    {
+        const auto &o = json::asObject(v, QStringLiteral("reply"));
+        AllTransloadOrder r;
+        r.success = json::optBool(o, "success");
+        r.errors = records::optAny(o, "errors");
+        r.errorDetail = records::optAny(o, "errorDetail");
+        r.messages = json::textList(o, "messages");
+        r.totalCount = json::optInt(o, "totalCount");
+        r.data = records::anyList(o, "data");
+        return r;
+    }
+    friend bool operator==(const AllTransloadOrder &, const AllTransloadOrder &) = default;
+};
+
+} // namespace yard

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/record_fields.h"
+
+#include <vector>
+
+namespace yard {
+
+// The cleaning log's summary search reply; only its rows are kept. The rows
+// stay as the server sent them until the cleaning log reads them.
+struct DataSummaryReport
+{
+    std::vector<boost::json::value> data;
+
+    static DataSummaryReport fromJson(const boost::json::value &v)
+    {
+        const auto &o = json::asObject(v, QStringLiteral("reply"));
+        return DataSummaryReport{records::anyList(o, "data")};
+    }
+    friend bool operator==(const DataSummaryReport &, const DataSummaryReport &) = default;
+};
+
+} // namespace yard

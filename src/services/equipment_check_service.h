@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/crew_model.h"
+#include "utils/json.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace yard {
+
+class OverlayDialog;
+
+// The requests of inspections, typed pictures and the crew list. Holds no
+// state: callers make one where they need it. Every call goes through the
+// shared API client, so transport failures and replies of 500 and above show
+// the API error dialog there and reach the caller as its exception.
+class InspectionService
+{
+public:
+    static constexpr auto kInspectionPath = "/Equipment/AddEquipmentInspectionBase64";
+    static constexpr auto kPicturesPath = "/EquipmentPicture/UploadEquipmentPictures";
+    static constexpr auto kCrewPath = "/TimeSheet/GetCurrentCrewList";
+
+    // Posts one inspection record. A done save (HTTP 200, `success` true)
+    // closes `dialog` when it is still open and gives true. A rejected one
+    // shows "Failed to save inspection , " with the reply text and gives
+    // false; it does not throw.
+    QCoro::Task<bool> saveInspectionBase64(json::object body, QPointer<OverlayDialog> dialog = {});
+    // The same request; a done save shows and closes nothing. A rejected one
+    // shows the reply's first error after "Failed to save inspection , ".
+    QCoro::Task<bool> saveInspectionBase64NoBack(json::object body);
+    // Puts the pictures of a transload order. A done upload closes `dialog`
+    // when given and still open; a rejected one shows "Failed to save
+    // inspection, " with the reply text. Gives whether it was done.
+    QCoro::Task<bool> uploadEquipmentPicturesToTransloadOrder(json::object body,
+                                                              QPointer<OverlayDialog> dialog = {});
+    // The crew clocked in at a yard. Any status but 200 shows "Failed to load
+    // data" and throws ServiceError("Failed to load data, status code: N"); a
+    // reply that does not read as a crew list shows the same popup and throws.
+    QCoro::Task<QList<CrewModel>> getCrewList(json::object body);
+
+    // The texts of a reply's `errors` list (empty when it has none or is no
+    // JSON object).
+    static QStringList replyErrors(const QByteArray &body);
+    // Whether a reply is a done save: HTTP 200 and `success` true.
+    static bool isDone(int status, const QByteArray &body);
+};
+
+} // namespace yard

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/booking_model.h"
+#include "model/loading_instruction_model.h"
+
+#include <boost/json/object.hpp>
+
+#include <qcoro/qcorotask.h>
+
+namespace yard {
+
+// The loading-instruction and booking fetches of the REST API. Stateless:
+// make one for each call.
+class LoadingInstructionService
+{
+public:
+    // POST /LoadingInstruction/GetAllLoadingInstruction?perPage=100 with the
+    // caller's body. Any status but 200 shows the fixed popup and throws
+    // ServiceError("Failed to load data, status code: <status>"); a body that
+    // is not the expected JSON throws JsonParseError.
+    QCoro::Task<LoadingInstructionModel> getLoadingInstructions(boost::json::object body);
+    // POST /TransloadOrder/GetAllTransloadBooking?perPage=100&sortColumn=Priority
+    // with {"transloadOrderId"} or {"transloadOrderId", "bookingNumber"}.
+    QCoro::Task<BookingModel> getBookings(boost::json::object body);
+
+    static constexpr auto kInstructionsFailedText =
+        "Failed to load data /LoadingInstruction/GetAllLoadingInstruction?perPage=100";
+    static constexpr auto kBookingsFailedText = "Failed to load data /TransloadOrder/GetAllTransloadBooking";
+};
+
+} // namespace yard

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/booking_model.h"
+#include "model/loading_instruction_model.h"
+#include "view/task_list/loading_instruction/loading_task_record.h"
+
+#include <QProperty>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QScrollArea;
+
+namespace yard {
+
+template <typename T>
+class NetworkContentListView;
+class NextButton;
+
+// The screen on which the operator picks, for one inbound equipment or one
+// storage task, the loading instruction to work on and, when it loads onto a
+// booking, the booking. Next runs the cargo and pallet-instruction picker and
+// then opens the transload workspace, or the pallet-tag print preview when
+// the screen was opened for printing. Lists and selections live in
+// LoadingInstructionController; the screen starts no fetch of its own.
+class LoadingInstruction : public QWidget
+{
+    Q_OBJECT
+public:
+    LoadingInstruction(LoadingTaskRecord taskData, bool isPrint, QWidget *parent = nullptr);
+
+    bool isInbound() const { return m_isInbound; }
+    bool isPrint() const { return m_isPrint; }
+    bool showBookings() const { return m_showBookings; }
+    const LoadingTaskRecord &taskData() const { return m_taskData; }
+
+    // The action of "Next".
+    QCoro::Task<void> proceed();
+
+    // What the pallet-tag print preview is opened with.
+    struct PrintPreviewRequest
+    {
+        LoadingTaskRecord task;
+        QString lotNumber;
+        QString sourceKind; // "inbound" or "storage"
+        bool isIntoStorage = false;
+        QString loadingInstructionStorageNumber;
+    };
+    using PrintPreviewFactory = std::function<QWidget *(const PrintPreviewRequest &)>;
+    // The printing section installs the preview screen here; without one,
+    // Next in print mode stays on this screen.
+    static void setPrintPreviewFactory(PrintPreviewFactory factory);
+
+private:
+    // By value: the tapped record lives in the list that a redraw replaces.
+    void tapInstruction(LoadingInstructionDatum instruction);
+    void tapBooking(Bookings booking);
+    void redrawInstructions();
+    void redrawBookings();
+
+    LoadingTaskRecord m_taskData;
+    bool m_isPrint;
+    bool m_isInbound;
+    bool m_showBookings = true;
+    bool m_proceeding = false;
+    NetworkContentListView<LoadingInstructionDatum> *m_instructions = nullptr;
+    NetworkContentListView<Bookings> *m_bookings = nullptr;
+    QWidget *m_bookingColumn = nullptr;
+    QPropertyNotifier m_watches[6];
+};
+
+// Opens the loading-instruction screen for a task card: sets the source
+// kind, pushes the screen, stores the task in TaskListController, starts the
+// instruction fetch with the task's id (not waited for) and empties the
+// selection (instruction, booking, cargo and pallet instruction).
+void openLoadingInstruction(InboundDatum task, bool isPrint = false);
+void openLoadingInstruction(StorageDatum task, bool isPrint = false);
+
+} // namespace yard

@@ -1,0 +1,281 @@
+#include "view/task_list/task_list_tab_view.h"
+
+#include "config/theme.h"
+#include "controller/task_list_controller.h"
+#include "utils/launch.h"
+#include "widgets/common/basic_search_field.h"
+#include "widgets/common/custom_tab_bar.h"
+#include "widgets/common/glyph_label.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/common/text_controller.h"
+#include "widgets/task_list/inbound_task_grid_card_screen.h"
+#include "widgets/task_list/storage_task_grid_card_screen.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace yard {
+
+TabController::TabController(int length, int initialIndex, QObject *parent)
+    : QObject(parent)
+    , m_length(length)
+    , m_index(initialIndex)
+{
+}
+
+void TabController::setIndex(int index)
+{
+    if (index < 0 || index >= m_length || index == m_index)
+        return;
+    m_index = index;
+    Q_EMIT indexChanged(index);
+}
+
+namespace {
+
+void reload(QCoro::Task<void> (TaskListController::*load)(), const char *what)
+{
+    auto task = (TaskListController::to().*load)();
+    launch(awaitQuietly(std::move(task), QString::fromLatin1(what)), QString::fromLatin1(what));
+}
+
+TappableBox *whiteBox(const QString &name, int width)
+{
+    auto *box = new TappableBox;
+    box->setObjectName(name);
+    box->setFill(theme::white);
+    box->setRadius(10);
+    box->setShadow(theme::softShadow, 1, 6);
+    box->setFixedSize(width, 40);
+    return box;
+}
+
+} // namespace
+
+TaskListTabView::TaskListTabView(TabController *tabController, QWidget *parent)
+    : QWidget(parent)
+    , m_tabController(tabController)
+{
+    setObjectName(QStringLiteral("taskListTabView"));
+    auto &tasks = TaskListController::to();
+
+    m_inboundText = new TextController(tasks.inboundSearchField.value(), this);
+    m_temporaryEquipmentText = new TextController(tasks.temporaryEquipmentSearchField.value(), this);
+    m_temporaryLotText = new TextController(tasks.temporaryLotSearchField.value(), this);
+    m_inboundWatch = tasks.inboundSearchField.addNotifier(
+        [this] { m_inboundText->setText(TaskListController::to().inboundSearchField.value()); });
+    m_temporaryEquipmentWatch = tasks.temporaryEquipmentSearchField.addNotifier([this] {
+        m_temporaryEquipmentText->setText(TaskListController::to().temporaryEquipmentSearchField.value());
+    });
+    m_temporaryLotWatch = tasks.temporaryLotSearchField.addNotifier(
+        [this] { m_temporaryLotText->setText(TaskListController::to().temporaryLotSearchField.value()); });
+    m_storageWatch = tasks.storageSearchField.addNotifier([this] {
+        const QString text = TaskListController::to().storageSearchField.value();
+        if (m_storageEdit && m_storageEdit->text() != text)
+            m_storageEdit->setText(text);
+    });
+    m_filterWatch = tasks.storageFilter.addNotifier([this] { fillStorageFilter(); });
+    m_filterOptionsWatch = tasks.storageFilterOptions.addNotifier([this] { fillStorageFilter(); });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *bar = new TappableBox(this);
+    bar->setObjectName(QStringLiteral("taskListTabBarPanel"));
+    bar->setFill(theme::white);
+    bar->setRadius(10);
+    bar->setShadow(theme::softShadow, 1, 10);
+    bar->setFixedHeight(50);
+    m_barLayout = new QHBoxLayout(bar);
+    m_barLayout->setContentsMargins(5, 5, 0, 5);
+    m_barLayout->setSpacing(0);
+    m_tabBar = new CustomTabBar(
+        {QStringLiteral("Inbound"), QStringLiteral("Storage"), QStringLiteral("Temporary Storage")}, bar);
+    m_tabBar->setObjectName(QStringLiteral("taskListTabs"));
+    m_tabBar->setFixedWidth(550);
+    m_barLayout->addWidget(m_tabBar);
+    m_barLayout->addStretch(1);
+    column->addWidget(bar);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("taskListPages"));
+    m_pages->addWidget(new InboundTaskGridCardScreen);
+    m_pages->addWidget(new StorageTaskGridCardScreen);
+    m_pages->addWidget(new TemporaryStorageTaskGridCardScreen);
+    column->addWidget(m_pages, 1);
+
+    if (m_tabController) {
+        m_selectedIndex = m_tabController->index();
+        m_tabBar->setCurrentIndex(m_selectedIndex);
+        m_pages->setCurrentIndex(m_selectedIndex);
+        connect(m_tabBar, &QTabBar::currentChanged, m_tabController, &TabController::setIndex);
+        connect(m_tabController, &TabController::indexChanged, this, [this](int index) {
+            m_selectedIndex = index;
+            if (m_tabBar->currentIndex() != index)
+                m_tabBar->setCurrentIndex(index);
+            m_pages->setCurrentIndex(index);
+            conditionalRenderTabSide();
+            qDebug() << "Task List tab" << index;
+        });
+    }
+    conditionalRenderTabSide();
+}
+
+void TaskListTabView::conditionalRenderTabSide()
+{
+    if (m_side) {
+        m_barLayout->removeWidget(m_side);
+        m_side->hide();
+        m_side->deleteLater();
+        m_side = nullptr;
+    }
+    switch (m_selectedIndex) {
+    case 0:
+        m_side = inboundSide();
+        break;
+    case 1:
+        m_side = locationSearchStorage();
+        break;
+    case 2:
+        m_side = temporaryStorageSide();
+        break;
+    default:
+        m_side = new QWidget;
+        break;
+    }
+    m_barLayout->addWidget(m_side, 0, Qt::AlignVCenter);
+}
+
+QWidget *TaskListTabView::inboundSide()
+{
+    BasicSearchField::Options options;
+    options.hintText = QStringLiteral("Equipment #");
+    options.controller = m_inboundText;
+    options.width = 200;
+    options.onChanged = [](const QString &text) {
+        auto &tasks = TaskListController::to();
+        if (tasks.inboundSearchField.value() == text)
+            return; // the controller's own change, shown in the box
+        tasks.inboundSearchField = text;
+        tasks.onSearchChangedInbound(text);
+    };
+    options.onSearch = [] { reload(&TaskListController::getJobsInbound, "Inbound search"); };
+    auto *field = new BasicSearchField(std::move(options));
+    field->setObjectName(QStringLiteral("inboundSearch"));
+    return field;
+}
+
+QWidget *TaskListTabView::locationSearchStorage()
+{
+    auto &tasks = TaskListController::to();
+    auto *side = new QWidget;
+    side->setObjectName(QStringLiteral("locationSearchStorage"));
+    auto *row = new QHBoxLayout(side);
+    row->setContentsMargins(0, 0, 10, 0);
+    row->setSpacing(10);
+
+    auto *box = whiteBox(QStringLiteral("storageSearchBox"), 180);
+    auto *boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(10, 0, 10, 0);
+    boxLayout->setSpacing(6);
+    boxLayout->addWidget(new GlyphLabel(QStringLiteral("search"), theme::textSecondary, 20, box));
+    auto *edit = new QLineEdit(box);
+    edit->setObjectName(QStringLiteral("storageSearchInput"));
+    edit->setFont(theme::font(15));
+    edit->setStyleSheet(QStringLiteral("QLineEdit#storageSearchInput { border: none; background: transparent;"
+                                       " padding: 0; font-size: 15px; min-height: 0; }"));
+    edit->setText(tasks.storageSearchField.value());
+    edit->setPlaceholderText(tasks.storageFilter.value());
+    // Only the operator's edits search; the controller's own changes (a
+    // filter choice clears the text) just show.
+    connect(edit, &QLineEdit::textEdited, this, [](const QString &text) {
+        auto &tasks = TaskListController::to();
+        tasks.storageSearchField = text;
+        tasks.onSearchChangedStorage(text);
+    });
+    boxLayout->addWidget(edit, 1);
+    m_storageEdit = edit;
+    row->addWidget(box);
+
+    auto *dropBox = whiteBox(QStringLiteral("storageFilterBox"), 140);
+    auto *dropLayout = new QHBoxLayout(dropBox);
+    dropLayout->setContentsMargins(6, 0, 6, 0);
+    auto *combo = new QComboBox(dropBox);
+    combo->setObjectName(QStringLiteral("storageFilter"));
+    combo->setFont(theme::font(15));
+    dropLayout->addWidget(combo);
+    connect(combo, &QComboBox::activated, this, [combo](int index) {
+        auto &tasks = TaskListController::to();
+        const QString filter = combo->itemText(index);
+        tasks.storageFilter = filter;
+        tasks.storageSearchField = QString();
+        reload(&TaskListController::getJobsStorage, "Storage filter");
+    });
+    row->addWidget(dropBox);
+    m_storageCombo = combo;
+    fillStorageFilter();
+    return side;
+}
+
+void TaskListTabView::fillStorageFilter()
+{
+    auto &tasks = TaskListController::to();
+    if (m_storageEdit)
+        m_storageEdit->setPlaceholderText(tasks.storageFilter.value());
+    QComboBox *combo = m_storageCombo;
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItems(tasks.storageFilterOptions.value());
+    combo->setCurrentIndex(combo->findText(tasks.storageFilter.value()));
+}
+
+QWidget *TaskListTabView::temporaryStorageSide()
+{
+    auto *side = new QWidget;
+    side->setObjectName(QStringLiteral("temporaryStorageSearch"));
+    auto *row = new QHBoxLayout(side);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto changed = [](const QString &text, QProperty<QString> TaskListController::*field) {
+        auto &tasks = TaskListController::to();
+        if ((tasks.*field).value() == text)
+            return;
+        (tasks.*field) = text;
+        tasks.onSearchChangedTemporaryStorage(text);
+    };
+
+    BasicSearchField::Options equipment;
+    equipment.hintText = QStringLiteral("Equipment #");
+    equipment.controller = m_temporaryEquipmentText;
+    equipment.showSearchButton = false;
+    equipment.width = 180;
+    equipment.onChanged = [changed](const QString &text) {
+        changed(text, &TaskListController::temporaryEquipmentSearchField);
+    };
+    auto *equipmentField = new BasicSearchField(std::move(equipment));
+    equipmentField->setObjectName(QStringLiteral("temporaryEquipmentSearch"));
+    row->addWidget(equipmentField);
+
+    BasicSearchField::Options lot;
+    lot.hintText = QStringLiteral("Lot #");
+    lot.controller = m_temporaryLotText;
+    lot.width = 150;
+    lot.onChanged = [changed](const QString &text) { changed(text, &TaskListController::temporaryLotSearchField); };
+    lot.onSearch = [] { reload(&TaskListController::getJobsTemporaryStorage, "Temporary storage search"); };
+    auto *lotField = new BasicSearchField(std::move(lot));
+    lotField->setObjectName(QStringLiteral("temporaryLotSearch"));
+    row->addWidget(lotField);
+    row->addSpacing(10);
+    return side;
+}
+
+} // namespace yard

@@ -1,0 +1,83 @@
+#include "view/task_list/temporary_storage/transfer_screen_parts.h"
+
+#include "config/theme.h"
+#include "widgets/common/animated_button.h"
+#include "widgets/common/customized_app_bar.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace yard {
+
+TransferColumn::TransferColumn(QWidget *screen)
+{
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("transferScrollArea"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#transferScrollArea { background: transparent; }"));
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("transferColumn"));
+    m_content->setStyleSheet(QStringLiteral("QWidget#transferColumn { background: white; }"));
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(8, 8, 8, 8);
+    m_column->setSpacing(10);
+    m_scroll->setWidget(m_content);
+    outer->addWidget(new RightSideContainer(m_scroll, screen));
+}
+
+void TransferColumn::add(QWidget *part)
+{
+    m_column->addWidget(part);
+}
+
+void TransferColumn::finish()
+{
+    m_column->addStretch(1);
+}
+
+QWidget *transferCard(QWidget *content)
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("transferCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QWidget#transferCard { background: white; border-radius: 10px; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(theme::softShadow);
+    card->setGraphicsEffect(shadow);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return card;
+}
+
+QLabel *transferPanelTitle(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("transferPanelTitle"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(18, 700));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    return label;
+}
+
+AnimatedButton *transferSaveButton()
+{
+    auto *button = new AnimatedButton(QStringLiteral("Save"));
+    button->setObjectName(QStringLiteral("transferSaveButton"));
+    button->setFixedHeight(50);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setGradient(QBrush(theme::transferGreen));
+    button->setTextColor(theme::white);
+    button->setBorderRadius(10);
+    return button;
+}
+
+} // namespace yard

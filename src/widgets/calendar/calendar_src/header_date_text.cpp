@@ -1,0 +1,42 @@
+#include "widgets/calendar/calendar_src/header_date_text.h"
+
+#include "widgets/calendar/calendar_src/date_functions.h"
+
+namespace yard {
+
+HeaderDateText::HeaderDateText(const QDateTime &date, const CalendarStyle &style, QWidget *parent)
+    : QLabel(parent)
+    , m_style(style)
+{
+    setObjectName(QStringLiteral("calendarHeaderDate"));
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFont(theme::font(15, 700));
+    setStyleSheet(QStringLiteral("color: %1;").arg(style.headerColor.name()));
+    setDate(date);
+}
+
+void HeaderDateText::setDate(const QDateTime &date)
+{
+    setText(toStringWithFormat(date, QStringLiteral("yMMMM"), m_style.locale));
+}
+
+FooterDateText::FooterDateText(const QDateTime &date, const CalendarStyle &style, QWidget *parent)
+    : QLabel(parent)
+    , m_style(style)
+{
+    setObjectName(QStringLiteral("calendarFooterDate"));
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFont(theme::font(13, 500));
+    setStyleSheet(QStringLiteral("color: %1;").arg(style.headerColor.name()));
+    setDate(date);
+}
+
+void FooterDateText::setDate(const QDateTime &date)
+{
+    setText(toStringWithFormat(date, QStringLiteral("yMMMMd"), m_style.locale) + QStringLiteral(" (")
+            + toStringWithFormat(date, QStringLiteral("EEEE"), m_style.locale) + QLatin1Char(')'));
+}
+
+} // namespace yard

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/tappable_box.h"
+
+#include <QDateTime>
+#include <QPixmap>
+#include <QPointer>
+#include <QPropertyNotifier>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QHBoxLayout;
+class QStackedLayout;
+class QCalendarWidget;
+class QTimeEdit;
+
+namespace yard {
+
+class AnimatedButton;
+
+// The parts the inspection and picture dialogs share.
+
+// A bold text label (server text never goes here).
+QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *parent = nullptr, int size = 15);
+// A thin grey line.
+QWidget *checkDivider(QWidget *parent = nullptr);
+// The dialog's title in bold (cut with an ellipsis when too long) and the
+// red close cross at its right, which runs `onClose`.
+QWidget *checkTitleRow(const QString &title, std::function<void()> onClose, QWidget *parent = nullptr);
+// A full-width action button with a two-colour gradient.
+AnimatedButton *checkActionButton(const QString &label, const QColor &from, const QColor &to, const char *objectName,
+                                  QWidget *parent = nullptr);
+
+// The card of the inspection dialogs: white, rounded, its content scrolling
+// when taller than the window, `fraction` of the window's width.
+class CheckDialogCard : public OverlayCard
+{
+    Q_OBJECT
+public:
+    CheckDialogCard(const char *objectName, qreal fraction, QWidget *parent = nullptr);
+    // The widget the dialog lays its content out in.
+    QWidget *content() const { return m_content; }
+    QPointer<OverlayDialog> handle() const { return m_handle; }
+    // Opens the card as a modal dialog that a tap outside closes.
+    QPointer<OverlayDialog> open();
+    void close();
+
+private:
+    QWidget *m_content = nullptr;
+    qreal m_fraction;
+    QPointer<OverlayDialog> m_handle;
+};
+
+// The inspection date as "Date & Time" over its value chip; a tap picks a
+// new date and time. Follows the controller's inspection date.
+class InspectionDateColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit InspectionDateColumn(const QString &label, QWidget *parent = nullptr);
+    QString shownText() const;
+
+private:
+    void rebuild();
+    QString m_label;
+    QHBoxLayout *m_row = nullptr;
+    QPropertyNotifier m_date;
+};
+
+// The date shown by "Date and Time" in a full-width grey box; a tap picks.
+class InspectionDateBox : public TappableBox
+{
+    Q_OBJECT
+public:
+    explicit InspectionDateBox(QWidget *parent = nullptr);
+    QString shownText() const;
+
+private:
+    QLabel *m_text = nullptr;
+    QPropertyNotifier m_date;
+};
+
+// The grey, outlined picture box: the first picked picture cropped to fill,
+// or a large add-photo icon. A tap opens the "Photo Source" chooser.
+class PictureBox : public TappableBox
+{
+    Q_OBJECT
+public:
+    PictureBox(int height, QWidget *parent = nullptr);
+    // The picture shown, or an empty text for the icon.
+    QString shownPath() const { return m_path; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    QString m_path;
+    QPixmap m_picture;
+    QWidget *m_icon = nullptr;
+    QPropertyNotifier m_files;
+};
+
+// The "Photo Source" chooser: "Camera" or "Gallery". A picked file is added
+// to the controller's pictureFiles and the chooser closes; a cancelled pick
+// leaves it open.
+class PhotoSourceDialog : public OverlayCard
+{
+    Q_OBJECT
+public:
+    explicit PhotoSourceDialog(QWidget *parent = nullptr);
+    QPointer<OverlayDialog> open();
+    // The picker ran and gave `path` (or nothing).
+    void picked(const std::optional<QString> &path);
+
+private:
+    QPointer<OverlayDialog> m_handle;
+};
+QPointer<OverlayDialog> openPhotoSourceChooser();
+
+// Picks a day between 1 January 2025 and today (today first), then a time
+// (now first); when both are chosen, the controller's inspection date
+// becomes that day at that hour and minute. Cancelling changes nothing.
+class InspectionDatePicker : public OverlayCard
+{
+    Q_OBJECT
+public:
+    explicit InspectionDatePicker(QWidget *parent = nullptr);
+    QPointer<OverlayDialog> open();
+
+    QCalendarWidget *calendar() const { return m_calendar; }
+    QTimeEdit *timeEdit() const { return m_time; }
+    // The two steps, as their OK buttons run them.
+    void acceptDate();
+    void acceptTime();
+    void cancel();
+
+private:
+    QStackedLayout *m_pages = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
+    QTimeEdit *m_time = nullptr;
+    QPointer<OverlayDialog> m_handle;
+};
+QPointer<OverlayDialog> pickInspectionDateTime();
+
+} // namespace yard

@@ -1,0 +1,241 @@
+#include "widgets/loading_instruction/loading_instruction_cards.h"
+
+#include "config/theme.h"
+#include "utils/date_time_utils.h"
+#include "widgets/common/screen_fragments.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace instruction_card_text {
+
+namespace {
+
+QString orDash(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("--");
+}
+
+} // namespace
+
+QString header(const LoadingInstructionDatum &d)
+{
+    return QStringLiteral("Order #: %1 (%2)").arg(orDash(d.transloadOrderNumber), orDash(d.transloadType));
+}
+
+QString amount(const LoadingInstructionDatum &d)
+{
+    if (d.amountRequest == QStringLiteral("SPECIFIC AMOUNT"))
+        return *d.amountRequest + QStringLiteral("-") + (d.amountValue ? d.amountValue->toString() : QString());
+    return d.amountRequest.value_or(QString());
+}
+
+QString specialNote(const LoadingInstructionDatum &d)
+{
+    if (!d.specialNote || d.specialNote->isEmpty())
+        return QStringLiteral("--");
+    QString note = *d.specialNote;
+    note.remove(QStringLiteral("\n\r"));
+    return note;
+}
+
+QString yesNo(const std::optional<bool> &flag)
+{
+    return flag.value_or(false) ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString number(const std::optional<JsonNumber> &n)
+{
+    return n ? n->toString() : QStringLiteral("--");
+}
+
+QString outstanding(const Bookings &b)
+{
+    const auto &requested = b.quantityOfContainerRequested;
+    const auto &assigned = b.quantityOfContainerAssigned;
+    if (!requested || !assigned)
+        return QStringLiteral("--");
+    if (requested->isWhole() && assigned->isWhole())
+        return JsonNumber::whole(requested->toInt() - assigned->toInt()).toString();
+    return JsonNumber::real(requested->toDouble() - assigned->toDouble()).toString();
+}
+
+QString receivingDate(const Bookings &b)
+{
+    return b.latestReceivingDate ? dateFormatAMPM().format(*b.latestReceivingDate) : QStringLiteral("--");
+}
+
+} // namespace instruction_card_text
+
+namespace {
+
+using namespace instruction_card_text;
+
+// A small rounded label in `fill` with white text.
+QLabel *chip(const QString &text, const QColor &fill, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(12, 600));
+    label->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px;"
+                                        " padding: 3px 10px; }")
+                             .arg(fill.name()));
+    return label;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("cardDivider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(theme::divider.name()));
+    return line;
+}
+
+QLabel *headerLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("cardHeader"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(15, 600));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::navy.name()));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+// A two-column row: the second column is left out when its value is absent;
+// an absent first value shows "--".
+QWidget *row(const QString &heading, const QString &icon, const std::optional<QString> &text,
+             const QString &heading2, const QString &icon2, const std::optional<QString> &text2)
+{
+    RichTextLine line;
+    line.heading = heading;
+    line.icon = icon;
+    line.text = text.value_or(QStringLiteral("--"));
+    line.heading2 = heading2;
+    line.icon2 = icon2;
+    line.text2 = text2 ? *text2 : QStringLiteral("null");
+    return gridRowRichText(line);
+}
+
+QLabel *band(const QString &text, const QColor &fill, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(theme::font(13, 600));
+    label->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 6px;"
+                                        " padding: 6px 10px; }")
+                             .arg(fill.name()));
+    return label;
+}
+
+QWidget *column(QWidget *&holder, QVBoxLayout *&layout, const QString &name)
+{
+    holder = new QWidget;
+    holder->setObjectName(name);
+    layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(6);
+    return holder;
+}
+
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QWidget *instructionCard(const LoadingInstructionDatum &d, bool selected, bool isPrint)
+{
+    QWidget *holder = nullptr;
+    QVBoxLayout *layout = nullptr;
+    column(holder, layout, QStringLiteral("instructionCard"));
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(headerLabel(header(d)), 1);
+    if (isPrint && d.asksForCustomLabel())
+        top->addWidget(chip(QStringLiteral("Custom Label"), theme::customLabelBadge, QStringLiteral("customLabelBadge")));
+    const bool intoStorage = d.isIntoStorage.value_or(false);
+    top->addWidget(chip(QStringLiteral("Into Storage: ") + yesNo(d.isIntoStorage),
+                        intoStorage ? theme::chipYes : theme::chipNo, QStringLiteral("intoStorageChip")));
+    if (selected)
+        top->addWidget(chip(QStringLiteral("Selected"), theme::selectedBadge, QStringLiteral("selectedBadge")));
+    layout->addLayout(top);
+    layout->addWidget(divider());
+
+    layout->addWidget(row(QStringLiteral("Commodity"), QStringLiteral("inventory_2"), d.commodity,
+                          QStringLiteral("Type"), QStringLiteral("category"), d.commodityType));
+    layout->addWidget(row(QStringLiteral("Grade"), QStringLiteral("grade"), nonEmpty(d.grade).value_or(QStringLiteral("--")),
+                          QStringLiteral("Lot #"), QStringLiteral("tag"), nonEmpty(d.lotNumber).value_or(QStringLiteral("--"))));
+    layout->addWidget(row(QStringLiteral("Ad. Service"), QStringLiteral("miscellaneous_services"),
+                          yesNo(d.additionalServiceRequired), QStringLiteral("Q/A"), QStringLiteral("verified"),
+                          yesNo(d.qualityAssuranceRequired)));
+    layout->addWidget(row(QStringLiteral("Notes"), QStringLiteral("notes"), QString(), QStringLiteral("Req"),
+                          QStringLiteral("scale"), amount(d)));
+
+    auto *note = new QLabel(specialNote(d));
+    note->setObjectName(QStringLiteral("specialNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setFont(theme::font(13));
+    note->setContentsMargins(20, 0, 0, 0);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    layout->addWidget(note);
+
+    if (d.specialLoadLimit.toDouble() != 0.0)
+        layout->addWidget(band(QStringLiteral("Special Load Limit: ") + d.specialLoadLimit.toString(),
+                               theme::specialLoadBand, QStringLiteral("specialLoadBand")));
+    if (!d.actionsRequired.empty()) {
+        QStringList actions;
+        for (const QString &a : d.actionsRequired)
+            actions << a;
+        layout->addWidget(band(QStringLiteral("Actions Required: ") + actions.join(QStringLiteral(", ")),
+                               theme::actionsRequiredBand, QStringLiteral("actionsRequiredBand")));
+    }
+    return holder;
+}
+
+QWidget *bookingCard(const Bookings &b, bool selected)
+{
+    QWidget *holder = nullptr;
+    QVBoxLayout *layout = nullptr;
+    column(holder, layout, QStringLiteral("bookingCard"));
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(headerLabel(QStringLiteral("Booking #: ") + b.bookingNumber.value_or(QStringLiteral("--"))), 1);
+    if (selected)
+        top->addWidget(chip(QStringLiteral("Selected"), theme::selectedBadge, QStringLiteral("selectedBadge")));
+    layout->addLayout(top);
+    layout->addWidget(divider());
+
+    const auto numberText = [](const std::optional<JsonNumber> &n) -> std::optional<QString> {
+        if (!n)
+            return std::nullopt;
+        return n->toString();
+    };
+    layout->addWidget(row(QStringLiteral("Customer"), QStringLiteral("person"), b.customer,
+                          QStringLiteral("Priority"), QStringLiteral("flag"), numberText(b.priority)));
+    layout->addWidget(row(QStringLiteral("SS Line"), QStringLiteral("directions_boat"), b.shippingLine,
+                          QStringLiteral("LRD"), QStringLiteral("event"), receivingDate(b)));
+    layout->addWidget(row(QStringLiteral("Total"), QStringLiteral("inventory"),
+                          numberText(b.quantityOfContainerRequested), QStringLiteral("O/S"),
+                          QStringLiteral("pending_actions"), outstanding(b)));
+    layout->addWidget(row(QStringLiteral("Loaded"), QStringLiteral("local_shipping"),
+                          numberText(b.loadedContainersAmount), QStringLiteral("Terminal"),
+                          QStringLiteral("location_on"), b.terminalName.value_or(QStringLiteral("--"))));
+    return holder;
+}
+
+} // namespace yard

@@ -1,0 +1,117 @@
+#include "widgets/task_list/inbound_task_grid_card_screen.h"
+
+#include "controller/task_list_controller.h"
+#include "view/task_list/loading_instruction/loading_instruction.h"
+#include "widgets/equipment_check/resin_check_dialog.h"
+#include "widgets/equipment_check/single_check_dialog.h"
+#include "widgets/task_list/task_list_grid.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace yard {
+
+namespace {
+
+QString orNa(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("N/A");
+}
+
+std::shared_ptr<InboundTaskModel> model()
+{
+    return TaskListController::to().inboundTaskModel.value();
+}
+
+} // namespace
+
+QString InboundTaskGridCardScreen::_cargoTotalLabel(const InboundDatum &row)
+{
+    const bool bags = row.transloadService && *row.transloadService == QLatin1String("BAG");
+    double sum = 0;
+    for (const auto &cargo : row.cargo)
+        sum += (bags ? cargo.cargoAmount : cargo.cargoWeight).value_or(0.0);
+    const auto whole = static_cast<long long>(std::trunc(sum));
+    return QString::number(whole) + (bags ? QStringLiteral(" bag") : QStringLiteral(" kg"));
+}
+
+QString InboundTaskGridCardScreen::lotLabel(const InboundDatum &row)
+{
+    if (!row.cargo.empty()) {
+        const auto &lot = row.cargo.front().lotNumber;
+        if (lot && !lot->trimmed().isEmpty())
+            return *lot;
+    }
+    return QStringLiteral("--");
+}
+
+QWidget *InboundTaskGridCardScreen::buildCard(const InboundDatum &row, std::function<void()> onTap)
+{
+    auto *card = new TaskCard(std::move(onTap));
+    card->setObjectName(QStringLiteral("inboundTaskCard"));
+    auto *column = new QVBoxLayout(card);
+    column->setSpacing(4);
+    column->addWidget(gridRowHeader(QStringLiteral("inventory_2"), row.equipmentNumber.value_or(QString()),
+                                    !row.pendingInspections.empty()));
+    column->addWidget(gridRowDivider());
+    column->addWidget(gridRowTwoColumn(QStringLiteral("person"), orNa(row.customer), QStringLiteral("local_shipping"),
+                                       orNa(row.transloadService)));
+    column->addWidget(gridRowTwoColumn(QStringLiteral("sell"), lotLabel(row), QStringLiteral("all_inbox"),
+                                       orNa(row.commodityType)));
+    column->addWidget(gridRowTwoColumn(QStringLiteral("scale"), _cargoTotalLabel(row), QStringLiteral("info"),
+                                       orNa(row.equipmentStatus)));
+    return card;
+}
+
+void InboundTaskGridCardScreen::openRow(const InboundDatum &row)
+{
+    if (!row.pendingInspections.empty()) {
+        // The unit needs its inspection first; the loading instructions
+        // wait until it is done.
+        const QString id = row.id.value_or(QString());
+        const QString number = row.equipmentNumber.value_or(QString());
+        if (row.commodityType && row.commodityType->toLower() == QLatin1String("resin"))
+            resinInspection(id, number, [row] { openJob(row); });
+        else
+            doInspectionSingle(id, number, QStringLiteral("LOADED INBOUND EQUIPMENT"), inspectedRecordOf(row));
+        return;
+    }
+    openJob(row);
+}
+
+void InboundTaskGridCardScreen::openJob(const InboundDatum &row)
+{
+    openLoadingInstruction(row);
+}
+
+InboundTaskGridCardScreen::InboundTaskGridCardScreen(QWidget *parent)
+    : TaskGridPage(parent)
+{
+    setObjectName(QStringLiteral("inboundTaskGridCardScreen"));
+    auto &tasks = TaskListController::to();
+    Source source;
+    source.rowCount = [] {
+        const auto rows = model();
+        return rows ? int(rows->data.size()) : 0;
+    };
+    source.modelIdentity = []() -> const void * { return model().get(); };
+    source.busy = [] { return TaskListController::to().isLoadingInbound.value(); };
+    source.searched = [] { return TaskListController::to().isInboundSearched.value(); };
+    source.noMore = [] { return TaskListController::to().noMoreInbound; };
+    source.failure = [] { return TaskListController::to().inboundFailure.value(); };
+    source.buildCard = [](int i) {
+        const auto rows = model();
+        const InboundDatum &row = rows->data[std::size_t(i)];
+        return buildCard(row, [rows, i] { openRow(rows->data[std::size_t(i)]); });
+    };
+    source.firstPage = [] { return TaskListController::to().getJobsInbound(); };
+    source.nextPage = [] { return TaskListController::to().getMoreJobsInbound(); };
+    m_model = tasks.inboundTaskModel.addNotifier([this] { scheduleRedraw(); });
+    m_busy = tasks.isLoadingInbound.addNotifier([this] { scheduleRedraw(); });
+    m_searched = tasks.isInboundSearched.addNotifier([this] { scheduleRedraw(); });
+    m_failure = tasks.inboundFailure.addNotifier([this] { scheduleRedraw(); });
+    setSource(std::move(source));
+}
+
+} // namespace yard

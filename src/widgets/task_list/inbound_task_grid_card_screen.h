@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/inbound_task_model.h"
+#include "widgets/task_list/task_card_grid.h"
+
+#include <QPropertyNotifier>
+
+#include <functional>
+#include <optional>
+
+namespace yard {
+
+// The "Inbound" tab: a card per inbound row of TaskListController.
+class InboundTaskGridCardScreen : public TaskGridPage
+{
+    Q_OBJECT
+public:
+    explicit InboundTaskGridCardScreen(QWidget *parent = nullptr);
+
+    // "42 bag" (the cargo amounts, when the service is "BAG") or "0 kg" (the
+    // cargo weights), the sum cut to a whole number.
+    static QString _cargoTotalLabel(const InboundDatum &row);
+    // The lot of the first cargo, or "--".
+    static QString lotLabel(const InboundDatum &row);
+    static QWidget *buildCard(const InboundDatum &row, std::function<void()> onTap = {});
+    // What a tap on the row's card starts.
+    static void openRow(const InboundDatum &row);
+    // The work on the row: its loading instructions.
+    static void openJob(const InboundDatum &row);
+
+private:
+    std::optional<QPropertyNotifier> m_model, m_busy, m_searched, m_failure;
+};
+
+} // namespace yard

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/storage_model.h"
+#include "widgets/task_list/task_card_grid.h"
+
+#include <QPropertyNotifier>
+
+#include <functional>
+#include <optional>
+
+namespace yard {
+
+// The "Storage" tab: a card per storage row of TaskListController.
+class StorageTaskGridCardScreen : public TaskGridPage
+{
+    Q_OBJECT
+public:
+    explicit StorageTaskGridCardScreen(QWidget *parent = nullptr);
+
+    static QWidget *buildCard(const StorageDatum &row, std::function<void()> onTap = {});
+    // What a tap on the row's card starts.
+    static void openRow(const StorageDatum &row);
+
+private:
+    std::optional<QPropertyNotifier> m_model, m_busy, m_searched, m_failure;
+};
+
+} // namespace yard

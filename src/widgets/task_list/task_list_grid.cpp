@@ -1,0 +1,196 @@
+#include "widgets/task_list/task_list_grid.h"
+
+#include "config/theme.h"
+#include "widgets/common/glyph_label.h"
+#include "widgets/common/tappable_box.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace yard {
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect box = contentsRect();
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
+    painter.drawText(box, int(alignment()) | Qt::TextSingleLine, shown);
+}
+
+namespace {
+
+ElidedLabel *cellText(const QString &name, const QString &text, int weight)
+{
+    auto *label = new ElidedLabel(text);
+    label->setObjectName(name);
+    label->setFont(theme::font(14, weight));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::calendarInk.name()));
+    return label;
+}
+
+GlyphLabel *cellIcon(const QString &name, const QString &icon, int size, const QColor &color = theme::cardIcon)
+{
+    auto *glyph = new GlyphLabel(icon, color, size);
+    glyph->setObjectName(name);
+    glyph->setFixedSize(size + 2, size + 2);
+    glyph->setAlignment(Qt::AlignCenter);
+    return glyph;
+}
+
+QWidget *cell(const QString &iconName, const QString &icon, int gap, const QString &textName, const QString &text)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("rowCell"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    row->addWidget(cellIcon(iconName, icon, 14));
+    row->addWidget(cellText(textName, text, 400), 1);
+    return box;
+}
+
+GlyphLabel *statusMarker(bool pending, int size)
+{
+    auto *marker = cellIcon(QStringLiteral("statusMarker"), QStringLiteral("assignment_turned_in"), size,
+                            pending ? theme::markerPending : theme::markerDone);
+    marker->setProperty("pending", pending);
+    marker->setProperty("markerColor", (pending ? theme::markerPending : theme::markerDone).name());
+    marker->setToolTip(pending ? QStringLiteral("Inspection pending") : QStringLiteral("No inspection pending"));
+    return marker;
+}
+
+} // namespace
+
+QWidget *gridRowTwoColumn(const QString &icon1, const QString &text1, const QString &icon2, const QString &text2)
+{
+    auto *rowWidget = new QWidget;
+    rowWidget->setObjectName(QStringLiteral("gridRowTwoColumn"));
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(8);
+    row->addWidget(cell(QStringLiteral("rowIcon1"), icon1, 4, QStringLiteral("rowText1"), text1), 1);
+    if (!text2.isEmpty())
+        row->addWidget(cell(QStringLiteral("rowIcon2"), icon2, 10, QStringLiteral("rowText2"), text2), 1);
+    return rowWidget;
+}
+
+QWidget *gridRowHeader(const QString &icon, const QString &title, std::optional<bool> status)
+{
+    auto *rowWidget = new QWidget;
+    rowWidget->setObjectName(QStringLiteral("gridRowHeader"));
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(8);
+    row->addWidget(cellIcon(QStringLiteral("rowHeaderIcon"), icon, 16));
+    row->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, 700), 1);
+    if (status)
+        row->addWidget(statusMarker(*status, 14));
+    return rowWidget;
+}
+
+QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, const QString &statusText,
+                              const std::optional<QString> &lastBookingNumber,
+                              std::function<void(const QString &)> onBookingTap)
+{
+    auto *rowWidget = new QWidget;
+    rowWidget->setObjectName(QStringLiteral("gridRowHeaderForYard"));
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(8);
+    row->addWidget(cellIcon(QStringLiteral("rowHeaderIcon"), QStringLiteral("inventory_2"), 24));
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, 700));
+    const QColor statusColor = widgetBorderColor(statusText);
+    auto *badge = new QLabel(statusText);
+    badge->setObjectName(QStringLiteral("statusBadge"));
+    badge->setTextFormat(Qt::PlainText);
+    badge->setFont(theme::font(12, 500));
+    QColor tint = statusColor;
+    tint.setAlphaF(0.2f);
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
+                                        " padding: 1px 6px; }")
+                             .arg(theme::calendarInk.name(), tint.name(QColor::HexArgb), statusColor.name()));
+    badge->setProperty("statusColor", statusColor.name());
+    auto *badgeRow = new QHBoxLayout;
+    badgeRow->setContentsMargins(0, 0, 0, 0);
+    badgeRow->addWidget(badge);
+    badgeRow->addSpacing(8);
+    badgeRow->addStretch(1);
+    column->addLayout(badgeRow);
+    row->addLayout(column, 1);
+
+    if (lastBookingNumber) {
+        auto *booking = new TappableBox;
+        booking->setObjectName(QStringLiteral("bookingBadge"));
+        QColor blueTint = theme::bookingBlue;
+        blueTint.setAlphaF(0.2f);
+        booking->setFill(blueTint);
+        booking->setOutline(theme::bookingBlue, 1);
+        booking->setRadius(12);
+        auto *inner = new QHBoxLayout(booking);
+        inner->setContentsMargins(6, 2, 6, 2);
+        inner->setSpacing(5);
+        auto *icon = cellIcon(QStringLiteral("bookingIcon"), QStringLiteral("search"), 15, theme::bookingBlue);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(icon);
+        auto *number = new QLabel(*lastBookingNumber);
+        number->setObjectName(QStringLiteral("bookingNumber"));
+        number->setTextFormat(Qt::PlainText);
+        number->setFont(theme::font(12, 500));
+        number->setStyleSheet(QStringLiteral("color: %1;").arg(theme::bookingBlue.name()));
+        number->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(number);
+        if (onBookingTap) {
+            const QString text = *lastBookingNumber;
+            booking->setOnTap([onBookingTap, text] { onBookingTap(text); });
+        }
+        row->addWidget(booking, 0, Qt::AlignVCenter);
+    }
+    if (status)
+        row->addWidget(statusMarker(*status, 15), 0, Qt::AlignVCenter);
+    return rowWidget;
+}
+
+QColor widgetBorderColor(const QString &status)
+{
+    if (status == QLatin1String("AVAILABLE"))
+        return theme::statusAvailable;
+    if (status == QLatin1String("INBOUND"))
+        return theme::statusInbound;
+    if (status == QLatin1String("OUTBOUND"))
+        return theme::statusOutbound;
+    if (status == QLatin1String("CALLED"))
+        return theme::statusCalled;
+    return theme::statusOther;
+}
+
+QWidget *gridRowDivider()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("gridRowDivider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
+    return line;
+}
+
+} // namespace yard

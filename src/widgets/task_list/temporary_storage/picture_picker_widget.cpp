@@ -1,0 +1,207 @@
+#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+
+#include "config/theme.h"
+#include "controller/equipment_check_controller.h"
+#include "utils/launch.h"
+#include "widgets/common/glyph_label.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/task_list/temporary_storage/flow_layout.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace yard {
+
+namespace {
+
+constexpr int kTileSide = 80;
+
+// The picture cropped to fill the tile.
+QPixmap tilePicture(const QString &file)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    const QImage scaled = image.scaled(kTileSide, kTileSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect crop((scaled.width() - kTileSide) / 2, (scaled.height() - kTileSide) / 2, kTileSide, kTileSide);
+    return QPixmap::fromImage(scaled.copy(crop));
+}
+
+// Asks the camera or the file picker for a picture, closes the dialog, then
+// hands the picture on; a cancelled pick hands nothing on.
+QCoro::Task<void> pickPicture(bool camera, QPointer<OverlayDialog> dialog,
+                              PicturePickerWidget::PickedCallback onPicked, QPointer<PicturePickerWidget> owner,
+                              int index, QString pictureType)
+{
+    std::optional<QString> file;
+    if (camera) {
+        auto take = InspectionController::to().inspectionPictureFromCamera();
+        file = co_await std::move(take);
+    } else {
+        auto pick = InspectionController::to().inspectionPictureFromGallery();
+        file = co_await std::move(pick);
+    }
+    OverlayManager::instance().closeDialog(dialog);
+    if (owner && file && onPicked)
+        onPicked(index, pictureType, *file);
+}
+
+} // namespace
+
+PicturePickerWidget::PicturePickerWidget(QList<PictureModel> slots, PickedCallback onPicked, QWidget *parent)
+    : QWidget(parent)
+    , m_slots(std::move(slots))
+    , m_onPicked(std::move(onPicked))
+{
+    setObjectName(QStringLiteral("picturePickerWidget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto *title = new QLabel(QStringLiteral("Transaction Pictures"), this);
+    title->setObjectName(QStringLiteral("picturePickerTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(theme::font(18, 700));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    column->addWidget(title);
+    m_tileHolder = new QWidget(this);
+    m_flow = new FlowLayout(m_tileHolder, 10, 10);
+    column->addWidget(m_tileHolder);
+    rebuild();
+}
+
+void PicturePickerWidget::setSlots(const QList<PictureModel> &slots)
+{
+    if (slots == m_slots)
+        return;
+    m_slots = slots;
+    rebuild();
+}
+
+QList<TappableBox *> PicturePickerWidget::tiles() const
+{
+    QList<TappableBox *> out;
+    for (const QPointer<TappableBox> &tile : m_tiles)
+        if (tile)
+            out.append(tile);
+    return out;
+}
+
+void PicturePickerWidget::rebuild()
+{
+    m_tiles.clear();
+    // Old tiles go later: a rebuild may come from a tap on one of them.
+    while (QLayoutItem *item = m_flow->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (int index = 0; index < m_slots.size(); ++index) {
+        const PictureModel &slot = m_slots.at(index);
+        auto *cell = new QWidget(m_tileHolder);
+        cell->setObjectName(QStringLiteral("pictureSlot"));
+        cell->setFixedWidth(100);
+        auto *cellColumn = new QVBoxLayout(cell);
+        cellColumn->setContentsMargins(0, 0, 0, 0);
+        cellColumn->setSpacing(6);
+        auto *tile = new TappableBox(cell);
+        tile->setObjectName(QStringLiteral("pictureSlotTile"));
+        tile->setFixedSize(kTileSide, kTileSide);
+        tile->setRadius(8);
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->setProperty("hasPicture", slot.pictureFile.has_value());
+        auto *tileLayout = new QVBoxLayout(tile);
+        tileLayout->setContentsMargins(0, 0, 0, 0);
+        if (slot.pictureFile) {
+            auto *picture = new QLabel(tile);
+            picture->setObjectName(QStringLiteral("pictureSlotImage"));
+            picture->setPixmap(tilePicture(*slot.pictureFile));
+            picture->setFixedSize(kTileSide, kTileSide);
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+            tileLayout->addWidget(picture);
+        } else {
+            tile->setFill(theme::transferSlotFill);
+            tileLayout->addWidget(new GlyphLabel(QStringLiteral("add"), theme::textSecondary, 32, tile), 0,
+                                  Qt::AlignCenter);
+        }
+        tile->setOnTap([this, index] { openPicker(index); });
+        cellColumn->addWidget(tile, 0, Qt::AlignHCenter);
+        auto *type = new QLabel(slot.pictureType, cell);
+        type->setObjectName(QStringLiteral("pictureSlotType"));
+        type->setTextFormat(Qt::PlainText);
+        type->setFont(theme::font(12));
+        type->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        type->setWordWrap(true);
+        type->setFixedWidth(100);
+        cellColumn->addWidget(type);
+        m_flow->addWidget(cell);
+        m_tiles.append(tile);
+    }
+    m_flow->invalidate();
+    updateGeometry();
+}
+
+QPointer<OverlayDialog> PicturePickerWidget::openPicker(int index)
+{
+    if (index < 0 || index >= m_slots.size())
+        return {};
+    const QString pictureType = m_slots.at(index).pictureType;
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("addImageDialog"));
+    card->setFill(theme::white);
+    card->setRadius(20);
+    card->setShadow(theme::softShadow, 8, 24);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 24, 28, 28);
+    column->setSpacing(20);
+    auto *title = new QLabel(QStringLiteral("Add Image"), card);
+    title->setObjectName(QStringLiteral("addImageTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(theme::font(20, 700));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(16);
+    auto wrap = [card](QWidget *face, const QString &name) {
+        auto *box = new TappableBox(card);
+        box->setObjectName(name);
+        box->setCursor(Qt::PointingHandCursor);
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        face->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(face);
+        return box;
+    };
+    auto *gallery = wrap(imagePickerButton(QStringLiteral("photo"), QStringLiteral("Pick from Gallery")),
+                         QStringLiteral("pickFromGalleryButton"));
+    auto *camera = wrap(imagePickerButton(QStringLiteral("camera_alt"), QStringLiteral("Take Picture")),
+                        QStringLiteral("takePictureButton"));
+    buttons->addWidget(gallery);
+    buttons->addWidget(camera);
+    column->addLayout(buttons);
+
+    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    QPointer<PicturePickerWidget> self(this);
+    // One pick per dialog: a second tap while the first runs does nothing.
+    auto busy = std::make_shared<bool>(false);
+    auto start = [busy, handle, onPicked = m_onPicked, self, index, pictureType](bool useCamera) {
+        if (*busy)
+            return;
+        *busy = true;
+        launch(pickPicture(useCamera, handle, onPicked, self, index, pictureType), QStringLiteral("picture pick"));
+    };
+    gallery->setOnTap([start] { start(false); });
+    camera->setOnTap([start] { start(true); });
+    return handle;
+}
+
+} // namespace yard

@@ -1,0 +1,110 @@
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
+
+#include "config/theme.h"
+#include "widgets/common/glyph_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace yard {
+
+TransferElidedLabel::TransferElidedLabel(const QString &text, QWidget *parent)
+    : QLabel(parent)
+    , m_full(text)
+{
+    setTextFormat(Qt::PlainText);
+    setMinimumWidth(10);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setText(text);
+}
+
+void TransferElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+    setText(shown);
+    setToolTip(shown == m_full ? QString() : m_full);
+}
+
+QWidget *cardValueLine(const QString &icon, const QString &label, const QString &value)
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("cardValueLine"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new GlyphLabel(icon, theme::textSecondary, 15, line));
+    auto *caption = new QLabel(label + QStringLiteral(": "), line);
+    caption->setObjectName(QStringLiteral("cardValueLabel"));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFont(theme::font(13));
+    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textSecondary.name()));
+    row->addWidget(caption);
+    auto *text = new TransferElidedLabel(value, line);
+    text->setObjectName(QStringLiteral("cardValue"));
+    text->setFont(theme::font(13, 600));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    row->addWidget(text, 1);
+    return line;
+}
+
+int ToggleSwitch::animationMs = 150;
+
+ToggleSwitch::ToggleSwitch(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    m_animation = new QVariantAnimation(this);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_knob = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        m_animation->stop();
+        if (animationMs <= 0 || !isVisible()) {
+            m_knob = on ? 1 : 0;
+            update();
+            return;
+        }
+        m_animation->setDuration(animationMs);
+        m_animation->setStartValue(m_knob);
+        m_animation->setEndValue(on ? 1.0 : 0.0);
+        m_animation->start();
+    });
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return {52, 30};
+}
+
+void ToggleSwitch::nextCheckState()
+{
+    setChecked(!isChecked());
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(2, 5, -2, -5);
+    QColor off = theme::transferChipBorder;
+    QColor on = theme::transferGreen;
+    const qreal t = m_knob;
+    const QColor fill = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
+                                         off.greenF() + (on.greenF() - off.greenF()) * t,
+                                         off.blueF() + (on.blueF() - off.blueF()) * t);
+    QPainterPath path;
+    path.addRoundedRect(track, track.height() / 2, track.height() / 2);
+    painter.fillPath(path, fill);
+    const qreal knob = height() - 6;
+    const qreal x = 3 + (width() - 6 - knob) * t;
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    painter.setBrush(theme::white);
+    painter.drawEllipse(QRectF(x, 3, knob, knob));
+}
+
+} // namespace yard

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/temporary_storage.h"
+#include "widgets/task_list/task_card_grid.h"
+
+#include <QPropertyNotifier>
+
+#include <functional>
+#include <optional>
+
+namespace yard {
+
+// The "Temporary Storage" tab: a card per temporary-storage row of
+// TaskListController.
+class TemporaryStorageTaskGridCardScreen : public TaskGridPage
+{
+    Q_OBJECT
+public:
+    explicit TemporaryStorageTaskGridCardScreen(QWidget *parent = nullptr);
+
+    // "120" when neither inbound unit has a count, else "120 (80+40)";
+    // absent counts are 0.
+    static QString _bagAmountLabel(const temporary_storage::Datum &row);
+    static QWidget *buildCard(const temporary_storage::Datum &row, std::function<void()> onTap = {});
+    // What a tap on the row's card starts.
+    static void openRow(const temporary_storage::Datum &row);
+
+private:
+    std::optional<QPropertyNotifier> m_model, m_busy, m_searched, m_failure;
+};
+
+} // namespace yard

@@ -1,0 +1,225 @@
+// The stand-in's task lists, read by the application's own controller after
+// a real sign-in: paging, searches, the day and the yard.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/api.h"
+#include "config/settings.h"
+#include "controller/location_controller.h"
+#include "controller/registry.h"
+#include "controller/task_list_controller.h"
+#include "standin_server.h"
+#include "task_list_data.h"
+#include "utils/json.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+#include <qcoro/qcoronetworkreply.h>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+QCoro::Task<QByteArray> post(QUrl url, QByteArray body)
+{
+    // Deleted later: the coroutine resumes inside the reply's finished().
+    auto *nam = new QNetworkAccessManager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *reply = nam->post(request, body);
+    co_await reply;
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    nam->deleteLater();
+    co_return answer;
+}
+
+QString textOf(const boost::json::object &o, std::string_view key)
+{
+    const auto *v = o.if_contains(key);
+    return v && v->is_string() ? QString::fromStdString(std::string(v->get_string())) : QString();
+}
+
+} // namespace
+
+class TestTaskListStandin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void inboundPagesThroughTheDay();
+    void searchesNarrowTheLists_data();
+    void searchesNarrowTheLists();
+    void dayAndYardChooseTheWork();
+    void temporaryStorageCarriesPallets();
+
+private:
+    TaskListController &controller();
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_server;
+};
+
+void TestTaskListStandin::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    standin::StandinOptions options;
+    options.demoPassword = QStringLiteral("tasks-pw");
+    options.log = [](const QString &) {};
+    m_server = std::make_unique<standin::StandinServer>(options);
+    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
+    qputenv("YARD_API_BASE_URL", m_server->baseUrl().toString().toUtf8());
+    Settings::reload();
+    Api::rebuild();
+    QUrl login = m_server->baseUrl();
+    login.setPath(QStringLiteral("/Auth/Login"));
+    const QByteArray reply =
+        runTask(post(login, QByteArray(R"({"email":"operator@eastpier.yard","password":"tasks-pw"})")));
+    const boost::json::value parsed = json::parse(reply);
+    const auto *data = parsed.as_object().if_contains("data");
+    QVERIFY(data && data->is_object());
+    m_app->storeTokens(textOf(data->as_object(), "accessToken"), textOf(data->as_object(), "refreshToken"));
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+}
+
+void TestTaskListStandin::cleanup()
+{
+    AppFixture::closeOverlays();
+    m_app.reset();
+    m_server.reset();
+    qunsetenv("YARD_API_BASE_URL");
+}
+
+TaskListController &TestTaskListStandin::controller()
+{
+    TaskListController &c = Registry::instance().put(std::make_unique<TaskListController>(), true);
+    [&] {
+        QTRY_VERIFY(!c.isLoadingInbound && !c.isLoadingStorage && !c.isLoadingTemporaryStorage
+                    && !c.isLoadingInboundPrint && !c.isLoadingStoragePrint);
+    }();
+    return c;
+}
+
+void TestTaskListStandin::inboundPagesThroughTheDay()
+{
+    TaskListController &c = controller();
+    // 50 units today: 21 + 21 + 8.
+    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(21));
+    QVERIFY(!c.noMoreInbound);
+    runTask(c.getMoreJobsInbound());
+    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(42));
+    QVERIFY(!c.noMoreInbound);
+    runTask(c.getMoreJobsInbound());
+    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(50));
+    QVERIFY(c.noMoreInbound);
+    QCOMPARE(c.inboundPage, 3);
+
+    int pending = 0;
+    QSet<QString> ids;
+    for (const InboundDatum &row : c.inboundTaskModel.value()->data) {
+        ids.insert(*row.id);
+        QVERIFY(row.billedAmount);
+        QCOMPARE(row.currentLocation, std::optional<QString>("EASTPIER"));
+        QCOMPARE(row.scheduleDate->date(), QDate::currentDate());
+        pending += row.pendingInspections.empty() ? 0 : 1;
+    }
+    QCOMPARE(ids.size(), 50);
+    QVERIFY(pending > 0 && pending < 50);
+    // Only the units whose bookings need labels are print jobs.
+    const auto &print = c.inboundPrintModel.value()->data;
+    QVERIFY(!print.empty() && print.size() < 21);
+    for (const InboundDatum &row : print)
+        QVERIFY(*row.transloadBookings.at(0).isLabelRequired);
+    QCOMPARE(c.storageTaskModel.value()->data.size(), std::size_t(21));
+}
+
+void TestTaskListStandin::searchesNarrowTheLists_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("search");
+    QTest::addRow("Grade") << "Grade" << "pp 1024";
+    QTest::addRow("Lot #") << "Lot #" << "LOT-S7103";
+    QTest::addRow("Location ID") << "Location ID" << "SILO";
+}
+
+void TestTaskListStandin::searchesNarrowTheLists()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, search);
+    TaskListController &c = controller();
+    c.storageFilter = filter;
+    c.storageSearchField = search;
+    runTask(c.getJobsStorage());
+    const auto &rows = c.storageTaskModel.value()->data;
+    QVERIFY(!rows.empty());
+    for (const StorageDatum &row : rows) {
+        const QString value = filter == QLatin1String("Grade") ? *row.commodityGrade
+                            : filter == QLatin1String("Lot #") ? *row.lotNumber
+                                                                : *row.locationCode;
+        QVERIFY2(value.contains(search, Qt::CaseInsensitive), qPrintable(value));
+    }
+
+    c.inboundSearchField = QStringLiteral("MSCU");
+    runTask(c.getJobsInbound());
+    QVERIFY(!c.inboundTaskModel.value()->data.empty());
+    for (const InboundDatum &row : c.inboundTaskModel.value()->data) {
+        QVERIFY(row.equipmentNumber->startsWith(QLatin1String("MSCU")));
+        QCOMPARE(row.equipmentNumber->size(), 11);
+    }
+}
+
+void TestTaskListStandin::dayAndYardChooseTheWork()
+{
+    TaskListController &c = controller();
+    c.changeSelectedDay(QDateTime::currentDateTime().addDays(1));
+    QTRY_VERIFY(!c.isLoadingInbound && !c.isLoadingStorage);
+    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(4));
+    QVERIFY(c.noMoreInbound);
+    QCOMPARE(c.storageTaskModel.value()->data.size(), std::size_t(4));
+
+    c.changeSelectedDay(QDateTime::currentDateTime().addDays(5));
+    QTRY_VERIFY(!c.isLoadingInbound);
+    QVERIFY(c.inboundTaskModel.value()->data.empty());
+
+    LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
+    c.changeSelectedDay(QDateTime::currentDateTime());
+    QTRY_VERIFY(!c.isLoadingInbound && !c.isLoadingStorage);
+    QVERIFY(c.inboundTaskModel.value()->data.empty());
+    QVERIFY(c.storageTaskModel.value()->data.empty());
+}
+
+void TestTaskListStandin::temporaryStorageCarriesPallets()
+{
+    TaskListController &c = controller();
+    const auto &rows = c.temporaryStorageModel.value()->data;
+    QCOMPARE(rows.size(), std::size_t(8));
+    for (const auto &row : rows) {
+        QVERIFY(!row.pallets.empty());
+        qint64 pallets = 0;
+        for (const auto &[label, items] : row.pallets) {
+            QVERIFY(QDate::fromString(label, Qt::ISODate).isValid());
+            pallets += qint64(items.size());
+        }
+        QCOMPARE(row.palletAmount, std::optional<qint64>(pallets));
+    }
+
+    // What another endpoint changes shows at the next read.
+    auto *store = standin::taskListStore(*m_server);
+    QVERIFY(store);
+    store->temporary.removeFirst();
+    c.temporaryLotSearchField = QStringLiteral("LOT-T520");
+    runTask(c.getJobsTemporaryStorage());
+    // LOT-T5200 was removed: only LOT-T5207 is left of the two.
+    QCOMPARE(c.temporaryStorageModel.value()->data.size(), std::size_t(1));
+    QCOMPARE(c.temporaryStorageModel.value()->data.front().lotNumber, std::optional<QString>(QStringLiteral("LOT-T5207")));
+}
+
+QTEST_MAIN(TestTaskListStandin)
+#include "tst_task_list_standin.moc"

@@ -1,0 +1,714 @@
+// The two transfers out of temporary storage against a fake back end: what
+// each screen checks before it sends anything, the exact requests, and what
+// the operator sees after the server's answer.
+
+#include "app_fixture.h"
+#include "camera_support.h"
+#include "task_runner.h"
+
+#include "config/theme.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/registry.h"
+#include "controller/sidebar_controller.h"
+#include "controller/task_list_controller.h"
+#include "utils/json.h"
+#include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
+#include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
+#include "widgets/common/animated_button.h"
+#include "widgets/common/basic_search_field.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/task_list/temporary_storage/booking_list_widget.h"
+#include "widgets/task_list/temporary_storage/container_list_widget.h"
+#include "widgets/task_list/temporary_storage/note_seal_input_row.h"
+#include "widgets/task_list/temporary_storage/pallet_list_widget.h"
+#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
+#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+using temporary_storage::Pallet;
+
+namespace {
+
+const QString kMovePath = QStringLiteral("/TemporaryTransaction/MoveFromTemporaryToPermanentStorage");
+const QString kLoadOutPath = QStringLiteral("/TemporaryTransaction/LoadOutTemporaryTransaction");
+const QString kTemporaryListPath = QStringLiteral("/TemporaryTransaction/GetAllTemporaryTransaction");
+const QString kBookingPath = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
+const QString kOutboundPath = QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet");
+const QString kInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
+const QString kNoEmployee = QStringLiteral("Please select at least one employee for inspection.");
+
+const QByteArray kEmployeeJson = R"({"profileId":41,"userId":"u-41","name":"Dana Reyes"})";
+
+temporary_storage::Datum sampleRow()
+{
+    temporary_storage::Datum row;
+    row.transloadOrderId = QStringLiteral("order-7");
+    row.loadingInstructionId = QStringLiteral("li-7");
+    row.inboundEquipmentNumber = QStringLiteral("TTGX 207729");
+    row.pallets = {{QStringLiteral("2024-05-12 AM"), {Pallet{12, QStringLiteral("tt-12")}, Pallet{3, QStringLiteral("tt-3")}}},
+                   {QStringLiteral("2024-05-13"), {Pallet{7, QStringLiteral("tt-7")}, Pallet{9, std::nullopt}}}};
+    return row;
+}
+
+QByteArray bookingsReply()
+{
+    return R"({"success":true,"totalCount":2,"data":[)"
+           R"({"id":"b-1","bookingId":"BK-1","bookingNumber":"MSC-44120","customer":"Harbor Polymers","shippingLine":"MSCU",)"
+           R"("latestReceivingDate":"2024-05-20T00:00:00","priority":1,"quantityOfContainerRequested":4,"loadedContainersAmount":1,)"
+           R"("containerSizes":[{"code":"40HC","name":"40' High Cube","quantityOfContainerRequested":4,"quantityOfContainerAssigned":2}]},)"
+           R"({"id":"b-2","bookingId":"BK-2","bookingNumber":"HLC-88031","customer":"Harbor Polymers","shippingLine":"HLCU"}]})";
+}
+
+QByteArray containersReply(const QString &bookingRowId)
+{
+    if (bookingRowId == QLatin1String("b-2"))
+        return R"({"success":true,"data":[{"equipmentId":"c-9","equipmentNumber":"HLXU 8812345","equipmentStatus":"EMPTY"}]})";
+    return R"({"success":true,"data":[)"
+           R"({"equipmentId":"c-1","equipmentNumber":"MSCU 1234567","equipmentStatus":"EMPTY","shippingLine":"MSCU","lastLocation":"EASTPIER","maxWeight":30480,"tareWeight":3800,"loadedAmount":0,"sealNumber":[]},)"
+           R"({"equipmentId":"c-2","equipmentNumber":"MSCU 7654321","equipmentStatus":"PARTIAL","loadedAmount":12000.5,"sealNumber":["SL1","SL2"]},)"
+           R"({"equipmentId":"c-3","equipmentNumber":"MSCU 5550001","equipmentStatus":"LOADED"},)"
+           R"({"equipmentId":"c-4","equipmentNumber":"MSCU 5550002","equipmentStatus":"EMPTY","actionsRequired":["EMPTY OUTBOUND EQUIPMENT"]}]})";
+}
+
+json::object bodyOf(const RecordedRequest &request)
+{
+    return json::parse(request.body).as_object();
+}
+
+QString textAt(const json::object &o, std::string_view key)
+{
+    return json::optText(o, key).value_or(QString());
+}
+
+QStringList slotTypes(const QList<PictureModel> &slots)
+{
+    QStringList out;
+    for (const PictureModel &slot : slots)
+        out << slot.pictureType;
+    return out;
+}
+
+// Presses the button and waits for its outcome face.
+AnimatedButton::State pressAndWait(AnimatedButton *button)
+{
+    QList<AnimatedButton::State> seen;
+    QObject listening; // the connection ends with this function
+    QObject::connect(button, &AnimatedButton::stateChanged, &listening,
+                     [&seen](AnimatedButton::State state) { seen << state; });
+    button->click();
+    const bool ended = QTest::qWaitFor([&] {
+        return seen.contains(AnimatedButton::State::Success) || seen.contains(AnimatedButton::State::Error);
+    }, 10000);
+    if (!ended)
+        return AnimatedButton::State::Loading;
+    return seen.contains(AnimatedButton::State::Success) ? AnimatedButton::State::Success : AnimatedButton::State::Error;
+}
+
+// A clean application with the transload routes answered, the task lists
+// registered and the crew known.
+struct Transfers
+{
+    Transfers()
+    {
+        FakeBackend &backend = app.backend();
+        const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
+        for (const QString &path : {QStringLiteral("/Equipment/GetTaskListInboundEquipment"),
+                                   QStringLiteral("/CargoInventory/GetAllCargoInventoryAssigned"), kTemporaryListPath})
+            backend.on("*", path, CannedReply::json(200, empty));
+        backend.on("POST", kBookingPath, CannedReply::json(200, bookingsReply()));
+        backend.on("POST", kOutboundPath, [](const RecordedRequest &request) {
+            const QString booking = textAt(bodyOf(request), "transloadBookingId");
+            return CannedReply::json(200, containersReply(booking));
+        });
+        backend.on("POST", kInspectionPath, CannedReply::json(200, R"({"success":true})"));
+        if (!Registry::instance().has<TaskListController>())
+            Registry::instance().put(std::make_unique<TaskListController>(), true);
+        settle();
+
+        CrewModel dana;
+        dana.profileId = JsonNumber::whole(41);
+        dana.userId = QStringLiteral("u-41");
+        dana.fullName = QStringLiteral("Dana Reyes");
+        InspectionController::to().crewList = QList<CrewModel>{dana};
+        // The screen is the top of the shell's stack while it is open.
+        SidebarController::to().pushScreen([] { return new QWidget; });
+        backend.clearRequests();
+    }
+
+    // Nothing may still be on its way when the next test rebuilds the client.
+    ~Transfers() { settle(); }
+
+    void settle()
+    {
+        const TaskListController &lists = TaskListController::to();
+        const InboundTransloadController &transload = InboundTransloadController::to();
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] {
+            return app.backend().pendingCount() == 0 && !lists.isLoadingInbound.value() && !lists.isLoadingStorage.value()
+                && !lists.isLoadingTemporaryStorage.value() && !lists.isLoadingInboundPrint.value()
+                && !lists.isLoadingStoragePrint.value() && !transload.isLoadingBookings.value()
+                && !transload.isLoadingOutboundEquipment.value();
+        }, 5000);
+    }
+
+    void chooseEmployee() { InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")}; }
+    int stackSize() const { return int(SidebarController::to().screenStack.size()); }
+    int temporaryReloads() { return app.backend().count(kTemporaryListPath); }
+
+    AppFixture app;
+    SnackbarLog snackbars;
+};
+
+// The load-out screen with its bookings loaded.
+struct LoadOut : Transfers
+{
+    LoadOut()
+        : screen(std::make_unique<TemporaryStorageToOutbound>(sampleRow()))
+    {
+        screen->resize(1200, 900);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !screen->bookingList()->cards().isEmpty(); }, 5000);
+    }
+
+    TransloadBookingDatum booking(const QString &id) const
+    {
+        for (const TransloadBookingDatum &b : InboundTransloadController::to().transloadBookings.value().data)
+            if (b.id == id)
+                return b;
+        return {};
+    }
+    void selectBooking(const QString &id)
+    {
+        screen->selectBooking(booking(id));
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !InboundTransloadController::to().isLoadingOutboundEquipment.value(); }, 5000);
+    }
+    OutboundEquipementDatum container(const QString &id) const
+    {
+        for (const OutboundEquipementDatum &c : InboundTransloadController::to().outboundEquipment.value().data)
+            if (c.equipmentId == id)
+                return c;
+        return {};
+    }
+    void fillSlots(const QString &file)
+    {
+        for (int i = 0; i < screen->pictureSlots().size(); ++i)
+            screen->setSlotPicture(i, screen->pictureSlots().at(i).pictureType, file);
+    }
+
+    std::unique_ptr<TemporaryStorageToOutbound> screen;
+};
+
+} // namespace
+
+class TestTransfers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void toPermanentSendsItsBody_data();
+    void toPermanentSendsItsBody();
+    void refusedMoveKeepsTheScreen_data();
+    void refusedMoveKeepsTheScreen();
+    void noEmployeeSendsNothing_data();
+    void noEmployeeSendsNothing();
+
+    void loadOutChecksEveryInputFirst_data();
+    void loadOutChecksEveryInputFirst();
+    void loadOutUploadsPicturesThenSends_data();
+    void loadOutUploadsPicturesThenSends();
+    void refusedLoadOutKeepsTheScreen();
+    void bookingChangeClearsTheContainer();
+    void loadedSwitchKeepsOneSlot();
+    void containerTapSlotRules_data();
+    void containerTapSlotRules();
+    void containerWithPendingActionsIsNotSelected();
+    void cancelledPickKeepsThePicture();
+    void bookingSearchFollowsTheThreeCharacterRule();
+    void containerCardShowsItsValues();
+    void transloadOptionsOpenTheTransferScreens_data();
+    void transloadOptionsOpenTheTransferScreens();
+};
+
+void TestTransfers::toPermanentSendsItsBody_data()
+{
+    QTest::addColumn<QList<qint64>>("picks");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray employee = kEmployeeJson;
+    QTest::newRow("picked out of order, notes trimmed")
+        << QList<qint64>{12, 3, 7} << "  Stack by door 3  "
+        << R"({"temporaryTransactionIdList":["tt-3","tt-7","tt-12"],"outboundEquipmentId":"00000000","employee":)" + employee
+               + R"(,"notes":"Stack by door 3"})";
+    QTest::newRow("pallet without id left out, blank notes null")
+        << QList<qint64>{9, 7} << "   "
+        << R"({"temporaryTransactionIdList":["tt-7"],"outboundEquipmentId":"00000000","employee":)" + employee
+               + R"(,"notes":null})";
+    QTest::newRow("nothing picked is still sent")
+        << QList<qint64>{} << ""
+        << R"({"temporaryTransactionIdList":[],"outboundEquipmentId":"00000000","employee":)" + employee
+               + R"(,"notes":null})";
+}
+
+void TestTransfers::toPermanentSendsItsBody()
+{
+    QFETCH(QList<qint64>, picks);
+    QFETCH(QString, notes);
+    QFETCH(QByteArray, body);
+
+    Transfers t;
+    t.app.backend().on("PUT", kMovePath, CannedReply::json(200, R"({"success":true,"errors":[]})"));
+    auto screen = std::make_unique<TemporaryStorageToPermanent>(sampleRow());
+    t.chooseEmployee();
+    for (qint64 number : picks) {
+        for (const Pallet &p : screen->palletList()->getAllPallets())
+            if (p.palletNumber == number)
+                screen->palletList()->togglePallet(p);
+    }
+    screen->noteSealRow()->notesField()->setText(notes);
+    QVERIFY(!screen->noteSealRow()->sealField()); // no seals on this screen
+
+    QCOMPARE(pressAndWait(screen->saveButton()), AnimatedButton::State::Success);
+    QCOMPARE(t.app.backend().count(kMovePath), 1);
+    const RecordedRequest sent = t.app.backend().lastRequestTo(kMovePath);
+    QCOMPARE(sent.method, QByteArray("PUT"));
+    QCOMPARE(sent.body, body);
+    // Done: the screen closes, the operator is told, the list reloads.
+    QCOMPARE(t.stackSize(), 0);
+    QTRY_VERIFY(t.snackbars.shown.join('\n').contains(QStringLiteral("Successfully saved")));
+    QTRY_COMPARE(t.temporaryReloads(), 1);
+}
+
+void TestTransfers::refusedMoveKeepsTheScreen_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("popup");
+
+    QTest::newRow("200 without success") << 200 << QByteArray(R"({"success":false,"errors":["Pallet 3 is locked"]})")
+                                         << R"(Failed: "[Pallet 3 is locked]")";
+    QTest::newRow("400 with two errors") << 400 << QByteArray(R"({"success":false,"errors":["E1","E2"]})")
+                                         << R"(Failed: "[E1, E2]")";
+    QTest::newRow("no errors list") << 200 << QByteArray(R"({"success":false})")
+                                    << R"x(Failed: "The server did not accept the request (status code 200)")x";
+}
+
+void TestTransfers::refusedMoveKeepsTheScreen()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, popup);
+
+    Transfers t;
+    t.app.backend().on("PUT", kMovePath, CannedReply::json(status, reply));
+    auto screen = std::make_unique<TemporaryStorageToPermanent>(sampleRow());
+    t.chooseEmployee();
+    QCOMPARE(pressAndWait(screen->saveButton()), AnimatedButton::State::Error);
+    QCOMPARE(t.app.backend().count(kMovePath), 1);
+    QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), popup);
+    QCOMPARE(t.stackSize(), 1);
+    QCOMPARE(t.temporaryReloads(), 0);
+    QVERIFY(!t.snackbars.shown.join('\n').contains(QStringLiteral("Successfully saved")));
+}
+
+void TestTransfers::noEmployeeSendsNothing_data()
+{
+    QTest::addColumn<bool>("loadOut");
+    QTest::newRow("to permanent storage") << false;
+    QTest::newRow("load-out") << true;
+}
+
+void TestTransfers::noEmployeeSendsNothing()
+{
+    QFETCH(bool, loadOut);
+    Transfers t;
+    // A crew chosen before the screen opened does not carry over.
+    t.chooseEmployee();
+    std::unique_ptr<QWidget> screen;
+    AnimatedButton *save = nullptr;
+    if (loadOut) {
+        auto s = std::make_unique<TemporaryStorageToOutbound>(sampleRow());
+        save = s->saveButton();
+        screen = std::move(s);
+    } else {
+        auto s = std::make_unique<TemporaryStorageToPermanent>(sampleRow());
+        save = s->saveButton();
+        screen = std::move(s);
+    }
+    QVERIFY(InspectionController::to().selectedEmployees.value().isEmpty());
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return t.app.backend().pendingCount() == 0; }, 5000);
+    t.app.backend().clearRequests();
+
+    QCOMPARE(pressAndWait(save), AnimatedButton::State::Error);
+    QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), kNoEmployee);
+    QCOMPARE(t.app.backend().requests().size(), 0);
+    QCOMPARE(t.stackSize(), 1);
+}
+
+void TestTransfers::loadOutChecksEveryInputFirst_data()
+{
+    QTest::addColumn<bool>("employee");
+    QTest::addColumn<QString>("booking");   // booking row id, empty for none
+    QTest::addColumn<QString>("container"); // equipment id, empty for none
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("pictures");     // every slot filled
+    QTest::addColumn<QString>("popup");
+
+    QTest::newRow("no employee") << false << "b-1" << "c-1" << false << true << kNoEmployee;
+    QTest::newRow("no booking") << true << "" << "" << false << true << "Please select a booking.";
+    QTest::newRow("no container") << true << "b-1" << "" << false << true << "Please select a container.";
+    QTest::newRow("loaded picture missing") << true << "b-1" << "c-3" << true << false
+                                            << "Please add a image in LOADED OUTBOUND EQUIPMENT";
+    // The partial slot is filled, the loaded one is not: nothing at all goes,
+    // not even the picture that is there.
+    QTest::newRow("second slot missing") << true << "b-1" << "c-1" << true << false
+                                         << "Please add a image in LOADED OUTBOUND EQUIPMENT";
+}
+
+void TestTransfers::loadOutChecksEveryInputFirst()
+{
+    QFETCH(bool, employee);
+    QFETCH(QString, booking);
+    QFETCH(QString, container);
+    QFETCH(bool, loaded);
+    QFETCH(bool, pictures);
+    QFETCH(QString, popup);
+
+    LoadOut t;
+    test::PictureFile picture;
+    if (employee)
+        t.chooseEmployee();
+    if (!booking.isEmpty())
+        t.selectBooking(booking);
+    if (!container.isEmpty())
+        t.screen->tapContainer(t.container(container));
+    if (pictures)
+        t.fillSlots(picture.path());
+    else if (!t.screen->pictureSlots().isEmpty() && t.screen->pictureSlots().first().pictureType != QLatin1String(TemporaryStorageToOutbound::kLoadedSlot))
+        t.screen->setSlotPicture(0, t.screen->pictureSlots().first().pictureType, picture.path());
+    t.screen->onLoadedChanged(loaded);
+    t.app.backend().clearRequests();
+
+    QCOMPARE(pressAndWait(t.screen->saveButton()), AnimatedButton::State::Error);
+    QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), popup);
+    QCOMPARE(t.app.backend().count(kInspectionPath), 0);
+    QCOMPARE(t.app.backend().count(kLoadOutPath), 0);
+    QCOMPARE(t.stackSize(), 1);
+}
+
+void TestTransfers::loadOutUploadsPicturesThenSends_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("seals");
+    QTest::addColumn<QStringList>("slots");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("loaded, seals split")
+        << true << "SL100, SL200,"
+        << QStringList{"PARTIAL OUTBOUND EQUIPMENT", "LOADED OUTBOUND EQUIPMENT"}
+        << R"({"temporaryTransactionIdList":["tt-3","tt-12"],"bookingId":"BK-1","outboundEquipmentId":"c-1",)"
+           R"("sealNumber":["SL100","SL200"],"isOutboundEquipmentLoaded":true,"employee":)" + kEmployeeJson
+               + R"(,"notes":"Strapped"})";
+    QTest::newRow("not loaded, typed seals ignored")
+        << false << "SL100"
+        << QStringList{"PARTIAL OUTBOUND EQUIPMENT"}
+        << R"({"temporaryTransactionIdList":["tt-3","tt-12"],"bookingId":"BK-1","outboundEquipmentId":"c-1",)"
+           R"("sealNumber":[],"isOutboundEquipmentLoaded":false,"employee":)" + kEmployeeJson + R"(,"notes":"Strapped"})";
+}
+
+void TestTransfers::loadOutUploadsPicturesThenSends()
+{
+    QFETCH(bool, loaded);
+    QFETCH(QString, seals);
+    QFETCH(QStringList, slots);
+    QFETCH(QByteArray, body);
+
+    LoadOut t;
+    t.app.backend().on("PUT", kLoadOutPath, CannedReply::json(200, R"({"success":true})"));
+    test::PictureFile picture(Qt::darkRed, {320, 240});
+    t.chooseEmployee();
+    t.screen->palletList()->togglePallet(Pallet{12, QStringLiteral("tt-12")});
+    t.screen->palletList()->togglePallet(Pallet{3, QStringLiteral("tt-3")});
+    t.selectBooking(QStringLiteral("b-1"));
+    t.screen->tapContainer(t.container(QStringLiteral("c-1")));
+    // Seals are typed while loaded is on; switching it off keeps the text.
+    t.screen->onLoadedChanged(true);
+    QVERIFY(t.screen->noteSealRow()->sealField());
+    t.screen->noteSealRow()->sealField()->setText(seals);
+    t.screen->onLoadedChanged(loaded);
+    t.screen->noteSealRow()->notesField()->setText(QStringLiteral(" Strapped "));
+    QCOMPARE(slotTypes(t.screen->pictureSlots()), slots);
+    t.fillSlots(picture.path());
+    t.app.backend().clearRequests();
+
+    QCOMPARE(pressAndWait(t.screen->saveButton()), AnimatedButton::State::Success);
+
+    const QList<RecordedRequest> requests = t.app.backend().requests();
+    QStringList order;
+    for (const RecordedRequest &r : requests)
+        if (r.path != kTemporaryListPath)
+            order << r.path;
+    QStringList expected;
+    for (int i = 0; i < slots.size(); ++i)
+        expected << kInspectionPath;
+    expected << kLoadOutPath;
+    QCOMPARE(order, expected);
+
+    const QList<RecordedRequest> uploads = t.app.backend().requestsTo(kInspectionPath);
+    for (int i = 0; i < uploads.size(); ++i) {
+        const json::object upload = bodyOf(uploads.at(i));
+        QCOMPARE(textAt(upload, "equipmentId"), QStringLiteral("c-1"));
+        QCOMPARE(textAt(upload, "inspectionType"), slots.at(i));
+        QCOMPARE(textAt(upload, "inspectedBy"), QStringLiteral("Dana Reyes"));
+        const json::object &pic = upload.at("picture").as_object();
+        QCOMPARE(textAt(pic, "pictureName"), QStringLiteral("MSCU 1234567 ") + slots.at(i) + QStringLiteral(".jpg"));
+        const QImage sent = QImage::fromData(QByteArray::fromBase64(textAt(pic, "file").toLatin1()), "JPEG");
+        QCOMPARE(sent.size(), QSize(320, 240));
+    }
+    QCOMPARE(t.app.backend().lastRequestTo(kLoadOutPath).body, body);
+    QCOMPARE(t.stackSize(), 0);
+    QTRY_COMPARE(t.temporaryReloads(), 1);
+}
+
+void TestTransfers::refusedLoadOutKeepsTheScreen()
+{
+    LoadOut t;
+    t.app.backend().on("PUT", kLoadOutPath, CannedReply::json(200, R"({"success":false,"errors":["E1","E2"]})"));
+    test::PictureFile picture;
+    t.chooseEmployee();
+    t.selectBooking(QStringLiteral("b-1"));
+    t.screen->tapContainer(t.container(QStringLiteral("c-2")));
+    t.fillSlots(picture.path());
+    t.app.backend().clearRequests();
+
+    QCOMPARE(pressAndWait(t.screen->saveButton()), AnimatedButton::State::Error);
+    QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), QStringLiteral(R"(Failed: "E1, E2")"));
+    // The picture stays uploaded; the screen keeps its inputs for another try.
+    QCOMPARE(t.app.backend().count(kInspectionPath), 1);
+    QCOMPARE(t.stackSize(), 1);
+    QCOMPARE(t.temporaryReloads(), 0);
+    QCOMPARE(t.screen->selectedContainer().equipmentId, QStringLiteral("c-2"));
+    QVERIFY(t.screen->pictureSlots().first().pictureFile.has_value());
+}
+
+void TestTransfers::bookingChangeClearsTheContainer()
+{
+    LoadOut t;
+    test::PictureFile picture;
+    t.chooseEmployee();
+    t.selectBooking(QStringLiteral("b-1"));
+    QVERIFY(t.screen->containerList()->isVisibleTo(t.screen.get()));
+    QCOMPARE(textAt(bodyOf(t.app.backend().lastRequestTo(kOutboundPath)), "transloadBookingId"), QStringLiteral("b-1"));
+    // The shared selection follows the booking, field by field.
+    const LoadingInstructionController &instructions = LoadingInstructionController::to();
+    QCOMPARE(instructions.selectedLoadingInstruction.value().transloadOrderId, QStringLiteral("order-7"));
+    QCOMPARE(instructions.selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("li-7"));
+    QCOMPARE(instructions.selectedLoadingInstruction.value().isIntoStorage, false);
+    QCOMPARE(instructions.selectedBooking.value().id, QStringLiteral("b-1"));
+    QCOMPARE(instructions.selectedBooking.value().shippingLine, QStringLiteral("MSCU"));
+    QCOMPARE(instructions.selectedBooking.value().containerSizes.size(), std::size_t(1));
+
+    t.screen->tapContainer(t.container(QStringLiteral("c-1")));
+    t.screen->onLoadedChanged(true);
+    t.fillSlots(picture.path());
+    QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId, QStringLiteral("c-1"));
+
+    t.selectBooking(QStringLiteral("b-2"));
+    QCOMPARE(t.screen->selectedContainer().equipmentId, std::nullopt);
+    QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId, std::nullopt);
+    // The loaded slot and its picture stay; the container's slot goes.
+    QCOMPARE(slotTypes(t.screen->pictureSlots()), QStringList{QString::fromLatin1(TemporaryStorageToOutbound::kLoadedSlot)});
+    QVERIFY(t.screen->pictureSlots().first().pictureFile.has_value());
+    QCOMPARE(instructions.selectedBooking.value().id, QStringLiteral("b-2"));
+    for (TappableBox *card : t.screen->containerList()->cards())
+        QVERIFY(!card->property("selected").toBool());
+
+    t.app.backend().clearRequests();
+    QCOMPARE(pressAndWait(t.screen->saveButton()), AnimatedButton::State::Error);
+    QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), QStringLiteral("Please select a container."));
+    QCOMPARE(t.app.backend().count(kLoadOutPath), 0);
+    QCOMPARE(t.app.backend().count(kInspectionPath), 0);
+}
+
+void TestTransfers::loadedSwitchKeepsOneSlot()
+{
+    LoadOut t;
+    test::PictureFile picture;
+    QVERIFY(!t.screen->picturePicker()->isVisibleTo(t.screen.get()));
+    QTest::mouseClick(t.screen->loadedSwitch(), Qt::LeftButton); // on
+    QVERIFY(t.screen->loaded());
+    QVERIFY(t.screen->picturePicker()->isVisibleTo(t.screen.get()));
+    t.fillSlots(picture.path());
+    t.screen->onLoadedChanged(false);
+    QVERIFY(!t.screen->loadedSwitch()->isChecked());
+    QVERIFY(t.screen->pictureSlots().isEmpty());
+    QVERIFY(!t.screen->noteSealRow()->sealField());
+    t.screen->onLoadedChanged(true);
+    QCOMPARE(slotTypes(t.screen->pictureSlots()), QStringList{QString::fromLatin1(TemporaryStorageToOutbound::kLoadedSlot)});
+    // The picture went with the slot it was in.
+    QVERIFY(!t.screen->pictureSlots().first().pictureFile);
+    QCOMPARE(t.screen->picturePicker()->tiles().size(), 1);
+}
+
+void TestTransfers::containerTapSlotRules_data()
+{
+    QTest::addColumn<QStringList>("taps");
+    QTest::addColumn<int>("partialSlots");
+
+    QTest::newRow("EMPTY") << QStringList{"c-1"} << 1;
+    QTest::newRow("PARTIAL") << QStringList{"c-2"} << 1;
+    QTest::newRow("another status") << QStringList{"c-3"} << 0;
+    QTest::newRow("EMPTY then PARTIAL") << QStringList{"c-1", "c-2"} << 1;
+    QTest::newRow("EMPTY then LOADED") << QStringList{"c-1", "c-3"} << 0;
+}
+
+void TestTransfers::containerTapSlotRules()
+{
+    QFETCH(QStringList, taps);
+    QFETCH(int, partialSlots);
+
+    LoadOut t;
+    test::PictureFile picture;
+    t.selectBooking(QStringLiteral("b-1"));
+    for (const QString &id : taps) {
+        t.fillSlots(picture.path()); // a later tap must not keep this picture
+        t.screen->tapContainer(t.container(id));
+    }
+    QCOMPARE(t.screen->pictureSlots().size(), partialSlots);
+    for (const PictureModel &slot : t.screen->pictureSlots()) {
+        QCOMPARE(slot.pictureType, QString::fromLatin1(TemporaryStorageToOutbound::kPartialSlot));
+        QVERIFY(!slot.pictureFile);
+    }
+    QCOMPARE(t.screen->selectedContainer().equipmentId, taps.last());
+    int selectedCards = 0;
+    for (TappableBox *card : t.screen->containerList()->cards())
+        selectedCards += card->property("selected").toBool() ? 1 : 0;
+    QCOMPARE(selectedCards, 1);
+}
+
+void TestTransfers::containerWithPendingActionsIsNotSelected()
+{
+    LoadOut t;
+    t.selectBooking(QStringLiteral("b-1"));
+    t.screen->tapContainer(t.container(QStringLiteral("c-4")));
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("completePendingCheckDialog")});
+    QCOMPARE(t.screen->selectedContainer().equipmentId, std::nullopt);
+    QVERIFY(t.screen->pictureSlots().isEmpty());
+    QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId, std::nullopt);
+}
+
+void TestTransfers::cancelledPickKeepsThePicture()
+{
+    LoadOut t;
+    FakePicturePicker picker;
+    picker.install();
+    test::PictureFile first(Qt::darkGreen);
+    t.screen->onLoadedChanged(true);
+
+    const auto pickFromGallery = [&] {
+        QPointer<OverlayDialog> dialog = t.screen->picturePicker()->openPicker(0);
+        QVERIFY(dialog);
+        auto *gallery = dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton"));
+        QVERIFY(gallery);
+        dialog->show();
+        QTest::mouseClick(gallery, Qt::LeftButton);
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+    };
+    picker.queueAnswer(first.path());
+    pickFromGallery();
+    QTRY_COMPARE(t.screen->pictureSlots().first().pictureFile, std::optional<QString>(first.path()));
+
+    picker.queueAnswer(std::nullopt);
+    pickFromGallery();
+    QCoreApplication::processEvents();
+    QCOMPARE(t.screen->pictureSlots().first().pictureFile, std::optional<QString>(first.path()));
+    QCOMPARE(t.screen->picturePicker()->tiles().first()->property("hasPicture").toBool(), true);
+}
+
+void TestTransfers::bookingSearchFollowsTheThreeCharacterRule()
+{
+    LoadOut t;
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return t.app.backend().pendingCount() == 0; }, 5000);
+    t.app.backend().clearRequests();
+    QLineEdit *field = t.screen->bookingList()->searchField()->lineEdit();
+
+    QTest::keyClicks(field, QStringLiteral("MS"));
+    QTest::qWait(20);
+    QCOMPARE(t.app.backend().count(kBookingPath), 0);
+    QTest::keyClicks(field, QStringLiteral("C"));
+    QTRY_COMPARE(t.app.backend().count(kBookingPath), 1);
+    QCOMPARE(textAt(bodyOf(t.app.backend().lastRequestTo(kBookingPath)), "bookingNumber"), QStringLiteral("MSC"));
+    QCOMPARE(textAt(bodyOf(t.app.backend().lastRequestTo(kBookingPath)), "transloadOrderId"), QStringLiteral("order-7"));
+
+    field->clear();
+    QTRY_COMPARE(t.app.backend().count(kBookingPath), 2);
+    QCOMPARE(textAt(bodyOf(t.app.backend().lastRequestTo(kBookingPath)), "bookingNumber"), QString());
+    QCOMPARE(InboundTransloadController::to().bookingSearchField.value(), QString());
+}
+
+void TestTransfers::containerCardShowsItsValues()
+{
+    OutboundEquipementDatum container = OutboundEquipementDatum::fromJson(json::parse(
+        R"({"equipmentId":"c-2","equipmentNumber":"MSCU 7654321","equipmentStatus":"PARTIAL","shippingLine":"MSCU",)"
+        R"("loadedAmount":12000.5,"tareWeight":3800,"sealNumber":["SL1","SL2"]})"));
+    std::unique_ptr<TappableBox> card(containerCard(container, false));
+    QStringList values;
+    for (auto *line : card->findChildren<QWidget *>(QStringLiteral("cardValueLine"))) {
+        const auto *label = line->findChild<QLabel *>(QStringLiteral("cardValueLabel"));
+        const auto *value = line->findChild<TransferElidedLabel *>(QStringLiteral("cardValue"));
+        values << label->text() + value->fullText();
+    }
+    QCOMPARE(values, QStringList({"SS Line: MSCU", "Yard: ", "Max: ", "Tare: 3800", "Loaded: 12000.5", "Seal: SL1,SL2"}));
+    QCOMPARE(card->findChild<QLabel *>(QStringLiteral("containerStatusChip"))->text(), QStringLiteral("PARTIAL"));
+    QCOMPARE(containerStatusColor(QStringLiteral("EMPTY")), theme::transferGreen);
+    QCOMPARE(containerStatusColor(QStringLiteral("PARTIAL")), theme::transferOrange);
+    QCOMPARE(containerStatusColor(QStringLiteral("Partial")), theme::transferStatusRed);
+}
+
+void TestTransfers::transloadOptionsOpenTheTransferScreens_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("screen"); // object name of the pushed screen, empty for none
+
+    QTest::newRow("outbound") << "transloadToOutboundOption" << "temporaryStorageToOutbound";
+    QTest::newRow("permanent storage") << "transloadToPermanentOption" << "temporaryStorageToPermanent";
+    QTest::newRow("cancel") << "transloadOptionsCancel" << "";
+    QTest::newRow("tap outside") << "" << "";
+}
+
+void TestTransfers::transloadOptionsOpenTheTransferScreens()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, screen);
+
+    Transfers t;
+    QPointer<OverlayDialog> dialog = showTransloadOptions(sampleRow());
+    QVERIFY(dialog);
+    QCOMPARE(topDialogText(QStringLiteral("transloadOptionsTitle")), QStringLiteral("Transload Options"));
+    t.app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.app.window()));
+    if (choice.isEmpty())
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    else
+        QTest::mouseClick(dialog->card()->findChild<QWidget *>(choice), Qt::LeftButton);
+    QTRY_VERIFY(!dialog || dialog->isClosing());
+    QCOMPARE(t.stackSize(), screen.isEmpty() ? 1 : 2);
+    if (!screen.isEmpty()) {
+        std::unique_ptr<QWidget> built(SidebarController::to().screenStack.last()());
+        QCOMPARE(built->objectName(), screen);
+    }
+}
+
+QTEST_MAIN(TestTransfers)
+#include "tst_transfers.moc"
