@@ -31,21 +31,11 @@ inline boost::json::value anyValue(const std::optional<boost::json::value> &v)
     return v ? *v : boost::json::value(nullptr);
 }
 
-// The server's usual form, "yyyy-MM-ddTHH:mm:ss[.fraction]Z", read without
-// the general parser (replies carry thousands of them). None for any other
-// form, which the general parser then reads.
-std::optional<QDateTime> utcDateFastPath(QStringView text);
-
 // A date the server writes in UTC, as local time. The value must be a text
 // (or absent or null); a text that is not a date gives none.
 inline std::optional<QDateTime> optLocalDate(const boost::json::object &o, std::string_view key)
 {
-    const std::optional<QString> text = json::optText(o, key);
-    if (text) {
-        if (auto fast = utcDateFastPath(*text))
-            return fast;
-    }
-    return DateTimeUtils::fromUtcString(text);
+    return DateTimeUtils::fromUtcString(json::optText(o, key));
 }
 
 // A list whose elements are stored unchanged; absent or null gives an empty

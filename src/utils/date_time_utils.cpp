@@ -1,7 +1,6 @@
 #include "utils/date_time_utils.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace yard {
 
@@ -20,47 +19,100 @@ struct ParsedDate
     std::optional<int> offsetSeconds; // set when the text names its zone
 };
 
-std::optional<ParsedDate> parseIso(const QString &text)
+// Reads digits of `text` from `at`; false when one is missing or not a digit.
+bool readDigits(QStringView text, qsizetype &at, int count, int &value)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2}))"
-        R"((?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"
-        R"((?: ?([Zz])| ?([+-])(\d{2})(?::?(\d{2}))?)?)?$)"));
-    const auto m = pattern.match(text);
-    if (!m.hasMatch())
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[at + i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    at += count;
+    return true;
+}
+
+bool readChar(QStringView text, qsizetype &at, QLatin1StringView choices)
+{
+    if (at < text.size() && choices.contains(text[at])) {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+// ISO 8601 as servers write it: "yyyy-MM-dd", optionally followed by
+// "THH:mm[:ss[.fraction]]" (T, t or a blank) and a zone ("Z", "+hh",
+// "+hh:mm" or "+hhmm", optionally after a blank). Read by hand: replies carry
+// thousands of dates.
+std::optional<ParsedDate> parseIso(QStringView text)
+{
+    qsizetype at = 0;
+    int year = 0, month = 0, day = 0;
+    if (!readDigits(text, at, 4, year) || !readChar(text, at, QLatin1StringView("-"))
+        || !readDigits(text, at, 2, month) || !readChar(text, at, QLatin1StringView("-"))
+        || !readDigits(text, at, 2, day))
         return std::nullopt;
 
     ParsedDate parsed;
-    parsed.date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    parsed.date = QDate(year, month, day);
     if (!parsed.date.isValid())
         return std::nullopt;
 
     int hour = 0, minute = 0, second = 0, msec = 0;
-    if (m.hasCaptured(4)) {
-        hour = m.captured(4).toInt();
-        minute = m.captured(5).toInt();
-        if (m.hasCaptured(6))
-            second = m.captured(6).toInt();
-        if (m.hasCaptured(7)) {
-            // Milliseconds; finer digits are below what a date-time holds.
-            const QString fraction = (m.captured(7) + QStringLiteral("00")).left(3);
-            msec = fraction.toInt();
+    if (at < text.size()) {
+        if (!readChar(text, at, QLatin1StringView("Tt ")) || !readDigits(text, at, 2, hour)
+            || !readChar(text, at, QLatin1StringView(":")) || !readDigits(text, at, 2, minute))
+            return std::nullopt;
+        if (readChar(text, at, QLatin1StringView(":"))) {
+            if (!readDigits(text, at, 2, second))
+                return std::nullopt;
+            if (readChar(text, at, QLatin1StringView(".,"))) {
+                // Milliseconds; finer digits are below what a date-time holds.
+                int count = 0;
+                while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128) {
+                    if (count < 3)
+                        msec = msec * 10 + (text[at].unicode() - u'0');
+                    ++count;
+                    ++at;
+                }
+                if (count == 0)
+                    return std::nullopt;
+                for (int i = count; i < 3; ++i)
+                    msec *= 10;
+            }
+        }
+        if (at < text.size()) {
+            readChar(text, at, QLatin1StringView(" "));
+            if (readChar(text, at, QLatin1StringView("Zz"))) {
+                parsed.offsetSeconds = 0;
+            } else {
+                const qsizetype signAt = at;
+                if (!readChar(text, at, QLatin1StringView("+-")))
+                    return std::nullopt;
+                int hours = 0, minutes = 0;
+                if (!readDigits(text, at, 2, hours))
+                    return std::nullopt;
+                if (at < text.size()) {
+                    readChar(text, at, QLatin1StringView(":"));
+                    if (!readDigits(text, at, 2, minutes))
+                        return std::nullopt;
+                }
+                if (hours > 23 || minutes > 59)
+                    return std::nullopt;
+                const int sign = text[signAt] == QLatin1Char('-') ? -1 : 1;
+                parsed.offsetSeconds = sign * (hours * 3600 + minutes * 60);
+            }
+            if (at != text.size())
+                return std::nullopt;
         }
     }
     parsed.time = QTime(hour, minute, second, msec);
     if (!parsed.time.isValid())
         return std::nullopt;
-
-    if (m.hasCaptured(8)) {
-        parsed.offsetSeconds = 0;
-    } else if (m.hasCaptured(9)) {
-        const int hours = m.captured(10).toInt();
-        const int minutes = m.hasCaptured(11) ? m.captured(11).toInt() : 0;
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
-        parsed.offsetSeconds = sign * (hours * 3600 + minutes * 60);
-    }
     return parsed;
 }
 

@@ -345,6 +345,8 @@ private Q_SLOTS:
         QTRY_VERIFY(picker());
         picker()->onClose();
         QTRY_VERIFY(!picker());
+        // The answer reaches the waiting screen on the loop's next pass.
+        QCoreApplication::processEvents();
         QCOMPARE(SidebarController::to().screenStack.size(), 1);
 
         next(s);

@@ -359,8 +359,8 @@ void TestTransloadRecords::serverDatesReadAsTheGeneralReader_data()
 
 void TestTransloadRecords::serverDatesReadAsTheGeneralReader()
 {
-    // The records read the server's usual form on a fast path; every text
-    // must come out as the general date reader reads it.
+    // Every date text of a record comes out as the shared date reader reads
+    // it, in local time.
     QFETCH(QString, text);
     boost::json::object o;
     o["callDate"] = json::toStd(text);

@@ -127,6 +127,12 @@ void TestDateUtils::unreadableTextsAreNone_data()
     QTest::addRow("leading blank") << std::optional<QString>(QStringLiteral(" 2024-03-05"));
     QTest::addRow("zone without time") << std::optional<QString>(QStringLiteral("2024-03-05Z"));
     QTest::addRow("bad offset") << std::optional<QString>(QStringLiteral("2024-03-05T14:07:00+25:00"));
+    QTest::addRow("fraction without digits") << std::optional<QString>(QStringLiteral("2024-03-05T14:07:00.Z"));
+    QTest::addRow("offset colon without minutes") << std::optional<QString>(QStringLiteral("2024-03-05T14:07:00+05:"));
+    QTest::addRow("trailing blank") << std::optional<QString>(QStringLiteral("2024-03-05T14:07:00 "));
+    QTest::addRow("hour only") << std::optional<QString>(QStringLiteral("2024-03-05T14"));
+    QTest::addRow("one-digit month") << std::optional<QString>(QStringLiteral("2024-3-05T14:07:00Z"));
+    QTest::addRow("Arabic-Indic digits") << std::optional<QString>(QString::fromUtf8("2024-03-05T14:07:0\u0660Z"));
 }
 
 void TestDateUtils::unreadableTextsAreNone()

@@ -1,6 +1,6 @@
 // Loading instructions of an inbound unit, a storage cargo or a transload
-// order, and the bookings of a transload order (optionally one booking
-// number), each answered as one page in the usual envelope.
+// order, answered as one page in the usual envelope. The bookings seeded
+// here are read through the transload routes.
 
 #include "loading_instruction_data.h"
 #include "standin_server.h"
@@ -68,34 +68,6 @@ ServedReply instructions(LoadingInstructionStore &store, const StandinCall &call
     return envelope(rows, perPageOf(call));
 }
 
-ServedReply bookings(LoadingInstructionStore &store, const StandinCall &call)
-{
-    const auto body = parseObject(call.request.body);
-    if (!body)
-        return errorReply(400, QStringLiteral("The body must be a JSON object."));
-    const auto order = textAt(*body, "transloadOrderId");
-    if (!order || order->isEmpty())
-        return errorReply(400, QStringLiteral("transloadOrderId is required."));
-    const QString number = textAt(*body, "bookingNumber").value_or(QString());
-    QList<boost::json::object> rows;
-    for (const auto &row : store.bookingsByOrder.value(*order)) {
-        if (!number.isEmpty() && textAt(row, "bookingNumber").value_or(QString()) != number)
-            continue;
-        rows.append(row);
-    }
-    // Sorted by the column the client asks for; only "Priority" is known.
-    if (call.request.query.queryItemValue(QStringLiteral("sortColumn")) == QLatin1String("Priority")) {
-        std::stable_sort(rows.begin(), rows.end(), [](const boost::json::object &a, const boost::json::object &b) {
-            const auto *pa = a.if_contains("priority");
-            const auto *pb = b.if_contains("priority");
-            const std::int64_t va = pa && pa->is_int64() ? pa->get_int64() : 0;
-            const std::int64_t vb = pb && pb->is_int64() ? pb->get_int64() : 0;
-            return va < vb;
-        });
-    }
-    return envelope(rows, perPageOf(call));
-}
-
 } // namespace
 
 void addLoadingInstructionRoutes(StandinServer &server)
@@ -112,8 +84,8 @@ void addLoadingInstructionRoutes(StandinServer &server)
     };
     server.addRoute("POST", QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"),
                     StandinServer::Access::SignedIn, bind(instructions));
-    server.addRoute("POST", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), StandinServer::Access::SignedIn,
-                    bind(bookings));
+    // The bookings of these orders are served by the transload routes, which
+    // keep them together with the containers assigned to them.
 }
 
 } // namespace yard::standin

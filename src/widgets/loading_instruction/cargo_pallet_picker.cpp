@@ -156,6 +156,9 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pickerContent"));
+    // The lists sit on the card's own white.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#pickerScroll, QWidget#pickerContent { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(2, 2, 2, 2);
     m_body->setSpacing(10);
