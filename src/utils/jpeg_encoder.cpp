@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QtEndian>
+
 #include <jpeglib.h>
 
 namespace yard {
@@ -29,9 +31,22 @@ extern "C" void onFatalError(j_common_ptr info)
 
 extern "C" void onMessage(j_common_ptr) {}
 
+// 32-bit Qt pixels (0xffRRGGBB in native order) go to the encoder as they
+// are, without a copy into 24-bit rows.
+#if defined(JCS_EXTENSIONS) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kFourByteSpace = JCS_EXT_BGRX;
+constexpr bool kFourByteInput = true;
+#elif defined(JCS_EXTENSIONS)
+constexpr J_COLOR_SPACE kFourByteSpace = JCS_EXT_XRGB;
+constexpr bool kFourByteInput = true;
+#else
+constexpr J_COLOR_SPACE kFourByteSpace = JCS_RGB;
+constexpr bool kFourByteInput = false;
+#endif
+
 // Runs the whole libjpeg conversation. Kept free of objects with destructors
 // so that a longjmp out of it leaves nothing behind but the buffer.
-bool encode(jpeg_compress_struct *info, ErrorManager *errors, const QImage &rgb, int quality,
+bool encode(jpeg_compress_struct *info, ErrorManager *errors, const QImage &rgb, bool fourBytes, int quality,
             const QByteArray &app1, unsigned char **buffer, unsigned long *size)
 {
     if (setjmp(errors->jump))
@@ -40,8 +55,8 @@ bool encode(jpeg_compress_struct *info, ErrorManager *errors, const QImage &rgb,
     jpeg_mem_dest(info, buffer, size);
     info->image_width = JDIMENSION(rgb.width());
     info->image_height = JDIMENSION(rgb.height());
-    info->input_components = 3;
-    info->in_color_space = JCS_RGB;
+    info->input_components = fourBytes ? 4 : 3;
+    info->in_color_space = fourBytes ? kFourByteSpace : JCS_RGB;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
     info->optimize_coding = FALSE;
@@ -72,7 +87,13 @@ std::optional<QByteArray> encodeJpeg444(const QImage &image, int quality, const 
             *error = QStringLiteral("unsupported picture size");
         return std::nullopt;
     }
-    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+    // Opaque or straight-alpha 32-bit pixels are read in place (the alpha
+    // byte is skipped, as a JPEG has none); anything else becomes 24-bit RGB.
+    const bool fourBytes = kFourByteInput
+                           && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
+    const QImage rgb = fourBytes || image.format() == QImage::Format_RGB888
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory");
@@ -89,7 +110,7 @@ std::optional<QByteArray> encodeJpeg444(const QImage &image, int quality, const 
 
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
-    const bool done = encode(&info, &errors, rgb, quality, app1, &buffer, &size);
+    const bool done = encode(&info, &errors, rgb, fourBytes, quality, app1, &buffer, &size);
     jpeg_destroy_compress(&info);
 
     std::optional<QByteArray> out;
