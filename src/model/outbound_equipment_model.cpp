@@ -7,36 +7,6 @@ namespace yard {
 using namespace json;
 using namespace records;
 
-namespace outbound_equipment_model {
-
-Picture Picture::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("pictures"));
-    return Picture{
-        optText(o, "pictureId"),
-        optText(o, "pictureType"),
-        optText(o, "pictureName"),
-        optText(o, "picturePath"),
-        optText(o, "uploadedBy"),
-        optLocalDate(o, "uploadDate"),
-    };
-}
-
-boost::json::object Picture::toJson() const
-{
-    boost::json::object o;
-    o.reserve(6);
-    o["pictureId"] = toValue(pictureId);
-    o["pictureType"] = toValue(pictureType);
-    o["pictureName"] = toValue(pictureName);
-    o["picturePath"] = toValue(picturePath);
-    o["uploadedBy"] = toValue(uploadedBy);
-    o["uploadDate"] = toValue(uploadDate);
-    return o;
-}
-
-} // namespace outbound_equipment_model
-
 OutboundEquipementDatum OutboundEquipementDatum::fromJson(const boost::json::value &v)
 {
     const auto &o = asObject(v, QStringLiteral("data"));

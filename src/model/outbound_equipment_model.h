@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/all_inbound_equipement_model.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -12,20 +13,9 @@ namespace yard {
 
 namespace outbound_equipment_model {
 
-// A stored picture of an outbound container.
-struct Picture
-{
-    std::optional<QString> pictureId;
-    std::optional<QString> pictureType;
-    std::optional<QString> pictureName;
-    std::optional<QString> picturePath;
-    std::optional<QString> uploadedBy;
-    std::optional<QDateTime> uploadDate;
-
-    static Picture fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const Picture &, const Picture &) = default;
-};
+// A stored picture of an outbound container: the same record as an inbound
+// unit's.
+using Picture = all_inbound_equipement_model::Picture;
 
 } // namespace outbound_equipment_model
 
