@@ -5,6 +5,8 @@
 
 #include "platform/local_time.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,18 +81,6 @@ void BM_ParseIntoBookings(benchmark::State &state)
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoBookings)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and remembers each run's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto &run : runs)
-            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
 
 } // namespace
 
@@ -107,12 +97,7 @@ int main(int argc, char **argv)
     std::printf("reply size: %.2f MB, %d bookings\n", reply().size() / 1e6, kRows);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto bare = reporter.perIteration.find("BM_BareParse");
-    const auto records = reporter.perIteration.find("BM_ParseIntoBookings");
-    if (bare != reporter.perIteration.end() && records != reporter.perIteration.end() && bare->second > 0) {
-        const double ratio = records->second / bare->second;
-        std::printf("records / bare parse: %.2fx (target at most 2.00x) %s\n", ratio, ratio <= 2.0 ? "OK" : "OVER");
-    }
+    reporter.printRatio("records", "BM_ParseIntoBookings", "BM_BareParse", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/local_time.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -83,18 +85,6 @@ void BM_ParseIntoInboundRows(benchmark::State &state)
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoInboundRows)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and remembers each run's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto &run : runs)
-            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
 
 } // namespace
 
@@ -105,12 +95,7 @@ int main(int argc, char **argv)
     std::printf("reply size: %.1f MB, 1000 inbound rows\n", reply().size() / 1e6);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto bare = reporter.perIteration.find("BM_BareParse");
-    const auto rows = reporter.perIteration.find("BM_ParseIntoInboundRows");
-    if (bare != reporter.perIteration.end() && rows != reporter.perIteration.end() && bare->second > 0) {
-        const double ratio = rows->second / bare->second;
-        std::printf("records / bare parse: %.2fx (target at most 2.00x) %s\n", ratio, ratio <= 2.0 ? "OK" : "OVER");
-    }
+    reporter.printRatio("records", "BM_ParseIntoInboundRows", "BM_BareParse", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "model/user.h"
 #include "utils/json.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -71,18 +73,6 @@ void BM_ParseIntoUsers(benchmark::State &state)
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoUsers)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and remembers each run's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto &run : runs)
-            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
 
 } // namespace
 
@@ -92,12 +82,7 @@ int main(int argc, char **argv)
     std::printf("reply size: %.1f MB, 10000 users\n", reply().size() / 1e6);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto bare = reporter.perIteration.find("BM_BareParse");
-    const auto users = reporter.perIteration.find("BM_ParseIntoUsers");
-    if (bare != reporter.perIteration.end() && users != reporter.perIteration.end() && bare->second > 0) {
-        const double ratio = users->second / bare->second;
-        std::printf("users / bare parse: %.2fx (target at most 2.00x) %s\n", ratio, ratio <= 2.0 ? "OK" : "OVER");
-    }
+    reporter.printRatio("users", "BM_ParseIntoUsers", "BM_BareParse", 2.0);
     benchmark::Shutdown();
     return 0;
 }
