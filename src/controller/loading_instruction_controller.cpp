@@ -98,27 +98,8 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString e
                                                                                : "storageEquipmentId";
     body[key] = json::toValue(equipmentId);
 
-    QPointer<LoadingInstructionController> self(this);
-    std::exception_ptr error;
-    LoadingInstructionModel model;
-    try {
-        LoadingInstructionService service;
-        auto call = service.getLoadingInstructions(std::move(body));
-        model = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || generation != m_instructionGeneration)
-        co_return;
-    isLoadingInstructions = false;
-    if (error) {
-        QString text;
-        const Failure failure = classify(error, text);
-        qWarning().noquote() << "Failed to load loading instructions:" << text;
-        reportLoadFailure(failure, kInstructionsPath);
-        co_return;
-    }
-    loadingInstructionModel = std::move(model);
+    auto load = fetchInstructions(std::move(body), generation, QStringLiteral("Failed to load loading instructions:"));
+    co_await std::move(load);
 }
 
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransloadOrderId(QString transloadOrderId)
@@ -131,6 +112,14 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransload
     body["transloadOrderId"] = json::toValue(transloadOrderId);
     body["additionalServiceRequired"] = true;
 
+    auto load = fetchInstructions(std::move(body), generation,
+                                  QStringLiteral("Failed to load loading instructions of a transload order:"));
+    co_await std::move(load);
+}
+
+QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::object body, quint64 generation,
+                                                                  QString failureLine)
+{
     QPointer<LoadingInstructionController> self(this);
     std::exception_ptr error;
     LoadingInstructionModel model;
@@ -147,7 +136,7 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransload
     if (error) {
         QString text;
         const Failure failure = classify(error, text);
-        qWarning().noquote() << "Failed to load loading instructions of a transload order:" << text;
+        qWarning().noquote() << failureLine << text;
         reportLoadFailure(failure, kInstructionsPath);
         co_return;
     }

@@ -82,6 +82,9 @@ public:
     void resetForSignOut() override;
 
 private:
+    // Reads an instruction list for the load numbered `generation`; a reply
+    // for a superseded load is dropped.
+    QCoro::Task<void> fetchInstructions(boost::json::object body, quint64 generation, QString failureLine);
     // Clears the selected booking when the current list lacks its id.
     void keepSelectedBookingOnlyIfListed();
 
