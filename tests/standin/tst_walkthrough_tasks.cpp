@@ -1,0 +1,552 @@
+// A new operator's first work against the stand-in back end: sign in with the
+// demo account, open the Task List and take work from its tabs, a storage
+// cargo through its loading instruction to the transload workspace, and
+// pallets out of temporary storage into permanent storage and onto an
+// outbound container. Each step checks what the operator sees and what the
+// stand-in kept.
+#include "app_fixture.h"
+#include "camera_support.h"
+
+#include "equipment_check_data.h"
+#include "standin_server.h"
+#include "task_list_data.h"
+#include "transload_data.h"
+
+#include "config/api.h"
+#include "config/settings.h"
+#include "controller/auth_controller.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/sidebar_controller.h"
+#include "controller/task_list_controller.h"
+#include "routes/navigator.h"
+#include "view/auth/login_screen.h"
+#include "view/task_list/inbound/transload_screen.h"
+#include "view/task_list/loading_instruction/loading_instruction.h"
+#include "view/task_list/task_list.h"
+#include "view/task_list/task_list_tab_view.h"
+#include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
+#include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
+#include "widgets/common/animated_button.h"
+#include "widgets/common/custom_tab_bar.h"
+#include "widgets/common/employee_selection.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/loading_instruction/cargo_pallet_picker.h"
+#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/task_list/temporary_storage/booking_list_widget.h"
+#include "widgets/task_list/temporary_storage/container_list_widget.h"
+#include "widgets/task_list/temporary_storage/pallet_list_widget.h"
+#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+QString textOf(const boost::json::object &object, std::string_view key)
+{
+    const boost::json::value *value = object.if_contains(key);
+    if (!value || !value->is_string())
+        return {};
+    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+}
+
+// The ids of every pallet waiting in temporary storage in the stand-in.
+QSet<QString> waitingInStandin(standin::StandinServer &server)
+{
+    QSet<QString> ids;
+    for (const standin::StandinTemporaryPallets &row : standin::taskListStore(server)->temporary) {
+        const boost::json::value *groups = row.record.if_contains("pallets");
+        if (!groups || !groups->is_object())
+            continue;
+        for (const auto &group : groups->get_object())
+            if (group.value().is_array())
+                for (const boost::json::value &pallet : group.value().get_array())
+                    if (pallet.is_object())
+                        ids.insert(textOf(pallet.get_object(), "temporaryTransactionId"));
+    }
+    return ids;
+}
+
+// The ids of every pallet in the application's temporary-storage list.
+QSet<QString> waitingInList()
+{
+    QSet<QString> ids;
+    const auto model = TaskListController::to().temporaryStorageModel.value();
+    if (!model)
+        return ids;
+    for (const temporary_storage::Datum &row : model->data)
+        for (const auto &group : row.pallets)
+            for (const temporary_storage::Pallet &pallet : group.second)
+                if (pallet.temporaryTransactionId)
+                    ids.insert(*pallet.temporaryTransactionId);
+    return ids;
+}
+
+QString headerTitle(QWidget *card)
+{
+    auto *title = card->findChild<QLabel *>(QStringLiteral("rowHeaderTitle"));
+    return title ? title->text() : QString();
+}
+
+// Presses the button and waits for its outcome face.
+AnimatedButton::State pressAndWait(AnimatedButton *button)
+{
+    QList<AnimatedButton::State> seen;
+    QObject listening;
+    QObject::connect(button, &AnimatedButton::stateChanged, &listening,
+                     [&seen](AnimatedButton::State state) { seen << state; });
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    const bool ended = waitUntil([&] {
+        return seen.contains(AnimatedButton::State::Success) || seen.contains(AnimatedButton::State::Error);
+    }, kWaitMs);
+    if (!ended)
+        return AnimatedButton::State::Loading;
+    return seen.contains(AnimatedButton::State::Success) ? AnimatedButton::State::Success : AnimatedButton::State::Error;
+}
+
+OverlayDialog *openDialogNamed(const QString &name)
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing() && dialog->card()->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+CargoPalletPickerCard *openPicker()
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing())
+            if (auto *card = qobject_cast<CargoPalletPickerCard *>(dialog->card()))
+                return card;
+    return nullptr;
+}
+
+QList<QWidget *> shownCards(QWidget *screen, const QString &name)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : screen->findChildren<QWidget *>(name))
+        if (!w->isHidden() && w->parent())
+            found << w;
+    return found;
+}
+
+void clickCentre(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace
+
+class TestWalkthroughTasks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void storageCargoToTheTransloadWorkspace();
+    void temporaryPalletsIntoPermanentStorage();
+    void temporaryPalletsOntoAnOutboundContainer();
+
+private:
+    // Signs in through the sign-in screen and opens the Task List on `tab`;
+    // m_page is its page once its cards show.
+    void signInAndOpenTaskList(int tab);
+    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
+    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
+    // Taps the temporary-storage card at `index` and picks `option` in
+    // "Transload Options"; returns the row behind the card.
+    temporary_storage::Datum openTransfer(TaskGridPage *page, int index, const QString &option);
+    // Opens the crew selection from the screen and chooses its first member.
+    // m_employee is the name chosen.
+    void chooseFirstEmployee(QWidget *screen);
+    bool settled() const;
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<SnackbarLog> m_snackbars;
+    std::unique_ptr<standin::StandinServer> m_standin;
+    TaskGridPage *m_page = nullptr;
+    QString m_employee;
+};
+
+void TestWalkthroughTasks::init()
+{
+    TaskListController::taskSearchDelayMs = 0;
+    m_app = std::make_unique<AppFixture>();
+    m_snackbars = std::make_unique<SnackbarLog>();
+    standin::StandinOptions options;
+    options.demoPassword = QStringLiteral("walk-through-pw");
+    options.log = [](const QString &) {};
+    m_standin = std::make_unique<standin::StandinServer>(options);
+    QVERIFY(m_standin->listen(QHostAddress::LocalHost, 0));
+    qputenv("YARD_API_BASE_URL", m_standin->baseUrl().toString().toUtf8());
+    Settings::reload();
+    Api::rebuild();
+}
+
+bool TestWalkthroughTasks::settled() const
+{
+    auto *lists = Registry::instance().find<TaskListController>();
+    return !lists || (!lists->isLoadingInbound.value() && !lists->isLoadingStorage.value()
+                      && !lists->isLoadingTemporaryStorage.value() && !lists->isLoadingInboundPrint.value()
+                      && !lists->isLoadingStoragePrint.value());
+}
+
+void TestWalkthroughTasks::cleanup()
+{
+    AppFixture::closeOverlays();
+    [[maybe_unused]] const bool idle = waitUntil([this] { return settled(); }, kWaitMs);
+    m_snackbars.reset();
+    m_app.reset();
+    m_standin.reset();
+}
+
+void TestWalkthroughTasks::signInAndOpenTaskList(int tab)
+{
+    m_page = nullptr;
+    Navigator::instance().offAllNamed(QStringLiteral("/login"));
+    QWidget *login = Navigator::instance().currentScreen();
+    QVERIFY(login);
+    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
+    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
+    QVERIFY(user && password && signIn);
+    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
+    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
+    m_app->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    CalvoroSidebar *home = shell();
+    QVERIFY(home);
+    QVERIFY(QTest::qWaitForWindowExposed(home));
+
+    // "Task List" in the sidebar.
+    const auto &items = home->items();
+    int entry = -1;
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items.at(std::size_t(i)).label == QLatin1String("Task List"))
+            entry = i;
+    QVERIFY(entry >= 0);
+    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
+    auto *tasks = qobject_cast<TaskList *>(shown());
+    tasks->tabView()->tabBar()->setCurrentIndex(tab);
+    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(tab));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+    m_page = page;
+}
+
+temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, int index, const QString &option)
+{
+    QWidget *card = page->cards().value(index);
+    if (!card)
+        return {};
+    const QString equipment = headerTitle(card);
+    temporary_storage::Datum row;
+    for (const temporary_storage::Datum &candidate : TaskListController::to().temporaryStorageModel.value()->data)
+        if (candidate.inboundEquipmentNumber.value_or(QString()) == equipment)
+            row = candidate;
+    if (!waitUntil([card] { return card->isVisible(); }, kWaitMs))
+        return {};
+    clickCentre(card);
+    if (!waitUntil([] { return openDialogNamed(QStringLiteral("transloadOptionsDialog")); }, kWaitMs))
+        return {};
+    if (topDialogText(QStringLiteral("transloadOptionsTitle")) != QLatin1String("Transload Options"))
+        return {};
+    OverlayDialog *options = openDialogNamed(QStringLiteral("transloadOptionsDialog"));
+    QWidget *choice = options->card()->findChild<QWidget *>(option);
+    if (!choice)
+        return {};
+    QTest::mouseClick(choice, Qt::LeftButton);
+    return row;
+}
+
+void TestWalkthroughTasks::chooseFirstEmployee(QWidget *screen)
+{
+    m_employee.clear();
+    auto *crew = screen->findChild<EmployeeSelection *>(QStringLiteral("employeeSelection"));
+    QVERIFY(crew);
+    // Nobody chosen yet: the grey pill, whose tap opens the crew selection.
+    auto *pill = crew->findChild<QWidget *>(QStringLiteral("noEmployeePill"));
+    QVERIFY(pill);
+    QTRY_VERIFY_WITH_TIMEOUT(pill->isVisible(), kWaitMs);
+    clickCentre(pill);
+    QTRY_VERIFY_WITH_TIMEOUT(openDialogNamed(QStringLiteral("employeeSelectionDialog")), kWaitMs);
+    auto *dialog = qobject_cast<EmployeeSelectionDialog *>(openDialogNamed(QStringLiteral("employeeSelectionDialog"))->card());
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->chips().isEmpty() && dialog->chips().first()->isVisible(), kWaitMs);
+    EmployeeChip *chip = dialog->chips().first();
+    const QString name = chip->name();
+    QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(InspectionController::to().selectedEmployees.value(), QStringList{name});
+    auto *confirm = dialog->findChild<QWidget *>(QStringLiteral("confirmSelectionButton"));
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!openDialogNamed(QStringLiteral("employeeSelectionDialog")), kWaitMs);
+    // The form shows the choice.
+    auto *view = screen->findChild<SelectedEmployeesView *>(QStringLiteral("selectedEmployeesView"));
+    QVERIFY(view);
+    QTRY_COMPARE(view->chips().size(), 1);
+    QCOMPARE(view->chips().first()->name(), name);
+    m_employee = name;
+}
+
+void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
+{
+    signInAndOpenTaskList(1);
+    if (QTest::currentTestFailed())
+        return;
+    TaskGridPage *page = m_page;
+    QVERIFY(!page->cards().isEmpty());
+    QWidget *card = page->cards().first();
+    QTRY_VERIFY(card->isVisible());
+    const StorageDatum task = TaskListController::to().storageTaskModel.value()->data.front();
+    QCOMPARE(headerTitle(card), task.locationCode.value_or(QString()));
+    clickCentre(card);
+
+    // The loading instructions of the cargo.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
+    auto *screen = qobject_cast<LoadingInstruction *>(shown());
+    QVERIFY(!screen->isInbound());
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingInstructions.value(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownCards(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
+    QVERIFY(openDialogNames().isEmpty());
+    QWidget *instruction = shownCards(screen, QStringLiteral("instructionCard")).first();
+    auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
+    QVERIFY(instructionBox);
+    QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
+    const LoadingInstructionDatum chosen = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    QVERIFY(!chosen.cargoAssignedList.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingBookings.value(), kWaitMs);
+
+    if (screen->showBookings()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!shownCards(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
+        QWidget *booking = shownCards(screen, QStringLiteral("bookingCard")).first();
+        auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
+        QVERIFY(bookingBox);
+        QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
+    }
+
+    auto *next = screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext"));
+    QVERIFY(next);
+    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(5, 5));
+
+    // The picker asks only when there is a choice to make.
+    QTRY_VERIFY_WITH_TIMEOUT(openPicker() || qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    if (CargoPalletPickerCard *picker = openPicker()) {
+        QVERIFY(picker->asksForCargo() || picker->asksForPalletInstruction());
+        if (picker->asksForCargo())
+            picker->tapCargo(0);
+        if (picker->asksForPalletInstruction())
+            picker->tapInstruction(0);
+        auto *proceed = picker->findChild<QPushButton *>(QStringLiteral("pickerContinue"));
+        QVERIFY(proceed);
+        QTest::mouseClick(proceed, Qt::LeftButton);
+    }
+
+    // The transload workspace for the cargo, with everything chosen.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    QVERIFY(std::holds_alternative<StorageDatum>(workspace->source()));
+    QCOMPARE(std::get<StorageDatum>(workspace->source()).cargoInventoryId, task.cargoInventoryId);
+    QVERIFY(openDialogNames().isEmpty());
+    const LoadingInstructionController &selection = LoadingInstructionController::to();
+    QCOMPARE(selection.selectedLoadingInstruction.value().loadingInstructionId, chosen.loadingInstructionId);
+    QCOMPARE(selection.selectedBooking.value().isSelected(), screen->showBookings());
+    QVERIFY(selection.selectedCargo.value().isSelected());
+    bool cargoOfTheInstruction = false;
+    for (const CargoAssigned &cargo : chosen.cargoAssignedList)
+        cargoOfTheInstruction |= cargo.cargoId == selection.selectedCargo.value().cargoId;
+    QVERIFY(cargoOfTheInstruction);
+    if (chosen.palletInfo && !chosen.palletInfo->instructions.empty()) {
+        QVERIFY(selection.selectedPalletInstruction.value().isSelected());
+        QCOMPARE(selection.selectedLoadingInstruction.value().palletInfo->instructions.size(), std::size_t(1));
+        QCOMPARE(selection.selectedLoadingInstruction.value().palletInfo->instructions.front(),
+                 selection.selectedPalletInstruction.value());
+    }
+}
+
+void TestWalkthroughTasks::temporaryPalletsIntoPermanentStorage()
+{
+    signInAndOpenTaskList(2);
+    if (QTest::currentTestFailed())
+        return;
+    TaskGridPage *page = m_page;
+    const QSet<QString> before = waitingInList();
+    const temporary_storage::Datum row = openTransfer(page, 0, QStringLiteral("transloadToPermanentOption"));
+    QVERIFY(row.inboundEquipmentNumber);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TemporaryStorageToPermanent *>(shown()), kWaitMs);
+    auto *screen = qobject_cast<TemporaryStorageToPermanent *>(shown());
+    QVERIFY(openDialogNames().isEmpty());
+
+    // Two pallets that carry a transaction id.
+    QList<PalletChip *> chips;
+    for (PalletChip *chip : screen->palletList()->chips())
+        if (chip->pallet().temporaryTransactionId)
+            chips << chip;
+    QVERIFY2(chips.size() >= 2, "the row needs two pallets to move");
+    QStringList moved;
+    for (int i = 0; i < 2; ++i) {
+        QTRY_VERIFY(chips.at(i)->isVisible());
+        clickCentre(chips.at(i));
+        moved << *chips.at(i)->pallet().temporaryTransactionId;
+    }
+    QCOMPARE(screen->selectedPallets().size(), 2);
+    QCOMPARE(temporaryTransactionIdsOf(screen->selectedPallets()), moved);
+    for (const QString &id : moved)
+        QVERIFY(before.contains(id));
+
+    chooseFirstEmployee(screen);
+    if (QTest::currentTestFailed())
+        return;
+    const QString employee = m_employee;
+
+    QCOMPARE(pressAndWait(screen->saveButton()), AnimatedButton::State::Success);
+    QTRY_VERIFY(m_snackbars->shown.join('\n').contains(QStringLiteral("Successfully saved")));
+    // The screen closed: the Task List is back.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
+    QVERIFY(SidebarController::to().screenStack.isEmpty());
+
+    // The stand-in no longer has them, and neither has the next read.
+    const QSet<QString> standin = waitingInStandin(*m_standin);
+    for (const QString &id : moved)
+        QVERIFY2(!standin.contains(id), qPrintable(id));
+    QTRY_VERIFY_WITH_TIMEOUT(settled() && !waitingInList().contains(moved.first()), kWaitMs);
+    const QSet<QString> after = waitingInList();
+    for (const QString &id : moved)
+        QVERIFY2(!after.contains(id), qPrintable(id));
+    // Nothing else left the list.
+    QCOMPARE(after.size(), before.size() - 2);
+}
+
+void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
+{
+    FakePicturePicker pictures;
+    pictures.install();
+    test::PictureFile picture(Qt::darkRed, {320, 240});
+
+    signInAndOpenTaskList(2);
+    if (QTest::currentTestFailed())
+        return;
+    TaskGridPage *page = m_page;
+    QVERIFY(page->cards().size() >= 2);
+    const temporary_storage::Datum row = openTransfer(page, 1, QStringLiteral("transloadToOutboundOption"));
+    QVERIFY(row.inboundEquipmentNumber);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TemporaryStorageToOutbound *>(shown()), kWaitMs);
+    auto *screen = qobject_cast<TemporaryStorageToOutbound *>(shown());
+
+    // One pallet.
+    PalletChip *chip = nullptr;
+    for (PalletChip *candidate : screen->palletList()->chips())
+        if (!chip && candidate->pallet().temporaryTransactionId)
+            chip = candidate;
+    QVERIFY(chip);
+    QTRY_VERIFY(chip->isVisible());
+    clickCentre(chip);
+    const QString pallet = *chip->pallet().temporaryTransactionId;
+    QCOMPARE(temporaryTransactionIdsOf(screen->selectedPallets()), QStringList{pallet});
+
+    chooseFirstEmployee(screen);
+    if (QTest::currentTestFailed())
+        return;
+    const QString employee = m_employee;
+
+    // A booking of the row's order that has containers (not every booking
+    // has one yet), then a container of that booking.
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->bookingList()->cards().isEmpty(), kWaitMs);
+    QString bookingId;
+    const auto &controller = InboundTransloadController::to();
+    for (int i = 0; i < screen->bookingList()->cards().size() && screen->containerList()->cards().isEmpty(); ++i) {
+        TappableBox *booking = screen->bookingList()->cards().at(i);
+        QTRY_VERIFY(booking->isVisible());
+        clickCentre(booking);
+        QTRY_VERIFY(screen->selectedBooking().id.has_value());
+        bookingId = *screen->selectedBooking().id;
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isLoadingOutboundEquipment.value(), kWaitMs);
+    }
+    QVERIFY2(!screen->containerList()->cards().isEmpty(), "no booking of the order has a container");
+    // An empty container without pending inspections: its partial-load
+    // picture is asked for.
+    const std::vector<OutboundEquipementDatum> containers = controller.outboundEquipment.value().data;
+    QCOMPARE(qsizetype(containers.size()), screen->containerList()->cards().size());
+    int emptyOne = -1;
+    for (int i = 0; i < int(containers.size()) && emptyOne < 0; ++i)
+        if (containers[std::size_t(i)].equipmentStatus == QStringLiteral("EMPTY")
+            && containers[std::size_t(i)].actionsRequired.empty())
+            emptyOne = i;
+    QVERIFY2(emptyOne >= 0, "the booking has no empty container");
+    TappableBox *container = screen->containerList()->cards().at(emptyOne);
+    QTRY_VERIFY(container->isVisible());
+    clickCentre(container);
+    QTRY_VERIFY(screen->selectedContainer().equipmentId.has_value());
+    const QString containerId = *screen->selectedContainer().equipmentId;
+
+    // A picture for every slot, through the picker's gallery button.
+    QVERIFY(!screen->pictureSlots().isEmpty());
+    QStringList slotTypes;
+    for (int i = 0; i < screen->pictureSlots().size(); ++i) {
+        slotTypes << screen->pictureSlots().at(i).pictureType;
+        pictures.queueAnswer(picture.path());
+        QPointer<OverlayDialog> dialog = screen->picturePicker()->openPicker(i);
+        QVERIFY(dialog);
+        auto *gallery = dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton"));
+        QVERIFY(gallery);
+        QTRY_VERIFY(gallery->isVisible());
+        QTest::mouseClick(gallery, Qt::LeftButton);
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+        QTRY_COMPARE(screen->pictureSlots().at(i).pictureFile, std::optional<QString>(picture.path()));
+    }
+
+    const QSet<QString> before = waitingInList();
+    QVERIFY(before.contains(pallet));
+    QCOMPARE(pressAndWait(screen->saveButton()), AnimatedButton::State::Success);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
+    QVERIFY(SidebarController::to().screenStack.isEmpty());
+
+    // The stand-in has an inspection of the container for every slot, by
+    // the chosen employee ...
+    QStringList received;
+    for (const standin::StoredInspection &inspection : standin::equipmentCheckStore(*m_standin)->inspectionsOf(containerId)) {
+        received << inspection.inspectionType;
+        QCOMPARE(textOf(inspection.record, "inspectedBy"), employee);
+    }
+    QCOMPARE(received, slotTypes);
+    // ... the pallet left temporary storage and the container is partly
+    // loaded (the loaded switch stayed off).
+    QVERIFY(!waitingInStandin(*m_standin).contains(pallet));
+    bool found = false;
+    for (const boost::json::object &container : standin::transloadStore(*m_standin)->containers.value(bookingId))
+        if (textOf(container, "equipmentId") == containerId) {
+            found = true;
+            QCOMPARE(textOf(container, "equipmentStatus"), QStringLiteral("PARTIAL"));
+        }
+    QVERIFY(found);
+    QTRY_VERIFY_WITH_TIMEOUT(settled() && !waitingInList().contains(pallet), kWaitMs);
+    QCOMPARE(waitingInList().size(), before.size() - 1);
+}
+
+QTEST_MAIN(TestWalkthroughTasks)
+#include "tst_walkthrough_tasks.moc"
