@@ -2,6 +2,7 @@
 // the summary limits: a 5 MB reply costs less than 10x a 5 KB reply.
 
 #include "config/recent_api_calls.h"
+#include "platform/process_setup.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +69,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    yard::prepareProcess(); // as the application does at start
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -3,7 +3,7 @@
 #include "model/booking_model.h"
 #include "utils/json.h"
 
-#include "platform/local_time.h"
+#include "platform/process_setup.h"
 
 #include "ratio_reporter.h"
 
@@ -86,7 +86,7 @@ BENCHMARK(BM_ParseIntoBookings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    yard::keepLocalTimeZoneLoaded(); // as the application does at start
+    yard::prepareProcess(); // as the application does at start
     benchmark::Initialize(&argc, argv);
     // A reply that fails to read would make the figures meaningless.
     const BookingModel check = BookingModel::fromJson(json::parse(reply()));

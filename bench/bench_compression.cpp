@@ -3,6 +3,7 @@
 // peak resident memory of each, and the UI loop's ticks during an awaited
 // compression.
 #include "utils/image_compression_service.h"
+#include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,6 +142,7 @@ BENCHMARK(BM_PlainQImageLoadScaleSave)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
+    yard::prepareProcess(); // as the application does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;

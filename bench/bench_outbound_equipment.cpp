@@ -3,7 +3,7 @@
 #include "model/outbound_equipment_model.h"
 #include "utils/json.h"
 
-#include "platform/local_time.h"
+#include "platform/process_setup.h"
 
 #include "ratio_reporter.h"
 
@@ -84,7 +84,7 @@ BENCHMARK(BM_ParseIntoOutboundEquipment)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    yard::keepLocalTimeZoneLoaded(); // as the application does at start
+    yard::prepareProcess(); // as the application does at start
     benchmark::Initialize(&argc, argv);
     std::printf("reply size: %.2f MB, %d containers\n", reply().size() / 1e6, kRows);
     RatioReporter reporter;

@@ -10,6 +10,7 @@
 #include "view/profile/profile_screen.h"
 #include "widgets/sidebar/calvoro_sidebar.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +118,7 @@ BENCHMARK(BM_PushPopScreen100)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
+    yard::prepareProcess(); // as the application does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));

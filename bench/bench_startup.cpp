@@ -9,6 +9,7 @@
 #include "view/app/my_app.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_screen.h"
+#include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,7 @@ BENCHMARK(BM_StartupToSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
+    yard::prepareProcess(); // as the application does at start
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
     g_self = argv[0];

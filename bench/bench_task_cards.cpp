@@ -5,6 +5,7 @@
 #include "model/inbound_task_model.h"
 #include "widgets/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/task_list/task_card_grid.h"
+#include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,7 @@ BENCHMARK(BM_BuildCardGrid)->Arg(21)->Arg(210)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
+    yard::prepareProcess(); // as the application does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -3,7 +3,7 @@
 #include "model/inbound_task_model.h"
 #include "utils/json.h"
 
-#include "platform/local_time.h"
+#include "platform/process_setup.h"
 
 #include "ratio_reporter.h"
 
@@ -90,7 +90,7 @@ BENCHMARK(BM_ParseIntoInboundRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    yard::keepLocalTimeZoneLoaded(); // as the application does at start
+    yard::prepareProcess(); // as the application does at start
     benchmark::Initialize(&argc, argv);
     std::printf("reply size: %.1f MB, 1000 inbound rows\n", reply().size() / 1e6);
     RatioReporter reporter;

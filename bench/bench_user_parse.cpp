@@ -4,6 +4,7 @@
 #include "utils/json.h"
 
 #include "ratio_reporter.h"
+#include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,7 @@ BENCHMARK(BM_ParseIntoUsers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    yard::prepareProcess(); // as the application does at start
     benchmark::Initialize(&argc, argv);
     std::printf("reply size: %.1f MB, 10000 users\n", reply().size() / 1e6);
     RatioReporter reporter;

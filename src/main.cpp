@@ -1,7 +1,7 @@
 #include "config/crash_report_config.h"
 #include "config/global_init.h"
 #include "config/theme.h"
-#include "platform/local_time.h"
+#include "platform/process_setup.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
 
@@ -35,7 +35,7 @@ QCoro::Task<void> start(std::shared_ptr<std::unique_ptr<yard::MyApp>> window)
 
 int main(int argc, char *argv[])
 {
-    yard::keepLocalTimeZoneLoaded();
+    yard::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
     QApplication::setApplicationName(QStringLiteral("Calvoro"));
