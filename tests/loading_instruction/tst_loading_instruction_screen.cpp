@@ -3,6 +3,7 @@
 // choices, dialog and "Selection Required".
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "widgets_support.h"
 
 #include "controller/loading_instruction_controller.h"
 #include "controller/registry.h"
@@ -153,14 +154,7 @@ class TestLoadingInstructionScreen : public QObject
         return qobject_cast<LoadingInstruction *>(m_built.get());
     }
 
-    QList<QWidget *> cards(LoadingInstruction *s, const QString &name) const
-    {
-        QList<QWidget *> found;
-        for (QWidget *w : s->findChildren<QWidget *>(name))
-            if (!w->isHidden() && w->parent())
-                found << w;
-        return found;
-    }
+    QList<QWidget *> cards(LoadingInstruction *s, const QString &name) const { return shownChildren(s, name); }
 
     void tapCard(QWidget *content)
     {

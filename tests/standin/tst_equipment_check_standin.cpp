@@ -11,6 +11,7 @@
 #include "controller/location_controller.h"
 #include "equipment_check_data.h"
 #include "services/equipment_check_service.h"
+#include "standin_fixture.h"
 #include "standin_server.h"
 
 #include <QImage>
@@ -81,14 +82,9 @@ void TestEquipmentCheckStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
     m_dir = std::make_unique<QTemporaryDir>();
-    standin::StandinOptions options;
-    options.demoPassword = QStringLiteral("inspection-pw");
-    options.log = [](const QString &) {};
-    m_server = std::make_unique<standin::StandinServer>(options);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
-    qputenv("YARD_API_BASE_URL", m_server->baseUrl().toString().toUtf8());
-    Settings::reload();
-    Api::rebuild();
+    m_server = startQuietStandin(QStringLiteral("inspection-pw"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
     QUrl login = m_server->baseUrl();
     login.setPath(QStringLiteral("/Auth/Login"));
     const QByteArray reply = runTask(

@@ -13,6 +13,7 @@
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
 #include "loading_instruction_data.h"
+#include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
@@ -138,16 +139,11 @@ QList<boost::json::object *> TestLoadingInstructionStandin::bookingsOf(const QSt
 void TestLoadingInstructionStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
-    standin::StandinOptions options;
-    options.demoPassword = QStringLiteral("instructions-pw");
-    options.log = [](const QString &) {};
-    m_server = std::make_unique<standin::StandinServer>(options);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
+    m_server = startQuietStandin(QStringLiteral("instructions-pw"));
+    QVERIFY(m_server);
     QVERIFY(standin::loadingInstructionStore(*m_server) && standin::taskListStore(*m_server)
             && standin::transloadStore(*m_server));
-    qputenv("YARD_API_BASE_URL", m_server->baseUrl().toString().toUtf8());
-    Settings::reload();
-    Api::rebuild();
+    useStandin(*m_server);
     const auto [status, reply] = runTask(
         post(url("/Auth/Login"), QByteArray(R"({"email":"operator@eastpier.yard","password":"instructions-pw"})")));
     QCOMPARE(status, 200);

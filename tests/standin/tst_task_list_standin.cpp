@@ -9,6 +9,7 @@
 #include "controller/location_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list_controller.h"
+#include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "utils/json.h"
@@ -70,14 +71,9 @@ private:
 void TestTaskListStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
-    standin::StandinOptions options;
-    options.demoPassword = QStringLiteral("tasks-pw");
-    options.log = [](const QString &) {};
-    m_server = std::make_unique<standin::StandinServer>(options);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
-    qputenv("YARD_API_BASE_URL", m_server->baseUrl().toString().toUtf8());
-    Settings::reload();
-    Api::rebuild();
+    m_server = startQuietStandin(QStringLiteral("tasks-pw"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
     QUrl login = m_server->baseUrl();
     login.setPath(QStringLiteral("/Auth/Login"));
     const QByteArray reply =

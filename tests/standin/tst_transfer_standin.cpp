@@ -2,6 +2,7 @@
 // application calls them: moved pallets leave the temporary-storage list, a
 // loaded-out container shows its new state, and refusals change nothing.
 
+#include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "task_runner.h"
@@ -137,11 +138,8 @@ void TestTransferStandin::init()
 {
     m_nam = std::make_unique<QNetworkAccessManager>();
     m_nam->setProxy(QNetworkProxy::NoProxy);
-    StandinOptions options;
-    options.demoPassword = QStringLiteral("transfer-pw");
-    options.log = [](const QString &) {};
-    m_server = std::make_unique<StandinServer>(options);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
+    m_server = yard::test::startQuietStandin(QStringLiteral("transfer-pw"));
+    QVERIFY(m_server);
     const Answer login = send("POST", QStringLiteral("/Auth/Login"),
                               R"({"email":"operator@eastpier.yard","password":"transfer-pw"})", false);
     QCOMPARE(login.status, 200);

@@ -14,6 +14,7 @@
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
 #include "loading_instruction_data.h"
+#include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
@@ -96,14 +97,9 @@ QUrl TestTransloadStandin::url(const QString &path) const
 void TestTransloadStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
-    standin::StandinOptions options;
-    options.demoPassword = QStringLiteral("transload-pw");
-    options.log = [](const QString &) {};
-    m_server = std::make_unique<standin::StandinServer>(options);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
-    qputenv("YARD_API_BASE_URL", m_server->baseUrl().toString().toUtf8());
-    Settings::reload();
-    Api::rebuild();
+    m_server = startQuietStandin(QStringLiteral("transload-pw"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
     const auto [status, reply] = runTask(
         post(url("/Auth/Login"), QByteArray(R"({"email":"operator@eastpier.yard","password":"transload-pw"})")));
     QCOMPARE(status, 200);

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
+#include "standin_fixture.h"
 #include "standin_server.h"
 
 #include "config/api.h"
@@ -36,15 +37,9 @@ private:
 
 std::unique_ptr<standin::StandinServer> TestWalkthrough::startStandin(AppFixture &)
 {
-    standin::StandinOptions options;
-    options.demoPassword = QStringLiteral("walk-through-pw");
-    options.log = [](const QString &) {};
-    auto server = std::make_unique<standin::StandinServer>(options);
-    if (!server->listen(QHostAddress::LocalHost, 0))
-        return nullptr;
-    qputenv("YARD_API_BASE_URL", server->baseUrl().toString().toUtf8());
-    Settings::reload();
-    Api::rebuild();
+    auto server = startQuietStandin(QStringLiteral("walk-through-pw"));
+    if (server)
+        useStandin(*server);
     return server;
 }
 

@@ -6,8 +6,10 @@
 // stand-in kept.
 #include "app_fixture.h"
 #include "camera_support.h"
+#include "widgets_support.h"
 
 #include "equipment_check_data.h"
+#include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
@@ -138,15 +140,6 @@ CargoPalletPickerCard *openPicker()
     return nullptr;
 }
 
-QList<QWidget *> shownCards(QWidget *screen, const QString &name)
-{
-    QList<QWidget *> found;
-    for (QWidget *w : screen->findChildren<QWidget *>(name))
-        if (!w->isHidden() && w->parent())
-            found << w;
-    return found;
-}
-
 void clickCentre(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
@@ -192,14 +185,9 @@ void TestWalkthroughTasks::init()
     TaskListController::taskSearchDelayMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_snackbars = std::make_unique<SnackbarLog>();
-    standin::StandinOptions options;
-    options.demoPassword = QStringLiteral("walk-through-pw");
-    options.log = [](const QString &) {};
-    m_standin = std::make_unique<standin::StandinServer>(options);
-    QVERIFY(m_standin->listen(QHostAddress::LocalHost, 0));
-    qputenv("YARD_API_BASE_URL", m_standin->baseUrl().toString().toUtf8());
-    Settings::reload();
-    Api::rebuild();
+    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
+    QVERIFY(m_standin);
+    useStandin(*m_standin);
 }
 
 bool TestWalkthroughTasks::settled() const
@@ -330,9 +318,9 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     auto *screen = qobject_cast<LoadingInstruction *>(shown());
     QVERIFY(!screen->isInbound());
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingInstructions.value(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownCards(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
     QVERIFY(openDialogNames().isEmpty());
-    QWidget *instruction = shownCards(screen, QStringLiteral("instructionCard")).first();
+    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
     auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
     QVERIFY(instructionBox);
     QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
@@ -342,8 +330,8 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingBookings.value(), kWaitMs);
 
     if (screen->showBookings()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!shownCards(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
-        QWidget *booking = shownCards(screen, QStringLiteral("bookingCard")).first();
+        QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
+        QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
         auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
         QVERIFY(bookingBox);
         QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));

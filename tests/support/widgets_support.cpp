@@ -57,4 +57,13 @@ QCoro::Task<void> Gate::wait()
         throw std::runtime_error("the load failed");
 }
 
+QList<QWidget *> shownChildren(QWidget *root, const QString &name)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : root->findChildren<QWidget *>(name))
+        if (!w->isHidden() && w->parent())
+            found << w;
+    return found;
+}
+
 } // namespace yard::test

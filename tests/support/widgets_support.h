@@ -25,6 +25,10 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
+// The descendants of `root` named `name` that are not hidden themselves,
+// in creation order (a card being replaced is hidden before it goes).
+QList<QWidget *> shownChildren(QWidget *root, const QString &name);
+
 // A switch a test flips to let a waiting coroutine go on, or fail.
 class Gate : public QObject
 {
