@@ -4,6 +4,7 @@
 #include "config/service_error.h"
 #include "services/loading_instruction_service.h"
 #include "utils/json.h"
+#include "utils/settle.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
@@ -121,26 +122,20 @@ QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::o
                                                                   QString failureLine)
 {
     QPointer<LoadingInstructionController> self(this);
-    std::exception_ptr error;
-    LoadingInstructionModel model;
-    try {
-        LoadingInstructionService service;
-        auto call = service.getLoadingInstructions(std::move(body));
-        model = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    LoadingInstructionService service;
+    auto call = settle(service.getLoadingInstructions(std::move(body)));
+    Settled<LoadingInstructionModel> reply = co_await std::move(call);
     if (!self || generation != m_instructionGeneration)
         co_return;
     isLoadingInstructions = false;
-    if (error) {
+    if (reply.error) {
         QString text;
-        const Failure failure = classify(error, text);
+        const Failure failure = classify(reply.error, text);
         qWarning().noquote() << failureLine << text;
         reportLoadFailure(failure, kInstructionsPath);
         co_return;
     }
-    loadingInstructionModel = std::move(model);
+    loadingInstructionModel = std::move(*reply.value);
 }
 
 QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrderId)
@@ -155,27 +150,21 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
     body["transloadOrderId"] = json::toValue(transloadOrderId);
 
     QPointer<LoadingInstructionController> self(this);
-    std::exception_ptr error;
-    BookingModel model;
-    try {
-        LoadingInstructionService service;
-        auto call = service.getBookings(std::move(body));
-        model = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    LoadingInstructionService service;
+    auto call = settle(service.getBookings(std::move(body)));
+    Settled<BookingModel> reply = co_await std::move(call);
     if (!self || generation != m_bookingGeneration)
         co_return;
     isLoadingBookings = false;
-    if (error) {
+    if (reply.error) {
         QString text;
-        const Failure failure = classify(error, text);
+        const Failure failure = classify(reply.error, text);
         qWarning().noquote() << "Failed to load bookings:" << text;
         reportLoadFailure(failure, kBookingsPath);
         keepSelectedBookingOnlyIfListed();
         co_return;
     }
-    bookingModel = std::move(model);
+    bookingModel = std::move(*reply.value);
     keepSelectedBookingOnlyIfListed();
 }
 
@@ -197,15 +186,9 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
 
     QPointer<LoadingInstructionController> self(this);
     const quint64 bookingGeneration = m_bookingGeneration;
-    std::exception_ptr error;
-    BookingModel reply;
-    try {
-        LoadingInstructionService service;
-        auto call = service.getBookings(std::move(body));
-        reply = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    LoadingInstructionService service;
+    auto call = settle(service.getBookings(std::move(body)));
+    Settled<BookingModel> settled = co_await std::move(call);
     if (!self)
         co_return;
     // The answer is about one booking of one order: when the operator has
@@ -213,13 +196,14 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
     if (selectedBooking.value().bookingNumber.value_or(QString()) != bookingNumber
         || selectedLoadingInstruction.value().transloadOrderId.value_or(QString()) != orderId)
         co_return;
-    if (error) {
+    if (settled.error) {
         QString text;
-        classify(error, text);
+        classify(settled.error, text);
         qWarning().noquote() << "Error refreshing booking: " + text;
         showErrorSnackBar(QStringLiteral("Failed to refresh booking. Please try again."));
         co_return;
     }
+    const BookingModel &reply = *settled.value;
     if (reply.data.empty()) {
         showWarningSnackBar(QStringLiteral("No bookings found while refreshing. Contact Admin."));
         co_return;

@@ -6,6 +6,7 @@
 #include "services/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
+#include "utils/settle.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
@@ -335,18 +336,13 @@ QCoro::Task<void> TaskListController::loadFirst(Slot<Model> slot, boost::json::o
     *list.failure = QString();
     *slot.model = std::make_shared<Model>();
 
-    std::optional<Model> reply;
-    std::exception_ptr failure;
-    try {
-        auto call = slot.fetch(std::move(body), 1);
-        reply.emplace(co_await std::move(call));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto call = settle(slot.fetch(std::move(body), 1));
+    Settled<Model> settled = co_await std::move(call);
     // A newer first-page load (or a sign-out) took the list over.
     if (!self || list.generation != generation)
         co_return;
 
+    const std::exception_ptr failure = settled.error;
     if (failure) {
         *list.busy = false;
         *list.failure = failureText(failure);
@@ -354,9 +350,9 @@ QCoro::Task<void> TaskListController::loadFirst(Slot<Model> slot, boost::json::o
             showErrorSnackBar(QStringLiteral("Failed to load data ") + QString::fromLatin1(slot.path));
         std::rethrow_exception(failure);
     }
-    const std::size_t rows = reply->data.size();
+    const std::size_t rows = settled.value->data.size();
     if (rows > 0)
-        *slot.model = std::make_shared<Model>(std::move(*reply));
+        *slot.model = std::make_shared<Model>(std::move(*settled.value));
     *list.noMore = rows < std::size_t(kPerPage);
     *list.busy = false;
 }
@@ -375,17 +371,12 @@ QCoro::Task<void> TaskListController::loadMore(Slot<Model> slot, bool passFailur
     const int page = *list.page + 1;
     *list.busy = true;
 
-    std::optional<Model> reply;
-    std::exception_ptr failure;
-    try {
-        auto call = slot.fetch(std::move(body), page);
-        reply.emplace(co_await std::move(call));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto call = settle(slot.fetch(std::move(body), page));
+    Settled<Model> settled = co_await std::move(call);
     if (!self || list.generation != generation)
         co_return;
 
+    const std::exception_ptr failure = settled.error;
     if (failure) {
         *list.busy = false;
         if (passFailureOn)
@@ -394,9 +385,10 @@ QCoro::Task<void> TaskListController::loadMore(Slot<Model> slot, bool passFailur
         co_return;
     }
     *list.page = page;
+    Model &reply = *settled.value;
     auto &rows = slot.model->value()->data;
-    rows.insert(rows.end(), std::make_move_iterator(reply->data.begin()), std::make_move_iterator(reply->data.end()));
-    if (reply->data.size() < std::size_t(kPerPage))
+    rows.insert(rows.end(), std::make_move_iterator(reply.data.begin()), std::make_move_iterator(reply.data.end()));
+    if (reply.data.size() < std::size_t(kPerPage))
         *list.noMore = true;
     // Observers redraw when the busy flag clears, after the rows changed.
     *list.busy = false;

@@ -8,6 +8,7 @@
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/launch.h"
+#include "utils/settle.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
@@ -140,24 +141,18 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
     body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
     const QString current = currentEquipmentNumber();
 
-    std::optional<AllInbound> result;
-    std::exception_ptr error;
-    try {
-        auto call = TransloadService::getAllInbound(std::move(body));
-        result = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto call = settle(TransloadService::getAllInbound(std::move(body)));
+    Settled<AllInbound> reply = co_await std::move(call);
     if (!self || generation != m_inboundGeneration)
         co_return;
 
-    if (result) {
-        std::erase_if(result->data, [&current](const AllInboundDatum &row) {
+    if (reply.value) {
+        std::erase_if(reply.value->data, [&current](const AllInboundDatum &row) {
             return row.equipmentNumber && *row.equipmentNumber == current;
         });
-        inboundEquipment = std::move(*result);
+        inboundEquipment = std::move(*reply.value);
     } else {
-        const Failure failure = describe(error);
+        const Failure failure = describe(reply.error);
         qDebug().noquote() << "Error fetching inbound by loading instruction: " + failure.text;
         if (!failure.toldAlready)
             showErrorSnackBar(QStringLiteral("Failed to load additional inbound equipment"));
@@ -191,25 +186,19 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
     body["weightUnit"] = json::toValue(weightUnit);
     body["yardLocation"] = json::toValue(currentYard());
 
-    std::optional<IncompletePallet> result;
-    std::exception_ptr error;
-    try {
-        auto call = TransloadService::getAllIncompletePallet(std::move(body));
-        result = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto call = settle(TransloadService::getAllIncompletePallet(std::move(body)));
+    Settled<IncompletePallet> reply = co_await std::move(call);
     if (!self || generation != m_inboundGeneration)
         co_return;
 
-    if (result) {
+    if (reply.value) {
         AllInbound shaped;
-        shaped.success = result->success;
-        shaped.errors = result->errors;
-        shaped.messages = result->messages;
-        shaped.totalCount = result->totalCount;
+        shaped.success = reply.value->success;
+        shaped.errors = reply.value->errors;
+        shaped.messages = reply.value->messages;
+        shaped.totalCount = reply.value->totalCount;
         std::unordered_set<QString> seen;
-        for (const IncompletePalletDatum &pallet : result->data) {
+        for (const IncompletePalletDatum &pallet : reply.value->data) {
             if (!seen.insert(pallet.sourceNumber).second)
                 continue;
             AllInboundDatum row;
@@ -232,13 +221,13 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
         AllInbound emptied = inboundEquipment.value();
         emptied.data.clear();
         inboundEquipment = std::move(emptied);
-        const Failure failure = describe(error);
+        const Failure failure = describe(reply.error);
         qDebug().noquote() << "Error fetching incomplete pallets: " + failure.text;
         // A failed load never passes as an empty list.
         if (!failure.toldAlready) {
             bool unreadable = false;
             try {
-                std::rethrow_exception(error);
+                std::rethrow_exception(reply.error);
             } catch (const JsonParseError &) {
                 unreadable = true;
             } catch (...) {
@@ -262,22 +251,16 @@ QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transl
     body["transloadOrderId"] = json::toValue(transloadOrderId);
     body["bookingNumber"] = json::toValue(bookingSearchField.value());
 
-    std::optional<transload_booking::TransloadBooking> result;
-    std::exception_ptr error;
-    try {
-        auto call = TransloadService::getAllTransloadBooking(std::move(body));
-        result = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto call = settle(TransloadService::getAllTransloadBooking(std::move(body)));
+    Settled<transload_booking::TransloadBooking> reply = co_await std::move(call);
     if (!self || generation != m_bookingGeneration)
         co_return;
 
-    if (result)
-        transloadBookings = std::move(*result);
+    if (reply.value)
+        transloadBookings = std::move(*reply.value);
     isLoadingBookings = false;
-    if (error)
-        std::rethrow_exception(error);
+    if (reply.error)
+        std::rethrow_exception(reply.error);
 }
 
 QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAddWarehouse)
@@ -303,29 +286,23 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
     body["loadingInstructionId"] = json::toValue(*instruction.loadingInstructionId);
     const QString yard = currentYard();
 
-    std::optional<OutboundEquipementModel> result;
-    std::exception_ptr error;
-    try {
-        auto call = TransloadService::getAllOutboundEquipment(std::move(body));
-        result = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto call = settle(TransloadService::getAllOutboundEquipment(std::move(body)));
+    Settled<OutboundEquipementModel> reply = co_await std::move(call);
     if (!self || generation != m_outboundGeneration)
         co_return;
 
-    if (result) {
-        const bool empty = result->data.empty();
+    if (reply.value) {
+        const bool empty = reply.value->data.empty();
         // The flag tells whether the server sent rows; the pseudo container
         // does not count.
         if (shouldAddWarehouse)
-            result->data.push_back(warehouseEquipment(yard));
-        outboundEquipment = std::move(*result);
+            reply.value->data.push_back(warehouseEquipment(yard));
+        outboundEquipment = std::move(*reply.value);
         isOutboundEquipmentEmpty = empty;
     }
     isLoadingOutboundEquipment = false;
-    if (error)
-        std::rethrow_exception(error);
+    if (reply.error)
+        std::rethrow_exception(reply.error);
 }
 
 QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
@@ -346,25 +323,19 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
     body["transloadBookingId"] = json::toValue(LoadingInstructionController::to().selectedBooking.value().id);
     body["value"] = json::toValue(transactionSearchField.value());
 
-    std::optional<TransloadTransaction> result;
-    std::exception_ptr error;
-    try {
-        auto call = TransloadService::getAllTransaction(std::move(body));
-        result = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto call = settle(TransloadService::getAllTransaction(std::move(body)));
+    Settled<TransloadTransaction> reply = co_await std::move(call);
     if (!self || generation != m_transactionGeneration)
         co_return;
 
-    if (result) {
-        const bool empty = result->data.empty();
-        transloadTransactions = std::move(*result);
+    if (reply.value) {
+        const bool empty = reply.value->data.empty();
+        transloadTransactions = std::move(*reply.value);
         isTransactionsEmpty = empty;
     }
     isLoadingTransactions = false;
-    if (error)
-        std::rethrow_exception(error);
+    if (reply.error)
+        std::rethrow_exception(reply.error);
 }
 
 QCoro::Task<void> InboundTransloadController::onSearchChangedOutboundEquipement(QString text)
