@@ -11,28 +11,12 @@ namespace all_inbound_equipement_model {
 
 Picture Picture::fromJson(const boost::json::value &v)
 {
-    const auto &o = asObject(v, QStringLiteral("pictures"));
-    return Picture{
-        optText(o, "pictureId"),
-        optText(o, "pictureType"),
-        optText(o, "pictureName"),
-        optText(o, "picturePath"),
-        optText(o, "uploadedBy"),
-        optLocalDate(o, "uploadDate"),
-    };
+    return storedPictureFromJson<Picture>(v, QStringLiteral("pictures"));
 }
 
 boost::json::object Picture::toJson() const
 {
-    boost::json::object o;
-    o.reserve(6);
-    o["pictureId"] = toValue(pictureId);
-    o["pictureType"] = toValue(pictureType);
-    o["pictureName"] = toValue(pictureName);
-    o["picturePath"] = toValue(picturePath);
-    o["uploadedBy"] = toValue(uploadedBy);
-    o["uploadDate"] = toValue(uploadDate);
-    return o;
+    return storedPictureToJson(*this);
 }
 
 } // namespace all_inbound_equipement_model
@@ -97,28 +81,6 @@ boost::json::object AllInboundDatum::toJson() const
     return o;
 }
 
-AllInbound AllInbound::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    AllInbound r;
-    r.success = optBool(o, "success");
-    r.errors = optAny(o, "errors");
-    r.messages = textList(o, "messages");
-    r.totalCount = optInt(o, "totalCount");
-    r.data = recordList<AllInboundDatum>(o, "data");
-    return r;
-}
-
-boost::json::object AllInbound::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = anyValue(errors);
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordListValue(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(AllInbound)
 
 } // namespace yard

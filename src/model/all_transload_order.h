@@ -20,15 +20,7 @@ struct AllTransloadOrder
 
     static AllTransloadOrder fromJson(const boost::json::value &v)
     {
-        const auto &o = json::asObject(v, QStringLiteral("reply"));
-        AllTransloadOrder r;
-        r.success = json::optBool(o, "success");
-        r.errors = records::optAny(o, "errors");
-        r.errorDetail = records::optAny(o, "errorDetail");
-        r.messages = json::textList(o, "messages");
-        r.totalCount = json::optInt(o, "totalCount");
-        r.data = records::anyList(o, "data");
-        return r;
+        return records::replyFromJson<AllTransloadOrder>(v);
     }
     friend bool operator==(const AllTransloadOrder &, const AllTransloadOrder &) = default;
 };

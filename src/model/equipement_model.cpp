@@ -129,28 +129,6 @@ boost::json::object EquipmenetDatum::toJson() const
     return o;
 }
 
-EquipementModel EquipementModel::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    EquipementModel r;
-    r.success = optBool(o, "success");
-    r.errors = optAny(o, "errors");
-    r.messages = textList(o, "messages");
-    r.totalCount = optNumber(o, "totalCount");
-    r.data = recordList<EquipmenetDatum>(o, "data");
-    return r;
-}
-
-boost::json::object EquipementModel::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = anyValue(errors);
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordListValue(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(EquipementModel)
 
 } // namespace yard

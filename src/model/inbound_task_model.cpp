@@ -1,5 +1,6 @@
 #include "model/inbound_task_model.h"
 
+#include "model/record_fields.h"
 #include "model/task_list_json.h"
 #include "utils/date_time_utils.h"
 
@@ -67,10 +68,7 @@ boost::json::object Inspection::toJson() const
     o["comment"] = toValue(comment);
     o["inspectedBy"] = toValue(inspectedBy);
     o["inspectionDate"] = dateValue(inspectionDate);
-    if (inspectionPicture)
-        o["inspectionPicture"] = inspectionPicture->toJson();
-    else
-        o["inspectionPicture"] = nullptr;
+    o["inspectionPicture"] = records::optRecordValue(inspectionPicture);
     o["physicalCondition"] = toValue(physicalCondition);
     o["numeriorAndExterior"] = numeriorAndExterior;
     o["dirt"] = dirt;
@@ -278,28 +276,6 @@ InboundDatum InboundDatum::withReleaseDate(const QDateTime &releaseTime) const
     return fromJson(o);
 }
 
-InboundTaskModel InboundTaskModel::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    InboundTaskModel m;
-    m.success = optBool(o, "success");
-    m.errors = any(o, "errors");
-    m.messages = textList(o, "messages");
-    m.totalCount = optNumber(o, "totalCount");
-    m.data = list<InboundDatum>(o, "data", &InboundDatum::fromJson);
-    return m;
-}
-
-boost::json::object InboundTaskModel::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = errors;
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordList(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(InboundTaskModel)
 
 } // namespace yard

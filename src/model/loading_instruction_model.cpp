@@ -1,34 +1,17 @@
 #include "model/loading_instruction_model.h"
 
-#include "utils/date_time_utils.h"
+#include "model/record_fields.h"
 
 #include <cmath>
 
 namespace yard {
 
 using namespace json;
+using namespace records;
 
 namespace {
 
-// A date text read leniently: a text that does not parse is no date; a value
-// of another JSON type is a parse error.
-std::optional<QDateTime> optLenientDate(const object &o, std::string_view key)
-{
-    return DateTimeUtils::fromUtcString(optText(o, key));
-}
-
-std::optional<BackPictureClass> optPicture(const object &o, std::string_view key)
-{
-    if (const object *p = optObject(o, key)) {
-        try {
-            return BackPictureClass::fromJson(*p);
-        } catch (const JsonParseError &e) {
-            throw JsonParseError(fromStd(key) + QStringLiteral(".") + e.message());
-        }
-    }
-    return std::nullopt;
-}
-
+// A record that may be absent; a failure inside it names the key first.
 template <typename T>
 std::optional<T> optRecord(const object &o, std::string_view key)
 {
@@ -40,30 +23,6 @@ std::optional<T> optRecord(const object &o, std::string_view key)
         }
     }
     return std::nullopt;
-}
-
-template <typename T>
-value recordValue(const std::optional<T> &record)
-{
-    if (!record)
-        return nullptr;
-    return record->toJson();
-}
-
-template <typename T>
-array recordList(const std::vector<T> &items)
-{
-    array out;
-    out.reserve(items.size());
-    for (const T &item : items)
-        out.push_back(item.toJson());
-    return out;
-}
-
-// A copy that does not keep the reply's arena alive.
-value detached(const value &v)
-{
-    return value(v, boost::json::storage_ptr());
 }
 
 // A number of the packaging weight: any JSON number, or a text holding one,
@@ -175,21 +134,12 @@ boost::json::object loading_instruction::Picture::toJson() const
 
 BackPictureClass BackPictureClass::fromJson(const boost::json::value &v)
 {
-    const auto &o = asObject(v, QStringLiteral("picture"));
-    return BackPictureClass{optText(o, "pictureId"),  optText(o, "pictureType"), optText(o, "pictureName"),
-                            optText(o, "picturePath"), optText(o, "uploadedBy"), optLenientDate(o, "uploadDate")};
+    return storedPictureFromJson<BackPictureClass>(v, QStringLiteral("picture"));
 }
 
 boost::json::object BackPictureClass::toJson() const
 {
-    object o;
-    o["pictureId"] = toValue(pictureId);
-    o["pictureType"] = toValue(pictureType);
-    o["pictureName"] = toValue(pictureName);
-    o["picturePath"] = toValue(picturePath);
-    o["uploadedBy"] = toValue(uploadedBy);
-    o["uploadDate"] = toValue(uploadDate);
-    return o;
+    return storedPictureToJson(*this);
 }
 
 // --- Tagging ---------------------------------------------------------------
@@ -197,15 +147,16 @@ boost::json::object BackPictureClass::toJson() const
 Tagging Tagging::fromJson(const boost::json::value &v)
 {
     const auto &o = asObject(v, QStringLiteral("tagging"));
-    return Tagging{optText(o, "taggingType"), optPicture(o, "frontPicture"), optPicture(o, "backPicture")};
+    return Tagging{optText(o, "taggingType"), optRecord<BackPictureClass>(o, "frontPicture"),
+                   optRecord<BackPictureClass>(o, "backPicture")};
 }
 
 boost::json::object Tagging::toJson() const
 {
     object o;
     o["taggingType"] = toValue(taggingType);
-    o["frontPicture"] = recordValue(frontPicture);
-    o["backPicture"] = recordValue(backPicture);
+    o["frontPicture"] = optRecordValue(frontPicture);
+    o["backPicture"] = optRecordValue(backPicture);
     return o;
 }
 
@@ -266,7 +217,7 @@ AdditionalService AdditionalService::fromJson(const boost::json::value &v)
     s.debag = optBool(o, "debag");
     s.unitCount = optBool(o, "unitCount");
     s.sorting = optBool(o, "sorting");
-    s.pictures = list<loading_instruction::Picture>(o, "pictures", &loading_instruction::Picture::fromJson);
+    s.pictures = recordList<loading_instruction::Picture>(o, "pictures");
     const auto it = o.find("customizableLabel");
     s.customizableLabel = CustomizableLabel::fromJson(it == o.end() ? nullptr : &it->value());
     return s;
@@ -275,14 +226,14 @@ AdditionalService AdditionalService::fromJson(const boost::json::value &v)
 boost::json::object AdditionalService::toJson() const
 {
     object o;
-    o["taggingService"] = recordValue(taggingService);
+    o["taggingService"] = optRecordValue(taggingService);
     o["silicaGelPackQty"] = toValue(silicaGelPackQty);
     o["rebag"] = toValue(rebag);
     o["debag"] = toValue(debag);
     o["unitCount"] = toValue(unitCount);
     o["sorting"] = toValue(sorting);
-    o["pictures"] = recordList(pictures);
-    o["customizableLabel"] = recordValue(customizableLabel);
+    o["pictures"] = recordListValue(pictures);
+    o["customizableLabel"] = optRecordValue(customizableLabel);
     return o;
 }
 
@@ -388,7 +339,7 @@ PalletInfo PalletInfo::fromJson(const boost::json::value &v)
     p.spillContainment = optBool(o, "spillContainment");
     p.skidMates = optBool(o, "skidMates");
     p.heatTreated = optBool(o, "heatTreated");
-    p.instructions = list<Instruction>(o, "instructions", &Instruction::fromJson);
+    p.instructions = recordList<Instruction>(o, "instructions");
     return p;
 }
 
@@ -414,7 +365,7 @@ boost::json::object PalletInfo::toJson() const
     o["spillContainment"] = toValue(spillContainment);
     o["skidMates"] = toValue(skidMates);
     o["heatTreated"] = toValue(heatTreated);
-    o["instructions"] = recordList(instructions);
+    o["instructions"] = recordListValue(instructions);
     return o;
 }
 
@@ -493,18 +444,14 @@ LoadingInstructionDatum LoadingInstructionDatum::fromJson(const boost::json::val
     d.dunnageServiceRequired = optBool(o, "dunnageServiceRequired");
     d.packagingInfo = optRecord<PackagingInfo>(o, "packagingInfo");
     d.palletInfo = optRecord<PalletInfo>(o, "palletInfo");
-    d.qualityAssurance = list<QualityAssurance>(o, "qualityAssurance", &QualityAssurance::fromJson);
+    d.qualityAssurance = recordList<QualityAssurance>(o, "qualityAssurance");
     d.additionalService = optRecord<AdditionalService>(o, "additionalService");
     d.dunnageService = readDunnage(o);
     d.specialNote = optText(o, "specialNote");
-    if (const array *notes = optArray(o, "notes")) {
-        d.notes.reserve(notes->size());
-        for (const value &note : *notes)
-            d.notes.push_back(detached(note));
-    }
+    d.notes = anyList(o, "notes");
     d.actionsRequired = textList(o, "actionsRequired");
     d.tagging = optRecord<Tagging>(o, "tagging");
-    d.cargoAssignedList = list<CargoAssigned>(o, "cargoAssignedList", &CargoAssigned::fromJson);
+    d.cargoAssignedList = recordList<CargoAssigned>(o, "cargoAssignedList");
     return d;
 }
 
@@ -533,10 +480,10 @@ boost::json::object LoadingInstructionDatum::toJson() const
     o["additionalServiceRequired"] = toValue(additionalServiceRequired);
     o["customizableLabelRequired"] = toValue(customizableLabelRequired);
     o["dunnageServiceRequired"] = toValue(dunnageServiceRequired);
-    o["packagingInfo"] = recordValue(packagingInfo);
-    o["palletInfo"] = recordValue(palletInfo);
-    o["qualityAssurance"] = recordList(qualityAssurance);
-    o["additionalService"] = recordValue(additionalService);
+    o["packagingInfo"] = optRecordValue(packagingInfo);
+    o["palletInfo"] = optRecordValue(palletInfo);
+    o["qualityAssurance"] = recordListValue(qualityAssurance);
+    o["additionalService"] = optRecordValue(additionalService);
     if (dunnageService) {
         object dunnage;
         for (const auto &[name, amount] : *dunnageService)
@@ -546,13 +493,10 @@ boost::json::object LoadingInstructionDatum::toJson() const
         o["dunnageService"] = nullptr;
     }
     o["specialNote"] = toValue(specialNote);
-    array notesOut;
-    for (const value &note : notes)
-        notesOut.push_back(note);
-    o["notes"] = std::move(notesOut);
-    o["tagging"] = recordValue(tagging);
+    o["notes"] = anyListValue(notes);
+    o["tagging"] = optRecordValue(tagging);
     o["actionsRequired"] = textListValue(actionsRequired);
-    o["cargoAssignedList"] = recordList(cargoAssignedList);
+    o["cargoAssignedList"] = recordListValue(cargoAssignedList);
     return o;
 }
 
@@ -581,28 +525,6 @@ bool LoadingInstructionDatum::asksForCustomLabel() const
 
 // --- LoadingInstructionModel -----------------------------------------------
 
-LoadingInstructionModel LoadingInstructionModel::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    LoadingInstructionModel m;
-    m.success = optBool(o, "success");
-    if (const auto it = o.find("errors"); it != o.end() && !it->value().is_null())
-        m.errors = detached(it->value());
-    m.messages = textList(o, "messages");
-    m.totalCount = optNumber(o, "totalCount");
-    m.data = list<LoadingInstructionDatum>(o, "data", &LoadingInstructionDatum::fromJson);
-    return m;
-}
-
-boost::json::object LoadingInstructionModel::toJson() const
-{
-    object o;
-    o["success"] = toValue(success);
-    o["errors"] = errors ? *errors : value(nullptr);
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordList(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(LoadingInstructionModel)
 
 } // namespace yard

@@ -161,10 +161,7 @@ boost::json::object Datum::toJson() const
     o["packagingMaterial"] = toValue(packagingMaterial);
     o["packagingColor"] = toValue(packagingColor);
     o["printedText"] = toValue(printedText);
-    if (picture)
-        o["picture"] = picture->toJson();
-    else
-        o["picture"] = nullptr;
+    o["picture"] = optRecordValue(picture);
     o["reservedItems"] = anyListValue(reservedItems);
     o["transactions"] = recordListValue(transactions);
     o["notesList"] = recordListValue(notesList);
@@ -178,28 +175,6 @@ boost::json::object Datum::toJson() const
 
 } // namespace material_inventory
 
-MaterialInventory MaterialInventory::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    MaterialInventory r;
-    r.success = optBool(o, "success");
-    r.errors = optAny(o, "errors");
-    r.messages = optAny(o, "messages");
-    r.totalCount = optNumber(o, "totalCount");
-    r.data = recordList<material_inventory::Datum>(o, "data");
-    return r;
-}
-
-boost::json::object MaterialInventory::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = anyValue(errors);
-    o["messages"] = anyValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordListValue(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(MaterialInventory)
 
 } // namespace yard

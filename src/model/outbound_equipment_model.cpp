@@ -55,28 +55,6 @@ boost::json::object OutboundEquipementDatum::toJson() const
     return o;
 }
 
-OutboundEquipementModel OutboundEquipementModel::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    OutboundEquipementModel r;
-    r.success = optBool(o, "success");
-    r.errors = optAny(o, "errors");
-    r.messages = textList(o, "messages");
-    r.totalCount = optNumber(o, "totalCount");
-    r.data = recordList<OutboundEquipementDatum>(o, "data");
-    return r;
-}
-
-boost::json::object OutboundEquipementModel::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = anyValue(errors);
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordListValue(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(OutboundEquipementModel)
 
 } // namespace yard

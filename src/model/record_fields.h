@@ -87,4 +87,192 @@ inline const boost::json::value &required(const boost::json::object &o, std::str
     return *v;
 }
 
+// Absent and null both give null; anything else is kept exactly as sent.
+inline boost::json::value anyOrNull(const boost::json::object &o, std::string_view key)
+{
+    return anyValue(optAny(o, key));
+}
+
+// A record that may be absent: none gives null.
+template <typename T>
+boost::json::value optRecordValue(const std::optional<T> &record)
+{
+    if (!record)
+        return nullptr;
+    return record->toJson();
+}
+
+// A stored picture: id, type, name, path, who uploaded it and when (sent in
+// UTC, kept as local time). `what` names the object in a parse error.
+template <typename Picture>
+Picture storedPictureFromJson(const boost::json::value &v, const QString &what)
+{
+    const auto &o = json::asObject(v, what);
+    return Picture{
+        json::optText(o, "pictureId"),
+        json::optText(o, "pictureType"),
+        json::optText(o, "pictureName"),
+        json::optText(o, "picturePath"),
+        json::optText(o, "uploadedBy"),
+        optLocalDate(o, "uploadDate"),
+    };
+}
+
+template <typename Picture>
+boost::json::object storedPictureToJson(const Picture &p)
+{
+    boost::json::object o;
+    o.reserve(6);
+    o["pictureId"] = json::toValue(p.pictureId);
+    o["pictureType"] = json::toValue(p.pictureType);
+    o["pictureName"] = json::toValue(p.pictureName);
+    o["picturePath"] = json::toValue(p.picturePath);
+    o["uploadedBy"] = json::toValue(p.uploadedBy);
+    o["uploadDate"] = json::toValue(p.uploadDate);
+    return o;
+}
+
+// --- The envelope of a list reply -------------------------------------------
+//
+// List replies wrap their rows in the same keys: "success", "errors",
+// optionally "errorDetail", "messages", "totalCount" and "data", read and
+// written in that order. How a key is read follows the type of its member:
+//   std::optional<bool>                  a bool, absent or null gives none
+//   std::optional<boost::json::value>    kept as sent, absent or null gives none
+//   boost::json::value                   kept as sent, absent gives null
+//   std::vector<QString>                 a list of texts
+//   std::optional<JsonNumber>            any number, kept with its kind
+//   std::optional<qint64>                a whole number
+//   std::vector<boost::json::value>      a list kept as sent
+//   std::vector<T>                       a list of records read by T::fromJson
+// Absent lists read as empty lists; a value of another type fails naming the
+// key, as the readers above do.
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<bool> &out)
+{
+    out = json::optBool(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<boost::json::value> &out)
+{
+    out = optAny(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, boost::json::value &out)
+{
+    out = anyOrNull(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::vector<QString> &out)
+{
+    out = json::textList(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<JsonNumber> &out)
+{
+    out = json::optNumber(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<qint64> &out)
+{
+    out = json::optInt(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::vector<boost::json::value> &out)
+{
+    out = anyList(o, key);
+}
+
+template <typename T>
+void readField(const boost::json::object &o, std::string_view key, std::vector<T> &out)
+{
+    out = recordList<T>(o, key);
+}
+
+inline boost::json::value fieldValue(const std::optional<bool> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const std::optional<boost::json::value> &v)
+{
+    return anyValue(v);
+}
+
+inline boost::json::value fieldValue(const boost::json::value &v)
+{
+    return v;
+}
+
+inline boost::json::value fieldValue(const std::vector<QString> &v)
+{
+    return json::textListValue(v);
+}
+
+inline boost::json::value fieldValue(const std::optional<JsonNumber> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const std::optional<qint64> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const std::vector<boost::json::value> &v)
+{
+    return anyListValue(v);
+}
+
+template <typename T>
+boost::json::value fieldValue(const std::vector<T> &v)
+{
+    return recordListValue(v);
+}
+
+template <typename Reply>
+concept HasErrorDetail = requires(Reply r) { r.errorDetail; };
+
+template <typename Reply>
+Reply replyFromJson(const boost::json::value &v)
+{
+    const auto &o = json::asObject(v, QStringLiteral("reply"));
+    Reply r;
+    records::readField(o, "success", r.success);
+    records::readField(o, "errors", r.errors);
+    if constexpr (HasErrorDetail<Reply>)
+        records::readField(o, "errorDetail", r.errorDetail);
+    records::readField(o, "messages", r.messages);
+    records::readField(o, "totalCount", r.totalCount);
+    records::readField(o, "data", r.data);
+    return r;
+}
+
+template <typename Reply>
+boost::json::object replyToJson(const Reply &r)
+{
+    boost::json::object o;
+    o.reserve(HasErrorDetail<Reply> ? 6 : 5);
+    o["success"] = records::fieldValue(r.success);
+    o["errors"] = records::fieldValue(r.errors);
+    if constexpr (HasErrorDetail<Reply>)
+        o["errorDetail"] = records::fieldValue(r.errorDetail);
+    o["messages"] = records::fieldValue(r.messages);
+    o["totalCount"] = records::fieldValue(r.totalCount);
+    o["data"] = records::fieldValue(r.data);
+    return o;
+}
+
 } // namespace yard::records
+
+// Defines T::fromJson and T::toJson of a list reply through the shared
+// envelope above. Use it where T is declared (inside its namespace).
+#define YARD_LIST_REPLY_JSON(T)                                                                                        \
+    T T::fromJson(const boost::json::value &v)                                                                         \
+    {                                                                                                                  \
+        return ::yard::records::replyFromJson<T>(v);                                                                   \
+    }                                                                                                                  \
+    boost::json::object T::toJson() const                                                                              \
+    {                                                                                                                  \
+        return ::yard::records::replyToJson(*this);                                                                    \
+    }

@@ -1,5 +1,6 @@
 #include "model/storage_model.h"
 
+#include "model/record_fields.h"
 #include "model/task_list_json.h"
 
 namespace yard {
@@ -47,28 +48,6 @@ boost::json::object StorageDatum::toJson() const
     return o;
 }
 
-StorageModel StorageModel::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    StorageModel m;
-    m.success = optBool(o, "success");
-    m.errors = any(o, "errors");
-    m.messages = any(o, "messages");
-    m.totalCount = optNumber(o, "totalCount");
-    m.data = list<StorageDatum>(o, "data", &StorageDatum::fromJson);
-    return m;
-}
-
-boost::json::object StorageModel::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = errors;
-    o["messages"] = messages;
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordList(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(StorageModel)
 
 } // namespace yard

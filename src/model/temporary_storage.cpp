@@ -1,5 +1,6 @@
 #include "model/temporary_storage.h"
 
+#include "model/record_fields.h"
 #include "model/task_list_json.h"
 
 namespace yard {
@@ -105,30 +106,6 @@ boost::json::object Datum::toJson() const
 
 } // namespace temporary_storage
 
-TemporaryStorage TemporaryStorage::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    TemporaryStorage m;
-    m.success = optBool(o, "success");
-    m.errors = any(o, "errors");
-    m.errorDetail = any(o, "errorDetail");
-    m.messages = textList(o, "messages");
-    m.totalCount = optInt(o, "totalCount");
-    m.data = list<temporary_storage::Datum>(o, "data", &temporary_storage::Datum::fromJson);
-    return m;
-}
-
-boost::json::object TemporaryStorage::toJson() const
-{
-    boost::json::object o;
-    o.reserve(6);
-    o["success"] = toValue(success);
-    o["errors"] = errors;
-    o["errorDetail"] = errorDetail;
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordList(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(TemporaryStorage)
 
 } // namespace yard

@@ -41,28 +41,6 @@ boost::json::object TransloadTransactionDatum::toJson() const
     return o;
 }
 
-TransloadTransaction TransloadTransaction::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    TransloadTransaction r;
-    r.success = optBool(o, "success");
-    r.errors = optAny(o, "errors");
-    r.messages = textList(o, "messages");
-    r.totalCount = optInt(o, "totalCount");
-    r.data = recordList<TransloadTransactionDatum>(o, "data");
-    return r;
-}
-
-boost::json::object TransloadTransaction::toJson() const
-{
-    boost::json::object o;
-    o.reserve(5);
-    o["success"] = toValue(success);
-    o["errors"] = anyValue(errors);
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = toValue(totalCount);
-    o["data"] = recordListValue(data);
-    return o;
-}
+YARD_LIST_REPLY_JSON(TransloadTransaction)
 
 } // namespace yard
