@@ -2,6 +2,7 @@
 
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
+#include "controller/location_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/common/animated_button.h"
@@ -76,6 +77,25 @@ QCoro::Task<void> runPicker(QPointer<PhotoSourceDialog> dialog, bool camera)
 }
 
 } // namespace
+
+QVBoxLayout *checkContentColumn(QWidget *content)
+{
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 22, 28, 24);
+    column->setSpacing(16);
+    return column;
+}
+
+QHBoxLayout *checkEquipmentFacts(const QString &equipmentNumber)
+{
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(28);
+    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), equipmentNumber), 0, Qt::AlignTop);
+    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"),
+                                              LocationController::to().currentLocation.value()),
+                     0, Qt::AlignTop);
+    return facts;
+}
 
 QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *parent, int size)
 {

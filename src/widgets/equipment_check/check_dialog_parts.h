@@ -14,6 +14,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class QVBoxLayout;
 class QStackedLayout;
 class QCalendarWidget;
 class QTimeEdit;
@@ -31,6 +32,11 @@ QWidget *checkDivider(QWidget *parent = nullptr);
 // The dialog's title in bold (cut with an ellipsis when too long) and the
 // red close cross at its right, which runs `onClose`.
 QWidget *checkTitleRow(const QString &title, std::function<void()> onClose, QWidget *parent = nullptr);
+// Lays `content` out in the dialogs' column: their margins and spacing.
+QVBoxLayout *checkContentColumn(QWidget *content);
+// A row of the "Eq No." and "Yard Location" (the current location) columns;
+// the dialog adds what follows them.
+QHBoxLayout *checkEquipmentFacts(const QString &equipmentNumber);
 // A full-width action button with a two-colour gradient.
 AnimatedButton *checkActionButton(const QString &label, const QColor &from, const QColor &to, const char *objectName,
                                   QWidget *parent = nullptr);

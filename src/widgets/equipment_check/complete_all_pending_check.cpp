@@ -1,11 +1,6 @@
 #include "widgets/equipment_check/complete_all_pending_check.h"
 
-#include "config/theme.h"
-#include "widgets/common/overlay_manager.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "widgets/common/title_only_dialog.h"
 
 namespace yard {
 
@@ -13,29 +8,7 @@ QPointer<OverlayDialog> completeAllPendingInspection(bool forLoadingInstruction,
 {
     Q_UNUSED(forLoadingInstruction);
     Q_UNUSED(target);
-    auto *card = new OverlayCard;
-    card->setObjectName(QStringLiteral("completePendingCheckDialog"));
-    card->setFill(theme::white);
-    card->setRadius(20);
-    card->setShadow(theme::softShadow, 8, 24);
-    card->setFixedWidth(420);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(20);
-    auto *title = new QLabel(QStringLiteral("Complete pending inspection"), card);
-    title->setObjectName(QStringLiteral("completePendingCheckTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(22, 700));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto *close = new QPushButton(QStringLiteral("Close"), card);
-    close->setObjectName(QStringLiteral("completePendingCheckClose"));
-    close->setFixedHeight(44);
-    close->setCursor(Qt::PointingHandCursor);
-    column->addWidget(close);
-    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
-    QObject::connect(close, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
-    return handle;
+    return openTitleOnlyDialog(QStringLiteral("completePendingCheck"), QStringLiteral("Complete pending inspection"));
 }
 
 } // namespace yard

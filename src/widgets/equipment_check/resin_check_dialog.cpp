@@ -3,7 +3,6 @@
 #include "config/settings.h"
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/common/glyph_label.h"
@@ -49,9 +48,7 @@ ResinInspectionDialog::ResinInspectionDialog(QString equipmentId, QString equipm
     , m_openJob(std::move(openJob))
 {
     QWidget *body = content();
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 22, 28, 24);
-    column->setSpacing(16);
+    QVBoxLayout *column = checkContentColumn(body);
     column->addWidget(checkTitleRow(QStringLiteral("Inspection – LOADED INBOUND EQUIPMENT"), [this] { close(); }, body));
 
     auto *notice = new TappableBox(body);
@@ -73,12 +70,7 @@ ResinInspectionDialog::ResinInspectionDialog(QString equipmentId, QString equipm
     column->addWidget(checkDivider(body));
 
     column->addWidget(checkBoldLabel(QStringLiteral("Equipment Details"), "equipmentDetailsLabel", body));
-    auto *facts = new QHBoxLayout;
-    facts->setSpacing(28);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), m_equipmentNumber), 0, Qt::AlignTop);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"),
-                                              LocationController::to().currentLocation.value()),
-                     0, Qt::AlignTop);
+    QHBoxLayout *facts = checkEquipmentFacts(m_equipmentNumber);
     facts->addWidget(new InspectionDateColumn(QStringLiteral("Date & Time"), body), 0, Qt::AlignTop);
     facts->addStretch(1);
     column->addLayout(facts);

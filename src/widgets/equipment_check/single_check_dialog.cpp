@@ -2,7 +2,6 @@
 
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
 #include "utils/seal_numbers.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
@@ -100,19 +99,12 @@ SingleInspectionDialog::SingleInspectionDialog(QString equipmentId, QString equi
 {
     InspectionController &controller = InspectionController::to();
     QWidget *body = content();
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 22, 28, 24);
-    column->setSpacing(16);
+    QVBoxLayout *column = checkContentColumn(body);
 
     column->addWidget(checkTitleRow(QStringLiteral("Inspection - ") + m_inspectionType, [this] { close(); }, body));
     column->addWidget(checkDivider(body));
 
-    auto *facts = new QHBoxLayout;
-    facts->setSpacing(28);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), m_equipmentNumber), 0, Qt::AlignTop);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"),
-                                              LocationController::to().currentLocation.value()),
-                     0, Qt::AlignTop);
+    QHBoxLayout *facts = checkEquipmentFacts(m_equipmentNumber);
     facts->addWidget(new InspectionDateColumn(QStringLiteral("Date & Time"), body), 0, Qt::AlignTop);
     auto *condition = new QWidget(body);
     condition->setObjectName(QStringLiteral("generalCondition"));

@@ -2,7 +2,6 @@
 
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/equipment_check/check_widgets.h"
@@ -21,18 +20,11 @@ SinglePhotoDialog::SinglePhotoDialog(QString equipmentId, QString equipmentNumbe
     , m_pictureType(std::move(pictureType))
 {
     QWidget *body = content();
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 22, 28, 24);
-    column->setSpacing(16);
+    QVBoxLayout *column = checkContentColumn(body);
     column->addWidget(checkTitleRow(QStringLiteral("Upload photo - ") + m_pictureType, [this] { close(); }, body));
     column->addWidget(checkDivider(body));
 
-    auto *facts = new QHBoxLayout;
-    facts->setSpacing(28);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), m_equipmentNumber), 0, Qt::AlignTop);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"),
-                                              LocationController::to().currentLocation.value()),
-                     0, Qt::AlignTop);
+    QHBoxLayout *facts = checkEquipmentFacts(m_equipmentNumber);
     facts->addStretch(1);
     column->addLayout(facts);
 

@@ -19,11 +19,6 @@ QString orNa(const std::optional<QString> &text)
     return text ? *text : QStringLiteral("N/A");
 }
 
-std::shared_ptr<InboundTaskModel> model()
-{
-    return TaskListController::to().inboundTaskModel.value();
-}
-
 } // namespace
 
 QString InboundTaskGridCardScreen::_cargoTotalLabel(const InboundDatum &row)
@@ -89,29 +84,15 @@ InboundTaskGridCardScreen::InboundTaskGridCardScreen(QWidget *parent)
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("inboundTaskGridCardScreen"));
-    auto &tasks = TaskListController::to();
-    Source source;
-    source.rowCount = [] {
-        const auto rows = model();
-        return rows ? int(rows->data.size()) : 0;
-    };
-    source.modelIdentity = []() -> const void * { return model().get(); };
-    source.busy = [] { return TaskListController::to().isLoadingInbound.value(); };
-    source.searched = [] { return TaskListController::to().isInboundSearched.value(); };
-    source.noMore = [] { return TaskListController::to().noMoreInbound; };
-    source.failure = [] { return TaskListController::to().inboundFailure.value(); };
-    source.buildCard = [](int i) {
-        const auto rows = model();
-        const InboundDatum &row = rows->data[std::size_t(i)];
-        return buildCard(row, [rows, i] { openRow(rows->data[std::size_t(i)]); });
-    };
-    source.firstPage = [] { return TaskListController::to().getJobsInbound(); };
-    source.nextPage = [] { return TaskListController::to().getMoreJobsInbound(); };
-    m_model = tasks.inboundTaskModel.addNotifier([this] { scheduleRedraw(); });
-    m_busy = tasks.isLoadingInbound.addNotifier([this] { scheduleRedraw(); });
-    m_searched = tasks.isInboundSearched.addNotifier([this] { scheduleRedraw(); });
-    m_failure = tasks.inboundFailure.addNotifier([this] { scheduleRedraw(); });
-    setSource(std::move(source));
+    showList<TaskListController, InboundTaskModel>(
+        {&TaskListController::inboundTaskModel,
+         &TaskListController::isLoadingInbound,
+         &TaskListController::isInboundSearched,
+         &TaskListController::noMoreInbound,
+         &TaskListController::inboundFailure,
+         &TaskListController::getJobsInbound,
+         &TaskListController::getMoreJobsInbound},
+        &buildCard, &openRow);
 }
 
 } // namespace yard

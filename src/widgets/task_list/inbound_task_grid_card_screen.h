@@ -3,8 +3,6 @@
 #include "model/inbound_task_model.h"
 #include "widgets/task_list/task_card_grid.h"
 
-#include <QPropertyNotifier>
-
 #include <functional>
 #include <optional>
 
@@ -27,9 +25,6 @@ public:
     static void openRow(const InboundDatum &row);
     // The work on the row: its loading instructions.
     static void openJob(const InboundDatum &row);
-
-private:
-    std::optional<QPropertyNotifier> m_model, m_busy, m_searched, m_failure;
 };
 
 } // namespace yard

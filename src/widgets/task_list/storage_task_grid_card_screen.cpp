@@ -21,11 +21,6 @@ QString orNaWhenEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty() ? *text : QStringLiteral("N/A");
 }
 
-std::shared_ptr<StorageModel> model()
-{
-    return TaskListController::to().storageTaskModel.value();
-}
-
 } // namespace
 
 QWidget *StorageTaskGridCardScreen::buildCard(const StorageDatum &row, std::function<void()> onTap)
@@ -60,28 +55,15 @@ StorageTaskGridCardScreen::StorageTaskGridCardScreen(QWidget *parent)
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("storageTaskGridCardScreen"));
-    auto &tasks = TaskListController::to();
-    Source source;
-    source.rowCount = [] {
-        const auto rows = model();
-        return rows ? int(rows->data.size()) : 0;
-    };
-    source.modelIdentity = []() -> const void * { return model().get(); };
-    source.busy = [] { return TaskListController::to().isLoadingStorage.value(); };
-    source.searched = [] { return TaskListController::to().isStorageSearched.value(); };
-    source.noMore = [] { return TaskListController::to().noMoreStorage; };
-    source.failure = [] { return TaskListController::to().storageFailure.value(); };
-    source.buildCard = [](int i) {
-        const auto rows = model();
-        return buildCard(rows->data[std::size_t(i)], [rows, i] { openRow(rows->data[std::size_t(i)]); });
-    };
-    source.firstPage = [] { return TaskListController::to().getJobsStorage(); };
-    source.nextPage = [] { return TaskListController::to().getMoreJobsStorage(); };
-    m_model = tasks.storageTaskModel.addNotifier([this] { scheduleRedraw(); });
-    m_busy = tasks.isLoadingStorage.addNotifier([this] { scheduleRedraw(); });
-    m_searched = tasks.isStorageSearched.addNotifier([this] { scheduleRedraw(); });
-    m_failure = tasks.storageFailure.addNotifier([this] { scheduleRedraw(); });
-    setSource(std::move(source));
+    showList<TaskListController, StorageModel>(
+        {&TaskListController::storageTaskModel,
+         &TaskListController::isLoadingStorage,
+         &TaskListController::isStorageSearched,
+         &TaskListController::noMoreStorage,
+         &TaskListController::storageFailure,
+         &TaskListController::getJobsStorage,
+         &TaskListController::getMoreJobsStorage},
+        &buildCard, &openRow);
 }
 
 } // namespace yard

@@ -3,8 +3,6 @@
 #include "model/storage_model.h"
 #include "widgets/task_list/task_card_grid.h"
 
-#include <QPropertyNotifier>
-
 #include <functional>
 #include <optional>
 
@@ -20,9 +18,6 @@ public:
     static QWidget *buildCard(const StorageDatum &row, std::function<void()> onTap = {});
     // What a tap on the row's card starts.
     static void openRow(const StorageDatum &row);
-
-private:
-    std::optional<QPropertyNotifier> m_model, m_busy, m_searched, m_failure;
 };
 
 } // namespace yard

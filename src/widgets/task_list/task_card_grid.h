@@ -2,12 +2,17 @@
 
 #include <QLayout>
 #include <QPointer>
+#include <QProperty>
+#include <QPropertyNotifier>
 #include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QStackedLayout;
 class QLabel;
@@ -107,6 +112,54 @@ protected:
     void setSource(Source source);
     void scheduleRedraw();
 
+    // Where one list lives in its controller `C`: the rows (a model with a
+    // `data` vector), the state the page shows and the two loads. The page
+    // looks the controller up (C::to()) each time it reads them.
+    template <typename C, typename Model>
+    struct ListMembers
+    {
+        QProperty<std::shared_ptr<Model>> C::*model;
+        QProperty<bool> C::*busy;
+        QProperty<bool> C::*searched;
+        bool C::*noMore;
+        QProperty<QString> C::*failure;
+        QCoro::Task<void> (C::*firstPage)();
+        QCoro::Task<void> (C::*nextPage)();
+    };
+
+    // Shows the rows of `list`, a card per row from `buildCard` that runs
+    // `openRow` for its row when tapped, and redraws when the rows, the busy
+    // or searched flag or the failure change.
+    template <typename C, typename Model, typename Row>
+    void showList(const ListMembers<C, Model> &list, QWidget *(*buildCard)(const Row &, std::function<void()>),
+                  void (*openRow)(const Row &), bool centreSearchedEmpty = false)
+    {
+        const auto model = [m = list.model] { return (C::to().*m).value(); };
+        Source source;
+        source.rowCount = [model] {
+            const auto rows = model();
+            return rows ? int(rows->data.size()) : 0;
+        };
+        source.modelIdentity = [model]() -> const void * { return model().get(); };
+        source.busy = [m = list.busy] { return (C::to().*m).value(); };
+        source.searched = [m = list.searched] { return (C::to().*m).value(); };
+        source.noMore = [m = list.noMore] { return C::to().*m; };
+        source.failure = [m = list.failure] { return (C::to().*m).value(); };
+        source.buildCard = [model, buildCard, openRow](int i) {
+            const auto rows = model();
+            return buildCard(rows->data[std::size_t(i)], [rows, i, openRow] { openRow(rows->data[std::size_t(i)]); });
+        };
+        source.firstPage = [m = list.firstPage] { return (C::to().*m)(); };
+        source.nextPage = [m = list.nextPage] { return (C::to().*m)(); };
+        source.centreSearchedEmpty = centreSearchedEmpty;
+        C &controller = C::to();
+        m_watchModel = (controller.*list.model).addNotifier([this] { scheduleRedraw(); });
+        m_watchBusy = (controller.*list.busy).addNotifier([this] { scheduleRedraw(); });
+        m_watchSearched = (controller.*list.searched).addNotifier([this] { scheduleRedraw(); });
+        m_watchFailure = (controller.*list.failure).addNotifier([this] { scheduleRedraw(); });
+        setSource(std::move(source));
+    }
+
 private:
     QCoro::Task<void> _onRefresh();
     QCoro::Task<void> _onLoading();
@@ -123,6 +176,7 @@ private:
     int m_builtRows = 0;
     QString m_state;
     QTimer m_redraw;
+    std::optional<QPropertyNotifier> m_watchModel, m_watchBusy, m_watchSearched, m_watchFailure;
 };
 
 } // namespace yard

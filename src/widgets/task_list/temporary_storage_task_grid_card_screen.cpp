@@ -24,11 +24,6 @@ QString orDashWhenEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty() ? *text : QStringLiteral("--");
 }
 
-std::shared_ptr<TemporaryStorage> model()
-{
-    return TaskListController::to().temporaryStorageModel.value();
-}
-
 QWidget *headerRow(const temporary_storage::Datum &row)
 {
     auto *rowWidget = new QWidget;
@@ -91,29 +86,15 @@ TemporaryStorageTaskGridCardScreen::TemporaryStorageTaskGridCardScreen(QWidget *
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("temporaryStorageTaskGridCardScreen"));
-    auto &tasks = TaskListController::to();
-    Source source;
-    source.rowCount = [] {
-        const auto rows = model();
-        return rows ? int(rows->data.size()) : 0;
-    };
-    source.modelIdentity = []() -> const void * { return model().get(); };
-    source.busy = [] { return TaskListController::to().isLoadingTemporaryStorage.value(); };
-    source.searched = [] { return TaskListController::to().isTemporaryStorageSearched.value(); };
-    source.noMore = [] { return TaskListController::to().noMoreTemporaryStorage; };
-    source.failure = [] { return TaskListController::to().temporaryStorageFailure.value(); };
-    source.buildCard = [](int i) {
-        const auto rows = model();
-        return buildCard(rows->data[std::size_t(i)], [rows, i] { openRow(rows->data[std::size_t(i)]); });
-    };
-    source.firstPage = [] { return TaskListController::to().getJobsTemporaryStorage(); };
-    source.nextPage = [] { return TaskListController::to().getMoreJobsTemporaryStorage(); };
-    source.centreSearchedEmpty = true;
-    m_model = tasks.temporaryStorageModel.addNotifier([this] { scheduleRedraw(); });
-    m_busy = tasks.isLoadingTemporaryStorage.addNotifier([this] { scheduleRedraw(); });
-    m_searched = tasks.isTemporaryStorageSearched.addNotifier([this] { scheduleRedraw(); });
-    m_failure = tasks.temporaryStorageFailure.addNotifier([this] { scheduleRedraw(); });
-    setSource(std::move(source));
+    showList<TaskListController, TemporaryStorage>(
+        {&TaskListController::temporaryStorageModel,
+         &TaskListController::isLoadingTemporaryStorage,
+         &TaskListController::isTemporaryStorageSearched,
+         &TaskListController::noMoreTemporaryStorage,
+         &TaskListController::temporaryStorageFailure,
+         &TaskListController::getJobsTemporaryStorage,
+         &TaskListController::getMoreJobsTemporaryStorage},
+        &buildCard, &openRow, /*centreSearchedEmpty=*/true);
 }
 
 } // namespace yard

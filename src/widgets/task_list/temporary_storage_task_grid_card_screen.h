@@ -3,8 +3,6 @@
 #include "model/temporary_storage.h"
 #include "widgets/task_list/task_card_grid.h"
 
-#include <QPropertyNotifier>
-
 #include <functional>
 #include <optional>
 
@@ -24,9 +22,6 @@ public:
     static QWidget *buildCard(const temporary_storage::Datum &row, std::function<void()> onTap = {});
     // What a tap on the row's card starts.
     static void openRow(const temporary_storage::Datum &row);
-
-private:
-    std::optional<QPropertyNotifier> m_model, m_busy, m_searched, m_failure;
 };
 
 } // namespace yard

@@ -60,12 +60,7 @@ DownloadProgressDialog::DownloadProgressDialog(QString fileName, std::function<v
     : OverlayCard(parent)
 {
     using namespace update_parts;
-    setObjectName(QStringLiteral("downloadProgressDialog"));
-    setFill(theme::white);
-    setRadius(20);
-    setShadow(theme::shadow, 8, 20);
-    setMaximumWidth(kCardMaxWidth);
-    setMinimumWidth(340);
+    setUpCard(this, QStringLiteral("downloadProgressDialog"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 28, 24, 24);
@@ -112,23 +107,10 @@ DownloadProgressDialog::DownloadProgressDialog(QString fileName, std::function<v
     auto *complete = new QVBoxLayout(m_completePart);
     complete->setContentsMargins(0, 2, 0, 0);
     complete->setSpacing(16);
-    auto *notice = new QWidget(m_completePart);
-    notice->setObjectName(QStringLiteral("downloadNotice"));
-    notice->setAttribute(Qt::WA_StyledBackground);
-    notice->setStyleSheet(QStringLiteral("QWidget#downloadNotice { background-color: rgba(%1, %2, %3, %4);"
-                                         " border-radius: 10px; }")
-                              .arg(theme::updateGreenTint.red())
-                              .arg(theme::updateGreenTint.green())
-                              .arg(theme::updateGreenTint.blue())
-                              .arg(theme::updateGreenTint.alpha()));
-    auto *noticeRow = new QHBoxLayout(notice);
-    noticeRow->setContentsMargins(12, 10, 12, 10);
-    noticeRow->setSpacing(10);
-    noticeRow->addWidget(icon(QStringLiteral("info_outline"), 20, theme::updateGreen, notice), 0, Qt::AlignTop);
-    QLabel *noticeText = text(QStringLiteral("Click \"Open\" to install the update"), 13, 500, theme::updateGreen, notice);
-    noticeText->setObjectName(QStringLiteral("downloadNoticeText"));
-    noticeRow->addWidget(noticeText, 1);
-    complete->addWidget(notice);
+    QWidget *doneNotice = notice(QStringLiteral("downloadNotice"), QStringLiteral("info_outline"),
+                                 QStringLiteral("Click \"Open\" to install the update"), theme::updateGreen,
+                                 theme::updateGreenTint, QStringLiteral("downloadNoticeText"), m_completePart);
+    complete->addWidget(doneNotice);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     m_open = filledButton(QStringLiteral("Open"), QStringLiteral("folder_open"), theme::updateGreen,

@@ -25,12 +25,7 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     : OverlayCard(parent)
 {
     using namespace update_parts;
-    setObjectName(QStringLiteral("simpleUpdateDialog"));
-    setFill(theme::white);
-    setRadius(20);
-    setShadow(theme::shadow, 8, 20);
-    setMaximumWidth(kCardMaxWidth);
-    setMinimumWidth(340);
+    setUpCard(this, QStringLiteral("simpleUpdateDialog"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -83,20 +78,11 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     column->addWidget(m_message);
 
     // Notice.
-    auto *notice = new QWidget(this);
-    notice->setObjectName(QStringLiteral("updateNotice"));
-    notice->setAttribute(Qt::WA_StyledBackground);
-    notice->setStyleSheet(QStringLiteral("QWidget#updateNotice { background-color: %1; border-radius: 10px; }")
-                              .arg(theme::updateNoticeFill.name()));
-    auto *noticeRow = new QHBoxLayout(notice);
-    noticeRow->setContentsMargins(12, 10, 12, 10);
-    noticeRow->setSpacing(10);
-    noticeRow->addWidget(icon(QStringLiteral("error_outline"), 20, theme::updateNoticeText, notice), 0, Qt::AlignTop);
-    QLabel *noticeText = text(QStringLiteral("Download and install the new version to continue"), 13, 500,
-                              theme::updateNoticeText, notice);
-    noticeText->setObjectName(QStringLiteral("updateNoticeText"));
-    noticeRow->addWidget(noticeText, 1);
-    column->addWidget(notice);
+    QWidget *installNotice = notice(QStringLiteral("updateNotice"), QStringLiteral("error_outline"),
+                                    QStringLiteral("Download and install the new version to continue"),
+                                    theme::updateNoticeText, theme::updateNoticeFill,
+                                    QStringLiteral("updateNoticeText"), this);
+    column->addWidget(installNotice);
 
     column->addSpacing(4);
     QPushButton *download = filledButton(QStringLiteral("Download Update"), QStringLiteral("download"),

@@ -1,8 +1,10 @@
 #include "widgets/update/update_dialog_parts.h"
 
 #include "config/theme.h"
+#include "widgets/common/overlay_manager.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -105,6 +107,35 @@ QPushButton *outlinedButton(const QString &label, const QString &iconName, QWidg
                                          "QPushButton:pressed { background-color: %3; }")
                               .arg(rgba(theme::textSecondary), rgba(theme::inputBorder), rgba(theme::divider)));
     return button;
+}
+
+void setUpCard(OverlayCard *card, const QString &objectName)
+{
+    card->setObjectName(objectName);
+    card->setFill(theme::white);
+    card->setRadius(20);
+    card->setShadow(theme::shadow, 8, 20);
+    card->setMaximumWidth(kCardMaxWidth);
+    card->setMinimumWidth(340);
+}
+
+QWidget *notice(const QString &objectName, const QString &iconName, const QString &message, const QColor &color,
+                const QColor &fill, const QString &textName, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_StyledBackground);
+    const QString background = fill.alpha() == 255 ? fill.name() : rgba(fill);
+    box->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %2; border-radius: 10px; }")
+                           .arg(objectName, background));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    row->addWidget(icon(iconName, 20, color, box), 0, Qt::AlignTop);
+    QLabel *line = text(message, 13, 500, color, box);
+    line->setObjectName(textName);
+    row->addWidget(line, 1);
+    return box;
 }
 
 } // namespace yard::update_parts

@@ -7,6 +7,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace yard {
+class OverlayCard;
+}
+
 namespace yard::update_parts {
 
 // The pieces both update dialogs are built from.
@@ -26,5 +30,12 @@ QLabel *text(const QString &text, int pixelSize, int weight, const QColor &color
 QPushButton *filledButton(const QString &label, const QString &iconName, const QColor &color,
                           const QColor &pressed, QWidget *parent);
 QPushButton *outlinedButton(const QString &label, const QString &iconName, QWidget *parent);
+// Makes `card` an update dialog's card: white, rounded, shadowed, between
+// 340 and kCardMaxWidth wide.
+void setUpCard(OverlayCard *card, const QString &objectName);
+// A rounded box in `fill` with an icon glyph and a line of text, both in
+// `color`. The text label is named `textName`.
+QWidget *notice(const QString &objectName, const QString &iconName, const QString &message, const QColor &color,
+                const QColor &fill, const QString &textName, QWidget *parent);
 
 } // namespace yard::update_parts

@@ -1,26 +1,18 @@
 #pragma once
 
 #include "model/transload_booking.h"
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
 
-#include <QList>
-#include <QPointer>
 #include <QPropertyNotifier>
-#include <QWidget>
 
 #include <functional>
 
-class QLabel;
-
 namespace yard {
-
-class BasicSearchField;
-class FlowLayout;
-class TappableBox;
 
 // The "Bookings" panel of the load-out screen: the bookings of one transload
 // order (the transload controller's list) with a search on the booking
 // number. A tap on a card hands the booking to the owner.
-class BookingListWidget : public QWidget
+class BookingListWidget : public CardFlowPanel
 {
     Q_OBJECT
 public:
@@ -31,8 +23,6 @@ public:
 
     // The owner's selection changed: the cards show it.
     void setSelectedBooking(const TransloadBookingDatum &booking);
-    QList<TappableBox *> cards() const;
-    BasicSearchField *searchField() const { return m_search; }
 
 private:
     void rebuild();
@@ -40,10 +30,6 @@ private:
     QString m_transloadOrderId;
     TransloadBookingDatum m_selected;
     SelectCallback m_onSelected;
-    BasicSearchField *m_search = nullptr;
-    QWidget *m_body = nullptr;
-    FlowLayout *m_flow = nullptr;
-    QList<QPointer<TappableBox>> m_cards;
     QPropertyNotifier m_listNotifier;
     QPropertyNotifier m_busyNotifier;
 };

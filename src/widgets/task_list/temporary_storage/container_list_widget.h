@@ -1,20 +1,14 @@
 #pragma once
 
 #include "model/outbound_equipment_model.h"
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
 
 #include <QColor>
-#include <QList>
-#include <QPointer>
 #include <QPropertyNotifier>
-#include <QWidget>
 
 #include <functional>
 
 namespace yard {
-
-class BasicSearchField;
-class FlowLayout;
-class TappableBox;
 
 // The colour of a container status: green for "EMPTY", orange for
 // "PARTIAL", red for any other.
@@ -24,7 +18,7 @@ QColor containerStatusColor(const QString &status);
 // the selected booking (the transload controller's outbound list) with
 // "Add Container" and a search. A tap on a card hands the container to the
 // owner.
-class ContainerListWidget : public QWidget
+class ContainerListWidget : public CardFlowPanel
 {
     Q_OBJECT
 public:
@@ -33,9 +27,7 @@ public:
     ContainerListWidget(OutboundEquipementDatum selectedContainer, TapCallback onTapped, QWidget *parent = nullptr);
 
     void setSelectedContainer(const OutboundEquipementDatum &container);
-    QList<TappableBox *> cards() const;
     QWidget *addContainerButton() const { return m_add; }
-    BasicSearchField *searchField() const { return m_search; }
 
 private:
     void rebuild();
@@ -43,10 +35,6 @@ private:
     OutboundEquipementDatum m_selected;
     TapCallback m_onTapped;
     QWidget *m_add = nullptr;
-    BasicSearchField *m_search = nullptr;
-    QWidget *m_body = nullptr;
-    FlowLayout *m_flow = nullptr;
-    QList<QPointer<TappableBox>> m_cards;
     QPropertyNotifier m_listNotifier;
     QPropertyNotifier m_busyNotifier;
 };

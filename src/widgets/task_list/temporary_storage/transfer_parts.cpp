@@ -1,11 +1,18 @@
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 
 #include "config/theme.h"
+#include "widgets/common/basic_search_field.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/shimmer.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/common/text_controller.h"
+#include "widgets/task_list/temporary_storage/flow_layout.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace yard {
@@ -28,14 +35,19 @@ void TransferElidedLabel::resizeEvent(QResizeEvent *event)
     setToolTip(shown == m_full ? QString() : m_full);
 }
 
-QWidget *cardValueLine(const QString &icon, const QString &label, const QString &value)
+namespace {
+
+// "Label: value" after an optional icon; the value ends in an ellipsis when
+// too long.
+QWidget *valueLine(const QString &icon, int spacing, const QString &label, const QString &value)
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("cardValueLine"));
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(new GlyphLabel(icon, theme::textSecondary, 15, line));
+    row->setSpacing(spacing);
+    if (!icon.isEmpty())
+        row->addWidget(new GlyphLabel(icon, theme::textSecondary, 15, line));
     auto *caption = new QLabel(label + QStringLiteral(": "), line);
     caption->setObjectName(QStringLiteral("cardValueLabel"));
     caption->setTextFormat(Qt::PlainText);
@@ -48,6 +60,149 @@ QWidget *cardValueLine(const QString &icon, const QString &label, const QString 
     text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
     row->addWidget(text, 1);
     return line;
+}
+
+} // namespace
+
+QWidget *cardValueLine(const QString &icon, const QString &label, const QString &value)
+{
+    return valueLine(icon, 6, label, value);
+}
+
+QWidget *cardPlainValueLine(const QString &label, const QString &value)
+{
+    return valueLine(QString(), 0, label, value);
+}
+
+QWidget *cardTwoColumns(QWidget *left, QWidget *right)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+    return row;
+}
+
+QWidget *cardDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
+    return line;
+}
+
+QColor transferTint(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+TappableBox *selectableTransferCard(const QString &objectName, bool selected, QVBoxLayout *&column)
+{
+    auto *card = new TappableBox;
+    card->setObjectName(objectName);
+    card->setProperty("selected", selected);
+    card->setFixedWidth(310);
+    card->setRadius(10);
+    card->setCursor(Qt::PointingHandCursor);
+    if (selected) {
+        card->setFill(transferTint(theme::transferGreen, 30));
+        card->setOutline(theme::transferGreen, 2);
+    } else {
+        card->setFill(theme::transferCardTint);
+    }
+    column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+    return card;
+}
+
+CardFlowPanel::CardFlowPanel(Texts texts, int headerSpacing, QWidget *parent)
+    : QWidget(parent)
+    , m_texts(std::move(texts))
+{
+    setObjectName(m_texts.objectName);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(12);
+    m_header = new QHBoxLayout;
+    if (headerSpacing >= 0)
+        m_header->setSpacing(headerSpacing);
+    auto *title = new QLabel(m_texts.title, this);
+    title->setObjectName(m_texts.titleName);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(theme::font(18, 700));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    m_header->addWidget(title);
+    m_header->addStretch(1);
+}
+
+void CardFlowPanel::addSearchField(const QString &text, std::function<void(const QString &)> onChanged,
+                                   const QString &objectName)
+{
+    BasicSearchField::Options options;
+    options.hintText = QStringLiteral("Search...");
+    options.controller = new TextController(text, this);
+    options.width = 150;
+    options.showSearchButton = false;
+    options.onChanged = std::move(onChanged);
+    m_search = new BasicSearchField(options, this);
+    m_search->setObjectName(objectName);
+    m_header->addWidget(m_search);
+}
+
+void CardFlowPanel::addCardFlow()
+{
+    m_column->addLayout(m_header);
+    auto *body = new QWidget(this);
+    m_flow = new FlowLayout(body, 10, 10);
+    m_column->addWidget(body);
+}
+
+QList<TappableBox *> CardFlowPanel::cards() const
+{
+    QList<TappableBox *> out;
+    for (const QPointer<TappableBox> &card : m_cards)
+        if (card)
+            out.append(card);
+    return out;
+}
+
+void CardFlowPanel::rebuildCards(bool loading, bool empty, const std::function<void()> &addCards)
+{
+    m_cards.clear();
+    // Old cards go later: the rebuild may come from a tap on one of them.
+    while (QLayoutItem *item = m_flow->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (loading) {
+        auto *placeholder = shimmerCard(180, 120);
+        placeholder->setObjectName(m_texts.placeholderName);
+        m_flow->addWidget(placeholder);
+    } else if (empty) {
+        auto *label = new QLabel(m_texts.emptyText);
+        label->setObjectName(m_texts.emptyName);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(theme::font(14));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+        m_flow->addWidget(label);
+    } else {
+        addCards();
+    }
+    m_flow->invalidate();
+    updateGeometry();
+}
+
+void CardFlowPanel::addCard(TappableBox *card)
+{
+    m_flow->addWidget(card);
+    m_cards.append(card);
 }
 
 int ToggleSwitch::animationMs = 150;
