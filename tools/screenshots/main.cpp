@@ -9,11 +9,14 @@
 
 #include "offscreen/offscreen_harness.h"
 
+#include "config/api.h"
 #include "config/global_init.h"
 #include "config/settings.h"
 #include "config/theme.h"
 #include "controller/registry.h"
+#include "controller/sidebar_controller.h"
 #include "routes/navigator.h"
+#include "widgets/common/api_error_dialog.h"
 #include "widgets/common/overlay_manager.h"
 
 #include <QApplication>
@@ -29,8 +32,50 @@
 namespace yard::screenshots {
 
 namespace {
+
 QWidget *g_window = nullptr;
-}
+
+// Nothing here has a server, so every REST call fails and the application
+// opens its "server could not be reached" dialog, which no shot is about
+// (the one shot of that dialog opens it itself). This link comes last in the
+// chain: it closes the dialog the failure has just opened, and counts the
+// calls on their way so that a settle lasts until the calls a shot started
+// have ended. Without it, failures landing late on a loaded machine covered
+// later shots.
+class CallsInFlight : public Interceptor
+{
+public:
+    static int &count()
+    {
+        static int n = 0;
+        return n;
+    }
+    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override
+    {
+        ++count();
+        co_return request;
+    }
+    QCoro::Task<void> onReply(HttpRequest, HttpReply) override
+    {
+        --count();
+        co_return;
+    }
+    QCoro::Task<void> onFailure(RequestFailure) override
+    {
+        --count();
+        auto &overlays = OverlayManager::instance();
+        const auto dialogs = overlays.openDialogs();
+        for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+            if (*it && !(*it)->isClosing() && qobject_cast<ApiErrorDialog *>((*it)->card())) {
+                overlays.closeDialog(*it);
+                break;
+            }
+        }
+        co_return;
+    }
+};
+
+} // namespace
 
 std::vector<Shot> &allShots()
 {
@@ -47,6 +92,15 @@ RegisterShots::RegisterShots(std::vector<Shot> shots)
 void settle(int ms)
 {
     offscreen::settle(ms);
+    // A call refused by the server's side can still be reported late on a
+    // loaded machine; a call that never ends does not hold the tool up.
+    if (CallsInFlight::count() == 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (CallsInFlight::count() > 0 && waited.elapsed() < 5000)
+        offscreen::settle(20);
+    offscreen::settle(300); // a dialog closed meanwhile fades out
 }
 
 void awaitTask(QCoro::Task<void> task)
@@ -66,14 +120,27 @@ QWidget &window()
 
 namespace {
 
+// Closes every dialog and snackbar, including those that were waiting for
+// the one before to close (an error of the previous shot's loads), so no
+// shot shows what the one before left behind.
 void closeAll()
 {
+    // A screen a shot pushed would come back with the next shell.
+    if (auto *sidebar = Registry::instance().find<SidebarController>())
+        sidebar->resetStack();
     auto &overlays = OverlayManager::instance();
-    for (const auto &d : overlays.openDialogs())
-        overlays.closeDialog(d);
-    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
-        overlays.closeSnackbar(overlays.currentSnackbar());
-    settle(300);
+    for (int round = 0; round < 10; ++round) {
+        for (const auto &d : overlays.openDialogs())
+            overlays.closeDialog(d);
+        for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
+            overlays.closeSnackbar(overlays.currentSnackbar());
+        settle(300);
+        bool open = overlays.currentSnackbar() != nullptr;
+        for (const auto &d : overlays.openDialogs())
+            open = open || (d && !d->isClosing());
+        if (!open)
+            break;
+    }
 }
 
 } // namespace
@@ -117,6 +184,8 @@ int main(int argc, char **argv)
     qputenv("YARD_SUPPORT_EMAIL", "support@eastpier.yard.example");
     qputenv("YARD_SUPPORT_ADDRESS", "1 Pier Road, East Pier Terminal");
     Settings::reload();
+    Api::rebuild();
+    Api::instance().client().addInterceptor(std::make_shared<CallsInFlight>());
     theme::apply(app);
     awaitTask(GlobalInit::initMainConfig());
 
