@@ -6,6 +6,7 @@
 #include "widgets/common/animated_button.h"
 #include "widgets/common/basic_search_field.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/layout_utils.h"
 #include "widgets/common/popups.h"
 
 #include <QFrame>
@@ -63,15 +64,6 @@ QCoro::Task<bool> confirmSelection(QPointer<OverlayDialog> handle)
 {
     OverlayManager::instance().closeDialog(handle);
     co_return true;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
 }
 
 } // namespace
@@ -212,7 +204,7 @@ QList<EmployeeChip *> SelectedEmployeesView::chips() const
 
 void SelectedEmployeesView::rebuild()
 {
-    clearLayout(m_flow);
+    clearLayoutLater(m_flow);
     const bool pw = m_options.isPWRequired;
     const bool single = m_options.isSingleSelection;
     auto open = [pw, single] { selectEmployee(pw, single); };
@@ -353,7 +345,7 @@ void EmployeeSelectionDialog::toggle(const QString &name, bool isSingleSelection
 void EmployeeSelectionDialog::rebuild()
 {
     const InspectionController &controller = InspectionController::to();
-    clearLayout(m_flow);
+    clearLayoutLater(m_flow);
     if (controller.isCrewLoading.value()) {
         m_status->setText(QString::fromLatin1(kLoadingText));
         m_status->show();

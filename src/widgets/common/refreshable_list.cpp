@@ -3,6 +3,7 @@
 #include "config/theme.h"
 #include "utils/launch.h"
 #include "widgets/common/circular_progress.h"
+#include "widgets/common/layout_utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,11 +89,7 @@ void RefreshableList::setHasMore(bool hasMore)
 
 void RefreshableList::setItems(const QList<QWidget *> &items)
 {
-    while (QLayoutItem *item = m_itemsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_itemsLayout);
     appendItems(items);
     verticalScrollBar()->setValue(0);
 }

@@ -7,6 +7,7 @@
 #include "utils/launch.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/layout_utils.h"
 #include "widgets/equipment_check/check_widgets.h"
 
 #include <QCalendarWidget>
@@ -208,11 +209,7 @@ QString InspectionDateColumn::shownText() const
 
 void InspectionDateColumn::rebuild()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_row);
     QWidget *column = inspectionInfoCardColumn(
         m_label, dateFormatAMPM().format(InspectionController::to().inspectionDate.value()));
     column->setParent(this);

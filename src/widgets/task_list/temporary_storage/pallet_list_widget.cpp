@@ -2,6 +2,7 @@
 
 #include "config/theme.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/layout_utils.h"
 #include "widgets/common/tappable_box.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
@@ -336,11 +337,7 @@ QList<Pallet> PalletListWidget::selection() const
 
 QList<PalletChip *> PalletListWidget::chips() const
 {
-    QList<PalletChip *> out;
-    for (const QPointer<PalletChip> &chip : m_chips)
-        if (chip)
-            out.append(chip);
-    return out;
+    return livePointers(m_chips);
 }
 
 QWidget *PalletListWidget::selectAllButton() const
@@ -415,13 +412,7 @@ void PalletListWidget::refreshSummary()
 
 void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
 {
-    while (QLayoutItem *item = m_groupsLayout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_groupsLayout);
     m_dateBadges.clear();
     m_chips.clear();
     m_builtLabels.clear();

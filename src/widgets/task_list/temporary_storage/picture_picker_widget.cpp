@@ -4,6 +4,7 @@
 #include "controller/equipment_check_controller.h"
 #include "utils/launch.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/layout_utils.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/tappable_box.h"
 #include "widgets/equipment_check/check_widgets.h"
@@ -87,24 +88,13 @@ void PicturePickerWidget::setSlots(const QList<PictureModel> &slots)
 
 QList<TappableBox *> PicturePickerWidget::tiles() const
 {
-    QList<TappableBox *> out;
-    for (const QPointer<TappableBox> &tile : m_tiles)
-        if (tile)
-            out.append(tile);
-    return out;
+    return livePointers(m_tiles);
 }
 
 void PicturePickerWidget::rebuild()
 {
     m_tiles.clear();
-    // Old tiles go later: a rebuild may come from a tap on one of them.
-    while (QLayoutItem *item = m_flow->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_flow);
     for (int index = 0; index < m_slots.size(); ++index) {
         const PictureModel &slot = m_slots.at(index);
         auto *cell = new QWidget(m_tileHolder);

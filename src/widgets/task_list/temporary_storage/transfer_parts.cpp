@@ -3,6 +3,7 @@
 #include "config/theme.h"
 #include "widgets/common/basic_search_field.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/layout_utils.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/tappable_box.h"
 #include "widgets/common/text_controller.h"
@@ -163,24 +164,13 @@ void CardFlowPanel::addCardFlow()
 
 QList<TappableBox *> CardFlowPanel::cards() const
 {
-    QList<TappableBox *> out;
-    for (const QPointer<TappableBox> &card : m_cards)
-        if (card)
-            out.append(card);
-    return out;
+    return livePointers(m_cards);
 }
 
 void CardFlowPanel::rebuildCards(bool loading, bool empty, const std::function<void()> &addCards)
 {
     m_cards.clear();
-    // Old cards go later: the rebuild may come from a tap on one of them.
-    while (QLayoutItem *item = m_flow->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_flow);
     if (loading) {
         auto *placeholder = shimmerCard(180, 120);
         placeholder->setObjectName(m_texts.placeholderName);
