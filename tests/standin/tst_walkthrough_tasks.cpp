@@ -115,7 +115,7 @@ AnimatedButton::State pressAndWait(AnimatedButton *button)
     QObject::connect(button, &AnimatedButton::stateChanged, &listening,
                      [&seen](AnimatedButton::State state) { seen << state; });
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    const bool ended = waitUntil([&] {
+    const bool ended = QTest::qWaitFor([&] {
         return seen.contains(AnimatedButton::State::Success) || seen.contains(AnimatedButton::State::Error);
     }, kWaitMs);
     if (!ended)
@@ -201,7 +201,7 @@ bool TestWalkthroughTasks::settled() const
 void TestWalkthroughTasks::cleanup()
 {
     AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = waitUntil([this] { return settled(); }, kWaitMs);
+    [[maybe_unused]] const bool idle = QTest::qWaitFor([this] { return settled(); }, kWaitMs);
     m_snackbars.reset();
     m_app.reset();
     m_standin.reset();
@@ -255,10 +255,10 @@ temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, 
     for (const temporary_storage::Datum &candidate : TaskListController::to().temporaryStorageModel.value()->data)
         if (candidate.inboundEquipmentNumber.value_or(QString()) == equipment)
             row = candidate;
-    if (!waitUntil([card] { return card->isVisible(); }, kWaitMs))
+    if (!QTest::qWaitFor([card] { return card->isVisible(); }, kWaitMs))
         return {};
     clickCentre(card);
-    if (!waitUntil([] { return openDialogNamed(QStringLiteral("transloadOptionsDialog")); }, kWaitMs))
+    if (!QTest::qWaitFor([] { return openDialogNamed(QStringLiteral("transloadOptionsDialog")); }, kWaitMs))
         return {};
     if (topDialogText(QStringLiteral("transloadOptionsTitle")) != QLatin1String("Transload Options"))
         return {};

@@ -18,8 +18,6 @@
 #include "widgets/common/snackbar.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QTest>
 #include <QLabel>
 #include <QDir>
 #include <QStackedWidget>
@@ -130,17 +128,6 @@ SnackbarLog::SnackbarLog()
 {
     connect(&OverlayManager::instance(), &OverlayManager::snackbarShown, this,
             [this](Snackbar *bar) { shown << bar->title() + QStringLiteral(": ") + bar->message(); });
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 QString makeJwt(qint64 secondsFromNow)

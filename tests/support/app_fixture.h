@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace yard::test {
@@ -52,14 +51,6 @@ public:
     SnackbarLog();
     QStringList shown;
 };
-
-// Waits until `done` holds or `timeoutMs` pass; true when it held. Between
-// checks the event loop runs until it has nothing left to do, so the
-// credential store's replies (GLib idle sources) get their turn.
-// QTest::qWaitFor runs one pass at a time, and while any Qt timer is due
-// (a busy button's spinner) each pass serves only that timer: a sign-in
-// waited for that way never hears back from the credential store.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // A JSON web token whose payload expires `secondsFromNow` from now.
 QString makeJwt(qint64 secondsFromNow);
