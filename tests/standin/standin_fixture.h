@@ -2,12 +2,22 @@
 
 #include "standin_server.h"
 
+#include "app_fixture.h"
+#include "equipment_check_support.h"
+#include "task_runner.h"
+
 #include "config/api.h"
 #include "config/settings.h"
+#include "controller/location_controller.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <qcoro/qcoronetworkreply.h>
 
 #include <memory>
+#include <utility>
 
 namespace yard::test {
 
@@ -30,6 +40,46 @@ inline void useStandin(const standin::StandinServer &server)
     qputenv("YARD_API_BASE_URL", server.baseUrl().toString().toUtf8());
     Settings::reload();
     Api::rebuild();
+}
+
+// POSTs a JSON body straight to the stand-in, without the application's
+// client; the status and the body of the answer.
+inline QCoro::Task<std::pair<int, QByteArray>> postJson(QUrl url, QByteArray body, QByteArray bearer = {})
+{
+    // Deleted later: the coroutine resumes inside the reply's finished().
+    auto *nam = new QNetworkAccessManager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer);
+    QNetworkReply *reply = nam->post(request, body);
+    co_await reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    nam->deleteLater();
+    co_return std::pair{status, answer};
+}
+
+// Signs the demo operator in at `server` with `password`, keeps the tokens
+// as a sign-in would and works in the EASTPIER yard; the access token, or
+// an empty one when the stand-in refused.
+inline QByteArray signInAtStandin(AppFixture &app, const standin::StandinServer &server, const QString &password)
+{
+    QUrl login = server.baseUrl();
+    login.setPath(QStringLiteral("/Auth/Login"));
+    const QByteArray body = R"({"email":"operator@eastpier.yard","password":")" + password.toUtf8() + R"("})";
+    const auto [status, reply] = runTask(postJson(login, body));
+    if (status != 200)
+        return {};
+    const boost::json::object answer = bodyObject(reply);
+    const auto *data = answer.if_contains("data");
+    if (!data || !data->is_object())
+        return {};
+    const QString access = textOf(data->as_object(), "accessToken");
+    app.storeTokens(access, textOf(data->as_object(), "refreshToken"));
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    return access.toUtf8();
 }
 
 } // namespace yard::test

@@ -26,20 +26,6 @@ using namespace yard::test;
 
 namespace {
 
-QCoro::Task<QByteArray> post(QUrl url, QByteArray body)
-{
-    // Deleted later: the coroutine resumes inside the reply's finished().
-    auto *nam = new QNetworkAccessManager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    QNetworkReply *reply = nam->post(request, body);
-    co_await reply;
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    nam->deleteLater();
-    co_return answer;
-}
-
 QCoro::Task<int> unsignedStatus(QUrl url)
 {
     // Deleted later: the coroutine resumes inside the reply's finished().
@@ -85,15 +71,7 @@ void TestEquipmentCheckStandin::init()
     m_server = startQuietStandin(QStringLiteral("inspection-pw"));
     QVERIFY(m_server);
     useStandin(*m_server);
-    QUrl login = m_server->baseUrl();
-    login.setPath(QStringLiteral("/Auth/Login"));
-    const QByteArray reply = runTask(
-        post(login, QByteArray(R"({"email":"operator@eastpier.yard","password":"inspection-pw"})")));
-    const boost::json::object answer = bodyObject(reply);
-    const auto *data = answer.if_contains("data");
-    QVERIFY(data && data->is_object());
-    m_app->storeTokens(textOf(data->as_object(), "accessToken"), textOf(data->as_object(), "refreshToken"));
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("inspection-pw")).isEmpty());
 }
 
 void TestEquipmentCheckStandin::cleanup()

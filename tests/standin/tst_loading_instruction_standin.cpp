@@ -29,23 +29,6 @@ using namespace yard::test;
 
 namespace {
 
-QCoro::Task<std::pair<int, QByteArray>> post(QUrl url, QByteArray body, QByteArray bearer = {})
-{
-    // Deleted later: the coroutine resumes inside the reply's finished().
-    auto *nam = new QNetworkAccessManager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    if (!bearer.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + bearer);
-    QNetworkReply *reply = nam->post(request, body);
-    co_await reply;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    nam->deleteLater();
-    co_return std::pair{status, answer};
-}
-
 QStringList instructionIds(const LoadingInstructionModel &model)
 {
     QStringList out;
@@ -144,15 +127,8 @@ void TestLoadingInstructionStandin::init()
     QVERIFY(standin::loadingInstructionStore(*m_server) && standin::taskListStore(*m_server)
             && standin::transloadStore(*m_server));
     useStandin(*m_server);
-    const auto [status, reply] = runTask(
-        post(url("/Auth/Login"), QByteArray(R"({"email":"operator@eastpier.yard","password":"instructions-pw"})")));
-    QCOMPARE(status, 200);
-    const boost::json::object answer = bodyObject(reply);
-    const auto data = answer.if_contains("data");
-    QVERIFY(data && data->is_object());
-    m_token = textOf(data->as_object(), "accessToken").toUtf8();
-    m_app->storeTokens(QString::fromUtf8(m_token), textOf(data->as_object(), "refreshToken"));
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    m_token = signInAtStandin(*m_app, *m_server, QStringLiteral("instructions-pw"));
+    QVERIFY(!m_token.isEmpty());
     if (!Registry::instance().has<TaskListController>())
         Registry::instance().put(std::make_unique<TaskListController>(), true);
     // The task lists load their five lists when they register; let them end.
@@ -347,7 +323,7 @@ void TestLoadingInstructionStandin::refusals()
     QFETCH(QByteArray, body);
     QFETCH(bool, signedIn);
     QFETCH(int, status);
-    const auto [answered, reply] = runTask(post(url(path), body, signedIn ? m_token : QByteArray()));
+    const auto [answered, reply] = runTask(postJson(url(path), body, signedIn ? m_token : QByteArray()));
     QCOMPARE(answered, status);
     QCOMPARE(bodyObject(reply).at("success").as_bool(), false);
 }

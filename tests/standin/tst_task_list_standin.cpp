@@ -23,30 +23,6 @@
 using namespace yard;
 using namespace yard::test;
 
-namespace {
-
-QCoro::Task<QByteArray> post(QUrl url, QByteArray body)
-{
-    // Deleted later: the coroutine resumes inside the reply's finished().
-    auto *nam = new QNetworkAccessManager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    QNetworkReply *reply = nam->post(request, body);
-    co_await reply;
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    nam->deleteLater();
-    co_return answer;
-}
-
-QString textOf(const boost::json::object &o, std::string_view key)
-{
-    const auto *v = o.if_contains(key);
-    return v && v->is_string() ? QString::fromStdString(std::string(v->get_string())) : QString();
-}
-
-} // namespace
-
 class TestTaskListStandin : public QObject
 {
     Q_OBJECT
@@ -74,15 +50,7 @@ void TestTaskListStandin::init()
     m_server = startQuietStandin(QStringLiteral("tasks-pw"));
     QVERIFY(m_server);
     useStandin(*m_server);
-    QUrl login = m_server->baseUrl();
-    login.setPath(QStringLiteral("/Auth/Login"));
-    const QByteArray reply =
-        runTask(post(login, QByteArray(R"({"email":"operator@eastpier.yard","password":"tasks-pw"})")));
-    const boost::json::value parsed = json::parse(reply);
-    const auto *data = parsed.as_object().if_contains("data");
-    QVERIFY(data && data->is_object());
-    m_app->storeTokens(textOf(data->as_object(), "accessToken"), textOf(data->as_object(), "refreshToken"));
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("tasks-pw")).isEmpty());
 }
 
 void TestTaskListStandin::cleanup()
