@@ -51,53 +51,21 @@ QByteArray makeReply(int rows)
     return out;
 }
 
-const QByteArray &reply()
-{
-    static const QByteArray r = makeReply(kRows);
-    return r;
-}
-
-void BM_BareParse(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        boost::system::error_code ec;
-        auto v = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-void BM_ParseIntoBookings(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        auto model = BookingModel::fromJson(json::parse(bytes));
-        benchmark::DoNotOptimize(model);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseIntoBookings)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     yard::prepareProcess(); // as the application does at start
-    benchmark::Initialize(&argc, argv);
+    const QByteArray reply = makeReply(kRows);
     // A reply that fails to read would make the figures meaningless.
-    const BookingModel check = BookingModel::fromJson(json::parse(reply()));
+    const BookingModel check = BookingModel::fromJson(json::parse(reply));
     if (check.data.size() != std::size_t(kRows)) {
         std::fprintf(stderr, "the reply read into %zu bookings, not %d\n", check.data.size(), kRows);
         return 1;
     }
-    std::printf("reply size: %.2f MB, %d bookings\n", reply().size() / 1e6, kRows);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("records", "BM_ParseIntoBookings", "BM_BareParse", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    std::printf("reply size: %.2f MB, %d bookings\n", reply.size() / 1e6, kRows);
+    return runParseRatio(argc, argv, reply, "BM_ParseIntoBookings", "records", [](const QByteArray &bytes) {
+        auto model = BookingModel::fromJson(json::parse(bytes));
+        benchmark::DoNotOptimize(model);
+    });
 }

@@ -49,47 +49,15 @@ QByteArray makeReply(int rows)
     return out;
 }
 
-const QByteArray &reply()
-{
-    static const QByteArray r = makeReply(kRows);
-    return r;
-}
-
-void BM_BareParse(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        boost::system::error_code ec;
-        auto v = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-void BM_ParseIntoOutboundEquipment(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        auto model = OutboundEquipementModel::fromJson(json::parse(bytes));
-        benchmark::DoNotOptimize(model);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseIntoOutboundEquipment)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     yard::prepareProcess(); // as the application does at start
-    benchmark::Initialize(&argc, argv);
-    std::printf("reply size: %.2f MB, %d containers\n", reply().size() / 1e6, kRows);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("records", "BM_ParseIntoOutboundEquipment", "BM_BareParse", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    const QByteArray reply = makeReply(kRows);
+    std::printf("reply size: %.2f MB, %d containers\n", reply.size() / 1e6, kRows);
+    return runParseRatio(argc, argv, reply, "BM_ParseIntoOutboundEquipment", "records", [](const QByteArray &bytes) {
+        auto model = OutboundEquipementModel::fromJson(json::parse(bytes));
+        benchmark::DoNotOptimize(model);
+    });
 }

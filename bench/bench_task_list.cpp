@@ -54,48 +54,16 @@ QByteArray makeReply(int rows)
     return out;
 }
 
-const QByteArray &reply()
-{
-    static const QByteArray r = makeReply(1000);
-    return r;
-}
-
-void BM_BareParse(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        boost::system::error_code ec;
-        auto v = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-void BM_ParseIntoInboundRows(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        const auto v = json::parse(bytes);
-        auto model = InboundTaskModel::fromJson(v);
-        benchmark::DoNotOptimize(model);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseIntoInboundRows)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     yard::prepareProcess(); // as the application does at start
-    benchmark::Initialize(&argc, argv);
-    std::printf("reply size: %.1f MB, 1000 inbound rows\n", reply().size() / 1e6);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("records", "BM_ParseIntoInboundRows", "BM_BareParse", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    const QByteArray reply = makeReply(1000);
+    std::printf("reply size: %.1f MB, 1000 inbound rows\n", reply.size() / 1e6);
+    return runParseRatio(argc, argv, reply, "BM_ParseIntoInboundRows", "records", [](const QByteArray &bytes) {
+        const auto v = json::parse(bytes);
+        auto model = InboundTaskModel::fromJson(v);
+        benchmark::DoNotOptimize(model);
+    });
 }

@@ -43,48 +43,16 @@ QByteArray makeReply(int users)
     return out;
 }
 
-const QByteArray &reply()
-{
-    static const QByteArray r = makeReply(10000);
-    return r;
-}
-
-void BM_BareParse(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        boost::system::error_code ec;
-        auto v = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), ec);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-void BM_ParseIntoUsers(benchmark::State &state)
-{
-    const QByteArray &bytes = reply();
-    for (auto _ : state) {
-        const auto v = json::parse(bytes);
-        auto users = json::list<User>(v.get_object(), "data", &User::fromJson);
-        benchmark::DoNotOptimize(users);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseIntoUsers)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     yard::prepareProcess(); // as the application does at start
-    benchmark::Initialize(&argc, argv);
-    std::printf("reply size: %.1f MB, 10000 users\n", reply().size() / 1e6);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("users", "BM_ParseIntoUsers", "BM_BareParse", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    const QByteArray reply = makeReply(10000);
+    std::printf("reply size: %.1f MB, 10000 users\n", reply.size() / 1e6);
+    return runParseRatio(argc, argv, reply, "BM_ParseIntoUsers", "users", [](const QByteArray &bytes) {
+        const auto v = json::parse(bytes);
+        auto users = json::list<User>(v.get_object(), "data", &User::fromJson);
+        benchmark::DoNotOptimize(users);
+    });
 }

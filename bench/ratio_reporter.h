@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+
+#include <boost/json/parse.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,3 +38,31 @@ public:
                     ratio <= target ? "OK" : "OVER");
     }
 };
+
+// A reading benchmark: "BM_BareParse" parses `reply` with Boost.JSON alone,
+// `measured` reads it into the application's records with `read` (which
+// hands its result to benchmark::DoNotOptimize); both print, then the ratio
+// of the two under `what` (target at most 2x). Returns main's exit status.
+inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const char *measured, const char *what,
+                         std::function<void(const QByteArray &)> read)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_BareParse", [&reply](benchmark::State &state) {
+        for (auto _ : state) {
+            boost::system::error_code ec;
+            auto v = boost::json::parse(boost::json::string_view(reply.constData(), std::size_t(reply.size())), ec);
+            benchmark::DoNotOptimize(v);
+        }
+        state.SetBytesProcessed(state.iterations() * reply.size());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(measured, [&reply, &read](benchmark::State &state) {
+        for (auto _ : state)
+            read(reply);
+        state.SetBytesProcessed(state.iterations() * reply.size());
+    })->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(what, measured, "BM_BareParse", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}
