@@ -11,6 +11,7 @@
 
 #include "config/api.h"
 #include "config/global_init.h"
+#include "config/local_storage.h"
 #include "config/settings.h"
 #include "config/theme.h"
 #include "controller/registry.h"
@@ -18,11 +19,14 @@
 #include "routes/navigator.h"
 #include "widgets/common/api_error_dialog.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -118,6 +122,60 @@ QWidget &window()
     return *g_window;
 }
 
+void closeOverlays()
+{
+    auto &overlays = OverlayManager::instance();
+    for (const auto &d : overlays.openDialogs())
+        overlays.closeDialog(d);
+    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
+        overlays.closeSnackbar(overlays.currentSnackbar());
+}
+
+void tap(QWidget *widget)
+{
+    if (widget) {
+        const QPointF at(20, 20);
+        const QPointF global = widget->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+    settle(100);
+}
+
+User sampleOperator()
+{
+    User user;
+    user.username = QStringLiteral("dana.reyes");
+    user.firstName = QStringLiteral("Dana");
+    user.lastName = QStringLiteral("Reyes");
+    user.email = QStringLiteral("dana.reyes@eastpier.yard.example");
+    user.phoneNumber = QStringLiteral("+1 (555) 010-4471");
+    user.pid = JsonNumber::whole(10482);
+    user.role = QStringLiteral("Supervisor");
+    user.jobTitle = QStringLiteral("Yard Supervisor");
+    user.department = QStringLiteral("Operations");
+    user.company = QStringLiteral("East Pier Terminal");
+    user.companyCode = QStringLiteral("EPT");
+    user.siteLocation = QStringLiteral("Gate 3, North Yard");
+    user.driverCode = QStringLiteral("DR-2201");
+    user.portPass = QStringLiteral("PP-4471");
+    return user;
+}
+
+CalvoroSidebar *openShell()
+{
+    CollapsibleSidebar::animationMs = 0;
+    ShellBody::fadeMs = 0;
+    awaitTask(LocalStorage::saveUserInfo(sampleOperator()));
+    showRoute("/home");
+    // Nothing answers here: the start-up loads end in failures.
+    settle(100);
+    closeOverlays();
+    return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
+}
+
 namespace {
 
 // Closes every dialog and snackbar, including those that were waiting for
@@ -130,10 +188,7 @@ void closeAll()
         sidebar->resetStack();
     auto &overlays = OverlayManager::instance();
     for (int round = 0; round < 10; ++round) {
-        for (const auto &d : overlays.openDialogs())
-            overlays.closeDialog(d);
-        for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
-            overlays.closeSnackbar(overlays.currentSnackbar());
+        closeOverlays();
         settle(300);
         bool open = overlays.currentSnackbar() != nullptr;
         for (const auto &d : overlays.openDialogs())

@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+namespace yard {
+class CalvoroSidebar;
+struct User;
+} // namespace yard
+
 namespace yard::screenshots {
 
 // One picture: `stage` builds what is shown (a route, overlays) in the
@@ -32,5 +37,15 @@ void settle(int ms);
 void awaitTask(QCoro::Task<void> task);
 void showRoute(const char *name);
 QWidget &window();
+// Every dialog and snackbar closed now.
+void closeOverlays();
+// A press and release at (20, 20) of `widget` (none: nothing), then a short
+// settle.
+void tap(QWidget *widget);
+// The operator every shot signs in as: Dana Reyes, yard supervisor.
+User sampleOperator();
+// The shell on the home route with the sample operator stored, animations
+// off, its start-up loads ended and what they left on screen closed.
+CalvoroSidebar *openShell();
 
 } // namespace yard::screenshots

@@ -74,34 +74,13 @@ const char *kBookings = R"({"success":true,"totalCount":3,"data":[
   "quantityOfContainerRequested":10,"quantityOfContainerAssigned":2,"loadedContainersAmount":0}
 ]})";
 
-void closeOverlays()
-{
-    auto &overlays = OverlayManager::instance();
-    for (const auto &d : overlays.openDialogs())
-        overlays.closeDialog(d);
-    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
-        overlays.closeSnackbar(overlays.currentSnackbar());
-}
-
 // The shell showing the loading instructions of one railcar, the first
 // instruction and the second booking chosen.
 LoadingInstruction *openScreen()
 {
-    CollapsibleSidebar::animationMs = 0;
-    ShellBody::fadeMs = 0;
-    User user;
-    user.username = QStringLiteral("dana.reyes");
-    user.firstName = QStringLiteral("Dana");
-    user.lastName = QStringLiteral("Reyes");
-    awaitTask(LocalStorage::saveUserInfo(user));
-    showRoute("/home");
-    settle(100);
-    auto *shell = qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
+    CalvoroSidebar *shell = openShell();
     if (!shell)
         return nullptr;
-    // Nothing answers here: let the start-up loads end first.
-    settle(400);
-    closeOverlays();
     auto &device = DeviceController::to();
     device.deviceName = QStringLiteral("EP-YARD-PC07");
     device.networkStatus = QStringLiteral("Connected (ethernet)");

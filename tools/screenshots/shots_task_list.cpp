@@ -99,47 +99,13 @@ std::shared_ptr<Model> modelOf(const char *rows)
     return std::make_shared<Model>(Model::fromJson(reply));
 }
 
-void tap(QWidget *row)
-{
-    if (row) {
-        const QPointF at(20, 20);
-        const QPointF global = row->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(row, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(row, &release);
-    }
-    settle(100);
-}
-
-void closeOverlays()
-{
-    auto &overlays = OverlayManager::instance();
-    for (const auto &d : overlays.openDialogs())
-        overlays.closeDialog(d);
-    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
-        overlays.closeSnackbar(overlays.currentSnackbar());
-}
-
 // The shell on the Task List, its lists as the day's loads leave them.
 TaskList *openTaskList(bool filled)
 {
-    CollapsibleSidebar::animationMs = 0;
-    ShellBody::fadeMs = 0;
-    User user;
-    user.username = QStringLiteral("dana.reyes");
-    user.firstName = QStringLiteral("Dana");
-    user.lastName = QStringLiteral("Reyes");
-    awaitTask(LocalStorage::saveUserInfo(user));
-    showRoute("/home");
-    settle(100);
-    auto *shell = qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
+    CalvoroSidebar *shell = openShell();
     if (!shell)
         return nullptr;
-    // Nothing answers here: let the start-up loads end, then show the day's
-    // lists as the yard server would send them.
-    settle(400);
-    closeOverlays();
+    // The day's lists as the yard server would send them.
     auto &device = DeviceController::to();
     device.deviceName = QStringLiteral("EP-YARD-PC07");
     device.networkStatus = QStringLiteral("Connected (ethernet)");

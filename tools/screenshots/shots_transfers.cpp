@@ -96,41 +96,22 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void closeOverlays()
+// The shell with the crew of the yard known (nothing answers here).
+CalvoroSidebar *openShellWithCrew()
 {
-    auto &overlays = OverlayManager::instance();
-    for (const auto &d : overlays.openDialogs())
-        overlays.closeDialog(d);
-    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
-        overlays.closeSnackbar(overlays.currentSnackbar());
-}
-
-// The shell on the Task List with its loads ended (nothing answers here).
-CalvoroSidebar *openShell()
-{
-    CollapsibleSidebar::animationMs = 0;
-    ShellBody::fadeMs = 0;
-    User user;
-    user.username = QStringLiteral("dana.reyes");
-    user.firstName = QStringLiteral("Dana");
-    user.lastName = QStringLiteral("Reyes");
-    awaitTask(LocalStorage::saveUserInfo(user));
-    showRoute("/home");
-    settle(500);
-    closeOverlays();
-    settle(100);
+    CalvoroSidebar *shell = openShell();
     CrewModel dana;
     dana.profileId = JsonNumber::whole(41);
     dana.userId = QStringLiteral("u-41");
     dana.fullName = QStringLiteral("Dana Reyes");
     InspectionController::to().crewList = QList<CrewModel>{dana};
-    return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
+    return shell;
 }
 
 template <typename Screen>
 Screen *pushTransfer()
 {
-    if (!openShell())
+    if (!openShellWithCrew())
         return nullptr;
     const temporary_storage::Datum row = sampleRow();
     SidebarController::to().pushScreen([row] { return new Screen(row); });
@@ -203,7 +184,7 @@ void loadOutBottom()
 
 void options()
 {
-    CalvoroSidebar *shell = openShell();
+    CalvoroSidebar *shell = openShellWithCrew();
     if (!shell)
         return;
     auto &tasks = TaskListController::to();
@@ -214,14 +195,8 @@ void options()
     model->data.push_back(sampleRow());
     tasks.temporaryStorageModel = model;
     // The Task List on its temporary-storage tab, as the card was tapped there.
-    if (QWidget *entry = shell->sidebar()->entryRow(1)) {
-        const QPointF at(20, 20);
-        QMouseEvent press(QEvent::MouseButtonPress, at, entry->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(entry, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, entry->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(entry, &release);
-    }
-    settle(200);
+    tap(shell->sidebar()->entryRow(1));
+    settle(100);
     if (auto *screen = qobject_cast<TaskList *>(shell->shownScreen()))
         screen->tabView()->tabBar()->setCurrentIndex(2);
     settle(300);
