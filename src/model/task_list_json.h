@@ -28,14 +28,4 @@ boost::json::value realValue(const std::optional<double> &v);
 // The value's own time; "Z" only for a UTC time, no designator for local time.
 boost::json::value dateValue(const std::optional<QDateTime> &v);
 
-template <typename T>
-boost::json::array recordList(const std::vector<T> &items)
-{
-    boost::json::array a;
-    a.reserve(items.size());
-    for (const T &item : items)
-        a.push_back(item.toJson());
-    return a;
-}
-
 } // namespace yard::task_list_json

@@ -97,7 +97,7 @@ boost::json::object Datum::toJson() const
     boost::json::object groups;
     groups.reserve(pallets.size());
     for (const auto &[label, items] : pallets)
-        groups[json::toStd(label)] = recordList(items);
+        groups[json::toStd(label)] = records::recordListValue(items);
     o["pallets"] = std::move(groups);
     o["bagAmountFirstInbound"] = toValue(bagAmountFirstInbound);
     o["bagAmountSecondInbound"] = toValue(bagAmountSecondInbound);
