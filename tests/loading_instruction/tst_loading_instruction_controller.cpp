@@ -78,15 +78,6 @@ class TestLoadingInstructionController : public QObject
     FakeBackend &backend() { return m_app->backend(); }
     LoadingInstructionController &controller() { return LoadingInstructionController::to(); }
 
-    QStringList errorPopups() const
-    {
-        QStringList texts;
-        for (const auto &dialog : OverlayManager::instance().openDialogs())
-            if (dialog && dialog->card()->objectName() == QLatin1String("errorPopup"))
-                if (auto *label = dialog->card()->findChild<QLabel *>(QStringLiteral("errorPopupMessage")))
-                    texts << label->text();
-        return texts;
-    }
 
     // Fills the booking list with `entries` through a real fetch.
     void loadBookings(const QStringList &entries)
@@ -207,7 +198,7 @@ private Q_SLOTS:
             QVERIFY(controller().bookingModel.value().data.empty());
             QVERIFY(!controller().isLoadingInstructions.value());
         }
-        QCOMPARE(errorPopups(), QStringList({popup}));
+        QCOMPARE(errorPopupMessages(), QStringList({popup}));
     }
 
     void lateReplyOfAnotherOrderIsDropped()
@@ -306,7 +297,7 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE(m_snackbars->shown, QStringList({warning}));
         }
-        QVERIFY(errorPopups().isEmpty());
+        QVERIFY(errorPopupMessages().isEmpty());
         QVERIFY(controller().selectedBooking.value() == selected);
         QVERIFY(controller().bookingModel.value() == before);
     }
@@ -361,7 +352,7 @@ private Q_SLOTS:
         controller().selectedLoadingInstruction = instruction;
         backend().queue("POST", kBookings, CannedReply::json(404, "{}"));
         runTask(controller().refreshSelectedBooking());
-        QCOMPARE(errorPopups(), QStringList({"Failed to load data /TransloadOrder/GetAllTransloadBooking",
+        QCOMPARE(errorPopupMessages(), QStringList({"Failed to load data /TransloadOrder/GetAllTransloadBooking",
                                              "Failed to refresh booking. Please try again."}));
         QVERIFY(controller().selectedBooking.value() == selected);
     }

@@ -112,15 +112,6 @@ class TestLoadingInstructionScreen : public QObject
     FakeBackend &backend() { return m_app->backend(); }
     LoadingInstructionController &controller() { return LoadingInstructionController::to(); }
 
-    QStringList errorPopups() const
-    {
-        QStringList texts;
-        for (const auto &dialog : OverlayManager::instance().openDialogs())
-            if (dialog && dialog->card()->objectName() == QLatin1String("errorPopup"))
-                if (auto *label = dialog->card()->findChild<QLabel *>(QStringLiteral("errorPopupMessage")))
-                    texts << label->text();
-        return texts;
-    }
 
     CargoPalletPickerCard *picker() const
     {
@@ -246,14 +237,14 @@ private Q_SLOTS:
     {
         LoadingInstruction *s = open(true, {"L1", "L2"});
         next(s);
-        QCOMPARE(errorPopups(), QStringList({"Please select a loading instruction and booking to proceed"}));
+        QCOMPARE(errorPopupMessages(), QStringList({"Please select a loading instruction and booking to proceed"}));
         AppFixture::closeOverlays();
 
         tapInstruction(s, 0, {"B1", "B2"});
         QCOMPARE(controller().selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("L1"));
         QCOMPARE(backend().lastRequestTo(kBookings).body, QByteArray(R"({"transloadOrderId":"T-L1"})"));
         next(s);
-        QCOMPARE(errorPopups(), QStringList({"Please select a booking to proceed"}));
+        QCOMPARE(errorPopupMessages(), QStringList({"Please select a booking to proceed"}));
         QCOMPARE(SidebarController::to().screenStack.size(), 1);
     }
 
@@ -269,7 +260,7 @@ private Q_SLOTS:
         tapInstruction(s, 1, {"B7"});
         QVERIFY(!controller().selectedBooking.value().isSelected());
         next(s);
-        QCOMPARE(errorPopups(), QStringList({"Please select a booking to proceed"}));
+        QCOMPARE(errorPopupMessages(), QStringList({"Please select a booking to proceed"}));
     }
 
     void bookingHeldByTheNewListStaysChosen()
@@ -294,7 +285,7 @@ private Q_SLOTS:
         // Only a cargo entry; two pallet instructions: the picker asks.
         next(s);
         QTRY_VERIFY(picker());
-        QVERIFY(errorPopups().isEmpty());
+        QVERIFY(errorPopupMessages().isEmpty());
         picker()->tapInstruction(1);
         picker()->onContinue();
         QTRY_VERIFY(qobject_cast<TransloadScreen *>(std::unique_ptr<QWidget>(topScreen()).get()));
@@ -327,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(cards(s, QStringLiteral("customLabelBadge")).size(), 2);
 
         next(s);
-        QCOMPARE(errorPopups(), QStringList({"Please select a loading instruction to proceed"}));
+        QCOMPARE(errorPopupMessages(), QStringList({"Please select a loading instruction to proceed"}));
         AppFixture::closeOverlays();
 
         tapInstruction(s, 1, {"B1"});
@@ -397,7 +388,7 @@ private Q_SLOTS:
     void pickerRefusesWithoutCargo()
     {
         QVERIFY(!runTask(selectCargoAndPalletInstruction({}, {pallet("P1")})));
-        QCOMPARE(errorPopups(), QStringList({"No cargo available in loading instruction. Contact admin."}));
+        QCOMPARE(errorPopupMessages(), QStringList({"No cargo available in loading instruction. Contact admin."}));
         QVERIFY(!picker());
     }
 

@@ -102,6 +102,18 @@ std::optional<QString> AppFixture::keychainValue(const QString &key)
     return runTask(keychain::read(Settings::instance().keychainService, key));
 }
 
+QStringList errorPopupMessages()
+{
+    QStringList messages;
+    for (const auto &dialog : OverlayManager::instance().openDialogs()) {
+        if (!dialog || dialog->isClosing() || !dialog->card() || dialog->card()->objectName() != QLatin1String("errorPopup"))
+            continue;
+        if (auto *label = dialog->card()->findChild<QLabel *>(QStringLiteral("errorPopupMessage")))
+            messages << label->text();
+    }
+    return messages;
+}
+
 QStringList openDialogNames()
 {
     QStringList names;

@@ -41,6 +41,8 @@ private:
 // The object names of the open dialogs' cards, bottom to top
 // ("errorPopup", "apiErrorDialog", "loginFailureAlert", ...).
 QStringList openDialogNames();
+// The messages of the open error popups, bottom to top.
+QStringList errorPopupMessages();
 // The text of the label named `name` in the top dialog, or a null text.
 QString topDialogText(const QString &name);
 // Records every snackbar as "Title: message" when it shows.

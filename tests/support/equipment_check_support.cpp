@@ -42,18 +42,6 @@ CannedReply crewReply(const QList<QByteArray> &members)
     return CannedReply::json(200, "[" + members.join(',') + "]");
 }
 
-QStringList errorPopupMessages()
-{
-    QStringList messages;
-    for (const auto &dialog : OverlayManager::instance().openDialogs()) {
-        if (!dialog || dialog->isClosing() || !dialog->card() || dialog->card()->objectName() != "errorPopup")
-            continue;
-        if (auto *label = dialog->card()->findChild<QLabel *>(QStringLiteral("errorPopupMessage")))
-            messages << label->text();
-    }
-    return messages;
-}
-
 boost::json::object bodyObject(const QByteArray &body)
 {
     boost::system::error_code failure;

@@ -23,9 +23,6 @@ QByteArray crewMember(qint64 profileId, const QString &userId, const QString &fu
 // A crew list reply of the given members.
 CannedReply crewReply(const QList<QByteArray> &members);
 
-// The messages of the open error popups, bottom to top.
-QStringList errorPopupMessages();
-
 // A recorded body as a Boost.JSON object (empty when it is not one) and its
 // keys in the order they were sent.
 boost::json::object bodyObject(const QByteArray &body);

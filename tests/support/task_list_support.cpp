@@ -136,18 +136,6 @@ QByteArray pageJson(boost::json::object (*row)(int), int first, int count)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-QStringList errorPopupTexts()
-{
-    QStringList messages;
-    for (const auto &dialog : OverlayManager::instance().openDialogs()) {
-        if (!dialog || dialog->isClosing() || !dialog->card() || dialog->card()->objectName() != QLatin1String("errorPopup"))
-            continue;
-        if (auto *label = dialog->card()->findChild<QLabel *>(QStringLiteral("errorPopupMessage")))
-            messages << label->text();
-    }
-    return messages;
-}
-
 void answerTaskListsEmpty(FakeBackend &backend)
 {
     const QByteArray empty = R"({"success":true,"data":[]})";

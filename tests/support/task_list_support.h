@@ -20,7 +20,4 @@ QByteArray pageJson(boost::json::object (*row)(int), int first, int count);
 // pages, for tests about something else.
 void answerTaskListsEmpty(class FakeBackend &backend);
 
-// The messages of the open error popups, bottom to top.
-QStringList errorPopupTexts();
-
 } // namespace yard::test

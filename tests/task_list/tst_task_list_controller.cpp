@@ -227,7 +227,7 @@ void TestTaskListController::startSendsTheFiveRequests()
         QCOMPARE(list.rows(c), 0);
         QVERIFY2(list.noMore(c), qPrintable(name));
     }
-    QVERIFY(errorPopupTexts().isEmpty());
+    QVERIFY(errorPopupMessages().isEmpty());
 }
 
 void TestTaskListController::pagingStopsOnAShortPage_data()
@@ -585,7 +585,7 @@ void TestTaskListController::failedLoadMoreKeepsThePage()
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine));
         runTask(l.more(c));
     }
-    QCOMPARE(errorPopupTexts(), QStringList{QStringLiteral("Failed to load data ") + l.path});
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to load data ") + l.path});
     QCOMPARE(l.page(c), 1);
     QCOMPARE(l.rows(c), 21);
     QVERIFY(!l.noMore(c));
@@ -651,11 +651,11 @@ void TestTaskListController::failedFirstPageShowsAnError()
     QVERIFY(!l.busy(c));
     QCOMPARE(l.page(c), 1);
     if (popup.isEmpty()) {
-        QVERIFY(errorPopupTexts().isEmpty());
+        QVERIFY(errorPopupMessages().isEmpty());
         QVERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
     } else {
         // One popup, and the list says it failed rather than "no data".
-        QCOMPARE(errorPopupTexts(), QStringList{popup});
+        QCOMPARE(errorPopupMessages(), QStringList{popup});
     }
     const QProperty<QString> *failure = nullptr;
     if (list == QLatin1String("inbound"))
