@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ libgl-dev
+  cmake ninja-build clang-16 lld-16 libgl-dev
   # Qt 6.4 and the libraries on top of it
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-websockets-dev
   qt6-multimedia-dev qt6-positioning-dev qt6-httpserver-dev

@@ -2,6 +2,7 @@
 #include "config/global_init.h"
 #include "config/theme.h"
 #include "platform/process_setup.h"
+#include "platform/quit_signal.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
 
@@ -14,7 +15,9 @@
 
 namespace {
 
-QCoro::Task<void> start(std::shared_ptr<std::unique_ptr<yard::MyApp>> window)
+// `window` belongs to main() and outlives the event loop, so nothing here
+// (nor a temporary of an await) owns the window.
+QCoro::Task<void> start(std::unique_ptr<yard::MyApp> *window)
 {
     try {
         co_await yard::GlobalInit::initMainConfig();
@@ -44,11 +47,13 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     yard::theme::apply(app);
 
-    auto window = std::make_shared<std::unique_ptr<yard::MyApp>>();
-    QTimer::singleShot(0, [window] {
-        yard::launch(start(window), QStringLiteral("start-up"));
+    yard::quitOnTerminationSignals();
+
+    std::unique_ptr<yard::MyApp> window;
+    QTimer::singleShot(0, &app, [&window] {
+        yard::launch(start(&window), QStringLiteral("start-up"));
     });
     const int code = app.exec();
-    window->reset();
+    window.reset();
     return code;
 }

@@ -99,6 +99,7 @@ void Navigator::show(QWidget *screen, const QString &name, RouteTransition trans
     stack->setCurrentWidget(screen);
     m_names.append(name);
     m_current = name;
+    qCInfo(lcRoutes).noquote() << "showing" << name;
 
     if (m_animate && stack->isVisible() && stack->width() > 0) {
         auto *group = new QParallelAnimationGroup(screen);

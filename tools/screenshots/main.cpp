@@ -217,6 +217,16 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     int positional = 0;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
+            std::printf("Usage: yard_screenshots [output dir] [name filter] [--size WxH]...\n"
+                        "\n"
+                        "Renders every built screen, popup and dialog offscreen to PNG files.\n"
+                        "  output dir    where the PNG files go (default: screenshots)\n"
+                        "  name filter   only the shots whose name contains this text\n"
+                        "  --size WxH    also render each shot at WxH, as <name>@WxH.png\n"
+                        "                (every shot is rendered at 1280x800 as <name>.png)\n");
+            return 0;
+        }
         if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[++i].split(QLatin1Char('x'));
             if (wh.size() == 2)

@@ -7,9 +7,12 @@
 #include "widgets/common/circular_progress.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcFirstRoute, "yard.routes")
 
 namespace yard {
 
@@ -61,6 +64,7 @@ QCoro::Task<void> RouteDecisionView::decide()
     }
     if (!self)
         co_return;
+    qCInfo(lcFirstRoute).noquote() << "showing" << route;
     for (const auto &page : Routes::appPages()) {
         if (page.name == route) {
             m_screen = page.build();
