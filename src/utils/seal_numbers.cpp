@@ -4,8 +4,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
-
-#include <memory>
+#include <QValidator>
 
 namespace yard {
 
@@ -60,28 +59,45 @@ QString SealNumberInputFormatter::formatEditUpdate(const QString &oldValue, cons
     return oldValue;
 }
 
+namespace {
+
+// Judges every change of the field's text before the field takes it. An
+// operator's edit (a key, a paste, a drop) that is refused is undone by the
+// field itself, so no signal ever carries the refused text and nothing that
+// follows the field sees it. A programmatic text is taken as it is: the field
+// keeps it whatever the answer.
+class SealNumberValidator : public QValidator
+{
+public:
+    SealNumberValidator(const SealNumberInputFormatter *formatter, QLineEdit *field)
+        : QValidator(field)
+        , m_formatter(formatter)
+        , m_field(field)
+    {
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        if (m_formatter->fits(input))
+            return Acceptable;
+        // An edit the field could undo is the operator's (setText() starts a
+        // fresh undo history); a text the program sets is no refusal to tell.
+        if (m_field && m_field->isUndoAvailable())
+            m_formatter->formatEditUpdate(QString(), input);
+        return Invalid;
+    }
+
+private:
+    const SealNumberInputFormatter *m_formatter;
+    QPointer<QLineEdit> m_field;
+};
+
+} // namespace
+
 SealNumberInputFormatter *SealNumberInputFormatter::attach(QLineEdit *field, int maxLength)
 {
     auto *formatter = new SealNumberInputFormatter(maxLength, field);
-    // The last value the field was allowed to hold. A programmatic change is
-    // taken as it is; only the operator's edits are checked. textChanged comes
-    // before textEdited, so an edit that does not fit leaves `kept` alone.
-    auto kept = std::make_shared<QString>(field->text());
-    QPointer<QLineEdit> guard(field);
-    QObject::connect(field, &QLineEdit::textChanged, formatter, [formatter, kept](const QString &text) {
-        if (formatter->fits(text))
-            *kept = text;
-    });
-    QObject::connect(field, &QLineEdit::textEdited, formatter, [formatter, kept, guard](const QString &text) {
-        const QString result = formatter->formatEditUpdate(*kept, text);
-        if (result == text || !guard)
-            return;
-        // Put the cursor back where it was before the refused edit, as near as
-        // the restored text allows.
-        const int cursor = guard->cursorPosition() - (text.size() - result.size());
-        guard->setText(result);
-        guard->setCursorPosition(qBound(0, cursor, int(result.size())));
-    });
+    field->setValidator(new SealNumberValidator(formatter, field));
     return formatter;
 }
 

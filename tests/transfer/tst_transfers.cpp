@@ -236,6 +236,8 @@ private Q_SLOTS:
     void cancelledPickKeepsThePicture();
     void bookingSearchFollowsTheThreeCharacterRule();
     void containerCardShowsItsValues();
+    void sealFieldRefusesATooLongSeal_data();
+    void sealFieldRefusesATooLongSeal();
     void transloadOptionsOpenTheTransferScreens_data();
     void transloadOptionsOpenTheTransferScreens();
 };
@@ -708,6 +710,39 @@ void TestTransfers::transloadOptionsOpenTheTransferScreens()
         std::unique_ptr<QWidget> built(SidebarController::to().screenStack.last()());
         QCOMPARE(built->objectName(), screen);
     }
+}
+
+void TestTransfers::sealFieldRefusesATooLongSeal_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("eighth character of one seal") << "ABCDEFGH" << "ABCDEFG" << true;
+    QTest::addRow("eighth character of the second seal") << "SL1, ABCDEFGH" << "SL1, ABCDEFG" << true;
+    QTest::addRow("seven characters each") << "ABCDEFG,HIJKLMN" << "ABCDEFG,HIJKLMN" << false;
+}
+
+// Typed key by key into the load-out screen's seal field, as the operator
+// does: a key that makes a seal too long is refused as a whole and the field
+// and the text the screen saves keep the previous value.
+void TestTransfers::sealFieldRefusesATooLongSeal()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+
+    LoadOut t;
+    t.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+    QTest::mouseClick(t.screen->loadedSwitch(), Qt::LeftButton); // on
+    QLineEdit *seal = t.screen->noteSealRow()->sealField();
+    QVERIFY(seal);
+    seal->setFocus();
+    QTest::keyClicks(seal, typed);
+    QCOMPARE(seal->text(), kept);
+    const QStringList refusals = refused ? QStringList{QStringLiteral("Seal number cannot exceed 7 characters")}
+                                         : QStringList();
+    QCOMPARE(errorPopupMessages(), refusals);
 }
 
 QTEST_MAIN(TestTransfers)
