@@ -511,6 +511,50 @@ private Q_SLOTS:
         QCOMPARE(controller().selectedCargo.value().cargoId, QStringLiteral("C2"));
     }
 
+    void tapOnAnyTextOfACardSelectsIt_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("index");
+        QTest::addRow("instruction header") << "instructionCard" << "cardHeader" << 0;
+        QTest::addRow("instruction line") << "instructionCard" << "richTextLine" << 0;
+        QTest::addRow("instruction second column") << "instructionCard" << "richTextLine" << 1;
+        QTest::addRow("instruction note") << "instructionCard" << "specialNote" << 0;
+        QTest::addRow("booking line") << "bookingCard" << "richTextLine" << 2;
+        QTest::addRow("booking header") << "bookingCard" << "cardHeader" << 0;
+    }
+    // The press and the release land in the middle of a label of the card,
+    // as a finger does; the card is selected as from a tap on its margin.
+    void tapOnAnyTextOfACardSelectsIt()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, label);
+        QFETCH(int, index);
+        LoadingInstruction *s = open(true, {"L1", "L2"});
+        backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply({"B1", "B2"})));
+        m_built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_built.get()));
+        const bool booking = card == QLatin1String("bookingCard");
+        if (booking) {
+            tapInstruction(s, 0, {"B1", "B2"});
+            QTRY_COMPARE(cards(s, card).size(), 2);
+        }
+        QWidget *target = cards(s, card).at(1);
+        const auto labels = target->findChildren<QLabel *>(label);
+        QVERIFY(labels.size() > index);
+        QLabel *text = labels.at(index);
+        QVERIFY(text->isVisible());
+        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+        if (booking) {
+            QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B2"));
+        } else {
+            QCOMPARE(controller().selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("L2"));
+            QTRY_VERIFY(!controller().isLoadingBookings.value());
+        }
+        // The card shows its choice and no longer looks pressed.
+        QTRY_COMPARE(cards(s, card).at(1)->findChildren<QLabel *>(QStringLiteral("selectedBadge")).size(), 1);
+    }
+
     void cardTexts()
     {
         auto d = LoadingInstructionDatum::fromJson(json::parse(

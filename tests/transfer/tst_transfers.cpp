@@ -236,6 +236,7 @@ private Q_SLOTS:
     void cancelledPickKeepsThePicture();
     void bookingSearchFollowsTheThreeCharacterRule();
     void containerCardShowsItsValues();
+    void bookingCardsShareTheLine();
     void sealFieldRefusesATooLongSeal_data();
     void sealFieldRefusesATooLongSeal();
     void transloadOptionsOpenTheTransferScreens_data();
@@ -710,6 +711,26 @@ void TestTransfers::transloadOptionsOpenTheTransferScreens()
         std::unique_ptr<QWidget> built(SidebarController::to().screenStack.last()());
         QCOMPARE(built->objectName(), screen);
     }
+}
+
+// The booking cards use the width of their panel: the columns of a line fill
+// it, not a fixed width beside an empty rest.
+void TestTransfers::bookingCardsShareTheLine()
+{
+    LoadOut t;
+    t.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+    const QList<TappableBox *> cards = t.screen->bookingList()->cards();
+    QCOMPARE(cards.size(), 2);
+    QWidget *flow = cards.first()->parentWidget();
+    QTRY_VERIFY(cards.first()->width() > 310);
+    QCOMPARE(cards.first()->width(), cards.last()->width());
+    QCOMPARE(cards.first()->y(), cards.last()->y());
+    const int w = cards.first()->width();
+    const int columns = (flow->width() + 10) / (w + 10);
+    QVERIFY(columns >= 2);
+    QVERIFY2(columns * w + (columns - 1) * 10 >= flow->width() - columns,
+             qPrintable(QStringLiteral("%1 columns of %2 in %3").arg(columns).arg(w).arg(flow->width())));
 }
 
 void TestTransfers::sealFieldRefusesATooLongSeal_data()

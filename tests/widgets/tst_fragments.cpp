@@ -1,6 +1,7 @@
 #include "widgets_support.h"
 
 #include "config/theme.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/no_data_animation.h"
 #include "widgets/common/screen_fragments.h"
 #include "widgets/common/shimmer.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 using namespace yard;
 using namespace yard::test;
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void gridRowRichTextColumns();
     void gridRowRichTextRunsOnOnlyWhenExpanded_data();
     void gridRowRichTextRunsOnOnlyWhenExpanded();
+    void cutTextShowsTheWholeTextOnHoverAndLongPress_data();
+    void cutTextShowsTheWholeTextOnHoverAndLongPress();
     void singleInputFieldEditing_data();
     void singleInputFieldEditing();
     void singleInputFieldFollowsItsController();
@@ -177,6 +181,76 @@ void TestFragments::gridRowRichTextRunsOnOnlyWhenExpanded()
         QVERIFY2(label->height() < 2 * oneLine, qPrintable(QString::number(label->height())));
     // It never pushes the card wider than its place.
     QVERIFY(line->width() <= 300);
+}
+
+void TestFragments::cutTextShowsTheWholeTextOnHoverAndLongPress_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("tip"); // empty: not cut, no tip
+    QTest::addRow("rich line cut") << "rich" << 300 << QStringLiteral("Cargo: ") + kLongText;
+    QTest::addRow("rich line fits") << "rich" << 1800 << QString();
+    QTest::addRow("one-line label cut") << "elided" << 300 << kLongText;
+    QTest::addRow("one-line label fits") << "elided" << 1800 << QString();
+}
+
+// A one-line text that does not fit ends in an ellipsis inside its width and
+// tells its whole text as the tooltip, shown on hover and on a long press; a
+// long press is no tap on what holds the text.
+void TestFragments::cutTextShowsTheWholeTextOnHoverAndLongPress()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, width);
+    QFETCH(QString, tip);
+    const int savedLongPress = longPressMs;
+    longPressMs = 10;
+
+    auto *box = new TappableBox;
+    int taps = 0;
+    box->setOnTap([&taps] { ++taps; });
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    QLabel *label = nullptr;
+    if (kind == QLatin1String("rich")) {
+        column->addWidget(gridRowRichText({QStringLiteral("Cargo"), QStringLiteral("inventory_2"), kLongText, false,
+                                           {}, {}, {}}));
+        label = box->findChild<QLabel *>(QStringLiteral("richTextLine"));
+    } else {
+        label = new ElidedLabel(kLongText);
+        column->addWidget(label);
+    }
+    page(*m_host, box, width);
+    QVERIFY(label);
+    QVERIFY(label->width() <= width);
+    QCOMPARE(label->toolTip(), tip);
+
+    // What is painted stays inside the label: an ellipsis where it is cut.
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label->render(&image);
+    int rightmostInk = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 200)
+                rightmostInk = x;
+    QVERIFY(rightmostInk > 0);
+    QVERIFY(rightmostInk < label->width() - 1 || tip.isEmpty());
+
+    QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
+    if (tip.isEmpty()) {
+        QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().center());
+        QCOMPARE(taps, 1);
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().center());
+        QCOMPARE(taps, 0);
+        QToolTip::hideText();
+        // A short press is a tap, as anywhere on the box.
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QCOMPARE(taps, 1);
+    }
+    longPressMs = savedLongPress;
 }
 
 void TestFragments::singleInputFieldEditing_data()

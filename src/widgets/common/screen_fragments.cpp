@@ -1,6 +1,7 @@
 #include "widgets/common/screen_fragments.h"
 
 #include "config/theme.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
 #include "widgets/common/text_controller.h"
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -20,24 +22,91 @@ QColor withAlpha(QColor color, qreal opacity)
     return color;
 }
 
-// Heading, ": " and the text, on one line, cut at the end unless it may run on.
+// Heading, ": " and the text. Its text() is the rich text of the whole line.
+// A line that may run on wraps; any other stays on one line and cuts the
+// text with an ellipsis, showing the whole line as its tooltip (hover or long
+// press). The label takes no part in taps: a press and release on it belong
+// to whatever holds it (a card).
+class HeadedTextLabel : public QLabel
+{
+public:
+    HeadedTextLabel(const QString &heading, const QString &text, bool runOn, QWidget *parent)
+        : QLabel(parent)
+        , m_head(heading.isEmpty() ? QString() : heading + QStringLiteral(": "))
+        , m_text(text)
+        , m_runOn(runOn)
+    {
+        setObjectName(QStringLiteral("richTextLine"));
+        setTextFormat(Qt::RichText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        const QString head = m_head.isEmpty()
+            ? QString()
+            : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(theme::textSecondary.name(), m_head.toHtmlEscaped());
+        setText(head + QStringLiteral("<span style=\"color:#000000; font-weight:500\">%1</span>").arg(text.toHtmlEscaped()));
+        setAccessibleName(m_head + text);
+        setFont(theme::font(14));
+        setWordWrap(runOn);
+        if (!runOn) {
+            setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            showTipOnLongPress(this);
+        }
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return m_runOn ? QLabel::minimumSizeHint() : QSize(0, QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_runOn) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QRect box = contentsRect();
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QFontMetrics headMetrics(font());
+        const int headWidth = headMetrics.horizontalAdvance(m_head);
+        painter.setFont(font());
+        painter.setPen(theme::textSecondary);
+        painter.drawText(box, flags, headMetrics.elidedText(m_head, Qt::ElideRight, box.width()));
+        if (headWidth >= box.width())
+            return;
+        const QRect rest = box.adjusted(headWidth, 0, 0, 0);
+        const QFont valueFont = this->valueFont();
+        painter.setFont(valueFont);
+        painter.setPen(QColor(0, 0, 0));
+        painter.drawText(rest, flags, QFontMetrics(valueFont).elidedText(m_text, Qt::ElideRight, rest.width()));
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        if (m_runOn)
+            return;
+        const int needed = QFontMetrics(font()).horizontalAdvance(m_head)
+            + QFontMetrics(valueFont()).horizontalAdvance(m_text);
+        setWholeTextTip(this, needed > contentsRect().width(), m_head + m_text);
+    }
+
+private:
+    QFont valueFont() const
+    {
+        QFont f = font();
+        f.setWeight(QFont::Medium);
+        return f;
+    }
+
+    QString m_head;
+    QString m_text;
+    bool m_runOn;
+};
+
 QLabel *headedText(const QString &heading, const QString &text, bool runOn, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("richTextLine"));
-    label->setTextFormat(Qt::RichText);
-    const QString head = heading.isEmpty()
-        ? QString()
-        : QStringLiteral("<span style=\"color:%1\">%2: </span>")
-              .arg(theme::textSecondary.name(), heading.toHtmlEscaped());
-    label->setText(head + QStringLiteral("<span style=\"color:#000000; font-weight:500\">%1</span>")
-                              .arg(text.toHtmlEscaped()));
-    label->setAccessibleName(heading.isEmpty() ? text : heading + QStringLiteral(": ") + text);
-    label->setFont(theme::font(14));
-    label->setWordWrap(runOn);
-    if (!runOn)
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
+    return new HeadedTextLabel(heading, text, runOn, parent);
 }
 
 QWidget *richColumn(const QString &heading, const QString &icon, const QString &text, bool runOn, QWidget *parent)

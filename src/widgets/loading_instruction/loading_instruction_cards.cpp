@@ -2,6 +2,7 @@
 
 #include "config/theme.h"
 #include "utils/date_time_utils.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/screen_fragments.h"
 
 #include <QFrame>
@@ -99,12 +100,10 @@ QFrame *divider()
 
 QLabel *headerLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new ElidedLabel(text);
     label->setObjectName(QStringLiteral("cardHeader"));
-    label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(15, 600));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::navy.name()));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 

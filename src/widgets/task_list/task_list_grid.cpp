@@ -11,28 +11,6 @@
 
 namespace yard {
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
-{
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return QSize(0, QLabel::minimumSizeHint().height());
-}
-
-void ElidedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect box = contentsRect();
-    painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-    painter.drawText(box, int(alignment()) | Qt::TextSingleLine, shown);
-}
-
 namespace {
 
 ElidedLabel *cellText(const QString &name, const QString &text, int weight)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/elided_label.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QString>
@@ -9,19 +11,6 @@
 #include <optional>
 
 namespace yard {
-
-// A one-line label that cuts its text with an ellipsis when it does not fit;
-// text() keeps the whole text.
-class ElidedLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The rows of the cards in the card grids: a header row, a divider, then
 // two-column rows. Callers put their own placeholder ("N/A", "--") in place

@@ -2,6 +2,7 @@
 
 #include "config/theme.h"
 #include "widgets/common/basic_search_field.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/layout_utils.h"
 #include "widgets/common/shimmer.h"
@@ -26,6 +27,7 @@ TransferElidedLabel::TransferElidedLabel(const QString &text, QWidget *parent)
     setMinimumWidth(10);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setText(text);
+    showTipOnLongPress(this);
 }
 
 void TransferElidedLabel::resizeEvent(QResizeEvent *event)
@@ -33,7 +35,7 @@ void TransferElidedLabel::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
     const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
     setText(shown);
-    setToolTip(shown == m_full ? QString() : m_full);
+    setWholeTextTip(this, shown != m_full, m_full);
 }
 
 namespace {
@@ -105,7 +107,7 @@ TappableBox *selectableTransferCard(const QString &objectName, bool selected, QV
     auto *card = new TappableBox;
     card->setObjectName(objectName);
     card->setProperty("selected", selected);
-    card->setFixedWidth(310);
+    card->setMinimumWidth(kTransferCardMinimumWidth);
     card->setRadius(10);
     card->setCursor(Qt::PointingHandCursor);
     if (selected) {
@@ -159,6 +161,8 @@ void CardFlowPanel::addCardFlow()
     m_column->addLayout(m_header);
     auto *body = new QWidget(this);
     m_flow = new FlowLayout(body, 10, 10);
+    // The cards share each line's whole width, none narrower than its minimum.
+    m_flow->setColumnMinimumWidth(kTransferCardMinimumWidth);
     m_column->addWidget(body);
 }
 

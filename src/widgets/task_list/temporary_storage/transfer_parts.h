@@ -47,8 +47,12 @@ QWidget *cardDivider(QWidget *parent = nullptr);
 // `color` with its alpha set to `alpha`.
 QColor transferTint(QColor color, int alpha);
 
-// The frame of a booking or container card: 310 wide, rounded, tinted; green
-// with a green border when selected. Its lines go into the column it has
+// The narrowest a booking or container card gets; the panels' lines share
+// their width among as many cards as fit.
+inline constexpr int kTransferCardMinimumWidth = 310;
+
+// The frame of a booking or container card: at least 310 wide, rounded,
+// tinted; green with a green border when selected. Its lines go into the column it has
 // as layout (`column`).
 TappableBox *selectableTransferCard(const QString &objectName, bool selected, QVBoxLayout *&column);
 
