@@ -290,6 +290,16 @@ private Q_SLOTS:
         picker()->onContinue();
         QTRY_VERIFY(qobject_cast<TransloadScreen *>(std::unique_ptr<QWidget>(topScreen()).get()));
         QCOMPARE(SidebarController::to().screenStack.size(), 2);
+        {
+            // Not a blank page: it says what the unbuilt sections say.
+            std::unique_ptr<QWidget> transload(topScreen());
+            transload->resize(1000, 700);
+            transload->show();
+            auto *notice = transload->findChild<QLabel *>(QStringLiteral("sectionNotice"));
+            QVERIFY(notice);
+            QVERIFY(notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("This section is not available yet."));
+        }
         // Narrowed to the chosen pallet instruction; the list keeps both.
         const auto &chosen = controller().selectedLoadingInstruction.value();
         QCOMPARE(chosen.palletInfo->instructions.size(), std::size_t(1));

@@ -19,12 +19,17 @@ SectionPlaceholder::SectionPlaceholder(const QString &title, QWidget *parent)
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("sectionTitle"));
     heading->setTextFormat(Qt::PlainText);
-    auto *notice = new QLabel(QStringLiteral("This section is not available yet."), this);
-    notice->setObjectName(QStringLiteral("sectionNotice"));
-    notice->setTextFormat(Qt::PlainText);
     layout->addWidget(heading);
-    layout->addWidget(notice);
+    layout->addWidget(notice(this));
     layout->addStretch(1);
+}
+
+QLabel *SectionPlaceholder::notice(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("This section is not available yet."), parent);
+    label->setObjectName(QStringLiteral("sectionNotice"));
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 void SectionPlaceholder::paintEvent(QPaintEvent *)

@@ -1,6 +1,9 @@
 #include "view/task_list/inbound/transload_screen.h"
 
 #include "widgets/common/customized_app_bar.h"
+#include "widgets/sidebar/section_placeholder.h"
+
+#include <QLabel>
 
 #include <QVBoxLayout>
 
@@ -15,7 +18,13 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     body->setObjectName(QStringLiteral("transloadBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
     column->addWidget(new CustomizedAppBar(QStringLiteral("Transload")));
+    // Until the workspace is built it says so, as the other unbuilt sections
+    // do; the back arrow returns to the loading instruction.
+    auto *notice = SectionPlaceholder::notice(body);
+    notice->setContentsMargins(24, 0, 24, 0);
+    column->addWidget(notice);
     column->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

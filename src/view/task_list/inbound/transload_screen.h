@@ -7,7 +7,8 @@
 namespace yard {
 
 // The transload workspace for the selected loading instruction and booking.
-// For now only its frame: the title bar with the back arrow.
+// For now only its frame, the title bar with the back arrow, and the line
+// the unbuilt sections show.
 class TransloadScreen : public QWidget
 {
     Q_OBJECT
