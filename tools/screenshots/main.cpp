@@ -20,6 +20,7 @@
 #include "widgets/common/api_error_dialog.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
 #include <QApplication>
@@ -78,6 +79,22 @@ public:
         co_return;
     }
 };
+
+// Every call fails here for want of a server, and each failure is logged on
+// its way ("Connection refused"). Those lines say nothing about the shots;
+// they are counted and summed up once at the end. Anything else is printed.
+QtMessageHandler g_defaultHandler = nullptr;
+int g_refusedLines = 0;
+
+void quietRefusals(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Connection refused"))) {
+        ++g_refusedLines;
+        return;
+    }
+    if (g_defaultHandler)
+        g_defaultHandler(type, context, message);
+}
 
 } // namespace
 
@@ -176,6 +193,14 @@ CalvoroSidebar *openShell()
     return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
 }
 
+void showTaskListSection(CalvoroSidebar *shell)
+{
+    constexpr int kTaskListIndex = 1;
+    if (shell)
+        tap(shell->sidebar()->entryRow(kTaskListIndex));
+    settle(100);
+}
+
 namespace {
 
 // Closes every dialog and snackbar, including those that were waiting for
@@ -207,6 +232,7 @@ using namespace yard::screenshots;
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_defaultHandler = qInstallMessageHandler(quietRefusals);
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -271,14 +297,24 @@ int main(int argc, char **argv)
     QList<QSize> sizes{QSize(1280, 800)};
     sizes += extraSizes;
     int written = 0;
+    int misfits = 0;
     for (const auto &shot : allShots()) {
         if (!filter.isEmpty() && !shot.name.contains(filter))
             continue;
         for (const QSize &size : sizes) {
             closeAll();
-            root.resize(shot.size.isValid() ? shot.size : size);
+            const QSize asked = shot.size.isValid() ? shot.size : size;
+            root.resize(asked);
             shot.stage();
+            // Once more with the shot's own content: what the last shot
+            // showed may have held the window wider.
+            root.resize(asked);
             settle(700);
+            if (root.size() != asked) {
+                std::fprintf(stderr, "%s: the window is %dx%d, not the %dx%d asked; its content does not fit\n",
+                             qPrintable(shot.name), root.width(), root.height(), asked.width(), asked.height());
+                ++misfits;
+            }
             const QString suffix = size == sizes.first() ? QString()
                                                          : QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
             const QString file = QDir(outDir).filePath(shot.name + suffix + QStringLiteral(".png"));
@@ -293,5 +329,7 @@ int main(int argc, char **argv)
     closeAll();
     Registry::instance().clear();
     std::printf("%d screenshots\n", written);
-    return 0;
+    if (g_refusedLines > 0)
+        std::printf("%d log lines of calls refused for want of a server left out\n", g_refusedLines);
+    return misfits == 0 ? 0 : 1;
 }

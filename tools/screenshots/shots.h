@@ -47,5 +47,8 @@ User sampleOperator();
 // The shell on the home route with the sample operator stored, animations
 // off, its start-up loads ended and what they left on screen closed.
 CalvoroSidebar *openShell();
+// The Task List section chosen in the shell's sidebar, as the operator does
+// before opening a task's screens.
+void showTaskListSection(CalvoroSidebar *shell);
 
 } // namespace yard::screenshots

@@ -5,10 +5,12 @@
 #include "config/local_storage.h"
 #include "controller/device_controller.h"
 #include "controller/loading_instruction_controller.h"
+#include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
 #include "routes/navigator.h"
 #include "utils/json.h"
 #include "utils/launch.h"
+#include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
@@ -83,7 +85,9 @@ LoadingInstruction *openScreen()
         return nullptr;
     auto &device = DeviceController::to();
     device.deviceName = QStringLiteral("EP-YARD-PC07");
-    device.networkStatus = QStringLiteral("Connected (ethernet)");
+    device.networkStatus = QStringLiteral("Connected - Ethernet");
+    // The screen is opened from a task card of the Task List.
+    showTaskListSection(shell);
 
     InboundDatum task;
     task.id = QStringLiteral("eq-1");
@@ -118,8 +122,20 @@ void openPicker()
     settle(400);
 }
 
+// Next and Continue lead to the transload workspace, which is not built yet.
+void openTransload()
+{
+    LoadingInstruction *screen = openScreen();
+    if (!screen)
+        return;
+    const LoadingTaskRecord task = screen->taskData();
+    SidebarController::to().pushScreen([task] { return new TransloadScreen(task); });
+    settle(300);
+}
+
 const RegisterShots registered({
     {"loading_instruction", [] { openScreen(); }},
+    {"loading_instruction_transload", [] { openTransload(); }},
     {"loading_instruction_picker", [] { openPicker(); }},
 });
 

@@ -108,7 +108,7 @@ TaskList *openTaskList(bool filled)
     // The day's lists as the yard server would send them.
     auto &device = DeviceController::to();
     device.deviceName = QStringLiteral("EP-YARD-PC07");
-    device.networkStatus = QStringLiteral("Connected (ethernet)");
+    device.networkStatus = QStringLiteral("Connected - Ethernet");
     auto &tasks = TaskListController::to();
     tasks.selectedDay = QDateTime(QDate(2025, 3, 12), QTime(9, 30));
     tasks.inboundFailure = QString();

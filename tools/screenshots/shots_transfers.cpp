@@ -111,8 +111,11 @@ CalvoroSidebar *openShellWithCrew()
 template <typename Screen>
 Screen *pushTransfer()
 {
-    if (!openShellWithCrew())
+    CalvoroSidebar *shell = openShellWithCrew();
+    if (!shell)
         return nullptr;
+    // The transfers are opened from a card of the Task List.
+    showTaskListSection(shell);
     const temporary_storage::Datum row = sampleRow();
     SidebarController::to().pushScreen([row] { return new Screen(row); });
     settle(400);
@@ -195,8 +198,7 @@ void options()
     model->data.push_back(sampleRow());
     tasks.temporaryStorageModel = model;
     // The Task List on its temporary-storage tab, as the card was tapped there.
-    tap(shell->sidebar()->entryRow(1));
-    settle(100);
+    showTaskListSection(shell);
     if (auto *screen = qobject_cast<TaskList *>(shell->shownScreen()))
         screen->tabView()->tabBar()->setCurrentIndex(2);
     settle(300);

@@ -137,7 +137,7 @@ QWidget *gallery()
         auto *button = new AnimatedButton(QStringLiteral("Save Transaction"));
         button->setObjectName(QStringLiteral("galleryButton"));
         button->setProperty("variant", QStringLiteral("accent"));
-        button->setFixedSize(220, 50);
+        button->setFixedSize(200, 50);
         if (face != AnimatedButton::State::Idle) {
             const bool ok = face == AnimatedButton::State::Success;
             button->setAction([ok]() -> QCoro::Task<bool> { co_return ok; });
