@@ -375,11 +375,19 @@ void TestShell::updatePendingButtonRunsTheCheck()
     QCOMPARE(button->toolTip(), QStringLiteral("Update Available"));
     QCOMPARE(button->height(), 40);
     QVERIFY(qAbs(button->geometry().center().x() - shell->width() / 2) <= 1);
+    // It covers nothing of the screen: the screen ends above it.
+    QWidget *screen = shell->shownScreen();
+    const QRect screenArea(screen->mapTo(shell, QPoint(0, 0)), screen->size());
+    QVERIFY2(!screenArea.intersects(button->geometry()),
+             qPrintable(QStringLiteral("screen bottom %1, button top %2").arg(screenArea.bottom()).arg(button->y())));
+    QVERIFY(button->geometry().bottom() < shell->height());
 
     const int checks = versionChecksStarted();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!updateSkipped().value());
     QVERIFY(!button->isVisible());
+    // Without the button the screen has the whole height again.
+    QCOMPARE(shell->shownScreen()->height(), shell->body()->height());
     QTRY_VERIFY(versionChecksStarted() > checks);
     QVERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
     AppFixture::closeOverlays();

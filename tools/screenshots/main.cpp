@@ -14,6 +14,7 @@
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "config/theme.h"
+#include "config/version_check.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "routes/navigator.h"
@@ -211,6 +212,8 @@ void closeAll()
     // A screen a shot pushed would come back with the next shell.
     if (auto *sidebar = Registry::instance().find<SidebarController>())
         sidebar->resetStack();
+    // Only the shot about it shows "UPDATE PENDING".
+    updateSkipped() = false;
     auto &overlays = OverlayManager::instance();
     for (int round = 0; round < 10; ++round) {
         closeOverlays();

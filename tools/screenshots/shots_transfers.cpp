@@ -3,6 +3,7 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
+#include "config/version_check.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
@@ -211,6 +212,11 @@ const RegisterShots registered({
     {"transfer_to_permanent", [] { toPermanent(); }},
     {"transfer_load_out", [] { loadOutFilled(); }},
     {"transfer_load_out_bottom", [] { loadOutBottom(); }},
+    {"transfer_load_out_update_pending", [] {
+         // A newer version was put off: the button floats below the screen.
+         updateSkipped() = true;
+         loadOutBottom();
+     }},
 });
 
 } // namespace

@@ -107,6 +107,14 @@ void ShellBody::setShellGeometry(int shellWidth, bool expanded)
     place();
 }
 
+void ShellBody::setBottomReserve(int height)
+{
+    if (m_bottomReserve == height)
+        return;
+    m_bottomReserve = height;
+    place();
+}
+
 void ShellBody::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -121,7 +129,7 @@ void ShellBody::place()
     // more than the space right of the sidebar's strip.
     const int wanted = m_expanded ? m_shellWidth - CalvoroSidebar::kExpandedBodyInset : m_shellWidth;
     const int w = qMax(0, qMin(wanted, width()));
-    m_screen->setGeometry(width() - w, 0, w, height());
+    m_screen->setGeometry(width() - w, 0, w, qMax(0, height() - m_bottomReserve));
     if (m_fade->isVisible())
         m_fade->setGeometry(m_screen->geometry());
 }
@@ -310,7 +318,11 @@ void CalvoroSidebar::showSnack(const QString &text)
 
 void CalvoroSidebar::updateButtonVisibility()
 {
-    m_update->setVisible(updateSkipped().value());
+    const bool shown = updateSkipped().value();
+    m_update->setVisible(shown);
+    // The button floats in a band of its own below the screen, so it covers
+    // no control and no row of it.
+    m_body->setBottomReserve(shown ? kUpdateBandHeight : 0);
     placeOverlays();
 }
 
@@ -325,7 +337,9 @@ void CalvoroSidebar::resizeEvent(QResizeEvent *event)
 void CalvoroSidebar::placeOverlays()
 {
     const QSize hint = m_update->sizeHint();
-    m_update->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 24, hint.width(), hint.height());
+    const int bandTop = height() - CollapsibleSidebar::kMargin - kUpdateBandHeight;
+    m_update->setGeometry((width() - hint.width()) / 2, bandTop + (kUpdateBandHeight - hint.height()) / 2,
+                          hint.width(), hint.height());
     m_update->raise();
     if (m_snack->isVisible()) {
         const int left = qRound(1.1 * CollapsibleSidebar::collapsedWidth) + 12;

@@ -36,6 +36,9 @@ public:
     QWidget *screen() const { return m_screen; }
     // The shell's full width and whether the sidebar is expanded.
     void setShellGeometry(int shellWidth, bool expanded);
+    // Height kept free at the bottom, below the screen (for a floating
+    // button that must cover none of it).
+    void setBottomReserve(int height);
     bool isFading() const;
 
 protected:
@@ -49,6 +52,7 @@ private:
     QVariantAnimation *m_fadeAnimation = nullptr;
     QPixmap m_oldPicture;
     int m_shellWidth = 0;
+    int m_bottomReserve = 0;
     bool m_expanded = false;
 };
 
@@ -73,6 +77,9 @@ class CalvoroSidebar : public QWidget
     Q_OBJECT
 public:
     static constexpr int kExpandedBodyInset = 280;
+    // The room below the body while "UPDATE PENDING" shows, the button
+    // centred in it.
+    static constexpr int kUpdateBandHeight = 64;
     static int snackMs; // 4000
 
     explicit CalvoroSidebar(QWidget *parent = nullptr);
