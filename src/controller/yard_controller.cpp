@@ -10,6 +10,12 @@ YardController::YardController()
         selectedYard = location->currentLocation.value();
 }
 
+void YardController::onSearchChangedInbound(QString text)
+{
+    Q_UNUSED(text);
+    page = 1;
+}
+
 void YardController::resetForSignOut()
 {
     page = 1;

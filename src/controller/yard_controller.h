@@ -24,6 +24,11 @@ public:
     QProperty<QString> equipmentSearch;
     QProperty<QString> referenceSearch;
 
+    // A change of the Yard section's search: the search starts again on its
+    // first page. The equipment list it reloads comes with the section's
+    // screen; until then nothing is fetched.
+    void onSearchChangedInbound(QString text);
+
     void resetForSignOut() override;
 };
 

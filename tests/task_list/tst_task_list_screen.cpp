@@ -11,6 +11,12 @@
 #include "controller/registry.h"
 #include "controller/task_list_controller.h"
 #include "controller/user_controller.h"
+#include "controller/yard_controller.h"
+#include "view/yard/yard_view.h"
+#include "widgets/common/tappable_box.h"
+#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/task_list/task_list_grid.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_header.h"
 #include "view/task_list/task_list_tab_view.h"
@@ -352,6 +358,99 @@ private Q_SLOTS:
         const auto sent = body(backend().lastRequestTo(kTemporary));
         QCOMPARE(text(sent, "sourceEquipmentNumber"), QStringLiteral("TG"));
         QCOMPARE(text(sent, "lotNumber"), QStringLiteral("L7"));
+    }
+
+    // Every search box of the bar is as wide as the shared field makes it,
+    // and the boxes keep clear of the tabs.
+    void searchBoxesAreOfTheSharedWidth_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addRow("inbound") << 0 << QStringList{"inboundSearch"};
+        QTest::addRow("temporary storage") << 2 << QStringList{"temporaryEquipmentSearch", "temporaryLotSearch"};
+    }
+    void searchBoxesAreOfTheSharedWidth()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, boxes);
+        startLists();
+        openScreen();
+        selectTab(tab);
+        QWidget *side = m_screen->tabView()->searchSide();
+        for (const QString &name : boxes) {
+            auto *field = side->objectName() == name ? qobject_cast<BasicSearchField *>(side)
+                                                     : side->findChild<BasicSearchField *>(name);
+            QVERIFY(field);
+            auto *box = field->findChild<QWidget *>(QStringLiteral("basicSearchBox"));
+            QVERIFY(box);
+            QCOMPARE(box->width(), 150);
+        }
+        const QWidget *tabs = m_screen->tabView()->tabBar();
+        QTRY_VERIFY(side->isVisible());
+        QVERIFY(side->mapTo(m_screen, QPoint(0, 0)).x() >= tabs->mapTo(m_screen, QPoint(tabs->width(), 0)).x() + 10);
+    }
+
+    void swipingThePagesChangesTheTab_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("to");
+        QTest::addRow("left: the next tab") << 0 << -200 << 10 << 1;
+        QTest::addRow("right: the tab before") << 2 << 200 << -10 << 1;
+        QTest::addRow("left on the last tab stays") << 2 << -200 << 0 << 2;
+        QTest::addRow("short drag stays") << 0 << -30 << 0 << 0;
+        QTest::addRow("mostly down stays") << 1 << -100 << 150 << 1;
+    }
+    // A swipe across the cards changes the tab (bar, page and search side)
+    // and opens no card.
+    void swipingThePagesChangesTheTab()
+    {
+        QFETCH(int, from);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, to);
+        startLists(inboundRows(3), storageRows(3), temporaryRows(3));
+        openScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen));
+        selectTab(from);
+        QTRY_COMPARE(page(from)->cards().size(), 3);
+        QWidget *card = page(from)->cards().first();
+        const QPoint start = card->rect().center();
+        const int stackBefore = int(SidebarController::to().screenStack.size());
+        QTest::mousePress(card, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(card, start + QPoint(dx * step / 4, dy * step / 4));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, start + QPoint(dx, dy));
+        QCOMPARE(m_screen->tabView()->selectedIndex(), to);
+        QCOMPARE(m_screen->tabView()->tabBar()->currentIndex(), to);
+        QCOMPARE(m_screen->tabView()->pages()->currentIndex(), to);
+        if (to != from)
+            QCOMPARE(int(SidebarController::to().screenStack.size()), stackBefore);
+    }
+
+    // The booking badge of a yard card searches the Yard section for the
+    // booking and opens that section, from wherever the card is shown.
+    void bookingBadgeOpensTheYardSearch()
+    {
+        startLists();
+        auto *shell = new CalvoroSidebar(&m_app->window());
+        shell->resize(1280, 800);
+        shell->show();
+        QCOMPARE(shell->sidebar()->selectedItemIndex(), 0);
+        YardController::to().page = 3;
+        std::unique_ptr<QWidget> row(
+            gridRowHeaderForYard(QStringLiteral("MSCU1"), std::nullopt, QStringLiteral("INBOUND"), QStringLiteral("BK-77")));
+        row->show();
+        auto *badge = row->findChild<TappableBox *>(QStringLiteral("bookingBadge"));
+        QVERIFY(badge);
+        QTest::mouseClick(badge, Qt::LeftButton);
+        QCOMPARE(YardController::to().referenceSearch.value(), QStringLiteral("BK-77"));
+        QCOMPARE(YardController::to().page.value(), 1);
+        QCOMPARE(shell->sidebar()->selectedItemIndex(), int(CalvoroSidebar::kYardSection));
+        QVERIFY(qobject_cast<YardView *>(shell->shownScreen()));
+        delete shell;
+        YardController::to().referenceSearch = QString();
     }
 
     void tabsComeBackOnInbound()

@@ -141,6 +141,12 @@ const RegisterShots registered({
     {"task_list_storage", [] { showTab(openTaskList(true), 1); }},
     {"task_list_temporary_storage", [] { showTab(openTaskList(true), 2); }},
     {"task_list_empty", [] { showTab(openTaskList(false), 0); }},
+    {"task_list_temporary_storage_expanded", [] {
+         TaskList *screen = openTaskList(true);
+         if (auto *shell = qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()))
+             tap(shell->sidebar()->toggleRow());
+         showTab(screen, 2);
+     }},
 });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "widgets/common/basic_search_field.h"
 #include "widgets/common/custom_tab_bar.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/common/horizontal_swipe.h"
 #include "widgets/common/tappable_box.h"
 #include "widgets/common/text_controller.h"
 #include "widgets/task_list/inbound_task_grid_card_screen.h"
@@ -101,6 +102,8 @@ TaskListTabView::TaskListTabView(TabController *tabController, QWidget *parent)
     m_tabBar->setObjectName(QStringLiteral("taskListTabs"));
     m_tabBar->setFixedWidth(550);
     m_barLayout->addWidget(m_tabBar);
+    // The search boxes never press against the last tab.
+    m_barLayout->addSpacing(16);
     m_barLayout->addStretch(1);
     column->addWidget(bar);
 
@@ -110,6 +113,12 @@ TaskListTabView::TaskListTabView(TabController *tabController, QWidget *parent)
     m_pages->addWidget(new StorageTaskGridCardScreen);
     m_pages->addWidget(new TemporaryStorageTaskGridCardScreen);
     column->addWidget(m_pages, 1);
+    // The pages also change with a swipe across them.
+    auto *swipe = new HorizontalSwipe(m_pages);
+    connect(swipe, &HorizontalSwipe::swiped, this, [this](int step) {
+        if (m_tabController)
+            m_tabController->setIndex(m_tabController->index() + step);
+    });
 
     if (m_tabController) {
         m_selectedIndex = m_tabController->index();
@@ -158,7 +167,6 @@ QWidget *TaskListTabView::inboundSide()
     BasicSearchField::Options options;
     options.hintText = QStringLiteral("Equipment #");
     options.controller = m_inboundText;
-    options.width = 200;
     options.onChanged = [](const QString &text) {
         auto &tasks = TaskListController::to();
         if (tasks.inboundSearchField.value() == text)
@@ -257,7 +265,6 @@ QWidget *TaskListTabView::temporaryStorageSide()
     equipment.hintText = QStringLiteral("Equipment #");
     equipment.controller = m_temporaryEquipmentText;
     equipment.showSearchButton = false;
-    equipment.width = 180;
     equipment.onChanged = [changed](const QString &text) {
         changed(text, &TaskListController::temporaryEquipmentSearchField);
     };

@@ -226,6 +226,16 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
             showTop();
     });
     m_updateNotifier = updateSkipped().addNotifier([this] { updateButtonVisibility(); });
+    // A section chosen from elsewhere (a booking badge opens the Yard) is
+    // selected as a tap on its entry would.
+    m_selecting = true;
+    nav.selectedIndex = 0;
+    m_selecting = false;
+    m_sectionNotifier = nav.selectedIndex.addNotifier([this] {
+        const int index = SidebarController::to().selectedIndex.value();
+        if (!m_selecting && index != m_sidebar->selectedItemIndex())
+            m_sidebar->selectEntry(index);
+    });
     updateButtonVisibility();
     // A stack left from before (there should be none) shows its top.
     if (!nav.screenStack.isEmpty())
@@ -270,6 +280,17 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
     items.push_back(entry(QStringLiteral("Inventory"), QStringLiteral("inventory_2"), [] { return new InventoryScreen; }, QStringLiteral("inventory")));
     items.push_back(entry(QStringLiteral("Profile"), QStringLiteral("account_circle"), [] { return new ProfileScreen; }, QStringLiteral("Logout")));
     items.front().isSelected = true;
+    Q_ASSERT(items[kYardSection].label == QLatin1String("Yard"));
+    // Every choice of a section is told to the navigation as its place.
+    for (int i = 0; i < int(items.size()); ++i) {
+        items[i].onSelect = [this, i, select = std::move(items[i].onSelect)] {
+            m_selecting = true;
+            SidebarController::to().selectedIndex = i;
+            m_selecting = false;
+            if (select)
+                select();
+        };
+    }
     return items;
 }
 

@@ -77,6 +77,8 @@ class CalvoroSidebar : public QWidget
     Q_OBJECT
 public:
     static constexpr int kExpandedBodyInset = 280;
+    // The place of the Yard entry among the sections.
+    static constexpr int kYardSection = 2;
     // The room below the body while "UPDATE PENDING" shows, the button
     // centred in it.
     static constexpr int kUpdateBandHeight = 64;
@@ -114,7 +116,9 @@ private:
     UpdatePendingButton *m_update = nullptr;
     QLabel *m_snack = nullptr;
     QTimer *m_snackTimer = nullptr;
+    bool m_selecting = false;
     QPropertyNotifier m_stackNotifier;
+    QPropertyNotifier m_sectionNotifier;
     QPropertyNotifier m_updateNotifier;
 };
 

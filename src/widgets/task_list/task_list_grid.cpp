@@ -1,8 +1,11 @@
 #include "widgets/task_list/task_list_grid.h"
 
 #include "config/theme.h"
+#include "controller/sidebar_controller.h"
+#include "controller/yard_controller.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/sidebar/calvoro_sidebar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -138,15 +141,26 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
         number->setStyleSheet(QStringLiteral("color: %1;").arg(theme::bookingBlue.name()));
         number->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(number);
-        if (onBookingTap) {
-            const QString text = *lastBookingNumber;
-            booking->setOnTap([onBookingTap, text] { onBookingTap(text); });
-        }
+        const QString text = *lastBookingNumber;
+        booking->setOnTap([onBookingTap, text] {
+            if (onBookingTap)
+                onBookingTap(text);
+            else
+                searchYardForBooking(text);
+        });
         row->addWidget(booking, 0, Qt::AlignVCenter);
     }
     if (status)
         row->addWidget(statusMarker(*status, 15), 0, Qt::AlignVCenter);
     return rowWidget;
+}
+
+void searchYardForBooking(const QString &bookingNumber)
+{
+    auto &yard = YardController::to();
+    yard.referenceSearch = bookingNumber;
+    yard.onSearchChangedInbound(bookingNumber);
+    SidebarController::to().selectedIndex = CalvoroSidebar::kYardSection;
 }
 
 QColor widgetBorderColor(const QString &status)

@@ -56,6 +56,9 @@ public:
     void _onHorizontalDragUpdate(qreal dx);
     void _onHorizontalDragEnd();
 
+    // Selects an entry as a tap on it does (nothing when it is selected).
+    void selectEntry(int index) { onEntryTapped(index); }
+
     CollapsibleItemWidget *entryRow(int index) const;
     CollapsibleItemWidget *toggleRow() const { return m_toggle; }
     QWidget *panel() const;

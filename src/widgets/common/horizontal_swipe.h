@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+namespace yard {
+
+// Recognises a horizontal swipe (a press, a mostly sideways drag of at least
+// `distance`, a release) anywhere on a widget, its children included. A
+// swipe is no tap: the press it began with ends without one on whatever was
+// under the finger. Other presses pass untouched.
+class HorizontalSwipe : public QObject
+{
+    Q_OBJECT
+public:
+    static int distance; // 80 px
+
+    explicit HorizontalSwipe(QWidget *area);
+    ~HorizontalSwipe() override;
+
+Q_SIGNALS:
+    // +1 for a swipe to the left (on to the next page), -1 to the right.
+    void swiped(int step);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool inArea(QObject *object) const;
+
+    QPointer<QWidget> m_area;
+    QPointer<QWidget> m_pressed;
+    QPoint m_start;
+    bool m_tracking = false;
+    bool m_swiping = false;
+    bool m_forwarding = false;
+};
+
+} // namespace yard
