@@ -1,4 +1,6 @@
 #include "app_fixture.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/snackbar.h"
 #include "task_list_support.h"
 #include "task_runner.h"
 
@@ -254,9 +256,15 @@ void TestAuth::formRules()
     QTest::keyClicks(screen->findChild<QLineEdit *>("userNameField"), user);
     QTest::keyClicks(screen->findChild<QLineEdit *>("passwordField"), password);
     auto *button = screen->findChild<AnimatedButton *>("signInButton");
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    auto *passwordField = screen->findChild<QLineEdit *>("passwordField");
+    const int fieldTop = passwordField->mapTo(screen, QPoint(0, 0)).y();
     QSignalSpy states(button, &AnimatedButton::stateChanged);
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(states.size() >= 2);
+    // The messages take lines kept for them: nothing below moves.
+    QCOMPARE(passwordField->mapTo(screen, QPoint(0, 0)).y(), fieldTop);
     QCOMPARE(states.at(1).first().value<AnimatedButton::State>(), AnimatedButton::State::Error);
     auto *userLabel = screen->findChild<QLabel *>("userNameError");
     auto *passwordLabel = screen->findChild<QLabel *>("passwordError");
@@ -335,10 +343,20 @@ void TestAuth::signOut()
 
     if (!serverReached)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Logout error:")));
+    // Notes last as long as in use, so one left over would still show.
+    OverlayManager::instance().setSnackbarDurationMs(60000);
     runTask(AuthService().logout());
 
     QCOMPARE(app.backend().lastRequestTo("/Auth/Logout").header("authorization"), QByteArray("Bearer acc"));
     QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+    // "Please wait" is over once the sign-in screen shows.
+    QTRY_VERIFY_WITH_TIMEOUT(!OverlayManager::instance().currentSnackbar()
+                                 || OverlayManager::instance().currentSnackbar()->kind() != Snackbar::Kind::Loading,
+                             1500);
+    OverlayManager::instance().setSnackbarDurationMs(50);
+    if (const QPointer<Snackbar> warning = OverlayManager::instance().currentSnackbar();
+        warning && warning->kind() == Snackbar::Kind::Warning)
+        OverlayManager::instance().closeSnackbar(warning);
     QVERIFY(LocalStorage::keys().isEmpty());
     QVERIFY(!AppFixture::keychainValue(QStringLiteral("access_token")));
     QVERIFY(!AppFixture::keychainValue(QStringLiteral("refresh_token")));

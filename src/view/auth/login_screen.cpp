@@ -3,7 +3,9 @@
 #include "config/theme.h"
 #include "controller/auth_controller.h"
 #include "widgets/common/animated_button.h"
+#include "widgets/common/overlay_manager.h"
 #include "widgets/common/popups.h"
+#include "widgets/common/snackbar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +37,13 @@ QLabel *errorLabel(const QString &name, QWidget *parent)
     label->setObjectName(name);
     label->setProperty("role", QStringLiteral("fieldError"));
     label->setTextFormat(Qt::PlainText);
+    // The line is kept free while there is nothing to say, so the fields
+    // below do not move when a message appears.
+    label->ensurePolished();
+    label->setMinimumHeight(label->fontMetrics().lineSpacing());
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
     label->hide();
     return label;
 }
@@ -135,6 +144,12 @@ LoginScreen::LoginScreen(QWidget *parent)
     connect(m_userName, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
 
     m_signIn->setAction([this] { return signIn(); });
+
+    // Signing out ends here: its "Please wait" note has nothing left to wait
+    // for once this screen shows.
+    auto &overlays = OverlayManager::instance();
+    if (QPointer<Snackbar> note = overlays.currentSnackbar(); note && note->kind() == Snackbar::Kind::Loading)
+        overlays.closeSnackbar(note);
 }
 
 bool LoginScreen::validate()
