@@ -102,6 +102,7 @@ private Q_SLOTS:
     void samePalletMeansSameNumberAndSameId();
     void tapOnAChipTogglesIt();
     void dateBadgeCountsSelectedPalletsOfItsDay();
+    void choosingAPalletMovesNothingBelow();
 };
 
 void TestPalletList::dateLabel_data()
@@ -292,6 +293,22 @@ void TestPalletList::tapOnAChipTogglesIt()
 
     QTest::mouseClick(panel.widget.selectAllButton(), Qt::LeftButton);
     QCOMPARE(panel.reports.last(), QList<Pallet>());
+}
+
+// The strip of chosen pallets keeps its line while it is empty: the first
+// choice does not push the rest of the screen (its Save) down.
+void TestPalletList::choosingAPalletMovesNothingBelow()
+{
+    Panel panel({{QStringLiteral("2024-05-12"), {numbered(8), numbered(9)}}});
+    panel.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel.widget));
+    const int before = panel.widget.sizeHint().height();
+    QTest::mouseClick(panel.chip(8), Qt::LeftButton);
+    QVERIFY(panel.shows(QStringLiteral("palletSelectionSummary")));
+    QCOMPARE(panel.widget.sizeHint().height(), before);
+    QTest::mouseClick(panel.chip(8), Qt::LeftButton);
+    QVERIFY(!panel.shows(QStringLiteral("palletSelectionSummary")));
+    QCOMPARE(panel.widget.sizeHint().height(), before);
 }
 
 void TestPalletList::dateBadgeCountsSelectedPalletsOfItsDay()

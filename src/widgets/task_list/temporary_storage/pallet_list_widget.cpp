@@ -247,6 +247,10 @@ PalletListWidget::PalletListWidget(const temporary_storage::Datum &row, Selectio
     m_countPill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 13px; padding: 4px 12px;")
                                    .arg(theme::transferGreen.name()));
     header->addWidget(m_countPill);
+    // Its line keeps the pill's height while no pallet is chosen.
+    QSizePolicy pillPolicy = m_countPill->sizePolicy();
+    pillPolicy.setRetainSizeWhenHidden(true);
+    m_countPill->setSizePolicy(pillPolicy);
     column->addLayout(header);
 
     m_summary = new QWidget(this);
@@ -397,17 +401,41 @@ void PalletListWidget::refresh()
             chip->setSelected(isSelected(chip->pallet()));
 }
 
+namespace {
+
+QLabel *summaryChip(const QString &text, QWidget *parent)
+{
+    auto *chip = plainLabel(text, theme::font(13, 700), theme::white, parent);
+    chip->setObjectName(QStringLiteral("palletSummaryChip"));
+    chip->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 9px; padding: 2px 10px;")
+                            .arg(theme::transferGreen.name()));
+    return chip;
+}
+
+} // namespace
+
 void PalletListWidget::refreshSummary()
 {
+    if (!m_summaryReserved) {
+        // The strip keeps one line of chips free while nothing is chosen, so
+        // choosing the first pallet moves nothing below it.
+        m_summaryReserved = true;
+        QLabel *probe = summaryChip(QStringLiteral("0"), m_summary);
+        probe->ensurePolished();
+        m_summary->ensurePolished();
+        const QMargins margins = m_summaryFlow->contentsMargins();
+        const QMargins frame = m_summary->contentsMargins();
+        m_summary->setMinimumHeight(probe->sizeHint().height() + margins.top() + margins.bottom() + frame.top()
+                                    + frame.bottom());
+        delete probe;
+        QSizePolicy policy = m_summary->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_summary->setSizePolicy(policy);
+    }
     m_summary->setVisible(!m_selection.isEmpty());
     m_summaryFlow->clear();
-    for (const Pallet &pallet : selection()) {
-        auto *chip = plainLabel(QString::number(numberOf(pallet)), theme::font(13, 700), theme::white, m_summary);
-        chip->setObjectName(QStringLiteral("palletSummaryChip"));
-        chip->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 9px; padding: 2px 10px;")
-                                .arg(theme::transferGreen.name()));
-        m_summaryFlow->addWidget(chip);
-    }
+    for (const Pallet &pallet : selection())
+        m_summaryFlow->addWidget(summaryChip(QString::number(numberOf(pallet)), m_summary));
 }
 
 void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
@@ -442,6 +470,10 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
         badge->setMinimumWidth(22);
         badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 2px 7px;")
                                  .arg(theme::transferGreen.name()));
+        // Its room stays while it is hidden, so the strip keeps its height.
+        QSizePolicy badgePolicy = badge->sizePolicy();
+        badgePolicy.setRetainSizeWhenHidden(true);
+        badge->setSizePolicy(badgePolicy);
         badge->hide();
         stripRow->addWidget(badge);
         m_dateBadges.append(badge);

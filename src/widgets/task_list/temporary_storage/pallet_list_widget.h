@@ -125,6 +125,7 @@ private:
     QLabel *m_selectAllLabel = nullptr;
     QLabel *m_countPill = nullptr;
     QWidget *m_summary = nullptr;
+    bool m_summaryReserved = false;
     FlowLayout *m_summaryFlow = nullptr;
     QWidget *m_empty = nullptr;
     QWidget *m_groupsHolder = nullptr;
