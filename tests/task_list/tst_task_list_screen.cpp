@@ -4,6 +4,7 @@
 // with pull-to-refresh and load-more.
 #include "app_fixture.h"
 
+#include "config/theme.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "controller/sidebar_controller.h"
@@ -29,7 +30,9 @@
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -388,6 +391,27 @@ private Q_SLOTS:
         const QWidget *tabs = m_screen->tabView()->tabBar();
         QTRY_VERIFY(side->isVisible());
         QVERIFY(side->mapTo(m_screen, QPoint(0, 0)).x() >= tabs->mapTo(m_screen, QPoint(tabs->width(), 0)).x() + 10);
+    }
+
+    // The storage filter is a drop-down and looks like one: an arrow at its
+    // right end.
+    void storageFilterShowsItsArrow()
+    {
+        theme::apply(*qApp);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        startLists();
+        openScreen();
+        selectTab(1);
+        auto *combo = m_screen->tabView()->searchSide()->findChild<QComboBox *>(QStringLiteral("storageFilter"));
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->isVisible());
+        const QImage picture = combo->grab().toImage();
+        int ink = 0;
+        for (int x = picture.width() - 28; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qGray(picture.pixel(x, y)) < 128 && qAlpha(picture.pixel(x, y)) > 128)
+                    ++ink;
+        QVERIFY2(ink >= 16, qPrintable(QString::number(ink)));
     }
 
     void swipingThePagesChangesTheTab_data()
