@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QImage>
 #include <QTest>
 
 using namespace yard;
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void longPressShowsTheEntryText();
     void printEntryClearsTheInboundPrintSearch();
     void updatePendingButtonRunsTheCheck();
+    void titleOfTheNewEntryStaysReadableWhileTheHighlightSlides();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -391,6 +393,34 @@ void TestShell::updatePendingButtonRunsTheCheck()
     QTRY_VERIFY(versionChecksStarted() > checks);
     QVERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
     AppFixture::closeOverlays();
+}
+
+// The highlight takes its time to reach a newly chosen entry; until it is
+// there, the entry's title is drawn as on the panel, not white on white.
+void TestShell::titleOfTheNewEntryStaysReadableWhileTheHighlightSlides()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+    tap(shell->sidebar()->toggleRow()); // expanded: titles show
+    QTRY_VERIFY(!shell->sidebar()->isAnimating());
+    const int savedMs = CollapsibleSidebar::animationMs;
+    CollapsibleSidebar::animationMs = 60000; // the slide stays at its start
+    tap(shell->sidebar()->entryRow(8));
+    CollapsibleItemWidget *row = shell->sidebar()->entryRow(8);
+    QVERIFY(row->isSelected());
+    QVERIFY(shell->sidebar()->selection()->isSliding());
+
+    QImage picture(row->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    row->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    int inked = 0;
+    for (int x = CollapsibleItemWidget::kIconSize + 20; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) < 235)
+                ++inked;
+    CollapsibleSidebar::animationMs = savedMs;
+    QVERIFY2(inked > 30, qPrintable(QString::number(inked)));
 }
 
 QTEST_MAIN(TestShell)

@@ -45,6 +45,7 @@ CollapsibleItemSelection::CollapsibleItemSelection(QWidget *parent)
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_offset = qRound(value.toReal());
         update();
+        Q_EMIT offsetChanged(m_offset);
     });
 }
 
@@ -64,6 +65,7 @@ void CollapsibleItemSelection::setTargetOffset(int offsetY)
     if (CollapsibleSidebar::animationMs <= 0 || from == offsetY) {
         m_offset = offsetY;
         update();
+        Q_EMIT offsetChanged(m_offset);
         return;
     }
     m_animation->start();

@@ -34,6 +34,10 @@ public:
     int currentOffset() const { return m_offset; }
     bool isSliding() const;
 
+Q_SIGNALS:
+    // The highlight's top edge now, while it slides and when it lands.
+    void offsetChanged(int offsetY);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -86,18 +86,49 @@ void CollapsibleItemWidget::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
+void CollapsibleItemWidget::setHighlight(const QRect &area)
+{
+    if (m_highlight == area)
+        return;
+    m_highlight = area;
+    update();
+}
+
 void CollapsibleItemWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (!m_highlight) {
+        paintContent(p, m_selected ? m_selectedColor : m_iconColor, m_selected ? m_selectedColor : m_titleColor);
+        return;
+    }
+    // Plain where the panel is white, the selected colour where the
+    // highlight is under the row now.
+    const QRect covered = m_highlight->intersected(rect());
+    const QRegion plain = QRegion(rect()).subtracted(covered);
+    if (!plain.isEmpty()) {
+        p.save();
+        p.setClipRegion(plain);
+        paintContent(p, m_iconColor, m_titleColor);
+        p.restore();
+    }
+    if (!covered.isEmpty()) {
+        p.save();
+        p.setClipRect(covered);
+        paintContent(p, m_selectedColor, m_selectedColor);
+        p.restore();
+    }
+}
 
+void CollapsibleItemWidget::paintContent(QPainter &p, const QColor &iconColor, const QColor &titleColor)
+{
     const QRectF iconRect(kPadding, kPadding, kIconSize, kIconSize);
     p.save();
     p.translate(iconRect.center());
     p.rotate(m_rotation);
     p.setFont(theme::iconFont(kIconSize - 5));
-    p.setPen(m_selected ? m_selectedColor : m_iconColor);
+    p.setPen(iconColor);
     p.drawText(QRectF(-kIconSize / 2.0, -kIconSize / 2.0, kIconSize, kIconSize), Qt::AlignCenter, m_icon);
     p.restore();
 
@@ -108,12 +139,13 @@ void CollapsibleItemWidget::paintEvent(QPaintEvent *)
     const QRectF titleRect(left, 0, width() - left - kPadding, height());
     if (titleRect.width() <= 0)
         return;
-    p.setClipRect(titleRect);
+    p.save();
+    p.setClipRect(titleRect, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     p.setOpacity(m_fraction);
     p.translate(titleRect.left(), height() / 2.0);
     p.scale(m_fraction, m_fraction);
     p.setFont(m_titleFont);
-    const QColor colour = m_selected ? m_selectedColor : m_titleColor;
+    const QColor colour = titleColor;
     const QRectF textRect(0, -height() / 2.0, titleRect.width() / m_fraction, height());
     const int textWidth = p.fontMetrics().horizontalAdvance(m_title);
     if (textWidth > textRect.width()) {
@@ -128,6 +160,7 @@ void CollapsibleItemWidget::paintEvent(QPaintEvent *)
         p.setPen(colour);
     }
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_title);
+    p.restore();
 }
 
 } // namespace yard

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QFont>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace yard {
 
@@ -31,6 +34,12 @@ public:
     void setHasLongPress(bool has) { m_hasLongPress = has; }
     // Forgets the current press: no tap or long press comes of it.
     void cancelPress();
+    // The part of the row the sliding highlight covers now, in the row's
+    // coordinates: the icon and title take the selected colour there only,
+    // so they never stand white on the white panel. Until it is given the
+    // row follows its selected flag.
+    void setHighlight(const QRect &area);
+    std::optional<QRect> highlight() const { return m_highlight; }
 
     QSize sizeHint() const override { return {120, kHeight}; }
 
@@ -40,6 +49,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &p, const QColor &icon, const QColor &title);
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -55,6 +65,7 @@ private:
     bool m_selected = false;
     bool m_pressed = false;
     bool m_hasLongPress = false;
+    std::optional<QRect> m_highlight;
     QTimer m_longPress;
 };
 

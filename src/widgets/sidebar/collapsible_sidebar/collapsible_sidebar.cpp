@@ -110,6 +110,7 @@ CollapsibleSidebar::CollapsibleSidebar(Items entries, QWidget *body, bool collap
         m_rows.push_back(row);
     }
     m_scroll->setWidget(m_entryArea);
+    connect(m_selection, &CollapsibleItemSelection::offsetChanged, this, [this] { placeHighlight(); });
     QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);
 
     m_divider = new QWidget(m_panel);
@@ -357,6 +358,13 @@ void CollapsibleSidebar::relayout()
     applyWidth();
 }
 
+void CollapsibleSidebar::placeHighlight()
+{
+    const QRect highlight(0, m_selection->currentOffset(), m_entryArea->width(), CollapsibleItemWidget::kHeight);
+    for (CollapsibleItemWidget *row : m_rows)
+        row->setHighlight(highlight.translated(0, -row->y()).intersected(row->rect()));
+}
+
 void CollapsibleSidebar::applyWidth()
 {
     const int panelWidth = qRound(_currWidth);
@@ -394,6 +402,7 @@ void CollapsibleSidebar::applyWidth()
         m_rows[i]->setGeometry(0, i * CollapsibleItemWidget::kHeight, inner, CollapsibleItemWidget::kHeight);
         m_rows[i]->setFraction(f);
     }
+    placeHighlight();
     m_divider->setGeometry(pad + kDividerIndent, dividerTop, qMax(0, inner - 2 * kDividerIndent), 1);
     m_toggle->setGeometry(pad, toggleTop, inner, toggleHeight);
     m_toggle->setFraction(f);

@@ -76,6 +76,7 @@ private:
     void onEntryTapped(int index);
     void relayout();
     void applyWidth();
+    void placeHighlight();
     void watchForDrags(QWidget *widget);
 
     Items m_items;
