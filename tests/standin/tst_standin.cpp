@@ -11,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QImage>
+#include <QSet>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void unknownRouteIs404_data();
     void unknownRouteIs404();
     void crashReportEnvelopeIsLogged();
+    void employeePictureIsLargeAndSmooth();
     void logHoldsNoSecrets();
 
 private:
@@ -423,6 +426,23 @@ void TstStandin::unknownRouteIs404()
     QCOMPARE(answer.body, QStringLiteral(R"({"success":false,"errors":["No route for %1 %2"]})")
                               .arg(QString::fromLatin1(method), path)
                               .toUtf8());
+}
+
+// The demo operator's picture fills the profile's 140 px avatar on a
+// high-density screen without steps along its edges.
+void TstStandin::employeePictureIsLargeAndSmooth()
+{
+    const Answer answer = runTask(call(m_nam.get(), "GET", url("/employee-pictures/dana.reyes.png")));
+    QCOMPARE(answer.status, 200);
+    const QImage picture = QImage::fromData(answer.body, "PNG");
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() >= 280 && picture.height() >= 280);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    // Three flat colours and the blends of their edges.
+    QVERIFY2(colours.size() > 12, qPrintable(QString::number(colours.size())));
 }
 
 void TstStandin::crashReportEnvelopeIsLogged()
