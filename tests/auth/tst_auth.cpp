@@ -213,6 +213,15 @@ void TestAuth::signInFailures()
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("loginFailureAlert")});
     QCOMPARE(topDialogText(QStringLiteral("loginFailureTitle")), title);
     const QString text = topDialogText(QStringLiteral("loginFailureText"));
+    // Every character of the trace has a glyph (its ❌ too), not an empty box.
+    QLabel *textLabel = nullptr;
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !textLabel)
+            textLabel = dialog->findChild<QLabel *>(QStringLiteral("loginFailureText"));
+    QVERIFY(textLabel);
+    const QFontMetrics metrics(textLabel->font());
+    for (const char32_t c : text.toUcs4())
+        QVERIFY2(c == U'\n' || metrics.inFontUcs4(c), qPrintable(QString::number(uint(c), 16)));
     if (!message.isEmpty())
         QVERIFY2(text.startsWith(message + QStringLiteral("\n\n--- Debug Trace ---\n")), qPrintable(text));
     else

@@ -3,12 +3,36 @@
 #include "config/theme.h"
 #include "widgets/common/overlay_manager.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace yard {
+
+namespace {
+
+// The trace marks failed steps with symbols (❌) that the interface's face
+// lacks and that not every computer has a font for; a bundled symbol face
+// (Noto Emoji, the part that holds them) follows the interface's.
+QFont traceFont()
+{
+    static const QString symbols = [] {
+        theme::initResources();
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/fonts/noto-emoji/noto-emoji-2-400-normal.woff2"));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    QFont font = theme::font(14);
+    if (!symbols.isEmpty())
+        font.setFamilies(font.families().isEmpty() ? QStringList{font.family(), symbols}
+                                                   : font.families() << symbols);
+    return font;
+}
+
+} // namespace
 
 QPointer<OverlayDialog> showLoginFailureAlert(const QString &title, const QString &message,
                                               const QStringList &trace)
@@ -38,6 +62,7 @@ QPointer<OverlayDialog> showLoginFailureAlert(const QString &title, const QStrin
     auto *text = new QLabel(message + QStringLiteral("\n\n--- Debug Trace ---\n") + trace.join(QLatin1Char('\n')));
     text->setObjectName(QStringLiteral("loginFailureText"));
     text->setTextFormat(Qt::PlainText);
+    text->setFont(traceFont());
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
