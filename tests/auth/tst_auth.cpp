@@ -51,6 +51,7 @@ private Q_SLOTS:
     void signInFailures();
     void formRules_data();
     void formRules();
+    void fieldButtonsAreFingerSized();
     void tokenCheck_data();
     void tokenCheck();
     void signOut_data();
@@ -282,6 +283,33 @@ void TestAuth::formRules()
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("errorPopup")});
     QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), QStringLiteral("Please enter valid email and password."));
     QVERIFY(app.backend().requests().isEmpty());
+}
+
+// The field icons and the eye are targets a finger can hit, and the eye
+// shows and hides the password.
+void TestAuth::fieldButtonsAreFingerSized()
+{
+    AppFixture app;
+    Navigator::instance().offAllNamed(QStringLiteral("/login"));
+    auto *screen = Navigator::instance().currentScreen();
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    for (const char *name : {"userNameIcon", "passwordIcon", "passwordEyeButton"}) {
+        auto *button = screen->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QVERIFY2(button->width() >= 24 && button->height() >= 24, name);
+        QVERIFY2(button->isVisible(), name);
+    }
+    auto *password = screen->findChild<QLineEdit *>("passwordField");
+    QTest::keyClicks(password, QStringLiteral("hunter22"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    auto *eye = screen->findChild<QWidget *>("passwordEyeButton");
+    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(password->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    // The text keeps clear of the buttons.
+    QVERIFY(password->textMargins().right() >= eye->width());
 }
 
 void TestAuth::tokenCheck_data()

@@ -9,7 +9,11 @@
 #include "widgets/common/text_controller.h"
 #include "widgets/equipment_check/check_widgets.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +97,7 @@ private Q_SLOTS:
     void gridRowRichTextRunsOnOnlyWhenExpanded();
     void cutTextShowsTheWholeTextOnHoverAndLongPress_data();
     void cutTextShowsTheWholeTextOnHoverAndLongPress();
+    void choicesAreFingerSized();
     void singleInputFieldEditing_data();
     void singleInputFieldEditing();
     void singleInputFieldFollowsItsController();
@@ -251,6 +256,23 @@ void TestFragments::cutTextShowsTheWholeTextOnHoverAndLongPress()
         QCOMPARE(taps, 1);
     }
     longPressMs = savedLongPress;
+}
+
+// Radio buttons and check boxes are targets of at least 24 px in the
+// application's style, not just their 13 px indicator.
+void TestFragments::choicesAreFingerSized()
+{
+    theme::apply(*qApp);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    auto *radio = new QRadioButton(QStringLiteral("Good Order"));
+    auto *check = new QCheckBox(QStringLiteral("Loaded"));
+    layout->addWidget(radio);
+    layout->addWidget(check);
+    page(*m_host, row);
+    QVERIFY2(radio->height() >= 24, qPrintable(QString::number(radio->height())));
+    QVERIFY2(check->height() >= 24, qPrintable(QString::number(check->height())));
 }
 
 void TestFragments::singleInputFieldEditing_data()

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QAction>
 #include <QVBoxLayout>
 
@@ -61,6 +62,39 @@ QIcon glyphIcon(const QString &ligature)
     return QIcon(pm);
 }
 
+// A button inside `field`, at its start or its end, with a touch target of
+// 32 px (the line edit's own action icons are 16 px). The field's text
+// keeps clear of it.
+QToolButton *fieldButton(QLineEdit *field, bool trailing, QAction *action)
+{
+    constexpr int kTarget = 32;
+    auto *row = qobject_cast<QHBoxLayout *>(field->layout());
+    if (!row) {
+        row = new QHBoxLayout(field);
+        row->setContentsMargins(4, 0, 4, 0);
+        row->setSpacing(0);
+        row->addStretch(1);
+    }
+    auto *button = new QToolButton(field);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setFixedSize(kTarget, kTarget);
+    button->setIconSize(QSize(20, 20));
+    button->setCursor(Qt::ArrowCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    QMargins margins = field->textMargins();
+    if (trailing) {
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        margins.setRight(kTarget + 4);
+    } else {
+        row->insertWidget(0, button, 0, Qt::AlignVCenter);
+        margins.setLeft(kTarget + 2);
+    }
+    field->setTextMargins(margins);
+    return button;
+}
+
 } // namespace
 
 LoginScreen::LoginScreen(QWidget *parent)
@@ -88,7 +122,8 @@ LoginScreen::LoginScreen(QWidget *parent)
     m_userName = new QLineEdit(card);
     m_userName->setObjectName(QStringLiteral("userNameField"));
     m_userName->setPlaceholderText(QStringLiteral("Enter your email or phone"));
-    m_userName->addAction(glyphIcon(QStringLiteral("email")), QLineEdit::LeadingPosition);
+    fieldButton(m_userName, false, new QAction(glyphIcon(QStringLiteral("email")), QString(), m_userName))
+        ->setObjectName(QStringLiteral("userNameIcon"));
     m_userName->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     m_userName->setText(auth.userNameField.value());
     layout->addWidget(m_userName);
@@ -104,12 +139,14 @@ LoginScreen::LoginScreen(QWidget *parent)
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setPlaceholderText(QStringLiteral("Enter your password"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->addAction(glyphIcon(QStringLiteral("lock")), QLineEdit::LeadingPosition);
+    fieldButton(m_password, false, new QAction(glyphIcon(QStringLiteral("lock")), QString(), m_password))
+        ->setObjectName(QStringLiteral("passwordIcon"));
     m_password->setText(auth.passwordField.value());
-    m_eye = m_password->addAction(glyphIcon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
+    m_eye = new QAction(glyphIcon(QStringLiteral("visibility")), QStringLiteral("Show password"), m_password);
     m_eye->setObjectName(QStringLiteral("passwordEye"));
     m_eye->setCheckable(true);
     m_eye->setToolTip(QStringLiteral("Show password"));
+    fieldButton(m_password, true, m_eye)->setObjectName(QStringLiteral("passwordEyeButton"));
     passwordLayout->addWidget(m_password);
     layout->addWidget(passwordRow);
     m_passwordError = errorLabel(QStringLiteral("passwordError"), card);
