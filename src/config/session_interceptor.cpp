@@ -5,16 +5,38 @@
 #include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
+#include "utils/redaction.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QUrl>
+
+#include <boost/json/serialize.hpp>
 
 namespace yard {
 
 namespace {
 
 bool signingOut = false;
+
+// How much of a reply body a console line may show.
+constexpr int kLoggedBodyChars = 300;
+
+// A console line for a reply the caller did not get as a success: the status
+// and a short summary of the body with secrets redacted, never the body.
+QString replyLine(const HttpReply &reply)
+{
+    const boost::json::value summary = redaction::summarize(reply.body, kLoggedBodyChars);
+    QString text;
+    if (summary.is_string()) {
+        const auto &string = summary.get_string();
+        text = QString::fromUtf8(string.data(), qsizetype(string.size()));
+    } else {
+        const std::string encoded = boost::json::serialize(summary);
+        text = QString::fromUtf8(encoded.data(), qsizetype(encoded.size()));
+    }
+    return QStringLiteral("Error: Status Code %1, Data: %2").arg(reply.status).arg(text);
+}
 
 bool isApiHost(const QUrl &url)
 {
@@ -60,20 +82,16 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         throw SessionExpired(request, reply);
     }
 
-    qWarning().noquote() << QStringLiteral("Error: Status Code %1, Data: %2")
-                                .arg(reply.status)
-                                .arg(QString::fromUtf8(reply.body));
+    qWarning().noquote() << replyLine(reply);
 }
 
 QCoro::Task<void> SessionInterceptor::onFailure(RequestFailure failure)
 {
     showApiErrorDialog(ApiError::fromRequestError(failure));
     if (failure.reply())
-        qWarning().noquote() << QStringLiteral("Error: Status Code %1, Data: %2")
-                                    .arg(failure.reply()->status)
-                                    .arg(QString::fromUtf8(failure.reply()->body));
+        qWarning().noquote() << replyLine(*failure.reply());
     else
-        qWarning().noquote() << QStringLiteral("Error: %1").arg(failure.message());
+        qWarning().noquote() << QStringLiteral("Error: %1").arg(redaction::scrubText(failure.message()));
     co_return;
 }
 
