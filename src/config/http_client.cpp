@@ -153,15 +153,17 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
                               request);
     };
     auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
+    // The failure carries the redirect's status: the server did answer.
     auto redirectRefused = [&](const QUrl &target) {
         std::optional<HttpReply> answer;
         if (const QVariant status = statusOf(); status.isValid())
             answer = HttpReply{status.toInt(), {}, {}};
-        return RequestFailure(FailureKind::BadResponse,
-                              QStringLiteral("The server redirected the call to another address (%1); "
-                                             "it was not followed.")
-                                  .arg(originOf(target)),
-                              request, answer);
+        const QString message =
+            isSameOrigin(target, url)
+                ? QStringLiteral("The server redirected the call too many times; it was not followed.")
+                : QStringLiteral("The server redirected the call to another address (%1); it was not followed.")
+                      .arg(originOf(target));
+        return RequestFailure(FailureKind::BadResponse, message, request, answer);
     };
 
     // Time-outs: until the reply's headers arrive the connect time-out runs;
@@ -243,10 +245,10 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     HttpReply out;
     out.status = statusAttr.toInt();
     // A redirect the network layer gave up on (too many, or to a scheme it
-    // does not speak) fails like one to another origin.
-    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (out.status >= 300 && out.status < 400 && target.isValid())
-        throw redirectRefused(url.resolved(target.toUrl()));
+    // does not speak) fails the call too.
+    const QByteArray location = reply->rawHeader("Location");
+    if (out.status >= 300 && out.status < 400 && !location.isEmpty())
+        throw redirectRefused(url.resolved(QUrl::fromEncoded(location)));
     body += reply->readAll();
     if (maxBytes >= 0 && body.size() > maxBytes)
         throw tooLarge();

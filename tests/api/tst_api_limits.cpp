@@ -129,6 +129,8 @@ private Q_SLOTS:
     void redirectToAnotherOriginFailsTheCall();
     void redirectWithinTheOriginIsFollowed_data();
     void redirectWithinTheOriginIsFollowed();
+    void redirectNotFollowedFailsTheCall_data();
+    void redirectNotFollowedFailsTheCall();
     void replyPastTheCapFailsTheCall_data();
     void replyPastTheCapFailsTheCall();
     void capSetting_data();
@@ -254,6 +256,38 @@ void TestApiLimits::redirectWithinTheOriginIsFollowed()
     QCOMPARE(arrived.body, body);
 }
 
+void TestApiLimits::redirectNotFollowedFailsTheCall_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("another scheme") << QByteArray("ftp://127.0.0.1/Moved")
+                                    << "The server redirected the call to another address (ftp://127.0.0.1); "
+                                       "it was not followed.";
+    QTest::addRow("https elsewhere") << QByteArray("https://127.0.0.1:1/Moved")
+                                     << "The server redirected the call to another address (https://127.0.0.1:1); "
+                                        "it was not followed.";
+}
+
+// A redirect the network layer itself does not follow fails the call as well,
+// even through the API client that takes every status below 500 as a reply.
+void TestApiLimits::redirectNotFollowedFailsTheCall()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QString, message);
+    AppFixture app;
+    CannedReply redirect = CannedReply::empty(302);
+    redirect.headers = {{"Location", location}};
+    app.backend().on("GET", "/Loop", redirect);
+    QTest::ignoreMessage(QtWarningMsg, "Error: Status Code 302, Data: ");
+    try {
+        runTask(Api::instance().client().get(QStringLiteral("/Loop")), 5000);
+        QFAIL("the call did not fail");
+    } catch (const RequestFailure &failure) {
+        QCOMPARE(failure.message(), message);
+        QCOMPARE(failure.reply() ? failure.reply()->status : 0, 302);
+    }
+}
+
 void TestApiLimits::replyPastTheCapFailsTheCall_data()
 {
     constexpr int cap = 4096;
@@ -283,25 +317,30 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
     EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());
     const QString clearError = QStringLiteral("The server's reply is larger than the limit of 4 kB.");
 
-    if (caller == Caller::SignIn) {
-        QVERIFY(!runTask(AuthService().login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw")), 5000));
-        QVERIFY2(AuthService::lastTrace().join(QLatin1Char('\n')).contains(clearError),
-                 qPrintable(AuthService::lastTrace().join(QLatin1Char('\n'))));
-        QVERIFY(!LocalStorage::getAccessToken());
-        return;
-    }
-    if (!fails) {
-        const HttpReply reply = runTask(Api::instance().client().get(QStringLiteral("/Big")), 5000);
-        QCOMPARE(reply.body.size(), 4096);
-        return;
-    }
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Error: ") + clearError));
+    // A client that reads on after the cap never ends here: the peer holds
+    // the connection open.
     try {
+        if (caller == Caller::SignIn) {
+            QVERIFY(!runTask(AuthService().login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw")), 5000));
+            QVERIFY2(AuthService::lastTrace().join(QLatin1Char('\n')).contains(clearError),
+                     qPrintable(AuthService::lastTrace().join(QLatin1Char('\n'))));
+            QVERIFY(!LocalStorage::getAccessToken());
+            return;
+        }
+        if (!fails) {
+            const HttpReply reply = runTask(Api::instance().client().get(QStringLiteral("/Big")), 5000);
+            QCOMPARE(reply.body.size(), 4096);
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Error: ") + clearError));
         runTask(Api::instance().client().get(QStringLiteral("/Big")), 5000);
         QFAIL("the call did not fail");
     } catch (const RequestFailure &failure) {
+        QVERIFY(fails);
         QCOMPARE(failure.message(), clearError);
         QVERIFY(!failure.reply());
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
     }
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
 }
