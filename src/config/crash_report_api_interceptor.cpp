@@ -160,7 +160,7 @@ std::optional<QString> CrashReportApiInterceptor::applicationFailure(const QByte
             if (const auto text = textOf(&item))
                 items << *text;
             else
-                items << QString::fromStdString(boost::json::serialize(item));
+                items << QString::fromUtf8(json::serialize(item));
         }
         return prefix + items.join(QStringLiteral("; "));
     }
