@@ -444,13 +444,15 @@ bool isSecret(QStringView key)
         QLatin1String("pin"),           QLatin1String("token"),    QLatin1String("secret"),
         QLatin1String("apikey"),        QLatin1String("api_key"),  QLatin1String("cookie"),
         QLatin1String("signature")};
-    QString normalised = key.toString();
-    normalised.replace(QLatin1Char('-'), QLatin1Char('_'));
     for (const auto &fragment : fragments) {
-        if (normalised.contains(fragment, Qt::CaseInsensitive))
+        if (key.contains(fragment, Qt::CaseInsensitive))
             return true;
     }
-    return false;
+    if (!key.contains(QLatin1Char('-')))
+        return false;
+    QString normalised = key.toString();
+    normalised.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return normalised.contains(QLatin1String("api_key"), Qt::CaseInsensitive);
 }
 
 bj::value redact(const bj::value &value)
@@ -481,7 +483,7 @@ QString scrubText(const QString &text)
         QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]*(?:\.[A-Za-z0-9_\-]*)?)"));
     // key=value, as in form bodies and queries.
     static const QRegularExpression keyValue(
-        QStringLiteral(R"((?<![A-Za-z0-9_.\-\[\]%])([A-Za-z0-9_.\-\[\]%]+)=([^&\s#"';]*))"));
+        QStringLiteral(R"((?<![A-Za-z0-9_.\-\[\]%])([A-Za-z0-9_.\-\[\]%]+)=([^&\s#"']*))"));
     // key%3Dvalue, as in a query that is itself URL-encoded; the value ends at
     // an encoded "&".
     static const QRegularExpression encodedKeyValue(QStringLiteral(
@@ -529,17 +531,17 @@ QString scrubLocalPaths(const QString &text)
     // Everything up to the last separator goes; the file name stays.
     static const QRegularExpression fileAddress(QStringLiteral(R"(\bfile:(?:[^\s"'<>]*/))"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression windows(
+    static const QRegularExpression windowsPath(
         QStringLiteral(R"((?:\b[A-Za-z]:|\\\\[^\\/\s"'<>|?*]+)[\\/](?:[^\\/\r\n\t"'<>|?*:;]*[\\/])*)"));
-    static const QRegularExpression unix(QStringLiteral(
+    static const QRegularExpression unixPath(QStringLiteral(
         R"((?<![^\s"'(\[=,;])(?:~|/(?:home|Users|root|tmp|var|private|mnt|media|run|opt|usr|etc|srv|Volumes))/)"
         R"((?:[^/\r\n\t"'<>|?*:;]*/)*)"));
     if (text.isEmpty())
         return text;
     QString out = text;
     out.replace(fileAddress, QString());
-    out.replace(windows, QString());
-    out.replace(unix, QString());
+    out.replace(windowsPath, QString());
+    out.replace(unixPath, QString());
     return out;
 }
 
