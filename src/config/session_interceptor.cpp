@@ -5,6 +5,7 @@
 #include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
+#include "platform/keychain.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
@@ -13,8 +14,6 @@
 namespace yard {
 
 namespace {
-
-bool signingOut = false;
 
 bool isApiHost(const QUrl &url)
 {
@@ -30,11 +29,15 @@ bool isApiHost(const QUrl &url)
 QCoro::Task<HttpRequest> SessionInterceptor::onRequest(HttpRequest request)
 {
     request.sessionEpoch = session::epoch();
-    const auto token = LocalStorage::getAccessToken();
-    if (token && !token->isEmpty() && isApiHost(QUrl(request.path)))
+    request.removeHeader("Authorization");
+    if (isApiHost(QUrl(request.path))) {
+        // No API call leaves without a session: before sign-in, after a
+        // sign-out, and while one is under way the call fails here.
+        const auto token = LocalStorage::getAccessToken();
+        if (session::ending() || !token || token->isEmpty())
+            throw NotSignedIn(request);
         request.setHeader("Authorization", "Bearer " + token->toUtf8());
-    else
-        request.removeHeader("Authorization");
+    }
     request.setHeader("Content-Type", "application/json");
     co_return request;
 }
@@ -45,18 +48,25 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         co_return;
 
     if (reply.status == 401) {
-        // One sign-out per expiry: a 401 that arrives while it runs, or that
-        // answers a call sent before it, fails to its caller quietly.
-        if (signingOut || request.sessionEpoch != session::epoch())
+        // One sign-out per expiry: a 401 that arrives while a sign-out runs,
+        // that answers a call sent before it, or that answers a call without
+        // a token (it says nothing about the session), fails to its caller
+        // quietly.
+        const bool carriedToken = !request.header("Authorization").isEmpty();
+        if (!carriedToken || session::ending() || request.sessionEpoch != session::epoch())
             throw SessionExpired(request, reply);
-        signingOut = true;
+        bool removed = true;
         try {
             co_await endSessionLocally();
+        } catch (const KeychainError &e) {
+            removed = false;
+            qWarning().noquote() << "Error: " << e.what();
         } catch (const std::exception &e) {
             qWarning().noquote() << "Error: " << e.what();
         }
-        signingOut = false;
         showErrorSnackBar(QString::fromLatin1(kUnauthorizedText));
+        if (!removed)
+            showErrorSnackBar(QString::fromLatin1(kSignInNotRemovedText));
         throw SessionExpired(request, reply);
     }
 

@@ -62,10 +62,12 @@ AppFixture::AppFixture(bool start)
     GlobalInit::versionCheckFirstDelayMs = 10;
 
     installQuietGeolocation();
-    if (start)
+    if (start) {
         runTask(GlobalInit::initMainConfig());
-    else
+        storeTokens(QLatin1String(kAccessToken), QLatin1String(kRefreshToken));
+    } else {
         runTask(LocalStorage::open());
+    }
 }
 
 AppFixture::~AppFixture()
@@ -85,6 +87,11 @@ void AppFixture::storeTokens(const QString &access, const QString &refresh)
 {
     runTask(LocalStorage::setAccessToken(access));
     runTask(LocalStorage::setRefreshToken(refresh));
+}
+
+void AppFixture::clearTokens()
+{
+    runTask(LocalStorage::clearSession());
 }
 
 void AppFixture::closeOverlays()
