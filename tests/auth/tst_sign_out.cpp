@@ -87,6 +87,7 @@ private Q_SLOTS:
     void failedTokenRemovalIsToldAndRetriedAtTheNextStart();
     void signInAfterAFailedRemovalKeepsTheNewSession();
     void callsAcrossAnExpiryGiveOneSignOut();
+    void callsWhileTheLogoutWaitsAreNotSent();
     void unauthorizedSignsOutOnlyForACallWithAToken_data();
     void unauthorizedSignsOutOnlyForACallWithAToken();
 };
@@ -261,6 +262,32 @@ void TestSignOut::callsAcrossAnExpiryGiveOneSignOut()
     QCOMPARE(sent.size(), kCalls - afterSignOut);
     for (const auto &request : sent)
         QCOMPARE(request.header("authorization"), QByteArray("Bearer ") + AppFixture::kAccessToken);
+}
+
+void TestSignOut::callsWhileTheLogoutWaitsAreNotSent()
+{
+    AppFixture app;
+    CannedReply slowLogout = CannedReply::json(200, R"({"success":true})");
+    slowLogout.delayMs = 100;
+    app.backend().on("GET", "/Auth/Logout", slowLogout);
+    app.backend().on("GET", "/Yard/GetAll", CannedReply::json(200, R"({"success":true})"));
+
+    bool refused = false;
+    AuthService service;
+    runTask([&]() -> QCoro::Task<void> {
+        auto logout = service.logout();
+        // The operator asked to sign out; the server has not answered yet.
+        try {
+            co_await Api::instance().client().get(QStringLiteral("/Yard/GetAll"));
+        } catch (const NotSignedIn &) {
+            refused = true;
+        }
+        co_await std::move(logout);
+    }());
+
+    QVERIFY(refused);
+    QCOMPARE(app.backend().count("/Yard/GetAll"), 0);
+    QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
 }
 
 void TestSignOut::unauthorizedSignsOutOnlyForACallWithAToken_data()

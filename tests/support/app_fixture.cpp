@@ -63,8 +63,10 @@ AppFixture::AppFixture(bool start)
 
     installQuietGeolocation();
     if (start) {
+        // Signed in before the start reads the store, as after an earlier run.
+        runTask(keychain::write(service, QLatin1String(LocalStorage::kAccessToken), QLatin1String(kAccessToken)));
+        runTask(keychain::write(service, QLatin1String(LocalStorage::kRefreshToken), QLatin1String(kRefreshToken)));
         runTask(GlobalInit::initMainConfig());
-        storeTokens(QLatin1String(kAccessToken), QLatin1String(kRefreshToken));
     } else {
         runTask(LocalStorage::open());
     }
