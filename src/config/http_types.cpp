@@ -105,4 +105,14 @@ SessionExpired::SessionExpired(HttpRequest request, HttpReply reply)
 {
 }
 
+SessionExpired::SessionExpired(HttpRequest request, QString message)
+    : RequestFailure(FailureKind::Cancelled, std::move(message), std::move(request))
+{
+}
+
+NotSignedIn::NotSignedIn(HttpRequest request)
+    : SessionExpired(std::move(request), QStringLiteral("Not signed in: the call was not sent."))
+{
+}
+
 } // namespace yard

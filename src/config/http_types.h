@@ -90,6 +90,18 @@ class SessionExpired : public RequestFailure
 {
 public:
     SessionExpired(HttpRequest request, HttpReply reply);
+
+protected:
+    // A call that was never sent.
+    SessionExpired(HttpRequest request, QString message);
+};
+
+// A call of the API client refused before it was sent: no operator is signed
+// in, or a sign-out is under way. Callers take it as the end of the session.
+class NotSignedIn : public SessionExpired
+{
+public:
+    explicit NotSignedIn(HttpRequest request);
 };
 
 } // namespace yard

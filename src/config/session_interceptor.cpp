@@ -5,19 +5,18 @@
 #include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
+#include "platform/keychain.h"
+#include "utils/json.h"
 #include "utils/redaction.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QUrl>
 
-#include <boost/json/serialize.hpp>
 
 namespace yard {
 
 namespace {
-
-bool signingOut = false;
 
 // How much of a reply body a console line may show.
 constexpr int kLoggedBodyChars = 300;
@@ -32,8 +31,7 @@ QString replyLine(const HttpReply &reply)
         const auto &string = summary.get_string();
         text = QString::fromUtf8(string.data(), qsizetype(string.size()));
     } else {
-        const std::string encoded = boost::json::serialize(summary);
-        text = QString::fromUtf8(encoded.data(), qsizetype(encoded.size()));
+        text = QString::fromUtf8(json::serialize(summary));
     }
     return QStringLiteral("Error: Status Code %1, Data: %2").arg(reply.status).arg(text);
 }
@@ -52,11 +50,15 @@ bool isApiHost(const QUrl &url)
 QCoro::Task<HttpRequest> SessionInterceptor::onRequest(HttpRequest request)
 {
     request.sessionEpoch = session::epoch();
-    const auto token = LocalStorage::getAccessToken();
-    if (token && !token->isEmpty() && isApiHost(QUrl(request.path)))
+    request.removeHeader("Authorization");
+    if (isApiHost(QUrl(request.path))) {
+        // No API call leaves without a session: before sign-in, after a
+        // sign-out, and while one is under way the call fails here.
+        const auto token = LocalStorage::getAccessToken();
+        if (session::ending() || !token || token->isEmpty())
+            throw NotSignedIn(request);
         request.setHeader("Authorization", "Bearer " + token->toUtf8());
-    else
-        request.removeHeader("Authorization");
+    }
     request.setHeader("Content-Type", "application/json");
     co_return request;
 }
@@ -67,18 +69,25 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         co_return;
 
     if (reply.status == 401) {
-        // One sign-out per expiry: a 401 that arrives while it runs, or that
-        // answers a call sent before it, fails to its caller quietly.
-        if (signingOut || request.sessionEpoch != session::epoch())
+        // One sign-out per expiry: a 401 that arrives while a sign-out runs,
+        // that answers a call sent before it, or that answers a call without
+        // a token (it says nothing about the session), fails to its caller
+        // quietly.
+        const bool carriedToken = !request.header("Authorization").isEmpty();
+        if (!carriedToken || session::ending() || request.sessionEpoch != session::epoch())
             throw SessionExpired(request, reply);
-        signingOut = true;
+        bool removed = true;
         try {
             co_await endSessionLocally();
+        } catch (const KeychainError &e) {
+            removed = false;
+            qWarning().noquote() << "Error: " << e.what();
         } catch (const std::exception &e) {
             qWarning().noquote() << "Error: " << e.what();
         }
-        signingOut = false;
         showErrorSnackBar(QString::fromLatin1(kUnauthorizedText));
+        if (!removed)
+            showErrorSnackBar(QString::fromLatin1(kSignInNotRemovedText));
         throw SessionExpired(request, reply);
     }
 
