@@ -312,6 +312,8 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
     QFETCH(QByteArray, answer);
     QFETCH(bool, fails);
     AppFixture app;
+    if (caller == Caller::SignIn)
+        app.clearTokens();
     RawHttpPeer peer(answer);
     EnvSetting cap("YARD_API_MAX_REPLY_BYTES", "4096");
     EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());

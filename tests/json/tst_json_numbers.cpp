@@ -343,6 +343,7 @@ void TestJsonNumbers::outstandingFigureDoesNotOverflow()
 void TestJsonNumbers::signInWithAnOutOfRangeNumberFailsAndKeepsTheStoreReadable()
 {
     AppFixture app;
+    app.clearTokens();
     answerTaskListsEmpty(app.backend());
     app.backend().on("POST", "/Auth/Login",
                      CannedReply::json(200, loginReply(R"({"id":"u-1","pid":1e400,"firstName":"Dana"})")));
@@ -362,6 +363,7 @@ void TestJsonNumbers::signInWithAnOutOfRangeNumberFailsAndKeepsTheStoreReadable(
         const QByteArray stored = f.readAll();
         QVERIFY2(json::tryParse(stored), stored.constData());
         QVERIFY(!stored.contains("Infinity"));
+        f.close();
     }
     AppFixture::closeOverlays();
 
