@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QUuid>
+#include <QEventLoop>
+#include <QTimer>
 
 using namespace yard;
 using namespace yard::test;
@@ -62,6 +64,25 @@ PictureBox *pictureBoxOf(const QString &dialog)
 {
     QWidget *card = openCard(dialog);
     return card ? card->findChild<PictureBox *>() : nullptr;
+}
+
+// Runs a real event loop until `done` holds or `timeoutMs` passed; gives
+// whether it holds. The camera's live preview finishes its capture only
+// under a running loop, as in the program.
+template <typename Predicate>
+bool waitInLoop(Predicate done, int timeoutMs = 5000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 // Every worker job has ended and what it handed back has been delivered.
@@ -96,6 +117,7 @@ private Q_SLOTS:
     void capturesGoWithTheirDialog();
     void replacedCaptureIsDeleted();
     void captureOfAClosedChooserIsDeleted();
+    void onlyUnheldCapturesAreDiscarded();
     void slotCapturesGoWithTheirSlotOrPanel();
     void sweepRemovesOldCapturesOnly();
 
@@ -158,23 +180,20 @@ QString TestPictureLifetimes::capture(const QString &path)
 void TestPictureLifetimes::pick(PictureBox *box, const QString &path, bool camera)
 {
     QVERIFY(box);
+    QMetaObject::Connection answer;
     if (camera) {
-        // What the chooser's "Camera" does with the photo it gets.
-        InspectionController &c = InspectionController::to();
-        c.pictureFiles = QStringList();
-        const QString taken = capture(path);
-        QCOMPARE(taken, path);
-        c.pictureFiles = QStringList{taken};
-        QCOMPARE(box->shownPath(), path);
-        return;
+        m_camera->setCaptureFile(path);
+        answer = answerNextPreview(PreviewAnswer::capture);
+    } else {
+        m_picker->queueAnswer(path);
     }
-    m_picker->queueAnswer(path);
     tap(box);
     QWidget *chooser = openCard(QStringLiteral("photoSourceDialog"));
     QVERIFY(chooser);
-    tap(chooser->findChild<QWidget *>(QStringLiteral("gallerySourceButton")));
-    QTRY_COMPARE(box->shownPath(), path);
-    QTRY_VERIFY(!openCard(QStringLiteral("photoSourceDialog")));
+    tap(chooser->findChild<QWidget *>(camera ? QStringLiteral("cameraSourceButton")
+                                             : QStringLiteral("gallerySourceButton")));
+    QVERIFY(waitInLoop([&] { return box->shownPath() == path && !openCard(QStringLiteral("photoSourceDialog")); }));
+    QObject::disconnect(answer);
 }
 
 // --- Previews ------------------------------------------------------------------
@@ -378,9 +397,29 @@ void TestPictureLifetimes::replacedCaptureIsDeleted()
 
 void TestPictureLifetimes::captureOfAClosedChooserIsDeleted()
 {
-    // A photo that nobody kept (its chooser or panel went while the camera
-    // was open) is deleted; one that is held, or a file the operator chose,
-    // is not.
+    const QString file = writePicture(*m_dir, QStringLiteral("late.jpg"));
+    m_camera->setCaptureFile(file);
+    m_camera->holdInitialization(true);
+    yard::uploadSinglePhoto(QStringLiteral("eq-9"), QStringLiteral("TGHU9999999"), QStringLiteral("SEALED DOOR"));
+    tap(pictureBoxOf(QStringLiteral("singlePhotoDialog")));
+    QPointer<QWidget> chooser = openCard(QStringLiteral("photoSourceDialog"));
+    QVERIFY(chooser);
+    tap(chooser->findChild<QWidget *>(QStringLiteral("cameraSourceButton")));
+    QVERIFY(waitInLoop([&] { return m_camera->heldInitializations() == 1; }));
+    // The operator leaves the dialog while the camera starts; the photo
+    // taken anyway has nowhere to go.
+    AppFixture::closeOverlays();
+    QVERIFY(waitInLoop([&] { return !chooser; }));
+    const QMetaObject::Connection answer = answerNextPreview(PreviewAnswer::capture);
+    m_camera->holdInitialization(false);
+    m_camera->releaseInitialization();
+    QVERIFY(waitInLoop([&] { return !CameraService::isCapturing() && !QFileInfo::exists(file); }));
+    QObject::disconnect(answer);
+    QVERIFY(InspectionController::to().pictureFiles.value().isEmpty());
+}
+
+void TestPictureLifetimes::onlyUnheldCapturesAreDiscarded()
+{
     const QString lost = capture(writePicture(*m_dir, QStringLiteral("lost.jpg")));
     const QString kept = capture(writePicture(*m_dir, QStringLiteral("kept.jpg")));
     const QString chosen = writePicture(*m_dir, QStringLiteral("chosen.jpg"));
@@ -390,6 +429,7 @@ void TestPictureLifetimes::captureOfAClosedChooserIsDeleted()
     QVERIFY(!QFileInfo::exists(lost));
     QVERIFY(QFileInfo::exists(kept));
     QVERIFY(QFileInfo::exists(chosen));
+    // The next operator does not inherit the picture, nor its file.
     InspectionController::to().resetForSignOut();
     QVERIFY(!QFileInfo::exists(kept));
 }
@@ -410,18 +450,20 @@ void TestPictureLifetimes::slotCapturesGoWithTheirSlotOrPanel()
             panel->setSlots(slots);
         });
     const auto takeInto = [&](int index, const QString &file, bool camera) {
+        QMetaObject::Connection answer;
         if (camera) {
-            QList<PictureModel> slots = panel->pictureSlots();
-            slots[index].pictureFile = capture(file);
-            panel->setSlots(slots);
-            return;
+            m_camera->setCaptureFile(file);
+            answer = answerNextPreview(PreviewAnswer::capture);
+        } else {
+            m_picker->queueAnswer(file);
         }
-        m_picker->queueAnswer(file);
         QPointer<OverlayDialog> dialog = panel->openPicker(index);
         QVERIFY(dialog);
         dialog->show();
-        tap(dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton")));
-        QTRY_COMPARE(panel->pictureSlots().at(index).pictureFile, std::optional<QString>(file));
+        tap(dialog->card()->findChild<TappableBox *>(camera ? QStringLiteral("takePictureButton")
+                                                            : QStringLiteral("pickFromGalleryButton")));
+        QVERIFY(waitInLoop([&] { return panel->pictureSlots().at(index).pictureFile == file; }));
+        QObject::disconnect(answer);
     };
     takeInto(0, first, true);
     takeInto(1, chosen, false);
