@@ -308,9 +308,11 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
-    // Emptied before the reloads: a done save has closed the dialog, and a
-    // picture picked meanwhile belongs to the next one.
-    pictureFiles = QStringList();
+    // Emptied before the reloads, and only of what this save sent: a done
+    // save has closed the dialog, and a picture picked from here on belongs
+    // to the next one.
+    if (pictureFiles.value() == pictures)
+        pictureFiles = QStringList();
     auto inbound = reloadInboundJobs();
     co_await std::move(inbound);
     if (!self)
@@ -354,7 +356,8 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     if (!self)
         co_return done;
     // Emptied before the reload, as after an inspection.
-    pictureFiles = QStringList();
+    if (pictureFiles.value() == pictures)
+        pictureFiles = QStringList();
     auto yard = reloadSelectedYardEquipment();
     co_await std::move(yard);
     co_return done;
