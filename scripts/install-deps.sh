@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build clang-16 lld-16 libgl-dev
+  # the sanitizer runtimes and the symbolizer of their stack traces (YARD_SANITIZE=1 ./test)
+  libclang-rt-16-dev llvm-16
   # Qt 6.4 and the libraries on top of it
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-websockets-dev
   qt6-multimedia-dev qt6-positioning-dev qt6-httpserver-dev

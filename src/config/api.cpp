@@ -45,6 +45,7 @@ std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
     options.connectTimeoutMs = kTimeoutMs;
     options.receiveTimeoutMs = kTimeoutMs;
     options.acceptStatus = [](int status) { return status < 500; };
+    options.maxReplyBytes = Settings::instance().maxReplyBytes;
     auto client = std::make_unique<HttpClient>(network, options);
     client->addInterceptor(CrashReportApiInterceptor::shared());
     client->addInterceptor(std::make_shared<SessionInterceptor>());
@@ -53,7 +54,9 @@ std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
 
 std::unique_ptr<HttpClient> monitoredHttpClient()
 {
-    auto client = std::make_unique<HttpClient>(Api::instance().network(), HttpClientOptions{});
+    HttpClientOptions options;
+    options.maxReplyBytes = Settings::instance().maxReplyBytes;
+    auto client = std::make_unique<HttpClient>(Api::instance().network(), options);
     client->addInterceptor(CrashReportApiInterceptor::shared());
     return client;
 }

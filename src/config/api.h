@@ -9,8 +9,9 @@ class QNetworkAccessManager;
 namespace yard {
 
 // The one client of the REST API: base address from the settings, connect and
-// receive time-outs of 300 s, every status below 500 delivered as a reply;
-// the crash-report link first, the session link second.
+// receive time-outs of 300 s, every status below 500 delivered as a reply,
+// replies capped at the settings' size; the crash-report link first, the
+// session link second.
 class Api
 {
 public:
@@ -36,7 +37,8 @@ private:
 };
 
 // A new bare client for one call: only the crash-report link, no base
-// address, statuses 200 to 299 as replies and every other one a failure.
+// address, statuses 200 to 299 as replies and every other one a failure,
+// replies capped at the settings' size.
 // Used with absolute addresses by sign-in, token check, sign-out and the
 // update check. The caller keeps it alive until the call ends.
 std::unique_ptr<HttpClient> monitoredHttpClient();

@@ -1,5 +1,7 @@
 #include "config/api_error.h"
 
+#include "utils/json.h"
+
 #include <QRegularExpression>
 
 #include <boost/json.hpp>
@@ -40,8 +42,7 @@ QString textOf(const boost::json::value &value)
     case boost::json::kind::object:
         break;
     }
-    const std::string serialized = boost::json::serialize(value);
-    return QString::fromStdString(serialized);
+    return QString::fromUtf8(json::serialize(value));
 }
 
 const QRegularExpression &traceIdInText()

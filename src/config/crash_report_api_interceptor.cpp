@@ -27,11 +27,18 @@ std::string utf8(const QString &s)
     return s.toStdString();
 }
 
+// A path segment can carry a token (a JWT in a confirmation link, say).
 QString endpointOf(const HttpRequest &request)
 {
     const QUrl address = CrashReportApiInterceptor::addressOf(request);
-    return QString::fromLatin1(request.method) + QLatin1Char(' ')
-           + CrashReportApiInterceptor::normalizePath(address.path(QUrl::FullyEncoded));
+    return redaction::scrubText(QString::fromLatin1(request.method) + QLatin1Char(' ')
+                                + CrashReportApiInterceptor::normalizePath(address.path(QUrl::FullyEncoded)));
+}
+
+QString sanitizedAddressOf(const HttpRequest &request)
+{
+    return redaction::scrubText(CrashReportApiInterceptor::sanitizeUri(CrashReportApiInterceptor::addressOf(request))
+                                    .toString(QUrl::FullyEncoded));
 }
 
 void httpBreadcrumb(const HttpRequest &request, int status, std::optional<qint64> durationMs, CrashLevel level)
@@ -40,8 +47,7 @@ void httpBreadcrumb(const HttpRequest &request, int status, std::optional<qint64
     crumb.type = QStringLiteral("http");
     crumb.category = QStringLiteral("http");
     crumb.level = level;
-    crumb.data["url"] = utf8(CrashReportApiInterceptor::sanitizeUri(CrashReportApiInterceptor::addressOf(request))
-                                 .toString(QUrl::FullyEncoded));
+    crumb.data["url"] = utf8(sanitizedAddressOf(request));
     crumb.data["method"] = utf8(QString::fromLatin1(request.method));
     if (status > 0)
         crumb.data["status_code"] = status;
@@ -99,6 +105,16 @@ std::shared_ptr<CrashReportApiInterceptor> CrashReportApiInterceptor::shared()
 void CrashReportApiInterceptor::resetThrottle()
 {
     lastReported().clear();
+}
+
+bool CrashReportApiInterceptor::claimReport(const QString &key)
+{
+    const QDateTime now = CrashReportClient::now();
+    auto &table = lastReported();
+    if (const auto it = table.constFind(key); it != table.cend() && it->msecsTo(now) < throttleMs)
+        return false;
+    table.insert(key, now);
+    return true;
 }
 
 QUrl CrashReportApiInterceptor::addressOf(const HttpRequest &request)
@@ -160,7 +176,7 @@ std::optional<QString> CrashReportApiInterceptor::applicationFailure(const QByte
             if (const auto text = textOf(&item))
                 items << *text;
             else
-                items << QString::fromStdString(boost::json::serialize(item));
+                items << QString::fromUtf8(json::serialize(item));
         }
         return prefix + items.join(QStringLiteral("; "));
     }
@@ -183,10 +199,11 @@ QString CrashReportApiInterceptor::failureText(const RequestFailure &failure)
     case FailureKind::BadCertificate:
         return QStringLiteral("Bad certificate");
     case FailureKind::BadResponse:
+        // The operator message is the server's own text.
         if (failure.reply())
             return QStringLiteral("HTTP %1: %2")
                 .arg(failure.reply()->status)
-                .arg(ApiError::fromRequestError(failure).operatorMessage());
+                .arg(redaction::scrubText(ApiError::fromRequestError(failure).operatorMessage()));
         break;
     case FailureKind::Cancelled:
         return QStringLiteral("Request cancelled");
@@ -263,11 +280,8 @@ void CrashReportApiInterceptor::reportFailure(const RequestFailure &failure, std
     const QString kind = failureKindName(failure.kind());
     const QString statusOrKind = status > 0 ? QString::number(status) : kind;
     const QString key = QStringList{QStringLiteral("api-failure"), endpoint, statusOrKind}.join(QLatin1Char('|'));
-    const QDateTime now = CrashReportClient::now();
-    auto &table = lastReported();
-    if (const auto it = table.constFind(key); it != table.cend() && it->msecsTo(now) < throttleMs)
+    if (!claimReport(key))
         return;
-    table.insert(key, now);
 
     const ApiError error = ApiError::fromRequestError(failure);
     const ApiFailure exception(endpoint, reason);
@@ -283,10 +297,10 @@ void CrashReportApiInterceptor::reportFailure(const RequestFailure &failure, std
     event.tags.insert(QStringLiteral("api.status"), status > 0 ? QString::number(status) : QStringLiteral("no-response"));
     event.tags.insert(QStringLiteral("api.error_type"), kind);
     if (error.traceId())
-        event.tags.insert(QStringLiteral("backend.trace_id"), *error.traceId());
+        event.tags.insert(QStringLiteral("backend.trace_id"), redaction::scrubText(*error.traceId()));
 
     boost::json::object apiRequest;
-    apiRequest["url"] = utf8(sanitizeUri(addressOf(request)).toString(QUrl::FullyEncoded));
+    apiRequest["url"] = utf8(sanitizedAddressOf(request));
     apiRequest["method"] = utf8(QString::fromLatin1(request.method));
     apiRequest["headers"] = redaction::redactHeaders(request.headers);
     apiRequest["payload"] = redaction::summarize(request.body, kBodyLimit);

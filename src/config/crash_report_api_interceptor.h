@@ -53,13 +53,17 @@ public:
     static QString normalizePath(const QString &path);
     // "success=false: ..." for a body that says the call failed; none otherwise.
     static std::optional<QString> applicationFailure(const QByteArray &body);
-    // The failure in a line, by the client's failure kind.
+    // The failure in a line, by the client's failure kind; scrubbed.
     static QString failureText(const RequestFailure &failure);
 
     // How long a report suppresses its repeats; tests shorten it.
     static int throttleMs;
     // Forgets when each failure was last reported.
     static void resetThrottle();
+    // True when nothing was reported under this key in the last throttleMs,
+    // and notes the report; false when this one is to be suppressed. Shared
+    // by every kind of crash report that is limited this way.
+    static bool claimReport(const QString &key);
 
 private:
     std::optional<qint64> elapsedMs(const HttpRequest &request, bool finished);

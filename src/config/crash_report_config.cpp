@@ -1,6 +1,8 @@
 #include "config/crash_report_config.h"
 
+#include "config/crash_report_api_interceptor.h"
 #include "config/recent_api_calls.h"
+#include "config/service_error.h"
 #include "config/settings.h"
 #include "platform/crash_report/exception_kind.h"
 #include "routes/navigator.h"
@@ -77,6 +79,8 @@ CrashReportOptions CrashReportConfig::options(const QString &address)
     o.beforeScreenshot = &CrashReportConfig::takeScreenshot;
     o.isIgnored = &CrashReportConfig::isIgnoredEvent;
     o.eventProcessors.push_back(&RecentApiCallsProcessor::apply);
+    // Last, so that whatever the capture site and the processors put in is covered.
+    o.eventProcessors.push_back(&CrashReportConfig::scrubEvent);
     o.debug = false;
     return o;
 }
@@ -180,13 +184,66 @@ bool CrashReportConfig::takeScreenshot(const CrashEvent &event, const CrashHint 
     return event.level != CrashLevel::Warning;
 }
 
+bool CrashReportConfig::operatorWasTold()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return false;
+    try {
+        std::rethrow_exception(current);
+    } catch (const ServiceError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 void CrashReportConfig::reportEscapedFailure(const QString &what, const QString &error)
 {
+    const QString text = redaction::scrubLocalPaths(redaction::scrubText(error));
+    const QString task = redaction::scrubLocalPaths(redaction::scrubText(what));
+    if (operatorWasTold()) {
+        // An ordinary failure: it is context for a later report, not one itself.
+        Breadcrumb crumb;
+        crumb.category = QStringLiteral("task");
+        crumb.level = CrashLevel::Warning;
+        crumb.message = task + QStringLiteral(": ") + text;
+        CrashReportClient::instance().addBreadcrumb(std::move(crumb));
+        return;
+    }
+    const QString kind = currentExceptionKind();
+    if (!CrashReportApiInterceptor::claimReport(
+            QStringList{QStringLiteral("task-failure"), task, kind}.join(QLatin1Char('|'))))
+        return;
     CrashEvent event;
     event.level = CrashLevel::Error;
-    event.exceptions.append({currentExceptionKind(), redaction::scrubText(error)});
-    event.tags.insert(QStringLiteral("task"), what);
+    event.exceptions.append({kind, text});
+    event.tags.insert(QStringLiteral("task"), task);
     CrashReportClient::instance().captureEvent(std::move(event), CrashHint{QStringLiteral("task")});
+}
+
+std::optional<CrashEvent> CrashReportConfig::scrubEvent(CrashEvent event, const CrashHint &)
+{
+    using redaction::scrubText;
+    if (event.message) {
+        event.message->formatted = scrubText(event.message->formatted);
+        for (QString &param : event.message->params)
+            param = scrubText(param);
+    }
+    for (auto &exception : event.exceptions)
+        exception.value = scrubText(exception.value);
+    for (QString &part : event.fingerprint)
+        part = scrubText(part);
+    for (auto it = event.tags.begin(); it != event.tags.end(); ++it)
+        it.value() = scrubText(it.value());
+    boost::json::value contexts = redaction::redactAndScrub(event.contexts);
+    event.contexts = std::move(contexts.as_object());
+    for (auto &crumb : event.breadcrumbs) {
+        crumb.message = scrubText(crumb.message);
+        boost::json::value data = redaction::redactAndScrub(crumb.data);
+        crumb.data = std::move(data.as_object());
+    }
+    return event;
 }
 
 std::optional<CrashEvent> RecentApiCallsProcessor::apply(CrashEvent event, const CrashHint &)

@@ -38,9 +38,18 @@ public:
     // Whether an event gets a screenshot: not while captures are debounced,
     // not for warnings.
     static bool takeScreenshot(const CrashEvent &event, const CrashHint &hint, bool debouncing);
-    // Reports a failure that escaped a task nobody awaited. Call it inside the
-    // catch block, so the exception's kind can be read.
+    // Handles a failure that escaped a task nobody awaited. Call it inside the
+    // catch block, so the exception can be read. A failure the operator was
+    // already told of (ServiceError) becomes a breadcrumb; any other becomes
+    // an event, at most one per task and exception kind every 30 s (the
+    // throttle of the API link). Tokens and local paths are scrubbed from both.
     static void reportEscapedFailure(const QString &what, const QString &error);
+    // Inside a catch block: whether the failure was shown to the operator.
+    static bool operatorWasTold();
+    // The last event processor: every text of the event scrubbed (message and
+    // its parameters, exception values, fingerprint, tags, contexts,
+    // breadcrumbs), whatever put it there.
+    static std::optional<CrashEvent> scrubEvent(CrashEvent event, const CrashHint &hint);
 };
 
 // Attaches the recent API calls to every event as the context

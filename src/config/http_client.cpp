@@ -1,5 +1,6 @@
 #include "config/http_client.h"
 
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -130,9 +131,40 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     QNetworkRequest net(url);
     for (const auto &[name, value] : request.headers)
         net.setRawHeader(name, value);
-    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Every redirect is checked below before it is followed.
+    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     QNetworkReply *reply = m_network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
+
+    // Why the call was stopped early, if it was.
+    std::optional<RequestFailure> stopped;
+    auto stop = [&stopped, reply](RequestFailure failure) {
+        if (stopped)
+            return;
+        stopped = std::move(failure);
+        // Queued: the call must not resume inside the reply's own signal.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    const qint64 maxBytes = m_options.maxReplyBytes;
+    auto tooLarge = [&] {
+        return RequestFailure(FailureKind::BadResponse,
+                              QStringLiteral("The server's reply is larger than the limit of %1.")
+                                  .arg(QLocale::c().formattedDataSize(maxBytes, 0, QLocale::DataSizeTraditionalFormat)),
+                              request);
+    };
+    auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
+    // The failure carries the redirect's status: the server did answer.
+    auto redirectRefused = [&](const QUrl &target) {
+        std::optional<HttpReply> answer;
+        if (const QVariant status = statusOf(); status.isValid())
+            answer = HttpReply{status.toInt(), {}, {}};
+        const QString message =
+            isSameOrigin(target, url)
+                ? QStringLiteral("The server redirected the call too many times; it was not followed.")
+                : QStringLiteral("The server redirected the call to another address (%1); it was not followed.")
+                      .arg(originOf(target));
+        return RequestFailure(FailureKind::BadResponse, message, request, answer);
+    };
 
     // Time-outs: until the reply's headers arrive the connect time-out runs;
     // afterwards the receive time-out counts inactivity.
@@ -140,6 +172,7 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     const int receiveMs = request.timeoutMs >= 0 ? request.timeoutMs : m_options.receiveTimeoutMs;
     bool headersSeen = false;
     std::optional<FailureKind> timedOut;
+    QByteArray body;
     QTimer timer;
     timer.setSingleShot(true);
     auto arm = [&](int ms) {
@@ -153,9 +186,36 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         // Queued: the call must not resume inside the timer's own signal.
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &target) {
+        if (stopped)
+            return;
+        if (!isSameOrigin(target, url)) {
+            stop(redirectRefused(target));
+            return;
+        }
+        body.clear();
+        Q_EMIT reply->redirectAllowed();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
         headersSeen = true;
         arm(receiveMs);
+        const int status = statusOf().toInt();
+        if (maxBytes < 0 || (status >= 300 && status < 400))
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            stop(tooLarge());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+        const QByteArray chunk = reply->readAll();
+        if (stopped)
+            return;
+        if (maxBytes >= 0 && body.size() + chunk.size() > maxBytes) {
+            body.clear();
+            stop(tooLarge());
+            return;
+        }
+        body += chunk;
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] {
         if (headersSeen)
@@ -168,6 +228,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     reply->deleteLater();
 
+    if (stopped)
+        throw *stopped;
     if (timedOut) {
         const QString message = *timedOut == FailureKind::ConnectionTimeout
                                     ? QStringLiteral("The connection timed out.")
@@ -175,14 +237,22 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         throw RequestFailure(*timedOut, message, request);
     }
 
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant statusAttr = statusOf();
     if (!statusAttr.isValid()) {
         throw RequestFailure(kindOf(reply->error()), reply->errorString(), request);
     }
 
     HttpReply out;
     out.status = statusAttr.toInt();
-    out.body = reply->readAll();
+    // A redirect the network layer gave up on (too many, or to a scheme it
+    // does not speak) fails the call too.
+    const QByteArray location = reply->rawHeader("Location");
+    if (out.status >= 300 && out.status < 400 && !location.isEmpty())
+        throw redirectRefused(url.resolved(QUrl::fromEncoded(location)));
+    body += reply->readAll();
+    if (maxBytes >= 0 && body.size() > maxBytes)
+        throw tooLarge();
+    out.body = std::move(body);
     for (const auto &pair : reply->rawHeaderPairs())
         out.headers.append(pair);
 

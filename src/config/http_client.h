@@ -44,10 +44,17 @@ struct HttpClientOptions
     int connectTimeoutMs = -1;  // -1: none
     int receiveTimeoutMs = -1;  // -1: none; counts inactivity while receiving
     std::function<bool(int status)> acceptStatus = [](int status) { return status >= 200 && status < 300; };
+    // A reply past this many bytes (announced or received) ends the call;
+    // -1: no limit.
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // An HTTP client over a shared network access manager with an interceptor
 // chain. Never blocks; every call is a coroutine.
+//
+// Redirects are followed only within the origin (scheme, host and port) the
+// call was sent to: a redirect to another origin fails the call before
+// anything (headers, token, body) goes there.
 class HttpClient
 {
 public:

@@ -40,6 +40,32 @@ QString HttpRequest::endpoint() const
     return QString::fromLatin1(method) + QLatin1Char(' ') + bare;
 }
 
+namespace {
+
+int effectivePort(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int fallback = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return url.port(fallback);
+}
+
+} // namespace
+
+bool isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return !a.host().isEmpty() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+QString originOf(const QUrl &url)
+{
+    QUrl origin;
+    origin.setScheme(url.scheme().toLower());
+    origin.setHost(url.host());
+    origin.setPort(url.port());
+    return origin.toString();
+}
+
 QString failureKindName(FailureKind kind)
 {
     switch (kind) {
@@ -76,6 +102,16 @@ RequestFailure::RequestFailure(FailureKind kind, QString message, HttpRequest re
 SessionExpired::SessionExpired(HttpRequest request, HttpReply reply)
     : RequestFailure(FailureKind::BadResponse, QStringLiteral("Unauthorized! Please login again."),
                      std::move(request), std::move(reply))
+{
+}
+
+SessionExpired::SessionExpired(HttpRequest request, QString message)
+    : RequestFailure(FailureKind::Cancelled, std::move(message), std::move(request))
+{
+}
+
+NotSignedIn::NotSignedIn(HttpRequest request)
+    : SessionExpired(std::move(request), QStringLiteral("Not signed in: the call was not sent."))
 {
 }
 

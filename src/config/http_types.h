@@ -14,6 +14,15 @@ namespace yard {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// The largest reply an API client reads unless told otherwise (64 MB).
+inline constexpr qint64 kDefaultMaxReplyBytes = 64LL * 1024 * 1024;
+
+// Whether two addresses share scheme, host and port (a missing port counts as
+// the scheme's default one). Calls and their redirects stay within one origin.
+bool isSameOrigin(const QUrl &a, const QUrl &b);
+// "scheme://host:port" of an address, without user information or path.
+QString originOf(const QUrl &url);
+
 // One outgoing call. `path` is relative to the client's base address (or an
 // absolute address for a client without one); `query` goes through QUrlQuery.
 struct HttpRequest
@@ -81,6 +90,18 @@ class SessionExpired : public RequestFailure
 {
 public:
     SessionExpired(HttpRequest request, HttpReply reply);
+
+protected:
+    // A call that was never sent.
+    SessionExpired(HttpRequest request, QString message);
+};
+
+// A call of the API client refused before it was sent: no operator is signed
+// in, or a sign-out is under way. Callers take it as the end of the session.
+class NotSignedIn : public SessionExpired
+{
+public:
+    explicit NotSignedIn(HttpRequest request);
 };
 
 } // namespace yard

@@ -2,11 +2,10 @@
 
 #include "config/crash_report_realtime_monitor.h"
 #include "platform/crash_report/crash_report_client.h"
+#include "utils/json.h"
 #include "utils/redaction.h"
 
 #include <QLoggingCategory>
-
-#include <boost/json/serialize.hpp>
 
 Q_LOGGING_CATEGORY(lcHubEvents, "signalr/container-assignment")
 
@@ -15,8 +14,8 @@ namespace yard {
 void HubEventLog::record(const QString &event, const boost::json::object &details, bool isError,
                          std::optional<QDateTime> startedAt)
 {
-    const std::string shown = boost::json::serialize(redaction::redactAndScrub(details));
-    qCInfo(lcHubEvents).noquote() << event + QLatin1Char(' ') + QString::fromUtf8(shown.data(), qsizetype(shown.size()));
+    const QByteArray shown = json::serialize(redaction::redactAndScrub(details));
+    qCInfo(lcHubEvents).noquote() << event + QLatin1Char(' ') + QString::fromUtf8(shown);
 
     std::optional<qint64> durationMs;
     if (startedAt)

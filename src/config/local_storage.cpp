@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <set>
 #include <variant>
 
 Q_LOGGING_CATEGORY(lcStore, "yard.store")
@@ -28,6 +29,8 @@ struct Box
     std::map<std::string, Value> values;
     std::optional<QString> accessToken;
     std::optional<QString> refreshToken;
+    // Token keys whose removal from the credential store is owed.
+    std::set<QString> pendingRemoval;
 };
 
 Box &box()
@@ -46,9 +49,10 @@ void moveAside(const QString &file, const QString &why)
                                  << "and starting empty";
 }
 
-std::map<std::string, Value> readFile(const QString &file)
+std::map<std::string, Value> readFile(const QString &file, std::set<QString> &pendingRemoval)
 {
     std::map<std::string, Value> values;
+    pendingRemoval.clear();
     QFile f(file);
     if (!f.exists())
         return values;
@@ -68,6 +72,17 @@ std::map<std::string, Value> readFile(const QString &file)
         // Tokens never live in the file; an old file that has them loses them.
         if (k == LocalStorage::kAccessToken || k == LocalStorage::kRefreshToken)
             continue;
+        if (k == LocalStorage::kTokenRemovalPending) {
+            if (v.is_array()) {
+                for (const auto &item : v.get_array()) {
+                    const QString name = item.is_string() ? json::displayText(item) : QString();
+                    if (name == QLatin1String(LocalStorage::kAccessToken)
+                        || name == QLatin1String(LocalStorage::kRefreshToken))
+                        pendingRemoval.insert(name);
+                }
+            }
+            continue;
+        }
         if (v.is_string())
             values[k] = json::displayText(v);
         else if (v.is_int64())
@@ -86,6 +101,12 @@ void writeFile()
             o[key] = json::toValue(*s);
         else
             o[key] = std::int64_t(std::get<qint64>(v));
+    }
+    if (!b.pendingRemoval.empty()) {
+        json::array pending;
+        for (const QString &key : b.pendingRemoval)
+            pending.push_back(json::toValue(key));
+        o[LocalStorage::kTokenRemovalPending] = std::move(pending);
     }
     QDir().mkpath(QFileInfo(b.file).absolutePath());
     QSaveFile f(b.file);
@@ -106,6 +127,45 @@ QCoro::Task<std::optional<QString>> readToken(QString service, QString key)
     }
 }
 
+// Removes the tokens whose removal is owed; each one removed is no longer
+// owed, and the file says so. Throws the credential store's error when a
+// removal failed.
+QCoro::Task<void> removePendingTokens()
+{
+    Box &b = box();
+    const QString service = b.service;
+    std::optional<KeychainError> failure;
+    const std::set<QString> owed = b.pendingRemoval;
+    for (const QString &key : owed) {
+        try {
+            co_await keychain::remove(service, key);
+            box().pendingRemoval.erase(key);
+        } catch (const KeychainError &e) {
+            failure = e;
+        }
+    }
+    try {
+        writeFile();
+    } catch (const std::exception &e) {
+        // The note stays behind; the next removal finds nothing and succeeds.
+        qCWarning(lcStore) << e.what();
+    }
+    if (failure)
+        throw *failure;
+}
+
+// A token written anew replaces the one whose removal was owed.
+void tokenWritten(const QString &key)
+{
+    if (box().pendingRemoval.erase(key) == 0)
+        return;
+    try {
+        writeFile();
+    } catch (const std::exception &e) {
+        qCWarning(lcStore) << e.what();
+    }
+}
+
 } // namespace
 
 QCoro::Task<void> LocalStorage::open()
@@ -114,9 +174,23 @@ QCoro::Task<void> LocalStorage::open()
     Box &b = box();
     b.file = settings.storeFile;
     b.service = settings.keychainService;
-    b.values = readFile(b.file);
-    b.accessToken = co_await readToken(b.service, QLatin1String(kAccessToken));
-    b.refreshToken = co_await readToken(b.service, QLatin1String(kRefreshToken));
+    b.values = readFile(b.file, b.pendingRemoval);
+    b.accessToken.reset();
+    b.refreshToken.reset();
+    if (!b.pendingRemoval.empty()) {
+        // A sign-out could not remove the tokens: they are never used again.
+        try {
+            co_await removePendingTokens();
+        } catch (const KeychainError &e) {
+            qCWarning(lcStore) << "the saved sign-in is still on this device and is not used:" << e.what();
+        }
+    }
+    const QString access = QLatin1String(kAccessToken);
+    const QString refresh = QLatin1String(kRefreshToken);
+    if (!b.pendingRemoval.contains(access))
+        b.accessToken = co_await readToken(b.service, access);
+    if (!b.pendingRemoval.contains(refresh))
+        b.refreshToken = co_await readToken(b.service, refresh);
     b.open = true;
 }
 
@@ -134,6 +208,7 @@ QCoro::Task<void> LocalStorage::setAccessToken(QString token)
 {
     co_await keychain::write(box().service, QLatin1String(kAccessToken), token);
     box().accessToken = token;
+    tokenWritten(QLatin1String(kAccessToken));
 }
 
 std::optional<QString> LocalStorage::getRefreshToken()
@@ -145,6 +220,7 @@ QCoro::Task<void> LocalStorage::setRefreshToken(QString token)
 {
     co_await keychain::write(box().service, QLatin1String(kRefreshToken), token);
     box().refreshToken = token;
+    tokenWritten(QLatin1String(kRefreshToken));
 }
 
 std::optional<User> LocalStorage::getUserInfo()
@@ -223,15 +299,22 @@ QCoro::Task<void> LocalStorage::remove(std::string key)
 QCoro::Task<void> LocalStorage::eraseAll()
 {
     Box &b = box();
-    // Forget in memory first: calls made while the credential store works
-    // already go out without a token.
+    // Forget in memory first: no call made while the credential store works
+    // finds a token. The file notes the removal as owed until it is done, so
+    // a removal that fails is retried at the next start.
     b.values.clear();
     b.accessToken.reset();
     b.refreshToken.reset();
-    writeFile();
-    const QString service = b.service;
-    co_await keychain::remove(service, QLatin1String(kAccessToken));
-    co_await keychain::remove(service, QLatin1String(kRefreshToken));
+    b.pendingRemoval = {QLatin1String(kAccessToken), QLatin1String(kRefreshToken)};
+    std::exception_ptr fileFailure;
+    try {
+        writeFile();
+    } catch (...) {
+        fileFailure = std::current_exception();
+    }
+    co_await removePendingTokens();
+    if (fileFailure)
+        std::rethrow_exception(fileFailure);
 }
 
 QCoro::Task<void> LocalStorage::clearSession()
@@ -239,15 +322,23 @@ QCoro::Task<void> LocalStorage::clearSession()
     Box &b = box();
     b.accessToken.reset();
     b.refreshToken.reset();
-    if (b.values.erase(kUserData))
-        writeFile();
-    const QString service = b.service;
+    b.values.erase(kUserData);
+    b.pendingRemoval = {QLatin1String(kAccessToken), QLatin1String(kRefreshToken)};
     try {
-        co_await keychain::remove(service, QLatin1String(kAccessToken));
-        co_await keychain::remove(service, QLatin1String(kRefreshToken));
+        writeFile();
+    } catch (const std::exception &e) {
+        qCWarning(lcStore) << e.what();
+    }
+    try {
+        co_await removePendingTokens();
     } catch (const KeychainError &e) {
         qCWarning(lcStore) << "tokens not removed:" << e.what();
     }
+}
+
+bool LocalStorage::tokenRemovalPending()
+{
+    return !box().pendingRemoval.empty();
 }
 
 QStringList LocalStorage::keys()

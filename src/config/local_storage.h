@@ -29,11 +29,16 @@ public:
     static constexpr auto kScaleCommandPort = "scale_command_port";
     static constexpr auto kScaleStreamPort = "scale_stream_port";
     static constexpr auto kDefaultLocation = "EASTPIER";
+    // In the store file: the tokens whose removal from the credential store
+    // failed and is owed. Not a value of the box.
+    static constexpr auto kTokenRemovalPending = "token_removal_pending";
 
     // Opens the default box at the store file and credential-store service of
     // the settings. A file that cannot be read is renamed aside and the box
     // starts empty; a credential store that cannot be reached leaves the
-    // tokens absent. Safe to call again (re-reads everything).
+    // tokens absent. Tokens whose removal is still owed are removed first and
+    // never read, whether or not the removal succeeds this time. Safe to call
+    // again (re-reads everything).
     static QCoro::Task<void> open();
     static bool isOpen();
 
@@ -60,8 +65,13 @@ public:
     static QCoro::Task<void> remove(std::string key);
     // Forgets the session only: both tokens and the stored user.
     static QCoro::Task<void> clearSession();
-    // Erases every key, the tokens in the credential store included.
+    // Erases every key, the tokens in the credential store included. Throws
+    // KeychainError when the credential store refuses to remove a token; the
+    // removal is then owed (noted in the store file) and retried when the
+    // store is next opened.
     static QCoro::Task<void> eraseAll();
+    // Some token's removal from the credential store is still owed.
+    static bool tokenRemovalPending();
 
     // Every plain key currently held (for tests and diagnostics).
     static QStringList keys();

@@ -30,14 +30,15 @@ void RecentApiCalls::record(std::optional<qint64> durationMs, const HttpRequest 
     const QUrl address = CrashReportApiInterceptor::sanitizeUri(CrashReportApiInterceptor::addressOf(request));
     boost::json::object entry;
     entry["at"] = CrashReportClient::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-    entry["endpoint"] = (QString::fromLatin1(request.method) + QLatin1Char(' ') + address.path(QUrl::FullyEncoded))
-                            .toStdString();
+    entry["endpoint"] =
+        redaction::scrubText(QString::fromLatin1(request.method) + QLatin1Char(' ') + address.path(QUrl::FullyEncoded))
+            .toStdString();
     if (status > 0)
         entry["status"] = status;
     else
         entry["status"] = "no-response";
     if (failure)
-        entry["failure"] = failure->toStdString();
+        entry["failure"] = redaction::scrubText(*failure).toStdString();
     if (durationMs)
         entry["duration_ms"] = *durationMs;
     else

@@ -10,8 +10,13 @@ namespace yard {
 namespace session {
 
 quint64 epoch();
-// Ends the current session and returns the new epoch.
+// Starts ending the current session and returns the new epoch. Until
+// `ended()`, no API call is sent and no 401 starts another sign-out.
 quint64 end();
+// The sign-out that `end()` started has finished.
+void ended();
+// A sign-out is under way.
+bool ending();
 
 } // namespace session
 } // namespace yard

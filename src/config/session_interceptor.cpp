@@ -5,16 +5,36 @@
 #include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
+#include "platform/keychain.h"
+#include "utils/json.h"
+#include "utils/redaction.h"
 #include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QUrl>
 
+
 namespace yard {
 
 namespace {
 
-bool signingOut = false;
+// How much of a reply body a console line may show.
+constexpr int kLoggedBodyChars = 300;
+
+// A console line for a reply the caller did not get as a success: the status
+// and a short summary of the body with secrets redacted, never the body.
+QString replyLine(const HttpReply &reply)
+{
+    const boost::json::value summary = redaction::summarize(reply.body, kLoggedBodyChars);
+    QString text;
+    if (summary.is_string()) {
+        const auto &string = summary.get_string();
+        text = QString::fromUtf8(string.data(), qsizetype(string.size()));
+    } else {
+        text = QString::fromUtf8(json::serialize(summary));
+    }
+    return QStringLiteral("Error: Status Code %1, Data: %2").arg(reply.status).arg(text);
+}
 
 bool isApiHost(const QUrl &url)
 {
@@ -30,11 +50,15 @@ bool isApiHost(const QUrl &url)
 QCoro::Task<HttpRequest> SessionInterceptor::onRequest(HttpRequest request)
 {
     request.sessionEpoch = session::epoch();
-    const auto token = LocalStorage::getAccessToken();
-    if (token && !token->isEmpty() && isApiHost(QUrl(request.path)))
+    request.removeHeader("Authorization");
+    if (isApiHost(QUrl(request.path))) {
+        // No API call leaves without a session: before sign-in, after a
+        // sign-out, and while one is under way the call fails here.
+        const auto token = LocalStorage::getAccessToken();
+        if (session::ending() || !token || token->isEmpty())
+            throw NotSignedIn(request);
         request.setHeader("Authorization", "Bearer " + token->toUtf8());
-    else
-        request.removeHeader("Authorization");
+    }
     request.setHeader("Content-Type", "application/json");
     co_return request;
 }
@@ -45,35 +69,38 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         co_return;
 
     if (reply.status == 401) {
-        // One sign-out per expiry: a 401 that arrives while it runs, or that
-        // answers a call sent before it, fails to its caller quietly.
-        if (signingOut || request.sessionEpoch != session::epoch())
+        // One sign-out per expiry: a 401 that arrives while a sign-out runs,
+        // that answers a call sent before it, or that answers a call without
+        // a token (it says nothing about the session), fails to its caller
+        // quietly.
+        const bool carriedToken = !request.header("Authorization").isEmpty();
+        if (!carriedToken || session::ending() || request.sessionEpoch != session::epoch())
             throw SessionExpired(request, reply);
-        signingOut = true;
+        bool removed = true;
         try {
             co_await endSessionLocally();
+        } catch (const KeychainError &e) {
+            removed = false;
+            qWarning().noquote() << "Error: " << e.what();
         } catch (const std::exception &e) {
             qWarning().noquote() << "Error: " << e.what();
         }
-        signingOut = false;
         showErrorSnackBar(QString::fromLatin1(kUnauthorizedText));
+        if (!removed)
+            showErrorSnackBar(QString::fromLatin1(kSignInNotRemovedText));
         throw SessionExpired(request, reply);
     }
 
-    qWarning().noquote() << QStringLiteral("Error: Status Code %1, Data: %2")
-                                .arg(reply.status)
-                                .arg(QString::fromUtf8(reply.body));
+    qWarning().noquote() << replyLine(reply);
 }
 
 QCoro::Task<void> SessionInterceptor::onFailure(RequestFailure failure)
 {
     showApiErrorDialog(ApiError::fromRequestError(failure));
     if (failure.reply())
-        qWarning().noquote() << QStringLiteral("Error: Status Code %1, Data: %2")
-                                    .arg(failure.reply()->status)
-                                    .arg(QString::fromUtf8(failure.reply()->body));
+        qWarning().noquote() << replyLine(*failure.reply());
     else
-        qWarning().noquote() << QStringLiteral("Error: %1").arg(failure.message());
+        qWarning().noquote() << QStringLiteral("Error: %1").arg(redaction::scrubText(failure.message()));
     co_return;
 }
 

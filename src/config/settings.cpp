@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include "config/http_types.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -84,6 +86,10 @@ Settings Settings::load()
                         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                             .filePath(QStringLiteral("store.json")));
     s.keychainService = value("keychain/service", "YARD_KEYCHAIN_SERVICE", QStringLiteral("Rivodave Calvoro"));
+    bool okMaxReply = false;
+    s.maxReplyBytes = value("api/maxReplyBytes", "YARD_API_MAX_REPLY_BYTES").trimmed().toLongLong(&okMaxReply);
+    if (!okMaxReply || s.maxReplyBytes <= 0)
+        s.maxReplyBytes = kDefaultMaxReplyBytes;
     return s;
 }
 

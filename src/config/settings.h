@@ -39,6 +39,7 @@ public:
     QString resinInspectionFormUrl; // inspection/resinFormUrl: the special-inspection web form
     QString storeFile;          // store/file
     QString keychainService;    // keychain/service
+    qint64 maxReplyBytes = 0;   // api/maxReplyBytes: the largest API reply read, in bytes
 
     // The API base URL followed by a fixed path ("/Auth/Login").
     QUrl apiUrl(const QString &path) const;

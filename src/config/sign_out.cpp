@@ -8,17 +8,30 @@
 #include "routes/routes.h"
 
 #include <QDebug>
+#include <QScopeGuard>
+
+#include <exception>
 
 namespace yard {
 
 QCoro::Task<void> endSessionLocally(bool navigate)
 {
     session::end();
+    const auto finished = qScopeGuard([] { session::ended(); });
+    // The yard belongs to the tablet, not to the operator.
+    const auto yard = LocalStorage::text(LocalStorage::kLocation);
     std::exception_ptr eraseFailure;
     try {
         co_await LocalStorage::eraseAll();
     } catch (...) {
         eraseFailure = std::current_exception();
+    }
+    if (yard) {
+        try {
+            co_await LocalStorage::setLastLocation(*yard);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "The current yard was not stored again:" << e.what();
+        }
     }
     Registry &registry = Registry::instance();
     registry.resetAllForSignOut();

@@ -137,20 +137,27 @@ bool isLoopbackHost(const QString &host)
 // the call is over, so the waiting side can give up after its deadline. The
 // waiting side resumes inside that signal and may drop the last reference,
 // so the timer goes later, never inside its own emission.
+// Says that an attempt has ended, answered or failed.
+class AttemptEnd : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void ended();
+};
+
 struct AttemptOutcome
 {
     AttemptOutcome()
-        : ended(new QTimer)
+        : end(new AttemptEnd)
     {
-        ended->setSingleShot(true);
     }
-    ~AttemptOutcome() { ended->deleteLater(); }
+    ~AttemptOutcome() { end->deleteLater(); }
     AttemptOutcome(const AttemptOutcome &) = delete;
     AttemptOutcome &operator=(const AttemptOutcome &) = delete;
 
     std::optional<HttpReply> reply;
     std::optional<QString> error;
-    QTimer *ended;
+    AttemptEnd *end;
 };
 
 QCoro::Task<void> runAttempt(std::shared_ptr<HttpClient> client, HttpRequest request,
@@ -161,7 +168,9 @@ QCoro::Task<void> runAttempt(std::shared_ptr<HttpClient> client, HttpRequest req
     } catch (const std::exception &e) {
         outcome->error = whatOf(e);
     }
-    outcome->ended->start(0);
+    // Said on the next turn of the event loop: an attempt that fails at once
+    // still ends after its caller has started to wait.
+    QMetaObject::invokeMethod(outcome->end, &AttemptEnd::ended, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> rememberDismissal(QString version)
@@ -312,7 +321,7 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
 
             auto outcome = std::make_shared<AttemptOutcome>();
             launch(runAttempt(client, request, outcome), QStringLiteral("version manifest request"));
-            const auto ended = co_await qCoro(outcome->ended, &QTimer::timeout,
+            const auto ended = co_await qCoro(outcome->end, &AttemptEnd::ended,
                                               std::chrono::milliseconds(timing.attemptTimeoutMs));
             if (!ended)
                 throw std::runtime_error("The attempt took too long.");
@@ -793,3 +802,5 @@ QCoro::Task<void> _installApk(QString path)
 }
 
 } // namespace yard
+
+#include "version_check.moc"

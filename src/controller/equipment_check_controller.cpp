@@ -1,8 +1,11 @@
 #include "controller/equipment_check_controller.h"
 
+#include "config/http_types.h"
+#include "config/session.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
+#include "platform/camera.h"
 #include "services/camera_service.h"
 #include "services/equipment_check_service.h"
 #include "utils/date_time_utils.h"
@@ -25,6 +28,7 @@ Q_LOGGING_CATEGORY(lcPictures, "yard.pictures")
 
 const QString kAddImageText = QStringLiteral("Please add a image in ");
 const QString kAddAnImageText = QStringLiteral("Please add an image in ");
+const QString kPictureFailedText = QStringLiteral("The picture %1 was not saved: %2");
 
 // "2026-12-14T09:05:03.120": local wall time, milliseconds, no zone. The
 // clock has no microseconds, so the optional three more digits never show.
@@ -58,7 +62,39 @@ QStringList PictureUploadCounts::keys() const
     return out;
 }
 
-InspectionController::InspectionController() = default;
+InspectionController::InspectionController()
+{
+    // The camera captures among the picked pictures are held while they are
+    // picked; one that leaves the list unsent is deleted.
+    m_pictureWatch = pictureFiles.addNotifier([this] { holdPictures(pictureFiles.value()); });
+}
+
+InspectionController::~InspectionController()
+{
+    holdPictures({});
+}
+
+void InspectionController::onInit()
+{
+    launch([]() -> QCoro::Task<void> {
+        auto sweep = CameraService::sweepCaptures(captures::folder(), QDateTime::currentDateTime().addDays(-1));
+        co_await std::move(sweep);
+    }(), QStringLiteral("sweep of old camera captures"));
+}
+
+void InspectionController::holdPictures(const QStringList &files)
+{
+    const QStringList previous = m_heldPictures;
+    m_heldPictures = files;
+    for (const QString &file : files) {
+        if (!previous.contains(file))
+            CameraService::holdCapture(file);
+    }
+    for (const QString &file : previous) {
+        if (!files.contains(file))
+            CameraService::releaseCapture(file);
+    }
+}
 
 void InspectionController::resetForSignOut()
 {
@@ -254,6 +290,7 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     // Everything typed is read before the first wait, so the record is the
     // one the operator saw when pressing Save.
     json::object body = inspectionBody(equipmentId, inspectionType);
+    const CaptureHold sending(pictures);
     const QStringList seals = inspectionType == QLatin1String(kLoadedInbound)
                                   ? splitSealNumbers(sealNumbersField.text())
                                   : QStringList();
@@ -271,15 +308,17 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
+    // Emptied before the reloads, and only of what this save sent: a done
+    // save has closed the dialog, and a picture picked from here on belongs
+    // to the next one.
+    if (pictureFiles.value() == pictures)
+        pictureFiles = QStringList();
     auto inbound = reloadInboundJobs();
     co_await std::move(inbound);
     if (!self)
         co_return done;
     auto yard = reloadSelectedYardEquipment();
     co_await std::move(yard);
-    if (!self)
-        co_return done;
-    pictureFiles = QStringList();
     co_return done;
 }
 
@@ -298,6 +337,7 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
     const QString date = DateTimeUtils::toUtcString(inspectionDate.value());
+    const CaptureHold sending(pictures);
 
     auto compressed = pictureObject(pictures.first(), pictureType, equipmentNumber);
     json::object picture = co_await std::move(compressed);
@@ -315,11 +355,11 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
+    // Emptied before the reload, as after an inspection.
+    if (pictureFiles.value() == pictures)
+        pictureFiles = QStringList();
     auto yard = reloadSelectedYardEquipment();
     co_await std::move(yard);
-    if (!self)
-        co_return done;
-    pictureFiles = QStringList();
     co_return done;
 }
 
@@ -348,24 +388,46 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
         }
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+    QStringList files;
+    for (const PictureModel &slot : pictureSlots)
+        files << *slot.pictureFile;
+    const CaptureHold sending(files);
+    const quint64 epoch = session::epoch();
 
-    bool allDone = true;
     for (const PictureModel &slot : pictureSlots) {
-        auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
-        json::object picture = co_await std::move(compressed);
+        QString failure;
+        try {
+            auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
+            json::object picture = co_await std::move(compressed);
+            if (!self)
+                co_return false;
+            InspectionService service;
+            // The caller's dialog closes once, after the last picture.
+            auto save = service.postInspection(
+                multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
+            const InspectionReply reply = co_await std::move(save);
+            if (!reply.done())
+                failure = reply.reason();
+        } catch (const SessionExpired &) {
+            co_return false;
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
         if (!self)
             co_return false;
-        InspectionService service;
-        // The caller's dialog closes once, after the last picture.
-        auto save = service.saveInspectionBase64(
-            multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)), {});
-        const bool done = co_await std::move(save);
-        if (!self)
+        // After a sign-out the sign-in screen is showing; it has said enough.
+        if (epoch != session::epoch())
             co_return false;
-        allDone = allDone && done;
+        // The load-out goes only with every picture: the first one missing
+        // ends the uploads, and the operator hears which one it was.
+        if (!failure.isEmpty()) {
+            qCWarning(lcPictures).noquote()
+                << "Failed to upload " + slot.pictureType + ": " + redaction::scrubText(failure);
+            showErrorSnackBar(kPictureFailedText.arg(slot.pictureType, redaction::scrubText(failure)));
+            co_return false;
+        }
     }
-    if (allDone)
-        OverlayManager::instance().closeDialog(dialog);
+    OverlayManager::instance().closeDialog(dialog);
     co_return true;
 }
 
@@ -374,16 +436,31 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
 {
     QPointer<InspectionController> self(this);
     PictureUploadCounts counts;
-    for (const MultiplePictureTypeModel &type : types)
+    QStringList files;
+    for (const MultiplePictureTypeModel &type : types) {
         counts.total += type.uploadedCount();
+        for (const PictureModel &slot : type.slots.value()) {
+            if (slot.hasPicture())
+                files << *slot.pictureFile;
+        }
+    }
     if (counts.total == 0) {
         showErrorSnackBar(QStringLiteral("No pictures selected to upload"));
         co_return counts;
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+    const CaptureHold sending(files);
+    const quint64 epoch = session::epoch();
 
+    // Set when the uploads cannot go on: the session ended (the sign-in
+    // screen has taken over) or a request failed on the way (its API error
+    // dialog is the operator's one notice). What was not sent counts as
+    // failed.
+    bool stopped = false;
     int number = 0;
     for (const MultiplePictureTypeModel &type : types) {
+        if (stopped)
+            break;
         int typeSuccess = 0;
         for (const PictureModel &slot : type.slots.value()) {
             if (!slot.hasPicture())
@@ -396,12 +473,15 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             try {
                 auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
                 json::object picture = co_await std::move(compressed);
-                if (self) {
+                if (self && epoch == session::epoch()) {
                     InspectionService service;
                     auto save = service.saveInspectionBase64NoBack(
                         multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
                     done = co_await std::move(save);
                 }
+            } catch (const RequestFailure &e) {
+                failure = e.message();
+                stopped = true;
             } catch (const std::exception &e) {
                 failure = QString::fromUtf8(e.what());
             } catch (...) {
@@ -411,6 +491,8 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
                 PictureUploadCounts partial = counts;
                 co_return partial;
             }
+            if (epoch != session::epoch())
+                stopped = true;
             if (!failure.isEmpty())
                 qCWarning(lcPictures).noquote()
                     << "Failed to upload " + slot.pictureType + ": " + redaction::scrubText(failure);
@@ -420,6 +502,8 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             } else {
                 ++counts.failed;
             }
+            if (stopped)
+                break;
         }
         // A type listed twice keeps one entry, with its later count.
         auto existing = std::find_if(counts.types.begin(), counts.types.end(),
@@ -428,10 +512,21 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             existing->second = typeSuccess;
         else
             counts.types.append({type.type, typeSuccess});
-        launch(reloadSelectedYardEquipment(), QStringLiteral("selected yard equipment after pictures"));
+        if (!stopped)
+            launch(reloadSelectedYardEquipment(), QStringLiteral("selected yard equipment after pictures"));
     }
 
-    if (counts.failed == 0) {
+    if (stopped) {
+        counts.failed = counts.total - counts.success;
+        qCWarning(lcPictures).noquote() << "Picture upload stopped after" << counts.success << "of" << counts.total;
+        // Every type keeps its entry, the ones never reached with 0.
+        for (const MultiplePictureTypeModel &type : types) {
+            const bool listed = std::any_of(counts.types.begin(), counts.types.end(),
+                                            [&type](const auto &entry) { return entry.first == type.type; });
+            if (!listed)
+                counts.types.append({type.type, 0});
+        }
+    } else if (counts.failed == 0) {
         showSuccessSnackbar(QStringLiteral("All %1 pictures uploaded successfully!").arg(counts.success));
     } else {
         showErrorSnackBar(
@@ -457,6 +552,10 @@ QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QLi
     }
     const std::optional<QString> transloadOrderId =
         LoadingInstructionController::to().selectedLoadingInstruction.value().transloadOrderId;
+    QStringList files;
+    for (const PictureModel &slot : pictureSlots)
+        files << *slot.pictureFile;
+    const CaptureHold sending(files);
 
     json::array pictures;
     for (const PictureModel &slot : pictureSlots) {

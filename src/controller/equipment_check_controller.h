@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QProperty>
+#include <QPropertyNotifier>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -59,6 +60,10 @@ public:
     static constexpr auto kScaleTicket = "SCALE TICKET";
 
     InspectionController();
+    ~InspectionController() override;
+
+    // Deletes the camera captures that earlier runs left behind.
+    void onInit() override;
 
     TextController commentField;
     TextController sealNumbersField;
@@ -126,11 +131,12 @@ public:
     // in slot order, named "EQ TYPE.ext". Every slot is checked before the
     // first one is sent: at the first slot without a picture the popup
     // "Please add a image in " + its type shows, nothing is sent and the
-    // result is false. Otherwise gives true once every slot was sent; a
-    // refused one (with the service's popup) does not stop the others.
-    // `dialog` closes once at the end when every save was done and it is
-    // still open; without one nothing closes. Transport failures and replies
-    // of 500 and above end the uploads with their exception.
+    // result is false. Gives true only once the server took every picture.
+    // The first picture refused, unreadable or failed on the way ends the
+    // uploads with false and the popup "The picture TYPE was not saved: "
+    // with the reason; after a sign-out it ends quietly. `dialog` closes
+    // once at the end when every picture was taken and it is still open;
+    // without one nothing closes.
     QCoro::Task<bool> saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
                                            QString equipmentNumber, QPointer<OverlayDialog> dialog = {});
 
@@ -138,12 +144,14 @@ public:
     // the picture's number (from 1) and the number of pictures.
     using UploadProgress = std::function<void(const QString &type, int number, int total)>;
     // Every slot with a picture of every type, in order, one inspection each,
-    // named "EQ TYPE.ext". A picture the server refuses or that fails on the
-    // way counts as failed and the next one follows. After each type the
+    // named "EQ TYPE.ext". A picture the server refuses or that cannot be
+    // read counts as failed and the next one follows. After each type the
     // selected yard equipment is read again (not waited for). Ends with "All
     // N pictures uploaded successfully!" or "Upload completed: N successful,
     // M failed"; with no picture at all only "No pictures selected to
-    // upload" shows and nothing is sent.
+    // upload" shows and nothing is sent. A request that fails on the way
+    // (its API error dialog) or a sign-out stops the uploads at once, with no
+    // closing popup: every picture not taken counts as failed.
     QCoro::Task<PictureUploadCounts> saveMultiplePictureTypes(QList<MultiplePictureTypeModel> types,
                                                               QString equipmentId, QString equipmentNumber,
                                                               UploadProgress onProgress = {});
@@ -175,8 +183,14 @@ private:
     QCoro::Task<void> reloadInboundJobs();
     QCoro::Task<void> reloadSelectedYardEquipment();
 
+    // Holds the camera captures among `files`, lets go of those no longer
+    // among them.
+    void holdPictures(const QStringList &files);
+
     quint64 m_crewGeneration = 0;
     int m_runningCrewFetches = 0;
+    QStringList m_heldPictures;
+    QPropertyNotifier m_pictureWatch;
 };
 
 } // namespace yard

@@ -34,7 +34,8 @@ void LocationController::onClose()
 
 void LocationController::resetForSignOut()
 {
-    // Back to the stored yard (the default once the store is erased).
+    // Back to the stored yard, which the sign-out keeps: the yard belongs to
+    // the tablet, only the operator's override ends.
     _overridden = false;
     _awayPopup.stop();
     currentLocation = LocalStorage::getLastLocation();

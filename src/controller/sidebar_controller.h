@@ -19,6 +19,9 @@ public:
     YARD_CONTROLLER_LOOKUP(SidebarController)
 
     using ScreenFactory = std::function<QWidget *()>;
+    // Names one entry of the stack for as long as it is there; never reused.
+    // 0 names none.
+    using ScreenId = quint64;
 
     QList<ScreenFactory> screenStack;
     QProperty<int> selectedIndex{0};
@@ -27,9 +30,19 @@ public:
 
     void pushScreen(ScreenFactory factory);
     void popScreen();
+    // Pops the top entry only when it is `id`: work that ends after the
+    // operator moved on never closes another screen. Gives whether it did.
+    bool popScreen(ScreenId id);
+    // The entry on top (the screen shown), 0 with an empty stack.
+    ScreenId topScreenId() const;
     void resetStack();
 
     void resetForSignOut() override;
+
+private:
+    // One per entry of screenStack, in step with it.
+    QList<ScreenId> m_screenIds;
+    ScreenId m_lastScreenId = 0;
 };
 
 } // namespace yard

@@ -33,7 +33,7 @@ std::optional<JsonNumber> lenientReal(const object &o, std::string_view key)
     if (it == o.end())
         return std::nullopt;
     if (auto n = JsonNumber::from(it->value()))
-        return JsonNumber::real(n->toDouble());
+        return n->isFinite() ? std::optional(JsonNumber::real(n->toDouble())) : std::nullopt;
     if (it->value().is_string()) {
         bool ok = false;
         const double d = fromStd(it->value().get_string()).trimmed().toDouble(&ok);
@@ -91,7 +91,8 @@ std::optional<QString> readString(const object &o, std::initializer_list<std::st
     return std::nullopt;
 }
 
-// The dunnage amounts: numbers truncated toward zero, anything else 0.
+// The dunnage amounts: numbers truncated toward zero, anything else (a number
+// too large for a whole number included) 0.
 std::optional<std::vector<std::pair<QString, qint64>>> readDunnage(const object &o)
 {
     const auto it = o.find("dunnageService");
@@ -102,10 +103,8 @@ std::optional<std::vector<std::pair<QString, qint64>>> readDunnage(const object 
     std::vector<std::pair<QString, qint64>> out;
     for (const auto &entry : it->value().get_object()) {
         qint64 amount = 0;
-        if (auto n = JsonNumber::from(entry.value())) {
-            const double d = std::trunc(n->toDouble());
-            amount = n->isWhole() ? n->toInt() : (std::isfinite(d) ? qint64(d) : 0);
-        }
+        if (auto n = JsonNumber::from(entry.value()))
+            amount = n->toInt().value_or(0);
         out.emplace_back(fromStd(std::string_view(entry.key().data(), entry.key().size())), amount);
     }
     return out;

@@ -24,6 +24,33 @@
 
 namespace yard {
 
+namespace captures {
+
+namespace {
+const QLatin1String kPrefix("yard-capture-");
+const QLatin1String kSuffix(".jpg");
+} // namespace
+
+QString folder()
+{
+    return QDir::tempPath();
+}
+
+QString newPath()
+{
+    return QDir(folder()).filePath(kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix);
+}
+
+bool isCaptureName(const QString &fileName)
+{
+    if (!fileName.startsWith(kPrefix) || !fileName.endsWith(kSuffix))
+        return false;
+    const QString id = fileName.mid(kPrefix.size(), fileName.size() - kPrefix.size() - kSuffix.size());
+    return !QUuid::fromString(id).isNull();
+}
+
+} // namespace captures
+
 QString FileTypeGroup::nameFilter() const
 {
     QStringList patterns;
@@ -224,8 +251,7 @@ public:
         if (!capture->isReadyForCapture())
             throw CameraException(enumKey(QImageCapture::NotReadyError), QStringLiteral("The camera is not ready"));
 
-        const QString path = QDir::temp().filePath(
-            QStringLiteral("yard-capture-%1.jpg").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        const QString path = captures::newPath();
         auto waiter = std::make_unique<Waiter>();
         auto requestId = std::make_shared<int>(-1);
         QObject::connect(capture, &QImageCapture::imageSaved, waiter.get(),

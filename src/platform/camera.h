@@ -110,6 +110,18 @@ public:
     virtual QCoro::Task<void> disposeCamera(int cameraId) = 0;
 };
 
+// Where the camera writes its captures and how it names them: JPEG files
+// called "yard-capture-<uuid>.jpg" in the temporary folder.
+namespace captures {
+
+QString folder();
+// A new, unused capture path in folder().
+QString newPath();
+// Whether a file name (without folder) has the form of a capture's.
+bool isCaptureName(const QString &fileName);
+
+} // namespace captures
+
 // A named group of file types of the file-open dialog ("Images": jpg, png …).
 struct FileTypeGroup
 {

@@ -9,12 +9,15 @@
 #include <QPromise>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace yard::keychain {
 
 namespace {
+
+std::atomic<bool> removalRefused{false};
 
 // What a finished job came to, read on the store's thread before the job
 // goes away.
@@ -106,8 +109,15 @@ QCoro::Task<void> write(QString service, QString key, QString value)
         throw KeychainError(describe(outcome).toStdString());
 }
 
+void setRemovalRefused(bool refused)
+{
+    removalRefused = refused;
+}
+
 QCoro::Task<void> remove(QString service, QString key)
 {
+    if (removalRefused)
+        throw KeychainError("credential store: the removal was refused");
     auto call = run([service, key] {
         auto *job = new QKeychain::DeletePasswordJob(service);
         job->setKey(key);

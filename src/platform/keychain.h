@@ -26,5 +26,10 @@ QCoro::Task<void> write(QString service, QString key, QString value);
 // Removing a key that holds nothing is not an error.
 QCoro::Task<void> remove(QString service, QString key);
 
+// From now on, removals fail as they do when the credential store refuses
+// them (a locked or broken Secret Service), which no store on a test machine
+// does on request. Reads and writes go on as before. For tests.
+void setRemovalRefused(bool refused);
+
 } // namespace keychain
 } // namespace yard

@@ -4,10 +4,12 @@
 #include "config/crash_report_config.h"
 #include "config/local_storage.h"
 #include "config/recent_api_calls.h"
+#include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
 #include "model/user.h"
 #include "platform/device_info.h"
+#include "platform/keychain.h"
 #include "routes/navigator.h"
 #include "routes/routes.h"
 #include "utils/json.h"
@@ -239,6 +241,9 @@ QCoro::Task<bool> AuthService::isTokenExpired()
 QCoro::Task<void> AuthService::logout()
 {
     showLoadingSnackbar();
+    // The session ends now, whatever the server answers: no other call goes
+    // out meanwhile, and no 401 starts a second sign-out.
+    session::end();
     auto client = monitoredHttpClient();
     bool reached = true;
     try {
@@ -248,8 +253,12 @@ QCoro::Task<void> AuthService::logout()
         qWarning().noquote() << "Logout error:" << e.what();
     }
 
+    bool removed = true;
     try {
         co_await endSessionLocally(/*navigate=*/false);
+    } catch (const KeychainError &e) {
+        removed = false;
+        qWarning().noquote() << "Logout error:" << e.what();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Logout error:" << e.what();
     }
@@ -257,7 +266,10 @@ QCoro::Task<void> AuthService::logout()
     RecentApiCalls::clear();
     if (!reached)
         showWarningSnackBar(QStringLiteral("The server could not be reached. You are signed out on this device."));
-    showSuccessSnackbar(QStringLiteral("We hope to see you soon!"));
+    if (removed)
+        showSuccessSnackbar(QStringLiteral("We hope to see you soon!"));
+    else
+        showErrorSnackBar(QString::fromLatin1(kSignInNotRemovedText));
     co_await delay(timing.navigateDelayMs);
     Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login));
 }

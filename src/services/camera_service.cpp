@@ -4,8 +4,13 @@
 #include "widgets/common/overlay_manager.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <stdexcept>
@@ -160,6 +165,8 @@ QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QP
 
         auto preview = showCameraPreview();
         result = co_await preview;
+        if (result)
+            _captures.insert(*result, 0);
     } catch (const std::exception &error) {
         logFailure(error);
         failed = true;
@@ -247,6 +254,67 @@ QCoro::Task<void> CameraService::switchTo(int index)
     }
     changed();
     Q_EMIT events().switchFinished();
+}
+
+bool CameraService::isCapture(const QString &path)
+{
+    return _captures.contains(path);
+}
+
+void CameraService::holdCapture(const QString &path)
+{
+    const auto it = _captures.find(path);
+    if (it != _captures.end())
+        ++it.value();
+}
+
+void CameraService::releaseCapture(const QString &path)
+{
+    const auto it = _captures.find(path);
+    if (it == _captures.end() || it.value() <= 0)
+        return;
+    if (--it.value() == 0)
+        discardCapture(path);
+}
+
+void CameraService::discardCapture(const QString &path)
+{
+    const auto it = _captures.constFind(path);
+    if (it == _captures.constEnd() || it.value() > 0)
+        return;
+    _captures.erase(it);
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        qWarning().noquote() << "Could not delete the camera capture" << QFileInfo(path).fileName();
+}
+
+QCoro::Task<int> CameraService::sweepCaptures(QString folder, QDateTime olderThan)
+{
+    const int removed = co_await QtConcurrent::run([folder, olderThan] {
+        int count = 0;
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("yard-capture-*.jpg")}, QDir::Files);
+        for (const QFileInfo &file : files) {
+            if (captures::isCaptureName(file.fileName()) && file.lastModified() < olderThan
+                && QFile::remove(file.absoluteFilePath()))
+                ++count;
+        }
+        return count;
+    });
+    if (removed > 0)
+        qInfo().noquote() << "Deleted" << removed << "camera captures left from earlier runs";
+    co_return removed;
+}
+
+CaptureHold::CaptureHold(QStringList paths)
+    : m_paths(std::move(paths))
+{
+    for (const QString &path : m_paths)
+        CameraService::holdCapture(path);
+}
+
+CaptureHold::~CaptureHold()
+{
+    for (const QString &path : m_paths)
+        CameraService::releaseCapture(path);
 }
 
 } // namespace yard

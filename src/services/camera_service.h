@@ -2,6 +2,8 @@
 
 #include "platform/camera.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -76,6 +78,23 @@ public:
     // How every camera is opened.
     static CameraSettings cameraSettings();
 
+    // --- Captures -------------------------------------------------------------
+    // A photo that takePicture hands out is a file of ours in the temporary
+    // folder. Whoever keeps its path (the picked picture of a dialog, a
+    // picture slot, a save that sends it) holds it; when the last holder lets
+    // go, the file is deleted. Every other path (a file the operator chose)
+    // is left alone by all of these.
+    static bool isCapture(const QString &path);
+    static void holdCapture(const QString &path);
+    static void releaseCapture(const QString &path);
+    // Deletes a capture that nobody holds: a photo whose screen went away
+    // before it could keep it.
+    static void discardCapture(const QString &path);
+    // Deletes the captures in `folder` last written before `olderThan`
+    // (left over from runs that ended without cleaning up), on a worker;
+    // gives how many went.
+    static QCoro::Task<int> sweepCaptures(QString folder, QDateTime olderThan);
+
 private:
     // Closes the open camera, if any, and opens the selected one.
     static QCoro::Task<void> _initializeCamera();
@@ -90,6 +109,21 @@ private:
     static inline bool _cameraReady = false;
     static inline bool _switching = false;
     static inline bool _capturing = false;
+    // The captures of this run that still exist, with how many hold each.
+    static inline QHash<QString, int> _captures;
+};
+
+// Holds captures for as long as it lives (a save that sends them).
+class CaptureHold
+{
+public:
+    explicit CaptureHold(QStringList paths);
+    ~CaptureHold();
+    CaptureHold(const CaptureHold &) = delete;
+    CaptureHold &operator=(const CaptureHold &) = delete;
+
+private:
+    QStringList m_paths;
 };
 
 } // namespace yard

@@ -26,6 +26,19 @@ void logRefusal(const char *what, int status, const QByteArray &body)
 
 } // namespace
 
+bool InspectionReply::done() const
+{
+    return InspectionService::isDone(status, body);
+}
+
+QString InspectionReply::reason() const
+{
+    const QStringList errors = InspectionService::replyErrors(body);
+    // A refusal without an error text still names its status, so the popup
+    // never ends in nothing.
+    return errors.isEmpty() ? QStringLiteral("status code: %1").arg(status) : errors.first();
+}
+
 QStringList InspectionService::replyErrors(const QByteArray &body)
 {
     QStringList errors;
@@ -66,17 +79,21 @@ QCoro::Task<bool> InspectionService::saveInspectionBase64(json::object body, QPo
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object body)
 {
+    auto request = postInspection(std::move(body));
+    const InspectionReply reply = co_await std::move(request);
+    if (reply.done())
+        co_return true;
+    showErrorSnackBar(kRejectedText + reply.reason());
+    co_return false;
+}
+
+QCoro::Task<InspectionReply> InspectionService::postInspection(json::object body)
+{
     auto request = Api::instance().client().post(QString::fromLatin1(kInspectionPath), json::serialize(body));
     const HttpReply reply = co_await std::move(request);
-    if (isDone(reply.status, reply.body))
-        co_return true;
-    logRefusal("Inspection", reply.status, reply.body);
-    const QStringList errors = replyErrors(reply.body);
-    // A refusal without an error text still names its status, so the popup
-    // never ends in nothing.
-    const QString reason = errors.isEmpty() ? QStringLiteral("status code: %1").arg(reply.status) : errors.first();
-    showErrorSnackBar(kRejectedText + reason);
-    co_return false;
+    if (!isDone(reply.status, reply.body))
+        logRefusal("Inspection", reply.status, reply.body);
+    co_return InspectionReply{reply.status, reply.body};
 }
 
 QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(json::object body,

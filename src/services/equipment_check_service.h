@@ -14,6 +14,18 @@ namespace yard {
 
 class OverlayDialog;
 
+// The answer to one inspection record, as it came.
+struct InspectionReply
+{
+    int status = 0;
+    QByteArray body;
+
+    // HTTP 200 and `success` true.
+    bool done() const;
+    // Why it was refused: the reply's first error, else its status.
+    QString reason() const;
+};
+
 // The requests of inspections, typed pictures and the crew list. Holds no
 // state: callers make one where they need it. Every call goes through the
 // shared API client, so transport failures and replies of 500 and above show
@@ -33,6 +45,9 @@ public:
     // The same request; a done save shows and closes nothing. A rejected one
     // shows the reply's first error after "Failed to save inspection , ".
     QCoro::Task<bool> saveInspectionBase64NoBack(json::object body);
+    // The same request; shows and closes nothing, whatever the answer. For
+    // callers that tell the operator themselves.
+    QCoro::Task<InspectionReply> postInspection(json::object body);
     // Puts the pictures of a transload order. A done upload closes `dialog`
     // when given and still open; a rejected one shows "Failed to save
     // inspection, " with the reply text. Gives whether it was done.

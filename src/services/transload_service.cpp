@@ -86,11 +86,9 @@ QCoro::Task<AllInbound> TransloadService::getAllInbound(boost::json::object body
     if (reply.status != 200)
         throw ServiceError(statusText(QStringLiteral("Failed to load Inventory data, status code: "), reply.status));
     const boost::json::value document = json::parse(reply.body, path);
-    if (!succeeded(document)) {
-        AllInbound refused;
-        refused.success = false;
-        co_return refused;
-    }
+    // A refusal never passes as an empty list.
+    if (!succeeded(document))
+        throw ServiceError(statusText(QStringLiteral("Failed to load Inventory data, status code: "), reply.status));
     co_return AllInbound::fromJson(document);
 }
 

@@ -24,10 +24,9 @@ public:
     static constexpr auto kOutboundEquipmentPath = "/TransloadOrder/GetAllOutboundEquipmentTablet";
     static constexpr auto kTransactionPath = "/TransloadTransaction/GetAllTransloadTransactionTablet";
 
-    // Further inbound and storage equipment of an instruction. HTTP 200 with
-    // `success` true gives the reply; HTTP 200 otherwise an empty list with
-    // `success` false. Another status fails with "Failed to load Inventory
-    // data, status code: N". Shows nothing.
+    // Further inbound and storage equipment of an instruction. Only HTTP 200
+    // with `success` true is accepted; anything else fails with "Failed to
+    // load Inventory data, status code: N". Shows nothing.
     static QCoro::Task<AllInbound> getAllInbound(boost::json::object body);
 
     // Incomplete pallets matching an instruction. Only HTTP 200 with
@@ -52,8 +51,8 @@ public:
     // Temporary-storage transfers
     static constexpr auto kMoveToPermanentStoragePath = "/TemporaryTransaction/MoveFromTemporaryToPermanentStorage";
     static constexpr auto kLoadOutTemporaryPath = "/TemporaryTransaction/LoadOutTemporaryTransaction";
-    // PUT the move to permanent storage. HTTP 200 with `success` true closes
-    // the top screen, shows "Successfully saved" and gives true; another
+    // PUT the move to permanent storage. HTTP 200 with `success` true shows
+    // "Successfully saved" and gives true (the caller closes its screen); another
     // reply below 500 shows `Failed: "[<errors>]"` and fails with "Failed to
     // save data, status code: N".
     static QCoro::Task<bool> moveTemporaryToPermanentStorage(boost::json::object body);

@@ -5,7 +5,6 @@
 
 #include "config/api.h"
 #include "config/service_error.h"
-#include "controller/sidebar_controller.h"
 #include "utils/json.h"
 #include "widgets/common/popups.h"
 
@@ -68,7 +67,6 @@ QString noErrorsText(int status)
 
 void finishSaved()
 {
-    SidebarController::to().popScreen();
     showSuccessSnackbar(QStringLiteral("Successfully saved"));
 }
 

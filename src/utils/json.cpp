@@ -1,7 +1,11 @@
 #include "utils/json.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace yard {
 
@@ -44,6 +48,30 @@ std::optional<JsonNumber> JsonNumber::from(const boost::json::value &value)
     }
 }
 
+namespace {
+
+// 2^63: the first real number past the range of a 64-bit whole number.
+constexpr double kWholeLimit = 9223372036854775808.0;
+
+} // namespace
+
+std::optional<qint64> JsonNumber::toInt() const
+{
+    if (m_whole)
+        return m_int;
+    if (!std::isfinite(m_real))
+        return std::nullopt;
+    const double whole = std::trunc(m_real);
+    if (whole < -kWholeLimit || whole >= kWholeLimit)
+        return std::nullopt;
+    return qint64(whole);
+}
+
+bool JsonNumber::isFinite() const
+{
+    return m_whole || std::isfinite(m_real);
+}
+
 QString JsonNumber::toString() const
 {
     if (m_whole)
@@ -81,30 +109,254 @@ boost::json::storage_ptr arena()
     return boost::json::make_shared_resource<boost::json::monotonic_resource>();
 }
 
+// Builds the document as Boost.JSON's own parser does, except that a real
+// number is read from its text by std::from_chars, which rounds correctly:
+// Boost's fast reading can be off by one unit in the last place, so a value
+// written in its shortest form would not always read back as itself.
+class ExactNumberHandler
+{
+public:
+    static constexpr std::size_t max_object_size = object::max_size();
+    static constexpr std::size_t max_array_size = array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    boost::json::value_stack st;
+
+    bool on_document_begin(boost::json::error_code &) { return true; }
+    bool on_document_end(boost::json::error_code &) { return true; }
+    bool on_object_begin(boost::json::error_code &) { return true; }
+    bool on_object_end(std::size_t n, boost::json::error_code &)
+    {
+        st.push_object(n);
+        return true;
+    }
+    bool on_array_begin(boost::json::error_code &) { return true; }
+    bool on_array_end(std::size_t n, boost::json::error_code &)
+    {
+        st.push_array(n);
+        return true;
+    }
+    bool on_key_part(boost::json::string_view s, std::size_t, boost::json::error_code &)
+    {
+        st.push_chars(s);
+        return true;
+    }
+    bool on_key(boost::json::string_view s, std::size_t, boost::json::error_code &)
+    {
+        st.push_key(s);
+        return true;
+    }
+    bool on_string_part(boost::json::string_view s, std::size_t, boost::json::error_code &)
+    {
+        st.push_chars(s);
+        return true;
+    }
+    bool on_string(boost::json::string_view s, std::size_t, boost::json::error_code &)
+    {
+        st.push_string(s);
+        return true;
+    }
+    bool on_number_part(boost::json::string_view s, boost::json::error_code &)
+    {
+        m_number.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, boost::json::string_view, boost::json::error_code &)
+    {
+        m_number.clear();
+        st.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, boost::json::string_view, boost::json::error_code &)
+    {
+        m_number.clear();
+        st.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, boost::json::string_view s, boost::json::error_code &)
+    {
+        std::string_view text(s.data(), s.size());
+        if (!m_number.empty()) {
+            m_number.append(text);
+            text = m_number;
+        }
+        double exact = 0;
+        const char *end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, exact);
+        // Out of the range of a double: Boost's reading (infinity, or zero)
+        // stands, and the readers refuse an infinite number.
+        st.push_double(ec == std::errc() && ptr == end ? exact : d);
+        m_number.clear();
+        return true;
+    }
+    bool on_bool(bool b, boost::json::error_code &)
+    {
+        st.push_bool(b);
+        return true;
+    }
+    bool on_null(boost::json::error_code &)
+    {
+        st.push_null();
+        return true;
+    }
+    bool on_comment_part(boost::json::string_view, boost::json::error_code &) { return true; }
+    bool on_comment(boost::json::string_view, boost::json::error_code &) { return true; }
+
+private:
+    std::string m_number; // the text of the number being read
+};
+
+std::optional<value> parseExact(QByteArrayView text, boost::json::error_code &ec)
+{
+    boost::json::basic_parser<ExactNumberHandler> parser(boost::json::parse_options{});
+    parser.handler().st.reset(arena());
+    const auto size = std::size_t(text.size());
+    const std::size_t used = parser.write_some(false, text.data(), size, ec);
+    if (!ec && used < size)
+        ec = boost::json::error::extra_data;
+    if (ec)
+        return std::nullopt;
+    return parser.handler().st.release();
+}
+
+void writeText(std::string &out, boost::json::string_view s)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xf]);
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+template <typename Whole>
+void writeWhole(std::string &out, Whole n)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out.append(buffer, result.ptr);
+}
+
+void writeReal(std::string &out, double d)
+{
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    // The shortest digits that read back exactly ("d.ddde±x"), laid out
+    // without an exponent and padded with zeros.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+    const std::string_view text(buffer, std::size_t(result.ptr - buffer));
+    const std::size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    if (mantissa.front() == '-') {
+        out.push_back('-');
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (const char c : mantissa) {
+        if (c != '.')
+            digits.push_back(c);
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    // The number of digits before the point.
+    const long point = 1L + exponent;
+    const auto count = long(digits.size());
+    if (point <= 0) {
+        out += "0.";
+        out.append(std::size_t(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(std::size_t(point - count), '0');
+        out += ".0";
+    } else {
+        out.append(digits, 0, std::size_t(point));
+        out.push_back('.');
+        out.append(digits, std::size_t(point), std::string::npos);
+    }
+}
+
+void write(std::string &out, const value &v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::null: out += "null"; break;
+    case boost::json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
+    case boost::json::kind::int64: writeWhole(out, v.get_int64()); break;
+    case boost::json::kind::uint64: writeWhole(out, v.get_uint64()); break;
+    case boost::json::kind::double_: writeReal(out, v.get_double()); break;
+    case boost::json::kind::string: writeText(out, v.get_string()); break;
+    case boost::json::kind::array: {
+        out.push_back('[');
+        bool first = true;
+        for (const value &item : v.get_array()) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            write(out, item);
+        }
+        out.push_back(']');
+        break;
+    }
+    case boost::json::kind::object: {
+        out.push_back('{');
+        bool first = true;
+        for (const auto &member : v.get_object()) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            writeText(out, member.key());
+            out.push_back(':');
+            write(out, member.value());
+        }
+        out.push_back('}');
+        break;
+    }
+    }
+}
+
 } // namespace
 
 value parse(QByteArrayView text, const QString &what)
 {
-    boost::system::error_code ec;
-    value v = boost::json::parse(boost::json::string_view(text.data(), std::size_t(text.size())), ec, arena());
-    if (ec)
+    boost::json::error_code ec;
+    auto v = parseExact(text, ec);
+    if (!v)
         throw JsonParseError(QStringLiteral("%1 is not JSON (%2)").arg(what, QString::fromStdString(ec.message())));
-    return v;
+    return std::move(*v);
 }
 
 std::optional<value> tryParse(QByteArrayView text)
 {
-    boost::system::error_code ec;
-    value v = boost::json::parse(boost::json::string_view(text.data(), std::size_t(text.size())), ec, arena());
-    if (ec)
-        return std::nullopt;
-    return v;
+    boost::json::error_code ec;
+    return parseExact(text, ec);
 }
 
 QByteArray serialize(const value &v)
 {
-    const std::string s = boost::json::serialize(v);
-    return QByteArray(s.data(), qsizetype(s.size()));
+    std::string out;
+    write(out, v);
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QString kindName(const value &v)
@@ -145,6 +397,11 @@ const value *present(const object &o, std::string_view key)
                              .arg(fromStd(key), QLatin1String(expected), kindName(got)));
 }
 
+[[noreturn]] void outOfRange(std::string_view key, const char *expected)
+{
+    throw JsonParseError(QStringLiteral("\"%1\" is out of range for %2").arg(fromStd(key), QLatin1String(expected)));
+}
+
 [[noreturn]] void missing(std::string_view key)
 {
     throw JsonParseError(QStringLiteral("\"%1\" is missing").arg(fromStd(key)));
@@ -170,8 +427,17 @@ std::optional<qint64> optInt(const object &o, std::string_view key)
         return std::nullopt;
     if (v->is_int64())
         return v->get_int64();
-    if (v->is_uint64() && v->get_uint64() <= quint64(std::numeric_limits<qint64>::max()))
-        return qint64(v->get_uint64());
+    if (v->is_uint64()) {
+        if (v->get_uint64() <= quint64(std::numeric_limits<qint64>::max()))
+            return qint64(v->get_uint64());
+        outOfRange(key, "a whole number");
+    }
+    // A whole number too long for 64 bits arrives as a real number.
+    if (v->is_double()) {
+        const double d = v->get_double();
+        if (!std::isfinite(d) || (d == std::trunc(d) && std::abs(d) >= kWholeLimit))
+            outOfRange(key, "a whole number");
+    }
     wrongType(key, "a whole number", *v);
 }
 
@@ -180,8 +446,11 @@ std::optional<JsonNumber> optNumber(const object &o, std::string_view key)
     const value *v = present(o, key);
     if (!v)
         return std::nullopt;
-    if (auto n = JsonNumber::from(*v))
+    if (auto n = JsonNumber::from(*v)) {
+        if (!n->isFinite())
+            outOfRange(key, "a number");
         return n;
+    }
     wrongType(key, "a number", *v);
 }
 

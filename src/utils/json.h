@@ -35,7 +35,10 @@ public:
 
     bool isWhole() const { return m_whole; }
     double toDouble() const { return m_whole ? double(m_int) : m_real; }
-    qint64 toInt() const { return m_whole ? m_int : qint64(m_real); }
+    // The whole part (a real number truncated toward zero); none when it does
+    // not fit a 64-bit whole number (or the number is not finite).
+    std::optional<qint64> toInt() const;
+    bool isFinite() const;
     QString toString() const;
     boost::json::value toJson() const;
 
@@ -54,9 +57,17 @@ using boost::json::object;
 using boost::json::value;
 
 // Parses JSON text. Throws JsonParseError with `what` in the message.
+// A real number is read as the nearest double, so that what serialize()
+// wrote reads back exactly; one too large for a double reads as infinity,
+// which every number reader refuses as out of range.
 value parse(QByteArrayView text, const QString &what = QStringLiteral("reply"));
 // Parses JSON text; none when it is not JSON.
 std::optional<value> tryParse(QByteArrayView text);
+// The one JSON writer (bodies, the store, crash reports, logs). A whole
+// number is written without a decimal point; a real number in plain decimal
+// form with at least one digit after the point ("2721.0", "453.59", "0.0"),
+// in the shortest form that reads back exactly. A non-finite number, which
+// JSON cannot hold, is written as null.
 QByteArray serialize(const value &v);
 
 // The JSON type's name as operators and logs read it ("string", "object", ...).
@@ -66,7 +77,8 @@ QString kindName(const value &v);
 const object &asObject(const value &v, const QString &what);
 
 // Strict readers. An absent key or null gives none; a value of another JSON
-// type throws JsonParseError naming the key.
+// type, or a number out of range for the reader, throws JsonParseError
+// naming the key.
 std::optional<QString> optText(const object &o, std::string_view key);
 std::optional<qint64> optInt(const object &o, std::string_view key);
 std::optional<JsonNumber> optNumber(const object &o, std::string_view key);

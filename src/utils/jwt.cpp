@@ -25,7 +25,13 @@ std::optional<QDateTime> expiry(const QString &token)
     const auto number = JsonNumber::from(*exp);
     if (!number)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(number->toInt(), Qt::UTC);
+    // "exp" counts seconds. A value before 1970 or past the year 9999 is not
+    // an expiry in seconds (one in milliseconds, say): the token is unreadable.
+    constexpr qint64 kLastSecond = 253402300799; // 9999-12-31T23:59:59Z
+    const auto seconds = number->toInt();
+    if (!seconds || *seconds < 0 || *seconds > kLastSecond)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
 }
 
 } // namespace yard::jwt

@@ -1,5 +1,7 @@
 #include "utils/launch.h"
 
+#include "utils/redaction.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLaunch, "yard.task")
@@ -16,7 +18,7 @@ std::function<void(const QString &, const QString &)> &hook()
 
 void report(const QString &what, const QString &error)
 {
-    qCWarning(lcLaunch).noquote() << "Error: " + what + ": " + error;
+    qCWarning(lcLaunch).noquote() << "Error: " + what + ": " + redaction::scrubText(error);
     if (hook())
         hook()(what, error);
 }

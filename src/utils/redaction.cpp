@@ -33,6 +33,124 @@ bj::string js(const QString &s)
     return bj::string(bj::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
+// Backslashes right before `position`.
+qsizetype backslashesBefore(const QString &text, qsizetype position)
+{
+    qsizetype count = 0;
+    while (position - count > 0 && text.at(position - count - 1) == QLatin1Char('\\'))
+        ++count;
+    return count;
+}
+
+// Whether the quote at `position` delimits a string of JSON held `level`
+// backslashes deep: 0 for plain JSON, 1 for JSON inside a JSON string (\"),
+// 3 for one more level (\\\"), and so on. Such a quote has `level`
+// backslashes before it, after any number of escaped backslashes of that level.
+bool isQuoteOfLevel(const QString &text, qsizetype position, qsizetype level)
+{
+    return backslashesBefore(text, position) % (2 * (level + 1)) == level;
+}
+
+// Where the value that starts at `position` ends, for JSON `level`
+// backslashes deep. Needs no valid document: a string or a list/map runs to
+// its closing quote or bracket, or to the end of the text when it has none;
+// anything else (numbers, NaN, words) to the next comma, bracket or line end.
+qsizetype endOfValue(const QString &text, qsizetype position, qsizetype level)
+{
+    const qsizetype size = text.size();
+    if (position >= size)
+        return size;
+    const QChar first = text.at(position);
+    const bool quoted = first == QLatin1Char('"') && isQuoteOfLevel(text, position, level);
+    const bool quotedDeeper = level > 0 && first == QLatin1Char('\\') && position + level < size
+                              && text.at(position + level) == QLatin1Char('"')
+                              && isQuoteOfLevel(text, position + level, level);
+    if (quoted || quotedDeeper) {
+        for (qsizetype i = (quoted ? position : position + level) + 1; i < size; ++i) {
+            if (text.at(i) == QLatin1Char('"') && isQuoteOfLevel(text, i, level))
+                return i + 1;
+        }
+        return size;
+    }
+    if (first == QLatin1Char('{') || first == QLatin1Char('[')) {
+        qsizetype depth = 0;
+        bool inString = false;
+        for (qsizetype i = position; i < size; ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('"')) {
+                if (isQuoteOfLevel(text, i, level))
+                    inString = !inString;
+            } else if (!inString) {
+                if (c == QLatin1Char('{') || c == QLatin1Char('['))
+                    ++depth;
+                else if ((c == QLatin1Char('}') || c == QLatin1Char(']')) && --depth == 0)
+                    return i + 1;
+            }
+        }
+        return size;
+    }
+    for (qsizetype i = position; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',') || c == QLatin1Char('}') || c == QLatin1Char(']') || c == QLatin1Char('\n')
+            || c == QLatin1Char('\r'))
+            return i;
+    }
+    return size;
+}
+
+// Redacts the value of every secret "key": in JSON-like text by scanning for
+// keys, not by parsing, so that broken, cut or deeply nested documents and
+// JSON held inside JSON strings lose their secrets all the same.
+QString redactJsonKeys(const QString &text)
+{
+    // A quoted key, its quotes escaped to any level, then a colon.
+    static const QRegularExpression key(QStringLiteral(R"re((\\*)"([^"\\\r\n]{1,200})\1"\s*:\s*)re"));
+    if (!text.contains(QLatin1Char(':')))
+        return text;
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch match = key.match(text, from);
+        if (!match.hasMatch())
+            break;
+        from = match.capturedEnd(0);
+        if (!isSecret(match.capturedView(2)))
+            continue;
+        const qsizetype level = match.capturedLength(1);
+        const qsizetype end = endOfValue(text, from, level);
+        const QString quote = QString(level, QLatin1Char('\\')) + QLatin1Char('"');
+        out += QStringView(text).mid(copied, from - copied);
+        out += quote + kRedacted + quote;
+        copied = end;
+        from = end;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+// Replaces group `value` of each match whose group `name` is a secret key.
+QString redactNamedValues(const QString &text, const QRegularExpression &pattern, int name, int value)
+{
+    QString out;
+    qsizetype copied = 0;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (!isSecret(match.capturedView(name)))
+            continue;
+        out += QStringView(text).mid(copied, match.capturedStart(value) - copied);
+        out += kRedacted;
+        copied = match.capturedEnd(value);
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
 bj::value redactImpl(const bj::value &value, bool scrub)
 {
     switch (value.kind()) {
@@ -143,8 +261,12 @@ public:
         m_text.append(s.data(), std::min(s.size(), cap - std::min(cap, m_text.size())));
         if (m_text.size() < cap)
             return true;
-        // One text longer than the whole budget: write what is held and stop.
-        on_string({}, 0, ec);
+        // One text longer than the whole budget: write what is held, cut, and stop.
+        if (beginValue()) {
+            out += bj::serialize(
+                js(scrubCutText(QString::fromUtf8(m_text.data(), qsizetype(m_text.size())))));
+        }
+        m_text.clear();
         full = true;
         ec = bj::error::exception;
         return false;
@@ -257,6 +379,32 @@ private:
     int m_skip = 0; // depth inside a redacted list or map
 };
 
+// The scrubbed beginning of a text of which only `head` is read, with at
+// least `limit` characters when there are that many. The part shown never
+// depends on where the head was cut: scrubbing can shrink the text, so more
+// is read until the cut lies beyond the first `limit` characters; when the
+// head runs out first, a secret the cut split is masked.
+QString scrubbedStart(const QString &head, bool headIsWhole, qsizetype limit)
+{
+    qsizetype take = qMin(head.size(), limit + kScrubMargin);
+    for (;;) {
+        const bool whole = headIsWhole && take >= head.size();
+        if (whole)
+            return scrubText(head);
+        const QString out = scrubText(head.left(take));
+        // The word at the cut; the scrubbing before it does not depend on
+        // where the cut fell.
+        qsizetype edge = out.size();
+        while (edge > 0 && !out.at(edge - 1).isSpace() && out.at(edge - 1) != QLatin1Char('"'))
+            --edge;
+        if (edge >= limit)
+            return out;
+        if (take >= head.size())
+            return scrubCutText(head.left(take));
+        take = qMin(head.size(), take * 2);
+    }
+}
+
 bj::value summarizeLarge(const QByteArray &bytes, qsizetype limit)
 {
     const qsizetype headBytes = kFullReadFactor * (limit + kScrubMargin);
@@ -282,9 +430,9 @@ bj::value summarizeLarge(const QByteArray &bytes, qsizetype limit)
                 return bj::parse(writer.out);
             return truncated(text, limit, writer.complete ? text.size() : bytes.size());
         }
-        // Not JSON after all: handled as text below.
+        // Not JSON, or JSON the parser refuses: handled as text below.
     }
-    return truncated(scrubText(head.left(limit + kScrubMargin)), limit, bytes.size());
+    return truncated(scrubbedStart(head, bytes.size() <= headBytes, limit), limit, bytes.size());
 }
 
 } // namespace
@@ -300,7 +448,11 @@ bool isSecret(QStringView key)
         if (key.contains(fragment, Qt::CaseInsensitive))
             return true;
     }
-    return false;
+    if (!key.contains(QLatin1Char('-')))
+        return false;
+    QString normalised = key.toString();
+    normalised.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return normalised.contains(QLatin1String("api_key"), Qt::CaseInsensitive);
 }
 
 bj::value redact(const bj::value &value)
@@ -318,19 +470,78 @@ QString scrubText(const QString &text)
     // Addresses: keep scheme, host and path; drop user information, query and fragment.
     static const QRegularExpression address(QStringLiteral(
         R"(\b([A-Za-z][A-Za-z0-9+.\-]*://)(?:[^/\s?#@"'<>]*@)?([^\s?#"'<>]*)(?:\?[^\s#"'<>]*)?(?:#[^\s"'<>]*)?)"));
+    // "Name: value" at the start of a line, as headers are written.
+    static const QRegularExpression headerLine(
+        QStringLiteral(R"((?m)^[ \t]*([A-Za-z][A-Za-z0-9_\-]*)[ \t]*:[ \t]*(?:(?i:bearer|basic)[ \t]+)?(\S[^\r\n]*))"));
     static const QRegularExpression bearer(QStringLiteral(R"(\b(Bearer)\s+[A-Za-z0-9\-._~+/]+=*)"),
                                            QRegularExpression::CaseInsensitiveOption);
+    // Base64 credentials; a plain word after "basic" (all small letters after
+    // the first) is prose, not a credential.
+    static const QRegularExpression basic(
+        QStringLiteral(R"(\b((?i:basic))\s+[A-Za-z0-9+/](?=[a-z]*[A-Z0-9+/=])[A-Za-z0-9+/]*=*)"));
     static const QRegularExpression jwt(
         QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]*(?:\.[A-Za-z0-9_\-]*)?)"));
-    static const QRegularExpression tokenParameter(QStringLiteral(R"(\b([A-Za-z_]*token)=[^&\s#"']*)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
+    // key=value, as in form bodies and queries.
+    static const QRegularExpression keyValue(
+        QStringLiteral(R"((?<![A-Za-z0-9_.\-\[\]%])([A-Za-z0-9_.\-\[\]%]+)=([^&\s#"']*))"));
+    // key%3Dvalue, as in a query that is itself URL-encoded; the value ends at
+    // an encoded "&".
+    static const QRegularExpression encodedKeyValue(QStringLiteral(
+        R"((?:(?<=%[0-9A-Fa-f]{2})|(?<![A-Za-z0-9_.\-]))([A-Za-z0-9_.\-]+)%3[Dd]((?:(?!%26)[^&\s#"'])*))"));
     if (text.isEmpty())
         return text;
     QString out = text;
     out.replace(address, QStringLiteral("\\1\\2"));
+    out = redactJsonKeys(out);
+    out = redactNamedValues(out, headerLine, 1, 2);
     out.replace(bearer, QStringLiteral("\\1 [redacted]"));
+    out.replace(basic, QStringLiteral("\\1 [redacted]"));
     out.replace(jwt, kRedacted);
-    out.replace(tokenParameter, QStringLiteral("\\1=[redacted]"));
+    out = redactNamedValues(out, keyValue, 1, 2);
+    out = redactNamedValues(out, encodedKeyValue, 1, 2);
+    return out;
+}
+
+QString scrubCutText(const QString &head)
+{
+    QString out = scrubText(head);
+    // Most secrets are recognised from their start, whatever follows. Those
+    // that are not are masked when the cut falls inside them: a JWT before its
+    // first dot, an address whose user information may be cut before its "@",
+    // and Basic credentials cut short.
+    qsizetype start = out.size();
+    while (start > 0 && !out.at(start - 1).isSpace() && out.at(start - 1) != QLatin1Char('"'))
+        --start;
+    const QStringView word = QStringView(out).mid(start);
+    qsizetype jwtStart = word.size();
+    while (jwtStart > 0 && (word.at(jwtStart - 1).isLetterOrNumber() || word.at(jwtStart - 1) == QLatin1Char('_')
+                            || word.at(jwtStart - 1) == QLatin1Char('-')))
+        --jwtStart;
+    static const QRegularExpression basicBefore(QStringLiteral(R"(\bbasic\s+$)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (word.contains(QLatin1String("://")) || basicBefore.match(QStringView(out).left(start).right(16)).hasMatch())
+        out.replace(start, out.size() - start, kRedacted);
+    else if (word.mid(jwtStart).startsWith(QLatin1String("eyJ")))
+        out.replace(start + jwtStart, out.size() - start - jwtStart, kRedacted);
+    return out;
+}
+
+QString scrubLocalPaths(const QString &text)
+{
+    // Everything up to the last separator goes; the file name stays.
+    static const QRegularExpression fileAddress(QStringLiteral(R"(\bfile:(?:[^\s"'<>]*/))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression windowsPath(
+        QStringLiteral(R"((?:\b[A-Za-z]:|\\\\[^\\/\s"'<>|?*]+)[\\/](?:[^\\/\r\n\t"'<>|?*:;]*[\\/])*)"));
+    static const QRegularExpression unixPath(QStringLiteral(
+        R"((?<![^\s"'(\[=,;])(?:~|/(?:home|Users|root|tmp|var|private|mnt|media|run|opt|usr|etc|srv|Volumes))/)"
+        R"((?:[^/\r\n\t"'<>|?*:;]*/)*)"));
+    if (text.isEmpty())
+        return text;
+    QString out = text;
+    out.replace(fileAddress, QString());
+    out.replace(windowsPath, QString());
+    out.replace(unixPath, QString());
     return out;
 }
 

@@ -34,17 +34,26 @@ private Q_SLOTS:
 void TestApiClient::sendsBearerAndJsonOnlyWithAToken()
 {
     AppFixture app;
+    app.clearTokens();
     app.backend().on("GET", "/Ping", CannedReply::json(200, R"({"success":true})"));
 
-    runTask(Api::instance().client().get(QStringLiteral("/Ping")));
-    auto sent = app.backend().lastRequestTo("/Ping");
-    QVERIFY(sent.header("authorization").isEmpty());
-    QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
+    // Without a session the call fails here and is never sent.
+    bool refused = false;
+    runTask([&]() -> QCoro::Task<void> {
+        try {
+            co_await Api::instance().client().get(QStringLiteral("/Ping"));
+        } catch (const NotSignedIn &) {
+            refused = true;
+        }
+    }());
+    QVERIFY(refused);
+    QCOMPARE(app.backend().count("/Ping"), 0);
 
     app.storeTokens(QStringLiteral("tok-1"), QStringLiteral("ref-1"));
     runTask(Api::instance().client().get(QStringLiteral("/Ping")));
-    sent = app.backend().lastRequestTo("/Ping");
+    const auto sent = app.backend().lastRequestTo("/Ping");
     QCOMPARE(sent.header("authorization"), QByteArray("Bearer tok-1"));
+    QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
 }
 
 void TestApiClient::repliesBelow500ReachTheCaller_data()
@@ -111,7 +120,8 @@ void TestApiClient::unauthorizedSignsOutOnce()
 
     QCOMPARE(failed, 3);
     QCOMPARE(otherFailures, 0);
-    QVERIFY(LocalStorage::keys().isEmpty());
+    // Only the tablet's yard stays.
+    QCOMPARE(LocalStorage::keys(), QStringList{QStringLiteral("location")});
     QVERIFY(!LocalStorage::getAccessToken());
     QVERIFY(!AppFixture::keychainValue(QLatin1String(LocalStorage::kAccessToken)));
     QVERIFY(!AppFixture::keychainValue(QLatin1String(LocalStorage::kRefreshToken)));
@@ -121,8 +131,8 @@ void TestApiClient::unauthorizedSignsOutOnce()
     // One popup, no API error dialog.
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("errorPopup")});
     QCOMPARE(topDialogText(QStringLiteral("errorPopupMessage")), QStringLiteral("Unauthorized! Please login again."));
-    // The current yard falls back to the stored one (now the default).
-    QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("EASTPIER"));
+    // The current yard is the tablet's, kept across the sign-out.
+    QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
 }
 
 void TestApiClient::unauthorizedAfterSignOutIsQuiet()

@@ -81,6 +81,7 @@ void TestAuth::routeDecision()
     QFETCH(QString, route);
     QFETCH(int, checks);
     AppFixture app;
+    app.clearTokens();
     if (!access.isEmpty())
         runTask(LocalStorage::setAccessToken(access));
     if (!refresh.isEmpty())
@@ -105,6 +106,7 @@ void TestAuth::routeDecision()
 void TestAuth::signInSucceeds()
 {
     AppFixture app;
+    app.clearTokens();
     answerTaskListsEmpty(app.backend());
     app.backend().on("POST", "/Auth/Login",
                      CannedReply::json(200, loginReply(R"({"userData":)" + kUser
@@ -203,6 +205,7 @@ void TestAuth::signInFailures()
     QFETCH(QString, message);
     QFETCH(QString, lastTraceLine);
     AppFixture app;
+    app.clearTokens();
     app.backend().on("POST", "/Auth/Login", CannedReply::json(status, body));
     AuthController::to().userNameField = QStringLiteral("dana");
     AuthController::to().passwordField = QStringLiteral("secret1");
@@ -394,7 +397,8 @@ void TestAuth::signOut()
     if (const QPointer<Snackbar> warning = OverlayManager::instance().currentSnackbar();
         warning && warning->kind() == Snackbar::Kind::Warning)
         OverlayManager::instance().closeSnackbar(warning);
-    QVERIFY(LocalStorage::keys().isEmpty());
+    // Only the tablet's yard stays.
+    QCOMPARE(LocalStorage::keys(), QStringList{QStringLiteral("location")});
     QVERIFY(!AppFixture::keychainValue(QStringLiteral("access_token")));
     QVERIFY(!AppFixture::keychainValue(QStringLiteral("refresh_token")));
     QVERIFY(!CrashReportConfig::currentUser());

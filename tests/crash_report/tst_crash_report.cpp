@@ -13,6 +13,7 @@
 #include "routes/navigator.h"
 #include "utils/json.h"
 #include "utils/launch.h"
+#include "widgets/common/animated_button.h"
 
 #include <QImage>
 #include <QLabel>
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void addressDecidesWhereEnvelopesGo_data();
     void addressDecidesWhereEnvelopesGo();
     void serverFailureBecomesAnEvent();
+    void tokensInAServerFailureAreScrubbed();
     void repeatsWithin30sAreSuppressed();
     void clientErrorsAreWarningsWithoutScreenshot();
     void unauthorizedIsNeverReported();
@@ -149,6 +151,8 @@ private Q_SLOTS:
     void emptyAddressSendsNothing();
     void escapedTaskFailures_data();
     void escapedTaskFailures();
+    void failuresShownToTheOperatorAreBreadcrumbs();
+    void escapedFailuresAreRateLimited();
     void routeChangesLeaveBreadcrumbs();
     void userScope();
     void hubEventsBecomeBreadcrumbs();
@@ -243,6 +247,40 @@ void TestCrashReport::serverFailureBecomesAnEvent()
     QVERIFY(e.screenshot);
     QVERIFY(!QImage::fromData(*e.screenshot, "PNG").isNull());
     QVERIFY(!e.header.at("dsn").as_string().empty());
+}
+
+void TestCrashReport::tokensInAServerFailureAreScrubbed()
+{
+    AppFixture app;
+    Reporting reporting;
+    const QByteArray jwt = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJhbm4ifQ.c2lnbmF0dXJl";
+    app.backend().on("POST", QStringLiteral("/Confirm/%1/Save").arg(QString::fromLatin1(jwt)),
+                     CannedReply::json(500, R"({"success":false,"traceId":"t-9 Bearer tok-secret-9",)"
+                                            R"("errors":["Save failed for keepme","Authorization: Bearer tok-secret-1"],)"
+                                            R"("errorDetail":"{\"token\":\"tok-secret-2\"}"})"));
+    auto bare = monitoredHttpClient();
+    call(*bare, request("POST", app.backend().url(QStringLiteral("/Confirm/%1/Save").arg(QString::fromLatin1(jwt))).toString(),
+                        QByteArray(R"({"password":"tok-secret-3","n":NaN})")));
+
+    const Envelope e = reporting.waitFor(1);
+    const QByteArray sent = reporting.sink.requestsTo(QStringLiteral("/api/42/envelope/")).at(0).body;
+    for (const QByteArray &secret : {QByteArray("tok-secret"), jwt.mid(20, 16)})
+        QVERIFY2(!sent.contains(secret), sent.constData());
+
+    const QString endpoint = QStringLiteral("POST /Confirm/[redacted]/Save");
+    const QString reason = QStringLiteral("HTTP 500: Save failed for keepme\nAuthorization: Bearer [redacted]");
+    const auto &message = obj(e.event.at("message"));
+    QCOMPARE(text(message.at("formatted")), QStringLiteral("API %1 failed: %2").arg(endpoint, reason));
+    QCOMPARE(message.at("params"), (boost::json::array{endpoint.toStdString(), reason.toStdString()}));
+    const auto &exception = obj(obj(e.event.at("exception")).at("values").as_array().at(0));
+    QCOMPARE(text(exception.at("value")), endpoint + QStringLiteral(" — ") + reason);
+    QCOMPARE(text(obj(e.event.at("tags")).at("api.endpoint")), endpoint);
+    const auto &contexts = obj(e.event.at("contexts"));
+    QCOMPARE(text(obj(contexts.at("api_response")).at("reason")), reason);
+    const auto &call0 = obj(obj(contexts.at("recent_api_calls")).at("calls").as_array().at(0));
+    QCOMPARE(text(call0.at("failure")), reason);
+    QCOMPARE(text(call0.at("endpoint")), endpoint);
+    QVERIFY(text(obj(contexts.at("api_request")).at("url")).endsWith(QStringLiteral("/Confirm/[redacted]/Save")));
 }
 
 void TestCrashReport::repeatsWithin30sAreSuppressed()
@@ -436,6 +474,67 @@ void TestCrashReport::escapedTaskFailures()
     QCOMPARE(text(obj(event.at("tags")).at("task")), QStringLiteral("probe"));
     // No API call was made: no recent calls travel.
     QVERIFY(!event.contains("contexts") || !obj(event.at("contexts")).contains("recent_api_calls"));
+}
+
+void TestCrashReport::failuresShownToTheOperatorAreBreadcrumbs()
+{
+    AppFixture app;
+    Reporting reporting;
+    // A picture that cannot be read: the service told the operator, and the
+    // button shows FAILED.
+    auto *button = new AnimatedButton(QStringLiteral("SAVE"), &app.window());
+    button->setAction([]() -> QCoro::Task<bool> {
+        co_await QCoro::Task<void>([]() -> QCoro::Task<void> { co_return; }());
+        throw ServiceError(QStringLiteral(R"(Failed to compress image: File not found: C:\Users\ann.lee\Pictures\IMG_0042.jpg)"));
+    });
+    QSignalSpy states(button, &AnimatedButton::stateChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error: button SAVE: ")));
+    button->click();
+    QTRY_VERIFY(states.count() >= 2);
+    QCOMPARE(states.at(1).first().value<AnimatedButton::State>(), AnimatedButton::State::Error);
+    QTest::qWait(0);
+
+    QCOMPARE(reporting.captured(), 0);
+    const auto crumbs = CrashReportClient::instance().breadcrumbs();
+    QVERIFY(!crumbs.isEmpty());
+    const Breadcrumb &last = crumbs.back();
+    QCOMPARE(last.category, QStringLiteral("task"));
+    QCOMPARE(last.level, CrashLevel::Warning);
+    QCOMPARE(last.message, QStringLiteral("button SAVE: Failed to compress image: File not found: IMG_0042.jpg"));
+}
+
+void TestCrashReport::escapedFailuresAreRateLimited()
+{
+    AppFixture app;
+    Reporting reporting;
+    auto fail = [](std::exception_ptr error, const QString &task) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error: ") + task));
+        bool ended = false;
+        launch([](std::exception_ptr e, bool *ended) -> QCoro::Task<void> {
+            *ended = true;
+            co_await throwing(e);
+        }(error, &ended), task);
+        QTRY_VERIFY(ended);
+        QTest::qWait(0);
+    };
+    const auto unreadable = std::make_exception_ptr(std::runtime_error("cannot open /home/ann/Pictures/IMG_1.jpg"));
+
+    fail(unreadable, QStringLiteral("button SAVE"));
+    const Envelope first = reporting.waitFor(1);
+    const auto &exception = obj(obj(first.event.at("exception")).at("values").as_array().at(0));
+    QCOMPARE(text(exception.at("value")), QStringLiteral("cannot open IMG_1.jpg"));
+
+    // The same failure again within 30 s is not reported; another kind is.
+    reporting.now = reporting.now.addSecs(20);
+    fail(unreadable, QStringLiteral("button SAVE"));
+    QCOMPARE(reporting.captured(), 1);
+    fail(std::make_exception_ptr(std::logic_error("broken")), QStringLiteral("button SAVE"));
+    QCOMPARE(reporting.captured(), 2);
+
+    // 30 s after the first report it is reported again.
+    reporting.now = reporting.now.addSecs(10);
+    fail(unreadable, QStringLiteral("button SAVE"));
+    QCOMPARE(reporting.captured(), 3);
 }
 
 void TestCrashReport::routeChangesLeaveBreadcrumbs()

@@ -23,6 +23,13 @@ private Q_SLOTS:
     void largeBodiesAreReadOnlyAtTheStart_data();
     void largeBodiesAreReadOnlyAtTheStart();
     void headersAreRedacted();
+    void apiKeyHeaderIsSecret();
+    void hostileBodiesKeepNoSecret_data();
+    void hostileBodiesKeepNoSecret();
+    void secretAtTheCutStaysHidden_data();
+    void secretAtTheCutStaysHidden();
+    void localPathsKeepTheirFileName_data();
+    void localPathsKeepTheirFileName();
     void applicationFailures_data();
     void applicationFailures();
     void noiseFilter_data();
@@ -149,6 +156,180 @@ void TestRedaction::headersAreRedacted()
                               {"Location", "https://h/x?token=1"}};
     QCOMPARE(json::serialize(redaction::redactHeaders(headers)),
              QByteArray("{\"Authorization\":\"[redacted]\",\"Set-Cookie\":\"[redacted]\",\"Accept\":\"a, b\",\"Location\":\"https://h/x\"}"));
+}
+
+void TestRedaction::apiKeyHeaderIsSecret()
+{
+    const HttpHeaders headers{{"X-Api-Key", "k-123"}, {"x-api-key", "k-456"}, {"X-Request-Id", "r-1"}};
+    QCOMPARE(json::serialize(redaction::redactHeaders(headers)),
+             QByteArray(R"({"X-Api-Key":"[redacted]","x-api-key":"[redacted]","X-Request-Id":"r-1"})"));
+}
+
+void TestRedaction::hostileBodiesKeepNoSecret_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("secrets"); // none may survive
+    QTest::addColumn<QStringList>("kept");    // all must survive
+
+    QByteArray deep = R"({"name":"keepme","d":)";
+    for (int i = 0; i < 40; ++i)
+        deep += R"({"level":)";
+    deep += R"({"password":"hunter2","note":"keepme too"})";
+    for (int i = 0; i < 40; ++i)
+        deep += "}";
+    deep += "}";
+    const QStringList hunter{QStringLiteral("hunter2")};
+    const QStringList keep{QStringLiteral("keepme")};
+
+    QTest::addRow("nested deeper than the parser allows")
+        << deep << hunter << QStringList{QStringLiteral("keepme"), QStringLiteral("keepme too")};
+    QTest::addRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" R"({"password":"hunter2","name":"keepme"})")
+                                     << hunter << keep;
+    QTest::addRow("cut inside the secret") << QByteArray(R"({"name":"keepme","password":"hunter2)") << hunter << keep;
+    QTest::addRow("cut after the key") << QByteArray(R"({"name":"keepme","password": "hunter2", "rows":[1,2)")
+                                       << hunter << keep;
+    QTest::addRow("trailing comma") << QByteArray(R"({"password":"hunter2","name":"keepme",})") << hunter << keep;
+    QTest::addRow("trailing garbage") << QByteArray(R"({"password":"hunter2","name":"keepme"} and more)")
+                                      << hunter << keep;
+    QTest::addRow("NaN") << QByteArray(R"({"n":NaN,"password":"hunter2","name":"keepme"})") << hunter << keep;
+    QTest::addRow("number and NaN as secrets")
+        << QByteArray(R"({"pin":482913,"passcode":NaN,"name":"keepme",})")
+        << QStringList{QStringLiteral("482913"), QStringLiteral("NaN")} << keep;
+    QTest::addRow("map under a secret key, broken")
+        << QByteArray(R"({"apiKey":{"value":"k-secret","list":["}"]},"name":"keepme",})")
+        << QStringList{QStringLiteral("k-secret")} << keep;
+    QTest::addRow("JSON inside a string")
+        << QByteArray(R"({"errorDetail":"{\"token\":\"tok-secret\",\"where\":\"keepme\"}"})")
+        << QStringList{QStringLiteral("tok-secret")} << keep;
+    QTest::addRow("JSON inside a string, broken outside")
+        << QByteArray(R"({"errorDetail":"{\"token\":\"tok-secret\",\"where\":\"keepme\"}",)")
+        << QStringList{QStringLiteral("tok-secret")} << keep;
+    QTest::addRow("JSON two strings deep, broken outside")
+        << QByteArray(R"({"e":"{\"inner\":\"{\\\"password\\\":\\\"hunter2\\\",\\\"w\\\":\\\"keepme\\\"}\"}",)")
+        << hunter << keep;
+    QTest::addRow("form body") << QByteArray("password=hunter2&pin=4321&name=keepme")
+                               << QStringList{QStringLiteral("hunter2"), QStringLiteral("4321")} << keep;
+    QTest::addRow("api_key parameter") << QByteArray("GET /x?q=keepme failed; retry api_key=k-secret later")
+                                       << QStringList{QStringLiteral("k-secret")} << keep;
+    QTest::addRow("URL-encoded token")
+        << QByteArray("next=%2Fhome%3Faccess_token%3Dtok-secret%26view%3Dkeepme")
+        << QStringList{QStringLiteral("tok-secret")} << QStringList{QStringLiteral("view%3Dkeepme")};
+    QTest::addRow("Basic credentials") << QByteArray("sent Basic dXNlcjpodW50ZXIy to keepme")
+                                       << QStringList{QStringLiteral("dXNlcjpodW50ZXIy")}
+                                       << QStringList{QStringLiteral("Basic [redacted] to keepme")};
+    QTest::addRow("header lines")
+        << QByteArray("X-Api-Key: k-secret\nAuthorization: Basic dXNlcjpodW50ZXIy\nAccept: keepme")
+        << QStringList{QStringLiteral("k-secret"), QStringLiteral("dXNlcjpodW50ZXIy")}
+        << QStringList{QStringLiteral("Accept: keepme"), QStringLiteral("Authorization: Basic [redacted]")};
+    QTest::addRow("prose stays")
+        << QByteArray("basic check failed: container MSKU1234567 is not at the gate") << QStringList{}
+        << QStringList{QStringLiteral("basic check failed: container MSKU1234567 is not at the gate")};
+}
+
+void TestRedaction::hostileBodiesKeepNoSecret()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, secrets);
+    QFETCH(QStringList, kept);
+    // In an event, in a recorded call, and as a text inside a reported value.
+    const QByteArray inEvent = json::serialize(redaction::summarize(body, 8000));
+    const QByteArray inRecord = json::serialize(redaction::summarize(body, 1500));
+    const QString inText = redaction::scrubText(QString::fromUtf8(body));
+    const QString asValue = QString::fromUtf8(json::serialize(
+        redaction::redactAndScrub(boost::json::object{{"detail", body.toStdString()}})));
+    for (const QString &secret : secrets) {
+        QVERIFY2(!inEvent.contains(secret.toUtf8()), inEvent.constData());
+        QVERIFY2(!inRecord.contains(secret.toUtf8()), inRecord.constData());
+        QVERIFY2(!inText.contains(secret), qPrintable(inText));
+        QVERIFY2(!asValue.contains(secret), qPrintable(asValue));
+    }
+    for (const QString &text : kept)
+        QVERIFY2(inText.contains(text), qPrintable(inText));
+}
+
+void TestRedaction::secretAtTheCutStaysHidden_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("visible"); // the start of the secret, before the cut
+
+    // Text is read up to (limit + 4096) characters first, and at most four
+    // times that. JWTs shrink to "[redacted]", which brings the cut into view;
+    // each row puts a secret across one of those cuts.
+    constexpr int limit = 1500;
+    const auto bodyWith = [](int cut, int jwtLength, const QByteArray &lead, const QByteArray &secret) {
+        QByteArray jwt = "eyJ" + QByteArray(jwtLength / 2, 'a') + ".eyJ" + QByteArray(jwtLength / 2, 'b') + ".sig ";
+        QByteArray body;
+        while (body.size() + jwt.size() + lead.size() + 4 < cut)
+            body += jwt;
+        body += QByteArray(cut - 4 - lead.size() - body.size(), ' ');
+        body += lead + secret;
+        while (body.size() < 200'000)
+            body += " more words";
+        return body;
+    };
+    struct Row
+    {
+        const char *name;
+        QByteArray lead;
+        QByteArray secret;
+    };
+    const Row rows[] = {
+        {"JSON value", R"({"n":1,"password":")", "Zq7Xw9Kp4Lm2\"}"},
+        {"JSON value of an invalid document", R"({"n":NaN,"password":")", "Zq7Xw9Kp4Lm2\"}"},
+        {"form value", "a=1&password=", "Zq7Xw9Kp4Lm2&b=2"},
+        {"JWT", "", "eyJZq7Xw9Kp4Lm2.eyJzdWIiOiIxIn0.c2ln"},
+        {"user information of an address", "https://ann:", "Zq7Xw9Kp4Lm2@host.example/x"},
+        {"Basic credentials", "Authorization Basic ", "dXNlcjpodW50ZXIy"},
+    };
+    for (const Row &row : rows) {
+        const QString visible = QString::fromLatin1(row.secret.left(4));
+        QTest::addRow("%s at the first cut", row.name) << bodyWith(limit + 4096, 200, row.lead, row.secret) << visible;
+        QTest::addRow("%s at the last cut", row.name)
+            << bodyWith(4 * (limit + 4096), 600, row.lead, row.secret) << visible;
+    }
+}
+
+void TestRedaction::secretAtTheCutStaysHidden()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, visible);
+    const auto summary = redaction::summarize(body, 1500);
+    QVERIFY(summary.is_string());
+    const QString text = QString::fromUtf8(summary.as_string().data(), qsizetype(summary.as_string().size()));
+    QVERIFY2(!text.contains(visible), qPrintable(text.right(300)));
+    QVERIFY2(text.endsWith(QStringLiteral("… [truncated, %1 chars total]").arg(body.size())), qPrintable(text.right(300)));
+    QVERIFY(text.startsWith(QStringLiteral("[redacted] [redacted]")));
+}
+
+void TestRedaction::localPathsKeepTheirFileName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("scrubbed");
+    QTest::addRow("Windows") << R"(File not found: C:\Users\ann.lee\Pictures\IMG_0042.jpg)"
+                             << "File not found: IMG_0042.jpg";
+    QTest::addRow("Windows, blanks in names") << R"(Not a file: D:\Users\Ann Lee\My Pictures\yard photo.jpg!)"
+                                              << "Not a file: yard photo.jpg!";
+    QTest::addRow("Windows, forward slashes") << "cannot read C:/Users/ann/AppData/Local/Temp/x.png: denied"
+                                              << "cannot read x.png: denied";
+    QTest::addRow("network share") << R"(open \\fileserver\scans\ann\ticket.pdf failed)" << "open ticket.pdf failed";
+    QTest::addRow("file address") << "decode file:///C:/Users/ann/x.heic failed" << "decode x.heic failed";
+    QTest::addRow("Unix home") << "File not found: /home/ann/Pictures/IMG_1.jpg" << "File not found: IMG_1.jpg";
+    QTest::addRow("macOS home, quoted") << R"(cannot open "/Users/ann/Desktop/a b.jpg")" << R"(cannot open "a b.jpg")";
+    QTest::addRow("home shorthand") << "saved to ~/yard/update.exe" << "saved to update.exe";
+    QTest::addRow("temporary folder") << "store file cannot be written: /tmp/yard-Xa12/store.json"
+                                      << "store file cannot be written: store.json";
+    QTest::addRow("API paths stay") << "Failed to read data /TaskList/GetInbound/12"
+                                    << "Failed to read data /TaskList/GetInbound/12";
+    QTest::addRow("addresses stay") << "GET https://api.example.com/home/users/x failed"
+                                    << "GET https://api.example.com/home/users/x failed";
+    QTest::addRow("words with slashes stay") << "read/write error" << "read/write error";
+}
+
+void TestRedaction::localPathsKeepTheirFileName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, scrubbed);
+    QCOMPARE(redaction::scrubLocalPaths(text), scrubbed);
 }
 
 void TestRedaction::applicationFailures_data()

@@ -133,6 +133,8 @@ private Q_SLOTS:
     void pictureTypesCountEachPicture_data();
     void pictureTypesCountEachPicture();
     void pictureTypesWithoutPicturesSendNothing();
+    void pictureTypesStopAtTheFirstFailedRequest_data();
+    void pictureTypesStopAtTheFirstFailedRequest();
 
     void transloadOrderBody_data();
     void transloadOrderBody();
@@ -323,22 +325,31 @@ void TestMultiplePictures::loadOutClosesTheCallersDialogOnce_data()
 {
     QTest::addColumn<bool>("withHandle");
     QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<int>("sent");
     QTest::addColumn<bool>("callerClosed");
-    QTest::addColumn<int>("rejectionPopups");
+    QTest::addColumn<QString>("popup");
     QTest::addRow("all done, handle: closed at the end")
-        << true << QList<Answer>{Answer::saved, Answer::saved, Answer::saved} << true << 0;
+        << true << QList<Answer>{Answer::saved, Answer::saved, Answer::saved} << true << 3 << true << QString();
     QTest::addRow("all done, no handle: nothing closes")
-        << false << QList<Answer>{Answer::saved, Answer::saved, Answer::saved} << false << 0;
-    QTest::addRow("second refused: the others still go, the dialog stays")
-        << true << QList<Answer>{Answer::saved, Answer::refused, Answer::saved} << false << 1;
+        << false << QList<Answer>{Answer::saved, Answer::saved, Answer::saved} << true << 3 << false << QString();
+    // The load-out goes only with all its pictures: a refusal fails the
+    // call, ends the uploads and names the picture.
+    QTest::addRow("second refused: the call fails there, the dialog stays")
+        << true << QList<Answer>{Answer::saved, Answer::refused, Answer::saved} << false << 2 << false
+        << "The picture B was not saved: Picture 2 refused";
+    QTest::addRow("first refused") << false << QList<Answer>{Answer::refused} << false << 1 << false
+                                   << "The picture A was not saved: Picture 1 refused";
 }
 
 void TestMultiplePictures::loadOutClosesTheCallersDialogOnce()
 {
     QFETCH(bool, withHandle);
     QFETCH(QList<Answer>, answers);
+    QFETCH(bool, done);
+    QFETCH(int, sent);
     QFETCH(bool, callerClosed);
-    QFETCH(int, rejectionPopups);
+    QFETCH(QString, popup);
     chooseCrew();
     m_app->backend().on("POST", kInspectionPath, answersInOrder(answers));
     // Another dialog on top of the caller's must never be what closes.
@@ -353,19 +364,15 @@ void TestMultiplePictures::loadOutClosesTheCallersDialogOnce()
                                     {QStringLiteral("B"), picture(QStringLiteral("b.jpg"))},
                                     {QStringLiteral("C"), picture(QStringLiteral("c.jpg"))}};
 
-    QVERIFY(runTask(InspectionController::to().saveMultiplePictures(
-        slots, QStringLiteral("c-1"), QStringLiteral("EQ1"), withHandle ? caller : QPointer<OverlayDialog>())));
-    QCOMPARE(m_app->backend().count(kInspectionPath), 3);
-    QCOMPARE(callerOpenAtEachRequest, (QList<bool>{true, true, true}));
+    QCOMPARE(runTask(InspectionController::to().saveMultiplePictures(
+                 slots, QStringLiteral("c-1"), QStringLiteral("EQ1"), withHandle ? caller : QPointer<OverlayDialog>())),
+             done);
+    QCOMPARE(m_app->backend().count(kInspectionPath), sent);
+    QCOMPARE(callerOpenAtEachRequest, QList<bool>(sent, true));
     QCOMPARE(isOpen(caller), !callerClosed);
     QVERIFY(isOpen(other));
     QCOMPARE(closes.size(), callerClosed ? 1 : 0);
-    const QStringList popups = errorPopupMessages();
-    QCOMPARE(popups.size(), rejectionPopups);
-    if (rejectionPopups) {
-        QVERIFY(popups.first().startsWith(QStringLiteral("Failed to save inspection , ")));
-        QVERIFY(popups.first().contains(QStringLiteral("Picture 2 refused")));
-    }
+    QCOMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
 }
 
 void TestMultiplePictures::loadOutServerFailureEndsTheUploads()
@@ -378,10 +385,15 @@ void TestMultiplePictures::loadOutServerFailureEndsTheUploads()
     const QList<PictureModel> slots{{QStringLiteral("A"), picture(QStringLiteral("a.jpg"))},
                                     {QStringLiteral("B"), picture(QStringLiteral("b.jpg"))},
                                     {QStringLiteral("C"), picture(QStringLiteral("c.jpg"))}};
-    QVERIFY_THROWS_EXCEPTION(RequestFailure, runTask(InspectionController::to().saveMultiplePictures(
-                                                 slots, QStringLiteral("c-1"), QStringLiteral("EQ1"), caller)));
+    QVERIFY(!runTask(InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
+                                                                     QStringLiteral("EQ1"), caller)));
     QCOMPARE(inspectionTypesOf(m_app->backend().requestsTo(kInspectionPath)), (QStringList{"A", "B"}));
     QVERIFY(isOpen(caller));
+    // The API error dialog tells what failed, the popup which picture.
+    QVERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
+    const QStringList popups = errorPopupMessages();
+    QCOMPARE(popups.size(), 1);
+    QVERIFY2(popups.first().startsWith(QStringLiteral("The picture B was not saved: ")), qPrintable(popups.first()));
 }
 
 // --- Multi-type upload ---------------------------------------------------------
@@ -486,6 +498,63 @@ void TestMultiplePictures::pictureTypesWithoutPicturesSendNothing()
     QCOMPARE(progressCalls, 0);
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("No pictures selected to upload")});
     QCOMPARE(m_app->backend().count(kInspectionPath), 0);
+}
+
+void TestMultiplePictures::pictureTypesStopAtTheFirstFailedRequest_data()
+{
+    QTest::addColumn<CannedReply>("second");
+    QTest::addColumn<QStringList>("dialogs");
+    // A 401 signs the operator out: nothing more is compressed or sent over
+    // the sign-in screen.
+    QTest::addRow("session expired") << CannedReply::json(401, R"({"success":false})") << QStringList{"errorPopup"};
+    QTest::addRow("server error") << CannedReply::json(500, R"({"traceId":"t-1"})") << QStringList{"apiErrorDialog"};
+    QTest::addRow("connection dropped") << CannedReply::dropConnection() << QStringList{"apiErrorDialog"};
+}
+
+void TestMultiplePictures::pictureTypesStopAtTheFirstFailedRequest()
+{
+    QFETCH(CannedReply, second);
+    QFETCH(QStringList, dialogs);
+    chooseCrew();
+    m_app->storeTokens(makeJwt(3600), QStringLiteral("refresh"));
+    m_app->backend().queue("POST", kInspectionPath, savedReply());
+    m_app->backend().queue("POST", kInspectionPath, second);
+    m_app->backend().on("POST", kInspectionPath, second);
+    const QString door = QStringLiteral("SEALED DOOR");
+    const QString seal = QStringLiteral("SEAL NUMBER");
+    const QList<MultiplePictureTypeModel> types{
+        MultiplePictureTypeModel(door, {PictureModel{door, picture(QStringLiteral("d1.jpg"), {101, 80})},
+                                        PictureModel{door, picture(QStringLiteral("d2.jpg"), {102, 80})},
+                                        PictureModel{door, picture(QStringLiteral("d3.jpg"), {103, 80})}}),
+        MultiplePictureTypeModel(seal, {PictureModel{seal, picture(QStringLiteral("s1.jpg"), {104, 80})}})};
+    int progressCalls = 0;
+    SnackbarLog snackbars;
+
+    const PictureUploadCounts counts = runTask(InspectionController::to().saveMultiplePictureTypes(
+        types, QStringLiteral("eq-5"), QStringLiteral("EQ1"),
+        [&progressCalls](const QString &, int, int) { ++progressCalls; }));
+
+    // The network layer may send a dropped request again; no further
+    // picture follows it.
+    QList<int> sentWidths;
+    for (const RecordedRequest &request : m_app->backend().requestsTo(kInspectionPath)) {
+        const auto body = bodyObject(request.body);
+        const QByteArray file = textOf(body.at("picture").as_object(), "file").toLatin1();
+        const int width = QImage::fromData(QByteArray::fromBase64(file)).width();
+        if (!sentWidths.contains(width))
+            sentWidths << width;
+    }
+    QCOMPARE(sentWidths, (QList<int>{101, 102}));
+    QCOMPARE(progressCalls, 2);
+    QCOMPARE(counts.total, 4);
+    QCOMPARE(counts.success, 1);
+    QCOMPARE(counts.failed, 3);
+    QCOMPARE(counts.keys(), (QStringList{"total", "success", "failed", door, seal}));
+    QCOMPARE(counts.value(door), 1);
+    QCOMPARE(counts.value(seal), 0);
+    // One notice: the sign-out's popup or the API error dialog, no summary.
+    QCOMPARE(openDialogNames(), dialogs);
+    QVERIFY(snackbars.shown.isEmpty());
 }
 
 // --- Transload-order upload ------------------------------------------------------

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void tabStaysInsideTheDialog();
     void overlaysWithoutAWindow();
     void dialogsGoWithTheirWindow();
+    void stackedDialogsGoWithTheirWindow();
 
     // Snackbars
     void snackbarsShowOneAfterAnother();
@@ -381,6 +382,33 @@ void TestPopups::dialogsGoWithTheirWindow()
     QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{next}));
     manager.setHost(m_window.get());
     QCOMPARE(next->parentWidget(), m_window.get());
+}
+
+void TestPopups::stackedDialogsGoWithTheirWindow()
+{
+    auto &manager = OverlayManager::instance();
+    auto other = std::make_unique<QWidget>();
+    other->resize(800, 600);
+    other->show();
+    manager.setHost(other.get());
+
+    const QPointer<OverlayDialog> bottom = showErrorSnackBar(QStringLiteral("Bottom"));
+    const QPointer<OverlayDialog> middle = showErrorSnackBar(QStringLiteral("Middle"));
+    const QPointer<OverlayDialog> top = showErrorSnackBar(QStringLiteral("Top"));
+    // Closed, but not deleted yet when its window goes.
+    manager.closeDialog(top);
+    QVERIFY(top);
+    QCOMPARE(manager.openDialogs(), (QList<QPointer<OverlayDialog>>{bottom, middle}));
+
+    // Whoever hears of a closed dialog reads the list while the others go.
+    QList<qsizetype> openSeen;
+    const auto listener = connect(&manager, &OverlayManager::dialogClosed, this,
+                                  [&] { openSeen.append(manager.openDialogs().size()); });
+    other.reset();
+    disconnect(listener);
+    QVERIFY(!bottom && !middle && !top);
+    QCOMPARE(openSeen, (QList<qsizetype>{1, 0}));
+    QCOMPARE(manager.openDialogs().size(), 0);
 }
 
 void TestPopups::snackbarsShowOneAfterAnother()

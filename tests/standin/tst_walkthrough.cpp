@@ -79,6 +79,7 @@ void TestWalkthrough::signInComeBackSignOut()
 void TestWalkthrough::wrongPasswordStaysOnSignIn()
 {
     AppFixture app;
+    app.clearTokens();
     auto standin = startStandin(app);
     QVERIFY(standin);
     AuthController::to().userNameField = QStringLiteral("operator@eastpier.yard");

@@ -329,7 +329,9 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QVERIFY(!chosen.cargoAssignedList.empty());
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingBookings.value(), kWaitMs);
 
-    if (screen->showBookings()) {
+    // Read now: going on to the workspace deletes this screen.
+    const bool showsBookings = screen->showBookings();
+    if (showsBookings) {
         QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
         QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
         auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
@@ -363,7 +365,7 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QVERIFY(openDialogNames().isEmpty());
     const LoadingInstructionController &selection = LoadingInstructionController::to();
     QCOMPARE(selection.selectedLoadingInstruction.value().loadingInstructionId, chosen.loadingInstructionId);
-    QCOMPARE(selection.selectedBooking.value().isSelected(), screen->showBookings());
+    QCOMPARE(selection.selectedBooking.value().isSelected(), showsBookings);
     QVERIFY(selection.selectedCargo.value().isSelected());
     bool cargoOfTheInstruction = false;
     for (const CargoAssigned &cargo : chosen.cargoAssignedList)

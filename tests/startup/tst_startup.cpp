@@ -129,6 +129,7 @@ void TestStartup::unreadableStoredUserCountsAsNone()
 void TestStartup::rootViewShowsTheSignInScreen()
 {
     AppFixture app;
+    app.clearTokens();
     MyApp root;
     QCOMPARE(root.windowTitle(), QStringLiteral("Rivodave App - Calvoro"));
     root.show();

@@ -62,10 +62,14 @@ AppFixture::AppFixture(bool start)
     GlobalInit::versionCheckFirstDelayMs = 10;
 
     installQuietGeolocation();
-    if (start)
+    if (start) {
+        // Signed in before the start reads the store, as after an earlier run.
+        runTask(keychain::write(service, QLatin1String(LocalStorage::kAccessToken), QLatin1String(kAccessToken)));
+        runTask(keychain::write(service, QLatin1String(LocalStorage::kRefreshToken), QLatin1String(kRefreshToken)));
         runTask(GlobalInit::initMainConfig());
-    else
+    } else {
         runTask(LocalStorage::open());
+    }
 }
 
 AppFixture::~AppFixture()
@@ -85,6 +89,11 @@ void AppFixture::storeTokens(const QString &access, const QString &refresh)
 {
     runTask(LocalStorage::setAccessToken(access));
     runTask(LocalStorage::setRefreshToken(refresh));
+}
+
+void AppFixture::clearTokens()
+{
+    runTask(LocalStorage::clearSession());
 }
 
 void AppFixture::closeOverlays()

@@ -16,8 +16,14 @@ namespace yard::test {
 class AppFixture
 {
 public:
-    // When `start` is false the store is opened but no controller registered.
+    // When `start` is false the store is opened but no controller registered
+    // and no operator is signed in; otherwise an operator is signed in (the
+    // tokens `kAccessToken` and `kRefreshToken` are stored), since no API call
+    // goes out without a session.
     explicit AppFixture(bool start = true);
+
+    static constexpr auto kAccessToken = "fixture-access";
+    static constexpr auto kRefreshToken = "fixture-refresh";
     ~AppFixture();
 
     FakeBackend &backend() { return *m_backend; }
@@ -26,6 +32,8 @@ public:
 
     // Writes the tokens straight into the credential store and the store.
     void storeTokens(const QString &access, const QString &refresh);
+    // Removes both tokens: no operator is signed in.
+    void clearTokens();
     // Every dialog and snackbar closed, without waiting.
     static void closeOverlays();
 

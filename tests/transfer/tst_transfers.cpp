@@ -228,6 +228,10 @@ private Q_SLOTS:
     void loadOutUploadsPicturesThenSends_data();
     void loadOutUploadsPicturesThenSends();
     void refusedLoadOutKeepsTheScreen();
+    void failedPictureStopsTheLoadOut_data();
+    void failedPictureStopsTheLoadOut();
+    void doneTransferClosesOnlyItsOwnScreen_data();
+    void doneTransferClosesOnlyItsOwnScreen();
     void bookingChangeClearsTheContainer();
     void loadedSwitchKeepsOneSlot();
     void containerTapSlotRules_data();
@@ -503,6 +507,124 @@ void TestTransfers::refusedLoadOutKeepsTheScreen()
     QCOMPARE(t.temporaryReloads(), 0);
     QCOMPARE(t.screen->selectedContainer().equipmentId, QStringLiteral("c-2"));
     QVERIFY(t.screen->pictureSlots().first().pictureFile.has_value());
+}
+
+void TestTransfers::failedPictureStopsTheLoadOut_data()
+{
+    QTest::addColumn<CannedReply>("answer");
+    QTest::addColumn<QString>("popup");
+    QTest::addRow("picture refused")
+        << CannedReply::json(200, R"({"success":false,"errors":["Picture too dark"]})")
+        << "The picture PARTIAL OUTBOUND EQUIPMENT was not saved: Picture too dark";
+    QTest::addRow("picture refused without a reason")
+        << CannedReply::json(400, R"({"success":false})")
+        << "The picture PARTIAL OUTBOUND EQUIPMENT was not saved: status code: 400";
+    QTest::addRow("server error") << CannedReply::json(500, R"({"traceId":"t-9"})")
+                                  << "The picture PARTIAL OUTBOUND EQUIPMENT was not saved: ";
+}
+
+void TestTransfers::failedPictureStopsTheLoadOut()
+{
+    QFETCH(CannedReply, answer);
+    QFETCH(QString, popup);
+    LoadOut t;
+    t.app.backend().on("POST", kInspectionPath, answer);
+    t.app.backend().on("PUT", kLoadOutPath, CannedReply::json(200, R"({"success":true})"));
+    test::PictureFile picture;
+    t.chooseEmployee();
+    t.selectBooking(QStringLiteral("b-1"));
+    t.screen->tapContainer(t.container(QStringLiteral("c-1")));
+    t.screen->onLoadedChanged(true);
+    t.fillSlots(picture.path());
+    t.app.backend().clearRequests();
+
+    QCOMPARE(pressAndWait(t.screen->saveButton()), AnimatedButton::State::Error);
+    // The first picture failed: the second is not sent, nor the load-out.
+    QCOMPARE(t.app.backend().count(kInspectionPath), 1);
+    QCOMPARE(t.app.backend().count(kLoadOutPath), 0);
+    const QStringList popups = errorPopupMessages();
+    QCOMPARE(popups.size(), 1);
+    QVERIFY2(popups.first().startsWith(popup), qPrintable(popups.first()));
+    QCOMPARE(t.stackSize(), 1);
+    QVERIFY(!t.snackbars.shown.join('\n').contains(QStringLiteral("Successfully saved")));
+    QCOMPARE(t.screen->pictureSlots().size(), 2);
+    QVERIFY(t.screen->pictureSlots().at(1).pictureFile.has_value());
+}
+
+void TestTransfers::doneTransferClosesOnlyItsOwnScreen_data()
+{
+    QTest::addColumn<bool>("loadOut");
+    QTest::addColumn<QString>("meanwhile"); // what the operator does while the save runs
+    QTest::addColumn<QStringList>("stack"); // the screens left, bottom to top
+
+    for (bool loadOut : {false, true}) {
+        const char *kind = loadOut ? "load-out" : "to permanent storage";
+        QTest::addRow("%s, still shown", kind) << loadOut << "" << QStringList();
+        QTest::addRow("%s, another screen opened above", kind)
+            << loadOut << "push" << QStringList{"transfer", "other"};
+        QTest::addRow("%s, left for another screen", kind) << loadOut << "replace" << QStringList{"other"};
+    }
+}
+
+void TestTransfers::doneTransferClosesOnlyItsOwnScreen()
+{
+    QFETCH(bool, loadOut);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, stack);
+
+    LoadOut t;
+    CannedReply slow = CannedReply::json(200, R"({"success":true})");
+    slow.delayMs = 400;
+    const QString path = loadOut ? kLoadOutPath : kMovePath;
+    t.app.backend().on("PUT", path, slow);
+    // The fixture's screen stands for the transfer screen; its name is
+    // known to the stack by the widget it builds.
+    SidebarController &nav = SidebarController::to();
+    nav.resetStack();
+    const auto screenNamed = [](const QString &name) {
+        return [name] {
+            auto *w = new QWidget;
+            w->setObjectName(name);
+            return w;
+        };
+    };
+    nav.pushScreen(screenNamed(QStringLiteral("transfer")));
+    std::unique_ptr<QWidget> permanent;
+    AnimatedButton *save = t.screen->saveButton();
+    test::PictureFile picture;
+    t.chooseEmployee();
+    if (loadOut) {
+        t.selectBooking(QStringLiteral("b-1"));
+        t.screen->tapContainer(t.container(QStringLiteral("c-2")));
+        t.fillSlots(picture.path());
+    } else {
+        auto screen = std::make_unique<TemporaryStorageToPermanent>(sampleRow());
+        save = screen->saveButton();
+        permanent = std::move(screen);
+        t.chooseEmployee();
+    }
+    QList<AnimatedButton::State> faces;
+    QObject listening;
+    QObject::connect(save, &AnimatedButton::stateChanged, &listening,
+                     [&faces](AnimatedButton::State state) { faces << state; });
+
+    save->click();
+    QTRY_COMPARE(t.app.backend().count(path), 1);
+    if (meanwhile == QLatin1String("push")) {
+        nav.pushScreen(screenNamed(QStringLiteral("other")));
+    } else if (meanwhile == QLatin1String("replace")) {
+        nav.popScreen();
+        nav.pushScreen(screenNamed(QStringLiteral("other")));
+    }
+    QTRY_VERIFY(faces.contains(AnimatedButton::State::Success));
+
+    QStringList left;
+    for (const SidebarController::ScreenFactory &factory : nav.screenStack) {
+        std::unique_ptr<QWidget> built(factory());
+        left << built->objectName();
+    }
+    QCOMPARE(left, stack);
+    QTRY_VERIFY(t.snackbars.shown.join('\n').contains(QStringLiteral("Successfully saved")));
 }
 
 void TestTransfers::bookingChangeClearsTheContainer()

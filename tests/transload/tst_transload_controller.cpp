@@ -196,7 +196,6 @@ private Q_SLOTS:
 
     void inboundLeavesOutTheCurrentEquipment_data();
     void inboundLeavesOutTheCurrentEquipment();
-    void inboundRefusedReplyEmptiesQuietly();
     void inboundFailureKeepsTheListAndShowsItsCard_data();
     void inboundFailureKeepsTheListAndShowsItsCard();
 
@@ -339,27 +338,14 @@ void TestTransloadController::inboundLeavesOutTheCurrentEquipment()
     QVERIFY(!transload().isLoadingInbound.value());
 }
 
-void TestTransloadController::inboundRefusedReplyEmptiesQuietly()
-{
-    m_app->backend().on("POST", kInboundPath, CannedReply::json(200, envelope(inboundRow("TTGX 1"))));
-    runTask(transload().getAllInboundByLoadingInst());
-    QCOMPARE(rowCount("inbound"), 1);
-
-    m_app->backend().on("POST", kInboundPath,
-                        CannedReply::json(200, R"({"success":false,"data":[{"equipmentNumber":"TTGX 2"}]})"));
-    runTask(transload().getAllInboundByLoadingInst());
-
-    QCOMPARE(transload().inboundEquipment.value().success, std::optional<bool>(false));
-    QCOMPARE(rowCount("inbound"), 0);
-    QVERIFY(openDialogNames().isEmpty());
-    QVERIFY(!transload().isLoadingInbound.value());
-}
-
 void TestTransloadController::inboundFailureKeepsTheListAndShowsItsCard_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addRow("refused status") << 404 << QByteArray(R"({"success":false})");
+    // A refusal in a 200 reply is a failure too, never an empty list.
+    QTest::addRow("refused by the server")
+        << 200 << QByteArray(R"({"success":false,"data":[{"equipmentNumber":"TTGX 2"}]})");
     QTest::addRow("unreadable rows") << 200 << envelope(R"({"assignedAmount":"twelve"})");
     QTest::addRow("not JSON") << 200 << QByteArray("<html>");
 }

@@ -130,10 +130,14 @@ private Q_SLOTS:
         Gate refreshGate;
         Gate moreGate;
         int calls = 0;
+        // Once the gates are open, a load-more that the end of the refresh
+        // starts (the list is still scrolled to its bottom) ends at once.
+        bool released = false;
         list->setOnRefresh([&]() -> QCoro::Task<void> { co_await refreshGate.wait(); });
         list->setOnLoadMore([&]() -> QCoro::Task<void> {
             ++calls;
-            co_await moreGate.wait();
+            if (!released)
+                co_await moreGate.wait();
         });
         if (refreshing)
             list->refresh();
@@ -143,6 +147,7 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         QCOMPARE(calls, expectedCalls);
         QCOMPARE(list->isLoadingMore(), expectedCalls > 0);
+        released = true;
         refreshGate.open();
         moreGate.open();
         QTRY_VERIFY(!list->isLoadingMore() && !list->isRefreshing());

@@ -147,13 +147,16 @@ public:
     // Moves pallets of temporary storage into permanent storage for the first
     // selected crew member. False, with the popup, when no crew member is
     // selected (nothing is sent); true when the server took the move, which
-    // then reloads the temporary-storage list. A refusal fails.
-    QCoro::Task<bool> moveTemporaryToPermanentStorage(QString notes, QStringList temporaryTransactionIds);
+    // then closes the screen `origin` (the entry of the screen that asked,
+    // SidebarController::topScreenId() when it did) if it is still on top,
+    // and reloads the temporary-storage list. A refusal fails.
+    QCoro::Task<bool> moveTemporaryToPermanentStorage(QString notes, QStringList temporaryTransactionIds,
+                                                      quint64 origin);
     // Loads pallets of temporary storage out onto a container of a booking,
-    // with the same crew check, reload and failures.
+    // with the same crew check, closing, reload and failures.
     QCoro::Task<bool> saveTemporaryStorageToOutbound(QString bookingId, bool isOutboundEquipmentLoaded, QString notes,
                                                      QString outboundEquipmentId, QStringList temporaryTransactionIds,
-                                                     QStringList sealNumbers);
+                                                     QStringList sealNumbers, quint64 origin);
     // The booking search of the load-out screen: an empty field reloads at
     // once; from 3 characters on, a change reloads after the debounce.
     QCoro::Task<void> onSearchChangedBooking(QString text, QString transloadOrderId);

@@ -3,6 +3,7 @@
 
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
+#include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
@@ -45,8 +46,11 @@ boost::json::value idList(const QStringList &ids)
     return list;
 }
 
-void reloadTemporaryStorage()
+// After a done transfer: its screen closes, when it is still the one shown,
+// and the list it came from reloads.
+void finishTransfer(quint64 origin)
 {
+    SidebarController::to().popScreen(origin);
     launch(TaskListController::to().getJobsTemporaryStorage(), QStringLiteral("temporary-storage reload"));
 }
 
@@ -80,7 +84,8 @@ boost::json::object InboundTransloadController::loadOutBody(const QString &booki
 }
 
 QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QString notes,
-                                                                              QStringList temporaryTransactionIds)
+                                                                              QStringList temporaryTransactionIds,
+                                                                              quint64 origin)
 {
     if (!firstEmployee()) {
         showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
@@ -90,7 +95,7 @@ QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QS
     auto call = TransloadService::moveTemporaryToPermanentStorage(moveToPermanentStorageBody(notes, temporaryTransactionIds));
     const bool saved = co_await std::move(call);
     if (saved && self)
-        reloadTemporaryStorage();
+        finishTransfer(origin);
     co_return saved;
 }
 
@@ -98,7 +103,7 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
                                                                             bool isOutboundEquipmentLoaded,
                                                                             QString notes, QString outboundEquipmentId,
                                                                             QStringList temporaryTransactionIds,
-                                                                            QStringList sealNumbers)
+                                                                            QStringList sealNumbers, quint64 origin)
 {
     if (!firstEmployee()) {
         showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
@@ -110,7 +115,7 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
     auto call = TransloadService::saveTemporaryStorageToOutbound(json::serialize(body));
     const bool saved = co_await std::move(call);
     if (saved && self)
-        reloadTemporaryStorage();
+        finishTransfer(origin);
     co_return saved;
 }
 

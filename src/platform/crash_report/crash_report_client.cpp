@@ -2,14 +2,13 @@
 
 #include "config/http_client.h"
 #include "platform/crash_report/masked_screenshot.h"
+#include "utils/json.h"
 #include "utils/launch.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QUuid>
-
-#include <boost/json/serialize.hpp>
 
 Q_LOGGING_CATEGORY(lcCrashReport, "yard.crashreport")
 
@@ -33,8 +32,7 @@ bool isLoopback(const QString &host)
 
 QByteArray jsonLine(const boost::json::object &object)
 {
-    const std::string text = boost::json::serialize(object);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    return json::serialize(object);
 }
 
 } // namespace

@@ -510,10 +510,13 @@ QPointer<OverlayDialog> OverlayManager::openDialog(QWidget *card, bool barrierDi
     dialog->show();
     restack();
     dialog->setFocus(Qt::OtherFocusReason);
-    connect(dialog, &QObject::destroyed, this, [this](QObject *gone) {
-        // Still listed: it went with its window instead of being closed.
-        const auto removed = m_dialogs.removeIf([gone](const QPointer<OverlayDialog> &listed) {
-            return !listed || static_cast<QObject *>(listed.data()) == gone;
+    // A dialog that goes with its window instead of being closed says so from
+    // its own destructor, while it is still a whole dialog; by the time
+    // QObject::destroyed() comes it is only a QWidget, and no pointer to it
+    // may be read as a dialog any more.
+    connect(dialog, &OverlayDialog::closed, this, [this, dialog] {
+        const auto removed = m_dialogs.removeIf([dialog](const QPointer<OverlayDialog> &listed) {
+            return listed.isNull() || listed.data() == dialog;
         });
         if (removed > 0)
             Q_EMIT dialogClosed();

@@ -3,17 +3,19 @@
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
+#include "controller/registry.h"
+#include "services/camera_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/layout_utils.h"
 #include "widgets/equipment_check/check_widgets.h"
+#include "widgets/equipment_check/picture_preview.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -26,6 +28,9 @@
 namespace yard {
 
 namespace {
+
+// How many picture boxes exist (one per open inspection dialog).
+int livePictureBoxes = 0;
 
 // A label that cuts its text with an ellipsis instead of growing.
 class ElidedLabel : public QLabel
@@ -71,9 +76,13 @@ QCoro::Task<void> runPicker(QPointer<PhotoSourceDialog> dialog, bool camera)
     auto pick = camera ? controller.inspectionPictureFromCamera() : controller.inspectionPictureFromGallery();
     const std::optional<QString> path = co_await std::move(pick);
     // A chooser closed meanwhile belongs to a dialog that is gone: its
-    // picture must not turn up in the next one.
-    if (!dialog)
+    // picture must not turn up in the next one, and a photo taken for it
+    // is deleted.
+    if (!dialog) {
+        if (path)
+            CameraService::discardCapture(*path);
         co_return;
+    }
     dialog->picked(path);
 }
 
@@ -256,6 +265,7 @@ QString InspectionDateBox::shownText() const
 PictureBox::PictureBox(int height, QWidget *parent)
     : TappableBox(parent)
 {
+    ++livePictureBoxes;
     setObjectName(QStringLiteral("pictureBox"));
     setFill(theme::pictureBoxFill);
     setOutline(theme::pictureBoxBorder, 1);
@@ -271,26 +281,44 @@ PictureBox::PictureBox(int height, QWidget *parent)
     refresh();
 }
 
+PictureBox::~PictureBox()
+{
+    // The picture picked in a dialog that closes unsaved is dropped (a camera
+    // capture is deleted with it). A dialog opening while this one still
+    // closes keeps what it picked.
+    if (--livePictureBoxes > 0)
+        return;
+    if (auto *controller = Registry::instance().find<InspectionController>())
+        controller->pictureFiles = QStringList();
+}
+
 void PictureBox::refresh()
 {
     const QStringList files = InspectionController::to().pictureFiles.value();
     const QString path = files.isEmpty() ? QString() : files.first();
-    if (path == m_path && !(path.isEmpty() && !m_picture.isNull()))
+    if (path == m_path)
         return;
     m_path = path;
     m_picture = QPixmap();
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        // Only what the box shows is decoded: a 20-megapixel photo is not
-        // needed for a 160 px preview.
-        const QSize full = reader.size();
-        if (full.isValid() && full.width() > 1600)
-            reader.setScaledSize(full.scaled(1600, 1600, Qt::KeepAspectRatio));
-        m_picture = QPixmap::fromImage(reader.read());
-    }
+    const quint64 generation = ++m_generation;
+    m_icon->setVisible(path.isEmpty());
+    update();
+    if (!path.isEmpty())
+        launch(decode(path, generation), QStringLiteral("picture box preview"));
+}
+
+QCoro::Task<void> PictureBox::decode(QString path, quint64 generation)
+{
+    QPointer<PictureBox> self(this);
+    auto loading = loadPicturePreview(path, QSize(kPreviewSide, kPreviewSide));
+    const QImage image = co_await std::move(loading);
+    // The box has gone, or shows another picture by now.
+    if (!self || generation != m_generation)
+        co_return;
+    m_picture = QPixmap::fromImage(image);
     m_icon->setVisible(m_picture.isNull());
     update();
+    Q_EMIT previewDecoded();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)

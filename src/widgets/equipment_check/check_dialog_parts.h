@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <qcoro/qcorotask.h>
+
 class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -91,22 +93,36 @@ private:
 };
 
 // The grey, outlined picture box: the first picked picture cropped to fill,
-// or a large add-photo icon. A tap opens the "Photo Source" chooser.
+// or a large add-photo icon. A tap opens the "Photo Source" chooser. The
+// picture is decoded on a worker and shows once it is ready. When the last
+// picture box goes (its dialog closed), the picked picture goes with it.
 class PictureBox : public TappableBox
 {
     Q_OBJECT
 public:
+    // The longest side a preview is decoded at.
+    static constexpr int kPreviewSide = 1600;
+
     PictureBox(int height, QWidget *parent = nullptr);
-    // The picture shown, or an empty text for the icon.
+    ~PictureBox() override;
+    // The picture shown (or being decoded), or an empty text for the icon.
     QString shownPath() const { return m_path; }
+    // The decoded preview; null while it decodes or when it did not decode.
+    QPixmap preview() const { return m_picture; }
+
+Q_SIGNALS:
+    // The preview of shownPath() has been decoded (or failed to).
+    void previewDecoded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();
+    QCoro::Task<void> decode(QString path, quint64 generation);
     QString m_path;
     QPixmap m_picture;
+    quint64 m_generation = 0;
     QWidget *m_icon = nullptr;
     QPropertyNotifier m_files;
 };

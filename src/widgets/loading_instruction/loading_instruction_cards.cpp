@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QtNumeric>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -60,8 +61,12 @@ QString outstanding(const Bookings &b)
     const auto &assigned = b.quantityOfContainerAssigned;
     if (!requested || !assigned)
         return QStringLiteral("--");
-    if (requested->isWhole() && assigned->isWhole())
-        return JsonNumber::whole(requested->toInt() - assigned->toInt()).toString();
+    if (requested->isWhole() && assigned->isWhole()) {
+        qint64 difference = 0;
+        if (qSubOverflow(*requested->toInt(), *assigned->toInt(), &difference))
+            return QStringLiteral("--");
+        return JsonNumber::whole(difference).toString();
+    }
     return JsonNumber::real(requested->toDouble() - assigned->toDouble()).toString();
 }
 

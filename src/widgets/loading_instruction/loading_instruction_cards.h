@@ -24,7 +24,7 @@ QString yesNo(const std::optional<bool> &flag);
 // A number as the server sent it; "--" when absent.
 QString number(const std::optional<JsonNumber> &n);
 // What is still outstanding of a booking: requested minus assigned, "--"
-// when either is unknown.
+// when either is unknown or the difference is too large for a whole number.
 QString outstanding(const Bookings &b);
 // The latest receiving date as "dd MMM, yyyy - hh:mm a", "--" when absent.
 QString receivingDate(const Bookings &b);

@@ -22,6 +22,8 @@ namespace yard {
 
 namespace {
 
+constexpr auto kBookingsLoadingText = "The bookings are still loading. Please wait.";
+
 LoadingInstruction::PrintPreviewFactory &printPreviewFactory()
 {
     static LoadingInstruction::PrintPreviewFactory factory;
@@ -171,6 +173,13 @@ QCoro::Task<void> LoadingInstruction::proceed()
         showErrorSnackBar(QStringLiteral("Please select a loading instruction")
                           + (m_showBookings ? QStringLiteral(" and booking") : QString())
                           + QStringLiteral(" to proceed"));
+        co_return;
+    }
+    // While the instruction's bookings load, the selected booking may still
+    // be one of another instruction (also for an into-storage one, which
+    // shows no bookings): nothing goes on until they are in.
+    if (controller.isLoadingBookings.value()) {
+        showErrorSnackBar(QString::fromLatin1(kBookingsLoadingText));
         co_return;
     }
     // A booking counts only while the list on screen holds it: one chosen for

@@ -4,6 +4,7 @@
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
+#include "controller/sidebar_controller.h"
 #include "utils/launch.h"
 #include "utils/seal_numbers.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
@@ -218,6 +219,8 @@ QCoro::Task<bool> TemporaryStorageToOutbound::save()
     const QString notes = m_notes->text();
     const bool loaded = m_loaded;
     const QList<PictureModel> slots = m_slots;
+    // This screen is the one shown while its Save is pressed.
+    const quint64 origin = SidebarController::to().topScreenId();
 
     // No dialog of this screen waits on the pictures, so none is closed.
     auto uploads = InspectionController::to().saveMultiplePictures(slots, equipmentId, equipmentNumber, {});
@@ -225,7 +228,7 @@ QCoro::Task<bool> TemporaryStorageToOutbound::save()
     if (!sent)
         co_return false;
     auto loadOut = InboundTransloadController::to().saveTemporaryStorageToOutbound(bookingId, loaded, notes,
-                                                                                  equipmentId, ids, seals);
+                                                                                  equipmentId, ids, seals, origin);
     co_return co_await std::move(loadOut);
 }
 

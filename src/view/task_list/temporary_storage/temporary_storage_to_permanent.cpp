@@ -3,6 +3,7 @@
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
+#include "controller/sidebar_controller.h"
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/customized_app_bar.h"
@@ -54,7 +55,9 @@ TemporaryStorageToPermanent::TemporaryStorageToPermanent(temporary_storage::Datu
 QCoro::Task<bool> TemporaryStorageToPermanent::save()
 {
     const QStringList ids = temporaryTransactionIdsOf(m_selectedPallets);
-    auto call = InboundTransloadController::to().moveTemporaryToPermanentStorage(m_notes->text(), ids);
+    // This screen is the one shown while its Save is pressed.
+    const quint64 origin = SidebarController::to().topScreenId();
+    auto call = InboundTransloadController::to().moveTemporaryToPermanentStorage(m_notes->text(), ids, origin);
     // The screen may be closed by the save; nothing of it is read afterwards.
     co_return co_await std::move(call);
 }

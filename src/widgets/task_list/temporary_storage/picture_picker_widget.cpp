@@ -2,39 +2,26 @@
 
 #include "config/theme.h"
 #include "controller/equipment_check_controller.h"
+#include "services/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/layout_utils.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/tappable_box.h"
 #include "widgets/equipment_check/check_widgets.h"
+#include "widgets/equipment_check/picture_preview.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace yard {
 
 namespace {
-
-constexpr int kTileSide = 80;
-
-// The picture cropped to fill the tile.
-QPixmap tilePicture(const QString &file)
-{
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    const QImage scaled = image.scaled(kTileSide, kTileSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect crop((scaled.width() - kTileSide) / 2, (scaled.height() - kTileSide) / 2, kTileSide, kTileSide);
-    return QPixmap::fromImage(scaled.copy(crop));
-}
 
 // Asks the camera or the file picker for a picture, closes the dialog, then
 // hands the picture on; a cancelled pick hands nothing on.
@@ -51,8 +38,16 @@ QCoro::Task<void> pickPicture(bool camera, QPointer<OverlayDialog> dialog,
         file = co_await std::move(pick);
     }
     OverlayManager::instance().closeDialog(dialog);
-    if (owner && file && onPicked)
+    if (!file)
+        co_return;
+    if (owner && onPicked)
         onPicked(index, pictureType, *file);
+    // A photo that no slot took (the panel went, or the slot changed while
+    // it was taken) is deleted.
+    const bool kept = owner && std::any_of(owner->pictureSlots().begin(), owner->pictureSlots().end(),
+                                           [&file](const PictureModel &slot) { return slot.pictureFile == file; });
+    if (!kept)
+        CameraService::discardCapture(*file);
 }
 
 } // namespace
@@ -75,7 +70,13 @@ PicturePickerWidget::PicturePickerWidget(QList<PictureModel> slots, PickedCallba
     m_tileHolder = new QWidget(this);
     m_flow = new FlowLayout(m_tileHolder, 10, 10);
     column->addWidget(m_tileHolder);
+    holdCaptures(m_slots);
     rebuild();
+}
+
+PicturePickerWidget::~PicturePickerWidget()
+{
+    holdCaptures({});
 }
 
 void PicturePickerWidget::setSlots(const QList<PictureModel> &slots)
@@ -83,7 +84,46 @@ void PicturePickerWidget::setSlots(const QList<PictureModel> &slots)
     if (slots == m_slots)
         return;
     m_slots = slots;
+    holdCaptures(m_slots);
     rebuild();
+}
+
+void PicturePickerWidget::holdCaptures(const QList<PictureModel> &slots)
+{
+    QStringList files;
+    for (const PictureModel &slot : slots) {
+        if (slot.pictureFile)
+            files << *slot.pictureFile;
+    }
+    const QStringList previous = m_heldFiles;
+    m_heldFiles = files;
+    for (const QString &file : files) {
+        if (!previous.contains(file))
+            CameraService::holdCapture(file);
+    }
+    for (const QString &file : previous) {
+        if (!files.contains(file))
+            CameraService::releaseCapture(file);
+    }
+}
+
+QCoro::Task<void> PicturePickerWidget::decodeTile(QString file)
+{
+    QPointer<PicturePickerWidget> self(this);
+    auto loading = loadCroppedPreview(file, QSize(kTileSide, kTileSide));
+    const QImage image = co_await std::move(loading);
+    if (!self)
+        co_return;
+    // A picture that left the slots meanwhile is not kept.
+    if (!m_tilePictures.contains(file))
+        co_return;
+    const QPixmap picture = QPixmap::fromImage(image);
+    m_tilePictures.insert(file, picture);
+    for (QLabel *label : m_tileHolder->findChildren<QLabel *>(QStringLiteral("pictureSlotImage"))) {
+        if (label->property("pictureFile").toString() == file)
+            label->setPixmap(picture);
+    }
+    Q_EMIT tilePictureDecoded(file);
 }
 
 QList<TappableBox *> PicturePickerWidget::tiles() const
@@ -93,6 +133,13 @@ QList<TappableBox *> PicturePickerWidget::tiles() const
 
 void PicturePickerWidget::rebuild()
 {
+    // Pictures of files no slot holds any more are dropped.
+    for (auto it = m_tilePictures.begin(); it != m_tilePictures.end();) {
+        if (m_heldFiles.contains(it.key()))
+            ++it;
+        else
+            it = m_tilePictures.erase(it);
+    }
     m_tiles.clear();
     clearLayoutLater(m_flow);
     for (int index = 0; index < m_slots.size(); ++index) {
@@ -114,7 +161,16 @@ void PicturePickerWidget::rebuild()
         if (slot.pictureFile) {
             auto *picture = new QLabel(tile);
             picture->setObjectName(QStringLiteral("pictureSlotImage"));
-            picture->setPixmap(tilePicture(*slot.pictureFile));
+            picture->setProperty("pictureFile", *slot.pictureFile);
+            // Each file is decoded once; the tiles rebuilt meanwhile get it
+            // when it is ready.
+            const auto known = m_tilePictures.constFind(*slot.pictureFile);
+            if (known != m_tilePictures.constEnd()) {
+                picture->setPixmap(known.value());
+            } else {
+                m_tilePictures.insert(*slot.pictureFile, QPixmap());
+                launch(decodeTile(*slot.pictureFile), QStringLiteral("picture tile preview"));
+            }
             picture->setFixedSize(kTileSide, kTileSide);
             picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             tileLayout->addWidget(picture);

@@ -1,0 +1,414 @@
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/api.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
+#include "platform/crash_report/crash_report_client.h"
+#include "services/auth_service.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+// The clients that carry a token or a body to the API (or the report server).
+enum class Caller { ApiGet, ApiPost, SignIn, TokenCheck, SignOut, CrashReport };
+
+// Sets one environment variable for a test and reads the settings and the API
+// client afresh; both are restored when it ends.
+class EnvSetting
+{
+public:
+    EnvSetting(const char *name, const QByteArray &value)
+        : m_name(name)
+    {
+        qputenv(m_name, value);
+        Settings::reload();
+        Api::rebuild();
+    }
+    ~EnvSetting()
+    {
+        qunsetenv(m_name);
+        Settings::reload();
+        Api::rebuild();
+    }
+
+private:
+    const char *m_name;
+};
+
+// A loopback peer that answers every request with the same raw bytes and then
+// keeps the connection open: a client that waits for the rest never ends.
+class RawHttpPeer
+{
+public:
+    explicit RawHttpPeer(QByteArray answer)
+        : m_answer(std::move(answer))
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("the raw peer cannot listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    const bool started = received->contains("\r\n\r\n");
+                    *received += socket->readAll();
+                    if (!started && received->contains("\r\n\r\n"))
+                        socket->write(m_answer);
+                });
+            }
+        });
+    }
+    QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
+
+private:
+    QByteArray m_answer;
+    QTcpServer m_server;
+};
+
+// Every console line written while it lives.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture()
+    {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&ConsoleCapture::handle);
+    }
+    ~ConsoleCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_active)
+            s_active->lines << message;
+    }
+    static inline ConsoleCapture *s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// "GET /Moved Authorization body(12)" for each request a peer received.
+QString describe(const QList<RecordedRequest> &requests)
+{
+    QStringList out;
+    for (const auto &r : requests) {
+        QString line = QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+        if (!r.header("authorization").isEmpty())
+            line += QStringLiteral(" Authorization");
+        if (!r.body.isEmpty())
+            line += QStringLiteral(" body(%1)").arg(r.body.size());
+        out << line;
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Caller)
+
+class TestApiLimits : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void redirectToAnotherOriginFailsTheCall_data();
+    void redirectToAnotherOriginFailsTheCall();
+    void redirectWithinTheOriginIsFollowed_data();
+    void redirectWithinTheOriginIsFollowed();
+    void redirectNotFollowedFailsTheCall_data();
+    void redirectNotFollowedFailsTheCall();
+    void replyPastTheCapFailsTheCall_data();
+    void replyPastTheCapFailsTheCall();
+    void capSetting_data();
+    void capSetting();
+    void consoleLinesCarryNoBody_data();
+    void consoleLinesCarryNoBody();
+};
+
+void TestApiLimits::redirectToAnotherOriginFailsTheCall_data()
+{
+    QTest::addColumn<Caller>("caller");
+    QTest::addColumn<int>("status");
+    const std::vector<std::pair<const char *, Caller>> callers{
+        {"api GET", Caller::ApiGet},        {"api POST", Caller::ApiPost},
+        {"sign-in", Caller::SignIn},        {"token check", Caller::TokenCheck},
+        {"sign-out", Caller::SignOut},      {"crash report", Caller::CrashReport}};
+    for (const auto &[name, caller] : callers) {
+        for (const int status : {301, 302, 307, 308})
+            QTest::addRow("%s %d", name, status) << caller << status;
+    }
+}
+
+void TestApiLimits::redirectToAnotherOriginFailsTheCall()
+{
+    QFETCH(Caller, caller);
+    QFETCH(int, status);
+    AppFixture app;
+    app.storeTokens(makeJwt(3600), QStringLiteral("ref"));
+
+    // Another origin: the same loopback host on another port.
+    FakeBackend elsewhere;
+    elsewhere.on("*", "/Moved", CannedReply::json(200, R"({"success":true,"isValid":true})"));
+    CannedReply redirect = CannedReply::empty(status);
+    redirect.headers = {{"Location", elsewhere.url(QStringLiteral("/Moved")).toEncoded()}};
+    const QRegularExpression clearError(QStringLiteral("redirected the call to another address \\(http://127\\.0\\.0\\.1:%1\\)")
+                                            .arg(elsewhere.port()));
+
+    switch (caller) {
+    case Caller::ApiGet:
+    case Caller::ApiPost: {
+        const bool post = caller == Caller::ApiPost;
+        app.backend().on(post ? "POST" : "GET", "/Equipment/List", redirect);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error: ")));
+        try {
+            auto &client = Api::instance().client();
+            runTask(post ? client.post(QStringLiteral("/Equipment/List"), R"({"filter":"all"})")
+                         : client.get(QStringLiteral("/Equipment/List")),
+                    5000);
+            QFAIL("the call did not fail");
+        } catch (const RequestFailure &failure) {
+            QVERIFY2(clearError.match(failure.message()).hasMatch(), qPrintable(failure.message()));
+        }
+        QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
+        break;
+    }
+    case Caller::SignIn:
+        app.backend().on("POST", "/Auth/Login", redirect);
+        QVERIFY(!runTask(AuthService().login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw-hunter2")), 5000));
+        QVERIFY2(clearError.match(AuthService::lastTrace().join(QLatin1Char('\n'))).hasMatch(),
+                 qPrintable(AuthService::lastTrace().join(QLatin1Char('\n'))));
+        break;
+    case Caller::TokenCheck:
+        // A redirect is an answer that does not confirm the token.
+        app.backend().on("GET", "/Auth/IsValidToken", redirect);
+        QVERIFY(runTask(AuthService().isTokenExpired(), 5000));
+        break;
+    case Caller::SignOut:
+        app.backend().on("GET", "/Auth/Logout", redirect);
+        QTest::ignoreMessage(QtWarningMsg, clearError);
+        runTask(AuthService().logout(), 5000);
+        break;
+    case Caller::CrashReport: {
+        app.backend().on("POST", "/api/42/envelope/", redirect);
+        CrashReportOptions options;
+        options.address = QStringLiteral("http://pubkey@127.0.0.1:%1/42").arg(app.backend().port());
+        auto &reporting = CrashReportClient::instance();
+        QVERIFY(reporting.start(options));
+        QSignalSpy sent(&reporting, &CrashReportClient::envelopeSent);
+        QTest::ignoreMessage(QtWarningMsg, clearError);
+        CrashEvent event;
+        event.message = CrashMessage{QStringLiteral("A failure"), {}, {}};
+        reporting.captureEvent(event);
+        const bool ended = sent.wait(5000);
+        reporting.reset();
+        QVERIFY(ended);
+        QCOMPARE(sent.first().at(1).toBool(), false);
+        break;
+    }
+    }
+
+    QVERIFY2(elsewhere.requests().isEmpty(), qPrintable(describe(elsewhere.requests())));
+}
+
+void TestApiLimits::redirectWithinTheOriginIsFollowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addRow("302 GET") << 302 << QByteArray("GET");
+    QTest::addRow("307 POST") << 307 << QByteArray("POST");
+    QTest::addRow("308 POST") << 308 << QByteArray("POST");
+}
+
+void TestApiLimits::redirectWithinTheOriginIsFollowed()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, method);
+    AppFixture app;
+    app.storeTokens(QStringLiteral("tok"), QStringLiteral("ref"));
+    CannedReply redirect = CannedReply::empty(status);
+    redirect.headers = {{"Location", app.backend().url(QStringLiteral("/New")).toEncoded()}};
+    app.backend().on(method, "/Old", redirect);
+    app.backend().on(method, "/New", CannedReply::json(200, R"({"success":true})"));
+
+    const QByteArray body = method == "POST" ? QByteArray(R"({"filter":"all"})") : QByteArray();
+    auto &client = Api::instance().client();
+    const HttpReply reply = runTask(method == "POST" ? client.post(QStringLiteral("/Old"), body)
+                                                     : client.get(QStringLiteral("/Old")),
+                                    5000);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.body, QByteArray(R"({"success":true})"));
+    const auto arrived = app.backend().lastRequestTo(QStringLiteral("/New"));
+    QCOMPARE(arrived.header("authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(arrived.body, body);
+}
+
+void TestApiLimits::redirectNotFollowedFailsTheCall_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("another scheme") << QByteArray("ftp://127.0.0.1/Moved")
+                                    << "The server redirected the call to another address (ftp://127.0.0.1); "
+                                       "it was not followed.";
+    QTest::addRow("https elsewhere") << QByteArray("https://127.0.0.1:1/Moved")
+                                     << "The server redirected the call to another address (https://127.0.0.1:1); "
+                                        "it was not followed.";
+}
+
+// A redirect the network layer itself does not follow fails the call as well,
+// even through the API client that takes every status below 500 as a reply.
+void TestApiLimits::redirectNotFollowedFailsTheCall()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QString, message);
+    AppFixture app;
+    CannedReply redirect = CannedReply::empty(302);
+    redirect.headers = {{"Location", location}};
+    app.backend().on("GET", "/Loop", redirect);
+    QTest::ignoreMessage(QtWarningMsg, "Error: Status Code 302, Data: ");
+    try {
+        runTask(Api::instance().client().get(QStringLiteral("/Loop")), 5000);
+        QFAIL("the call did not fail");
+    } catch (const RequestFailure &failure) {
+        QCOMPARE(failure.message(), message);
+        QCOMPARE(failure.reply() ? failure.reply()->status : 0, 302);
+    }
+}
+
+void TestApiLimits::replyPastTheCapFailsTheCall_data()
+{
+    constexpr int cap = 4096;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    QTest::addColumn<Caller>("caller");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("fails");
+    // The peer never sends the rest: only a client that stops at the cap ends.
+    const QByteArray announced = head + "Content-Length: 209715200\r\n\r\n" + QByteArray(100, 'a');
+    const QByteArray streamed = head + "Connection: close\r\n\r\n" + QByteArray(cap + 1, 'a');
+    const QByteArray atTheCap = head + "Content-Length: " + QByteArray::number(cap) + "\r\n\r\n" + QByteArray(cap, 'a');
+    QTest::addRow("api, announced past the cap") << Caller::ApiGet << announced << true;
+    QTest::addRow("api, read past the cap") << Caller::ApiGet << streamed << true;
+    QTest::addRow("api, exactly the cap") << Caller::ApiGet << atTheCap << false;
+    QTest::addRow("sign-in, announced past the cap") << Caller::SignIn << announced << true;
+    QTest::addRow("sign-in, read past the cap") << Caller::SignIn << streamed << true;
+}
+
+void TestApiLimits::replyPastTheCapFailsTheCall()
+{
+    QFETCH(Caller, caller);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, fails);
+    AppFixture app;
+    if (caller == Caller::SignIn)
+        app.clearTokens();
+    RawHttpPeer peer(answer);
+    EnvSetting cap("YARD_API_MAX_REPLY_BYTES", "4096");
+    EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());
+    const QString clearError = QStringLiteral("The server's reply is larger than the limit of 4 kB.");
+
+    // A client that reads on after the cap never ends here: the peer holds
+    // the connection open.
+    try {
+        if (caller == Caller::SignIn) {
+            QVERIFY(!runTask(AuthService().login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw")), 5000));
+            QVERIFY2(AuthService::lastTrace().join(QLatin1Char('\n')).contains(clearError),
+                     qPrintable(AuthService::lastTrace().join(QLatin1Char('\n'))));
+            QVERIFY(!LocalStorage::getAccessToken());
+            return;
+        }
+        if (!fails) {
+            const HttpReply reply = runTask(Api::instance().client().get(QStringLiteral("/Big")), 5000);
+            QCOMPARE(reply.body.size(), 4096);
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Error: ") + clearError));
+        runTask(Api::instance().client().get(QStringLiteral("/Big")), 5000);
+        QFAIL("the call did not fail");
+    } catch (const RequestFailure &failure) {
+        QVERIFY(fails);
+        QCOMPARE(failure.message(), clearError);
+        QVERIFY(!failure.reply());
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
+}
+
+void TestApiLimits::capSetting_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("cap");
+    QTest::addRow("unset: 64 MB") << QByteArray() << qint64(64) * 1024 * 1024;
+    QTest::addRow("bytes") << QByteArray(" 2048 ") << qint64(2048);
+    QTest::addRow("zero: the default") << QByteArray("0") << qint64(64) * 1024 * 1024;
+    QTest::addRow("not a number: the default") << QByteArray("lots") << qint64(64) * 1024 * 1024;
+}
+
+void TestApiLimits::capSetting()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, cap);
+    std::unique_ptr<EnvSetting> setting;
+    if (!value.isNull())
+        setting = std::make_unique<EnvSetting>("YARD_API_MAX_REPLY_BYTES", value);
+    else {
+        Settings::reload();
+        Api::rebuild();
+    }
+    QCOMPARE(Settings::instance().maxReplyBytes, cap);
+    QCOMPARE(Api::instance().client().options().maxReplyBytes, cap);
+    QCOMPARE(monitoredHttpClient()->options().maxReplyBytes, cap);
+}
+
+void TestApiLimits::consoleLinesCarryNoBody_data()
+{
+    const QByteArray secret = "hunter2-secret";
+    const QByteArray filler(200'000, 'x');
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    for (const int status : {400, 500}) {
+        QTest::addRow("%d small JSON", status)
+            << status << R"({"errors":["Refused"],"password":")" + secret + R"("})";
+        QTest::addRow("%d large JSON", status)
+            << status << R"({"errors":["Refused"],"password":")" + secret + R"(","filler":")" + filler + R"("})";
+        QTest::addRow("%d large text", status) << status << "Authorization: Bearer " + secret + " " + filler;
+    }
+}
+
+void TestApiLimits::consoleLinesCarryNoBody()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    AppFixture app;
+    app.backend().on("POST", "/Equipment/Save", CannedReply::json(status, body));
+    ConsoleCapture console;
+    try {
+        runTask(Api::instance().client().post(QStringLiteral("/Equipment/Save"), "{}"), 5000);
+    } catch (const RequestFailure &) {
+    }
+
+    const QString statusLine = QStringLiteral("Error: Status Code %1, Data: ").arg(status);
+    QVERIFY2(std::any_of(console.lines.cbegin(), console.lines.cend(),
+                         [&](const QString &line) { return line.startsWith(statusLine); }),
+             qPrintable(console.lines.join(QLatin1Char('\n')).left(2000)));
+    for (const QString &line : std::as_const(console.lines)) {
+        QVERIFY2(!line.contains(QLatin1String("hunter2-secret")), qPrintable(line.left(2000)));
+        QVERIFY2(line.size() <= 400, qPrintable(QStringLiteral("a line of %1 characters").arg(line.size())));
+    }
+}
+
+QTEST_MAIN(TestApiLimits)
+#include "tst_api_limits.moc"
