@@ -19,6 +19,8 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QDir>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -74,6 +76,14 @@ AppFixture::AppFixture(bool start)
 
 AppFixture::~AppFixture()
 {
+    // A call this test started and did not wait for (the shell's loads after
+    // a sign-in) ends here, not against the next test's back end, where its
+    // failure would open a dialog over that test's screen.
+    if (QNetworkAccessManager *network = Api::instance().network()) {
+        for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
+            if (reply->isRunning())
+                reply->abort();
+    }
     closeOverlays();
     Registry::instance().clear();
     Navigator::instance().setHost(nullptr);
