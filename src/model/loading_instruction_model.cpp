@@ -129,18 +129,6 @@ boost::json::object loading_instruction::Picture::toJson() const
     return o;
 }
 
-// --- BackPictureClass ------------------------------------------------------
-
-BackPictureClass BackPictureClass::fromJson(const boost::json::value &v)
-{
-    return storedPictureFromJson<BackPictureClass>(v, QStringLiteral("picture"));
-}
-
-boost::json::object BackPictureClass::toJson() const
-{
-    return storedPictureToJson(*this);
-}
-
 // --- Tagging ---------------------------------------------------------------
 
 Tagging Tagging::fromJson(const boost::json::value &v)

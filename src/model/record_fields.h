@@ -1,7 +1,18 @@
 #pragma once
 
-// Readers and writers shared by the transload workspace's records, on top of
+// The records' field tables and the readers and writers they use, on top of
 // the strict readers of utils/json.h.
+//
+// A record lists its fields once, in the order its keys are read and written:
+//
+//     constexpr auto kCargoFields = records::table(
+//         records::field("cargoType", &Cargo::cargoType),
+//         records::field("cbm", &Cargo::cbm), ...);
+//     YARD_RECORD_JSON(Cargo, "cargo", kCargoFields)
+//
+// How a key is read and written follows the member's type (see readField and
+// fieldValue below); a field read otherwise names its own reader and writer
+// with records::custom.
 
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -11,6 +22,8 @@
 #include <QStringView>
 
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace yard::records {
@@ -102,51 +115,55 @@ boost::json::value optRecordValue(const std::optional<T> &record)
     return record->toJson();
 }
 
-// A stored picture: id, type, name, path, who uploaded it and when (sent in
-// UTC, kept as local time). `what` names the object in a parse error.
-template <typename Picture>
-Picture storedPictureFromJson(const boost::json::value &v, const QString &what)
-{
-    const auto &o = json::asObject(v, what);
-    return Picture{
-        json::optText(o, "pictureId"),
-        json::optText(o, "pictureType"),
-        json::optText(o, "pictureName"),
-        json::optText(o, "picturePath"),
-        json::optText(o, "uploadedBy"),
-        optLocalDate(o, "uploadDate"),
-    };
-}
-
-template <typename Picture>
-boost::json::object storedPictureToJson(const Picture &p)
-{
-    boost::json::object o;
-    o.reserve(6);
-    o["pictureId"] = json::toValue(p.pictureId);
-    o["pictureType"] = json::toValue(p.pictureType);
-    o["pictureName"] = json::toValue(p.pictureName);
-    o["picturePath"] = json::toValue(p.picturePath);
-    o["uploadedBy"] = json::toValue(p.uploadedBy);
-    o["uploadDate"] = json::toValue(p.uploadDate);
-    return o;
-}
-
-// --- The envelope of a list reply -------------------------------------------
+// --- Reading and writing by the member's type --------------------------------
 //
-// List replies wrap their rows in the same keys: "success", "errors",
-// optionally "errorDetail", "messages", "totalCount" and "data", read and
-// written in that order. How a key is read follows the type of its member:
+//   std::optional<QString>               a text
 //   std::optional<bool>                  a bool, absent or null gives none
 //   std::optional<boost::json::value>    kept as sent, absent or null gives none
 //   boost::json::value                   kept as sent, absent gives null
 //   std::vector<QString>                 a list of texts
 //   std::optional<JsonNumber>            any number, kept with its kind
 //   std::optional<qint64>                a whole number
+//   std::optional<double>                any number, kept as a real number
+//   std::optional<QDateTime>             a date text sent in UTC, as local time
+//                                        (a text that is not a date gives none)
 //   std::vector<boost::json::value>      a list kept as sent
+//   boost::json::array                   a list kept as sent
 //   std::vector<T>                       a list of records read by T::fromJson
+//   std::optional<T>                     a record read by T::fromJson
 // Absent lists read as empty lists; a value of another type fails naming the
-// key, as the readers above do.
+// key, as the strict readers do. Absent values are written as null.
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<QString> &out)
+{
+    out = json::optText(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<double> &out)
+{
+    const auto n = json::optNumber(o, key);
+    out = n ? std::optional<double>(n->toDouble()) : std::nullopt;
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<QDateTime> &out)
+{
+    out = optLocalDate(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, boost::json::array &out)
+{
+    const boost::json::array *items = json::optArray(o, key);
+    out = items ? boost::json::array(*items, boost::json::storage_ptr()) : boost::json::array();
+}
+
+template <typename T>
+void readField(const boost::json::object &o, std::string_view key, std::optional<T> &out)
+{
+    if (json::optObject(o, key))
+        out = T::fromJson(o.at(boost::json::string_view(key.data(), key.size())));
+    else
+        out = std::nullopt;
+}
 
 inline void readField(const boost::json::object &o, std::string_view key, std::optional<bool> &out)
 {
@@ -189,6 +206,34 @@ void readField(const boost::json::object &o, std::string_view key, std::vector<T
     out = recordList<T>(o, key);
 }
 
+inline boost::json::value fieldValue(const std::optional<QString> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const std::optional<double> &v)
+{
+    if (!v)
+        return nullptr;
+    return *v;
+}
+
+inline boost::json::value fieldValue(const std::optional<QDateTime> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const boost::json::array &v)
+{
+    return v;
+}
+
+template <typename T>
+boost::json::value fieldValue(const std::optional<T> &record)
+{
+    return optRecordValue(record);
+}
+
 inline boost::json::value fieldValue(const std::optional<bool> &v)
 {
     return json::toValue(v);
@@ -229,6 +274,97 @@ boost::json::value fieldValue(const std::vector<T> &v)
 {
     return recordListValue(v);
 }
+
+// --- Field tables -------------------------------------------------------------
+
+// A field read and written by its member's type.
+template <typename Owner, typename Member>
+struct Field
+{
+    std::string_view key;
+    Member Owner::*member;
+
+    template <typename Record>
+    void read(const boost::json::object &o, Record &r) const
+    {
+        records::readField(o, key, r.*member);
+    }
+    template <typename Record>
+    boost::json::value write(const Record &r) const
+    {
+        return records::fieldValue(r.*member);
+    }
+};
+
+// A field with a reader and writer of its own: read(object, key) gives the
+// member, write(member) gives the value.
+template <typename Owner, typename Member, typename Read, typename Write>
+struct CustomField
+{
+    std::string_view key;
+    Member Owner::*member;
+    Read reader;
+    Write writer;
+
+    template <typename Record>
+    void read(const boost::json::object &o, Record &r) const
+    {
+        r.*member = reader(o, key);
+    }
+    template <typename Record>
+    boost::json::value write(const Record &r) const
+    {
+        return writer(r.*member);
+    }
+};
+
+template <typename Owner, typename Member>
+constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member)
+{
+    return {key, member};
+}
+
+template <typename Owner, typename Member, typename Read, typename Write>
+constexpr CustomField<Owner, Member, Read, Write> custom(std::string_view key, Member Owner::*member, Read read,
+                                                         Write write)
+{
+    return {key, member, read, write};
+}
+
+// The fields of a record in key order.
+template <typename... Fields>
+constexpr std::tuple<Fields...> table(Fields... fields)
+{
+    return {fields...};
+}
+
+// Reads the record's keys in table order; the first key that fails names
+// itself. `what` names a value that is not an object.
+template <typename Record, typename... Fields>
+Record readRecord(const boost::json::value &v, const QString &what, const std::tuple<Fields...> &fields)
+{
+    const auto &o = json::asObject(v, what);
+    Record r;
+    std::apply([&](const auto &...f) { (f.read(o, r), ...); }, fields);
+    return r;
+}
+
+// Writes every key of the table in table order, null where a value is absent.
+template <typename Record, typename... Fields>
+boost::json::object writeRecord(const Record &r, const std::tuple<Fields...> &fields)
+{
+    boost::json::object o;
+    o.reserve(sizeof...(Fields));
+    std::apply([&](const auto &...f) { ((o[boost::json::string_view(f.key.data(), f.key.size())] = f.write(r)), ...); },
+               fields);
+    return o;
+}
+
+// --- The envelope of a list reply -------------------------------------------
+//
+// List replies wrap their rows in the same keys: "success", "errors",
+// optionally "errorDetail", "messages", "totalCount" and "data", read and
+// written in that order.
 
 template <typename Reply>
 concept HasErrorDetail = requires(Reply r) { r.errorDetail; };
@@ -275,4 +411,17 @@ boost::json::object replyToJson(const Reply &r)
     boost::json::object T::toJson() const                                                                              \
     {                                                                                                                  \
         return ::yard::records::replyToJson(*this);                                                                    \
+    }
+
+// Defines T::fromJson and T::toJson of a record through its field table.
+// `what` names a value that is not an object. Use it where T is declared
+// (inside its namespace).
+#define YARD_RECORD_JSON(T, what, fields)                                                                              \
+    T T::fromJson(const boost::json::value &v)                                                                         \
+    {                                                                                                                  \
+        return ::yard::records::readRecord<T>(v, QStringLiteral(what), fields);                                        \
+    }                                                                                                                  \
+    boost::json::object T::toJson() const                                                                              \
+    {                                                                                                                  \
+        return ::yard::records::writeRecord(*this, fields);                                                            \
     }
