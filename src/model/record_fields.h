@@ -290,9 +290,9 @@ struct Field
         records::readField(o, key, r.*member);
     }
     template <typename Record>
-    boost::json::value write(const Record &r) const
+    void writeTo(boost::json::object &o, const Record &r) const
     {
-        return records::fieldValue(r.*member);
+        o[boost::json::string_view(key.data(), key.size())] = records::fieldValue(r.*member);
     }
 };
 
@@ -312,9 +312,19 @@ struct CustomField
         r.*member = reader(o, key);
     }
     template <typename Record>
-    boost::json::value write(const Record &r) const
+    void writeTo(boost::json::object &o, const Record &r) const
     {
-        return writer(r.*member);
+        o[boost::json::string_view(key.data(), key.size())] = writer(r.*member);
+    }
+};
+
+// A field that is read but never written (the server's own, not sent back).
+template <typename Inner>
+struct ReadOnlyField : Inner
+{
+    template <typename Record>
+    void writeTo(boost::json::object &, const Record &) const
+    {
     }
 };
 
@@ -329,6 +339,12 @@ constexpr CustomField<Owner, Member, Read, Write> custom(std::string_view key, M
                                                          Write write)
 {
     return {key, member, read, write};
+}
+
+template <typename Inner>
+constexpr ReadOnlyField<Inner> readOnly(Inner field)
+{
+    return {field};
 }
 
 // The fields of a record in key order.
@@ -355,8 +371,7 @@ boost::json::object writeRecord(const Record &r, const std::tuple<Fields...> &fi
 {
     boost::json::object o;
     o.reserve(sizeof...(Fields));
-    std::apply([&](const auto &...f) { ((o[boost::json::string_view(f.key.data(), f.key.size())] = f.write(r)), ...); },
-               fields);
+    std::apply([&](const auto &...f) { (f.writeTo(o, r), ...); }, fields);
     return o;
 }
 
