@@ -1,24 +1,21 @@
 #include "model/packaging_issue.h"
 
+#include "model/record_fields.h"
+
 namespace yard {
 
-using namespace json;
+namespace {
 
-ConfigCache ConfigCache::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("entry"));
-    return ConfigCache{text(o, "type"), optText(o, "id"), optText(o, "name"), optText(o, "description")};
-}
+using records::field;
 
-boost::json::object ConfigCache::toJson() const
-{
-    boost::json::object o;
-    o.reserve(4);
-    o["type"] = toValue(type);
-    o["id"] = toValue(id);
-    o["name"] = toValue(name);
-    o["description"] = toValue(description);
-    return o;
-}
+constexpr auto kConfigCacheFields = records::table(
+    field("type", &ConfigCache::type),
+    field("id", &ConfigCache::id),
+    field("name", &ConfigCache::name),
+    field("description", &ConfigCache::description));
+
+} // namespace
+
+YARD_RECORD_JSON(ConfigCache, "entry", kConfigCacheFields)
 
 } // namespace yard

@@ -117,6 +117,7 @@ boost::json::value optRecordValue(const std::optional<T> &record)
 
 // --- Reading and writing by the member's type --------------------------------
 //
+//   QString, qint64, bool, JsonNumber    required: absent or null fails too
 //   std::optional<QString>               a text
 //   std::optional<bool>                  a bool, absent or null gives none
 //   std::optional<boost::json::value>    kept as sent, absent or null gives none
@@ -133,6 +134,26 @@ boost::json::value optRecordValue(const std::optional<T> &record)
 //   std::optional<T>                     a record read by T::fromJson
 // Absent lists read as empty lists; a value of another type fails naming the
 // key, as the strict readers do. Absent values are written as null.
+
+inline void readField(const boost::json::object &o, std::string_view key, QString &out)
+{
+    out = json::text(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, qint64 &out)
+{
+    out = json::wholeNumber(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, bool &out)
+{
+    out = json::boolean(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, JsonNumber &out)
+{
+    out = json::number(o, key);
+}
 
 inline void readField(const boost::json::object &o, std::string_view key, std::optional<QString> &out)
 {
@@ -204,6 +225,26 @@ template <typename T>
 void readField(const boost::json::object &o, std::string_view key, std::vector<T> &out)
 {
     out = recordList<T>(o, key);
+}
+
+inline boost::json::value fieldValue(const QString &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(qint64 v)
+{
+    return std::int64_t(v);
+}
+
+inline boost::json::value fieldValue(bool v)
+{
+    return v;
+}
+
+inline boost::json::value fieldValue(const JsonNumber &v)
+{
+    return v.toJson();
 }
 
 inline boost::json::value fieldValue(const std::optional<QString> &v)
