@@ -41,21 +41,11 @@ struct BookingRecord
 
     static constexpr auto fields()
     {
-        using records::field;
         using B = BookingRecord;
-        return records::table(field("id", &B::id), field("bookingId", &B::bookingId),
-                              field("bookingNumber", &B::bookingNumber), field("customer", &B::customer),
-                              field("isFlexContainer", &B::isFlexContainer), field("shippingLine", &B::shippingLine),
-                              field("priority", &B::priority), field("forwarder", &B::forwarder),
-                              field("bookingType", &B::bookingType), field("containerSizes", &B::containerSizes),
-                              field("vesselName", &B::vesselName), field("voyageNumber", &B::voyageNumber),
-                              field("documentCutOffDate", &B::documentCutOffDate),
-                              field("latestReceivingDate", &B::latestReceivingDate),
-                              field("terminalName", &B::terminalName), field("destination", &B::destination),
-                              field("status", &B::status),
-                              field("quantityOfContainerRequested", &B::quantityOfContainerRequested),
-                              field("quantityOfContainerAssigned", &B::quantityOfContainerAssigned),
-                              field("loadedContainersAmount", &B::loadedContainersAmount));
+        return YARD_FIELDS(B, id, bookingId, bookingNumber, customer, isFlexContainer, shippingLine, priority,
+            forwarder, bookingType, containerSizes, vesselName, voyageNumber, documentCutOffDate,
+            latestReceivingDate, terminalName, destination, status, quantityOfContainerRequested,
+            quantityOfContainerAssigned, loadedContainersAmount);
     }
 
     static BookingRecord fromJson(const boost::json::value &v)

@@ -34,15 +34,9 @@ struct CargoRecord
 
     static constexpr auto fields()
     {
-        using records::field;
         using C = CargoRecord;
-        return records::table(field("cargoType", &C::cargoType), field("commodityType", &C::commodityType),
-                              field("commodity", &C::commodity), field("grade", &C::grade),
-                              field("lotNumber", &C::lotNumber), field("customerName", &C::customerName),
-                              field("commoditySpecification", &C::commoditySpecification), field("cbm", &C::cbm),
-                              field("cargoAmount", &C::cargoAmount), field("grossWeight", &C::grossWeight),
-                              field("cargoWeight", &C::cargoWeight), field("weightUnit", &C::weightUnit),
-                              field("packageWeight", &C::packageWeight));
+        return YARD_FIELDS(C, cargoType, commodityType, commodity, grade, lotNumber, customerName,
+            commoditySpecification, cbm, cargoAmount, grossWeight, cargoWeight, weightUnit, packageWeight);
     }
 
     static CargoRecord fromJson(const boost::json::value &v)
@@ -70,7 +64,7 @@ struct Cargo : CargoRecord<double, boost::json::value>
 
     static constexpr auto fields()
     {
-        return std::tuple_cat(CargoRecord::fields(), records::table(records::field("cargoId", &Cargo::cargoId)));
+        return records::table(CargoRecord::fields(), YARD_FIELDS(Cargo, cargoId));
     }
 
     static Cargo fromJson(const boost::json::value &v)

@@ -6,13 +6,8 @@ namespace yard::booking_model {
 
 namespace {
 
-using records::field;
-
-constexpr auto kContainerSizeFields = records::table(
-    field("code", &ContainerSize::code),
-    field("name", &ContainerSize::name),
-    field("quantityOfContainerRequested", &ContainerSize::quantityOfContainerRequested),
-    field("quantityOfContainerAssigned", &ContainerSize::quantityOfContainerAssigned));
+constexpr auto kContainerSizeFields = YARD_FIELDS(ContainerSize, code, name, quantityOfContainerRequested,
+    quantityOfContainerAssigned);
 
 } // namespace
 

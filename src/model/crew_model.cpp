@@ -6,14 +6,7 @@ namespace yard {
 
 namespace {
 
-using records::field;
-
-constexpr auto kCrewFields = records::table(
-    field("profileId", &CrewModel::profileId),
-    field("userId", &CrewModel::userId),
-    field("fullName", &CrewModel::fullName),
-    field("aliasName", &CrewModel::aliasName),
-    field("workType", &CrewModel::workType));
+constexpr auto kCrewFields = YARD_FIELDS(CrewModel, profileId, userId, fullName, aliasName, workType);
 
 } // namespace
 

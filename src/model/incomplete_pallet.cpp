@@ -7,7 +7,6 @@ namespace yard {
 namespace {
 
 using records::custom;
-using records::field;
 using Datum = IncompletePalletDatum;
 using Reply = IncompletePallet;
 
@@ -27,16 +26,8 @@ boost::json::value dateInValue(const QDateTime &date)
 }
 
 constexpr auto kDatumFields = records::table(
-    field("cargoInventoryId", &Datum::cargoInventoryId),
-    field("palletNumber", &Datum::palletNumber),
-    field("yardLocation", &Datum::yardLocation),
-    field("locationType", &Datum::locationType),
-    field("locationCode", &Datum::locationCode),
-    field("bagsPerPallet", &Datum::bagsPerPallet),
-    field("sourceNumber", &Datum::sourceNumber),
-    field("commodityName", &Datum::commodityName),
-    field("grade", &Datum::grade),
-    field("lotNumber", &Datum::lotNumber),
+    YARD_FIELDS(Datum, cargoInventoryId, palletNumber, yardLocation, locationType, locationCode, bagsPerPallet,
+        sourceNumber, commodityName, grade, lotNumber),
     custom("dateIn", &Datum::dateIn, &dateIn, &dateInValue));
 
 // A list that must be present (it may be empty).
@@ -57,11 +48,9 @@ boost::json::value listValue(const std::vector<T> &items)
 
 // Unlike the other list replies, this one requires its envelope.
 constexpr auto kReplyFields = records::table(
-    field("success", &Reply::success),
-    field("errors", &Reply::errors),
-    field("errorDetail", &Reply::errorDetail),
+    YARD_FIELDS(Reply, success, errors, errorDetail),
     custom("messages", &Reply::messages, &requiredList<QString>, &listValue<QString>),
-    field("totalCount", &Reply::totalCount),
+    YARD_FIELDS(Reply, totalCount),
     custom("data", &Reply::data, &requiredList<IncompletePalletDatum>, &listValue<IncompletePalletDatum>));
 
 } // namespace

@@ -133,23 +133,16 @@ using records::readOnly;
 using LoadingPicture = loading_instruction::Picture;
 using Datum = LoadingInstructionDatum;
 
-constexpr auto kPictureFields = records::table(
-    field("extraPicturesId", &LoadingPicture::extraPicturesId),
-    field("pictureDescription", &LoadingPicture::pictureDescription),
-    field("pictureAmount", &LoadingPicture::pictureAmount));
+constexpr auto kPictureFields = YARD_FIELDS(LoadingPicture, extraPicturesId, pictureDescription, pictureAmount);
 
-constexpr auto kTaggingFields = records::table(field("taggingType", &Tagging::taggingType),
-                                               nested("frontPicture", &Tagging::frontPicture),
-                                               nested("backPicture", &Tagging::backPicture));
+constexpr auto kTaggingFields = records::table(
+    YARD_FIELDS(Tagging, taggingType),
+    nested("frontPicture", &Tagging::frontPicture),
+    nested("backPicture", &Tagging::backPicture));
 
 constexpr auto kAdditionalServiceFields = records::table(
     nested("taggingService", &AdditionalService::taggingService),
-    field("silicaGelPackQty", &AdditionalService::silicaGelPackQty),
-    field("rebag", &AdditionalService::rebag),
-    field("debag", &AdditionalService::debag),
-    field("unitCount", &AdditionalService::unitCount),
-    field("sorting", &AdditionalService::sorting),
-    field("pictures", &AdditionalService::pictures),
+    YARD_FIELDS(AdditionalService, silicaGelPackQty, rebag, debag, unitCount, sorting, pictures),
     // Read leniently: see CustomizableLabel::fromJson.
     custom(
         "customizableLabel", &AdditionalService::customizableLabel,
@@ -159,92 +152,38 @@ constexpr auto kAdditionalServiceFields = records::table(
         },
         &records::optRecordValue<CustomizableLabel>));
 
-constexpr auto kQualityAssuranceFields = records::table(
-    field("qualityAssuranceId", &QualityAssurance::qualityAssuranceId),
-    field("serviceProvider", &QualityAssurance::serviceProvider),
-    field("serviceType", &QualityAssurance::serviceType),
-    field("samplingAmount", &QualityAssurance::samplingAmount));
+constexpr auto kQualityAssuranceFields = YARD_FIELDS(QualityAssurance, qualityAssuranceId, serviceProvider,
+    serviceType, samplingAmount);
 
-constexpr auto kInstructionFields = records::table(
-    field("palletInstructionId", &Instruction::palletInstructionId),
-    field("palletQty", &Instruction::palletQty),
-    field("packagingQty", &Instruction::packagingQty));
+constexpr auto kInstructionFields = YARD_FIELDS(Instruction, palletInstructionId, palletQty, packagingQty);
 
 constexpr auto kPackagingInfoFields = records::table(
-    field("packagingOwner", &PackagingInfo::packagingOwner),
-    field("packagingType", &PackagingInfo::packagingType),
+    YARD_FIELDS(PackagingInfo, packagingOwner, packagingType),
     custom("packagingWeight", &PackagingInfo::packagingWeight, &lenientReal,
            [](const std::optional<JsonNumber> &v) { return toValue(v); }),
-    field("packagingCapacity", &PackagingInfo::packagingCapacity),
-    field("weightUnit", &PackagingInfo::weightUnit),
-    field("isFromInventory", &PackagingInfo::isFromInventory),
-    field("packagingId", &PackagingInfo::packagingId),
-    field("packagingMaterial", &PackagingInfo::packagingMaterial),
-    field("width", &PackagingInfo::width),
-    field("length", &PackagingInfo::length),
-    field("height", &PackagingInfo::height),
-    field("sizeUnit", &PackagingInfo::sizeUnit),
-    field("packagingColor", &PackagingInfo::packagingColor));
+    YARD_FIELDS(PackagingInfo, packagingCapacity, weightUnit, isFromInventory, packagingId, packagingMaterial,
+        width, length, height, sizeUnit, packagingColor));
 
-constexpr auto kPalletInfoFields = records::table(
-    field("isFromInventory", &PalletInfo::isFromInventory),
-    field("palletId", &PalletInfo::palletId),
-    field("palletOwner", &PalletInfo::palletOwner),
-    field("palletType", &PalletInfo::palletType),
-    field("palletWeight", &PalletInfo::palletWeight),
-    field("palletCapacity", &PalletInfo::palletCapacity),
-    field("weightUnit", &PalletInfo::weightUnit),
-    field("material", &PalletInfo::material),
-    field("width", &PalletInfo::width),
-    field("length", &PalletInfo::length),
-    field("height", &PalletInfo::height),
-    field("sizeUnit", &PalletInfo::sizeUnit),
-    field("color", &PalletInfo::color),
-    field("stackable", &PalletInfo::stackable),
-    field("rackable", &PalletInfo::rackable),
-    field("spillContainment", &PalletInfo::spillContainment),
-    field("skidMates", &PalletInfo::skidMates),
-    field("heatTreated", &PalletInfo::heatTreated),
-    field("instructions", &PalletInfo::instructions));
+constexpr auto kPalletInfoFields = YARD_FIELDS(PalletInfo, isFromInventory, palletId, palletOwner, palletType,
+    palletWeight, palletCapacity, weightUnit, material, width, length, height, sizeUnit, color, stackable, rackable,
+    spillContainment, skidMates, heatTreated, instructions);
 
-constexpr auto kCargoAssignedFields = records::table(
-    field("equipmentId", &CargoAssigned::equipmentId),
-    field("equipmentNumber", &CargoAssigned::equipmentNumber),
-    field("cargoId", &CargoAssigned::cargoId),
-    field("cargoType", &CargoAssigned::cargoType),
-    field("commodityType", &CargoAssigned::commodityType),
-    field("commodityName", &CargoAssigned::commodityName),
-    field("grade", &CargoAssigned::grade),
-    field("lotNumber", &CargoAssigned::lotNumber),
-    field("totalAssigned", &CargoAssigned::totalAssigned),
-    field("cargoWeight", &CargoAssigned::cargoWeight));
+constexpr auto kCargoAssignedFields = YARD_FIELDS(CargoAssigned, equipmentId, equipmentNumber, cargoId, cargoType,
+    commodityType, commodityName, grade, lotNumber, totalAssigned, cargoWeight);
 
 // The order number and the shipper are the server's: read, never sent back.
 constexpr auto kDatumFields = records::table(
-    field("transloadOrderId", &Datum::transloadOrderId),
-    field("loadingInstructionId", &Datum::loadingInstructionId),
+    YARD_FIELDS(Datum, transloadOrderId, loadingInstructionId),
     readOnly(field("transloadOrderNumber", &Datum::transloadOrderNumber)),
-    field("transloadType", &Datum::transloadType),
-    field("isIntoStorage", &Datum::isIntoStorage),
-    field("loadingInstructionStorageNumber", &Datum::loadingInstructionStorageNumber),
-    field("commodityType", &Datum::commodityType),
-    field("commodity", &Datum::commodity),
-    field("commoditySpecification", &Datum::commoditySpecification),
-    field("grade", &Datum::grade),
-    field("lotNumber", &Datum::lotNumber),
-    field("amountRequest", &Datum::amountRequest),
-    field("amountValue", &Datum::amountValue),
+    YARD_FIELDS(Datum, transloadType, isIntoStorage, loadingInstructionStorageNumber, commodityType, commodity,
+        commoditySpecification, grade, lotNumber, amountRequest, amountValue),
     readOnly(field("shipper", &Datum::shipper)),
     custom(
         "specialLoadLimit", &Datum::specialLoadLimit,
         [](const object &o, std::string_view key) { return optNumber(o, key).value_or(JsonNumber::whole(0)); },
         [](const JsonNumber &n) { return n.toJson(); }),
-    field("bagWeight", &Datum::bagWeight),
-    field("palletRequired", &Datum::palletRequired),
-    field("packagingRequired", &Datum::packagingRequired),
-    field("tagRequired", &Datum::tagRequired),
-    field("qualityAssuranceRequired", &Datum::qualityAssuranceRequired),
-    field("additionalServiceRequired", &Datum::additionalServiceRequired),
+    YARD_FIELDS(Datum, bagWeight, palletRequired, packagingRequired, tagRequired, qualityAssuranceRequired,
+        additionalServiceRequired),
     // Older replies name it customLabelRequired.
     custom(
         "customizableLabelRequired", &Datum::customizableLabelRequired,
@@ -253,18 +192,16 @@ constexpr auto kDatumFields = records::table(
             return flag ? flag : optBool(o, "customLabelRequired");
         },
         [](const std::optional<bool> &v) { return toValue(v); }),
-    field("dunnageServiceRequired", &Datum::dunnageServiceRequired),
+    YARD_FIELDS(Datum, dunnageServiceRequired),
     nested("packagingInfo", &Datum::packagingInfo),
     nested("palletInfo", &Datum::palletInfo),
-    field("qualityAssurance", &Datum::qualityAssurance),
+    YARD_FIELDS(Datum, qualityAssurance),
     nested("additionalService", &Datum::additionalService),
     custom("dunnageService", &Datum::dunnageService,
            [](const object &o, std::string_view) { return readDunnage(o); }, &dunnageValue),
-    field("specialNote", &Datum::specialNote),
-    field("notes", &Datum::notes),
+    YARD_FIELDS(Datum, specialNote, notes),
     nested("tagging", &Datum::tagging),
-    field("actionsRequired", &Datum::actionsRequired),
-    field("cargoAssignedList", &Datum::cargoAssignedList));
+    YARD_FIELDS(Datum, actionsRequired, cargoAssignedList));
 
 } // namespace
 

@@ -8,50 +8,15 @@ namespace material_inventory {
 
 namespace {
 
-using records::field;
+constexpr auto kPictureFields = YARD_FIELDS(Picture, pictureName, picturePath, uploadedBy, uploadDate);
 
-constexpr auto kPictureFields = records::table(
-    field("pictureName", &Picture::pictureName),
-    field("picturePath", &Picture::picturePath),
-    field("uploadedBy", &Picture::uploadedBy),
-    field("uploadDate", &Picture::uploadDate));
-
-constexpr auto kNotesListFields = records::table(
-    field("note", &NotesList::note),
-    field("createdBy", &NotesList::createdBy),
-    field("createdAt", &NotesList::createdAt));
+constexpr auto kNotesListFields = YARD_FIELDS(NotesList, note, createdBy, createdAt);
 
 constexpr auto kDatumFields = records::table(
-    field("id", &Datum::id),
-    field("item", &Datum::item),
-    field("type", &Datum::type),
-    field("itemId", &Datum::itemId),
-    field("sku", &Datum::sku),
-    field("owner", &Datum::owner),
-    field("yardLocation", &Datum::yardLocation),
-    field("locationType", &Datum::locationType),
-    field("locationCode", &Datum::locationCode),
-    field("beginningAmount", &Datum::beginningAmount),
-    field("remainingAmount", &Datum::remainingAmount),
-    field("availableAmount", &Datum::availableAmount),
-    field("height", &Datum::height),
-    field("width", &Datum::width),
-    field("length", &Datum::length),
-    field("weight", &Datum::weight),
-    field("weightUnit", &Datum::weightUnit),
-    field("sizeUnit", &Datum::sizeUnit),
-    field("supplier", &Datum::supplier),
-    field("packagingMaterial", &Datum::packagingMaterial),
-    field("packagingColor", &Datum::packagingColor),
-    field("printedText", &Datum::printedText),
-    field("picture", &Datum::picture),
-    field("reservedItems", &Datum::reservedItems),
-    field("transactions", &Datum::transactions),
-    field("notesList", &Datum::notesList),
-    field("createdDate", &Datum::createdDate),
-    field("createdBy", &Datum::createdBy),
-    field("lastModifiedBy", &Datum::lastModifiedBy),
-    field("lastModifiedDate", &Datum::lastModifiedDate),
+    YARD_FIELDS(Datum, id, item, type, itemId, sku, owner, yardLocation, locationType, locationCode,
+        beginningAmount, remainingAmount, availableAmount, height, width, length, weight, weightUnit, sizeUnit,
+        supplier, packagingMaterial, packagingColor, printedText, picture, reservedItems, transactions, notesList,
+        createdDate, createdBy, lastModifiedBy, lastModifiedDate),
     // A real number, 0 when absent.
     records::custom(
         "weightCapacity", &Datum::weightCapacity,
@@ -68,24 +33,9 @@ YARD_RECORD_JSON(NotesList, "notesList", kNotesListFields)
 
 namespace {
 
-constexpr auto kTransactionFields = records::table(
-    records::field("transactionType", &Transaction::transactionType),
-    records::field("transactionDate", &Transaction::transactionDate),
-    records::field("palletAmount", &Transaction::palletAmount),
-    records::field("amount", &Transaction::amount),
-    records::field("totalNetWeight", &Transaction::totalNetWeight),
-    records::field("equipmentId", &Transaction::equipmentId),
-    records::field("equipmentType", &Transaction::equipmentType),
-    records::field("equipmentNumber", &Transaction::equipmentNumber),
-    records::field("transloadTransactionId", &Transaction::transloadTransactionId),
-    records::field("transloadOrderId", &Transaction::transloadOrderId),
-    records::field("orderNumber", &Transaction::orderNumber),
-    records::field("customer", &Transaction::customer),
-    records::field("bookingId", &Transaction::bookingId),
-    records::field("bookingNumber", &Transaction::bookingNumber),
-    records::field("writeOffReason", &Transaction::writeOffReason),
-    records::field("createdBy", &Transaction::createdBy),
-    records::field("createdDate", &Transaction::createdDate));
+constexpr auto kTransactionFields = YARD_FIELDS(Transaction, transactionType, transactionDate, palletAmount, amount,
+    totalNetWeight, equipmentId, equipmentType, equipmentNumber, transloadTransactionId, transloadOrderId,
+    orderNumber, customer, bookingId, bookingNumber, writeOffReason, createdBy, createdDate);
 
 } // namespace
 

@@ -6,26 +6,11 @@ namespace yard {
 
 namespace {
 
-using records::field;
 using D = OutboundEquipementDatum;
 
-constexpr auto kOutboundFields = records::table(
-    field("equipmentId", &D::equipmentId),
-    field("bookingId", &D::bookingId),
-    field("equipmentNumber", &D::equipmentNumber),
-    field("shippingLine", &D::shippingLine),
-    field("lastLocation", &D::lastLocation),
-    field("sealNumber", &D::sealNumber),
-    field("maxWeight", &D::maxWeight),
-    field("equipmentSize", &D::equipmentSize),
-    field("tareWeight", &D::tareWeight),
-    field("scaledTare", &D::scaledTare),
-    field("loadedAmount", &D::loadedAmount),
-    field("netWeight", &D::netWeight),
-    field("equipmentStatus", &D::equipmentStatus),
-    field("pictures", &D::pictures),
-    field("takenPictures", &D::takenPictures),
-    field("actionsRequired", &D::actionsRequired));
+constexpr auto kOutboundFields = YARD_FIELDS(D, equipmentId, bookingId, equipmentNumber, shippingLine, lastLocation,
+    sealNumber, maxWeight, equipmentSize, tareWeight, scaledTare, loadedAmount, netWeight, equipmentStatus,
+    pictures, takenPictures, actionsRequired);
 
 } // namespace
 

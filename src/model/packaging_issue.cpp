@@ -6,13 +6,7 @@ namespace yard {
 
 namespace {
 
-using records::field;
-
-constexpr auto kConfigCacheFields = records::table(
-    field("type", &ConfigCache::type),
-    field("id", &ConfigCache::id),
-    field("name", &ConfigCache::name),
-    field("description", &ConfigCache::description));
+constexpr auto kConfigCacheFields = YARD_FIELDS(ConfigCache, type, id, name, description);
 
 } // namespace
 

@@ -5,14 +5,13 @@
 //
 // A record lists its fields once, in the order its keys are read and written:
 //
-//     constexpr auto kCargoFields = records::table(
-//         records::field("cargoType", &Cargo::cargoType),
-//         records::field("cbm", &Cargo::cbm), ...);
+//     constexpr auto kCargoFields = YARD_FIELDS(Cargo, cargoType, commodityType, cbm, ...);
 //     YARD_RECORD_JSON(Cargo, "cargo", kCargoFields)
 //
-// How a key is read and written follows the member's type (see readField and
-// fieldValue below); a field read otherwise names its own reader and writer
-// with records::custom.
+// Each key is its member's name. How a key is read and written follows the
+// member's type (see readField and fieldValue below); a field read otherwise
+// names its own reader and writer with records::custom, and its table joins
+// the pieces in key order with std::tuple_cat.
 
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -20,6 +19,11 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+
+#include <boost/preprocessor/punctuation/comma_if.hpp>
+#include <boost/preprocessor/seq/for_each_i.hpp>
+#include <boost/preprocessor/stringize.hpp>
+#include <boost/preprocessor/variadic/to_seq.hpp>
 
 #include <optional>
 #include <string_view>
@@ -388,11 +392,24 @@ constexpr ReadOnlyField<Inner> readOnly(Inner field)
     return {field};
 }
 
-// The fields of a record in key order.
-template <typename... Fields>
-constexpr std::tuple<Fields...> table(Fields... fields)
+template <typename Field>
+constexpr std::tuple<Field> asFields(Field field)
 {
-    return {fields...};
+    return {field};
+}
+
+template <typename... Fields>
+constexpr std::tuple<Fields...> asFields(std::tuple<Fields...> fields)
+{
+    return fields;
+}
+
+// The fields of a record in key order: single fields and runs of fields
+// (YARD_FIELDS) joined into one table.
+template <typename... Parts>
+constexpr auto table(Parts... parts)
+{
+    return std::tuple_cat(asFields(parts)...);
 }
 
 // Reads the record's keys in table order; the first key that fails names
@@ -468,6 +485,13 @@ boost::json::object replyToJson(const Reply &r)
     {                                                                                                                  \
         return ::yard::records::replyToJson(*this);                                                                    \
     }
+
+// The fields of T named by its members, in the order given: each key is the
+// member's name. T must be a name without commas (an alias for a template).
+#define YARD_FIELDS(T, ...)                                                                                            \
+    ::yard::records::table(BOOST_PP_SEQ_FOR_EACH_I(YARD_FIELDS_ONE, T, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__)))
+#define YARD_FIELDS_ONE(r, T, i, member)                                                                               \
+    BOOST_PP_COMMA_IF(i)::yard::records::field(BOOST_PP_STRINGIZE(member), &T::member)
 
 // Defines T::fromJson and T::toJson of a record through its field table.
 // `what` names a value that is not an object. Use it where T is declared

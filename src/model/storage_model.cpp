@@ -6,20 +6,9 @@ namespace yard {
 
 namespace {
 
-constexpr auto kStorageDatumFields = records::table(
-    records::field("cargoInventoryId", &StorageDatum::cargoInventoryId),
-    records::field("commodityType", &StorageDatum::commodityType),
-    records::field("commodityName", &StorageDatum::commodityName),
-    records::field("commodityGrade", &StorageDatum::commodityGrade),
-    records::field("lotNumber", &StorageDatum::lotNumber),
-    records::field("transloadType", &StorageDatum::transloadType),
-    records::field("customer", &StorageDatum::customer),
-    records::field("equipmentId", &StorageDatum::equipmentId),
-    records::field("yardLocation", &StorageDatum::yardLocation),
-    records::field("locationType", &StorageDatum::locationType),
-    records::field("locationCode", &StorageDatum::locationCode),
-    records::field("remainingAmount", &StorageDatum::remainingAmount),
-    records::field("sourceNumber", &StorageDatum::sourceNumber));
+constexpr auto kStorageDatumFields = YARD_FIELDS(StorageDatum, cargoInventoryId, commodityType, commodityName,
+    commodityGrade, lotNumber, transloadType, customer, equipmentId, yardLocation, locationType, locationCode,
+    remainingAmount, sourceNumber);
 
 } // namespace
 

@@ -6,14 +6,8 @@ namespace yard {
 
 namespace {
 
-using records::field;
-
-constexpr auto kStoredPictureFields = records::table(field("pictureId", &StoredPicture::pictureId),
-                                                     field("pictureType", &StoredPicture::pictureType),
-                                                     field("pictureName", &StoredPicture::pictureName),
-                                                     field("picturePath", &StoredPicture::picturePath),
-                                                     field("uploadedBy", &StoredPicture::uploadedBy),
-                                                     field("uploadDate", &StoredPicture::uploadDate));
+constexpr auto kStoredPictureFields = YARD_FIELDS(StoredPicture, pictureId, pictureType, pictureName, picturePath,
+    uploadedBy, uploadDate);
 
 } // namespace
 

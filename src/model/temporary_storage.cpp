@@ -10,8 +10,7 @@ namespace temporary_storage {
 
 namespace {
 
-constexpr auto kPalletFields = records::table(records::field("palletNumber", &Pallet::palletNumber),
-                                              records::field("temporaryTransactionId", &Pallet::temporaryTransactionId));
+constexpr auto kPalletFields = YARD_FIELDS(Pallet, palletNumber, temporaryTransactionId);
 
 } // namespace
 
@@ -60,22 +59,13 @@ boost::json::value palletsValue(const PalletGroups &pallets)
 }
 
 constexpr auto kDatumFields = records::table(
-    records::field("transloadOrderId", &Datum::transloadOrderId),
-    records::field("loadingInstructionId", &Datum::loadingInstructionId),
-    records::field("inboundEquipmentId", &Datum::inboundEquipmentId),
-    records::field("inboundEquipmentNumber", &Datum::inboundEquipmentNumber),
-    records::field("customer", &Datum::customer),
-    records::field("commodity", &Datum::commodity),
-    records::field("grade", &Datum::grade),
-    records::field("lotNumber", &Datum::lotNumber),
-    records::field("palletAmount", &Datum::palletAmount),
-    records::field("bagAmount", &Datum::bagAmount),
+    YARD_FIELDS(Datum, transloadOrderId, loadingInstructionId, inboundEquipmentId, inboundEquipmentNumber, customer,
+        commodity, grade, lotNumber, palletAmount, bagAmount),
     // Labels of pallet groups; required.
     records::custom(
         "pallets", &Datum::pallets, [](const boost::json::object &o, std::string_view) { return readPallets(o); },
         palletsValue),
-    records::field("bagAmountFirstInbound", &Datum::bagAmountFirstInbound),
-    records::field("bagAmountSecondInbound", &Datum::bagAmountSecondInbound));
+    YARD_FIELDS(Datum, bagAmountFirstInbound, bagAmountSecondInbound));
 
 } // namespace
 

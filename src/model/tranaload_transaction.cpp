@@ -9,17 +9,9 @@ using namespace records;
 
 namespace {
 
-constexpr auto kTransloadTransactionDatumFields = records::table(
-    records::field("transloadOrderId", &TransloadTransactionDatum::transloadOrderId),
-    records::field("loadingInstructionId", &TransloadTransactionDatum::loadingInstructionId),
-    records::field("transloadTransactionId", &TransloadTransactionDatum::transloadTransactionId),
-    records::field("inboundEquipmentCode", &TransloadTransactionDatum::inboundEquipmentCode),
-    records::field("outboundEquipmentCode", &TransloadTransactionDatum::outboundEquipmentCode),
-    records::field("transactionDate", &TransloadTransactionDatum::transactionDate),
-    records::field("sealNumber", &TransloadTransactionDatum::sealNumber),
-    records::field("employees", &TransloadTransactionDatum::employees),
-    records::field("amount", &TransloadTransactionDatum::amount),
-    records::field("palletNumbers", &TransloadTransactionDatum::palletNumbers));
+constexpr auto kTransloadTransactionDatumFields = YARD_FIELDS(TransloadTransactionDatum, transloadOrderId,
+    loadingInstructionId, transloadTransactionId, inboundEquipmentCode, outboundEquipmentCode, transactionDate,
+    sealNumber, employees, amount, palletNumbers);
 
 } // namespace
 
