@@ -18,6 +18,7 @@
 #include "model/temporary_storage.h"
 #include "model/tranaload_transaction.h"
 #include "model/transload_booking.h"
+#include "model/user.h"
 #include "utils/json.h"
 
 #include <QTest>
@@ -58,6 +59,7 @@ const std::map<QString, RoundTrip> &recordsByName()
         {"MaterialDatum", roundTripOf<material_inventory::Datum>()},
         {"CrewModel", roundTripOf<CrewModel>()},
         {"ConfigCache", roundTripOf<ConfigCache>()},
+        {"Ability", roundTripOf<Ability>()},
         {"IncompletePallet", roundTripOf<IncompletePallet>()},
         {"LoadingInstructionDatum", roundTripOf<LoadingInstructionDatum>()},
     };
@@ -350,6 +352,12 @@ void TestRecordTables::writesBack_data()
     row("lookup entry", "ConfigCache",
         R"({"description":"D","name":"N","id":"I","type":"T"})",
         R"({"type":"T","id":"I","name":"N","description":"D"})");
+    row("ability", "Ability",
+        R"({"subject":"Inbound","action":"read"})",
+        R"({"action":"read","subject":"Inbound"})");
+    row("ability, empty", "Ability",
+        R"({})",
+        R"({"action":null,"subject":null})");
     row("incomplete pallets", "IncompletePallet",
         R"({"data":[{"dateIn":"2024-03-05T14:07:00","lotNumber":"L","grade":"G","commodityName":"C","sourceNumber":"S",)"
         R"("bagsPerPallet":40,"locationCode":"LC","locationType":"LT","yardLocation":"Y","palletNumber":"P",)"
