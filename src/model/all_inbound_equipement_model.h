@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/stored_picture.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -13,19 +14,7 @@ namespace yard {
 namespace all_inbound_equipement_model {
 
 // A stored picture of an inbound equipment.
-struct Picture
-{
-    std::optional<QString> pictureId;
-    std::optional<QString> pictureType;
-    std::optional<QString> pictureName;
-    std::optional<QString> picturePath;
-    std::optional<QString> uploadedBy;
-    std::optional<QDateTime> uploadDate;
-
-    static Picture fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const Picture &, const Picture &) = default;
-};
+using Picture = StoredPicture;
 
 } // namespace all_inbound_equipement_model
 

@@ -1,70 +1,68 @@
 #pragma once
 
-// The fields of a booking row. The booking fetch and the transload order's
-// booking list send the same keys in the same order; their records differ only
-// in how the counts are kept (any number or a whole number), which the count
-// members' types decide.
+// One booking row. The booking fetch and the transload order's booking list
+// send the same keys in the same order; their records differ only in how the
+// counts are kept (any number, or a whole number), which `Count` decides.
 
 #include "model/container_size.h"
 #include "model/record_fields.h"
 
-namespace yard::records {
+#include <QDateTime>
+#include <QString>
 
-template <typename Booking>
-Booking bookingFromJson(const boost::json::value &v)
+#include <optional>
+#include <vector>
+
+namespace yard {
+
+template <typename Count>
+struct BookingRecord
 {
-    const auto &o = json::asObject(v, QStringLiteral("data"));
-    Booking b;
-    b.id = json::optText(o, "id");
-    b.bookingId = json::optText(o, "bookingId");
-    b.bookingNumber = json::optText(o, "bookingNumber");
-    b.customer = json::optText(o, "customer");
-    b.isFlexContainer = json::optBool(o, "isFlexContainer");
-    b.shippingLine = json::optText(o, "shippingLine");
-    records::readField(o, "priority", b.priority);
-    b.forwarder = json::optText(o, "forwarder");
-    b.bookingType = json::optText(o, "bookingType");
-    b.containerSizes = recordList<booking_model::ContainerSize>(o, "containerSizes");
-    b.vesselName = json::optText(o, "vesselName");
-    b.voyageNumber = json::optText(o, "voyageNumber");
-    b.documentCutOffDate = optLocalDate(o, "documentCutOffDate");
-    b.latestReceivingDate = optLocalDate(o, "latestReceivingDate");
-    b.terminalName = json::optText(o, "terminalName");
-    b.destination = json::optText(o, "destination");
-    b.status = json::optText(o, "status");
-    records::readField(o, "quantityOfContainerRequested", b.quantityOfContainerRequested);
-    records::readField(o, "quantityOfContainerAssigned", b.quantityOfContainerAssigned);
-    records::readField(o, "loadedContainersAmount", b.loadedContainersAmount);
-    return b;
-}
+    std::optional<QString> id;
+    std::optional<QString> bookingId;
+    std::optional<QString> bookingNumber;
+    std::optional<QString> customer;
+    std::optional<bool> isFlexContainer;
+    std::optional<QString> shippingLine;
+    std::optional<Count> priority;
+    std::optional<QString> forwarder;
+    std::optional<QString> bookingType;
+    std::vector<booking_model::ContainerSize> containerSizes;
+    std::optional<QString> vesselName;
+    std::optional<QString> voyageNumber;
+    std::optional<QDateTime> documentCutOffDate;
+    std::optional<QDateTime> latestReceivingDate;
+    std::optional<QString> terminalName;
+    std::optional<QString> destination;
+    std::optional<QString> status;
+    std::optional<Count> quantityOfContainerRequested;
+    std::optional<Count> quantityOfContainerAssigned;
+    std::optional<Count> loadedContainersAmount;
 
-template <typename Booking>
-boost::json::object bookingToJson(const Booking &b)
-{
-    using json::toValue;
-    boost::json::object o;
-    o.reserve(20);
-    o["id"] = toValue(b.id);
-    o["bookingId"] = toValue(b.bookingId);
-    o["bookingNumber"] = toValue(b.bookingNumber);
-    o["customer"] = toValue(b.customer);
-    o["isFlexContainer"] = toValue(b.isFlexContainer);
-    o["shippingLine"] = toValue(b.shippingLine);
-    o["priority"] = toValue(b.priority);
-    o["forwarder"] = toValue(b.forwarder);
-    o["bookingType"] = toValue(b.bookingType);
-    o["containerSizes"] = recordListValue(b.containerSizes);
-    o["vesselName"] = toValue(b.vesselName);
-    o["voyageNumber"] = toValue(b.voyageNumber);
-    o["documentCutOffDate"] = toValue(b.documentCutOffDate);
-    o["latestReceivingDate"] = toValue(b.latestReceivingDate);
-    o["terminalName"] = toValue(b.terminalName);
-    o["destination"] = toValue(b.destination);
-    o["status"] = toValue(b.status);
-    o["quantityOfContainerRequested"] = toValue(b.quantityOfContainerRequested);
-    o["quantityOfContainerAssigned"] = toValue(b.quantityOfContainerAssigned);
-    o["loadedContainersAmount"] = toValue(b.loadedContainersAmount);
-    return o;
-}
+    static constexpr auto fields()
+    {
+        using B = BookingRecord;
+        return YARD_FIELDS(B, id, bookingId, bookingNumber, customer, isFlexContainer, shippingLine, priority,
+            forwarder, bookingType, containerSizes, vesselName, voyageNumber, documentCutOffDate,
+            latestReceivingDate, terminalName, destination, status, quantityOfContainerRequested,
+            quantityOfContainerAssigned, loadedContainersAmount);
+    }
 
-} // namespace yard::records
+    static BookingRecord fromJson(const boost::json::value &v)
+    {
+        return records::readRecord<BookingRecord>(v, QStringLiteral("data"), fields());
+    }
+    boost::json::object toJson() const { return records::writeRecord(*this, fields()); }
+
+    // The empty selection: id "".
+    static BookingRecord empty()
+    {
+        BookingRecord b;
+        b.id = QString();
+        return b;
+    }
+    bool isSelected() const { return id && !id->isEmpty(); }
+    friend bool operator==(const BookingRecord &, const BookingRecord &) = default;
+};
+
+} // namespace yard

@@ -1,28 +1,8 @@
 #include "model/booking_model.h"
 
-#include "model/booking_fields.h"
+#include "model/record_fields.h"
 
 namespace yard {
-
-using namespace json;
-using namespace records;
-
-Bookings Bookings::fromJson(const boost::json::value &v)
-{
-    return bookingFromJson<Bookings>(v);
-}
-
-boost::json::object Bookings::toJson() const
-{
-    return bookingToJson(*this);
-}
-
-Bookings Bookings::empty()
-{
-    Bookings b;
-    b.id = QString();
-    return b;
-}
 
 YARD_LIST_REPLY_JSON(BookingModel)
 

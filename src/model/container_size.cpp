@@ -1,29 +1,16 @@
 #include "model/container_size.h"
 
+#include "model/record_fields.h"
+
 namespace yard::booking_model {
 
-using namespace json;
+namespace {
 
-ContainerSize ContainerSize::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("containerSizes"));
-    return ContainerSize{
-        optText(o, "code"),
-        optText(o, "name"),
-        optNumber(o, "quantityOfContainerRequested"),
-        optNumber(o, "quantityOfContainerAssigned"),
-    };
-}
+constexpr auto kContainerSizeFields = YARD_FIELDS(ContainerSize, code, name, quantityOfContainerRequested,
+    quantityOfContainerAssigned);
 
-boost::json::object ContainerSize::toJson() const
-{
-    boost::json::object o;
-    o.reserve(4);
-    o["code"] = toValue(code);
-    o["name"] = toValue(name);
-    o["quantityOfContainerRequested"] = toValue(quantityOfContainerRequested);
-    o["quantityOfContainerAssigned"] = toValue(quantityOfContainerAssigned);
-    return o;
-}
+} // namespace
+
+YARD_RECORD_JSON(ContainerSize, "containerSizes", kContainerSizeFields)
 
 } // namespace yard::booking_model

@@ -1,29 +1,16 @@
 #include "model/crew_model.h"
 
+#include "model/record_fields.h"
+
 namespace yard {
 
-CrewModel CrewModel::fromJson(const json::value &value)
-{
-    const json::object &o = json::asObject(value, QStringLiteral("crew member"));
-    CrewModel crew;
-    crew.profileId = json::optNumber(o, "profileId");
-    crew.userId = json::optText(o, "userId");
-    crew.fullName = json::optText(o, "fullName");
-    crew.aliasName = json::optText(o, "aliasName");
-    crew.workType = json::optText(o, "workType");
-    return crew;
-}
+namespace {
 
-json::object CrewModel::toJson() const
-{
-    json::object o;
-    o["profileId"] = json::toValue(profileId);
-    o["userId"] = json::toValue(userId);
-    o["fullName"] = json::toValue(fullName);
-    o["aliasName"] = json::toValue(aliasName);
-    o["workType"] = json::toValue(workType);
-    return o;
-}
+constexpr auto kCrewFields = YARD_FIELDS(CrewModel, profileId, userId, fullName, aliasName, workType);
+
+} // namespace
+
+YARD_RECORD_JSON(CrewModel, "crew member", kCrewFields)
 
 QString CrewModel::displayName() const
 {

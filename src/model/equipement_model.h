@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/cargo.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -9,32 +10,6 @@
 #include <vector>
 
 namespace yard {
-
-namespace equipement_model {
-
-// One cargo of an equipment offered for assignment.
-struct Cargo
-{
-    std::optional<QString> cargoType;
-    std::optional<QString> commodityType;
-    std::optional<QString> commodity;
-    std::optional<QString> grade;
-    std::optional<QString> lotNumber;
-    std::optional<QString> customerName;
-    std::optional<QString> commoditySpecification;
-    std::optional<boost::json::value> cbm;
-    std::optional<JsonNumber> cargoAmount;
-    std::optional<boost::json::value> grossWeight;
-    std::optional<JsonNumber> cargoWeight;
-    std::optional<QString> weightUnit;
-    std::optional<JsonNumber> packageWeight;
-
-    static Cargo fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const Cargo &, const Cargo &) = default;
-};
-
-} // namespace equipement_model
 
 // One piece of equipment that can be assigned to a booking or instruction.
 struct EquipmenetDatum

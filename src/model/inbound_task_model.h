@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/cargo.h"
+#include "model/stored_picture.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -21,19 +23,7 @@ namespace yard {
 namespace inbound_task_list {
 
 // A stored picture of an inbound row or of one of its inspections.
-struct Picture
-{
-    std::optional<QString> pictureId;
-    std::optional<QString> pictureType;
-    std::optional<QString> pictureName;
-    std::optional<QString> picturePath;
-    std::optional<QString> uploadedBy;
-    std::optional<QDateTime> uploadDate;
-
-    static Picture fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const Picture &, const Picture &) = default;
-};
+using Picture = StoredPicture;
 
 // One inspection of an inbound row.
 struct Inspection
@@ -57,29 +47,6 @@ struct Inspection
     static Inspection fromJson(const boost::json::value &v);
     boost::json::object toJson() const;
     friend bool operator==(const Inspection &, const Inspection &) = default;
-};
-
-// One cargo carried by an inbound row.
-struct Cargo
-{
-    std::optional<QString> cargoType;
-    std::optional<QString> commodityType;
-    std::optional<QString> commodity;
-    std::optional<QString> grade;
-    std::optional<QString> lotNumber;
-    std::optional<QString> customerName;
-    std::optional<QString> commoditySpecification;
-    boost::json::value cbm;
-    std::optional<double> cargoAmount;
-    boost::json::value grossWeight;
-    std::optional<double> cargoWeight;
-    std::optional<QString> weightUnit;
-    std::optional<double> packageWeight;
-    std::optional<QString> cargoId;
-
-    static Cargo fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const Cargo &, const Cargo &) = default;
 };
 
 } // namespace inbound_task_list

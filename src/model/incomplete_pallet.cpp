@@ -4,75 +4,58 @@
 
 namespace yard {
 
-using namespace json;
-using namespace records;
+namespace {
 
-IncompletePalletDatum IncompletePalletDatum::fromJson(const boost::json::value &v)
+using records::custom;
+using Datum = IncompletePalletDatum;
+using Reply = IncompletePallet;
+
+// The day the pallet came in: required; optDate keeps the zone as written and
+// refuses a text that is no date.
+QDateTime dateIn(const boost::json::object &o, std::string_view key)
 {
-    const auto &o = asObject(v, QStringLiteral("data"));
-    IncompletePalletDatum d;
-    d.cargoInventoryId = text(o, "cargoInventoryId");
-    d.palletNumber = text(o, "palletNumber");
-    d.yardLocation = text(o, "yardLocation");
-    d.locationType = text(o, "locationType");
-    d.locationCode = text(o, "locationCode");
-    d.bagsPerPallet = wholeNumber(o, "bagsPerPallet");
-    d.sourceNumber = text(o, "sourceNumber");
-    d.commodityName = text(o, "commodityName");
-    d.grade = text(o, "grade");
-    d.lotNumber = text(o, "lotNumber");
-    // optDate keeps the zone as written and refuses a text that is no date.
-    const auto dateIn = optDate(o, "dateIn");
-    if (!dateIn)
-        required(o, "dateIn");
-    d.dateIn = *dateIn;
-    return d;
+    const auto date = json::optDate(o, key);
+    if (!date)
+        records::required(o, key);
+    return *date;
 }
 
-boost::json::object IncompletePalletDatum::toJson() const
+boost::json::value dateInValue(const QDateTime &date)
 {
-    boost::json::object o;
-    o.reserve(11);
-    o["cargoInventoryId"] = toValue(cargoInventoryId);
-    o["palletNumber"] = toValue(palletNumber);
-    o["yardLocation"] = toValue(yardLocation);
-    o["locationType"] = toValue(locationType);
-    o["locationCode"] = toValue(locationCode);
-    o["bagsPerPallet"] = bagsPerPallet;
-    o["sourceNumber"] = toValue(sourceNumber);
-    o["commodityName"] = toValue(commodityName);
-    o["grade"] = toValue(grade);
-    o["lotNumber"] = toValue(lotNumber);
-    o["dateIn"] = toValue(std::optional<QDateTime>(dateIn));
-    return o;
+    return json::toValue(std::optional<QDateTime>(date));
 }
 
-IncompletePallet IncompletePallet::fromJson(const boost::json::value &v)
+constexpr auto kDatumFields = records::table(
+    YARD_FIELDS(Datum, cargoInventoryId, palletNumber, yardLocation, locationType, locationCode, bagsPerPallet,
+        sourceNumber, commodityName, grade, lotNumber),
+    custom("dateIn", &Datum::dateIn, &dateIn, &dateInValue));
+
+// A list that must be present (it may be empty).
+template <typename T>
+std::vector<T> requiredList(const boost::json::object &o, std::string_view key)
 {
-    const auto &o = asObject(v, QStringLiteral("reply"));
-    IncompletePallet r;
-    r.success = boolean(o, "success");
-    r.errors = optAny(o, "errors");
-    r.errorDetail = optAny(o, "errorDetail");
-    required(o, "messages");
-    r.messages = textList(o, "messages");
-    r.totalCount = wholeNumber(o, "totalCount");
-    required(o, "data");
-    r.data = recordList<IncompletePalletDatum>(o, "data");
-    return r;
+    records::required(o, key);
+    std::vector<T> out;
+    records::readField(o, key, out);
+    return out;
 }
 
-boost::json::object IncompletePallet::toJson() const
+template <typename T>
+boost::json::value listValue(const std::vector<T> &items)
 {
-    boost::json::object o;
-    o.reserve(6);
-    o["success"] = success;
-    o["errors"] = anyValue(errors);
-    o["errorDetail"] = anyValue(errorDetail);
-    o["messages"] = textListValue(messages);
-    o["totalCount"] = totalCount;
-    o["data"] = recordListValue(data);
-    return o;
+    return records::fieldValue(items);
 }
+
+// Unlike the other list replies, this one requires its envelope.
+constexpr auto kReplyFields = records::table(
+    YARD_FIELDS(Reply, success, errors, errorDetail),
+    custom("messages", &Reply::messages, &requiredList<QString>, &listValue<QString>),
+    YARD_FIELDS(Reply, totalCount),
+    custom("data", &Reply::data, &requiredList<IncompletePalletDatum>, &listValue<IncompletePalletDatum>));
+
+} // namespace
+
+YARD_RECORD_JSON(IncompletePalletDatum, "data", kDatumFields)
+YARD_RECORD_JSON(IncompletePallet, "reply", kReplyFields)
 
 } // namespace yard

@@ -110,54 +110,115 @@ std::optional<std::vector<std::pair<QString, qint64>>> readDunnage(const object 
     return out;
 }
 
+boost::json::value dunnageValue(const std::optional<std::vector<std::pair<QString, qint64>>> &dunnageService)
+{
+    if (!dunnageService)
+        return nullptr;
+    object dunnage;
+    for (const auto &[name, amount] : *dunnageService)
+        dunnage[toStd(name)] = amount;
+    return dunnage;
+}
+
+// A record that may be absent, whose failures name the key first.
+template <typename Owner, typename T>
+constexpr auto nested(std::string_view key, std::optional<T> Owner::*member)
+{
+    return records::custom(key, member, &optRecord<T>, &records::optRecordValue<T>);
+}
+
+using records::custom;
+using records::field;
+using records::readOnly;
+using LoadingPicture = loading_instruction::Picture;
+using Datum = LoadingInstructionDatum;
+
+constexpr auto kPictureFields = YARD_FIELDS(LoadingPicture, extraPicturesId, pictureDescription, pictureAmount);
+
+constexpr auto kTaggingFields = records::table(
+    YARD_FIELDS(Tagging, taggingType),
+    nested("frontPicture", &Tagging::frontPicture),
+    nested("backPicture", &Tagging::backPicture));
+
+constexpr auto kAdditionalServiceFields = records::table(
+    nested("taggingService", &AdditionalService::taggingService),
+    YARD_FIELDS(AdditionalService, silicaGelPackQty, rebag, debag, unitCount, sorting, pictures),
+    // Read leniently: see CustomizableLabel::fromJson.
+    custom(
+        "customizableLabel", &AdditionalService::customizableLabel,
+        [](const object &o, std::string_view key) {
+            const auto it = o.find(key);
+            return CustomizableLabel::fromJson(it == o.end() ? nullptr : &it->value());
+        },
+        &records::optRecordValue<CustomizableLabel>));
+
+constexpr auto kQualityAssuranceFields = YARD_FIELDS(QualityAssurance, qualityAssuranceId, serviceProvider,
+    serviceType, samplingAmount);
+
+constexpr auto kInstructionFields = YARD_FIELDS(Instruction, palletInstructionId, palletQty, packagingQty);
+
+constexpr auto kPackagingInfoFields = records::table(
+    YARD_FIELDS(PackagingInfo, packagingOwner, packagingType),
+    custom("packagingWeight", &PackagingInfo::packagingWeight, &lenientReal,
+           [](const std::optional<JsonNumber> &v) { return toValue(v); }),
+    YARD_FIELDS(PackagingInfo, packagingCapacity, weightUnit, isFromInventory, packagingId, packagingMaterial,
+        width, length, height, sizeUnit, packagingColor));
+
+constexpr auto kPalletInfoFields = YARD_FIELDS(PalletInfo, isFromInventory, palletId, palletOwner, palletType,
+    palletWeight, palletCapacity, weightUnit, material, width, length, height, sizeUnit, color, stackable, rackable,
+    spillContainment, skidMates, heatTreated, instructions);
+
+constexpr auto kCargoAssignedFields = YARD_FIELDS(CargoAssigned, equipmentId, equipmentNumber, cargoId, cargoType,
+    commodityType, commodityName, grade, lotNumber, totalAssigned, cargoWeight);
+
+// The order number and the shipper are the server's: read, never sent back.
+constexpr auto kDatumFields = records::table(
+    YARD_FIELDS(Datum, transloadOrderId, loadingInstructionId),
+    readOnly(field("transloadOrderNumber", &Datum::transloadOrderNumber)),
+    YARD_FIELDS(Datum, transloadType, isIntoStorage, loadingInstructionStorageNumber, commodityType, commodity,
+        commoditySpecification, grade, lotNumber, amountRequest, amountValue),
+    readOnly(field("shipper", &Datum::shipper)),
+    custom(
+        "specialLoadLimit", &Datum::specialLoadLimit,
+        [](const object &o, std::string_view key) { return optNumber(o, key).value_or(JsonNumber::whole(0)); },
+        [](const JsonNumber &n) { return n.toJson(); }),
+    YARD_FIELDS(Datum, bagWeight, palletRequired, packagingRequired, tagRequired, qualityAssuranceRequired,
+        additionalServiceRequired),
+    // Older replies name it customLabelRequired.
+    custom(
+        "customizableLabelRequired", &Datum::customizableLabelRequired,
+        [](const object &o, std::string_view key) {
+            auto flag = optBool(o, key);
+            return flag ? flag : optBool(o, "customLabelRequired");
+        },
+        [](const std::optional<bool> &v) { return toValue(v); }),
+    YARD_FIELDS(Datum, dunnageServiceRequired),
+    nested("packagingInfo", &Datum::packagingInfo),
+    nested("palletInfo", &Datum::palletInfo),
+    YARD_FIELDS(Datum, qualityAssurance),
+    nested("additionalService", &Datum::additionalService),
+    custom("dunnageService", &Datum::dunnageService,
+           [](const object &o, std::string_view) { return readDunnage(o); }, &dunnageValue),
+    YARD_FIELDS(Datum, specialNote, notes),
+    nested("tagging", &Datum::tagging),
+    YARD_FIELDS(Datum, actionsRequired, cargoAssignedList));
+
 } // namespace
 
-// --- loading_instruction::Picture ------------------------------------------
+namespace loading_instruction {
 
-loading_instruction::Picture loading_instruction::Picture::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("pictures"));
-    return Picture{optText(o, "extraPicturesId"), optText(o, "pictureDescription"), optNumber(o, "pictureAmount")};
-}
+YARD_RECORD_JSON(Picture, "pictures", kPictureFields)
 
-boost::json::object loading_instruction::Picture::toJson() const
-{
-    object o;
-    o["extraPicturesId"] = toValue(extraPicturesId);
-    o["pictureDescription"] = toValue(pictureDescription);
-    o["pictureAmount"] = toValue(pictureAmount);
-    return o;
-}
+} // namespace loading_instruction
 
-// --- BackPictureClass ------------------------------------------------------
-
-BackPictureClass BackPictureClass::fromJson(const boost::json::value &v)
-{
-    return storedPictureFromJson<BackPictureClass>(v, QStringLiteral("picture"));
-}
-
-boost::json::object BackPictureClass::toJson() const
-{
-    return storedPictureToJson(*this);
-}
-
-// --- Tagging ---------------------------------------------------------------
-
-Tagging Tagging::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("tagging"));
-    return Tagging{optText(o, "taggingType"), optRecord<BackPictureClass>(o, "frontPicture"),
-                   optRecord<BackPictureClass>(o, "backPicture")};
-}
-
-boost::json::object Tagging::toJson() const
-{
-    object o;
-    o["taggingType"] = toValue(taggingType);
-    o["frontPicture"] = optRecordValue(frontPicture);
-    o["backPicture"] = optRecordValue(backPicture);
-    return o;
-}
+YARD_RECORD_JSON(Tagging, "tagging", kTaggingFields)
+YARD_RECORD_JSON(AdditionalService, "additionalService", kAdditionalServiceFields)
+YARD_RECORD_JSON(QualityAssurance, "qualityAssurance", kQualityAssuranceFields)
+YARD_RECORD_JSON(Instruction, "instructions", kInstructionFields)
+YARD_RECORD_JSON(PackagingInfo, "packagingInfo", kPackagingInfoFields)
+YARD_RECORD_JSON(PalletInfo, "palletInfo", kPalletInfoFields)
+YARD_RECORD_JSON(CargoAssigned, "cargoAssignedList", kCargoAssignedFields)
+YARD_RECORD_JSON(LoadingInstructionDatum, "data", kDatumFields)
 
 // --- CustomizableLabel -----------------------------------------------------
 
@@ -204,169 +265,7 @@ boost::json::object CustomizableLabel::toJson() const
     return o;
 }
 
-// --- AdditionalService -----------------------------------------------------
-
-AdditionalService AdditionalService::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("additionalService"));
-    AdditionalService s;
-    s.taggingService = optRecord<Tagging>(o, "taggingService");
-    s.silicaGelPackQty = optNumber(o, "silicaGelPackQty");
-    s.rebag = optBool(o, "rebag");
-    s.debag = optBool(o, "debag");
-    s.unitCount = optBool(o, "unitCount");
-    s.sorting = optBool(o, "sorting");
-    s.pictures = recordList<loading_instruction::Picture>(o, "pictures");
-    const auto it = o.find("customizableLabel");
-    s.customizableLabel = CustomizableLabel::fromJson(it == o.end() ? nullptr : &it->value());
-    return s;
-}
-
-boost::json::object AdditionalService::toJson() const
-{
-    object o;
-    o["taggingService"] = optRecordValue(taggingService);
-    o["silicaGelPackQty"] = toValue(silicaGelPackQty);
-    o["rebag"] = toValue(rebag);
-    o["debag"] = toValue(debag);
-    o["unitCount"] = toValue(unitCount);
-    o["sorting"] = toValue(sorting);
-    o["pictures"] = recordListValue(pictures);
-    o["customizableLabel"] = optRecordValue(customizableLabel);
-    return o;
-}
-
-// --- QualityAssurance ------------------------------------------------------
-
-QualityAssurance QualityAssurance::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("qualityAssurance"));
-    return QualityAssurance{optText(o, "qualityAssuranceId"), optText(o, "serviceProvider"),
-                            optText(o, "serviceType"), optNumber(o, "samplingAmount")};
-}
-
-boost::json::object QualityAssurance::toJson() const
-{
-    object o;
-    o["qualityAssuranceId"] = toValue(qualityAssuranceId);
-    o["serviceProvider"] = toValue(serviceProvider);
-    o["serviceType"] = toValue(serviceType);
-    o["samplingAmount"] = toValue(samplingAmount);
-    return o;
-}
-
-// --- Instruction -----------------------------------------------------------
-
-Instruction Instruction::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("instructions"));
-    return Instruction{optText(o, "palletInstructionId"), optNumber(o, "palletQty"), optNumber(o, "packagingQty")};
-}
-
-boost::json::object Instruction::toJson() const
-{
-    object o;
-    o["palletInstructionId"] = toValue(palletInstructionId);
-    o["palletQty"] = toValue(palletQty);
-    o["packagingQty"] = toValue(packagingQty);
-    return o;
-}
-
-// --- PackagingInfo ---------------------------------------------------------
-
-PackagingInfo PackagingInfo::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("packagingInfo"));
-    PackagingInfo p;
-    p.packagingOwner = optText(o, "packagingOwner");
-    p.packagingType = optText(o, "packagingType");
-    p.packagingWeight = lenientReal(o, "packagingWeight");
-    p.packagingCapacity = optNumber(o, "packagingCapacity");
-    p.weightUnit = optText(o, "weightUnit");
-    p.isFromInventory = optBool(o, "isFromInventory");
-    p.packagingId = optText(o, "packagingId");
-    p.packagingMaterial = optText(o, "packagingMaterial");
-    p.width = optNumber(o, "width");
-    p.length = optNumber(o, "length");
-    p.height = optNumber(o, "height");
-    p.sizeUnit = optText(o, "sizeUnit");
-    p.packagingColor = optText(o, "packagingColor");
-    return p;
-}
-
-boost::json::object PackagingInfo::toJson() const
-{
-    object o;
-    o.reserve(13);
-    o["packagingOwner"] = toValue(packagingOwner);
-    o["packagingType"] = toValue(packagingType);
-    o["packagingWeight"] = toValue(packagingWeight);
-    o["packagingCapacity"] = toValue(packagingCapacity);
-    o["weightUnit"] = toValue(weightUnit);
-    o["isFromInventory"] = toValue(isFromInventory);
-    o["packagingId"] = toValue(packagingId);
-    o["packagingMaterial"] = toValue(packagingMaterial);
-    o["width"] = toValue(width);
-    o["length"] = toValue(length);
-    o["height"] = toValue(height);
-    o["sizeUnit"] = toValue(sizeUnit);
-    o["packagingColor"] = toValue(packagingColor);
-    return o;
-}
-
-// --- PalletInfo ------------------------------------------------------------
-
-PalletInfo PalletInfo::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("palletInfo"));
-    PalletInfo p;
-    p.isFromInventory = optBool(o, "isFromInventory");
-    p.palletId = optText(o, "palletId");
-    p.palletOwner = optText(o, "palletOwner");
-    p.palletType = optText(o, "palletType");
-    p.palletWeight = optNumber(o, "palletWeight");
-    p.palletCapacity = optNumber(o, "palletCapacity");
-    p.weightUnit = optText(o, "weightUnit");
-    p.material = optText(o, "material");
-    p.width = optNumber(o, "width");
-    p.length = optNumber(o, "length");
-    p.height = optNumber(o, "height");
-    p.sizeUnit = optText(o, "sizeUnit");
-    p.color = optText(o, "color");
-    p.stackable = optBool(o, "stackable");
-    p.rackable = optBool(o, "rackable");
-    p.spillContainment = optBool(o, "spillContainment");
-    p.skidMates = optBool(o, "skidMates");
-    p.heatTreated = optBool(o, "heatTreated");
-    p.instructions = recordList<Instruction>(o, "instructions");
-    return p;
-}
-
-boost::json::object PalletInfo::toJson() const
-{
-    object o;
-    o.reserve(19);
-    o["isFromInventory"] = toValue(isFromInventory);
-    o["palletId"] = toValue(palletId);
-    o["palletOwner"] = toValue(palletOwner);
-    o["palletType"] = toValue(palletType);
-    o["palletWeight"] = toValue(palletWeight);
-    o["palletCapacity"] = toValue(palletCapacity);
-    o["weightUnit"] = toValue(weightUnit);
-    o["material"] = toValue(material);
-    o["width"] = toValue(width);
-    o["length"] = toValue(length);
-    o["height"] = toValue(height);
-    o["sizeUnit"] = toValue(sizeUnit);
-    o["color"] = toValue(color);
-    o["stackable"] = toValue(stackable);
-    o["rackable"] = toValue(rackable);
-    o["spillContainment"] = toValue(spillContainment);
-    o["skidMates"] = toValue(skidMates);
-    o["heatTreated"] = toValue(heatTreated);
-    o["instructions"] = recordListValue(instructions);
-    return o;
-}
+// --- Copies and selections ------------------------------------------------
 
 PalletInfo PalletInfo::copyWith(std::vector<Instruction> newInstructions) const
 {
@@ -375,128 +274,11 @@ PalletInfo PalletInfo::copyWith(std::vector<Instruction> newInstructions) const
     return copy;
 }
 
-// --- CargoAssigned ---------------------------------------------------------
-
-CargoAssigned CargoAssigned::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("cargoAssignedList"));
-    return CargoAssigned{optText(o, "equipmentId"),   optText(o, "equipmentNumber"), optText(o, "cargoId"),
-                         optText(o, "cargoType"),     optText(o, "commodityType"),   optText(o, "commodityName"),
-                         optText(o, "grade"),         optText(o, "lotNumber"),       optText(o, "totalAssigned"),
-                         optText(o, "cargoWeight")};
-}
-
-boost::json::object CargoAssigned::toJson() const
-{
-    object o;
-    o.reserve(10);
-    o["equipmentId"] = toValue(equipmentId);
-    o["equipmentNumber"] = toValue(equipmentNumber);
-    o["cargoId"] = toValue(cargoId);
-    o["cargoType"] = toValue(cargoType);
-    o["commodityType"] = toValue(commodityType);
-    o["commodityName"] = toValue(commodityName);
-    o["grade"] = toValue(grade);
-    o["lotNumber"] = toValue(lotNumber);
-    o["totalAssigned"] = toValue(totalAssigned);
-    o["cargoWeight"] = toValue(cargoWeight);
-    return o;
-}
-
 CargoAssigned CargoAssigned::empty()
 {
     CargoAssigned c;
     c.cargoId = QString();
     return c;
-}
-
-// --- LoadingInstructionDatum -----------------------------------------------
-
-LoadingInstructionDatum LoadingInstructionDatum::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("data"));
-    LoadingInstructionDatum d;
-    d.transloadOrderId = optText(o, "transloadOrderId");
-    d.loadingInstructionId = optText(o, "loadingInstructionId");
-    d.transloadOrderNumber = optText(o, "transloadOrderNumber");
-    d.transloadType = optText(o, "transloadType");
-    d.isIntoStorage = optBool(o, "isIntoStorage");
-    d.loadingInstructionStorageNumber = optText(o, "loadingInstructionStorageNumber");
-    d.commodityType = optText(o, "commodityType");
-    d.commodity = optText(o, "commodity");
-    d.commoditySpecification = optText(o, "commoditySpecification");
-    d.grade = optText(o, "grade");
-    d.lotNumber = optText(o, "lotNumber");
-    d.amountRequest = optText(o, "amountRequest");
-    d.amountValue = optNumber(o, "amountValue");
-    d.shipper = optText(o, "shipper");
-    d.specialLoadLimit = optNumber(o, "specialLoadLimit").value_or(JsonNumber::whole(0));
-    d.bagWeight = optText(o, "bagWeight");
-    d.palletRequired = optBool(o, "palletRequired");
-    d.packagingRequired = optBool(o, "packagingRequired");
-    d.tagRequired = optBool(o, "tagRequired");
-    d.qualityAssuranceRequired = optBool(o, "qualityAssuranceRequired");
-    d.additionalServiceRequired = optBool(o, "additionalServiceRequired");
-    d.customizableLabelRequired = optBool(o, "customizableLabelRequired");
-    if (!d.customizableLabelRequired)
-        d.customizableLabelRequired = optBool(o, "customLabelRequired");
-    d.dunnageServiceRequired = optBool(o, "dunnageServiceRequired");
-    d.packagingInfo = optRecord<PackagingInfo>(o, "packagingInfo");
-    d.palletInfo = optRecord<PalletInfo>(o, "palletInfo");
-    d.qualityAssurance = recordList<QualityAssurance>(o, "qualityAssurance");
-    d.additionalService = optRecord<AdditionalService>(o, "additionalService");
-    d.dunnageService = readDunnage(o);
-    d.specialNote = optText(o, "specialNote");
-    d.notes = anyList(o, "notes");
-    d.actionsRequired = textList(o, "actionsRequired");
-    d.tagging = optRecord<Tagging>(o, "tagging");
-    d.cargoAssignedList = recordList<CargoAssigned>(o, "cargoAssignedList");
-    return d;
-}
-
-boost::json::object LoadingInstructionDatum::toJson() const
-{
-    object o;
-    o.reserve(31);
-    o["transloadOrderId"] = toValue(transloadOrderId);
-    o["loadingInstructionId"] = toValue(loadingInstructionId);
-    o["transloadType"] = toValue(transloadType);
-    o["isIntoStorage"] = toValue(isIntoStorage);
-    o["loadingInstructionStorageNumber"] = toValue(loadingInstructionStorageNumber);
-    o["commodityType"] = toValue(commodityType);
-    o["commodity"] = toValue(commodity);
-    o["commoditySpecification"] = toValue(commoditySpecification);
-    o["grade"] = toValue(grade);
-    o["lotNumber"] = toValue(lotNumber);
-    o["amountRequest"] = toValue(amountRequest);
-    o["amountValue"] = toValue(amountValue);
-    o["specialLoadLimit"] = specialLoadLimit.toJson();
-    o["bagWeight"] = toValue(bagWeight);
-    o["palletRequired"] = toValue(palletRequired);
-    o["packagingRequired"] = toValue(packagingRequired);
-    o["tagRequired"] = toValue(tagRequired);
-    o["qualityAssuranceRequired"] = toValue(qualityAssuranceRequired);
-    o["additionalServiceRequired"] = toValue(additionalServiceRequired);
-    o["customizableLabelRequired"] = toValue(customizableLabelRequired);
-    o["dunnageServiceRequired"] = toValue(dunnageServiceRequired);
-    o["packagingInfo"] = optRecordValue(packagingInfo);
-    o["palletInfo"] = optRecordValue(palletInfo);
-    o["qualityAssurance"] = recordListValue(qualityAssurance);
-    o["additionalService"] = optRecordValue(additionalService);
-    if (dunnageService) {
-        object dunnage;
-        for (const auto &[name, amount] : *dunnageService)
-            dunnage[toStd(name)] = amount;
-        o["dunnageService"] = std::move(dunnage);
-    } else {
-        o["dunnageService"] = nullptr;
-    }
-    o["specialNote"] = toValue(specialNote);
-    o["notes"] = anyListValue(notes);
-    o["tagging"] = optRecordValue(tagging);
-    o["actionsRequired"] = textListValue(actionsRequired);
-    o["cargoAssignedList"] = recordListValue(cargoAssignedList);
-    return o;
 }
 
 LoadingInstructionDatum LoadingInstructionDatum::empty()

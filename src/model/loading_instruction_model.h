@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/stored_picture.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -28,19 +29,7 @@ struct Picture
 } // namespace loading_instruction
 
 // A stored picture (front or back of a tag).
-struct BackPictureClass
-{
-    std::optional<QString> pictureId;
-    std::optional<QString> pictureType;
-    std::optional<QString> pictureName;
-    std::optional<QString> picturePath;
-    std::optional<QString> uploadedBy;
-    std::optional<QDateTime> uploadDate;
-
-    static BackPictureClass fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const BackPictureClass &, const BackPictureClass &) = default;
-};
+using BackPictureClass = StoredPicture;
 
 // How the cargo is tagged, with pictures of both sides of the tag.
 struct Tagging

@@ -1,24 +1,15 @@
 #include "model/packaging_issue.h"
 
+#include "model/record_fields.h"
+
 namespace yard {
 
-using namespace json;
+namespace {
 
-ConfigCache ConfigCache::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("entry"));
-    return ConfigCache{text(o, "type"), optText(o, "id"), optText(o, "name"), optText(o, "description")};
-}
+constexpr auto kConfigCacheFields = YARD_FIELDS(ConfigCache, type, id, name, description);
 
-boost::json::object ConfigCache::toJson() const
-{
-    boost::json::object o;
-    o.reserve(4);
-    o["type"] = toValue(type);
-    o["id"] = toValue(id);
-    o["name"] = toValue(name);
-    o["description"] = toValue(description);
-    return o;
-}
+} // namespace
+
+YARD_RECORD_JSON(ConfigCache, "entry", kConfigCacheFields)
 
 } // namespace yard

@@ -1,7 +1,17 @@
 #pragma once
 
-// Readers and writers shared by the transload workspace's records, on top of
+// The records' field tables and the readers and writers they use, on top of
 // the strict readers of utils/json.h.
+//
+// A record lists its fields once, in the order its keys are read and written:
+//
+//     constexpr auto kCargoFields = YARD_FIELDS(Cargo, cargoType, commodityType, cbm, ...);
+//     YARD_RECORD_JSON(Cargo, "cargo", kCargoFields)
+//
+// Each key is its member's name. How a key is read and written follows the
+// member's type (see readField and fieldValue below); a field read otherwise
+// names its own reader and writer with records::custom, and its table joins
+// the pieces in key order with std::tuple_cat.
 
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -10,7 +20,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <boost/preprocessor/punctuation/comma_if.hpp>
+#include <boost/preprocessor/seq/for_each_i.hpp>
+#include <boost/preprocessor/stringize.hpp>
+#include <boost/preprocessor/variadic/to_seq.hpp>
+
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace yard::records {
@@ -102,51 +119,76 @@ boost::json::value optRecordValue(const std::optional<T> &record)
     return record->toJson();
 }
 
-// A stored picture: id, type, name, path, who uploaded it and when (sent in
-// UTC, kept as local time). `what` names the object in a parse error.
-template <typename Picture>
-Picture storedPictureFromJson(const boost::json::value &v, const QString &what)
-{
-    const auto &o = json::asObject(v, what);
-    return Picture{
-        json::optText(o, "pictureId"),
-        json::optText(o, "pictureType"),
-        json::optText(o, "pictureName"),
-        json::optText(o, "picturePath"),
-        json::optText(o, "uploadedBy"),
-        optLocalDate(o, "uploadDate"),
-    };
-}
-
-template <typename Picture>
-boost::json::object storedPictureToJson(const Picture &p)
-{
-    boost::json::object o;
-    o.reserve(6);
-    o["pictureId"] = json::toValue(p.pictureId);
-    o["pictureType"] = json::toValue(p.pictureType);
-    o["pictureName"] = json::toValue(p.pictureName);
-    o["picturePath"] = json::toValue(p.picturePath);
-    o["uploadedBy"] = json::toValue(p.uploadedBy);
-    o["uploadDate"] = json::toValue(p.uploadDate);
-    return o;
-}
-
-// --- The envelope of a list reply -------------------------------------------
+// --- Reading and writing by the member's type --------------------------------
 //
-// List replies wrap their rows in the same keys: "success", "errors",
-// optionally "errorDetail", "messages", "totalCount" and "data", read and
-// written in that order. How a key is read follows the type of its member:
+//   QString, qint64, bool, JsonNumber    required: absent or null fails too
+//   std::optional<QString>               a text
 //   std::optional<bool>                  a bool, absent or null gives none
 //   std::optional<boost::json::value>    kept as sent, absent or null gives none
 //   boost::json::value                   kept as sent, absent gives null
 //   std::vector<QString>                 a list of texts
 //   std::optional<JsonNumber>            any number, kept with its kind
 //   std::optional<qint64>                a whole number
+//   std::optional<double>                any number, kept as a real number
+//   std::optional<QDateTime>             a date text sent in UTC, as local time
+//                                        (a text that is not a date gives none)
 //   std::vector<boost::json::value>      a list kept as sent
+//   boost::json::array                   a list kept as sent
 //   std::vector<T>                       a list of records read by T::fromJson
+//   std::optional<T>                     a record read by T::fromJson
 // Absent lists read as empty lists; a value of another type fails naming the
-// key, as the readers above do.
+// key, as the strict readers do. Absent values are written as null.
+
+inline void readField(const boost::json::object &o, std::string_view key, QString &out)
+{
+    out = json::text(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, qint64 &out)
+{
+    out = json::wholeNumber(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, bool &out)
+{
+    out = json::boolean(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, JsonNumber &out)
+{
+    out = json::number(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<QString> &out)
+{
+    out = json::optText(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<double> &out)
+{
+    const auto n = json::optNumber(o, key);
+    out = n ? std::optional<double>(n->toDouble()) : std::nullopt;
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, std::optional<QDateTime> &out)
+{
+    out = optLocalDate(o, key);
+}
+
+inline void readField(const boost::json::object &o, std::string_view key, boost::json::array &out)
+{
+    const boost::json::array *items = json::optArray(o, key);
+    out = items ? boost::json::array(*items, boost::json::storage_ptr()) : boost::json::array();
+}
+
+template <typename T>
+void readField(const boost::json::object &o, std::string_view key, std::optional<T> &out)
+{
+    if (json::optObject(o, key))
+        out = T::fromJson(o.at(boost::json::string_view(key.data(), key.size())));
+    else
+        out = std::nullopt;
+}
 
 inline void readField(const boost::json::object &o, std::string_view key, std::optional<bool> &out)
 {
@@ -189,6 +231,54 @@ void readField(const boost::json::object &o, std::string_view key, std::vector<T
     out = recordList<T>(o, key);
 }
 
+inline boost::json::value fieldValue(const QString &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(qint64 v)
+{
+    return std::int64_t(v);
+}
+
+inline boost::json::value fieldValue(bool v)
+{
+    return v;
+}
+
+inline boost::json::value fieldValue(const JsonNumber &v)
+{
+    return v.toJson();
+}
+
+inline boost::json::value fieldValue(const std::optional<QString> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const std::optional<double> &v)
+{
+    if (!v)
+        return nullptr;
+    return *v;
+}
+
+inline boost::json::value fieldValue(const std::optional<QDateTime> &v)
+{
+    return json::toValue(v);
+}
+
+inline boost::json::value fieldValue(const boost::json::array &v)
+{
+    return v;
+}
+
+template <typename T>
+boost::json::value fieldValue(const std::optional<T> &record)
+{
+    return optRecordValue(record);
+}
+
 inline boost::json::value fieldValue(const std::optional<bool> &v)
 {
     return json::toValue(v);
@@ -229,6 +319,125 @@ boost::json::value fieldValue(const std::vector<T> &v)
 {
     return recordListValue(v);
 }
+
+// --- Field tables -------------------------------------------------------------
+
+// A field read and written by its member's type.
+template <typename Owner, typename Member>
+struct Field
+{
+    std::string_view key;
+    Member Owner::*member;
+
+    template <typename Record>
+    void read(const boost::json::object &o, Record &r) const
+    {
+        records::readField(o, key, r.*member);
+    }
+    template <typename Record>
+    void writeTo(boost::json::object &o, const Record &r) const
+    {
+        o[boost::json::string_view(key.data(), key.size())] = records::fieldValue(r.*member);
+    }
+};
+
+// A field with a reader and writer of its own: read(object, key) gives the
+// member, write(member) gives the value.
+template <typename Owner, typename Member, typename Read, typename Write>
+struct CustomField
+{
+    std::string_view key;
+    Member Owner::*member;
+    Read reader;
+    Write writer;
+
+    template <typename Record>
+    void read(const boost::json::object &o, Record &r) const
+    {
+        r.*member = reader(o, key);
+    }
+    template <typename Record>
+    void writeTo(boost::json::object &o, const Record &r) const
+    {
+        o[boost::json::string_view(key.data(), key.size())] = writer(r.*member);
+    }
+};
+
+// A field that is read but never written (the server's own, not sent back).
+template <typename Inner>
+struct ReadOnlyField : Inner
+{
+    template <typename Record>
+    void writeTo(boost::json::object &, const Record &) const
+    {
+    }
+};
+
+template <typename Owner, typename Member>
+constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member)
+{
+    return {key, member};
+}
+
+template <typename Owner, typename Member, typename Read, typename Write>
+constexpr CustomField<Owner, Member, Read, Write> custom(std::string_view key, Member Owner::*member, Read read,
+                                                         Write write)
+{
+    return {key, member, read, write};
+}
+
+template <typename Inner>
+constexpr ReadOnlyField<Inner> readOnly(Inner field)
+{
+    return {field};
+}
+
+template <typename Field>
+constexpr std::tuple<Field> asFields(Field field)
+{
+    return {field};
+}
+
+template <typename... Fields>
+constexpr std::tuple<Fields...> asFields(std::tuple<Fields...> fields)
+{
+    return fields;
+}
+
+// The fields of a record in key order: single fields and runs of fields
+// (YARD_FIELDS) joined into one table.
+template <typename... Parts>
+constexpr auto table(Parts... parts)
+{
+    return std::tuple_cat(asFields(parts)...);
+}
+
+// Reads the record's keys in table order; the first key that fails names
+// itself. `what` names a value that is not an object.
+template <typename Record, typename... Fields>
+Record readRecord(const boost::json::value &v, const QString &what, const std::tuple<Fields...> &fields)
+{
+    const auto &o = json::asObject(v, what);
+    Record r;
+    std::apply([&](const auto &...f) { (f.read(o, r), ...); }, fields);
+    return r;
+}
+
+// Writes every key of the table in table order, null where a value is absent.
+template <typename Record, typename... Fields>
+boost::json::object writeRecord(const Record &r, const std::tuple<Fields...> &fields)
+{
+    boost::json::object o;
+    o.reserve(sizeof...(Fields));
+    std::apply([&](const auto &...f) { (f.writeTo(o, r), ...); }, fields);
+    return o;
+}
+
+// --- The envelope of a list reply -------------------------------------------
+//
+// List replies wrap their rows in the same keys: "success", "errors",
+// optionally "errorDetail", "messages", "totalCount" and "data", read and
+// written in that order.
 
 template <typename Reply>
 concept HasErrorDetail = requires(Reply r) { r.errorDetail; };
@@ -275,4 +484,24 @@ boost::json::object replyToJson(const Reply &r)
     boost::json::object T::toJson() const                                                                              \
     {                                                                                                                  \
         return ::yard::records::replyToJson(*this);                                                                    \
+    }
+
+// The fields of T named by its members, in the order given: each key is the
+// member's name. T must be a name without commas (an alias for a template).
+#define YARD_FIELDS(T, ...)                                                                                            \
+    ::yard::records::table(BOOST_PP_SEQ_FOR_EACH_I(YARD_FIELDS_ONE, T, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__)))
+#define YARD_FIELDS_ONE(r, T, i, member)                                                                               \
+    BOOST_PP_COMMA_IF(i)::yard::records::field(BOOST_PP_STRINGIZE(member), &T::member)
+
+// Defines T::fromJson and T::toJson of a record through its field table.
+// `what` names a value that is not an object. Use it where T is declared
+// (inside its namespace).
+#define YARD_RECORD_JSON(T, what, fields)                                                                              \
+    T T::fromJson(const boost::json::value &v)                                                                         \
+    {                                                                                                                  \
+        return ::yard::records::readRecord<T>(v, QStringLiteral(what), fields);                                        \
+    }                                                                                                                  \
+    boost::json::object T::toJson() const                                                                              \
+    {                                                                                                                  \
+        return ::yard::records::writeRecord(*this, fields);                                                            \
     }

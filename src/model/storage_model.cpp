@@ -1,52 +1,19 @@
 #include "model/storage_model.h"
 
 #include "model/record_fields.h"
-#include "model/task_list_json.h"
 
 namespace yard {
 
-using namespace json;
-using namespace task_list_json;
+namespace {
 
-StorageDatum StorageDatum::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("row"));
-    StorageDatum d;
-    d.cargoInventoryId = optText(o, "cargoInventoryId");
-    d.commodityType = optText(o, "commodityType");
-    d.commodityName = optText(o, "commodityName");
-    d.commodityGrade = optText(o, "commodityGrade");
-    d.lotNumber = optText(o, "lotNumber");
-    d.transloadType = textList(o, "transloadType");
-    d.customer = optText(o, "customer");
-    d.equipmentId = optText(o, "equipmentId");
-    d.yardLocation = optText(o, "yardLocation");
-    d.locationType = optText(o, "locationType");
-    d.locationCode = optText(o, "locationCode");
-    d.remainingAmount = optText(o, "remainingAmount");
-    d.sourceNumber = optText(o, "sourceNumber");
-    return d;
-}
+constexpr auto kStorageDatumFields = YARD_FIELDS(StorageDatum, cargoInventoryId, commodityType, commodityName,
+    commodityGrade, lotNumber, transloadType, customer, equipmentId, yardLocation, locationType, locationCode,
+    remainingAmount, sourceNumber);
 
-boost::json::object StorageDatum::toJson() const
-{
-    boost::json::object o;
-    o.reserve(13);
-    o["cargoInventoryId"] = toValue(cargoInventoryId);
-    o["commodityType"] = toValue(commodityType);
-    o["commodityName"] = toValue(commodityName);
-    o["commodityGrade"] = toValue(commodityGrade);
-    o["lotNumber"] = toValue(lotNumber);
-    o["transloadType"] = textListValue(transloadType);
-    o["customer"] = toValue(customer);
-    o["equipmentId"] = toValue(equipmentId);
-    o["yardLocation"] = toValue(yardLocation);
-    o["locationType"] = toValue(locationType);
-    o["locationCode"] = toValue(locationCode);
-    o["remainingAmount"] = toValue(remainingAmount);
-    o["sourceNumber"] = toValue(sourceNumber);
-    return o;
-}
+} // namespace
+
+YARD_RECORD_JSON(StorageDatum, "row", kStorageDatumFields)
+
 
 YARD_LIST_REPLY_JSON(StorageModel)
 

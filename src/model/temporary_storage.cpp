@@ -1,29 +1,20 @@
 #include "model/temporary_storage.h"
 
 #include "model/record_fields.h"
-#include "model/task_list_json.h"
 
 namespace yard {
 
 using namespace json;
-using namespace task_list_json;
 
 namespace temporary_storage {
 
-Pallet Pallet::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("pallet"));
-    return Pallet{optInt(o, "palletNumber"), optText(o, "temporaryTransactionId")};
-}
+namespace {
 
-boost::json::object Pallet::toJson() const
-{
-    boost::json::object o;
-    o.reserve(2);
-    o["palletNumber"] = toValue(palletNumber);
-    o["temporaryTransactionId"] = toValue(temporaryTransactionId);
-    return o;
-}
+constexpr auto kPalletFields = YARD_FIELDS(Pallet, palletNumber, temporaryTransactionId);
+
+} // namespace
+
+YARD_RECORD_JSON(Pallet, "pallet", kPalletFields)
 
 namespace {
 
@@ -58,51 +49,27 @@ PalletGroups readPallets(const boost::json::object &o)
     return out;
 }
 
-} // namespace
-
-Datum Datum::fromJson(const boost::json::value &v)
+boost::json::value palletsValue(const PalletGroups &pallets)
 {
-    const auto &o = asObject(v, QStringLiteral("row"));
-    Datum d;
-    d.transloadOrderId = optText(o, "transloadOrderId");
-    d.loadingInstructionId = optText(o, "loadingInstructionId");
-    d.inboundEquipmentId = optText(o, "inboundEquipmentId");
-    d.inboundEquipmentNumber = optText(o, "inboundEquipmentNumber");
-    d.customer = optText(o, "customer");
-    d.commodity = optText(o, "commodity");
-    d.grade = optText(o, "grade");
-    d.lotNumber = optText(o, "lotNumber");
-    d.palletAmount = optInt(o, "palletAmount");
-    d.bagAmount = optInt(o, "bagAmount");
-    d.pallets = readPallets(o);
-    d.bagAmountFirstInbound = optInt(o, "bagAmountFirstInbound");
-    d.bagAmountSecondInbound = optInt(o, "bagAmountSecondInbound");
-    return d;
-}
-
-boost::json::object Datum::toJson() const
-{
-    boost::json::object o;
-    o.reserve(13);
-    o["transloadOrderId"] = toValue(transloadOrderId);
-    o["loadingInstructionId"] = toValue(loadingInstructionId);
-    o["inboundEquipmentId"] = toValue(inboundEquipmentId);
-    o["inboundEquipmentNumber"] = toValue(inboundEquipmentNumber);
-    o["customer"] = toValue(customer);
-    o["commodity"] = toValue(commodity);
-    o["grade"] = toValue(grade);
-    o["lotNumber"] = toValue(lotNumber);
-    o["palletAmount"] = toValue(palletAmount);
-    o["bagAmount"] = toValue(bagAmount);
     boost::json::object groups;
     groups.reserve(pallets.size());
     for (const auto &[label, items] : pallets)
         groups[json::toStd(label)] = records::recordListValue(items);
-    o["pallets"] = std::move(groups);
-    o["bagAmountFirstInbound"] = toValue(bagAmountFirstInbound);
-    o["bagAmountSecondInbound"] = toValue(bagAmountSecondInbound);
-    return o;
+    return groups;
 }
+
+constexpr auto kDatumFields = records::table(
+    YARD_FIELDS(Datum, transloadOrderId, loadingInstructionId, inboundEquipmentId, inboundEquipmentNumber, customer,
+        commodity, grade, lotNumber, palletAmount, bagAmount),
+    // Labels of pallet groups; required.
+    records::custom(
+        "pallets", &Datum::pallets, [](const boost::json::object &o, std::string_view) { return readPallets(o); },
+        palletsValue),
+    YARD_FIELDS(Datum, bagAmountFirstInbound, bagAmountSecondInbound));
+
+} // namespace
+
+YARD_RECORD_JSON(Datum, "row", kDatumFields)
 
 } // namespace temporary_storage
 

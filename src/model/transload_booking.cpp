@@ -1,21 +1,8 @@
 #include "model/transload_booking.h"
 
-#include "model/booking_fields.h"
+#include "model/record_fields.h"
 
 namespace yard::transload_booking {
-
-using namespace json;
-using namespace records;
-
-TransloadBookingDatum TransloadBookingDatum::fromJson(const boost::json::value &v)
-{
-    return bookingFromJson<TransloadBookingDatum>(v);
-}
-
-boost::json::object TransloadBookingDatum::toJson() const
-{
-    return bookingToJson(*this);
-}
 
 YARD_LIST_REPLY_JSON(TransloadBooking)
 

@@ -1,22 +1,18 @@
 #include "model/user.h"
 
+#include "model/record_fields.h"
+
 namespace yard {
 
 using namespace json;
 
-Ability Ability::fromJson(const boost::json::value &v)
-{
-    const auto &o = asObject(v, QStringLiteral("ability"));
-    return Ability{optText(o, "action"), optText(o, "subject")};
-}
+namespace {
 
-boost::json::object Ability::toJson() const
-{
-    boost::json::object o;
-    o["action"] = toValue(action);
-    o["subject"] = toValue(subject);
-    return o;
-}
+constexpr auto kAbilityFields = YARD_FIELDS(Ability, action, subject);
+
+} // namespace
+
+YARD_RECORD_JSON(Ability, "ability", kAbilityFields)
 
 namespace {
 

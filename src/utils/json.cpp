@@ -596,7 +596,7 @@ value toValue(const std::optional<bool> &v)
 
 value toValue(const std::optional<QDateTime> &v)
 {
-    if (!v)
+    if (!v || !v->isValid())
         return nullptr;
     return toValue(v->toString(Qt::ISODateWithMs));
 }

@@ -107,7 +107,9 @@ std::optional<std::vector<QString>> optTextList(const object &o, std::string_vie
 // sent, anything else as its JSON encoding; null gives an empty text.
 QString displayText(const value &v);
 
-// Writers: the object keeps insertion order; absent values become null.
+// Writers: the object keeps insertion order; absent values become null. A
+// date is written with its own zone ("Z" only for a UTC time, none for local
+// time); an invalid date is written as null.
 value toValue(const std::optional<QString> &v);
 value toValue(const QString &v);
 value toValue(const std::optional<qint64> &v);
