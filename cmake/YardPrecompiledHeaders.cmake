@@ -4,11 +4,12 @@
 # own headers change too often to be worth it.
 #
 # The PCH must never decide what compiles: every file keeps the includes it
-# needs. Build once with -DYARD_PCH=OFF to check that nothing came to rely on
-# it (CI can do the same).
+# needs. Builds through ccache leave it off (below), and -DYARD_PCH=OFF turns
+# it off anywhere, so a file that came to rely on it fails to build there.
 #
 #   yard_precompile(<target> <set>)           builds a PCH of its own from a
-#                                             header set (core, tests, standin)
+#                                             header set: CORE (no Qt Widgets),
+#                                             UI, TESTS or STANDIN
 #   yard_precompile(<target> REUSE_FROM <t>)  uses <t>'s PCH; the target must
 #                                             compile with the same flags and
 #                                             definitions (extra definitions
@@ -31,18 +32,20 @@ else()
   message(STATUS "Precompiled headers: off (YARD_PCH)")
 endif()
 
-# Qt Core, Gui, Widgets and Network, QCoro's task and Boost.JSON: what every
-# target that links the core library sees.
+# Qt Core, Gui and Network, QCoro's task and Boost.JSON: what code below the
+# widgets sees.
 set(YARD_PCH_CORE
   <QObject> <QString> <QStringList> <QByteArray> <QList> <QHash> <QVariant>
   <QDateTime> <QTimer> <QPointer> <QProperty> <QDebug> <QUrl> <QLoggingCategory>
   <QColor> <QImage> <QPixmap> <QPainter>
-  <QWidget> <QLabel> <QBoxLayout> <QPushButton> <QLineEdit> <QApplication>
   <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>
   <qcoro/qcorotask.h>
   <boost/json.hpp>)
+# Code that builds widgets adds the most used Qt Widgets headers.
+set(YARD_PCH_UI ${YARD_PCH_CORE}
+  <QWidget> <QLabel> <QBoxLayout> <QPushButton> <QLineEdit> <QApplication>)
 # The tests add QTest and the loopback HTTP server.
-set(YARD_PCH_TESTS ${YARD_PCH_CORE} <QTest> <QSignalSpy> <QAbstractHttpServer>)
+set(YARD_PCH_TESTS ${YARD_PCH_UI} <QTest> <QSignalSpy> <QAbstractHttpServer>)
 # The stand-in back end uses Qt Core and Network, the HTTP server and Boost.JSON.
 set(YARD_PCH_STANDIN
   <QObject> <QString> <QByteArray> <QList> <QHash> <QDateTime> <QUrl>
