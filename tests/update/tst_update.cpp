@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "utils/launch.h"
@@ -148,6 +149,11 @@ private Q_SLOTS:
 
 void TestUpdate::initTestCase()
 {
+    // A temporary folder of this test's own: the checks on the download
+    // folders must not see those of other tests running beside it.
+    static QTemporaryDir tempRoot;
+    QVERIFY(tempRoot.isValid());
+    qputenv("TMPDIR", QFile::encodeName(tempRoot.path()));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.5"));
     // The real schedule before any test shortens it.
     QCOMPARE(GlobalInit::versionCheckFirstDelayMs, 2000);
