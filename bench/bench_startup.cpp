@@ -2,9 +2,9 @@
 // Each iteration starts this program again as a child that exits as soon as
 // the sign-in screen is visible; the child also reports the time it measured
 // from its own main(). Target here: under 300 ms.
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/theme.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
 #include "view/app/route_decision_view.h"

@@ -3,7 +3,7 @@
 // 12 times 21 rows, so the grid grows linearly with the rows it holds.
 #include "config/theme.h"
 #include "model/inbound_task_model.h"
-#include "widgets/task_list/inbound_task_grid_card_screen.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "platform/process_setup.h"
 

@@ -1,5 +1,6 @@
 #include "config/crash_report_config.h"
-#include "config/global_init.h"
+#include "app/global_init.h"
+#include "app/ui_hooks.h"
 #include "config/theme.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     yard::theme::apply(app);
+    yard::installUiHooks();
 
     yard::quitOnTerminationSignals();
 

@@ -6,7 +6,7 @@
 #include "model/picture_model.h"
 #include "utils/image_compression_service.h"
 #include "utils/json.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "utils/seal_numbers.h"
 
-#include "widgets/common/popups.h"
+#include "config/notices.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -55,7 +55,7 @@ QString SealNumberInputFormatter::formatEditUpdate(const QString &oldValue, cons
 {
     if (fits(newValue))
         return newValue;
-    showErrorSnackBar(refusalText());
+    notices::error(refusalText());
     return oldValue;
 }
 

@@ -6,7 +6,7 @@
 #include "config/settings.h"
 #include "controller/location_controller.h"
 #include "controller/sidebar_controller.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "view/auth/login_screen.h"
 
 #include <QLabel>

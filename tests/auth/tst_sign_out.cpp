@@ -2,7 +2,7 @@
 #include "task_runner.h"
 
 #include "config/api.h"
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/local_storage.h"
 #include "config/session.h"
 #include "config/session_interceptor.h"
@@ -11,7 +11,7 @@
 #include "controller/location_controller.h"
 #include "controller/registry.h"
 #include "platform/keychain.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "services/auth_service.h"
 #include "view/app/route_decision_view.h"
 

@@ -10,7 +10,7 @@
 #include "model/inbound_task_model.h"
 #include "model/loading_instruction_model.h"
 #include "model/user.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "utils/json.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
 

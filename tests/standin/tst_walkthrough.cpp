@@ -11,10 +11,10 @@
 #include "config/settings.h"
 #include "controller/auth_controller.h"
 #include "controller/user_controller.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "view/app/route_decision_view.h"
 #include "widgets/common/animated_button.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "app/calvoro_sidebar.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

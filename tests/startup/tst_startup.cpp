@@ -2,9 +2,9 @@
 #include "task_runner.h"
 
 #include "config/crash_report_config.h"
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/local_storage.h"
-#include "config/version_check.h"
+#include "widgets/update/version_check.h"
 #include "controller/auth_controller.h"
 #include "controller/dashboard_controller.h"
 #include "controller/device_controller.h"

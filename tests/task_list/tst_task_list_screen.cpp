@@ -15,7 +15,7 @@
 #include "controller/yard_controller.h"
 #include "view/yard/yard_view.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "app/calvoro_sidebar.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_list_grid.h"
 #include "view/task_list/task_list.h"
@@ -25,10 +25,10 @@
 #include "widgets/common/custom_tab_bar.h"
 #include "widgets/common/refreshable_list.h"
 #include "widgets/calendar/calendar_src/week_page.h"
-#include "widgets/task_list/inbound_task_grid_card_screen.h"
-#include "widgets/task_list/storage_task_grid_card_screen.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
+#include "view/task_list/storage_task_grid_card_screen.h"
 #include "widgets/task_list/task_card_grid.h"
-#include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
+#include "view/task_list/temporary_storage_task_grid_card_screen.h"
 
 #include <QApplication>
 #include <QComboBox>

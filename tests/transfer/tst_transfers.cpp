@@ -26,7 +26,7 @@
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 
 #include <QImage>
 #include <QLabel>

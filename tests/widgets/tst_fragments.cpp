@@ -6,7 +6,7 @@
 #include "widgets/common/screen_fragments.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 #include "widgets/equipment_check/check_widgets.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "platform/geolocation.h"
 #include "services/device_service.h"
 #include "view/connectivity/connectivity_wrapper.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "view/app/route_decision_view.h"
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "view/profile/profile_screen.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "app/calvoro_sidebar.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 

@@ -3,12 +3,12 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "config/version_check.h"
+#include "widgets/update/version_check.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "utils/json.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
@@ -16,13 +16,13 @@
 #include "widgets/common/custom_tab_bar.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
 #include "widgets/common/overlay_manager.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "app/calvoro_sidebar.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "config/version_check.h"
+#include "widgets/update/version_check.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/snackbar.h"
 #include "widgets/update/download_progress_dialog.h"

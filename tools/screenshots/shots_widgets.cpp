@@ -2,7 +2,7 @@
 #include "shots.h"
 
 #include "config/theme.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/common/action_buttons.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/basic_search_field.h"
@@ -16,7 +16,7 @@
 #include "widgets/common/shimmer.h"
 #include "widgets/common/single_type_ahead_field.h"
 #include "widgets/common/success_dialog.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 #include "widgets/common/image_viewer_with_caption.h"
 #include "widgets/equipment_check/check_widgets.h"
 

@@ -8,7 +8,7 @@
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/launch.h"
-#include "widgets/common/popups.h"
+#include "config/notices.h"
 
 #include <QPointer>
 
@@ -88,7 +88,7 @@ QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QS
                                                                               quint64 origin)
 {
     if (!firstEmployee()) {
-        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        notices::error(QString::fromLatin1(kNoEmployeeText));
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);
@@ -106,7 +106,7 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
                                                                             QStringList sealNumbers, quint64 origin)
 {
     if (!firstEmployee()) {
-        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        notices::error(QString::fromLatin1(kNoEmployeeText));
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);

@@ -2,7 +2,7 @@
 
 #include "config/local_storage.h"
 #include "controller/auth_controller.h"
-#include "routes/routes.h"
+#include "widgets/navigation/routes.h"
 #include "utils/launch.h"
 #include "widgets/common/circular_progress.h"
 

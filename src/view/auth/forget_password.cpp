@@ -2,7 +2,7 @@
 
 #include "config/settings.h"
 #include "config/theme.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

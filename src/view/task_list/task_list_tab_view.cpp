@@ -8,11 +8,11 @@
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/horizontal_swipe.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
-#include "widgets/task_list/inbound_task_grid_card_screen.h"
-#include "widgets/task_list/storage_task_grid_card_screen.h"
+#include "controller/text_controller.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
+#include "view/task_list/storage_task_grid_card_screen.h"
 #include "widgets/task_list/task_card_grid.h"
-#include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
+#include "view/task_list/temporary_storage_task_grid_card_screen.h"
 
 #include <QComboBox>
 #include <QDebug>

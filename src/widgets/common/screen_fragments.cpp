@@ -4,7 +4,7 @@
 #include "widgets/common/elided_label.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "widgets/profile/sign_out_dialog.h"
 
 #include "config/theme.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "utils/launch.h"
 #include "widgets/common/overlay_manager.h"
 

@@ -13,7 +13,7 @@
 #include "widgets/common/customized_app_bar.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/common/popups.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/task_list/temporary_storage/booking_list_widget.h"
 #include "widgets/task_list/temporary_storage/container_list_widget.h"

@@ -8,7 +8,7 @@
 #include "widgets/common/animated_button.h"
 #include "widgets/common/customized_app_bar.h"
 #include "widgets/common/employee_selection.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 

@@ -2,7 +2,7 @@
 
 #include "config/theme.h"
 #include "utils/seal_numbers.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "widgets/common/layout_utils.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
 
 #include <QFrame>

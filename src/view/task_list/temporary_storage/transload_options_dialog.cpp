@@ -1,4 +1,4 @@
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 
 #include "config/theme.h"
 #include "controller/sidebar_controller.h"

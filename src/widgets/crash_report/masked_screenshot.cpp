@@ -1,4 +1,4 @@
-#include "platform/crash_report/masked_screenshot.h"
+#include "widgets/crash_report/masked_screenshot.h"
 
 #include "config/theme.h"
 

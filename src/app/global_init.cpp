@@ -1,7 +1,7 @@
-#include "config/global_init.h"
+#include "app/global_init.h"
 
 #include "config/local_storage.h"
-#include "config/version_check.h"
+#include "widgets/update/version_check.h"
 #include "controller/dashboard_controller.h"
 #include "controller/device_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"

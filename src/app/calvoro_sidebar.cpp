@@ -1,9 +1,9 @@
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "app/calvoro_sidebar.h"
 
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/local_storage.h"
 #include "config/theme.h"
-#include "config/version_check.h"
+#include "widgets/update/version_check.h"
 #include "controller/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
