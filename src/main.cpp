@@ -1,11 +1,11 @@
-#include "config/crash_report_config.h"
 #include "app/global_init.h"
 #include "app/ui_hooks.h"
-#include "config/theme.h"
+#include "config/crash_report_config.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QDebug>

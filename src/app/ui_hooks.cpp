@@ -6,9 +6,11 @@
 #include "config/session_hooks.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
+#include "platform/camera.h"
 #include "services/camera_service.h"
 #include "view/auth/login_failure_alert.h"
 #include "widgets/camera/camera_preview_dialog.h"
+#include "widgets/camera/system_picture_picker.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/popups.h"
 #include "widgets/crash_report/masked_screenshot.h"
@@ -54,6 +56,7 @@ void installUiHooks()
     camera.context = [] { return QPointer<QWidget>(OverlayManager::instance().host()); };
     camera.show = [] { return showCameraPreview(); };
     CameraService::installPreview(std::move(camera));
+    PicturePicker::setSystemPicker(&SystemPicturePicker::instance());
 }
 
 } // namespace yard

@@ -2,8 +2,8 @@
 
 #include "config/api_address.h"
 #include "config/api_error.h"
-#include "config/recent_api_calls.h"
 #include "config/crash_report/crash_report_client.h"
+#include "config/recent_api_calls.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
 

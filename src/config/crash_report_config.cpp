@@ -1,10 +1,10 @@
 #include "config/crash_report_config.h"
 
+#include "config/crash_report/exception_kind.h"
 #include "config/crash_report_api_interceptor.h"
 #include "config/recent_api_calls.h"
 #include "config/service_error.h"
 #include "config/settings.h"
-#include "config/crash_report/exception_kind.h"
 #include "utils/launch.h"
 #include "utils/redaction.h"
 

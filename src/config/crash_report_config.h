@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/user.h"
 #include "config/crash_report/crash_report_client.h"
+#include "model/user.h"
 
 #include <qcoro/qcorotask.h>
 

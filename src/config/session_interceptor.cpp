@@ -2,13 +2,13 @@
 
 #include "config/api_error.h"
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
 #include "platform/keychain.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
-#include "config/notices.h"
 
 #include <QDebug>
 #include <QUrl>

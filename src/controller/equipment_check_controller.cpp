@@ -1,6 +1,7 @@
 #include "controller/equipment_check_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/session.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
@@ -13,7 +14,6 @@
 #include "utils/picture_name.h"
 #include "utils/redaction.h"
 #include "utils/seal_numbers.h"
-#include "config/notices.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>

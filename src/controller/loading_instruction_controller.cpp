@@ -1,11 +1,11 @@
 #include "controller/loading_instruction_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "services/loading_instruction_service.h"
 #include "utils/json.h"
 #include "utils/settle.h"
-#include "config/notices.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "controller/location_controller.h"
 
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "platform/geolocation.h"
 #include "utils/launch.h"
-#include "config/notices.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 #include "controller/task_list_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/location_controller.h"
 #include "services/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
-#include "config/notices.h"
 
 #include <QDebug>
 #include <QPointer>

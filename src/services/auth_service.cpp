@@ -3,6 +3,7 @@
 #include "config/api.h"
 #include "config/crash_report_config.h"
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "config/recent_api_calls.h"
 #include "config/session.h"
 #include "config/session_hooks.h"
@@ -13,7 +14,6 @@
 #include "platform/keychain.h"
 #include "utils/json.h"
 #include "utils/jwt.h"
-#include "config/notices.h"
 
 #include <QCoreApplication>
 #include <QDebug>

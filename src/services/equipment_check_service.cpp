@@ -1,8 +1,8 @@
 #include "services/equipment_check_service.h"
 
 #include "config/api.h"
-#include "config/service_error.h"
 #include "config/notices.h"
+#include "config/service_error.h"
 
 #include <QLoggingCategory>
 

@@ -1,9 +1,9 @@
 #include "services/loading_instruction_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/json.h"
-#include "config/notices.h"
 
 #include <QUrlQuery>
 

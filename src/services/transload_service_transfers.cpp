@@ -4,9 +4,9 @@
 #include "services/transload_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/json.h"
-#include "config/notices.h"
 
 #include <QDebug>
 #include <QStringList>

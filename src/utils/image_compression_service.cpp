@@ -1,8 +1,8 @@
 #include "utils/image_compression_service.h"
 
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/jpeg_encoder.h"
-#include "config/notices.h"
 
 #include <QBuffer>
 #include <QCoroFuture>

@@ -2,10 +2,10 @@
 // section, the operator's profile and the sign-out confirmation.
 #include "shots.h"
 
-#include "config/local_storage.h"
-#include "widgets/navigation/navigator.h"
-#include "view/profile/profile_screen.h"
 #include "app/calvoro_sidebar.h"
+#include "config/local_storage.h"
+#include "view/profile/profile_screen.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 

@@ -1,6 +1,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
@@ -9,7 +10,6 @@
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
-#include "config/notices.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,6 +1,7 @@
 // The transfers out of temporary storage and the booking search of the
 // load-out screen.
 
+#include "config/notices.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
@@ -8,7 +9,6 @@
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/launch.h"
-#include "config/notices.h"
 
 #include <QPointer>
 

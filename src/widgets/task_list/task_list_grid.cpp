@@ -1,10 +1,10 @@
 #include "widgets/task_list/task_list_grid.h"
 
-#include "config/theme.h"
 #include "controller/sidebar_controller.h"
 #include "controller/yard_controller.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 
-#include "config/theme.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
-#include "config/theme.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QLabel>
