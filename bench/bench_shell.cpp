@@ -3,14 +3,14 @@
 // the growth of the process's resident memory over those rounds.
 #include "offscreen/offscreen_harness.h"
 
-#include "config/global_init.h"
+#include "app/calvoro_sidebar.h"
+#include "app/global_init.h"
 #include "config/settings.h"
-#include "config/theme.h"
 #include "controller/sidebar_controller.h"
-#include "view/profile/profile_screen.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
-#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "platform/process_setup.h"
+#include "view/profile/profile_screen.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/theme.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // Each iteration starts this program again as a child that exits as soon as
 // the sign-in screen is visible; the child also reports the time it measured
 // from its own main(). Target here: under 300 ms.
-#include "config/global_init.h"
-#include "config/theme.h"
-#include "routes/navigator.h"
+#include "app/global_init.h"
+#include "platform/process_setup.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_screen.h"
-#include "platform/process_setup.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/theme.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Building the Task List's card grid offscreen: 21 rows (one page) and 210
 // rows (ten pages), cards built and laid out. Target: 210 rows cost at most
 // 12 times 21 rows, so the grid grows linearly with the rows it holds.
-#include "config/theme.h"
 #include "model/inbound_task_model.h"
-#include "widgets/task_list/inbound_task_grid_card_screen.h"
-#include "widgets/task_list/task_card_grid.h"
 #include "platform/process_setup.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/theme.h"
 
 #include <benchmark/benchmark.h>
 

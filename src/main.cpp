@@ -1,10 +1,11 @@
+#include "app/global_init.h"
+#include "app/ui_hooks.h"
 #include "config/crash_report_config.h"
-#include "config/global_init.h"
-#include "config/theme.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     yard::theme::apply(app);
+    yard::installUiHooks();
 
     yard::quitOnTerminationSignals();
 

@@ -1,5 +1,6 @@
 #include "config/api.h"
 
+#include "config/api_address.h"
 #include "config/crash_report_api_interceptor.h"
 #include "config/session_interceptor.h"
 #include "config/settings.h"
@@ -20,6 +21,8 @@ Api::Api()
     : m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_client = createClient(m_network.get());
+    api_address::setResolver(
+        [](const HttpRequest &request) { return Api::instance().client().urlFor(request); });
 }
 
 Api::~Api() = default;

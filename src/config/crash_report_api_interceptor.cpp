@@ -1,9 +1,9 @@
 #include "config/crash_report_api_interceptor.h"
 
-#include "config/api.h"
+#include "config/api_address.h"
 #include "config/api_error.h"
+#include "config/crash_report/crash_report_client.h"
 #include "config/recent_api_calls.h"
-#include "platform/crash_report/crash_report_client.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
 
@@ -119,26 +119,12 @@ bool CrashReportApiInterceptor::claimReport(const QString &key)
 
 QUrl CrashReportApiInterceptor::addressOf(const HttpRequest &request)
 {
-    const QUrl direct(request.path);
-    if (!direct.isRelative())
-        return direct;
-    return Api::instance().client().urlFor(request);
+    return api_address::of(request);
 }
 
 QUrl CrashReportApiInterceptor::sanitizeUri(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty()) {
-        QUrl out;
-        out.setScheme(scheme);
-        out.setHost(url.host());
-        out.setPort(url.port());
-        out.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
-        return out;
-    }
-    QUrl out;
-    out.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
-    return out;
+    return api_address::sanitized(url);
 }
 
 QString CrashReportApiInterceptor::normalizePath(const QString &path)

@@ -1,14 +1,12 @@
 #include "config/crash_report_config.h"
 
+#include "config/crash_report/exception_kind.h"
 #include "config/crash_report_api_interceptor.h"
 #include "config/recent_api_calls.h"
 #include "config/service_error.h"
 #include "config/settings.h"
-#include "platform/crash_report/exception_kind.h"
-#include "routes/navigator.h"
 #include "utils/launch.h"
 #include "utils/redaction.h"
-#include "widgets/common/overlay_manager.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -64,7 +62,18 @@ void routeBreadcrumb(const QString &from, const QString &to)
     CrashReportClient::instance().addBreadcrumb(std::move(crumb));
 }
 
+CrashReportConfig::Ui &ui()
+{
+    static CrashReportConfig::Ui installed;
+    return installed;
+}
+
 } // namespace
+
+void CrashReportConfig::installUi(Ui next)
+{
+    ui() = std::move(next);
+}
 
 CrashReportOptions CrashReportConfig::options(const QString &address)
 {
@@ -75,7 +84,11 @@ CrashReportOptions CrashReportConfig::options(const QString &address)
     o.tracesSampleRate = 0.2;
     o.attachScreenshot = true;
     o.screenshotFit = QSize(1280, 1280);
-    o.screenshotWindow = [] { return OverlayManager::instance().host(); };
+    o.screenshot = [](QSize fit) -> std::optional<QByteArray> {
+        if (!ui().screenshot)
+            return std::nullopt;
+        return ui().screenshot(fit);
+    };
     o.beforeScreenshot = &CrashReportConfig::takeScreenshot;
     o.isIgnored = &CrashReportConfig::isIgnoredEvent;
     o.eventProcessors.push_back(&RecentApiCallsProcessor::apply);
@@ -90,10 +103,9 @@ QCoro::Task<void> CrashReportConfig::init(std::function<void()> appRunner)
     CrashReportClient::instance().start(options(Settings::instance().crashReportAddress));
     setLaunchFailureHook(&CrashReportConfig::reportEscapedFailure);
     static bool observing = false;
-    if (!observing) {
+    if (!observing && ui().observeRoutes) {
         observing = true;
-        QObject::connect(&Navigator::instance(), &Navigator::routeChanged, &CrashReportClient::instance(),
-                         &routeBreadcrumb);
+        ui().observeRoutes(&routeBreadcrumb);
     }
     if (appRunner)
         appRunner();

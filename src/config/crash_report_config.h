@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/crash_report/crash_report_client.h"
 #include "model/user.h"
-#include "platform/crash_report/crash_report_client.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +18,16 @@ namespace yard {
 class CrashReportConfig
 {
 public:
+    // What the reports take from the UI, installed by the application at
+    // start: the masked screenshot of the window, and a way to follow the
+    // route changes (as breadcrumbs).
+    struct Ui
+    {
+        std::function<std::optional<QByteArray>(QSize fit)> screenshot;
+        std::function<void(std::function<void(const QString &from, const QString &to)>)> observeRoutes;
+    };
+    static void installUi(Ui ui);
+
     // Starts the client, then runs the application runner (which shows the
     // root view). An empty crash-report address turns reporting off.
     static QCoro::Task<void> init(std::function<void()> appRunner);

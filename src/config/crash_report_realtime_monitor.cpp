@@ -1,6 +1,6 @@
 #include "config/crash_report_realtime_monitor.h"
 
-#include "platform/crash_report/crash_report_client.h"
+#include "config/crash_report/crash_report_client.h"
 #include "utils/redaction.h"
 
 namespace yard {

@@ -1,7 +1,7 @@
 #include "config/hub_event_log.h"
 
+#include "config/crash_report/crash_report_client.h"
 #include "config/crash_report_realtime_monitor.h"
-#include "platform/crash_report/crash_report_client.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
 

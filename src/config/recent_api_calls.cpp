@@ -1,7 +1,7 @@
 #include "config/recent_api_calls.h"
 
-#include "config/crash_report_api_interceptor.h"
-#include "platform/crash_report/crash_report_client.h"
+#include "config/api_address.h"
+#include "config/crash_report/crash_report_client.h"
 #include "utils/redaction.h"
 
 namespace yard {
@@ -27,7 +27,7 @@ void RecentApiCalls::record(std::optional<qint64> durationMs, const HttpRequest 
                             const std::optional<QByteArray> &replyBody, int status,
                             std::optional<QString> failure)
 {
-    const QUrl address = CrashReportApiInterceptor::sanitizeUri(CrashReportApiInterceptor::addressOf(request));
+    const QUrl address = api_address::sanitized(api_address::of(request));
     boost::json::object entry;
     entry["at"] = CrashReportClient::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
     entry["endpoint"] =

@@ -2,13 +2,13 @@
 
 #include "config/api_error.h"
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
 #include "platform/keychain.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -85,9 +85,9 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         } catch (const std::exception &e) {
             qWarning().noquote() << "Error: " << e.what();
         }
-        showErrorSnackBar(QString::fromLatin1(kUnauthorizedText));
+        notices::error(QString::fromLatin1(kUnauthorizedText));
         if (!removed)
-            showErrorSnackBar(QString::fromLatin1(kSignInNotRemovedText));
+            notices::error(QString::fromLatin1(kSignInNotRemovedText));
         throw SessionExpired(request, reply);
     }
 
@@ -96,7 +96,7 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
 
 QCoro::Task<void> SessionInterceptor::onFailure(RequestFailure failure)
 {
-    showApiErrorDialog(ApiError::fromRequestError(failure));
+    notices::apiError(ApiError::fromRequestError(failure));
     if (failure.reply())
         qWarning().noquote() << replyLine(*failure.reply());
     else

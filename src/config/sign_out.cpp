@@ -2,10 +2,7 @@
 
 #include "config/local_storage.h"
 #include "config/session.h"
-#include "controller/registry.h"
-#include "controller/sidebar_controller.h"
-#include "routes/navigator.h"
-#include "routes/routes.h"
+#include "config/session_hooks.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -33,12 +30,9 @@ QCoro::Task<void> endSessionLocally(bool navigate)
             qWarning().noquote() << "The current yard was not stored again:" << e.what();
         }
     }
-    Registry &registry = Registry::instance();
-    registry.resetAllForSignOut();
-    if (auto *sidebar = registry.find<SidebarController>())
-        sidebar->resetStack();
+    session_hooks::resetOperatorState();
     if (navigate)
-        Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login));
+        session_hooks::showSignIn();
     if (eraseFailure)
         std::rethrow_exception(eraseFailure);
 }

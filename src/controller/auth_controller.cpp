@@ -1,9 +1,9 @@
 #include "controller/auth_controller.h"
 
 #include "config/local_storage.h"
-#include "routes/navigator.h"
-#include "routes/routes.h"
+#include "config/session_hooks.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace yard {
@@ -27,8 +27,7 @@ QCoro::Task<bool> AuthController::login()
     if (ok) {
         userNameField = QString();
         passwordField = QString();
-        QTimer::singleShot(homeDelayMs, &Navigator::instance(),
-                           [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::home)); });
+        QTimer::singleShot(homeDelayMs, QCoreApplication::instance(), [] { session_hooks::showHome(); });
     }
     co_return ok;
 }

@@ -1,6 +1,7 @@
 #include "controller/equipment_check_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/session.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
@@ -13,8 +14,6 @@
 #include "utils/picture_name.h"
 #include "utils/redaction.h"
 #include "utils/seal_numbers.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -279,11 +278,11 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     QPointer<InspectionController> self(this);
     const QStringList pictures = pictureFiles.value();
     if (pictureRequired && pictures.isEmpty()) {
-        showErrorSnackBar(QString::fromLatin1(kNoPictureText));
+        notices::error(QString::fromLatin1(kNoPictureText));
         co_return false;
     }
     if (selectedEmployees.value().isEmpty()) {
-        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        notices::error(QString::fromLatin1(kNoEmployeeText));
         co_return false;
     }
 
@@ -328,11 +327,11 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     QPointer<InspectionController> self(this);
     const QStringList pictures = pictureFiles.value();
     if (pictures.isEmpty()) {
-        showErrorSnackBar(QString::fromLatin1(kNoPictureText));
+        notices::error(QString::fromLatin1(kNoPictureText));
         co_return false;
     }
     if (selectedEmployees.value().isEmpty()) {
-        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        notices::error(QString::fromLatin1(kNoEmployeeText));
         co_return false;
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
@@ -383,7 +382,7 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
     // load-out never goes out with half of them.
     for (const PictureModel &slot : pictureSlots) {
         if (!slot.hasPicture()) {
-            showErrorSnackBar(kAddImageText + slot.pictureType);
+            notices::error(kAddImageText + slot.pictureType);
             co_return false;
         }
     }
@@ -423,11 +422,11 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
         if (!failure.isEmpty()) {
             qCWarning(lcPictures).noquote()
                 << "Failed to upload " + slot.pictureType + ": " + redaction::scrubText(failure);
-            showErrorSnackBar(kPictureFailedText.arg(slot.pictureType, redaction::scrubText(failure)));
+            notices::error(kPictureFailedText.arg(slot.pictureType, redaction::scrubText(failure)));
             co_return false;
         }
     }
-    OverlayManager::instance().closeDialog(dialog);
+    notices::closeDialog(dialog);
     co_return true;
 }
 
@@ -445,7 +444,7 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
         }
     }
     if (counts.total == 0) {
-        showErrorSnackBar(QStringLiteral("No pictures selected to upload"));
+        notices::error(QStringLiteral("No pictures selected to upload"));
         co_return counts;
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
@@ -527,9 +526,9 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
                 counts.types.append({type.type, 0});
         }
     } else if (counts.failed == 0) {
-        showSuccessSnackbar(QStringLiteral("All %1 pictures uploaded successfully!").arg(counts.success));
+        notices::success(QStringLiteral("All %1 pictures uploaded successfully!").arg(counts.success));
     } else {
-        showErrorSnackBar(
+        notices::error(
             QStringLiteral("Upload completed: %1 successful, %2 failed").arg(counts.success).arg(counts.failed));
     }
     PictureUploadCounts result = counts;
@@ -546,7 +545,7 @@ QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QLi
     // Scale tickets are not sent here, but they are still required.
     for (const PictureModel &slot : pictureSlots) {
         if (!slot.hasPicture()) {
-            showErrorSnackBar(kAddAnImageText + slot.pictureType);
+            notices::error(kAddAnImageText + slot.pictureType);
             co_return false;
         }
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "controller/registry.h"
+#include "controller/text_controller.h"
 #include "model/crew_model.h"
 #include "model/multiple_picture_type_model.h"
 #include "model/picture_model.h"
 #include "utils/image_compression_service.h"
 #include "utils/json.h"
-#include "widgets/common/text_controller.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "controller/loading_instruction_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "services/loading_instruction_service.h"
 #include "utils/json.h"
 #include "utils/settle.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -48,7 +48,7 @@ Failure classify(std::exception_ptr error, QString &text)
 void reportLoadFailure(Failure failure, const char *path)
 {
     if (failure == Failure::Unread || failure == Failure::Other)
-        showErrorSnackBar(QStringLiteral("Failed to read data ") + QString::fromLatin1(path));
+        notices::error(QStringLiteral("Failed to read data ") + QString::fromLatin1(path));
 }
 
 } // namespace
@@ -175,7 +175,7 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
         co_return;
     const QString orderId = selectedLoadingInstruction.value().transloadOrderId.value_or(QString());
     if (orderId.isEmpty()) {
-        showWarningSnackBar(QStringLiteral("No transload order ID available to refresh booking."));
+        notices::warning(QStringLiteral("No transload order ID available to refresh booking."));
         co_return;
     }
     qInfo().noquote() << "Refreshing booking with number: " + bookingNumber;
@@ -200,12 +200,12 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
         QString text;
         classify(settled.error, text);
         qWarning().noquote() << "Error refreshing booking: " + text;
-        showErrorSnackBar(QStringLiteral("Failed to refresh booking. Please try again."));
+        notices::error(QStringLiteral("Failed to refresh booking. Please try again."));
         co_return;
     }
     const BookingModel &reply = *settled.value;
     if (reply.data.empty()) {
-        showWarningSnackBar(QStringLiteral("No bookings found while refreshing. Contact Admin."));
+        notices::warning(QStringLiteral("No bookings found while refreshing. Contact Admin."));
         co_return;
     }
     const Bookings *fresh = nullptr;
@@ -216,7 +216,7 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
         }
     }
     if (!fresh || !fresh->isSelected()) {
-        showWarningSnackBar(QStringLiteral("Specified booking not found after refresh."));
+        notices::warning(QStringLiteral("Specified booking not found after refresh."));
         co_return;
     }
     const Bookings found = *fresh;

@@ -1,9 +1,9 @@
 #include "controller/location_controller.h"
 
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "platform/geolocation.h"
 #include "utils/launch.h"
-#include "widgets/common/popups.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ LocationController::LocationController()
     : yardLocations(Settings::instance().sites)
 {
     _awayPopup.setSingleShot(true);
-    connect(&_awayPopup, &QTimer::timeout, this, [] { showErrorSnackBar(QString::fromLatin1(kAwayMessage)); });
+    connect(&_awayPopup, &QTimer::timeout, this, [] { notices::error(QString::fromLatin1(kAwayMessage)); });
 }
 
 void LocationController::onInit()
@@ -62,7 +62,7 @@ void LocationController::geolocationFailed(const QString &status)
 {
     // The current yard stays what it was; the operator is told why.
     qWarning().noquote() << "Geolocation:" << status << "- current yard stays" << currentLocation.value();
-    showWarningSnackBar(status);
+    notices::warning(status);
 }
 
 QCoro::Task<void> LocationController::updateLocation()

@@ -3,9 +3,10 @@
 #include "controller/registry.h"
 
 #include <QProperty>
-#include <QWidget>
 
 #include <functional>
+
+class QWidget;
 
 namespace yard {
 
@@ -19,6 +20,8 @@ public:
     YARD_CONTROLLER_LOOKUP(SidebarController)
 
     using ScreenFactory = std::function<QWidget *()>;
+    // The place of the Yard entry among the sections.
+    static constexpr int kYardSection = 2;
     // Names one entry of the stack for as long as it is there; never reused.
     // 0 names none.
     using ScreenId = quint64;

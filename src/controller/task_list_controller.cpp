@@ -1,13 +1,13 @@
 #include "controller/task_list_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/location_controller.h"
 #include "services/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -347,7 +347,7 @@ QCoro::Task<void> TaskListController::loadFirst(Slot<Model> slot, boost::json::o
         *list.busy = false;
         *list.failure = failureText(failure);
         if (!alreadyShown(failure))
-            showErrorSnackBar(QStringLiteral("Failed to load data ") + QString::fromLatin1(slot.path));
+            notices::error(QStringLiteral("Failed to load data ") + QString::fromLatin1(slot.path));
         std::rethrow_exception(failure);
     }
     const std::size_t rows = settled.value->data.size();

@@ -1,11 +1,10 @@
 #include "platform/camera.h"
 
-#include <QApplication>
 #include <QCamera>
 #include <QCameraDevice>
 #include <QCameraFormat>
+#include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -306,38 +305,20 @@ private:
 
 // The system's file-open dialog, shown without blocking: the dialog is
 // window-modal and the task resumes when it closes.
-class SystemPicturePicker final : public PicturePicker
+// Without the UI's picker (a program without widgets) nothing can be chosen.
+class NoPicturePicker final : public PicturePicker
 {
 public:
-    QCoro::Task<std::optional<QString>> pickFile(FileTypeGroup group) override
+    QCoro::Task<std::optional<QString>> pickFile(FileTypeGroup) override
     {
-        QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
-        dialog->setObjectName(QStringLiteral("picturePickerDialog"));
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setNameFilter(group.nameFilter());
-
-        auto waiter = std::make_unique<Waiter>();
-        QObject::connect(dialog, &QFileDialog::finished, waiter.get(), [w = waiter.get(), dialog](int result) {
-            if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
-                w->succeed(dialog->selectedFiles().constFirst());
-            else
-                w->fail({}, {});
-        });
-        // Gone with its window before it closed: nothing was chosen.
-        QObject::connect(dialog, &QObject::destroyed, waiter.get(), [w = waiter.get()] { w->fail({}, {}); });
-        dialog->open();
-        co_await qCoro(waiter.get(), &Waiter::done);
-        if (dialog)
-            dialog->deleteLater();
-        if (waiter->failed || waiter->fileName.isEmpty())
-            co_return std::nullopt;
-        co_return waiter->fileName;
+        qWarning().noquote() << "No file dialog in this program: no picture is chosen";
+        co_return std::nullopt;
     }
 };
 
 CameraPlatform *g_cameraReplacement = nullptr;
 PicturePicker *g_pickerReplacement = nullptr;
+PicturePicker *g_systemPicker = nullptr;
 
 } // namespace
 
@@ -363,13 +344,20 @@ PicturePicker &PicturePicker::instance()
 {
     if (g_pickerReplacement)
         return *g_pickerReplacement;
-    static SystemPicturePicker system;
-    return system;
+    if (g_systemPicker)
+        return *g_systemPicker;
+    static NoPicturePicker none;
+    return none;
 }
 
 void PicturePicker::setInstance(PicturePicker *replacement)
 {
     g_pickerReplacement = replacement;
+}
+
+void PicturePicker::setSystemPicker(PicturePicker *system)
+{
+    g_systemPicker = system;
 }
 
 bool PicturePicker::isReplaced()

@@ -143,6 +143,9 @@ public:
     // Installs `replacement` (not owned); nullptr goes back to the system's.
     static void setInstance(PicturePicker *replacement);
     static bool isReplaced();
+    // The system's file dialog, installed by the UI at start (not owned);
+    // without it nothing can be chosen.
+    static void setSystemPicker(PicturePicker *system);
 
     // Lets the operator choose one existing file of `group`; completes with
     // its path, or nothing when the operator cancels. Does not block.

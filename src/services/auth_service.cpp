@@ -3,19 +3,17 @@
 #include "config/api.h"
 #include "config/crash_report_config.h"
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "config/recent_api_calls.h"
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "config/sign_out.h"
 #include "model/user.h"
 #include "platform/device_info.h"
 #include "platform/keychain.h"
-#include "routes/navigator.h"
-#include "routes/routes.h"
 #include "utils/json.h"
 #include "utils/jwt.h"
-#include "view/auth/login_failure_alert.h"
-#include "widgets/common/popups.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -99,7 +97,7 @@ QCoro::Task<bool> AuthService::login(QString email, QString password)
     QStringList trace;
     auto fail = [&trace](const QString &title, const QString &message) {
         g_lastTrace = trace;
-        showLoginFailureAlert(title, message, trace);
+        notices::signInFailure(title, message, trace);
         return false;
     };
 
@@ -240,7 +238,7 @@ QCoro::Task<bool> AuthService::isTokenExpired()
 
 QCoro::Task<void> AuthService::logout()
 {
-    showLoadingSnackbar();
+    notices::loading();
     // The session ends now, whatever the server answers: no other call goes
     // out meanwhile, and no 401 starts a second sign-out.
     session::end();
@@ -265,13 +263,13 @@ QCoro::Task<void> AuthService::logout()
     co_await CrashReportConfig::clearUser();
     RecentApiCalls::clear();
     if (!reached)
-        showWarningSnackBar(QStringLiteral("The server could not be reached. You are signed out on this device."));
+        notices::warning(QStringLiteral("The server could not be reached. You are signed out on this device."));
     if (removed)
-        showSuccessSnackbar(QStringLiteral("We hope to see you soon!"));
+        notices::success(QStringLiteral("We hope to see you soon!"));
     else
-        showErrorSnackBar(QString::fromLatin1(kSignInNotRemovedText));
+        notices::error(QString::fromLatin1(kSignInNotRemovedText));
     co_await delay(timing.navigateDelayMs);
-    Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login));
+    session_hooks::showSignIn();
 }
 
 } // namespace yard

@@ -1,13 +1,10 @@
 #include "services/camera_service.h"
 
-#include "widgets/camera/camera_preview_dialog.h"
-#include "widgets/common/overlay_manager.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -44,6 +41,12 @@ public:
 private:
     bool &m_flag;
 };
+
+CameraService::PreviewUi &previewUi()
+{
+    static CameraService::PreviewUi installed;
+    return installed;
+}
 
 } // namespace
 
@@ -124,9 +127,14 @@ void CameraService::logFailure(const std::exception &error)
     qWarning().noquote() << QStringLiteral("Error initializing camera: %1").arg(QString::fromStdString(error.what()));
 }
 
+void CameraService::installPreview(PreviewUi ui)
+{
+    previewUi() = std::move(ui);
+}
+
 QCoro::Task<std::optional<QString>> CameraService::takePicture()
 {
-    QPointer<QWidget> context = OverlayManager::instance().host();
+    QPointer<QWidget> context = previewUi().context ? previewUi().context() : QPointer<QWidget>();
     auto capture = startCameraWithLivePreview(context);
     co_return co_await capture;
 }
@@ -160,10 +168,12 @@ QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QP
 
         auto opening = _initializeCamera();
         co_await opening;
-        if (hadContext && !context)
+        if (hadContext && context.isNull())
             throw std::runtime_error("The screen that asked for the picture has closed");
 
-        auto preview = showCameraPreview();
+        if (!previewUi().show)
+            throw std::runtime_error("No camera preview in this program");
+        auto preview = previewUi().show();
         result = co_await preview;
         if (result)
             _captures.insert(*result, 0);

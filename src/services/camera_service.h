@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -38,6 +39,16 @@ Q_SIGNALS:
 class CameraService
 {
 public:
+    // The UI's part of a capture, installed by the application at start: the
+    // screen a capture starts from, and the full-screen live preview that
+    // completes with the captured file's path, or nothing.
+    struct PreviewUi
+    {
+        std::function<QPointer<QWidget>()> context;
+        std::function<QCoro::Task<std::optional<QString>>()> show;
+    };
+    static void installPreview(PreviewUi ui);
+
     // Opens the live preview over the current screen; the captured file's
     // path, or nothing.
     static QCoro::Task<std::optional<QString>> takePicture();

@@ -1,9 +1,8 @@
 #include "services/equipment_check_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
 
 #include <QLoggingCategory>
 
@@ -69,11 +68,11 @@ QCoro::Task<bool> InspectionService::saveInspectionBase64(json::object body, QPo
     auto request = Api::instance().client().post(QString::fromLatin1(kInspectionPath), json::serialize(body));
     const HttpReply reply = co_await std::move(request);
     if (isDone(reply.status, reply.body)) {
-        OverlayManager::instance().closeDialog(dialog);
+        notices::closeDialog(dialog);
         co_return true;
     }
     logRefusal("Inspection", reply.status, reply.body);
-    showErrorSnackBar(kRejectedText + QString::fromUtf8(reply.body));
+    notices::error(kRejectedText + QString::fromUtf8(reply.body));
     co_return false;
 }
 
@@ -83,7 +82,7 @@ QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object bod
     const InspectionReply reply = co_await std::move(request);
     if (reply.done())
         co_return true;
-    showErrorSnackBar(kRejectedText + reply.reason());
+    notices::error(kRejectedText + reply.reason());
     co_return false;
 }
 
@@ -102,11 +101,11 @@ QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(jso
     auto request = Api::instance().client().put(QString::fromLatin1(kPicturesPath), json::serialize(body));
     const HttpReply reply = co_await std::move(request);
     if (isDone(reply.status, reply.body)) {
-        OverlayManager::instance().closeDialog(dialog);
+        notices::closeDialog(dialog);
         co_return true;
     }
     logRefusal("Picture upload", reply.status, reply.body);
-    showErrorSnackBar(kRejectedUploadText + QString::fromUtf8(reply.body));
+    notices::error(kRejectedUploadText + QString::fromUtf8(reply.body));
     co_return false;
 }
 
@@ -116,7 +115,7 @@ QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(json::object body)
     const HttpReply reply = co_await std::move(request);
     if (reply.status != 200) {
         qCWarning(lcInspection).noquote() << "Crew list failed, status" << reply.status;
-        showErrorSnackBar(QStringLiteral("Failed to load data"));
+        notices::error(QStringLiteral("Failed to load data"));
         throw ServiceError(QStringLiteral("Failed to load data, status code: %1").arg(reply.status));
     }
     QList<CrewModel> crew;
@@ -135,7 +134,7 @@ QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(json::object body)
         }
     } catch (const JsonParseError &e) {
         qCWarning(lcInspection).noquote() << "Crew list unreadable:" << e.message();
-        showErrorSnackBar(QStringLiteral("Failed to load data"));
+        notices::error(QStringLiteral("Failed to load data"));
         throw ServiceError(QStringLiteral("Failed to read data ") + QString::fromLatin1(kCrewPath));
     }
     qCInfo(lcInspection).noquote() << "Crew list:" << crew.size() << "members";

@@ -1,9 +1,9 @@
 #include "services/loading_instruction_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/json.h"
-#include "widgets/common/popups.h"
 
 #include <QUrlQuery>
 
@@ -24,7 +24,7 @@ QCoro::Task<boost::json::value> postForJson(QString path, QUrlQuery query, boost
     auto call = Api::instance().client().send(request);
     const HttpReply reply = co_await std::move(call);
     if (reply.status != 200) {
-        showErrorSnackBar(failedText);
+        notices::error(failedText);
         throw ServiceError(QStringLiteral("Failed to load data, status code: %1").arg(reply.status));
     }
     boost::json::value v = json::parse(reply.body, path);

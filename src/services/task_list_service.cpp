@@ -1,9 +1,9 @@
 #include "services/task_list_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/json.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QUrlQuery>
@@ -21,7 +21,7 @@ Model readReply(const boost::json::value &document, const QString &path)
         return Model::fromJson(document);
     } catch (const JsonParseError &e) {
         qWarning().noquote() << "Unreadable reply of" << path << ":" << e.message();
-        showErrorSnackBar(QStringLiteral("Failed to read data ") + path);
+        notices::error(QStringLiteral("Failed to read data ") + path);
         throw ServiceError(QStringLiteral("Failed to read data ") + path + QStringLiteral(": ") + e.message());
     }
 }
@@ -36,13 +36,13 @@ QCoro::Task<boost::json::value> TaskListService::post(QString path, boost::json:
     auto call = Api::instance().client().post(path, json::serialize(body), query);
     const HttpReply reply = co_await std::move(call);
     if (reply.status != 200) {
-        showErrorSnackBar(QStringLiteral("Failed to load data ") + path);
+        notices::error(QStringLiteral("Failed to load data ") + path);
         throw ServiceError(QStringLiteral("Failed to load data, status code: ") + QString::number(reply.status));
     }
     std::optional<boost::json::value> document = json::tryParse(reply.body);
     if (!document) {
         qWarning().noquote() << "Reply of" << path << "is not JSON";
-        showErrorSnackBar(QStringLiteral("Failed to read data ") + path);
+        notices::error(QStringLiteral("Failed to read data ") + path);
         throw ServiceError(QStringLiteral("Failed to read data ") + path);
     }
     co_return std::move(*document);

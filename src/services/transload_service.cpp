@@ -1,9 +1,9 @@
 #include "services/transload_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/json.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -71,7 +71,7 @@ Model readShown(const QByteArray &body, const QString &path)
         return Model::fromJson(json::parse(body, path));
     } catch (const JsonParseError &e) {
         qWarning().noquote() << "Unreadable reply of" << path << ":" << e.message();
-        showErrorSnackBar(QStringLiteral("Failed to read data ") + path);
+        notices::error(QStringLiteral("Failed to read data ") + path);
         throw ServiceError(QStringLiteral("Failed to read data ") + path + QStringLiteral(": ") + e.message());
     }
 }
@@ -113,7 +113,7 @@ QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTranslo
     auto call = postJson(path, std::move(body), pagedQuery({{"perPage", 1000}, {"page", 1}}));
     const HttpReply reply = co_await std::move(call);
     if (reply.status != 200) {
-        showErrorSnackBar(QStringLiteral("Failed: \"") + errorsText(reply.body) + QStringLiteral("\""));
+        notices::error(QStringLiteral("Failed: \"") + errorsText(reply.body) + QStringLiteral("\""));
         throw ServiceError(statusText(QStringLiteral("Failed to load booking data, status code: "), reply.status));
     }
     co_return readShown<transload_booking::TransloadBooking>(reply.body, path);
@@ -125,7 +125,7 @@ QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(b
     auto call = postJson(path, std::move(body), pagedQuery({{"perPage", 200}}));
     const HttpReply reply = co_await std::move(call);
     if (reply.status != 200) {
-        showErrorSnackBar(QStringLiteral("Failed to load data ") + path);
+        notices::error(QStringLiteral("Failed to load data ") + path);
         throw ServiceError(statusText(QStringLiteral("Failed to load data, status code: "), reply.status));
     }
     co_return readShown<OutboundEquipementModel>(reply.body, path);
@@ -138,7 +138,7 @@ QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(boost::jso
         auto call = postJson(path, std::move(body), pagedQuery({{"perPage", 200}}));
         const HttpReply reply = co_await std::move(call);
         if (reply.status != 200) {
-            showErrorSnackBar(QStringLiteral("Failed to load data ") + path);
+            notices::error(QStringLiteral("Failed to load data ") + path);
             throw ServiceError(statusText(QStringLiteral("Failed to load data, status code: "), reply.status));
         }
         co_return TransloadTransaction::fromJson(json::parse(reply.body, path));
@@ -151,7 +151,7 @@ QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(boost::jso
             text = failure->message();
         else
             text = QString::fromUtf8(e.what());
-        showErrorSnackBar(QStringLiteral("Please try again later. Uri: ") + path + QStringLiteral("  Error: ") + text);
+        notices::error(QStringLiteral("Please try again later. Uri: ") + path + QStringLiteral("  Error: ") + text);
         throw;
     }
 }

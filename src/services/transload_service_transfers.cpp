@@ -4,9 +4,9 @@
 #include "services/transload_service.h"
 
 #include "config/api.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/json.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -61,13 +61,13 @@ QString noErrorsText(int status)
 [[noreturn]] void refuse(const QString &detail, int status, const QString &path)
 {
     qWarning().noquote() << "Refused:" << path << "status" << status;
-    showErrorSnackBar(QStringLiteral("Failed: \"") + detail + QStringLiteral("\""));
+    notices::error(QStringLiteral("Failed: \"") + detail + QStringLiteral("\""));
     throw ServiceError(QStringLiteral("Failed to save data, status code: ") + QString::number(status));
 }
 
 void finishSaved()
 {
-    showSuccessSnackbar(QStringLiteral("Successfully saved"));
+    notices::success(QStringLiteral("Successfully saved"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "utils/image_compression_service.h"
 
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "utils/jpeg_encoder.h"
-#include "widgets/common/popups.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -172,7 +172,7 @@ QCoro::Task<PictureFile> ImageCompressionService::compressSingleImageFromPath(QS
                              : !info.isFile() ? QStringLiteral("Not a file: %1").arg(path)
                                               : QStringLiteral("File cannot be read: %1").arg(path);
         qCDebug(lcCompression).noquote() << "Error compressing single image:" << text;
-        showErrorSnackBar(QStringLiteral("Failed to compress image: ") + text);
+        notices::error(QStringLiteral("Failed to compress image: ") + text);
         throw ServiceError(QStringLiteral("Failed to compress image: ") + text);
     }
     const qint64 originalSize = info.size();
@@ -190,7 +190,7 @@ QCoro::Task<PictureFile> ImageCompressionService::compressSingleImageFromPath(QS
     if (!error.isEmpty()) {
         qCDebug(lcCompression).noquote() << "Error during compression:" << error;
         const QString message = QStringLiteral("Compression error: ") + error;
-        showErrorSnackBar(message);
+        notices::error(message);
         // Only a picture that decoded goes up as it is; anything else is refused.
         if (result.failedAt == FailedAt::Reading || result.failedAt == FailedAt::Decoding)
             throw ServiceError(message);

@@ -1,10 +1,7 @@
 #include "utils/seal_numbers.h"
 
-#include "widgets/common/popups.h"
+#include "config/notices.h"
 
-#include <QLineEdit>
-#include <QPointer>
-#include <QValidator>
 
 namespace yard {
 
@@ -55,50 +52,8 @@ QString SealNumberInputFormatter::formatEditUpdate(const QString &oldValue, cons
 {
     if (fits(newValue))
         return newValue;
-    showErrorSnackBar(refusalText());
+    notices::error(refusalText());
     return oldValue;
-}
-
-namespace {
-
-// Judges every change of the field's text before the field takes it. An
-// operator's edit (a key, a paste, a drop) that is refused is undone by the
-// field itself, so no signal ever carries the refused text and nothing that
-// follows the field sees it. A programmatic text is taken as it is: the field
-// keeps it whatever the answer.
-class SealNumberValidator : public QValidator
-{
-public:
-    SealNumberValidator(const SealNumberInputFormatter *formatter, QLineEdit *field)
-        : QValidator(field)
-        , m_formatter(formatter)
-        , m_field(field)
-    {
-    }
-
-    State validate(QString &input, int &) const override
-    {
-        if (m_formatter->fits(input))
-            return Acceptable;
-        // An edit the field could undo is the operator's (setText() starts a
-        // fresh undo history); a text the program sets is no refusal to tell.
-        if (m_field && m_field->isUndoAvailable())
-            m_formatter->formatEditUpdate(QString(), input);
-        return Invalid;
-    }
-
-private:
-    const SealNumberInputFormatter *m_formatter;
-    QPointer<QLineEdit> m_field;
-};
-
-} // namespace
-
-SealNumberInputFormatter *SealNumberInputFormatter::attach(QLineEdit *field, int maxLength)
-{
-    auto *formatter = new SealNumberInputFormatter(maxLength, field);
-    field->setValidator(new SealNumberValidator(formatter, field));
-    return formatter;
 }
 
 } // namespace yard

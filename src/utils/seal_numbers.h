@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QLineEdit;
-
 namespace yard {
 
 // Seal numbers are typed as one comma-separated text and travel as a list.
@@ -34,10 +32,6 @@ public:
     QString formatEditUpdate(const QString &oldValue, const QString &newValue) const;
     // The popup's text: "Seal number cannot exceed 7 characters".
     QString refusalText() const;
-
-    // Applies the formatter to the operator's edits of `field` (typing and
-    // pasting); the formatter becomes a child of the field.
-    static SealNumberInputFormatter *attach(QLineEdit *field, int maxLength = 7);
 
 private:
     int m_maxLength;

@@ -2,9 +2,9 @@
 #include "task_runner.h"
 
 #include "config/api.h"
+#include "config/crash_report/crash_report_client.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "platform/crash_report/crash_report_client.h"
 #include "services/auth_service.h"
 
 #include <QSignalSpy>

@@ -1,22 +1,22 @@
 #include "app_fixture.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/snackbar.h"
 #include "task_list_support.h"
 #include "task_runner.h"
+#include "widgets/common/overlay_manager.h"
+#include "widgets/common/snackbar.h"
 
+#include "app/calvoro_sidebar.h"
+#include "app/global_init.h"
 #include "config/crash_report_config.h"
-#include "config/global_init.h"
-#include "config/settings.h"
 #include "config/local_storage.h"
 #include "config/recent_api_calls.h"
+#include "config/settings.h"
 #include "controller/auth_controller.h"
 #include "controller/registry.h"
 #include "controller/user_controller.h"
-#include "routes/navigator.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_screen.h"
 #include "widgets/common/animated_button.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QLabel>
 #include <QLineEdit>

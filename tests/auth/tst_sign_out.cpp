@@ -1,8 +1,8 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
+#include "app/global_init.h"
 #include "config/api.h"
-#include "config/global_init.h"
 #include "config/local_storage.h"
 #include "config/session.h"
 #include "config/session_interceptor.h"
@@ -11,9 +11,9 @@
 #include "controller/location_controller.h"
 #include "controller/registry.h"
 #include "platform/keychain.h"
-#include "routes/navigator.h"
 #include "services/auth_service.h"
 #include "view/app/route_decision_view.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QFile>
 #include <QSignalSpy>

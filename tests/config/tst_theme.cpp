@@ -3,7 +3,7 @@
 // their paths, and style rules that actually take effect (a style sheet with
 // a broken rule fails silently, so the look is checked on rendered pixels).
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,6 +2,7 @@
 #include "task_runner.h"
 
 #include "config/api.h"
+#include "config/crash_report/crash_report_client.h"
 #include "config/crash_report_api_interceptor.h"
 #include "config/crash_report_config.h"
 #include "config/crash_report_realtime_monitor.h"
@@ -9,11 +10,10 @@
 #include "config/recent_api_calls.h"
 #include "config/service_error.h"
 #include "config/settings.h"
-#include "platform/crash_report/crash_report_client.h"
-#include "routes/navigator.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "widgets/common/animated_button.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QImage>
 #include <QLabel>

@@ -10,9 +10,9 @@
 #include "model/inbound_task_model.h"
 #include "model/loading_instruction_model.h"
 #include "model/user.h"
-#include "routes/navigator.h"
 #include "utils/json.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/local_storage.h"
 #include "controller/location_controller.h"
 #include "platform/geolocation.h"

@@ -2,14 +2,14 @@
 #include "picture_support.h"
 #include "task_runner.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/sidebar_controller.h"
-#include "routes/navigator.h"
 #include "services/picture_client.h"
 #include "view/profile/profile_screen.h"
 #include "widgets/common/overlay_manager.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 

@@ -1,20 +1,20 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "config/version_check.h"
 #include "controller/dashboard_controller.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
-#include "routes/navigator.h"
 #include "view/auth/login_screen.h"
 #include "view/dashboard/dashboard_screen.h"
 #include "widgets/common/animated_button.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/update/version_check.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -6,15 +6,15 @@
 #include "standin_fixture.h"
 #include "standin_server.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/api.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/auth_controller.h"
 #include "controller/user_controller.h"
-#include "routes/navigator.h"
 #include "view/app/route_decision_view.h"
 #include "widgets/common/animated_button.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,15 +1,14 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
+#include "app/global_init.h"
 #include "config/crash_report_config.h"
-#include "config/global_init.h"
 #include "config/local_storage.h"
-#include "config/version_check.h"
 #include "controller/auth_controller.h"
 #include "controller/dashboard_controller.h"
 #include "controller/device_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "controller/ocean_booking_controller.h"
@@ -26,6 +25,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
+#include "widgets/update/version_check.h"
 
 #include <QTest>
 

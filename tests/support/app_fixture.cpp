@@ -3,19 +3,19 @@
 #include "location_support.h"
 #include "task_runner.h"
 
+#include "app/global_init.h"
 #include "config/api.h"
-#include "config/global_init.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/auth_controller.h"
 #include "controller/registry.h"
 #include "platform/keychain.h"
-#include "routes/navigator.h"
 #include "services/auth_service.h"
 #include "view/auth/login_screen.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/snackbar.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "widgets_support.h"
 
-#include "config/theme.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QTest>

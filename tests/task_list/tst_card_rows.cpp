@@ -3,15 +3,15 @@
 // badges, and the card grid's columns.
 #include "widgets_support.h"
 
-#include "config/theme.h"
 #include "model/inbound_task_model.h"
 #include "model/storage_model.h"
 #include "model/temporary_storage.h"
-#include "widgets/task_list/inbound_task_grid_card_screen.h"
-#include "widgets/task_list/storage_task_grid_card_screen.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
+#include "view/task_list/storage_task_grid_card_screen.h"
+#include "view/task_list/temporary_storage_task_grid_card_screen.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/task_list/task_list_grid.h"
-#include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "config/theme.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QLocale>

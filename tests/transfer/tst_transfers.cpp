@@ -6,7 +6,6 @@
 #include "camera_support.h"
 #include "task_runner.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -16,6 +15,7 @@
 #include "utils/json.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/basic_search_field.h"
 #include "widgets/common/overlay_manager.h"
@@ -26,7 +26,7 @@
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "widgets/theme.h"
 
 #include <QImage>
 #include <QLabel>

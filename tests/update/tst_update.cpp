@@ -2,13 +2,13 @@
 #include "task_runner.h"
 #include "update_support.h"
 
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "config/version_check.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
+#include "widgets/update/version_check.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Seal numbers: splitting, joining and the per-seal length limit of a field.
-#include "utils/seal_numbers.h"
+#include "widgets/common/seal_number_input.h"
 
 #include "widgets/common/error_popup.h"
 #include "widgets/common/overlay_manager.h"
@@ -138,7 +138,7 @@ void TestSealNumbers::formatter()
 void TestSealNumbers::fieldRefusesLongSealsAsAWhole()
 {
     auto *field = new QLineEdit(m_window.get());
-    SealNumberInputFormatter::attach(field);
+    attachSealNumberInput(field);
     m_window->show();
     field->setFocus();
 
@@ -185,7 +185,7 @@ void TestSealNumbers::fieldRefusesLongSealsAsAWhole()
 void TestSealNumbers::fieldTakesProgrammaticText()
 {
     auto *field = new QLineEdit(m_window.get());
-    SealNumberInputFormatter::attach(field);
+    attachSealNumberInput(field);
     m_window->show();
     field->setText(joinSealNumbers(QStringList{"SEAL001", "SEAL002"}));
     QCOMPARE(field->text(), QStringLiteral("SEAL001,SEAL002"));

@@ -1,13 +1,13 @@
 #include "widgets_support.h"
 
-#include "config/theme.h"
+#include "controller/text_controller.h"
 #include "widgets/common/elided_label.h"
 #include "widgets/common/no_data_animation.h"
 #include "widgets/common/screen_fragments.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
 #include "widgets/equipment_check/check_widgets.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QCheckBox>

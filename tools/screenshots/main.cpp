@@ -9,20 +9,21 @@
 
 #include "offscreen/offscreen_harness.h"
 
+#include "app/calvoro_sidebar.h"
+#include "app/global_init.h"
+#include "app/ui_hooks.h"
 #include "config/api.h"
-#include "config/global_init.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "config/theme.h"
-#include "config/version_check.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
-#include "routes/navigator.h"
 #include "widgets/common/api_error_dialog.h"
 #include "widgets/common/overlay_manager.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/theme.h"
+#include "widgets/update/version_check.h"
 
 #include <QApplication>
 #include <QDir>
@@ -281,6 +282,7 @@ int main(int argc, char **argv)
     Api::rebuild();
     Api::instance().client().addInterceptor(std::make_shared<CallsInFlight>());
     theme::apply(app);
+    installUiHooks();
     awaitTask(GlobalInit::initMainConfig());
 
     QWidget root;

@@ -6,9 +6,9 @@
 #include "platform/connectivity.h"
 #include "platform/geolocation.h"
 #include "services/device_service.h"
-#include "view/connectivity/connectivity_wrapper.h"
-#include "routes/navigator.h"
 #include "view/app/route_decision_view.h"
+#include "view/connectivity/connectivity_wrapper.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QLabel>
 #include <QTimer>

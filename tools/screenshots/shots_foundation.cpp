@@ -3,10 +3,10 @@
 
 #include "config/api_error.h"
 #include "config/local_storage.h"
-#include "routes/navigator.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_failure_alert.h"
 #include "widgets/common/popups.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QLineEdit>
 #include <QPushButton>

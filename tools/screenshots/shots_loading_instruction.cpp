@@ -2,19 +2,19 @@
 // a booking chosen, and the cargo and pallet-instruction picker over it.
 #include "shots.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
 #include "controller/device_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
-#include "routes/navigator.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
 #include <boost/json.hpp>

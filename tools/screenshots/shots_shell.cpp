@@ -2,10 +2,10 @@
 // section, the operator's profile and the sign-out confirmation.
 #include "shots.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "routes/navigator.h"
 #include "view/profile/profile_screen.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 

@@ -2,16 +2,16 @@
 // work, the storage tab's filter, and the empty state.
 #include "shots.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
 #include "controller/device_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list_controller.h"
-#include "routes/navigator.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
 #include "widgets/common/custom_tab_bar.h"
 #include "widgets/common/overlay_manager.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 

@@ -2,27 +2,27 @@
 // a temporary-storage card and both transfer screens, filled in.
 #include "shots.h"
 
+#include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "config/version_check.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
-#include "routes/navigator.h"
 #include "utils/json.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
-#include "widgets/common/custom_tab_bar.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
+#include "widgets/common/custom_tab_bar.h"
 #include "widgets/common/overlay_manager.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "widgets/update/version_check.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,7 @@
 // The shared widgets: a gallery screen of the common parts and the success dialog.
 #include "shots.h"
 
-#include "config/theme.h"
-#include "routes/navigator.h"
+#include "controller/text_controller.h"
 #include "widgets/common/action_buttons.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/basic_search_field.h"
@@ -10,15 +9,16 @@
 #include "widgets/common/custom_tab_bar.h"
 #include "widgets/common/customized_app_bar.h"
 #include "widgets/common/data_grid.h"
+#include "widgets/common/image_viewer_with_caption.h"
 #include "widgets/common/no_data_animation.h"
 #include "widgets/common/refreshable_list.h"
 #include "widgets/common/screen_fragments.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/single_type_ahead_field.h"
 #include "widgets/common/success_dialog.h"
-#include "widgets/common/text_controller.h"
-#include "widgets/common/image_viewer_with_caption.h"
 #include "widgets/equipment_check/check_widgets.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
 #include "config/http_types.h"
+#include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
@@ -9,7 +10,6 @@
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
-#include "widgets/common/popups.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -155,7 +155,7 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
         const Failure failure = describe(reply.error);
         qDebug().noquote() << "Error fetching inbound by loading instruction: " + failure.text;
         if (!failure.toldAlready)
-            showErrorSnackBar(QStringLiteral("Failed to load additional inbound equipment"));
+            notices::error(QStringLiteral("Failed to load additional inbound equipment"));
     }
     isLoadingInbound = false;
 }
@@ -232,7 +232,7 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
                 unreadable = true;
             } catch (...) {
             }
-            showErrorSnackBar(unreadable ? QStringLiteral("Failed to read data ")
+            notices::error(unreadable ? QStringLiteral("Failed to read data ")
                                                + QString::fromLatin1(TransloadService::kIncompletePalletsPath)
                                          : failure.text);
         }

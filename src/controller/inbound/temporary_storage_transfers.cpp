@@ -1,6 +1,7 @@
 // The transfers out of temporary storage and the booking search of the
 // load-out screen.
 
+#include "config/notices.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
@@ -8,7 +9,6 @@
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/launch.h"
-#include "widgets/common/popups.h"
 
 #include <QPointer>
 
@@ -88,7 +88,7 @@ QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QS
                                                                               quint64 origin)
 {
     if (!firstEmployee()) {
-        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        notices::error(QString::fromLatin1(kNoEmployeeText));
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);
@@ -106,7 +106,7 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
                                                                             QStringList sealNumbers, quint64 origin)
 {
     if (!firstEmployee()) {
-        showErrorSnackBar(QString::fromLatin1(kNoEmployeeText));
+        notices::error(QString::fromLatin1(kNoEmployeeText));
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);

@@ -1,9 +1,9 @@
 #include "view/app/my_app.h"
 
-#include "routes/navigator.h"
 #include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

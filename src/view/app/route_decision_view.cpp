@@ -2,9 +2,9 @@
 
 #include "config/local_storage.h"
 #include "controller/auth_controller.h"
-#include "routes/routes.h"
 #include "utils/launch.h"
 #include "widgets/common/circular_progress.h"
+#include "widgets/navigation/routes.h"
 
 #include <QLabel>
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #include "view/auth/forget_password.h"
 
 #include "config/settings.h"
-#include "config/theme.h"
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

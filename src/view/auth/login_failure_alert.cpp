@@ -1,7 +1,7 @@
 #include "view/auth/login_failure_alert.h"
 
-#include "config/theme.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QFontDatabase>
 #include <QLabel>

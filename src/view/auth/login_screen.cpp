@@ -1,11 +1,11 @@
 #include "view/auth/login_screen.h"
 
-#include "config/theme.h"
 #include "controller/auth_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/popups.h"
 #include "widgets/common/snackbar.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "view/auth/sign_in_backdrop.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "view/connectivity/connectivity_wrapper.h"
 
-#include "config/theme.h"
 #include "services/device_service.h"
 #include "utils/launch.h"
 #include "view/connectivity/no_internet_screen.h"
 #include "widgets/common/circular_progress.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>

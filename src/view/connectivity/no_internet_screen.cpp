@@ -1,7 +1,7 @@
 #include "view/connectivity/no_internet_screen.h"
 
-#include "config/theme.h"
 #include "widgets/common/circular_progress.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,12 +2,12 @@
 
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "config/theme.h"
 #include "controller/auth_controller.h"
 #include "services/picture_client.h"
 #include "utils/launch.h"
 #include "widgets/common/circular_progress.h"
 #include "widgets/profile/sign_out_dialog.h"
+#include "widgets/theme.h"
 
 #include <QDebug>
 #include <QGridLayout>

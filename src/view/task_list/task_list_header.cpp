@@ -1,12 +1,12 @@
 #include "view/task_list/task_list_header.h"
 
-#include "config/theme.h"
 #include "controller/device_controller.h"
 #include "controller/location_controller.h"
 #include "controller/user_controller.h"
 #include "widgets/calendar/weekview_calendar.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,18 +1,18 @@
 #include "view/task_list/task_list_tab_view.h"
 
-#include "config/theme.h"
 #include "controller/task_list_controller.h"
+#include "controller/text_controller.h"
 #include "utils/launch.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
+#include "view/task_list/storage_task_grid_card_screen.h"
+#include "view/task_list/temporary_storage_task_grid_card_screen.h"
 #include "widgets/common/basic_search_field.h"
 #include "widgets/common/custom_tab_bar.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/horizontal_swipe.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
-#include "widgets/task_list/inbound_task_grid_card_screen.h"
-#include "widgets/task_list/storage_task_grid_card_screen.h"
 #include "widgets/task_list/task_card_grid.h"
-#include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
+#include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QDebug>

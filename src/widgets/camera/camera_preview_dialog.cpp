@@ -1,12 +1,12 @@
 #include "widgets/camera/camera_preview_dialog.h"
 
-#include "config/theme.h"
 #include "platform/camera.h"
 #include "services/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/camera/camera_selector_sheet.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/camera.h"
 #include "widgets/camera/camera_selector_sheet.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,6 @@ class QLabel;
 
 namespace yard {
 
-class CameraFrameSource;
 class GlyphLabel;
 
 // The live picture of the open camera, mirrored left to right and fitted

@@ -1,10 +1,10 @@
 #include "widgets/camera/camera_selector_sheet.h"
 
-#include "config/theme.h"
 #include "services/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

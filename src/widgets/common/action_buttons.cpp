@@ -1,8 +1,8 @@
 #include "widgets/common/action_buttons.h"
 
-#include "config/theme.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

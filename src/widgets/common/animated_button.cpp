@@ -1,8 +1,8 @@
 #include "widgets/common/animated_button.h"
 
-#include "config/theme.h"
 #include "utils/launch.h"
 #include "widgets/common/symbols.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

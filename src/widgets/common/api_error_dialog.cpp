@@ -1,7 +1,7 @@
 #include "widgets/common/api_error_dialog.h"
 
-#include "config/theme.h"
 #include "widgets/common/symbols.h"
+#include "widgets/theme.h"
 
 #include <QClipboard>
 #include <QFrame>

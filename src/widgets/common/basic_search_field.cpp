@@ -1,8 +1,8 @@
 #include "widgets/common/basic_search_field.h"
 
-#include "config/theme.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
 
 #include <QPointer>
 #include <QWidget>

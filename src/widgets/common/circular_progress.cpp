@@ -1,6 +1,6 @@
 #include "widgets/common/circular_progress.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 

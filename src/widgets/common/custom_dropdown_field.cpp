@@ -1,6 +1,6 @@
 #include "widgets/common/custom_dropdown_field.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QAbstractItemView>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "widgets/common/custom_tab_bar.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "widgets/common/customized_app_bar.h"
 
-#include "config/theme.h"
 #include "controller/sidebar_controller.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "widgets/common/data_grid.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

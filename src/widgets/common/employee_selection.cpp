@@ -1,6 +1,5 @@
 #include "widgets/common/employee_selection.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "utils/launch.h"
 #include "widgets/common/animated_button.h"
@@ -8,6 +7,7 @@
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/layout_utils.h"
 #include "widgets/common/popups.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "widgets/common/error_popup.h"
 
-#include "config/theme.h"
 #include "widgets/common/symbols.h"
+#include "widgets/theme.h"
 
 #include <QFontInfo>
 #include <QGraphicsDropShadowEffect>

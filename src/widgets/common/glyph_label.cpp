@@ -1,6 +1,6 @@
 #include "widgets/common/glyph_label.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 #include "widgets/common/image_viewer_with_caption.h"
 
-#include "config/theme.h"
 #include "services/picture_client.h"
 #include "utils/launch.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "widgets/common/network_content_list_view.h"
 
-#include "config/theme.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

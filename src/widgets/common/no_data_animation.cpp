@@ -1,6 +1,6 @@
 #include "widgets/common/no_data_animation.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QFile>
 #include <QLabel>

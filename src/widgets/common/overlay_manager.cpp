@@ -1,7 +1,7 @@
 #include "widgets/common/overlay_manager.h"
 
-#include "config/theme.h"
 #include "widgets/common/snackbar.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QChildEvent>

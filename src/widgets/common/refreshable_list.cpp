@@ -1,9 +1,9 @@
 #include "widgets/common/refreshable_list.h"
 
-#include "config/theme.h"
 #include "utils/launch.h"
 #include "widgets/common/circular_progress.h"
 #include "widgets/common/layout_utils.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

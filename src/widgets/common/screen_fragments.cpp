@@ -1,10 +1,10 @@
 #include "widgets/common/screen_fragments.h"
 
-#include "config/theme.h"
+#include "controller/text_controller.h"
 #include "widgets/common/elided_label.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

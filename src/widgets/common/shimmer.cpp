@@ -1,6 +1,6 @@
 #include "widgets/common/shimmer.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widgets/common/single_type_ahead_field.h"
 
-#include "config/theme.h"
 #include "widgets/common/glyph_label.h"
+#include "widgets/theme.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "widgets/common/snackbar.h"
 
-#include "config/theme.h"
 #include "widgets/common/symbols.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "widgets/common/success_dialog.h"
 
-#include "config/theme.h"
 #include "widgets/common/error_popup.h"
+#include "widgets/theme.h"
 
 #include <QEasingCurve>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "widgets/common/title_only_dialog.h"
 
-#include "config/theme.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QPushButton>

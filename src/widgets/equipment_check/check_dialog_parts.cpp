@@ -1,6 +1,5 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "controller/registry.h"
@@ -12,6 +11,7 @@
 #include "widgets/common/layout_utils.h"
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/equipment_check/picture_preview.h"
+#include "widgets/theme.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

@@ -1,12 +1,12 @@
 #include "widgets/equipment_check/resin_check_dialog.h"
 
 #include "config/settings.h"
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/equipment_check/check_widgets.h"
+#include "widgets/theme.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

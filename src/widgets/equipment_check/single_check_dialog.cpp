@@ -1,11 +1,11 @@
 #include "widgets/equipment_check/single_check_dialog.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
-#include "utils/seal_numbers.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
+#include "widgets/common/seal_number_input.h"
 #include "widgets/equipment_check/check_widgets.h"
+#include "widgets/theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -154,7 +154,7 @@ SingleInspectionDialog::SingleInspectionDialog(QString equipmentId, QString equi
         seals->setPlaceholderText(QStringLiteral("Enter Seal Number"));
         seals->setMinimumHeight(44);
         bind(seals, &controller.sealNumbersField);
-        SealNumberInputFormatter::attach(seals);
+        attachSealNumberInput(seals);
         column->addWidget(labelled(QStringLiteral("Seal Numbers (Comma separated if multiple)"), "sealNumbersLabel",
                                    seals, body));
     }

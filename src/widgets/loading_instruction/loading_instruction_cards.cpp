@@ -1,9 +1,9 @@
 #include "widgets/loading_instruction/loading_instruction_cards.h"
 
-#include "config/theme.h"
 #include "utils/date_time_utils.h"
 #include "widgets/common/elided_label.h"
 #include "widgets/common/screen_fragments.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "widgets/profile/sign_out_dialog.h"
 
-#include "config/theme.h"
-#include "routes/navigator.h"
 #include "utils/launch.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

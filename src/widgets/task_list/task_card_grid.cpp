@@ -1,9 +1,9 @@
 #include "widgets/task_list/task_card_grid.h"
 
-#include "config/theme.h"
 #include "widgets/common/no_data_animation.h"
 #include "widgets/common/refreshable_list.h"
 #include "widgets/common/shimmer.h"
+#include "widgets/theme.h"
 
 #include <QDebug>
 #include <QLabel>

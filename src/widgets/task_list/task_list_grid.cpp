@@ -1,11 +1,10 @@
 #include "widgets/task_list/task_list_grid.h"
 
-#include "config/theme.h"
 #include "controller/sidebar_controller.h"
 #include "controller/yard_controller.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -160,7 +159,7 @@ void searchYardForBooking(const QString &bookingNumber)
     auto &yard = YardController::to();
     yard.referenceSearch = bookingNumber;
     yard.onSearchChangedInbound(bookingNumber);
-    SidebarController::to().selectedIndex = CalvoroSidebar::kYardSection;
+    SidebarController::to().selectedIndex = SidebarController::kYardSection;
 }
 
 QColor widgetBorderColor(const QString &status)

@@ -1,6 +1,6 @@
 #include "widgets/update/download_progress_dialog.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 #include "widgets/update/update_dialog_parts.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "widgets/update/simple_update_dialog.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 #include "widgets/update/update_dialog_parts.h"
 
 #include <QHBoxLayout>

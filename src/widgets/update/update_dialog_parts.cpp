@@ -1,7 +1,7 @@
 #include "widgets/update/update_dialog_parts.h"
 
-#include "config/theme.h"
 #include "widgets/common/overlay_manager.h"
+#include "widgets/theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

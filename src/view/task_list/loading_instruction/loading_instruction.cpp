@@ -1,6 +1,5 @@
 #include "view/task_list/loading_instruction/loading_instruction.h"
 
-#include "config/theme.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
@@ -12,6 +11,7 @@
 #include "widgets/common/popups.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

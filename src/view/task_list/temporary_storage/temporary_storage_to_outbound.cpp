@@ -1,10 +1,10 @@
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
+#include "controller/text_controller.h"
 #include "utils/launch.h"
 #include "utils/seal_numbers.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
@@ -13,13 +13,13 @@
 #include "widgets/common/customized_app_bar.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/common/popups.h"
-#include "widgets/common/text_controller.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/task_list/temporary_storage/booking_list_widget.h"
 #include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
+#include "controller/text_controller.h"
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/customized_app_bar.h"
 #include "widgets/common/employee_selection.h"
-#include "widgets/common/text_controller.h"
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
+#include "widgets/theme.h"
 
 #include <QVBoxLayout>
 

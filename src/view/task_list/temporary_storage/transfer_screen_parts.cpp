@@ -1,8 +1,8 @@
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 
-#include "config/theme.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/customized_app_bar.h"
+#include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QColor>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 
-#include "config/theme.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
-#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +41,7 @@ CollapsibleItemSelection::CollapsibleItemSelection(QWidget *parent)
 {
     setObjectName(QStringLiteral("sidebarSelection"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation->setEasingCurve(CollapsibleSidebar::curve());
+    m_animation->setEasingCurve(collapsible_motion::curve());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_offset = qRound(value.toReal());
         update();
@@ -59,10 +59,10 @@ void CollapsibleItemSelection::setTargetOffset(int offsetY)
     const int from = m_oldOffsetY;
     m_oldOffsetY = offsetY;
     m_animation->stop();
-    m_animation->setDuration(CollapsibleSidebar::animationMs);
+    m_animation->setDuration(collapsible_motion::animationMs);
     m_animation->setStartValue(qreal(from));
     m_animation->setEndValue(qreal(offsetY));
-    if (CollapsibleSidebar::animationMs <= 0 || from == offsetY) {
+    if (collapsible_motion::animationMs <= 0 || from == offsetY) {
         m_offset = offsetY;
         update();
         Q_EMIT offsetChanged(m_offset);

@@ -1,6 +1,6 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

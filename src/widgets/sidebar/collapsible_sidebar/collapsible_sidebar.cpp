@@ -1,8 +1,9 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
-#include "config/theme.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +18,7 @@
 
 namespace yard {
 
-int CollapsibleSidebar::animationMs = 500;
+int &CollapsibleSidebar::animationMs = collapsible_motion::animationMs;
 
 namespace {
 
@@ -50,10 +51,7 @@ QPixmap smallIconPixmap(int height)
 
 QEasingCurve CollapsibleSidebar::curve()
 {
-    // Fast start, long slow settle.
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.18, 1.0), QPointF(0.04, 1.0), QPointF(1.0, 1.0));
-    return c;
+    return collapsible_motion::curve();
 }
 
 CollapsibleSidebar::CollapsibleSidebar(Items entries, QWidget *body, bool collapsed,

@@ -1,11 +1,11 @@
 #include "widgets/task_list/temporary_storage/container_list_widget.h"
 
-#include "config/theme.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "widgets/common/action_buttons.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QHBoxLayout>

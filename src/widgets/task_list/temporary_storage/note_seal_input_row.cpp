@@ -1,8 +1,8 @@
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 
-#include "config/theme.h"
-#include "utils/seal_numbers.h"
-#include "widgets/common/text_controller.h"
+#include "controller/text_controller.h"
+#include "widgets/common/seal_number_input.h"
+#include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -65,7 +65,7 @@ NoteSealInputRow::NoteSealInputRow(bool showSeal, TextController *sealNumber, Te
         row->addWidget(fieldCard(QStringLiteral("Seal Number"), QStringLiteral("Enter seal number"), sealNumber,
                                  QStringLiteral("sealNumberField"), &m_seal, this),
                        1);
-        SealNumberInputFormatter::attach(m_seal);
+        attachSealNumberInput(m_seal);
     }
     row->addWidget(fieldCard(QStringLiteral("Notes (Optional)"), QStringLiteral("Enter any notes here"), notes,
                              QStringLiteral("notesField"), &m_notes, this),

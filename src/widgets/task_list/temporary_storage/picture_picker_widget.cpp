@@ -1,6 +1,5 @@
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 
-#include "config/theme.h"
 #include "controller/equipment_check_controller.h"
 #include "services/camera_service.h"
 #include "utils/launch.h"
@@ -11,6 +10,7 @@
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/equipment_check/picture_preview.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

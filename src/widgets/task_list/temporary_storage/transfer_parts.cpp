@@ -1,14 +1,14 @@
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 
-#include "config/theme.h"
+#include "controller/text_controller.h"
 #include "widgets/common/basic_search_field.h"
 #include "widgets/common/elided_label.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/layout_utils.h"
 #include "widgets/common/shimmer.h"
 #include "widgets/common/tappable_box.h"
-#include "widgets/common/text_controller.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
-#include "platform/crash_report/crash_report_client.h"
+#include "config/crash_report/crash_report_client.h"
 
 #include "config/http_client.h"
-#include "platform/crash_report/masked_screenshot.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 
@@ -157,13 +156,13 @@ QString CrashReportClient::captureEvent(CrashEvent event, CrashHint hint)
     }
 
     std::optional<QByteArray> screenshot;
-    if (m_options.attachScreenshot && m_options.screenshotWindow) {
+    if (m_options.attachScreenshot && m_options.screenshot) {
         const QDateTime at = now();
         const bool debouncing =
             m_lastScreenshot && m_lastScreenshot->msecsTo(at) < m_options.screenshotDebounceMs;
         if (!m_options.beforeScreenshot || m_options.beforeScreenshot(event, hint, debouncing)) {
             m_lastScreenshot = at;
-            screenshot = maskedScreenshot(m_options.screenshotWindow(), m_options.screenshotFit);
+            screenshot = m_options.screenshot(m_options.screenshotFit);
         }
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/crash_report/crash_event.h"
+#include "config/crash_report/crash_event.h"
 
 #include <QObject>
 #include <QSize>
@@ -32,8 +32,9 @@ struct CrashReportOptions
 
     bool attachScreenshot = false;
     QSize screenshotFit{1280, 1280};
-    // The window to picture; none means no screenshot.
-    std::function<QWidget *()> screenshotWindow;
+    // Pictures the window, fitted into the size with the operator's entries
+    // masked (PNG); none, or no picture, means no screenshot.
+    std::function<std::optional<QByteArray>(QSize fit)> screenshot;
     // Whether this event gets a screenshot; `debouncing` is true for a capture
     // less than screenshotDebounceMs after the previous one.
     std::function<bool(const CrashEvent &, const CrashHint &, bool debouncing)> beforeScreenshot;

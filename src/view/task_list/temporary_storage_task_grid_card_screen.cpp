@@ -1,10 +1,10 @@
-#include "widgets/task_list/temporary_storage_task_grid_card_screen.h"
+#include "view/task_list/temporary_storage_task_grid_card_screen.h"
 
-#include "config/theme.h"
 #include "controller/task_list_controller.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/task_list/task_list_grid.h"
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

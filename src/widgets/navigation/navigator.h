@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routes/routes.h"
+#include "widgets/navigation/routes.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "routes/navigator.h"
+#include "widgets/navigation/navigator.h"
 
 #include <QLoggingCategory>
 #include <QParallelAnimationGroup>

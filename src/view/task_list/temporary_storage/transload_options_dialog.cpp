@@ -1,12 +1,12 @@
-#include "widgets/task_list/temporary_storage/transload_options_dialog.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 
-#include "config/theme.h"
 #include "controller/sidebar_controller.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
 #include "widgets/common/glyph_label.h"
 #include "widgets/common/overlay_manager.h"
 #include "widgets/common/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "widgets/task_list/storage_task_grid_card_screen.h"
+#include "view/task_list/storage_task_grid_card_screen.h"
 
 #include "controller/task_list_controller.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"

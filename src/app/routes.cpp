@@ -1,8 +1,8 @@
-#include "routes/routes.h"
+#include "widgets/navigation/routes.h"
 
+#include "app/calvoro_sidebar.h"
 #include "view/auth/forget_password.h"
 #include "view/auth/login_screen.h"
-#include "widgets/sidebar/calvoro_sidebar.h"
 
 namespace yard {
 

@@ -78,7 +78,7 @@ class CalvoroSidebar : public QWidget
 public:
     static constexpr int kExpandedBodyInset = 280;
     // The place of the Yard entry among the sections.
-    static constexpr int kYardSection = 2;
+    static constexpr int kYardSection = SidebarController::kYardSection;
     // The room below the body while "UPDATE PENDING" shows, the button
     // centred in it.
     static constexpr int kUpdateBandHeight = 64;

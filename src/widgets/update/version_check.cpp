@@ -1,4 +1,4 @@
-#include "config/version_check.h"
+#include "widgets/update/version_check.h"
 
 #include "config/api.h"
 #include "config/http_client.h"

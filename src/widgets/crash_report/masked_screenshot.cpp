@@ -1,6 +1,6 @@
-#include "platform/crash_report/masked_screenshot.h"
+#include "widgets/crash_report/masked_screenshot.h"
 
-#include "config/theme.h"
+#include "widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

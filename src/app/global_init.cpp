@@ -1,11 +1,11 @@
-#include "config/global_init.h"
+#include "app/global_init.h"
 
 #include "config/local_storage.h"
-#include "config/version_check.h"
+#include "controller/auth_controller.h"
 #include "controller/dashboard_controller.h"
 #include "controller/device_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "controller/ocean_booking_controller.h"
@@ -22,7 +22,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "platform/orientation.h"
 #include "utils/launch.h"
-#include "controller/auth_controller.h"
+#include "widgets/update/version_check.h"
 
 #include <QTimer>
 

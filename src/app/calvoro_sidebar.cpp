@@ -1,9 +1,7 @@
-#include "widgets/sidebar/calvoro_sidebar.h"
+#include "app/calvoro_sidebar.h"
 
-#include "config/global_init.h"
+#include "app/global_init.h"
 #include "config/local_storage.h"
-#include "config/theme.h"
-#include "config/version_check.h"
 #include "controller/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
@@ -18,6 +16,8 @@
 #include "view/yard/yard_view.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/theme.h"
+#include "widgets/update/version_check.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>

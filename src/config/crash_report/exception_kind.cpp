@@ -1,4 +1,4 @@
-#include "platform/crash_report/exception_kind.h"
+#include "config/crash_report/exception_kind.h"
 
 #include "config/crash_report_api_interceptor.h"
 #include "config/http_types.h"

@@ -1,4 +1,4 @@
-#include "platform/crash_report/crash_event.h"
+#include "config/crash_report/crash_event.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/string.hpp>
