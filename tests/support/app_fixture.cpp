@@ -18,11 +18,13 @@
 #include "widgets/navigation/navigator.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QDir>
 #include <QStackedWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace yard::test {
@@ -39,6 +41,14 @@ AppFixture::AppFixture(bool start)
 
     Registry::instance().clear();
     closeOverlays();
+    // Snackbars an earlier test queued show one after another; they end
+    // here, so that none of them shows during this test.
+    auto &overlays = OverlayManager::instance();
+    const QDeadlineTimer deadline(5000);
+    while ((overlays.currentSnackbar() || overlays.queuedSnackbars() > 0) && !deadline.hasExpired()) {
+        overlays.closeSnackbar(overlays.currentSnackbar());
+        QTest::qWait(5);
+    }
     // A clean credential store for this test.
     const QString service = Settings::instance().keychainService;
     runTask(keychain::remove(service, QLatin1String(LocalStorage::kAccessToken)));
