@@ -83,16 +83,7 @@ void InspectionController::onInit()
 
 void InspectionController::holdPictures(const QStringList &files)
 {
-    const QStringList previous = m_heldPictures;
-    m_heldPictures = files;
-    for (const QString &file : files) {
-        if (!previous.contains(file))
-            CameraService::holdCapture(file);
-    }
-    for (const QString &file : previous) {
-        if (!files.contains(file))
-            CameraService::releaseCapture(file);
-    }
+    CameraService::holdExactly(m_heldPictures, files);
 }
 
 void InspectionController::resetForSignOut()

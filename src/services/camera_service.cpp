@@ -287,6 +287,20 @@ void CameraService::releaseCapture(const QString &path)
         discardCapture(path);
 }
 
+void CameraService::holdExactly(QStringList &held, const QStringList &files)
+{
+    const QStringList previous = held;
+    held = files;
+    for (const QString &file : files) {
+        if (!previous.contains(file))
+            holdCapture(file);
+    }
+    for (const QString &file : previous) {
+        if (!files.contains(file))
+            releaseCapture(file);
+    }
+}
+
 void CameraService::discardCapture(const QString &path)
 {
     const auto it = _captures.constFind(path);

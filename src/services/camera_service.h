@@ -98,6 +98,9 @@ public:
     static bool isCapture(const QString &path);
     static void holdCapture(const QString &path);
     static void releaseCapture(const QString &path);
+    // Moves the holds of `held` to `files`: holds what is new, releases what
+    // is gone, and keeps `files` as what is held now.
+    static void holdExactly(QStringList &held, const QStringList &files);
     // Deletes a capture that nobody holds: a photo whose screen went away
     // before it could keep it.
     static void discardCapture(const QString &path);

@@ -36,22 +36,6 @@ const QString kCrewPath = QStringLiteral("/TimeSheet/GetCurrentCrewList");
 const QString kInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
 const QString kLoaded = QStringLiteral("LOADED INBOUND EQUIPMENT");
 
-// The card of the top open dialog named `name`, or null.
-QWidget *openCard(const QString &name)
-{
-    const auto dialogs = OverlayManager::instance().openDialogs();
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        if (*it && !(*it)->isClosing() && (*it)->card() && (*it)->card()->objectName() == name)
-            return (*it)->card();
-    }
-    return nullptr;
-}
-
-void tap(QWidget *widget)
-{
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 // Taps an action button and waits until its action has ended; gives the
 // face it ended with.

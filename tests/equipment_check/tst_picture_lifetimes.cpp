@@ -44,21 +44,6 @@ const QString kInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectio
 const QString kInboundJobsPath = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
 const QString kLoaded = QStringLiteral("LOADED INBOUND EQUIPMENT");
 
-QWidget *openCard(const QString &name)
-{
-    const auto dialogs = OverlayManager::instance().openDialogs();
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        if (*it && !(*it)->isClosing() && (*it)->card() && (*it)->card()->objectName() == name)
-            return (*it)->card();
-    }
-    return nullptr;
-}
-
-void tap(QWidget *widget)
-{
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 PictureBox *pictureBoxOf(const QString &dialog)
 {

@@ -56,7 +56,8 @@ CalvoroSidebar *openShell(AppFixture &app)
     return shell;
 }
 
-void tap(QWidget *row)
+// Clicks near the top-left corner of a sidebar row, where its icon is.
+void tapRow(QWidget *row)
 {
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
 }
@@ -175,13 +176,13 @@ void TestShell::entriesSwitchSectionsAndEmptyTheStack()
 
     // Start from another section so that the entry is not the selected one.
     const int other = index == 1 ? 2 : 1;
-    tap(shell->sidebar()->entryRow(other));
+    tapRow(shell->sidebar()->entryRow(other));
     Counted a{QStringLiteral("pushedA")}, b{QStringLiteral("pushedB")};
     SidebarController::to().pushScreen(a.factory());
     SidebarController::to().pushScreen(b.factory());
     QCOMPARE(shell->shownScreen()->objectName(), QStringLiteral("pushedB"));
 
-    tap(shell->sidebar()->entryRow(index));
+    tapRow(shell->sidebar()->entryRow(index));
     QCOMPARE(QString::fromLatin1(shell->shownScreen()->metaObject()->className()), screenClass);
     QVERIFY(SidebarController::to().screenStack.isEmpty());
     QCOMPARE(shell->sidebar()->selectedItemIndex(), index);
@@ -200,14 +201,14 @@ void TestShell::tapOnTheSelectedEntryChangesNothing()
 {
     AppFixture app;
     CalvoroSidebar *shell = openShell(app);
-    tap(shell->sidebar()->entryRow(1));
+    tapRow(shell->sidebar()->entryRow(1));
     QPointer<QWidget> section = shell->shownScreen();
     Counted pushed{QStringLiteral("loadingInstruction")};
     SidebarController::to().pushScreen(pushed.factory());
     QPointer<QWidget> top = shell->shownScreen();
     QCOMPARE(top->objectName(), QStringLiteral("loadingInstruction"));
 
-    tap(shell->sidebar()->entryRow(1));
+    tapRow(shell->sidebar()->entryRow(1));
     QCOMPARE(shell->shownScreen(), top.data());
     QCOMPARE(SidebarController::to().screenStack.size(), 1);
     QCOMPARE(pushed.built, 1);
@@ -249,7 +250,7 @@ void TestShell::toggleExpandsAndNarrowsTheBody()
     CollapsibleSidebar *sidebar = shell->sidebar();
     const int W = shell->width();
 
-    tap(sidebar->toggleRow());
+    tapRow(sidebar->toggleRow());
     // Reported at once, before the panel has moved.
     QVERIFY(!shell->isCollapsed());
     QVERIFY(sidebar->isAnimating());
@@ -261,7 +262,7 @@ void TestShell::toggleExpandsAndNarrowsTheBody()
     QVERIFY(sidebar->showsLogo());
     QVERIFY(sidebar->findChild<QLabel *>("sidebarLogo")->isVisible());
 
-    tap(sidebar->toggleRow());
+    tapRow(sidebar->toggleRow());
     QVERIFY(shell->isCollapsed());
     QVERIFY(!sidebar->showsLogo());
     QCOMPARE(shell->shownScreen()->width(), W - 77);
@@ -293,7 +294,7 @@ void TestShell::dragSnapsByThresholds()
     CalvoroSidebar *shell = openShell(app);
     CollapsibleSidebar *sidebar = shell->sidebar();
     if (startExpanded) {
-        tap(sidebar->toggleRow());
+        tapRow(sidebar->toggleRow());
         QTRY_COMPARE(sidebar->currentWidth(), 270.0);
     }
     drag(sidebar, dx);
@@ -356,7 +357,7 @@ void TestShell::printEntryClearsTheInboundPrintSearch()
     AppFixture app;
     CalvoroSidebar *shell = openShell(app);
     TaskListController::to().inboundPrintSearchField = QStringLiteral("EMCU");
-    tap(shell->sidebar()->entryRow(6));
+    tapRow(shell->sidebar()->entryRow(6));
     QCOMPARE(TaskListController::to().inboundPrintSearchField.value(), QString());
     QCOMPARE(QString::fromLatin1(shell->shownScreen()->metaObject()->className()), QStringLiteral("yard::PrintHome"));
 }
@@ -402,11 +403,11 @@ void TestShell::titleOfTheNewEntryStaysReadableWhileTheHighlightSlides()
     AppFixture app;
     CalvoroSidebar *shell = openShell(app);
     QVERIFY(shell);
-    tap(shell->sidebar()->toggleRow()); // expanded: titles show
+    tapRow(shell->sidebar()->toggleRow()); // expanded: titles show
     QTRY_VERIFY(!shell->sidebar()->isAnimating());
     const int savedMs = CollapsibleSidebar::animationMs;
     CollapsibleSidebar::animationMs = 60000; // the slide stays at its start
-    tap(shell->sidebar()->entryRow(8));
+    tapRow(shell->sidebar()->entryRow(8));
     CollapsibleItemWidget *row = shell->sidebar()->entryRow(8);
     QVERIFY(row->isSelected());
     QVERIFY(shell->sidebar()->selection()->isSliding());

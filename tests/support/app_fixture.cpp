@@ -143,6 +143,22 @@ QStringList errorPopupMessages()
     return messages;
 }
 
+QWidget *openCard(const QString &name)
+{
+    const auto dialogs = OverlayManager::instance().openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (*it && !(*it)->isClosing() && (*it)->card() && (*it)->card()->objectName() == name)
+            return (*it)->card();
+    }
+    return nullptr;
+}
+
+void tap(QWidget *widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
 QStringList openDialogNames()
 {
     QStringList names;

@@ -51,6 +51,10 @@ private:
 QStringList openDialogNames();
 // The messages of the open error popups, bottom to top.
 QStringList errorPopupMessages();
+// The card of the top open dialog whose card is named `name`, or null.
+QWidget *openCard(const QString &name);
+// Clicks the middle of `widget` (fails the test when it is null).
+void tap(QWidget *widget);
 // The text of the label named `name` in the top dialog, or a null text.
 QString topDialogText(const QString &name);
 // Records every snackbar as "Title: message" when it shows.

@@ -95,16 +95,7 @@ void PicturePickerWidget::holdCaptures(const QList<PictureModel> &slots)
         if (slot.pictureFile)
             files << *slot.pictureFile;
     }
-    const QStringList previous = m_heldFiles;
-    m_heldFiles = files;
-    for (const QString &file : files) {
-        if (!previous.contains(file))
-            CameraService::holdCapture(file);
-    }
-    for (const QString &file : previous) {
-        if (!files.contains(file))
-            CameraService::releaseCapture(file);
-    }
+    CameraService::holdExactly(m_heldFiles, files);
 }
 
 QCoro::Task<void> PicturePickerWidget::decodeTile(QString file)
