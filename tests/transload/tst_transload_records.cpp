@@ -13,22 +13,18 @@
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 
+#include "record_round_trip.h"
+
 #include <QTest>
 
 #include <functional>
 #include <map>
 
 using namespace yard;
+using yard::test::RoundTrip;
+using yard::test::roundTripOf;
 
 namespace {
-
-using RoundTrip = std::function<boost::json::object(const boost::json::value &)>;
-
-template <typename T>
-RoundTrip roundTripOf()
-{
-    return [](const boost::json::value &v) { return T::fromJson(v).toJson(); };
-}
 
 const std::map<QString, RoundTrip> &families()
 {
