@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build clang-16 lld-16 libgl-dev
+  # the layer check of ./test
+  python3
   # the sanitizer runtimes and the symbolizer of their stack traces (YARD_SANITIZE=1 ./test)
   libclang-rt-16-dev llvm-16
   # Qt 6.4 and the libraries on top of it
