@@ -7,7 +7,7 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "model/inbound_task_model.h"
 #include "widgets/common/animated_button.h"

@@ -9,7 +9,7 @@
 
 #include "config/http_types.h"
 #include "config/service_error.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
 #include "model/crew_model.h"

@@ -8,7 +8,7 @@
 #include "task_runner.h"
 
 #include "config/http_types.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "model/crew_model.h"

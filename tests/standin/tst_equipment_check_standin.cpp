@@ -7,7 +7,7 @@
 
 #include "config/api.h"
 #include "config/settings.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "equipment_check_data.h"
 #include "services/equipment_check_service.h"

@@ -18,7 +18,7 @@
 #include "config/api.h"
 #include "config/settings.h"
 #include "controller/auth_controller.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"

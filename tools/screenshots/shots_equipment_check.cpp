@@ -2,7 +2,7 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "model/user.h"
 #include "widgets/common/employee_selection.h"

@@ -4,7 +4,7 @@
 
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"

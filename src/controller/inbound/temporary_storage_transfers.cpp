@@ -2,7 +2,7 @@
 // load-out screen.
 
 #include "config/notices.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"

@@ -1,6 +1,6 @@
 #include "widgets/common/employee_selection.h"
 
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "utils/launch.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/basic_search_field.h"

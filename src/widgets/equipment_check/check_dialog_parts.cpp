@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "controller/registry.h"
 #include "services/camera_service.h"

@@ -1,7 +1,7 @@
 #include "widgets/equipment_check/resin_check_dialog.h"
 
 #include "config/settings.h"
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/common/glyph_label.h"

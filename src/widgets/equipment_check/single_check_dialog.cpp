@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/single_check_dialog.h"
 
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/common/seal_number_input.h"

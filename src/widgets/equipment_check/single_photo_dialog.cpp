@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/single_photo_dialog.h"
 
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "widgets/common/animated_button.h"
 #include "widgets/common/employee_selection.h"
 #include "widgets/equipment_check/check_widgets.h"

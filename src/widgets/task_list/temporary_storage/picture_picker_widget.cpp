@@ -1,6 +1,6 @@
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 #include "services/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/common/glyph_label.h"

@@ -1,4 +1,4 @@
-#include "controller/inspection_controller.h"
+#include "controller/equipment_check_controller.h"
 
 #include "config/http_types.h"
 #include "config/notices.h"
