@@ -293,16 +293,11 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     if (!seals.isEmpty())
         body["sealNumber"] = json::textListValue(std::vector<QString>(seals.begin(), seals.end()));
 
-    InspectionService service;
-    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    // Emptied before the reloads: a done save has closed the dialog.
+    auto save = sendInspection(std::move(body), dialog, pictures);
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
-    // Emptied before the reloads, and only of what this save sent: a done
-    // save has closed the dialog, and a picture picked from here on belongs
-    // to the next one.
-    if (pictureFiles.value() == pictures)
-        pictureFiles = QStringList();
     auto inbound = reloadInboundJobs();
     co_await std::move(inbound);
     if (!self)
@@ -340,16 +335,24 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     body["inspectionType"] = json::toValue(pictureType);
     body["picture"] = std::move(picture);
 
-    InspectionService service;
-    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    auto save = sendInspection(std::move(body), dialog, pictures);
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
-    // Emptied before the reload, as after an inspection.
-    if (pictureFiles.value() == pictures)
-        pictureFiles = QStringList();
     auto yard = reloadSelectedYardEquipment();
     co_await std::move(yard);
+    co_return done;
+}
+
+QCoro::Task<bool> InspectionController::sendInspection(json::object body, QPointer<OverlayDialog> dialog,
+                                                        QStringList sent)
+{
+    QPointer<InspectionController> self(this);
+    InspectionService service;
+    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    const bool done = co_await std::move(save);
+    if (self && pictureFiles.value() == sent)
+        pictureFiles = QStringList();
     co_return done;
 }
 

@@ -175,6 +175,10 @@ public:
     json::object inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
 
 private:
+    // Sends one inspection. A done or failed save empties `pictureFiles`
+    // only while it still holds `sent`: a picture picked since belongs to
+    // the next dialog.
+    QCoro::Task<bool> sendInspection(json::object body, QPointer<OverlayDialog> dialog, QStringList sent);
     // The body of one picture of a multi-picture save, sent now.
     static json::object multiplePictureBody(const QString &equipmentId, const QString &pictureType,
                                             const QString &inspectedBy, json::object picture);
