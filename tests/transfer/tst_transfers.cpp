@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QValidator>
 
 #include <memory>
 
@@ -243,6 +244,7 @@ private Q_SLOTS:
     void bookingCardsShareTheLine();
     void sealFieldRefusesATooLongSeal_data();
     void sealFieldRefusesATooLongSeal();
+    void sealRefusalIsToldOncePerEdit();
     void transloadOptionsOpenTheTransferScreens_data();
     void transloadOptionsOpenTheTransferScreens();
 };
@@ -886,6 +888,33 @@ void TestTransfers::sealFieldRefusesATooLongSeal()
     const QStringList refusals = refused ? QStringList{QStringLiteral("Seal number cannot exceed 7 characters")}
                                          : QStringList();
     QCOMPARE(errorPopupMessages(), refusals);
+}
+
+// The field may ask its validator about one refused edit more than once (a
+// real keyboard's key does): the operator sees one popup for it, and one
+// more for the next refused key.
+void TestTransfers::sealRefusalIsToldOncePerEdit()
+{
+    LoadOut t;
+    t.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+    QTest::mouseClick(t.screen->loadedSwitch(), Qt::LeftButton); // on
+    QLineEdit *seal = t.screen->noteSealRow()->sealField();
+    QVERIFY(seal && seal->validator());
+    seal->setFocus();
+    QTest::keyClicks(seal, QStringLiteral("ABCDEFG"));
+    const QString refusal = QStringLiteral("Seal number cannot exceed 7 characters");
+
+    for (int edit = 1; edit <= 2; ++edit) {
+        for (int ask = 0; ask < 3; ++ask) {
+            QString text = QStringLiteral("ABCDEFGH");
+            int cursor = int(text.size());
+            QCOMPARE(seal->validator()->validate(text, cursor), QValidator::Invalid);
+        }
+        QCOMPARE(errorPopupMessages(), QStringList(edit, refusal));
+        QTest::qWait(0); // the next key comes in a later turn of the event loop
+    }
+    QCOMPARE(seal->text(), QStringLiteral("ABCDEFG"));
 }
 
 QTEST_MAIN(TestTransfers)

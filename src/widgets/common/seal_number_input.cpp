@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QValidator>
 
 namespace yard {
@@ -29,12 +30,20 @@ public:
             return Acceptable;
         // An edit the field could undo is the operator's (setText() starts a
         // fresh undo history); a text the program sets is no refusal to tell.
-        if (m_field && m_field->isUndoAvailable())
+        // The field may ask about one refused edit more than once (on a real
+        // keyboard it does): the operator is told once per edit, and again
+        // for the next key that is refused.
+        if (m_field && m_field->isUndoAvailable() && input != m_lastRefused) {
+            m_lastRefused = input;
+            auto *self = const_cast<SealNumberValidator *>(this);
+            QTimer::singleShot(0, self, [self] { self->m_lastRefused.clear(); });
             m_formatter->formatEditUpdate(QString(), input);
+        }
         return Invalid;
     }
 
 private:
+    mutable QString m_lastRefused;
     const SealNumberInputFormatter *m_formatter;
     QPointer<QLineEdit> m_field;
 };
