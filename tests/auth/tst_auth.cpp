@@ -1,8 +1,8 @@
 #include "app_fixture.h"
 #include "task_list_support.h"
 #include "task_runner.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/snackbar.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 
 #include "app/calvoro_sidebar.h"
 #include "app/global_init.h"
@@ -15,7 +15,7 @@
 #include "controller/user_controller.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_screen.h"
-#include "widgets/common/animated_button.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QLabel>

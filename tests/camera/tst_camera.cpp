@@ -6,8 +6,8 @@
 #include "utils/launch.h"
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/camera_selector_sheet.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QAbstractButton>
 #include <QLabel>

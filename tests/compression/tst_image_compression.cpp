@@ -3,7 +3,7 @@
 #include "task_runner.h"
 #include "utils/image_compression_service.h"
 #include "utils/jpeg_encoder.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "config/settings.h"
 #include "utils/json.h"
 #include "utils/launch.h"
-#include "widgets/common/animated_button.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QImage>

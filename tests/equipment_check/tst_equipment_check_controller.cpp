@@ -15,7 +15,7 @@
 #include "model/crew_model.h"
 #include "services/equipment_check_service.h"
 #include "utils/date_time_utils.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QImage>
 #include <QLabel>

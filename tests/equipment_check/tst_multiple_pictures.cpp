@@ -14,8 +14,8 @@
 #include "model/crew_model.h"
 #include "model/multiple_picture_type_model.h"
 #include "model/picture_model.h"
-#include "widgets/common/animated_button.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QFile>
 #include <QImage>

@@ -6,7 +6,7 @@
 
 #include "controller/loading_instruction_controller.h"
 #include "utils/launch.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QLabel>
 #include <QTest>

@@ -12,9 +12,9 @@
 #include "utils/launch.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
-#include "widgets/common/customized_app_bar.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
 

@@ -1,9 +1,9 @@
 #include "config/api_error.h"
-#include "widgets/common/api_error_dialog.h"
-#include "widgets/common/error_popup.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
-#include "widgets/common/snackbar.h"
+#include "widgets/overlays/api_error_dialog.h"
+#include "widgets/overlays/error_popup.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/overlays/snackbar.h"
 
 #include <QApplication>
 #include <QClipboard>

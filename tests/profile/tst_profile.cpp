@@ -8,7 +8,7 @@
 #include "controller/sidebar_controller.h"
 #include "services/picture_client.h"
 #include "view/profile/profile_screen.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"

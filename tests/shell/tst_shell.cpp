@@ -9,7 +9,7 @@
 #include "controller/task_list_controller.h"
 #include "view/auth/login_screen.h"
 #include "view/dashboard/dashboard_screen.h"
-#include "widgets/common/animated_button.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"

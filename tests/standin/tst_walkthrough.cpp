@@ -13,7 +13,7 @@
 #include "controller/auth_controller.h"
 #include "controller/user_controller.h"
 #include "view/app/route_decision_view.h"
-#include "widgets/common/animated_button.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include "platform/keychain.h"
 #include "services/auth_service.h"
 #include "view/auth/login_screen.h"
-#include "widgets/common/animated_button.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/snackbar.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "equipment_check_support.h"
 
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QImage>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "fake_backend.h"
 #include "services/task_list_service.h"
 
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QLabel>
 

@@ -5,7 +5,7 @@
 #include "app/global_init.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
 #include "widgets/update/version_check.h"

@@ -1,8 +1,8 @@
 // Seal numbers: splitting, joining and the per-seal length limit of a field.
-#include "widgets/common/seal_number_input.h"
+#include "widgets/fields/seal_number_input.h"
 
-#include "widgets/common/error_popup.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/error_popup.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QLabel>
 #include <QLineEdit>

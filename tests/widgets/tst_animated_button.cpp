@@ -1,7 +1,7 @@
 #include "widgets_support.h"
 
 #include "utils/launch.h"
-#include "widgets/common/animated_button.h"
+#include "widgets/buttons/animated_button.h"
 
 #include <QSignalSpy>
 #include <QTest>

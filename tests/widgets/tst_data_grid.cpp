@@ -1,6 +1,6 @@
 #include "widgets_support.h"
 
-#include "widgets/common/data_grid.h"
+#include "widgets/lists/data_grid.h"
 
 #include <QLabel>
 #include <QPushButton>

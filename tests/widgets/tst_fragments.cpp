@@ -1,11 +1,11 @@
 #include "widgets_support.h"
 
 #include "controller/text_controller.h"
-#include "widgets/common/elided_label.h"
-#include "widgets/common/no_data_animation.h"
-#include "widgets/common/screen_fragments.h"
-#include "widgets/common/shimmer.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/elided_label.h"
+#include "widgets/lists/no_data_animation.h"
+#include "widgets/chrome/screen_fragments.h"
+#include "widgets/lists/shimmer_card.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/theme.h"
 

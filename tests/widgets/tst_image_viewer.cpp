@@ -4,7 +4,7 @@
 
 #include "config/api.h"
 #include "services/picture_client.h"
-#include "widgets/common/image_viewer_with_caption.h"
+#include "widgets/chrome/zoomable_image_viewer.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "widgets/common/network_content_list_view.h"
+#include "widgets/lists/network_content_list_view.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "widgets_support.h"
 
 #include "utils/launch.h"
-#include "widgets/common/refreshable_list.h"
+#include "widgets/lists/refreshable_list.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "task_runner.h"
 #include "widgets_support.h"
 
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
-#include "widgets/common/success_dialog.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/overlays/success_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>

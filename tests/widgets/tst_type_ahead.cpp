@@ -1,7 +1,7 @@
 #include "widgets_support.h"
 
-#include "widgets/common/custom_dropdown_field.h"
-#include "widgets/common/single_type_ahead_field.h"
+#include "widgets/fields/custom_dropdown_field.h"
+#include "widgets/fields/single_type_ahead_field.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "utils/launch.h"
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/camera_selector_sheet.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QAbstractButton>
 #include <QLinearGradient>

@@ -5,7 +5,7 @@
 #include "config/local_storage.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_failure_alert.h"
-#include "widgets/common/popups.h"
+#include "widgets/overlays/popups.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "utils/launch.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"

@@ -2,8 +2,8 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/snackbar.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
 #include "widgets/update/version_check.h"

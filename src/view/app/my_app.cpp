@@ -2,7 +2,7 @@
 
 #include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QStackedWidget>

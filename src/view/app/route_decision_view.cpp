@@ -3,7 +3,7 @@
 #include "config/local_storage.h"
 #include "controller/auth_controller.h"
 #include "utils/launch.h"
-#include "widgets/common/circular_progress.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/navigation/routes.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "view/auth/login_failure_alert.h"
 
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 #include "view/auth/login_screen.h"
 
 #include "controller/auth_controller.h"
-#include "widgets/common/animated_button.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
-#include "widgets/common/snackbar.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

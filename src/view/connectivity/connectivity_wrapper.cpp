@@ -3,7 +3,7 @@
 #include "services/device_service.h"
 #include "utils/launch.h"
 #include "view/connectivity/no_internet_screen.h"
-#include "widgets/common/circular_progress.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/theme.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "view/connectivity/no_internet_screen.h"
 
-#include "widgets/common/circular_progress.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

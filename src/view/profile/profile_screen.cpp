@@ -5,7 +5,7 @@
 #include "controller/auth_controller.h"
 #include "services/picture_client.h"
 #include "utils/launch.h"
-#include "widgets/common/circular_progress.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/profile/sign_out_dialog.h"
 #include "widgets/theme.h"
 

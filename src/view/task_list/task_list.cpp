@@ -2,7 +2,7 @@
 
 #include "view/task_list/task_list_header.h"
 #include "view/task_list/task_list_tab_view.h"
-#include "widgets/common/customized_app_bar.h"
+#include "widgets/chrome/customized_app_bar.h"
 
 #include <QVBoxLayout>
 

@@ -4,8 +4,8 @@
 #include "controller/location_controller.h"
 #include "controller/user_controller.h"
 #include "widgets/calendar/weekview_calendar.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "controller/task_list_controller.h"
 #include "view/task_list/temporary_storage/transload_options_dialog.h"
-#include "widgets/common/glyph_label.h"
+#include "widgets/chrome/glyph_label.h"
 #include "widgets/task_list/task_list_grid.h"
 #include "widgets/theme.h"
 

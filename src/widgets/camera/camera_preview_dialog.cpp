@@ -4,8 +4,8 @@
 #include "services/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/camera/camera_selector_sheet.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QDebug>

@@ -2,8 +2,8 @@
 
 #include "services/camera_service.h"
 #include "utils/launch.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/buttons/tappable_box.h"
 
 #include <QDateTime>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "widgets/equipment_check/check_widgets.h"
 
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/buttons/tappable_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/complete_all_pending_check.h"
 
-#include "widgets/common/title_only_dialog.h"
+#include "widgets/overlays/title_only_dialog.h"
 
 namespace yard {
 

@@ -2,9 +2,9 @@
 
 #include "config/settings.h"
 #include "controller/equipment_check_controller.h"
-#include "widgets/common/animated_button.h"
-#include "widgets/common/employee_selection.h"
-#include "widgets/common/glyph_label.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/fields/employee_selection.h"
+#include "widgets/chrome/glyph_label.h"
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/theme.h"
 

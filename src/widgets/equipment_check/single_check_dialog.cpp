@@ -1,9 +1,9 @@
 #include "widgets/equipment_check/single_check_dialog.h"
 
 #include "controller/equipment_check_controller.h"
-#include "widgets/common/animated_button.h"
-#include "widgets/common/employee_selection.h"
-#include "widgets/common/seal_number_input.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/fields/employee_selection.h"
+#include "widgets/fields/seal_number_input.h"
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/theme.h"
 

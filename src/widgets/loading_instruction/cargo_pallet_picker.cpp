@@ -1,11 +1,11 @@
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 
 #include "controller/loading_instruction_controller.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/popups.h"
-#include "widgets/common/snackbar.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/overlays/snackbar.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>

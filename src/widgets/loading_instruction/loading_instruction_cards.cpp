@@ -1,8 +1,8 @@
 #include "widgets/loading_instruction/loading_instruction_cards.h"
 
 #include "utils/date_time_utils.h"
-#include "widgets/common/elided_label.h"
-#include "widgets/common/screen_fragments.h"
+#include "widgets/chrome/elided_label.h"
+#include "widgets/chrome/screen_fragments.h"
 #include "widgets/theme.h"
 
 #include <QFrame>

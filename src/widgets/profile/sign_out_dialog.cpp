@@ -1,7 +1,7 @@
 #include "widgets/profile/sign_out_dialog.h"
 
 #include "utils/launch.h"
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/theme.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/task_list/task_card_grid.h"
 
-#include "widgets/common/no_data_animation.h"
-#include "widgets/common/refreshable_list.h"
-#include "widgets/common/shimmer.h"
+#include "widgets/lists/no_data_animation.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/shimmer_card.h"
 #include "widgets/theme.h"
 
 #include <QDebug>

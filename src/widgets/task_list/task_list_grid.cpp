@@ -2,8 +2,8 @@
 
 #include "controller/sidebar_controller.h"
 #include "controller/yard_controller.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/common/elided_label.h"
+#include "widgets/chrome/elided_label.h"
 
 #include <QColor>
 #include <QLabel>

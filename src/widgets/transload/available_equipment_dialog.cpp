@@ -1,6 +1,6 @@
 #include "widgets/transload/available_equipment_dialog.h"
 
-#include "widgets/common/title_only_dialog.h"
+#include "widgets/overlays/title_only_dialog.h"
 
 namespace yard {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QString>
 

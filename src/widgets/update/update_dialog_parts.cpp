@@ -1,6 +1,6 @@
 #include "widgets/update/update_dialog_parts.h"
 
-#include "widgets/common/overlay_manager.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QFontMetrics>

@@ -7,8 +7,8 @@
 #include "platform/installer.h"
 #include "utils/json.h"
 #include "utils/launch.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/snackbar.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "view/task_list/inbound/transload_screen.h"
 
-#include "widgets/common/customized_app_bar.h"
+#include "widgets/chrome/customized_app_bar.h"
 #include "widgets/sidebar/section_placeholder.h"
 
 #include <QLabel>

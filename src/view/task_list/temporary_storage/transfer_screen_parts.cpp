@@ -1,7 +1,7 @@
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 
-#include "widgets/common/animated_button.h"
-#include "widgets/common/customized_app_bar.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/chrome/customized_app_bar.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -3,9 +3,9 @@
 #include "controller/sidebar_controller.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/overlay_manager.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

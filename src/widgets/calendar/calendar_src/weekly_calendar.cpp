@@ -4,8 +4,8 @@
 #include "widgets/calendar/calendar_src/day_of_week_view.h"
 #include "widgets/calendar/calendar_src/header_date_text.h"
 #include "widgets/calendar/calendar_src/week_page.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/buttons/tappable_box.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/buttons/tappable_box.h"
 
 #include <QVBoxLayout>
 

@@ -2,9 +2,9 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "utils/launch.h"
-#include "widgets/common/action_buttons.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/buttons/action_buttons.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
 

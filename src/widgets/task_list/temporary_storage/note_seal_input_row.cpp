@@ -1,7 +1,7 @@
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 
 #include "controller/text_controller.h"
-#include "widgets/common/seal_number_input.h"
+#include "widgets/fields/seal_number_input.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -1,8 +1,8 @@
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/layout_utils.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/layout_utils.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"

@@ -1,12 +1,12 @@
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 
 #include "controller/text_controller.h"
-#include "widgets/common/basic_search_field.h"
-#include "widgets/common/elided_label.h"
-#include "widgets/common/glyph_label.h"
-#include "widgets/common/layout_utils.h"
-#include "widgets/common/shimmer.h"
-#include "widgets/common/tappable_box.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/chrome/elided_label.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/layout_utils.h"
+#include "widgets/lists/shimmer_card.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/task_list/temporary_storage/flow_layout.h"
 #include "widgets/theme.h"
 

@@ -1,0 +1,57 @@
+#include "widgets/chrome/glyph_label.h"
+
+#include "widgets/theme.h"
+
+#include <QPainter>
+
+namespace yard {
+
+GlyphLabel::GlyphLabel(const QString &ligature, const QColor &color, int pixelSize, QWidget *parent)
+    : QLabel(parent)
+    , m_ligature(ligature)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(theme::iconFont(pixelSize));
+    setAlignment(Qt::AlignCenter);
+    setText(ligature);
+    setColor(color);
+    setFixedSize(pixelSize + 2, pixelSize + 2);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GlyphLabel::setGlyph(const QString &ligature)
+{
+    m_ligature = ligature;
+    setText(ligature);
+}
+
+void GlyphLabel::setColor(const QColor &color)
+{
+    setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+}
+
+QPixmap glyphPixmap(const QString &ligature, const QColor &color, int pixelSize, qreal devicePixelRatio)
+{
+    const int side = qCeil(pixelSize * devicePixelRatio);
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(color);
+    p.setFont(theme::iconFont(side));
+    p.drawText(pm.rect(), Qt::AlignCenter, ligature);
+    p.end();
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
+QIcon glyphIcon(const QString &ligature, const QColor &color, int pixelSize)
+{
+    QIcon icon;
+    icon.addPixmap(glyphPixmap(ligature, color, pixelSize, 1.0));
+    icon.addPixmap(glyphPixmap(ligature, color, pixelSize, 2.0));
+    return icon;
+}
+
+} // namespace yard

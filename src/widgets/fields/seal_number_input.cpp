@@ -1,0 +1,60 @@
+#include "widgets/fields/seal_number_input.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QValidator>
+
+namespace yard {
+
+namespace {
+
+// Judges every change of the field's text before the field takes it. An
+// operator's edit (a key, a paste, a drop) that is refused is undone by the
+// field itself, so no signal ever carries the refused text and nothing that
+// follows the field sees it. A programmatic text is taken as it is: the field
+// keeps it whatever the answer.
+class SealNumberValidator : public QValidator
+{
+public:
+    SealNumberValidator(const SealNumberInputFormatter *formatter, QLineEdit *field)
+        : QValidator(field)
+        , m_formatter(formatter)
+        , m_field(field)
+    {
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        if (m_formatter->fits(input))
+            return Acceptable;
+        // An edit the field could undo is the operator's (setText() starts a
+        // fresh undo history); a text the program sets is no refusal to tell.
+        // The field may ask about one refused edit more than once (on a real
+        // keyboard it does): the operator is told once per edit, and again
+        // for the next key that is refused.
+        if (m_field && m_field->isUndoAvailable() && input != m_lastRefused) {
+            m_lastRefused = input;
+            auto *self = const_cast<SealNumberValidator *>(this);
+            QTimer::singleShot(0, self, [self] { self->m_lastRefused.clear(); });
+            m_formatter->formatEditUpdate(QString(), input);
+        }
+        return Invalid;
+    }
+
+private:
+    mutable QString m_lastRefused;
+    const SealNumberInputFormatter *m_formatter;
+    QPointer<QLineEdit> m_field;
+};
+
+} // namespace
+
+SealNumberInputFormatter *attachSealNumberInput(QLineEdit *field, int maxLength)
+{
+    auto *formatter = new SealNumberInputFormatter(maxLength, field);
+    field->setValidator(new SealNumberValidator(formatter, field));
+    return formatter;
+}
+
+} // namespace yard

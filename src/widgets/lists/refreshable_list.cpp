@@ -1,0 +1,268 @@
+#include "widgets/lists/refreshable_list.h"
+
+#include "utils/launch.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/layout_utils.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace yard {
+
+int RefreshableList::pullThreshold = 80;
+int RefreshableList::loadMoreDistance = 80;
+
+RefreshableList::RefreshableList(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("refreshableList"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("refreshableListContent"));
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_pullArea = new QWidget(m_content);
+    m_pullArea->setObjectName(QStringLiteral("refreshIndicator"));
+    auto *pullLayout = new QHBoxLayout(m_pullArea);
+    pullLayout->setContentsMargins(0, 6, 0, 6);
+    pullLayout->setAlignment(Qt::AlignCenter);
+    m_refreshSpinner = new CircularProgress(m_pullArea, 24);
+    pullLayout->addWidget(m_refreshSpinner);
+    m_pullHint = new QLabel(m_pullArea);
+    m_pullHint->setObjectName(QStringLiteral("refreshHint"));
+    m_pullHint->setFont(theme::font(13, 500));
+    m_pullHint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    pullLayout->addWidget(m_pullHint);
+    m_pullArea->hide();
+    column->addWidget(m_pullArea);
+
+    auto *items = new QWidget(m_content);
+    m_itemsLayout = new QVBoxLayout(items);
+    m_itemsLayout->setContentsMargins(0, 0, 0, 0);
+    m_itemsLayout->setSpacing(0);
+    column->addWidget(items);
+
+    m_footer = new QWidget(m_content);
+    m_footer->setObjectName(QStringLiteral("loadMoreFooter"));
+    auto *footerLayout = new QHBoxLayout(m_footer);
+    footerLayout->setContentsMargins(0, 10, 0, 10);
+    footerLayout->setAlignment(Qt::AlignCenter);
+    m_footerSpinner = new CircularProgress(m_footer, 22);
+    footerLayout->addWidget(m_footerSpinner);
+    m_footerText = new QLabel(m_footer);
+    m_footerText->setObjectName(QStringLiteral("loadMoreText"));
+    m_footerText->setFont(theme::font(13, 500));
+    m_footerText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    footerLayout->addWidget(m_footerText);
+    m_loadMoreButton = new QPushButton(QStringLiteral("Load more"), m_footer);
+    m_loadMoreButton->setObjectName(QStringLiteral("loadMoreButton"));
+    m_loadMoreButton->setProperty("variant", QStringLiteral("secondary"));
+    m_loadMoreButton->setCursor(Qt::PointingHandCursor);
+    connect(m_loadMoreButton, &QPushButton::clicked, this, &RefreshableList::loadMore);
+    footerLayout->addWidget(m_loadMoreButton);
+    column->addWidget(m_footer);
+    column->addStretch(1);
+
+    setWidget(m_content);
+    viewport()->installEventFilter(this);
+    m_content->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RefreshableList::checkNearBottom);
+    updateFooter();
+}
+
+void RefreshableList::setHasMore(bool hasMore)
+{
+    m_hasMore = hasMore;
+    updateFooter();
+}
+
+void RefreshableList::setItems(const QList<QWidget *> &items)
+{
+    clearLayoutLater(m_itemsLayout);
+    appendItems(items);
+    verticalScrollBar()->setValue(0);
+}
+
+void RefreshableList::appendItems(const QList<QWidget *> &items)
+{
+    for (QWidget *item : items) {
+        if (item)
+            m_itemsLayout->addWidget(item);
+    }
+    updateFooter();
+}
+
+int RefreshableList::itemCount() const
+{
+    return m_itemsLayout->count();
+}
+
+QWidget *RefreshableList::itemAt(int index) const
+{
+    QLayoutItem *item = m_itemsLayout->itemAt(index);
+    return item ? item->widget() : nullptr;
+}
+
+QWidget *RefreshableList::refreshIndicator() const
+{
+    return m_pullArea;
+}
+
+void RefreshableList::refresh()
+{
+    if (m_refreshing || !m_onRefresh)
+        return;
+    launch(runRefresh(m_onRefresh), QStringLiteral("list refresh"));
+}
+
+void RefreshableList::loadMore()
+{
+    if (m_loadingMore || m_refreshing || !m_hasMore || !m_onLoadMore)
+        return;
+    launch(runLoadMore(m_onLoadMore), QStringLiteral("list load-more"));
+}
+
+QCoro::Task<void> RefreshableList::runRefresh(Load load)
+{
+    QPointer<RefreshableList> self(this);
+    setRefreshing(true);
+    try {
+        co_await load();
+    } catch (...) {
+        if (self)
+            self->setRefreshing(false);
+        throw;
+    }
+    if (self)
+        setRefreshing(false);
+}
+
+QCoro::Task<void> RefreshableList::runLoadMore(Load load)
+{
+    QPointer<RefreshableList> self(this);
+    setLoadingMore(true);
+    try {
+        co_await load();
+    } catch (...) {
+        if (self)
+            self->setLoadingMore(false);
+        throw;
+    }
+    if (self)
+        setLoadingMore(false);
+}
+
+void RefreshableList::setRefreshing(bool refreshing)
+{
+    if (m_refreshing == refreshing)
+        return;
+    m_refreshing = refreshing;
+    m_pull = 0;
+    m_pullArea->setVisible(refreshing);
+    m_refreshSpinner->setVisible(refreshing);
+    m_pullHint->setText(refreshing ? QStringLiteral("Refreshing...") : QString());
+    updateFooter();
+    Q_EMIT refreshingChanged(refreshing);
+}
+
+void RefreshableList::setLoadingMore(bool loadingMore)
+{
+    if (m_loadingMore == loadingMore)
+        return;
+    m_loadingMore = loadingMore;
+    updateFooter();
+    Q_EMIT loadingMoreChanged(loadingMore);
+}
+
+void RefreshableList::updateFooter()
+{
+    m_footerSpinner->setVisible(m_loadingMore);
+    m_loadMoreButton->setVisible(!m_loadingMore && m_hasMore && m_onLoadMore);
+    if (m_loadingMore)
+        m_footerText->setText(QStringLiteral("Loading..."));
+    else if (!m_hasMore && itemCount() > 0)
+        m_footerText->setText(QStringLiteral("No more records"));
+    else
+        m_footerText->clear();
+    m_footerText->setVisible(!m_footerText->text().isEmpty());
+}
+
+void RefreshableList::checkNearBottom()
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum() - loadMoreDistance)
+        loadMore();
+}
+
+void RefreshableList::setPull(int distance)
+{
+    if (m_refreshing)
+        return;
+    m_pull = qMax(0, distance);
+    m_pullArea->setVisible(m_pull > 0);
+    m_refreshSpinner->setVisible(false);
+    m_pullHint->setText(m_pull >= pullThreshold ? QStringLiteral("Release to refresh")
+                                                : QStringLiteral("Pull to refresh"));
+}
+
+bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == viewport() || watched == m_content) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && verticalScrollBar()->value() == 0) {
+                m_dragging = true;
+                m_dragStart = mouse->globalPosition().toPoint();
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                auto *mouse = static_cast<QMouseEvent *>(event);
+                setPull(mouse->globalPosition().toPoint().y() - m_dragStart.y());
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_dragging) {
+                m_dragging = false;
+                const bool pulled = m_pull >= pullThreshold;
+                setPull(0);
+                if (pulled)
+                    refresh();
+            }
+            break;
+        case QEvent::Wheel: {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            const int dy = wheel->angleDelta().y();
+            if (dy > 0 && verticalScrollBar()->value() == 0) {
+                // Scrolling on past the top pulls.
+                m_wheelPull += dy / 4;
+                if (m_wheelPull >= pullThreshold) {
+                    m_wheelPull = 0;
+                    refresh();
+                }
+            } else {
+                m_wheelPull = 0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+} // namespace yard

@@ -1,0 +1,66 @@
+#include "widgets/lists/shimmer_card.h"
+
+#include "widgets/theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace yard {
+
+int ShimmerCard::sweepMs = 1500;
+
+ShimmerCard::ShimmerCard(int width, int height, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("shimmerCard"));
+    if (width >= 0)
+        setFixedWidth(width);
+    else
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(height);
+    m_sweep = new QVariantAnimation(this);
+    m_sweep->setStartValue(0.0);
+    m_sweep->setEndValue(1.0);
+    m_sweep->setLoopCount(-1);
+    connect(m_sweep, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_phase = value.toReal();
+        update();
+    });
+}
+
+void ShimmerCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_sweep->setDuration(qMax(1, sweepMs));
+    m_sweep->start();
+}
+
+void ShimmerCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_sweep->stop();
+}
+
+void ShimmerCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    const qreal w = width();
+    const qreal centre = -0.3 * w + m_phase * 1.6 * w;
+    QLinearGradient gradient(centre - 0.3 * w, 0, centre + 0.3 * w, height() * 0.3);
+    gradient.setColorAt(0, theme::shimmerBase);
+    gradient.setColorAt(0.5, theme::shimmerHighlight);
+    gradient.setColorAt(1, theme::shimmerBase);
+    painter.fillPath(path, gradient);
+}
+
+QWidget *shimmerCard(int width, int height)
+{
+    return new ShimmerCard(width, height);
+}
+
+} // namespace yard

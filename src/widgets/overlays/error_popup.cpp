@@ -1,0 +1,173 @@
+#include "widgets/overlays/error_popup.h"
+
+#include "widgets/chrome/symbol_view.h"
+#include "widgets/theme.h"
+
+#include <QFontInfo>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace yard {
+
+namespace {
+
+constexpr int kCardMaxWidth = 420;
+constexpr int kPadding = 20;
+constexpr int kBadgeDiameter = 70;
+constexpr int kSymbolSize = 40;
+
+} // namespace
+
+// --- SpacedLabel ---------------------------------------------------------------
+
+SpacedLabel::SpacedLabel(const QString &text, qreal lineHeight, QWidget *parent)
+    : QLabel(parent)
+    , m_lineHeight(lineHeight)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+qreal SpacedLabel::layoutText(int width, QPainter *painter) const
+{
+    const QFontMetricsF metrics(font());
+    const int pixelSize = QFontInfo(font()).pixelSize();
+    const qreal lineHeight = qMax<qreal>(metrics.height(), m_lineHeight * pixelSize);
+    const qreal leading = (lineHeight - metrics.height()) / 2;
+
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    const QRect area = contentsRect();
+    qreal y = 0;
+    const QStringList paragraphs = text().split(QLatin1Char('\n'));
+    for (const QString &paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax(1, width));
+            line.setPosition(QPointF(0, y + leading));
+            y += lineHeight;
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines == 0)
+            y += lineHeight;
+        if (painter)
+            layout.draw(painter, area.topLeft());
+    }
+    return y;
+}
+
+bool SpacedLabel::hasHeightForWidth() const
+{
+    return true;
+}
+
+int SpacedLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    return int(std::ceil(layoutText(inner, nullptr))) + margins.top() + margins.bottom();
+}
+
+QSize SpacedLabel::sizeHint() const
+{
+    // As wide as the longest paragraph, up to a comfortable reading width.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    const QStringList paragraphs = text().split(QLatin1Char('\n'));
+    for (const QString &paragraph : paragraphs)
+        widest = qMax(widest, metrics.horizontalAdvance(paragraph));
+    const QMargins margins = contentsMargins();
+    const int width = qMin(widest + 1, 380) + margins.left() + margins.right();
+    return {width, heightForWidth(width)};
+}
+
+QSize SpacedLabel::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {margins.left() + margins.right() + fontMetrics().averageCharWidth(),
+            heightForWidth(QWIDGETSIZE_MAX / 2)};
+}
+
+void SpacedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    layoutText(contentsRect().width(), &painter);
+}
+
+// --- ErrorPopup ----------------------------------------------------------------
+
+ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
+    : OverlayCard(parent)
+{
+    setObjectName(QStringLiteral("errorPopup"));
+    setMaximumWidth(kCardMaxWidth);
+    setFill(theme::cardFill);
+    setBorder(theme::errorCardBorder, 1.0);
+    setRadius(20);
+    setShadow(theme::shadow, 8, 20);
+
+    auto *badge = new SymbolView(Symbol::ErrorOutline, theme::white, kSymbolSize, this);
+    badge->setObjectName(QStringLiteral("errorPopupSymbol"));
+    badge->setDisc(theme::red, kBadgeDiameter);
+    auto *glow = new QGraphicsDropShadowEffect(badge);
+    glow->setColor(theme::errorGlow);
+    glow->setOffset(0, 6);
+    glow->setBlurRadius(16);
+    badge->setGraphicsEffect(glow);
+
+    m_message = new SpacedLabel(message, 1.4);
+    m_message->setObjectName(QStringLiteral("errorPopupMessage"));
+    m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_message->setFont(theme::font(16, 400));
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText, theme::textPrimary);
+    m_message->setPalette(palette);
+    auto *messageArea = new FitScrollArea(m_message, this);
+    messageArea->setObjectName(QStringLiteral("errorPopupMessageArea"));
+
+    m_back = new QPushButton(QStringLiteral("Back"), this);
+    m_back->setObjectName(QStringLiteral("errorPopupBack"));
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFont(theme::font(16, 600));
+    m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_back->setStyleSheet(QStringLiteral("QPushButton#errorPopupBack { background-color: %1; color: %2;"
+                                         " border: none; border-radius: 12px; padding: 12px 16px; min-height: 0;"
+                                         " font-size: 16px; font-weight: 600; }"
+                                         "QPushButton#errorPopupBack:pressed { background-color: %3; }")
+                              .arg(theme::red.name(), theme::white.name(), theme::red.darker(115).name()));
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (OverlayDialog *dialog = OverlayDialog::containing(this))
+            dialog->dismiss();
+    });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addSpacing(14);
+    column->addWidget(messageArea, 1);
+    column->addSpacing(18);
+    column->addWidget(m_back);
+}
+
+QString ErrorPopup::message() const
+{
+    return m_message->text();
+}
+
+} // namespace yard

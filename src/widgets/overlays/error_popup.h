@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/overlays/overlay_manager.h"
+
+#include <QLabel>
+
+class QPushButton;
+
+namespace yard {
+
+// Plain text with a line height of its own (a multiple of the font's pixel
+// size), wrapped at word boundaries and aligned like a label.
+class SpacedLabel : public QLabel
+{
+public:
+    explicit SpacedLabel(const QString &text, qreal lineHeight, QWidget *parent = nullptr);
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal layoutText(int width, QPainter *painter) const;
+
+    qreal m_lineHeight;
+};
+
+// The card of the error popup: a red error symbol, the message and "Back".
+class ErrorPopup : public OverlayCard
+{
+    Q_OBJECT
+public:
+    explicit ErrorPopup(const QString &message, QWidget *parent = nullptr);
+
+    QString message() const;
+    QPushButton *backButton() const { return m_back; }
+
+private:
+    SpacedLabel *m_message = nullptr;
+    QPushButton *m_back = nullptr;
+};
+
+} // namespace yard
