@@ -267,9 +267,9 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
         // A leftover inbound-print search is cleared so the print screen
         // opens on the whole list.
         if (auto *tasks = Registry::instance().find<TaskListController>()) {
-            if (!tasks->inboundPrintSearchField.value().isEmpty()) {
-                tasks->inboundPrintSearchField = QString();
-                tasks->onSearchChangedInboundPrint(QString());
+            if (!tasks->inboundPrint.search.value().isEmpty()) {
+                tasks->inboundPrint.search = QString();
+                tasks->inboundPrint.searchChanged(QString());
             }
         }
         selectSection([] { return new PrintHome; });

@@ -89,16 +89,15 @@ void InspectionController::holdPictures(const QStringList &files)
 void InspectionController::resetForSignOut()
 {
     // A crew fetch still on its way belongs to the previous operator.
-    ++m_crewGeneration;
+    crewList.drop();
     commentField.clear();
     sealNumbersField.clear();
     inspectionDate = QDateTime::currentDateTime();
     selectedEmployees = QStringList();
-    isCrewLoading = false;
     availableEmployees = QStringList();
     allEmployeeNames = QStringList();
     noEmployeeFound = false;
-    crewList = QList<CrewModel>();
+    crewList.set(QList<CrewModel>());
     employeeSearchField.clear();
     inspectorNameField.clear();
     generalCondition = false;
@@ -170,35 +169,26 @@ json::object InspectionController::crewRequestBody(const QDateTime &clockedIn, c
 QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
 {
     QPointer<InspectionController> self(this);
-    const quint64 generation = ++m_crewGeneration;
     ++m_runningCrewFetches;
     // Counted down in every outcome, unless the controller is gone.
     auto ended = qScopeGuard([self] {
         if (self)
             --self->m_runningCrewFetches;
     });
-    if (availableEmployees.value().isEmpty())
-        isCrewLoading = true;
+    // The busy flag clears as the fetch ends, in every outcome, unless a
+    // newer fetch (or a sign-out) took over.
+    auto load = crewList.begin(availableEmployees.value().isEmpty());
     noEmployeeFound = false;
 
-    QList<CrewModel> crew;
-    bool failed = false;
-    try {
-        InspectionService service;
-        auto request = service.getCrewList(
-            crewRequestBody(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(), isPWRequired));
-        crew = co_await std::move(request);
-    } catch (...) {
-        failed = true;
-        if (self && generation == m_crewGeneration)
-            isCrewLoading = false;
-        throw;
-    }
+    InspectionService service;
+    auto request = service.getCrewList(
+        crewRequestBody(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(), isPWRequired));
+    const QList<CrewModel> crew = co_await std::move(request);
     // A newer fetch (or a sign-out) took over: its reply decides.
-    if (!self || failed || generation != m_crewGeneration)
+    if (!self || !load.current())
         co_return;
 
-    crewList = crew;
+    crewList.set(crew);
     QStringList names;
     for (const CrewModel &member : crew) {
         const QString name = member.displayName();
@@ -220,7 +210,6 @@ QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
     }
     if (names.isEmpty())
         noEmployeeFound = true;
-    isCrewLoading = false;
 }
 
 void InspectionController::onEmployeeSearched()
@@ -580,7 +569,7 @@ QCoro::Task<void> InspectionController::reloadInboundJobs()
     TaskListController *tasks = Registry::instance().find<TaskListController>();
     if (!tasks)
         co_return;
-    auto reload = tasks->getJobsInbound();
+    auto reload = tasks->inbound.loadFirst();
     co_await std::move(reload);
 }
 

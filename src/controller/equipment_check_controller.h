@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/registry.h"
 #include "controller/text_controller.h"
 #include "model/crew_model.h"
@@ -70,12 +71,13 @@ public:
     QProperty<QDateTime> inspectionDate{QDateTime::currentDateTime()};
     // Display names of the chosen crew, in the order chosen.
     QProperty<QStringList> selectedEmployees;
-    QProperty<bool> isCrewLoading{false};
     // The names the crew dialog offers, filtered by its search.
     QProperty<QStringList> availableEmployees;
     QProperty<QStringList> allEmployeeNames;
     QProperty<bool> noEmployeeFound{false};
-    QProperty<QList<CrewModel>> crewList;
+    // The crew of the current yard. Its busy flag shows while a fetch runs
+    // that started with no names on offer.
+    Load<QList<CrewModel>> crewList;
     TextController employeeSearchField;
     ImageCompressionService imageCompressionService;
     TextController inspectorNameField;
@@ -191,7 +193,6 @@ private:
     // among them.
     void holdPictures(const QStringList &files);
 
-    quint64 m_crewGeneration = 0;
     int m_runningCrewFetches = 0;
     QStringList m_heldPictures;
     QPropertyNotifier m_pictureWatch;

@@ -86,48 +86,46 @@ void LoadingInstructionController::keepSelectedBookingOnlyIfListed()
 
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString equipmentId)
 {
-    const quint64 generation = ++m_instructionGeneration;
-    ++m_bookingGeneration; // the booking list empties with it
-    loadingInstructionModel = LoadingInstructionModel{};
-    bookingModel = BookingModel{};
+    auto load = loadingInstructionModel.begin();
+    bookingModel.drop(); // the booking list empties with it
+    loadingInstructionModel.set(LoadingInstructionModel{});
+    bookingModel.set(BookingModel{});
     keepSelectedBookingOnlyIfListed();
-    isLoadingBookings = false;
-    isLoadingInstructions = true;
 
     boost::json::object body;
     const std::string key = selectionType.value() == InsSelectionType::inbound ? "inboundEquipmentId"
                                                                                : "storageEquipmentId";
     body[key] = json::toValue(equipmentId);
 
-    auto load = fetchInstructions(std::move(body), generation, QStringLiteral("Failed to load loading instructions:"));
-    co_await std::move(load);
+    auto fetch = fetchInstructions(std::move(body), std::move(load),
+                                   QStringLiteral("Failed to load loading instructions:"));
+    co_await std::move(fetch);
 }
 
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransloadOrderId(QString transloadOrderId)
 {
-    const quint64 generation = ++m_instructionGeneration;
-    loadingInstructionModel = LoadingInstructionModel{};
-    isLoadingInstructions = true;
+    auto load = loadingInstructionModel.begin();
+    loadingInstructionModel.set(LoadingInstructionModel{});
 
     boost::json::object body;
     body["transloadOrderId"] = json::toValue(transloadOrderId);
     body["additionalServiceRequired"] = true;
 
-    auto load = fetchInstructions(std::move(body), generation,
-                                  QStringLiteral("Failed to load loading instructions of a transload order:"));
-    co_await std::move(load);
+    auto fetch = fetchInstructions(std::move(body), std::move(load),
+                                   QStringLiteral("Failed to load loading instructions of a transload order:"));
+    co_await std::move(fetch);
 }
 
-QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::object body, quint64 generation,
+QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::object body, LoadState::Ticket load,
                                                                   QString failureLine)
 {
     QPointer<LoadingInstructionController> self(this);
     LoadingInstructionService service;
     auto call = settle(service.getLoadingInstructions(std::move(body)));
     Settled<LoadingInstructionModel> reply = co_await std::move(call);
-    if (!self || generation != m_instructionGeneration)
+    if (!self || !load.current())
         co_return;
-    isLoadingInstructions = false;
+    loadingInstructionModel.setBusy(false);
     if (reply.error) {
         QString text;
         const Failure failure = classify(reply.error, text);
@@ -135,27 +133,26 @@ QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::o
         reportLoadFailure(failure, kInstructionsPath);
         co_return;
     }
-    loadingInstructionModel = std::move(*reply.value);
+    loadingInstructionModel.set(std::move(*reply.value));
 }
 
 QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrderId)
 {
-    const quint64 generation = ++m_bookingGeneration;
+    QPointer<LoadingInstructionController> self(this);
+    auto load = bookingModel.begin();
     // Another instruction's bookings must never stay on screen while these
     // load; the selected booking is checked against the list that arrives.
-    bookingModel = BookingModel{};
-    isLoadingBookings = true;
+    bookingModel.set(BookingModel{});
 
     boost::json::object body;
     body["transloadOrderId"] = json::toValue(transloadOrderId);
 
-    QPointer<LoadingInstructionController> self(this);
     LoadingInstructionService service;
     auto call = settle(service.getBookings(std::move(body)));
     Settled<BookingModel> reply = co_await std::move(call);
-    if (!self || generation != m_bookingGeneration)
+    if (!self || !load.current())
         co_return;
-    isLoadingBookings = false;
+    bookingModel.setBusy(false);
     if (reply.error) {
         QString text;
         const Failure failure = classify(reply.error, text);
@@ -164,7 +161,7 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
         keepSelectedBookingOnlyIfListed();
         co_return;
     }
-    bookingModel = std::move(*reply.value);
+    bookingModel.set(std::move(*reply.value));
     keepSelectedBookingOnlyIfListed();
 }
 
@@ -185,7 +182,9 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
     body["bookingNumber"] = json::toValue(bookingNumber);
 
     QPointer<LoadingInstructionController> self(this);
-    const quint64 bookingGeneration = m_bookingGeneration;
+    // Not a load of the list: it neither supersedes nor shows busy, but a
+    // load of the list that starts meanwhile supersedes it.
+    const LoadState::Ticket listLoad = bookingModel.watch();
     LoadingInstructionService service;
     auto call = settle(service.getBookings(std::move(body)));
     Settled<BookingModel> settled = co_await std::move(call);
@@ -221,31 +220,29 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
     }
     const Bookings found = *fresh;
     selectedBooking.setValueBypassingBindings(found);
+    notifySelectedBooking();
     // A booking list loaded meanwhile belongs to a newer fetch; it is left
     // as that fetch stored it.
-    if (bookingGeneration == m_bookingGeneration) {
+    if (listLoad.current()) {
         std::vector<Bookings> list = bookingModel.value().data;
         for (Bookings &b : list) {
             if (b.bookingNumber && *b.bookingNumber == bookingNumber) {
                 b = found;
-                bookingModel.setValueBypassingBindings(bookingModel.value().copyWith(std::move(list)));
-                break;
+                bookingModel.set(bookingModel.value().copyWith(std::move(list)));
+                co_return;
             }
         }
     }
-    notifySelectedBooking();
-    bookingModel.bindingData().notifyObservers(&bookingModel);
+    Q_EMIT bookingModel.changed();
 }
 
 void LoadingInstructionController::resetForSignOut()
 {
     // Loads still running belong to the previous operator.
-    ++m_instructionGeneration;
-    ++m_bookingGeneration;
-    loadingInstructionModel = LoadingInstructionModel{};
-    isLoadingInstructions = false;
-    bookingModel = BookingModel{};
-    isLoadingBookings = false;
+    loadingInstructionModel.drop();
+    bookingModel.drop();
+    loadingInstructionModel.set(LoadingInstructionModel{});
+    bookingModel.set(BookingModel{});
     resetSelection();
     selectionType = InsSelectionType::storage;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/registry.h"
 #include "model/booking_model.h"
 #include "model/loading_instruction_model.h"
@@ -25,10 +26,10 @@ public:
     // "InsSelectionType.inbound" / "InsSelectionType.storage".
     static QString selectionTypeText(InsSelectionType type);
 
-    QProperty<LoadingInstructionModel> loadingInstructionModel;
-    QProperty<bool> isLoadingInstructions{false};
-    QProperty<BookingModel> bookingModel;
-    QProperty<bool> isLoadingBookings{false};
+    // Each list supersedes the load of it still running: a reply of a
+    // superseded load is dropped and leaves the busy flag to the current one.
+    Load<LoadingInstructionModel> loadingInstructionModel;
+    Load<BookingModel> bookingModel;
     QProperty<LoadingInstructionDatum> selectedLoadingInstruction{LoadingInstructionDatum::empty()};
     QProperty<Bookings> selectedBooking{Bookings::empty()};
     QProperty<CargoAssigned> selectedCargo{CargoAssigned::empty()};
@@ -82,16 +83,11 @@ public:
     void resetForSignOut() override;
 
 private:
-    // Reads an instruction list for the load numbered `generation`; a reply
-    // for a superseded load is dropped.
-    QCoro::Task<void> fetchInstructions(boost::json::object body, quint64 generation, QString failureLine);
+    // Reads an instruction list for the load that holds `load`; a reply for
+    // a superseded load is dropped.
+    QCoro::Task<void> fetchInstructions(boost::json::object body, LoadState::Ticket load, QString failureLine);
     // Clears the selected booking when the current list lacks its id.
     void keepSelectedBookingOnlyIfListed();
-
-    // Generation of each list: a reply of a superseded load is dropped and
-    // leaves the busy flag to the current load.
-    quint64 m_instructionGeneration = 0;
-    quint64 m_bookingGeneration = 0;
 };
 
 } // namespace yard

@@ -1,53 +1,17 @@
 #include "controller/task_list_controller.h"
 
-#include "config/http_types.h"
-#include "config/notices.h"
-#include "config/service_error.h"
 #include "controller/location_controller.h"
 #include "services/task_list_service.h"
 #include "utils/date_time_utils.h"
+#include "utils/json.h"
 #include "utils/launch.h"
-#include "utils/settle.h"
 
-#include <QDebug>
-#include <QPointer>
-
-#include <exception>
+#include <initializer_list>
 
 namespace yard {
 
 int TaskListController::taskSearchDelayMs = 0;
 int TaskListController::printSearchDelayMs = 300;
-
-// What every list has besides its model: the members the operations share.
-struct TaskListController::List
-{
-    QProperty<bool> *busy = nullptr;
-    int *page = nullptr;
-    bool *noMore = nullptr;
-    QTimer *searchTimer = nullptr;
-    QProperty<bool> *searched = nullptr;
-    QProperty<QString> *failure = nullptr;
-    QCoro::Task<void> (TaskListController::*loadFirstPage)() = nullptr;
-    QString name; // for logs: "inbound tasks"
-
-    // Bumped by each first-page load: replies of older loads are dropped.
-    quint64 generation = 0;
-    // Bumped by each search change: an older change's steps stop.
-    quint64 searchChange = 0;
-    // The text handed in with the change the timer belongs to.
-    QString pendingSearch;
-};
-
-template <typename Model>
-struct TaskListController::Slot
-{
-    List *list = nullptr;
-    QProperty<std::shared_ptr<Model>> *model = nullptr;
-    boost::json::object (TaskListController::*body)() const = nullptr;
-    QCoro::Task<Model> (*fetch)(boost::json::object body, int page) = nullptr;
-    const char *path = nullptr;
-};
 
 namespace {
 
@@ -71,34 +35,6 @@ QCoro::Task<TemporaryStorage> fetchTemporaryStorage(boost::json::object body, in
     TaskListService service;
     auto call = service.getTemporaryStoragePaginated(std::move(body), page);
     co_return co_await std::move(call);
-}
-
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const RequestFailure &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
-// Whether the operator has already been told of the failure: the service
-// shows its popup, the client its API error dialog or the sign-in prompt.
-bool alreadyShown(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ServiceError &) {
-        return true;
-    } catch (const RequestFailure &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 QString currentYard()
@@ -127,55 +63,47 @@ boost::json::value textOrNull(bool present, const QString &text)
     return json::toValue(text);
 }
 
+PagedListOptions taskOptions(const char *name, const char *path, const char *moreFailureLog)
+{
+    PagedListOptions options;
+    options.name = QString::fromLatin1(name);
+    options.path = QString::fromLatin1(path);
+    options.perPage = TaskListController::kPerPage;
+    options.searchDelayMs = [] { return TaskListController::taskSearchDelayMs; };
+    options.moreFailureLog = QString::fromLatin1(moreFailureLog);
+    return options;
+}
+
+PagedListOptions printOptions(const char *name, const char *path)
+{
+    PagedListOptions options;
+    options.name = QString::fromLatin1(name);
+    options.path = QString::fromLatin1(path);
+    options.perPage = TaskListController::kPerPage;
+    options.searchDelayMs = [] { return TaskListController::printSearchDelayMs; };
+    options.passMoreFailureOn = true;
+    return options;
+}
+
 } // namespace
 
 TaskListController::TaskListController()
-    : _inbound(std::make_unique<List>())
-    , _storage(std::make_unique<List>())
-    , _temporaryStorage(std::make_unique<List>())
-    , _inboundPrint(std::make_unique<List>())
-    , _storagePrint(std::make_unique<List>())
+    : inbound(taskOptions("inbound tasks", TaskListService::kInboundPath, "Error loading more jobs: "),
+              [this](int page) { return fetchInbound(inboundBody(), page); })
+    , storage(taskOptions("storage tasks", TaskListService::kStoragePath, "Error loading more jobs: "),
+              [this](int page) { return fetchStorage(storageBody(), page); })
+    , temporaryStorage(taskOptions("temporary storage", TaskListService::kTemporaryStoragePath,
+                                   "Error loading more temporary storage jobs: "),
+                       [this](int page) { return fetchTemporaryStorage(temporaryStorageBody(), page); })
+    , inboundPrint(printOptions("inbound print jobs", TaskListService::kInboundPath),
+                   [this](int page) { return fetchInbound(inboundPrintBody(), page); })
+    , storagePrint(printOptions("storage print jobs", TaskListService::kStoragePath),
+                   [this](int page) { return fetchStorage(storagePrintBody(), page); })
 {
-    inboundTaskModel = std::make_shared<InboundTaskModel>();
-    storageTaskModel = std::make_shared<StorageModel>();
-    temporaryStorageModel = std::make_shared<TemporaryStorage>();
-    inboundPrintModel = std::make_shared<InboundTaskModel>();
-    storagePrintModel = std::make_shared<StorageModel>();
     const QStringList filters{QString::fromLatin1(kFilterGrade), QString::fromLatin1(kFilterLot),
                               QString::fromLatin1(kFilterLocation)};
     storageFilterOptions = filters;
     storagePrintFilterOptions = filters;
-
-    const auto wire = [this](List &list, QProperty<bool> &busy, int &page, bool &noMore, QTimer &timer,
-                             QProperty<bool> &searched, QProperty<QString> &failure,
-                             QCoro::Task<void> (TaskListController::*first)(), const char *name) {
-        list.busy = &busy;
-        list.page = &page;
-        list.noMore = &noMore;
-        list.searchTimer = &timer;
-        list.searched = &searched;
-        list.failure = &failure;
-        list.loadFirstPage = first;
-        list.name = QString::fromLatin1(name);
-        timer.setSingleShot(true);
-        List *target = &list;
-        connect(&timer, &QTimer::timeout, this, [this, target] {
-            const QString text = target->pendingSearch;
-            if (text.size() > 2)
-                launch(searchTimerFired(target, text, target->searchChange), QStringLiteral("search ") + target->name);
-        });
-    };
-    wire(*_inbound, isLoadingInbound, inboundPage, noMoreInbound, inboundSearchTimer, isInboundSearched,
-         inboundFailure, &TaskListController::getJobsInbound, "inbound tasks");
-    wire(*_storage, isLoadingStorage, storagePage, noMoreStorage, storageSearchTimer, isStorageSearched,
-         storageFailure, &TaskListController::getJobsStorage, "storage tasks");
-    wire(*_temporaryStorage, isLoadingTemporaryStorage, temporaryStoragePage, noMoreTemporaryStorage,
-         temporaryStorageSearchTimer, isTemporaryStorageSearched, temporaryStorageFailure,
-         &TaskListController::getJobsTemporaryStorage, "temporary storage");
-    wire(*_inboundPrint, isLoadingInboundPrint, inboundPrintPage, noMoreInboundPrint, inboundPrintSearchTimer,
-         isInboundPrintSearched, inboundPrintFailure, &TaskListController::getInboundPrintJobs, "inbound print jobs");
-    wire(*_storagePrint, isLoadingStoragePrint, storagePrintPage, noMoreStoragePrint, storagePrintSearchTimer,
-         isStoragePrintSearched, storagePrintFailure, &TaskListController::getStoragePrintJobs, "storage print jobs");
 }
 
 TaskListController::~TaskListController() = default;
@@ -188,38 +116,25 @@ void TaskListController::onInit()
 
 void TaskListController::loadAll()
 {
-    launch(getJobsInbound(), QStringLiteral("load inbound tasks"));
-    launch(getJobsStorage(), QStringLiteral("load storage tasks"));
-    launch(getJobsTemporaryStorage(), QStringLiteral("load temporary storage"));
-    launch(getInboundPrintJobs(), QStringLiteral("load inbound print jobs"));
-    launch(getStoragePrintJobs(), QStringLiteral("load storage print jobs"));
+    launch(inbound.loadFirst(), QStringLiteral("load inbound tasks"));
+    launch(storage.loadFirst(), QStringLiteral("load storage tasks"));
+    launch(temporaryStorage.loadFirst(), QStringLiteral("load temporary storage"));
+    launch(inboundPrint.loadFirst(), QStringLiteral("load inbound print jobs"));
+    launch(storagePrint.loadFirst(), QStringLiteral("load storage print jobs"));
+}
+
+bool TaskListController::anyBusy() const
+{
+    return inbound.isBusy() || storage.isBusy() || temporaryStorage.isBusy() || inboundPrint.isBusy()
+        || storagePrint.isBusy();
 }
 
 void TaskListController::resetForSignOut()
 {
-    for (List *list : {_inbound.get(), _storage.get(), _temporaryStorage.get(), _inboundPrint.get(),
-                       _storagePrint.get()}) {
-        ++list->generation;
-        ++list->searchChange;
-        list->pendingSearch.clear();
-        list->searchTimer->stop();
-        *list->page = 1;
-        *list->noMore = false;
-        *list->busy = false;
-        *list->searched = false;
-        *list->failure = QString();
-    }
-    inboundTaskModel = std::make_shared<InboundTaskModel>();
-    storageTaskModel = std::make_shared<StorageModel>();
-    temporaryStorageModel = std::make_shared<TemporaryStorage>();
-    inboundPrintModel = std::make_shared<InboundTaskModel>();
-    storagePrintModel = std::make_shared<StorageModel>();
-    inboundSearchField = QString();
-    storageSearchField = QString();
-    temporaryEquipmentSearchField = QString();
+    for (PagedListCore *list : std::initializer_list<PagedListCore *>{&inbound, &storage, &temporaryStorage,
+                                                                       &inboundPrint, &storagePrint})
+        list->reset();
     temporaryLotSearchField = QString();
-    inboundPrintSearchField = QString();
-    storagePrintSearchField = QString();
     storageFilter = QString::fromLatin1(kFilterGrade);
     storagePrintFilter = QString::fromLatin1(kFilterGrade);
     selectedDay = QDateTime::currentDateTime();
@@ -231,7 +146,7 @@ void TaskListController::resetForSignOut()
 
 boost::json::object TaskListController::inboundBody() const
 {
-    const QString search = inboundSearchField.value();
+    const QString search = inbound.search.value();
     boost::json::object body;
     body["equipmentNumber"] = json::toValue(search);
     body["taskDate"] = textOrNull(search.isEmpty(), utcText(selectedDay.value()));
@@ -243,7 +158,7 @@ boost::json::object TaskListController::inboundPrintBody() const
 {
     boost::json::object body;
     body["isPrintingRequired"] = true;
-    body["equipmentNumber"] = json::toValue(inboundPrintSearchField.value());
+    body["equipmentNumber"] = json::toValue(inboundPrint.search.value());
     body["taskDate"] = json::toValue(utcText(selectedDay.value()));
     body["currentLocation"] = json::toValue(currentYard());
     return body;
@@ -273,244 +188,30 @@ boost::json::object storageFilterBody(const QString &search, const QString &filt
 
 boost::json::object TaskListController::storageBody() const
 {
-    const QString search = storageSearchField.value();
+    const QString search = storage.search.value();
     return storageFilterBody(search, storageFilter.value(), search.isEmpty(), selectedDay.value(), currentYard());
 }
 
 boost::json::object TaskListController::storagePrintBody() const
 {
-    return storageFilterBody(storagePrintSearchField.value(), storagePrintFilter.value(), true, selectedDay.value(),
+    return storageFilterBody(storagePrint.search.value(), storagePrintFilter.value(), true, selectedDay.value(),
                              currentYard());
 }
 
 boost::json::object TaskListController::temporaryStorageBody() const
 {
     boost::json::object body;
-    body["sourceEquipmentNumber"] = json::toValue(temporaryEquipmentSearchField.value());
+    body["sourceEquipmentNumber"] = json::toValue(temporaryStorage.search.value());
     body["lotNumber"] = json::toValue(temporaryLotSearchField.value());
     return body;
-}
-
-// Slots ---------------------------------------------------------------------
-
-TaskListController::Slot<InboundTaskModel> TaskListController::inboundSlot()
-{
-    return {_inbound.get(), &inboundTaskModel, &TaskListController::inboundBody, &fetchInbound,
-            TaskListService::kInboundPath};
-}
-
-TaskListController::Slot<StorageModel> TaskListController::storageSlot()
-{
-    return {_storage.get(), &storageTaskModel, &TaskListController::storageBody, &fetchStorage,
-            TaskListService::kStoragePath};
-}
-
-TaskListController::Slot<TemporaryStorage> TaskListController::temporaryStorageSlot()
-{
-    return {_temporaryStorage.get(), &temporaryStorageModel, &TaskListController::temporaryStorageBody,
-            &fetchTemporaryStorage, TaskListService::kTemporaryStoragePath};
-}
-
-TaskListController::Slot<InboundTaskModel> TaskListController::inboundPrintSlot()
-{
-    return {_inboundPrint.get(), &inboundPrintModel, &TaskListController::inboundPrintBody, &fetchInbound,
-            TaskListService::kInboundPath};
-}
-
-TaskListController::Slot<StorageModel> TaskListController::storagePrintSlot()
-{
-    return {_storagePrint.get(), &storagePrintModel, &TaskListController::storagePrintBody, &fetchStorage,
-            TaskListService::kStoragePath};
-}
-
-// Loads ---------------------------------------------------------------------
-
-template <typename Model>
-QCoro::Task<void> TaskListController::loadFirst(Slot<Model> slot, boost::json::object body)
-{
-    QPointer<TaskListController> self(this);
-    List &list = *slot.list;
-    const quint64 generation = ++list.generation;
-    *list.page = 1;
-    *list.busy = true;
-    *list.failure = QString();
-    *slot.model = std::make_shared<Model>();
-
-    auto call = settle(slot.fetch(std::move(body), 1));
-    Settled<Model> settled = co_await std::move(call);
-    // A newer first-page load (or a sign-out) took the list over.
-    if (!self || list.generation != generation)
-        co_return;
-
-    const std::exception_ptr failure = settled.error;
-    if (failure) {
-        *list.busy = false;
-        *list.failure = failureText(failure);
-        if (!alreadyShown(failure))
-            notices::error(QStringLiteral("Failed to load data ") + QString::fromLatin1(slot.path));
-        std::rethrow_exception(failure);
-    }
-    const std::size_t rows = settled.value->data.size();
-    if (rows > 0)
-        *slot.model = std::make_shared<Model>(std::move(*settled.value));
-    *list.noMore = rows < std::size_t(kPerPage);
-    *list.busy = false;
-}
-
-template <typename Model>
-QCoro::Task<void> TaskListController::loadMore(Slot<Model> slot, bool passFailureOn, QString logPrefix)
-{
-    QPointer<TaskListController> self(this);
-    List &list = *slot.list;
-    if (*list.noMore || list.busy->value())
-        co_return;
-    boost::json::object body = (this->*slot.body)();
-    const quint64 generation = list.generation;
-    // The page counts as read only when it arrives: a failed page is asked
-    // for again by the next load.
-    const int page = *list.page + 1;
-    *list.busy = true;
-
-    auto call = settle(slot.fetch(std::move(body), page));
-    Settled<Model> settled = co_await std::move(call);
-    if (!self || list.generation != generation)
-        co_return;
-
-    const std::exception_ptr failure = settled.error;
-    if (failure) {
-        *list.busy = false;
-        if (passFailureOn)
-            std::rethrow_exception(failure);
-        qWarning().noquote() << logPrefix + failureText(failure);
-        co_return;
-    }
-    *list.page = page;
-    Model &reply = *settled.value;
-    auto &rows = slot.model->value()->data;
-    rows.insert(rows.end(), std::make_move_iterator(reply.data.begin()), std::make_move_iterator(reply.data.end()));
-    if (reply.data.size() < std::size_t(kPerPage))
-        *list.noMore = true;
-    // Observers redraw when the busy flag clears, after the rows changed.
-    *list.busy = false;
-}
-
-QCoro::Task<void> TaskListController::getJobsInbound()
-{
-    return loadFirst(inboundSlot(), inboundBody());
-}
-
-QCoro::Task<void> TaskListController::getJobsStorage()
-{
-    return loadFirst(storageSlot(), storageBody());
-}
-
-QCoro::Task<void> TaskListController::getJobsTemporaryStorage()
-{
-    return loadFirst(temporaryStorageSlot(), temporaryStorageBody());
-}
-
-QCoro::Task<void> TaskListController::getInboundPrintJobs()
-{
-    return loadFirst(inboundPrintSlot(), inboundPrintBody());
-}
-
-QCoro::Task<void> TaskListController::getStoragePrintJobs()
-{
-    return loadFirst(storagePrintSlot(), storagePrintBody());
-}
-
-QCoro::Task<void> TaskListController::getMoreJobsInbound()
-{
-    return loadMore(inboundSlot(), false, QStringLiteral("Error loading more jobs: "));
-}
-
-QCoro::Task<void> TaskListController::getMoreJobsStorage()
-{
-    return loadMore(storageSlot(), false, QStringLiteral("Error loading more jobs: "));
-}
-
-QCoro::Task<void> TaskListController::getMoreJobsTemporaryStorage()
-{
-    return loadMore(temporaryStorageSlot(), false, QStringLiteral("Error loading more temporary storage jobs: "));
-}
-
-QCoro::Task<void> TaskListController::getMoreInboundPrintJobs()
-{
-    return loadMore(inboundPrintSlot(), true, QString());
-}
-
-QCoro::Task<void> TaskListController::getMoreStoragePrintJobs()
-{
-    return loadMore(storagePrintSlot(), true, QString());
-}
-
-// Searches ------------------------------------------------------------------
-
-void TaskListController::onSearchChangedInbound(QString text)
-{
-    searchChanged(*_inbound, std::move(text), inboundSearchField.value().isEmpty());
-}
-
-void TaskListController::onSearchChangedStorage(QString text)
-{
-    searchChanged(*_storage, std::move(text), storageSearchField.value().isEmpty());
-}
-
-void TaskListController::onSearchChangedTemporaryStorage(QString text)
-{
-    searchChanged(*_temporaryStorage, std::move(text), temporaryEquipmentSearchField.value().isEmpty());
-}
-
-void TaskListController::onSearchChangedInboundPrint(QString text)
-{
-    searchChanged(*_inboundPrint, std::move(text), inboundPrintSearchField.value().isEmpty());
-}
-
-void TaskListController::onSearchChangedStoragePrint(QString text)
-{
-    searchChanged(*_storagePrint, std::move(text), storagePrintSearchField.value().isEmpty());
-}
-
-void TaskListController::searchChanged(List &list, QString text, bool fieldEmpty)
-{
-    const quint64 change = ++list.searchChange;
-    launch(searchChangedTask(&list, std::move(text), fieldEmpty, change), QStringLiteral("search ") + list.name);
-}
-
-QCoro::Task<void> TaskListController::searchChangedTask(List *list, QString text, bool fieldEmpty, quint64 change)
-{
-    QPointer<TaskListController> self(this);
-    *list->searched = false;
-    if (fieldEmpty) {
-        auto load = (this->*list->loadFirstPage)();
-        co_await std::move(load);
-        // A later change owns the timer now.
-        if (!self || list->searchChange != change)
-            co_return;
-    }
-    const bool print = list == _inboundPrint.get() || list == _storagePrint.get();
-    list->searchTimer->stop();
-    list->pendingSearch = text;
-    list->searchTimer->start(print ? printSearchDelayMs : taskSearchDelayMs);
-}
-
-QCoro::Task<void> TaskListController::searchTimerFired(List *list, QString text, quint64 change)
-{
-    Q_UNUSED(text);
-    QPointer<TaskListController> self(this);
-    auto load = (this->*list->loadFirstPage)();
-    co_await std::move(load);
-    if (!self || list->searchChange != change)
-        co_return;
-    *list->searched = true;
 }
 
 void TaskListController::changeSelectedDay(QDateTime day)
 {
     selectedDay = day;
-    launch(getJobsInbound(), QStringLiteral("load inbound tasks"));
-    launch(getJobsStorage(), QStringLiteral("load storage tasks"));
-    launch(getJobsTemporaryStorage(), QStringLiteral("load temporary storage"));
+    launch(inbound.loadFirst(), QStringLiteral("load inbound tasks"));
+    launch(storage.loadFirst(), QStringLiteral("load storage tasks"));
+    launch(temporaryStorage.loadFirst(), QStringLiteral("load temporary storage"));
 }
 
 } // namespace yard

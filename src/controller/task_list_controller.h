@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/paged_list.h"
 #include "controller/registry.h"
 #include "model/inbound_task_model.h"
 #include "model/storage_model.h"
@@ -9,11 +10,9 @@
 #include <QProperty>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
-#include <memory>
 
 namespace yard {
 
@@ -22,11 +21,11 @@ namespace yard {
 // searchable print-job lists (inbound equipment needing labels, storage
 // cargo), the selected day, and the inbound and storage rows opened last.
 //
-// Every list has a model (replaced by a first-page load, appended to in place
-// by a next-page load), a busy flag, a page, a no-more flag, a search timer, a
-// searched flag and its search text. A first-page load supersedes every load
-// of the same list that is still running: the replies of superseded loads are
-// dropped and leave the busy flag to the current load.
+// Each list is a PagedList: its rows, busy flag, page, end, search text and
+// timer, searched flag, failure text and generation. A first-page load
+// supersedes every load of the same list that is still running: the replies
+// of superseded loads are dropped and leave the busy flag to the current
+// load.
 class TaskListController : public Controller
 {
     Q_OBJECT
@@ -45,64 +44,26 @@ public:
     TaskListController();
     ~TaskListController() override;
 
-    // Inbound tasks.
-    QProperty<std::shared_ptr<InboundTaskModel>> inboundTaskModel;
-    QProperty<bool> isLoadingInbound{false};
-    int inboundPage = 1;
-    bool noMoreInbound = false;
-    QTimer inboundSearchTimer;
-    QProperty<bool> isInboundSearched{false};
-    QProperty<QString> inboundSearchField;
-    // Why the last first-page load failed; empty while loading and after a
-    // load that succeeded. A failed list shows this, never "no data".
-    QProperty<QString> inboundFailure;
-
-    // Storage tasks.
-    QProperty<std::shared_ptr<StorageModel>> storageTaskModel;
-    QProperty<bool> isLoadingStorage{false};
-    int storagePage = 1;
-    bool noMoreStorage = false;
-    QTimer storageSearchTimer;
-    QProperty<bool> isStorageSearched{false};
-    QProperty<QString> storageSearchField;
-    // The field the search text is matched against: "Grade", "Lot #" or
-    // "Location ID".
+    // Inbound tasks; the search text is the equipment number. The three
+    // task lists swallow the failure of a next page (logged); the two
+    // print-job lists pass theirs on.
+    PagedList<InboundTaskModel> inbound;
+    // Storage tasks; the search text is matched against the field the
+    // filter names.
+    PagedList<StorageModel> storage;
+    // "Grade", "Lot #" or "Location ID".
     QProperty<QString> storageFilter{QString::fromLatin1(kFilterGrade)};
     QProperty<QStringList> storageFilterOptions;
-    QProperty<QString> storageFailure;
-
-    // Temporary storage.
-    QProperty<std::shared_ptr<TemporaryStorage>> temporaryStorageModel;
-    QProperty<bool> isLoadingTemporaryStorage{false};
-    int temporaryStoragePage = 1;
-    bool noMoreTemporaryStorage = false;
-    QTimer temporaryStorageSearchTimer;
-    QProperty<bool> isTemporaryStorageSearched{false};
-    QProperty<QString> temporaryEquipmentSearchField;
+    // Temporary storage; the search text is the equipment number, and a
+    // change of the lot number reloads like a change of it.
+    PagedList<TemporaryStorage> temporaryStorage;
     QProperty<QString> temporaryLotSearchField;
-    QProperty<QString> temporaryStorageFailure;
-
     // Inbound print jobs.
-    QProperty<std::shared_ptr<InboundTaskModel>> inboundPrintModel;
-    QProperty<bool> isLoadingInboundPrint{false};
-    int inboundPrintPage = 1;
-    bool noMoreInboundPrint = false;
-    QTimer inboundPrintSearchTimer;
-    QProperty<bool> isInboundPrintSearched{false};
-    QProperty<QString> inboundPrintSearchField;
-    QProperty<QString> inboundPrintFailure;
-
-    // Storage print jobs.
-    QProperty<std::shared_ptr<StorageModel>> storagePrintModel;
-    QProperty<bool> isLoadingStoragePrint{false};
-    int storagePrintPage = 1;
-    bool noMoreStoragePrint = false;
-    QTimer storagePrintSearchTimer;
-    QProperty<bool> isStoragePrintSearched{false};
-    QProperty<QString> storagePrintSearchField;
+    PagedList<InboundTaskModel> inboundPrint;
+    // Storage print jobs, with their own filter.
+    PagedList<StorageModel> storagePrint;
     QProperty<QString> storagePrintFilter{QString::fromLatin1(kFilterGrade)};
     QProperty<QStringList> storagePrintFilterOptions;
-    QProperty<QString> storagePrintFailure;
 
     // The day whose tasks are shown; keeps the time of day it was set with.
     QProperty<QDateTime> selectedDay{QDateTime::currentDateTime()};
@@ -117,34 +78,8 @@ public:
     void resetForSignOut() override;
     // The five first-page loads, as at start (a later sign-in reloads with it).
     void loadAll();
-
-    // First-page loads: the list empties at once and fills from page 1. A
-    // failure (already shown to the operator) passes on to the caller.
-    QCoro::Task<void> getJobsInbound();
-    QCoro::Task<void> getJobsStorage();
-    QCoro::Task<void> getJobsTemporaryStorage();
-    QCoro::Task<void> getInboundPrintJobs();
-    QCoro::Task<void> getStoragePrintJobs();
-
-    // Next-page loads: nothing while the list is busy or at its end. The
-    // three task lists swallow their failures (logged); the two print-job
-    // lists pass theirs on. A failed page is asked for again next time.
-    QCoro::Task<void> getMoreJobsInbound();
-    QCoro::Task<void> getMoreJobsStorage();
-    QCoro::Task<void> getMoreJobsTemporaryStorage();
-    QCoro::Task<void> getMoreInboundPrintJobs();
-    QCoro::Task<void> getMoreStoragePrintJobs();
-
-    // A change of a search text (the field already holds it). An emptied
-    // field reloads at once; a text of three characters or more reloads page
-    // 1 when the list's search timer fires, then sets the searched flag.
-    void onSearchChangedInbound(QString text);
-    void onSearchChangedStorage(QString text);
-    // Either temporary-storage field; only the equipment field's emptiness
-    // reloads at once.
-    void onSearchChangedTemporaryStorage(QString text);
-    void onSearchChangedInboundPrint(QString text);
-    void onSearchChangedStoragePrint(QString text);
+    // Whether any of the five lists is loading.
+    bool anyBusy() const;
 
     // Sets the day and reloads the three task lists (not the print jobs).
     void changeSelectedDay(QDateTime day);
@@ -155,31 +90,6 @@ public:
     boost::json::object storageBody() const;
     boost::json::object storagePrintBody() const;
     boost::json::object temporaryStorageBody() const;
-
-private:
-    struct List;
-    template <typename Model>
-    struct Slot;
-
-    template <typename Model>
-    QCoro::Task<void> loadFirst(Slot<Model> slot, boost::json::object body);
-    template <typename Model>
-    QCoro::Task<void> loadMore(Slot<Model> slot, bool passFailureOn, QString logPrefix);
-    void searchChanged(List &list, QString text, bool fieldEmpty);
-    QCoro::Task<void> searchChangedTask(List *list, QString text, bool fieldEmpty, quint64 change);
-    QCoro::Task<void> searchTimerFired(List *list, QString text, quint64 change);
-
-    Slot<InboundTaskModel> inboundSlot();
-    Slot<StorageModel> storageSlot();
-    Slot<TemporaryStorage> temporaryStorageSlot();
-    Slot<InboundTaskModel> inboundPrintSlot();
-    Slot<StorageModel> storagePrintSlot();
-
-    std::unique_ptr<List> _inbound;
-    std::unique_ptr<List> _storage;
-    std::unique_ptr<List> _temporaryStorage;
-    std::unique_ptr<List> _inboundPrint;
-    std::unique_ptr<List> _storagePrint;
 };
 
 } // namespace yard

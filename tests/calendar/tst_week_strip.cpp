@@ -143,9 +143,7 @@ private:
     {
         auto *tasks = Registry::instance().find<TaskListController>();
         return !tasks || QTest::qWaitFor([tasks] {
-            return !tasks->isLoadingInbound.value() && !tasks->isLoadingStorage.value()
-                && !tasks->isLoadingTemporaryStorage.value() && !tasks->isLoadingInboundPrint.value()
-                && !tasks->isLoadingStoragePrint.value();
+            return !tasks->anyBusy();
         }, 10000);
     }
 

@@ -263,7 +263,7 @@ void TestCheckDialogs::crewDialogStatusTexts()
     selectEmployee();
     auto *dialog = qobject_cast<EmployeeSelectionDialog *>(openCard(QStringLiteral("employeeSelectionDialog")));
     QVERIFY(dialog);
-    QTRY_VERIFY(!InspectionController::to().isCrewLoading.value());
+    QTRY_VERIFY(!InspectionController::to().crewList.isBusy());
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("employeeDialogStatus"))->text(), status);
     QVERIFY(dialog->chips().isEmpty());
 }

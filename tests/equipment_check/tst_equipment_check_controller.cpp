@@ -197,12 +197,12 @@ void TestEquipmentCheckController::fullNamesAndPayloads()
     QFETCH(QStringList, fullNames);
     QFETCH(QByteArray, payload);
     InspectionController &c = InspectionController::to();
-    c.crewList = QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
-                                  crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
-                                  crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
-                                  crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
-                                  crew(22, QStringLiteral("u-22"), QStringLiteral("Dup"), std::nullopt),
-                                  crew(std::nullopt, std::nullopt, QStringLiteral("No Ids"), std::nullopt)};
+    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
+                                      crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
+                                      crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
+                                      crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
+                                      crew(22, QStringLiteral("u-22"), QStringLiteral("Dup"), std::nullopt),
+                                      crew(std::nullopt, std::nullopt, QStringLiteral("No Ids"), std::nullopt)});
     c.selectedEmployees = selected;
     QCOMPARE(c.selectedEmployeeFullNames(), fullNames);
     QCOMPARE(QByteArray::fromStdString(boost::json::serialize(c.employeeListPayload(selected))), payload);
@@ -237,9 +237,9 @@ void TestEquipmentCheckController::crewFetchListsDisplayNames()
     InspectionController &c = InspectionController::to();
     QVERIFY(c.availableEmployees.value().isEmpty());
     auto fetch = c.getCrews();
-    QVERIFY(c.isCrewLoading.value());
+    QVERIFY(c.crewList.isBusy());
     runTask(std::move(fetch));
-    QVERIFY(!c.isCrewLoading.value());
+    QVERIFY(!c.crewList.isBusy());
     QVERIFY(!c.noEmployeeFound.value());
     const QStringList names{"Ann Lee - AL", "Marcus Oyelaran", "Big Jim"};
     QCOMPARE(c.allEmployeeNames.value(), names);
@@ -271,7 +271,7 @@ void TestEquipmentCheckController::crewFetchWithoutNamesSaysSo()
     InspectionController &c = InspectionController::to();
     runTask(c.getCrews());
     QVERIFY(c.noEmployeeFound.value());
-    QVERIFY(!c.isCrewLoading.value());
+    QVERIFY(!c.crewList.isBusy());
     QVERIFY(c.availableEmployees.value().isEmpty());
 }
 
@@ -305,7 +305,7 @@ void TestEquipmentCheckController::crewFetchFailureKeepsTheLists()
     }
     QCOMPARE(thrown, error);
     QCOMPARE(errorPopupMessages(), QStringList{"Failed to load data"});
-    QVERIFY(!c.isCrewLoading.value());
+    QVERIFY(!c.crewList.isBusy());
     QCOMPARE(c.availableEmployees.value(), before);
 }
 
@@ -327,7 +327,7 @@ void TestEquipmentCheckController::secondFetchShowsOldNamesWithoutLoading()
     later.delayMs = 50;
     m_app->backend().queue("POST", kCrewPath, later);
     auto fetch = c.getCrews();
-    QVERIFY(!c.isCrewLoading.value());
+    QVERIFY(!c.crewList.isBusy());
     QCOMPARE(c.availableEmployees.value().size(), 3);
     runTask(std::move(fetch));
     QCOMPARE(c.availableEmployees.value(), QStringList{"Priya Natarajan"});
@@ -346,7 +346,7 @@ void TestEquipmentCheckController::overlappingFetchesLatestWins()
     auto second = c.getCrews();
     runTask(std::move(second));
     QCOMPARE(c.availableEmployees.value(), QStringList{"New Crew"});
-    QVERIFY(!c.isCrewLoading.value());
+    QVERIFY(!c.crewList.isBusy());
     runTask(std::move(first));
     QCOMPARE(c.availableEmployees.value(), QStringList{"New Crew"});
     QCOMPARE(c.crewList.value().size(), 1);
@@ -379,8 +379,8 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kInspectionPath, savedReply());
-    c.crewList = QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
-                                  crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)};
+    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
+                                      crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
     c.selectedEmployees = QStringList{"Ann Lee - AL", "Marcus Oyelaran"};
     c.commentField.setText(QStringLiteral("Door seal intact"));
     c.sealNumbersField.setText(QStringLiteral(" AB12345 ,  , CD67890,"));
@@ -569,7 +569,7 @@ void TestEquipmentCheckController::singlePhotoBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kInspectionPath, savedReply());
-    c.crewList = QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))};
+    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))});
     c.selectedEmployees = QStringList{"Ann Lee - AL"};
     c.commentField.setText(QStringLiteral("not sent"));
     c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("door.png"), QSize(800, 600))};
@@ -653,7 +653,7 @@ void TestEquipmentCheckController::signOutForgetsTheOperator()
     QVERIFY(c.crewList.value().isEmpty());
     QVERIFY(c.availableEmployees.value().isEmpty());
     QVERIFY(c.allEmployeeNames.value().isEmpty());
-    QVERIFY(!c.isCrewLoading.value());
+    QVERIFY(!c.crewList.isBusy());
 }
 
 QTEST_MAIN(TestEquipmentCheckController)

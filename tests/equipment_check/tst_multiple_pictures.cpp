@@ -185,7 +185,7 @@ void TestMultiplePictures::chooseCrew()
     marcus.profileId = JsonNumber::whole(12);
     marcus.userId = QStringLiteral("u-12");
     marcus.fullName = QStringLiteral("Marcus Oyelaran");
-    c.crewList = QList<CrewModel>{ann, marcus};
+    c.crewList.set(QList<CrewModel>{ann, marcus});
     c.selectedEmployees = QStringList{QStringLiteral("Ann Lee - AL"), QStringLiteral("Marcus Oyelaran")};
 }
 

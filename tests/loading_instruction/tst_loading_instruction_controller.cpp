@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(request.body, body);
         QCOMPARE(request.query.toString(), QStringLiteral("perPage=100"));
         QCOMPARE(controller().loadingInstructionModel.value().data.size(), std::size_t(2));
-        QVERIFY(!controller().isLoadingInstructions.value());
+        QVERIFY(!controller().loadingInstructionModel.isBusy());
     }
 
     void orderFetchAsksForAdditionalServicesAndKeepsBookings()
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(request.query.toString(), QStringLiteral("perPage=100&sortColumn=Priority"));
         QCOMPARE(bookingIds(controller().bookingModel.value()), QStringList({"b1", "b2"}));
         QCOMPARE(controller().bookingModel.value().totalCount->toInt(), 9);
-        QVERIFY(!controller().isLoadingBookings.value());
+        QVERIFY(!controller().bookingModel.isBusy());
     }
 
     void instructionFetchEmptiesBothListsAtOnce()
@@ -150,7 +150,7 @@ private Q_SLOTS:
         // Synchronously, before any reply.
         QVERIFY(controller().bookingModel.value().data.empty());
         QVERIFY(controller().loadingInstructionModel.value().data.empty());
-        QVERIFY(controller().isLoadingInstructions.value());
+        QVERIFY(controller().loadingInstructionModel.isBusy());
     }
 
     void failedFetchesShowOnePopupAndLeaveEmptyLists_data()
@@ -187,7 +187,7 @@ private Q_SLOTS:
             backend().queue("POST", kBookings, reply);
             runTask(controller().getBookings(QStringLiteral("T2")));
             QVERIFY(controller().bookingModel.value().data.empty());
-            QVERIFY(!controller().isLoadingBookings.value());
+            QVERIFY(!controller().bookingModel.isBusy());
             // The booking chosen from the old list does not outlive it.
             QVERIFY(!controller().selectedBooking.value().isSelected());
             QCOMPARE(controller().loadingInstructionModel.value().data.size(), std::size_t(1));
@@ -196,7 +196,7 @@ private Q_SLOTS:
             runTask(controller().getLoadingInstructions(QStringLiteral("E2")));
             QVERIFY(controller().loadingInstructionModel.value().data.empty());
             QVERIFY(controller().bookingModel.value().data.empty());
-            QVERIFY(!controller().isLoadingInstructions.value());
+            QVERIFY(!controller().loadingInstructionModel.isBusy());
         }
         QCOMPARE(errorPopupMessages(), QStringList({popup}));
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
         });
         launch(controller().getBookings(QStringLiteral("T-slow")), QStringLiteral("test"));
         launch(controller().getBookings(QStringLiteral("T-fast")), QStringLiteral("test"));
-        QTRY_VERIFY(!controller().isLoadingBookings.value());
+        QTRY_VERIFY(!controller().bookingModel.isBusy());
         QCOMPARE(bookingIds(controller().bookingModel.value()), QStringList({"fast"}));
         QTRY_COMPARE(backend().pendingCount(), 0);
         QTest::qWait(0);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QTRY_COMPARE(backend().count(kBookings), 2);
         QTRY_COMPARE(backend().pendingCount(), 1);
         QTest::qWait(0);
-        QVERIFY(controller().isLoadingBookings.value());
+        QVERIFY(controller().bookingModel.isBusy());
         QVERIFY(controller().bookingModel.value().data.empty());
     }
 
@@ -313,7 +313,8 @@ private Q_SLOTS:
         backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply({"b1:N1"}, QStringLiteral("Fresh"))));
         int listChanges = 0;
         int selectionChanges = 0;
-        auto listWatch = controller().bookingModel.addNotifier([&] { ++listChanges; });
+        QObject listWatch;
+        QObject::connect(&controller().bookingModel, &LoadState::changed, &listWatch, [&] { ++listChanges; });
         auto selectionWatch = controller().selectedBooking.addNotifier([&] { ++selectionChanges; });
 
         runTask(controller().refreshSelectedBooking());
@@ -391,7 +392,7 @@ private Q_SLOTS:
         launch(controller().getLoadingInstructions(QStringLiteral("E1")), QStringLiteral("test"));
         QTRY_COMPARE(backend().count(kInstructions), 1);
         controller().resetForSignOut();
-        QVERIFY(!controller().isLoadingInstructions.value());
+        QVERIFY(!controller().loadingInstructionModel.isBusy());
         QTRY_COMPARE(backend().pendingCount(), 0);
         QTest::qWait(0);
         QVERIFY(controller().loadingInstructionModel.value().data.empty());

@@ -127,7 +127,7 @@ private Q_SLOTS:
         task.id = QStringLiteral("E-1");
         task.equipmentNumber = QStringLiteral("TTGX 204100");
         openLoadingInstruction(task, false);
-        QTRY_VERIFY(!controller().isLoadingInstructions.value());
+        QTRY_VERIFY(!controller().loadingInstructionModel.isBusy());
         m_built.reset(topScreen());
         auto *screen = qobject_cast<LoadingInstruction *>(m_built.get());
         QVERIFY(screen);
@@ -136,7 +136,7 @@ private Q_SLOTS:
         // A with its booking chosen.
         m_app->backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply({"BA"})));
         tapCard(screen, QStringLiteral("instructionCard"), 0);
-        QTRY_VERIFY(!controller().isLoadingBookings.value());
+        QTRY_VERIFY(!controller().bookingModel.isBusy());
         tapCard(screen, QStringLiteral("bookingCard"), 0);
         QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("BA"));
 
@@ -146,14 +146,14 @@ private Q_SLOTS:
         m_app->backend().queue("POST", kBookings, slow);
         tapCard(screen, QStringLiteral("instructionCard"), 1);
         QCOMPARE(controller().selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("B"));
-        QVERIFY(controller().isLoadingBookings.value());
+        QVERIFY(controller().bookingModel.isBusy());
         next(screen);
         QCOMPARE(errorPopupMessages(), QStringList{kStillLoading});
         QVERIFY(!pickerOpen());
         QCOMPARE(SidebarController::to().screenStack.size(), 1);
 
         // Once they are in, A's booking is gone and Next goes on as B asks.
-        QTRY_VERIFY(!controller().isLoadingBookings.value());
+        QTRY_VERIFY(!controller().bookingModel.isBusy());
         QVERIFY(!controller().selectedBooking.value().isSelected());
         AppFixture::closeOverlays();
         next(screen);

@@ -139,7 +139,7 @@ class TestLoadingInstructionScreen : public QObject
             openLoadingInstruction(inboundTask(), isPrint);
         else
             openLoadingInstruction(storageTask(), isPrint);
-        [&] { QTRY_VERIFY(!controller().isLoadingInstructions.value()); }();
+        [&] { QTRY_VERIFY(!controller().loadingInstructionModel.isBusy()); }();
         m_built = std::unique_ptr<QWidget>(topScreen());
         m_built->resize(1200, 800);
         return qobject_cast<LoadingInstruction *>(m_built.get());
@@ -159,7 +159,7 @@ class TestLoadingInstructionScreen : public QObject
     {
         backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply(bookings)));
         tapCard(cards(s, QStringLiteral("instructionCard")).at(index));
-        QTRY_VERIFY(!controller().isLoadingBookings.value());
+        QTRY_VERIFY(!controller().bookingModel.isBusy());
     }
 
     void next(LoadingInstruction *s)
@@ -559,7 +559,7 @@ private Q_SLOTS:
             QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B2"));
         } else {
             QCOMPARE(controller().selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("L2"));
-            QTRY_VERIFY(!controller().isLoadingBookings.value());
+            QTRY_VERIFY(!controller().bookingModel.isBusy());
         }
         // The card shows its choice and no longer looks pressed.
         QTRY_COMPARE(cards(s, card).at(1)->findChildren<QLabel *>(QStringLiteral("selectedBadge")).size(), 1);

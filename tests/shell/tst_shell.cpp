@@ -356,9 +356,9 @@ void TestShell::printEntryClearsTheInboundPrintSearch()
 {
     AppFixture app;
     CalvoroSidebar *shell = openShell(app);
-    TaskListController::to().inboundPrintSearchField = QStringLiteral("EMCU");
+    TaskListController::to().inboundPrint.search = QStringLiteral("EMCU");
     tapRow(shell->sidebar()->entryRow(6));
-    QCOMPARE(TaskListController::to().inboundPrintSearchField.value(), QString());
+    QCOMPARE(TaskListController::to().inboundPrint.search.value(), QString());
     QCOMPARE(QString::fromLatin1(shell->shownScreen()->metaObject()->className()), QStringLiteral("yard::PrintHome"));
 }
 

@@ -133,9 +133,7 @@ void TestLoadingInstructionStandin::init()
         Registry::instance().put(std::make_unique<TaskListController>(), true);
     // The task lists load their five lists when they register; let them end.
     TaskListController &taskList = TaskListController::to();
-    QTRY_VERIFY(!taskList.isLoadingInbound.value() && !taskList.isLoadingStorage.value()
-                && !taskList.isLoadingTemporaryStorage.value() && !taskList.isLoadingInboundPrint.value()
-                && !taskList.isLoadingStoragePrint.value());
+    QTRY_VERIFY(!taskList.anyBusy());
 }
 
 void TestLoadingInstructionStandin::cleanup()
@@ -161,7 +159,7 @@ void TestLoadingInstructionStandin::instructionsOfATask()
     QStringList orders;
     if (inbound) {
         // A unit as the task list read it: its bookings name the orders.
-        const auto model = TaskListController::to().inboundTaskModel.value();
+        const auto *model = &TaskListController::to().inbound.model();
         QVERIFY(model);
         const auto unit = std::find_if(model->data.begin(), model->data.end(),
                                        [](const InboundDatum &d) { return !d.transloadBookings.empty(); });
@@ -183,7 +181,7 @@ void TestLoadingInstructionStandin::instructionsOfATask()
         expected << idsOf(store().instructionsByOrder.value(order), "loadingInstructionId");
 
     runTask(c.getLoadingInstructions(id));
-    QVERIFY(!c.isLoadingInstructions.value());
+    QVERIFY(!c.loadingInstructionModel.isBusy());
     const LoadingInstructionModel model = c.loadingInstructionModel.value();
     QCOMPARE(instructionIds(model), expected);
     QCOMPARE(model.totalCount->toString(), QString::number(expected.size()));
@@ -231,7 +229,7 @@ void TestLoadingInstructionStandin::bookingsOfAnOrderComeByPriority()
 
     LoadingInstructionController &c = LoadingInstructionController::to();
     runTask(c.getBookings(order));
-    QVERIFY(!c.isLoadingBookings.value());
+    QVERIFY(!c.bookingModel.isBusy());
     const BookingModel model = c.bookingModel.value();
     // The orders' bookings as seeded with their instructions.
     QCOMPARE(bookingIds(model), idsOf(store().bookingsByOrder.value(order), "id"));

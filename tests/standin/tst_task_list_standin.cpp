@@ -65,8 +65,8 @@ TaskListController &TestTaskListStandin::controller()
 {
     TaskListController &c = Registry::instance().put(std::make_unique<TaskListController>(), true);
     [&] {
-        QTRY_VERIFY(!c.isLoadingInbound && !c.isLoadingStorage && !c.isLoadingTemporaryStorage
-                    && !c.isLoadingInboundPrint && !c.isLoadingStoragePrint);
+        QTRY_VERIFY(!c.inbound.isBusy() && !c.storage.isBusy() && !c.temporaryStorage.isBusy()
+                    && !c.inboundPrint.isBusy() && !c.storagePrint.isBusy());
     }();
     return c;
 }
@@ -75,19 +75,19 @@ void TestTaskListStandin::inboundPagesThroughTheDay()
 {
     TaskListController &c = controller();
     // 50 units today: 21 + 21 + 8.
-    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(21));
-    QVERIFY(!c.noMoreInbound);
-    runTask(c.getMoreJobsInbound());
-    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(42));
-    QVERIFY(!c.noMoreInbound);
-    runTask(c.getMoreJobsInbound());
-    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(50));
-    QVERIFY(c.noMoreInbound);
-    QCOMPARE(c.inboundPage, 3);
+    QCOMPARE(c.inbound.rows().size(), std::size_t(21));
+    QVERIFY(!c.inbound.atEnd());
+    runTask(c.inbound.loadMore());
+    QCOMPARE(c.inbound.rows().size(), std::size_t(42));
+    QVERIFY(!c.inbound.atEnd());
+    runTask(c.inbound.loadMore());
+    QCOMPARE(c.inbound.rows().size(), std::size_t(50));
+    QVERIFY(c.inbound.atEnd());
+    QCOMPARE(c.inbound.page(), 3);
 
     int pending = 0;
     QSet<QString> ids;
-    for (const InboundDatum &row : c.inboundTaskModel.value()->data) {
+    for (const InboundDatum &row : c.inbound.rows()) {
         ids.insert(*row.id);
         QVERIFY(row.billedAmount);
         QCOMPARE(row.currentLocation, std::optional<QString>("EASTPIER"));
@@ -97,11 +97,11 @@ void TestTaskListStandin::inboundPagesThroughTheDay()
     QCOMPARE(ids.size(), 50);
     QVERIFY(pending > 0 && pending < 50);
     // Only the units whose bookings need labels are print jobs.
-    const auto &print = c.inboundPrintModel.value()->data;
+    const auto &print = c.inboundPrint.rows();
     QVERIFY(!print.empty() && print.size() < 21);
     for (const InboundDatum &row : print)
         QVERIFY(*row.transloadBookings.at(0).isLabelRequired);
-    QCOMPARE(c.storageTaskModel.value()->data.size(), std::size_t(21));
+    QCOMPARE(c.storage.rows().size(), std::size_t(21));
 }
 
 void TestTaskListStandin::searchesNarrowTheLists_data()
@@ -119,9 +119,9 @@ void TestTaskListStandin::searchesNarrowTheLists()
     QFETCH(QString, search);
     TaskListController &c = controller();
     c.storageFilter = filter;
-    c.storageSearchField = search;
-    runTask(c.getJobsStorage());
-    const auto &rows = c.storageTaskModel.value()->data;
+    c.storage.search = search;
+    runTask(c.storage.loadFirst());
+    const auto &rows = c.storage.rows();
     QVERIFY(!rows.empty());
     for (const StorageDatum &row : rows) {
         const QString value = filter == QLatin1String("Grade") ? *row.commodityGrade
@@ -130,10 +130,10 @@ void TestTaskListStandin::searchesNarrowTheLists()
         QVERIFY2(value.contains(search, Qt::CaseInsensitive), qPrintable(value));
     }
 
-    c.inboundSearchField = QStringLiteral("MSCU");
-    runTask(c.getJobsInbound());
-    QVERIFY(!c.inboundTaskModel.value()->data.empty());
-    for (const InboundDatum &row : c.inboundTaskModel.value()->data) {
+    c.inbound.search = QStringLiteral("MSCU");
+    runTask(c.inbound.loadFirst());
+    QVERIFY(!c.inbound.rows().empty());
+    for (const InboundDatum &row : c.inbound.rows()) {
         QVERIFY(row.equipmentNumber->startsWith(QLatin1String("MSCU")));
         QCOMPARE(row.equipmentNumber->size(), 11);
     }
@@ -143,26 +143,26 @@ void TestTaskListStandin::dayAndYardChooseTheWork()
 {
     TaskListController &c = controller();
     c.changeSelectedDay(QDateTime::currentDateTime().addDays(1));
-    QTRY_VERIFY(!c.isLoadingInbound && !c.isLoadingStorage);
-    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(4));
-    QVERIFY(c.noMoreInbound);
-    QCOMPARE(c.storageTaskModel.value()->data.size(), std::size_t(4));
+    QTRY_VERIFY(!c.inbound.isBusy() && !c.storage.isBusy());
+    QCOMPARE(c.inbound.rows().size(), std::size_t(4));
+    QVERIFY(c.inbound.atEnd());
+    QCOMPARE(c.storage.rows().size(), std::size_t(4));
 
     c.changeSelectedDay(QDateTime::currentDateTime().addDays(5));
-    QTRY_VERIFY(!c.isLoadingInbound);
-    QVERIFY(c.inboundTaskModel.value()->data.empty());
+    QTRY_VERIFY(!c.inbound.isBusy());
+    QVERIFY(c.inbound.rows().empty());
 
     LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
     c.changeSelectedDay(QDateTime::currentDateTime());
-    QTRY_VERIFY(!c.isLoadingInbound && !c.isLoadingStorage);
-    QVERIFY(c.inboundTaskModel.value()->data.empty());
-    QVERIFY(c.storageTaskModel.value()->data.empty());
+    QTRY_VERIFY(!c.inbound.isBusy() && !c.storage.isBusy());
+    QVERIFY(c.inbound.rows().empty());
+    QVERIFY(c.storage.rows().empty());
 }
 
 void TestTaskListStandin::temporaryStorageCarriesPallets()
 {
     TaskListController &c = controller();
-    const auto &rows = c.temporaryStorageModel.value()->data;
+    const auto &rows = c.temporaryStorage.rows();
     QCOMPARE(rows.size(), std::size_t(8));
     for (const auto &row : rows) {
         QVERIFY(!row.pallets.empty());
@@ -179,10 +179,10 @@ void TestTaskListStandin::temporaryStorageCarriesPallets()
     QVERIFY(store);
     store->temporary.removeFirst();
     c.temporaryLotSearchField = QStringLiteral("LOT-T520");
-    runTask(c.getJobsTemporaryStorage());
+    runTask(c.temporaryStorage.loadFirst());
     // LOT-T5200 was removed: only LOT-T5207 is left of the two.
-    QCOMPARE(c.temporaryStorageModel.value()->data.size(), std::size_t(1));
-    QCOMPARE(c.temporaryStorageModel.value()->data.front().lotNumber, std::optional<QString>(QStringLiteral("LOT-T5207")));
+    QCOMPARE(c.temporaryStorage.rows().size(), std::size_t(1));
+    QCOMPARE(c.temporaryStorage.rows().front().lotNumber, std::optional<QString>(QStringLiteral("LOT-T5207")));
 }
 
 QTEST_MAIN(TestTaskListStandin)

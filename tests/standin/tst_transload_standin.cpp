@@ -89,9 +89,7 @@ void TestTransloadStandin::init()
         Registry::instance().put(std::make_unique<TaskListController>(), true);
     // The task lists load their five lists when they register; let them end.
     TaskListController &tasks = TaskListController::to();
-    QTRY_VERIFY(!tasks.isLoadingInbound.value() && !tasks.isLoadingStorage.value()
-                && !tasks.isLoadingTemporaryStorage.value() && !tasks.isLoadingInboundPrint.value()
-                && !tasks.isLoadingStoragePrint.value());
+    QTRY_VERIFY(!tasks.anyBusy());
     selectFirstOrder();
 }
 

@@ -90,7 +90,7 @@ QSet<QString> waitingInStandin(standin::StandinServer &server)
 QSet<QString> waitingInList()
 {
     QSet<QString> ids;
-    const auto model = TaskListController::to().temporaryStorageModel.value();
+    const auto *model = &TaskListController::to().temporaryStorage.model();
     if (!model)
         return ids;
     for (const temporary_storage::Datum &row : model->data)
@@ -193,9 +193,7 @@ void TestWalkthroughTasks::init()
 bool TestWalkthroughTasks::settled() const
 {
     auto *lists = Registry::instance().find<TaskListController>();
-    return !lists || (!lists->isLoadingInbound.value() && !lists->isLoadingStorage.value()
-                      && !lists->isLoadingTemporaryStorage.value() && !lists->isLoadingInboundPrint.value()
-                      && !lists->isLoadingStoragePrint.value());
+    return !lists || (!lists->anyBusy());
 }
 
 void TestWalkthroughTasks::cleanup()
@@ -252,7 +250,7 @@ temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, 
         return {};
     const QString equipment = headerTitle(card);
     temporary_storage::Datum row;
-    for (const temporary_storage::Datum &candidate : TaskListController::to().temporaryStorageModel.value()->data)
+    for (const temporary_storage::Datum &candidate : TaskListController::to().temporaryStorage.rows())
         if (candidate.inboundEquipmentNumber.value_or(QString()) == equipment)
             row = candidate;
     if (!QTest::qWaitFor([card] { return card->isVisible(); }, kWaitMs))
@@ -309,7 +307,7 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QVERIFY(!page->cards().isEmpty());
     QWidget *card = page->cards().first();
     QTRY_VERIFY(card->isVisible());
-    const StorageDatum task = TaskListController::to().storageTaskModel.value()->data.front();
+    const StorageDatum task = TaskListController::to().storage.rows().front();
     QCOMPARE(headerTitle(card), task.locationCode.value_or(QString()));
     clickCentre(card);
 
@@ -317,7 +315,7 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
     auto *screen = qobject_cast<LoadingInstruction *>(shown());
     QVERIFY(!screen->isInbound());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingInstructions.value(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
     QVERIFY(openDialogNames().isEmpty());
     QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
@@ -327,7 +325,7 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
     const LoadingInstructionDatum chosen = LoadingInstructionController::to().selectedLoadingInstruction.value();
     QVERIFY(!chosen.cargoAssignedList.empty());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().isLoadingBookings.value(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
 
     // Read now: going on to the workspace deletes this screen.
     const bool showsBookings = screen->showBookings();
@@ -475,7 +473,7 @@ void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
         clickCentre(booking);
         QTRY_VERIFY(screen->selectedBooking().id.has_value());
         bookingId = *screen->selectedBooking().id;
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isLoadingOutboundEquipment.value(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.outboundEquipment.isBusy(), kWaitMs);
     }
     QVERIFY2(!screen->containerList()->cards().isEmpty(), "no booking of the order has a container");
     // An empty container without pending inspections: its partial-load

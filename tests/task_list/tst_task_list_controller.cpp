@@ -16,7 +16,6 @@
 
 #include <QTest>
 
-#include <functional>
 #include <map>
 
 using namespace yard;
@@ -34,18 +33,21 @@ struct ListAccess
     QString path;
     boost::json::object (*row)(int);
     bool print;
-    std::function<QCoro::Task<void>(TaskListController &)> first;
-    std::function<QCoro::Task<void>(TaskListController &)> more;
-    std::function<int(TaskListController &)> rows;
-    std::function<QString(TaskListController &, int)> rowId; // the row's own number
-    std::function<bool(TaskListController &)> busy;
-    std::function<int(TaskListController &)> page;
-    std::function<bool(TaskListController &)> noMore;
-    std::function<bool(TaskListController &)> searched;
-    std::function<QTimer &(TaskListController &)> timer;
-    std::function<QProperty<QString> &(TaskListController &)> field;
-    std::function<void(TaskListController &, QString)> changed;
-    QString searchKey; // where the search text travels
+    PagedListCore &(*list)(TaskListController &);
+    QString (*rowId)(TaskListController &, int); // the row's own number
+    QString searchKey;                            // where the search text travels
+
+    PagedListCore &of(TaskListController &c) const { return list(c); }
+    QCoro::Task<void> first(TaskListController &c) const { return list(c).loadFirst(); }
+    QCoro::Task<void> more(TaskListController &c) const { return list(c).loadMore(); }
+    int rows(TaskListController &c) const { return list(c).rowCount(); }
+    bool busy(TaskListController &c) const { return list(c).isBusy(); }
+    int page(TaskListController &c) const { return list(c).page(); }
+    bool noMore(TaskListController &c) const { return list(c).atEnd(); }
+    bool searched(TaskListController &c) const { return list(c).isSearched(); }
+    QTimer &timer(TaskListController &c) const { return list(c).searchTimer(); }
+    QProperty<QString> &field(TaskListController &c) const { return list(c).search; }
+    void changed(TaskListController &c, QString text) const { list(c).searchChanged(std::move(text)); }
 };
 
 QString text(const std::optional<QString> &v)
@@ -58,50 +60,21 @@ const std::map<QString, ListAccess> &lists()
     using C = TaskListController;
     static const std::map<QString, ListAccess> all{
         {"inbound",
-         {kInbound, &inboundRowJson, false, &C::getJobsInbound, &C::getMoreJobsInbound,
-          [](C &c) { return int(c.inboundTaskModel.value()->data.size()); },
-          [](C &c, int i) { return text(c.inboundTaskModel.value()->data.at(std::size_t(i)).id); },
-          [](C &c) { return c.isLoadingInbound.value(); }, [](C &c) { return c.inboundPage; },
-          [](C &c) { return c.noMoreInbound; }, [](C &c) { return c.isInboundSearched.value(); },
-          [](C &c) -> QTimer & { return c.inboundSearchTimer; },
-          [](C &c) -> QProperty<QString> & { return c.inboundSearchField; },
-          [](C &c, QString t) { c.onSearchChangedInbound(t); }, "equipmentNumber"}},
+         {kInbound, &inboundRowJson, false, [](C &c) -> PagedListCore & { return c.inbound; },
+          [](C &c, int i) { return text(c.inbound.rows().at(std::size_t(i)).id); }, "equipmentNumber"}},
         {"storage",
-         {kStorage, &storageRowJson, false, &C::getJobsStorage, &C::getMoreJobsStorage,
-          [](C &c) { return int(c.storageTaskModel.value()->data.size()); },
-          [](C &c, int i) { return text(c.storageTaskModel.value()->data.at(std::size_t(i)).cargoInventoryId); },
-          [](C &c) { return c.isLoadingStorage.value(); }, [](C &c) { return c.storagePage; },
-          [](C &c) { return c.noMoreStorage; }, [](C &c) { return c.isStorageSearched.value(); },
-          [](C &c) -> QTimer & { return c.storageSearchTimer; },
-          [](C &c) -> QProperty<QString> & { return c.storageSearchField; },
-          [](C &c, QString t) { c.onSearchChangedStorage(t); }, "grade"}},
+         {kStorage, &storageRowJson, false, [](C &c) -> PagedListCore & { return c.storage; },
+          [](C &c, int i) { return text(c.storage.rows().at(std::size_t(i)).cargoInventoryId); }, "grade"}},
         {"temporary storage",
-         {kTemporary, &temporaryRowJson, false, &C::getJobsTemporaryStorage, &C::getMoreJobsTemporaryStorage,
-          [](C &c) { return int(c.temporaryStorageModel.value()->data.size()); },
-          [](C &c, int i) { return text(c.temporaryStorageModel.value()->data.at(std::size_t(i)).inboundEquipmentId); },
-          [](C &c) { return c.isLoadingTemporaryStorage.value(); }, [](C &c) { return c.temporaryStoragePage; },
-          [](C &c) { return c.noMoreTemporaryStorage; }, [](C &c) { return c.isTemporaryStorageSearched.value(); },
-          [](C &c) -> QTimer & { return c.temporaryStorageSearchTimer; },
-          [](C &c) -> QProperty<QString> & { return c.temporaryEquipmentSearchField; },
-          [](C &c, QString t) { c.onSearchChangedTemporaryStorage(t); }, "sourceEquipmentNumber"}},
+         {kTemporary, &temporaryRowJson, false, [](C &c) -> PagedListCore & { return c.temporaryStorage; },
+          [](C &c, int i) { return text(c.temporaryStorage.rows().at(std::size_t(i)).inboundEquipmentId); },
+          "sourceEquipmentNumber"}},
         {"inbound print",
-         {kInbound, &inboundRowJson, true, &C::getInboundPrintJobs, &C::getMoreInboundPrintJobs,
-          [](C &c) { return int(c.inboundPrintModel.value()->data.size()); },
-          [](C &c, int i) { return text(c.inboundPrintModel.value()->data.at(std::size_t(i)).id); },
-          [](C &c) { return c.isLoadingInboundPrint.value(); }, [](C &c) { return c.inboundPrintPage; },
-          [](C &c) { return c.noMoreInboundPrint; }, [](C &c) { return c.isInboundPrintSearched.value(); },
-          [](C &c) -> QTimer & { return c.inboundPrintSearchTimer; },
-          [](C &c) -> QProperty<QString> & { return c.inboundPrintSearchField; },
-          [](C &c, QString t) { c.onSearchChangedInboundPrint(t); }, "equipmentNumber"}},
+         {kInbound, &inboundRowJson, true, [](C &c) -> PagedListCore & { return c.inboundPrint; },
+          [](C &c, int i) { return text(c.inboundPrint.rows().at(std::size_t(i)).id); }, "equipmentNumber"}},
         {"storage print",
-         {kStorage, &storageRowJson, true, &C::getStoragePrintJobs, &C::getMoreStoragePrintJobs,
-          [](C &c) { return int(c.storagePrintModel.value()->data.size()); },
-          [](C &c, int i) { return text(c.storagePrintModel.value()->data.at(std::size_t(i)).cargoInventoryId); },
-          [](C &c) { return c.isLoadingStoragePrint.value(); }, [](C &c) { return c.storagePrintPage; },
-          [](C &c) { return c.noMoreStoragePrint; }, [](C &c) { return c.isStoragePrintSearched.value(); },
-          [](C &c) -> QTimer & { return c.storagePrintSearchTimer; },
-          [](C &c) -> QProperty<QString> & { return c.storagePrintSearchField; },
-          [](C &c, QString t) { c.onSearchChangedStoragePrint(t); }, "grade"}},
+         {kStorage, &storageRowJson, true, [](C &c) -> PagedListCore & { return c.storagePrint; },
+          [](C &c, int i) { return text(c.storagePrint.rows().at(std::size_t(i)).cargoInventoryId); }, "grade"}},
     };
     return all;
 }
@@ -198,8 +171,8 @@ void TestTaskListController::startSendsTheFiveRequests()
 {
     TaskListController &c = Registry::instance().put(std::make_unique<TaskListController>(), true);
     // All five are under way before any reply.
-    QVERIFY(c.isLoadingInbound && c.isLoadingStorage && c.isLoadingTemporaryStorage && c.isLoadingInboundPrint
-            && c.isLoadingStoragePrint);
+    QVERIFY(c.inbound.isBusy() && c.storage.isBusy() && c.temporaryStorage.isBusy() && c.inboundPrint.isBusy()
+            && c.storagePrint.isBusy());
     QTRY_COMPARE(m_app->backend().requests().size(), 5);
 
     const QString utc = DateTimeUtils::toUtcString(c.selectedDay.value());
@@ -366,17 +339,17 @@ void TestTaskListController::lotFieldReloadsAtOnceWhileEquipmentIsEmpty()
     int expected = 0;
     for (const QString &text : {QStringLiteral("L"), QStringLiteral("LO"), QStringLiteral("LOT")}) {
         c.temporaryLotSearchField = text;
-        c.onSearchChangedTemporaryStorage(text);
+        c.temporaryStorage.searchChanged(text);
         // The equipment field is empty: the list reloads at once...
-        QVERIFY(c.isLoadingTemporaryStorage);
+        QVERIFY(c.temporaryStorage.isBusy());
         ++expected;
         // (The third character's own timer may already have fired too.)
         QTRY_VERIFY(backend.requests().size() >= expected);
-        QTRY_VERIFY(!c.isLoadingTemporaryStorage && !c.temporaryStorageSearchTimer.isActive());
+        QTRY_VERIFY(!c.temporaryStorage.isBusy() && !c.temporaryStorage.searchTimer().isActive());
     }
     // ...and the third character once more when its timer fires.
     QTRY_COMPARE(backend.requests().size(), expected + 1);
-    QTRY_VERIFY(c.isTemporaryStorageSearched);
+    QTRY_VERIFY(c.temporaryStorage.isSearched());
     for (const RecordedRequest &r : backend.requests())
         QCOMPARE(r.path, kTemporary);
     QCOMPARE(QString::fromUtf8(backend.requests().last().body),
@@ -434,10 +407,10 @@ void TestTaskListController::storageDateIsTheUtcDate()
     c.selectedDay = QDateTime(QDate(2026, 3, 9), QTime(20, 0), Qt::OffsetFromUTC, -5 * 3600);
     FakeBackend &backend = m_app->backend();
     backend.on("POST", kStorage, CannedReply::json(200, pageJson(&storageRowJson, 1, 21)));
-    runTask(c.getJobsStorage());
-    runTask(c.getMoreJobsStorage());
-    runTask(c.getStoragePrintJobs());
-    runTask(c.getJobsInbound());
+    runTask(c.storage.loadFirst());
+    runTask(c.storage.loadMore());
+    runTask(c.storagePrint.loadFirst());
+    runTask(c.inbound.loadFirst());
     QCOMPARE(backend.requests().size(), 4);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(bodyOf(backend.requests().at(i)).at("scheduleDate"), boost::json::value("2026-03-10"));
@@ -448,13 +421,13 @@ void TestTaskListController::dayChangeReloadsTheThreeTaskLists()
 {
     TaskListController &c = start();
     FakeBackend &backend = m_app->backend();
-    c.inboundPrintSearchField = QStringLiteral("TTGX");
-    c.storageSearchField = QStringLiteral("PP 1");
+    c.inboundPrint.search = QStringLiteral("TTGX");
+    c.storage.search = QStringLiteral("PP 1");
     const QDateTime day(QDate(2026, 12, 15), QTime(9, 30), Qt::LocalTime);
     c.changeSelectedDay(day);
     QCOMPARE(c.selectedDay.value(), day);
-    QVERIFY(c.isLoadingInbound && c.isLoadingStorage && c.isLoadingTemporaryStorage);
-    QVERIFY(!c.isLoadingInboundPrint && !c.isLoadingStoragePrint);
+    QVERIFY(c.inbound.isBusy() && c.storage.isBusy() && c.temporaryStorage.isBusy());
+    QVERIFY(!c.inboundPrint.isBusy() && !c.storagePrint.isBusy());
     QTRY_VERIFY(idle(c) && backend.pendingCount() == 0);
 
     QCOMPARE(backend.requests().size(), 3);
@@ -471,7 +444,7 @@ void TestTaskListController::dayChangeReloadsTheThreeTaskLists()
 
     // The print-job lists take the new day at their next load.
     backend.clearRequests();
-    runTask(c.getInboundPrintJobs());
+    runTask(c.inboundPrint.loadFirst());
     QCOMPARE(bodyOf(backend.lastRequestTo(kInbound)).at("taskDate"),
              boost::json::value(DateTimeUtils::toUtcString(day).toStdString()));
 }
@@ -532,21 +505,21 @@ void TestTaskListController::firstPageSupersedesALoadMore()
     TaskListController &c = start();
     FakeBackend &backend = m_app->backend();
     backend.queue("POST", kInbound, CannedReply::json(200, pageJson(&inboundRowJson, 1, 21)));
-    runTask(c.getJobsInbound());
+    runTask(c.inbound.loadFirst());
     CannedReply slow = CannedReply::json(200, pageJson(&inboundRowJson, 100, 21));
     slow.delayMs = 400;
     backend.queue("POST", kInbound, slow);
     backend.queue("POST", kInbound, CannedReply::json(200, pageJson(&inboundRowJson, 200, 3)));
-    auto more = c.getMoreJobsInbound();
-    QVERIFY(c.isLoadingInbound);
-    auto first = c.getJobsInbound();
+    auto more = c.inbound.loadMore();
+    QVERIFY(c.inbound.isBusy());
+    auto first = c.inbound.loadFirst();
     runTask(std::move(first));
     runTask(std::move(more));
     // The next page belonged to the list the first-page load replaced.
-    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(3));
-    QCOMPARE(c.inboundTaskModel.value()->data.front().id, std::optional<QString>("eq-200"));
-    QCOMPARE(c.inboundPage, 1);
-    QVERIFY(!c.isLoadingInbound);
+    QCOMPARE(c.inbound.rows().size(), std::size_t(3));
+    QCOMPARE(c.inbound.rows().front().id, std::optional<QString>("eq-200"));
+    QCOMPARE(c.inbound.page(), 1);
+    QVERIFY(!c.inbound.isBusy());
 }
 
 void TestTaskListController::failedLoadMoreKeepsThePage_data()
@@ -657,23 +630,13 @@ void TestTaskListController::failedFirstPageShowsAnError()
         // One popup, and the list says it failed rather than "no data".
         QCOMPARE(errorPopupMessages(), QStringList{popup});
     }
-    const QProperty<QString> *failure = nullptr;
-    if (list == QLatin1String("inbound"))
-        failure = &c.inboundFailure;
-    else if (list == QLatin1String("storage"))
-        failure = &c.storageFailure;
-    else if (list == QLatin1String("temporary storage"))
-        failure = &c.temporaryStorageFailure;
-    else if (list == QLatin1String("inbound print"))
-        failure = &c.inboundPrintFailure;
-    else
-        failure = &c.storagePrintFailure;
-    QVERIFY(!failure->value().isEmpty());
+    const PagedListCore &failing = l.of(c);
+    QVERIFY(!failing.failure().isEmpty());
 
     // The next load that succeeds clears it.
     backend.queue("POST", l.path, CannedReply::json(200, page(l, 1, 1)));
     runTask(l.first(c));
-    QVERIFY(failure->value().isEmpty());
+    QVERIFY(failing.failure().isEmpty());
 }
 
 void TestTaskListController::signOutForgetsTheLists()
@@ -681,32 +644,32 @@ void TestTaskListController::signOutForgetsTheLists()
     TaskListController &c = start();
     FakeBackend &backend = m_app->backend();
     backend.queue("POST", kStorage, CannedReply::json(200, pageJson(&storageRowJson, 1, 21)));
-    runTask(c.getJobsStorage());
-    c.inboundSearchField = QStringLiteral("TTGX");
+    runTask(c.storage.loadFirst());
+    c.inbound.search = QStringLiteral("TTGX");
     c.temporaryLotSearchField = QStringLiteral("LOT");
     c.storagePrintFilter = QStringLiteral("Lot #");
     c.selectedDay = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
     c.selectedInboundDatum = InboundDatum::fromJson(inboundRowJson(1));
     c.selectedStorageDatum = StorageDatum::fromJson(storageRowJson(1));
-    c.inboundPrintSearchField = QStringLiteral("MSCU");
-    c.onSearchChangedInboundPrint(QStringLiteral("MSCU"));
-    QVERIFY(c.inboundPrintSearchTimer.isActive());
+    c.inboundPrint.search = QStringLiteral("MSCU");
+    c.inboundPrint.searchChanged(QStringLiteral("MSCU"));
+    QVERIFY(c.inboundPrint.searchTimer().isActive());
     // A load still running when the operator signs out.
     CannedReply slow = CannedReply::json(200, pageJson(&inboundRowJson, 1, 21));
     slow.delayMs = 300;
     backend.queue("POST", kInbound, slow);
-    auto running = c.getJobsInbound();
+    auto running = c.inbound.loadFirst();
 
     c.resetForSignOut();
     runTask(std::move(running));
-    QCOMPARE(c.inboundTaskModel.value()->data.size(), std::size_t(0));
-    QVERIFY(!c.isLoadingInbound);
-    QCOMPARE(c.storageTaskModel.value()->data.size(), std::size_t(0));
-    QCOMPARE(c.storagePage, 1);
-    QVERIFY(!c.noMoreStorage);
-    QVERIFY(c.inboundSearchField.value().isEmpty() && c.temporaryLotSearchField.value().isEmpty());
+    QCOMPARE(c.inbound.rows().size(), std::size_t(0));
+    QVERIFY(!c.inbound.isBusy());
+    QCOMPARE(c.storage.rows().size(), std::size_t(0));
+    QCOMPARE(c.storage.page(), 1);
+    QVERIFY(!c.storage.atEnd());
+    QVERIFY(c.inbound.search.value().isEmpty() && c.temporaryLotSearchField.value().isEmpty());
     QCOMPARE(c.storagePrintFilter.value(), QStringLiteral("Grade"));
-    QVERIFY(!c.inboundPrintSearchTimer.isActive());
+    QVERIFY(!c.inboundPrint.searchTimer().isActive());
     QVERIFY(c.selectedInboundDatum.value().isEmpty());
     QVERIFY(c.selectedStorageDatum.value().isEmpty());
     QVERIFY(qAbs(c.selectedDay.value().secsTo(QDateTime::currentDateTime())) < 60);

@@ -163,9 +163,7 @@ private:
     {
         auto *tasks = Registry::instance().find<TaskListController>();
         return !tasks || QTest::qWaitFor([tasks] {
-            return !tasks->isLoadingInbound.value() && !tasks->isLoadingStorage.value()
-                && !tasks->isLoadingTemporaryStorage.value() && !tasks->isLoadingInboundPrint.value()
-                && !tasks->isLoadingStoragePrint.value();
+            return !tasks->anyBusy();
         }, 10000);
     }
 
@@ -264,7 +262,7 @@ private Q_SLOTS:
     void inboundSearchIsBoundToTheList()
     {
         TaskListController &tasks = startLists();
-        tasks.inboundSearchField = QStringLiteral("MS");
+        tasks.inbound.search = QStringLiteral("MS");
         openScreen();
         auto *field = qobject_cast<BasicSearchField *>(m_screen->tabView()->searchSide());
         QVERIFY(field);
@@ -272,12 +270,12 @@ private Q_SLOTS:
 
         backend().on("POST", kInbound, CannedReply::json(200, inboundRows(1)));
         QTest::keyClicks(field->lineEdit(), QStringLiteral("C"));
-        QCOMPARE(tasks.inboundSearchField.value(), QStringLiteral("MSC"));
+        QCOMPARE(tasks.inbound.search.value(), QStringLiteral("MSC"));
         // Three characters search once the (zero) timer fires.
         QTRY_VERIFY(backend().count(kInbound) >= 1);
         QCOMPARE(text(body(backend().lastRequestTo(kInbound)), "equipmentNumber"), QStringLiteral("MSC"));
         QCOMPARE(text(body(backend().lastRequestTo(kInbound)), "taskDate"), QStringLiteral("<null>"));
-        QTRY_VERIFY(tasks.isInboundSearched.value());
+        QTRY_VERIFY(tasks.inbound.isSearched());
 
         // The search button reloads with the text.
         const int before = backend().count(kInbound);
@@ -285,9 +283,9 @@ private Q_SLOTS:
         QTRY_COMPARE(backend().count(kInbound), before + 1);
 
         // A text set elsewhere shows in the box without a search of its own.
-        QTRY_VERIFY(!tasks.isLoadingInbound.value());
+        QTRY_VERIFY(!tasks.inbound.isBusy());
         backend().clearRequests();
-        tasks.inboundSearchField = QStringLiteral("TGHU");
+        tasks.inbound.search = QStringLiteral("TGHU");
         QCOMPARE(field->lineEdit()->text(), QStringLiteral("TGHU"));
         QTest::qWait(0);
         QCOMPARE(backend().count(kInbound), 0);
@@ -296,7 +294,7 @@ private Q_SLOTS:
     void storageFilter()
     {
         TaskListController &tasks = startLists();
-        tasks.storageSearchField = QStringLiteral("AB");
+        tasks.storage.search = QStringLiteral("AB");
         openScreen();
         selectTab(1);
         QCOMPARE(m_screen->tabView()->selectedIndex(), 1);
@@ -313,14 +311,14 @@ private Q_SLOTS:
         QCOMPARE(combo->itemText(2), QStringLiteral("Location ID"));
         QVERIFY(!side->findChild<QWidget *>(QStringLiteral("basicSearchButton")));
 
-        const bool searchedBefore = tasks.isStorageSearched.value();
+        const bool searchedBefore = tasks.storage.isSearched();
         combo->setCurrentIndex(1);
         Q_EMIT combo->activated(1);
         QCOMPARE(tasks.storageFilter.value(), QStringLiteral("Lot #"));
         QCOMPARE(edit->placeholderText(), QStringLiteral("Lot #"));
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(tasks.storageSearchField.value(), QString());
-        QCOMPARE(tasks.isStorageSearched.value(), searchedBefore);
+        QCOMPARE(tasks.storage.search.value(), QString());
+        QCOMPARE(tasks.storage.isSearched(), searchedBefore);
         QTRY_COMPARE(backend().count(kStorage), 1);
         QTest::qWait(50);
         QCOMPARE(backend().count(kStorage), 1);
@@ -328,7 +326,7 @@ private Q_SLOTS:
 
         // Typing searches the lot number.
         QTest::keyClicks(edit, QStringLiteral("L-9"));
-        QCOMPARE(tasks.storageSearchField.value(), QStringLiteral("L-9"));
+        QCOMPARE(tasks.storage.search.value(), QStringLiteral("L-9"));
         QTRY_VERIFY(backend().count(kStorage) >= 2);
         const auto sent = body(backend().lastRequestTo(kStorage));
         QCOMPARE(text(sent, "lotNumber"), QStringLiteral("L-9"));
@@ -351,9 +349,9 @@ private Q_SLOTS:
 
         QTest::keyClicks(equipment->lineEdit(), QStringLiteral("TG"));
         QTest::keyClicks(lot->lineEdit(), QStringLiteral("L7"));
-        QCOMPARE(tasks.temporaryEquipmentSearchField.value(), QStringLiteral("TG"));
+        QCOMPARE(tasks.temporaryStorage.search.value(), QStringLiteral("TG"));
         QCOMPARE(tasks.temporaryLotSearchField.value(), QStringLiteral("L7"));
-        QTRY_VERIFY(!tasks.isLoadingTemporaryStorage.value());
+        QTRY_VERIFY(!tasks.temporaryStorage.isBusy());
         QTest::qWait(20);
         backend().clearRequests();
         QTest::mouseClick(lot->searchButton(), Qt::LeftButton);
@@ -578,7 +576,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         TaskListController &tasks = startLists();
         if (searched)
-            tasks.isInboundSearched = true;
+            tasks.inbound.setSearched(true);
         openScreen();
         QTRY_COMPARE(page(0)->state(), state);
         QCOMPARE(page(0)->list()->isVisible(), !searched);
@@ -603,7 +601,7 @@ private Q_SLOTS:
         QCOMPARE(page(0)->cards().size(), TaskGridPage::kPlaceholderCards);
         QCOMPARE(page(0)->cards().first()->objectName(), QStringLiteral("shimmerCard"));
         QVERIFY(page(0)->list()->isRefreshing());
-        QVERIFY(tasks.isLoadingInbound.value());
+        QVERIFY(tasks.inbound.isBusy());
         // Then the rows.
         QTRY_COMPARE(headerTitles(page(0)), (QStringList{"EQ0", "EQ1", "EQ2"}));
         QTRY_VERIFY(!page(0)->list()->isRefreshing());
@@ -646,7 +644,7 @@ private Q_SLOTS:
         QCOMPARE(headerTitles(inbound).last(), QStringLiteral("EQ25"));
         // The cards already there stay; the end of the list is reached.
         QCOMPARE(inbound->cards().first(), firstCard);
-        QVERIFY(tasks.noMoreInbound);
+        QVERIFY(tasks.inbound.atEnd());
         QVERIFY(!inbound->list()->hasMore());
         QCOMPARE(inbound->list()->findChild<QLabel *>(QStringLiteral("loadMoreText"))->text(),
                  QStringLiteral("No more records"));

@@ -143,7 +143,7 @@ struct Transfers
         dana.profileId = JsonNumber::whole(41);
         dana.userId = QStringLiteral("u-41");
         dana.fullName = QStringLiteral("Dana Reyes");
-        InspectionController::to().crewList = QList<CrewModel>{dana};
+        InspectionController::to().crewList.set(QList<CrewModel>{dana});
         // The screen is the top of the shell's stack while it is open.
         SidebarController::to().pushScreen([] { return new QWidget; });
         backend.clearRequests();
@@ -157,10 +157,8 @@ struct Transfers
         const TaskListController &lists = TaskListController::to();
         const InboundTransloadController &transload = InboundTransloadController::to();
         [[maybe_unused]] const bool settled = QTest::qWaitFor([&] {
-            return app.backend().pendingCount() == 0 && !lists.isLoadingInbound.value() && !lists.isLoadingStorage.value()
-                && !lists.isLoadingTemporaryStorage.value() && !lists.isLoadingInboundPrint.value()
-                && !lists.isLoadingStoragePrint.value() && !transload.isLoadingBookings.value()
-                && !transload.isLoadingOutboundEquipment.value();
+            return app.backend().pendingCount() == 0 && !lists.anyBusy() && !transload.transloadBookings.isBusy()
+                && !transload.outboundEquipment.isBusy();
         }, 5000);
     }
 
@@ -192,7 +190,7 @@ struct LoadOut : Transfers
     void selectBooking(const QString &id)
     {
         screen->selectBooking(booking(id));
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !InboundTransloadController::to().isLoadingOutboundEquipment.value(); }, 5000);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !InboundTransloadController::to().outboundEquipment.isBusy(); }, 5000);
     }
     OutboundEquipementDatum container(const QString &id) const
     {

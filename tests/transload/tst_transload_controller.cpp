@@ -87,9 +87,7 @@ void registerTaskLists(FakeBackend &backend)
     if (!Registry::instance().has<TaskListController>())
         Registry::instance().put(std::make_unique<TaskListController>(), true);
     TaskListController &tasks = TaskListController::to();
-    QTRY_VERIFY(!tasks.isLoadingInbound.value() && !tasks.isLoadingStorage.value()
-                && !tasks.isLoadingTemporaryStorage.value() && !tasks.isLoadingInboundPrint.value()
-                && !tasks.isLoadingStoragePrint.value() && backend.pendingCount() == 0);
+    QTRY_VERIFY(!tasks.anyBusy() && backend.pendingCount() == 0);
     backend.clearRoutes();
     backend.clearRequests();
 }
@@ -160,12 +158,12 @@ bool busy(const QString &load)
 {
     InboundTransloadController &c = transload();
     if (load == "inbound" || load == "pallets")
-        return c.isLoadingInbound.value();
+        return c.inboundEquipment.isBusy();
     if (load == "bookings")
-        return c.isLoadingBookings.value();
+        return c.transloadBookings.isBusy();
     if (load == "outbound")
-        return c.isLoadingOutboundEquipment.value();
-    return c.isLoadingTransactions.value();
+        return c.outboundEquipment.isBusy();
+    return c.transloadTransactions.isBusy();
 }
 
 int rowCount(const QString &load)
@@ -335,7 +333,7 @@ void TestTransloadController::inboundLeavesOutTheCurrentEquipment()
     runTask(transload().getAllInboundByLoadingInst());
 
     QCOMPARE(numbersOf(transload().inboundEquipment.value()), expected);
-    QVERIFY(!transload().isLoadingInbound.value());
+    QVERIFY(!transload().inboundEquipment.isBusy());
 }
 
 void TestTransloadController::inboundFailureKeepsTheListAndShowsItsCard_data()
@@ -362,7 +360,7 @@ void TestTransloadController::inboundFailureKeepsTheListAndShowsItsCard()
 
     QCOMPARE(numbersOf(transload().inboundEquipment.value()), QStringList{"TTGX 1"});
     QCOMPARE(errorPopupMessages(), QStringList{"Failed to load additional inbound equipment"});
-    QVERIFY(!transload().isLoadingInbound.value());
+    QVERIFY(!transload().inboundEquipment.isBusy());
 }
 
 void TestTransloadController::palletsOnePerSourceShapedAsInboundRows()
@@ -390,7 +388,7 @@ void TestTransloadController::palletsOnePerSourceShapedAsInboundRows()
     QCOMPARE(a.assignDate, std::optional<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(14, 7))));
     QCOMPARE(a.commodityName, std::optional<QString>("Soybeans"));
     QVERIFY(!a.status && !a.callDate && !a.totalBilledAmount);
-    QVERIFY(!transload().isLoadingInbound.value());
+    QVERIFY(!transload().inboundEquipment.isBusy());
     QVERIFY(openDialogNames().isEmpty());
 }
 
@@ -431,7 +429,7 @@ void TestTransloadController::palletFailuresEmptyTheListWithOnePopup()
 
     QCOMPARE(rowCount("pallets"), 0);
     QCOMPARE(errorPopupMessages(), QStringList{popup});
-    QVERIFY(!transload().isLoadingInbound.value());
+    QVERIFY(!transload().inboundEquipment.isBusy());
 }
 
 void TestTransloadController::bookingsStoreTheReplyWhateverItsSuccess()
@@ -446,7 +444,7 @@ void TestTransloadController::bookingsStoreTheReplyWhateverItsSuccess()
     QCOMPARE(bookings.success, std::optional<bool>(false));
     QCOMPARE(bookings.data.size(), std::size_t(1));
     QCOMPARE(bookings.data.front().containerSizes.front().code, std::optional<QString>("40HC"));
-    QVERIFY(!transload().isLoadingBookings.value());
+    QVERIFY(!transload().transloadBookings.isBusy());
     QVERIFY(openDialogNames().isEmpty());
 }
 
@@ -465,7 +463,7 @@ void TestTransloadController::bookingFailureNamesTheErrors()
     }
     QCOMPARE(errorPopupMessages(), QStringList{"Failed: \"A, B\""});
     QCOMPARE(rowCount("bookings"), 0);
-    QVERIFY(!transload().isLoadingBookings.value());
+    QVERIFY(!transload().transloadBookings.isBusy());
 }
 
 void TestTransloadController::outboundWarehouseRow_data()
@@ -494,7 +492,7 @@ void TestTransloadController::outboundWarehouseRow()
     const OutboundEquipementModel model = transload().outboundEquipment.value();
     QCOMPARE(numbersOf(model), expected);
     QCOMPARE(transload().isOutboundEquipmentEmpty.value(), emptyFlag);
-    QVERIFY(!transload().isLoadingOutboundEquipment.value());
+    QVERIFY(!transload().outboundEquipment.isBusy());
     if (!addWarehouse)
         return;
     QCOMPARE(json::serialize(model.data.back().toJson()),
@@ -539,7 +537,7 @@ void TestTransloadController::outboundWithoutSelectionAsksNothing()
 
     QCOMPARE(m_app->backend().count(kOutboundPath), 0);
     QCOMPARE(rowCount("outbound"), 0);
-    QVERIFY(!transload().isLoadingOutboundEquipment.value());
+    QVERIFY(!transload().outboundEquipment.isBusy());
 }
 
 void TestTransloadController::outboundFailureLeavesTheEmptyModel()
@@ -554,7 +552,7 @@ void TestTransloadController::outboundFailureLeavesTheEmptyModel()
     QCOMPARE(errorPopupMessages(), QStringList{"Failed to load data " + kOutboundPath});
     QCOMPARE(rowCount("outbound"), 0);
     QVERIFY(transload().isOutboundEquipmentEmpty.value());
-    QVERIFY(!transload().isLoadingOutboundEquipment.value());
+    QVERIFY(!transload().outboundEquipment.isBusy());
 }
 
 void TestTransloadController::transactionsStoreAndFlagEmpty()
@@ -569,7 +567,7 @@ void TestTransloadController::transactionsStoreAndFlagEmpty()
     runTask(transload().getAllTransloadTransaction());
     QCOMPARE(rowCount("transactions"), 0);
     QVERIFY(transload().isTransactionsEmpty.value());
-    QVERIFY(!transload().isLoadingTransactions.value());
+    QVERIFY(!transload().transloadTransactions.isBusy());
 }
 
 void TestTransloadController::transactionsWithoutOrderAskNothing()
@@ -582,7 +580,7 @@ void TestTransloadController::transactionsWithoutOrderAskNothing()
 
     runTask(transload().getAllTransloadTransaction());
     QCOMPARE(m_app->backend().count(kTransactionPath), 0);
-    QVERIFY(!transload().isLoadingTransactions.value());
+    QVERIFY(!transload().transloadTransactions.isBusy());
 
     // The booking may be missing: the empty selection's id goes as it is.
     instruction.transloadOrderId = QStringLiteral("TO-1001");
@@ -608,7 +606,7 @@ void TestTransloadController::transactionFailureShowsTwoCards()
                               + "  Error: Failed to load data, status code: 404"}));
     QVERIFY(!transload().isTransactionsEmpty.value());
     QCOMPARE(rowCount("transactions"), 0);
-    QVERIFY(!transload().isLoadingTransactions.value());
+    QVERIFY(!transload().transloadTransactions.isBusy());
 }
 
 void TestTransloadController::unreadableRepliesAreTold_data()
@@ -711,12 +709,12 @@ void TestTransloadController::supersededFailureIsDroppedToo()
     auto older = transload().getAllInboundByLoadingInst();
     auto newer = transload().getAllInboundByLoadingInst();
     runTask(std::move(older));
-    QVERIFY(transload().isLoadingInbound.value());
+    QVERIFY(transload().inboundEquipment.isBusy());
     QVERIFY(errorPopupMessages().isEmpty());
 
     runTask(std::move(newer));
     QCOMPARE(numbersOf(transload().inboundEquipment.value()), QStringList{"TTGX 9"});
-    QVERIFY(!transload().isLoadingInbound.value());
+    QVERIFY(!transload().inboundEquipment.isBusy());
 }
 
 void TestTransloadController::searches_data()
@@ -778,7 +776,7 @@ void TestTransloadController::signOutForgetsTheWorkspace()
     late.delayMs = 200;
     m_app->backend().on("POST", kTransactionPath, late);
     auto pending = c.getAllTransloadTransaction();
-    QVERIFY(c.isLoadingTransactions.value());
+    QVERIFY(c.transloadTransactions.isBusy());
 
     runTask(endSessionLocally(false));
 
@@ -790,11 +788,11 @@ void TestTransloadController::signOutForgetsTheWorkspace()
     QCOMPARE(c.containerSizes.value(), InboundTransloadController::defaultContainerSizes());
     QVERIFY(!c.isIntoWarehouse.value());
     QVERIFY(!c.cargoAmount.value());
-    QVERIFY(!c.isLoadingTransactions.value());
+    QVERIFY(!c.transloadTransactions.isBusy());
 
     runTask(std::move(pending));
     QCOMPARE(rowCount("transactions"), 0);
-    QVERIFY(!c.isLoadingTransactions.value());
+    QVERIFY(!c.transloadTransactions.isBusy());
 }
 
 void TestTransloadController::expiredSessionDropsTheLoad()
@@ -811,7 +809,7 @@ void TestTransloadController::expiredSessionDropsTheLoad()
         // The caller learns it failed; the sign-out told the operator.
     }
     QCOMPARE(rowCount("outbound"), 0);
-    QVERIFY(!transload().isLoadingOutboundEquipment.value());
+    QVERIFY(!transload().outboundEquipment.isBusy());
     const QStringList popups = errorPopupMessages();
     QVERIFY2(!popups.contains("Failed to load data " + kOutboundPath), qPrintable(popups.join(" | ")));
 }

@@ -59,13 +59,13 @@ void seedCrew(const QStringList &selected)
                                 member(1128, QStringLiteral("Lucía Ferreira")),
                                 member(1140, QStringLiteral("Hannah Kowalczyk")),
                                 member(1152, QStringLiteral("Samuel Adeyemi"), QStringLiteral("Sam"))};
-    c.crewList = crew;
+    c.crewList.set(crew);
     QStringList names;
     for (const CrewModel &m : crew)
         names << m.displayName();
     c.allEmployeeNames = names;
     c.availableEmployees = names;
-    c.isCrewLoading = false;
+    c.crewList.setBusy(false);
     c.noEmployeeFound = false;
     c.selectedEmployees = selected;
 }
@@ -164,7 +164,7 @@ const RegisterShots registered({
          showHome();
          seedCrew({});
          InspectionController::to().availableEmployees = QStringList();
-         InspectionController::to().isCrewLoading = true;
+         InspectionController::to().crewList.setBusy(true);
          openCrewDialog(true);
      }},
 });

@@ -97,10 +97,10 @@ LoadingInstruction *openScreen()
     closeOverlays();
 
     auto &controller = LoadingInstructionController::to();
-    controller.loadingInstructionModel = LoadingInstructionModel::fromJson(json::parse(kInstructions));
-    controller.isLoadingInstructions = false;
-    controller.bookingModel = BookingModel::fromJson(json::parse(kBookings));
-    controller.isLoadingBookings = false;
+    controller.loadingInstructionModel.set(LoadingInstructionModel::fromJson(json::parse(kInstructions)));
+    controller.loadingInstructionModel.setBusy(false);
+    controller.bookingModel.set(BookingModel::fromJson(json::parse(kBookings)));
+    controller.bookingModel.setBusy(false);
     controller.selectedLoadingInstruction = controller.loadingInstructionModel.value().data.front();
     controller.selectedBooking = controller.bookingModel.value().data.at(1);
     settle(300);

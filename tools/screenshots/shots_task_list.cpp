@@ -111,18 +111,20 @@ TaskList *openTaskList(bool filled)
     device.networkStatus = QStringLiteral("Connected - Ethernet");
     auto &tasks = TaskListController::to();
     tasks.selectedDay = QDateTime(QDate(2025, 3, 12), QTime(9, 30));
-    tasks.inboundFailure = QString();
-    tasks.storageFailure = QString();
-    tasks.temporaryStorageFailure = QString();
-    tasks.noMoreInbound = tasks.noMoreStorage = tasks.noMoreTemporaryStorage = true;
+    tasks.inbound.setFailure(QString());
+    tasks.storage.setFailure(QString());
+    tasks.temporaryStorage.setFailure(QString());
+    tasks.inbound.setAtEnd(true);
+    tasks.storage.setAtEnd(true);
+    tasks.temporaryStorage.setAtEnd(true);
     if (filled) {
-        tasks.inboundTaskModel = modelOf<InboundTaskModel>(kInboundRows);
-        tasks.storageTaskModel = modelOf<StorageModel>(kStorageRows);
-        tasks.temporaryStorageModel = modelOf<TemporaryStorage>(kTemporaryRows);
+        tasks.inbound.setModel(*modelOf<InboundTaskModel>(kInboundRows));
+        tasks.storage.setModel(*modelOf<StorageModel>(kStorageRows));
+        tasks.temporaryStorage.setModel(*modelOf<TemporaryStorage>(kTemporaryRows));
     } else {
-        tasks.inboundTaskModel = std::make_shared<InboundTaskModel>();
-        tasks.storageTaskModel = std::make_shared<StorageModel>();
-        tasks.temporaryStorageModel = std::make_shared<TemporaryStorage>();
+        tasks.inbound.setModel(InboundTaskModel{});
+        tasks.storage.setModel(StorageModel{});
+        tasks.temporaryStorage.setModel(TemporaryStorage{});
     }
     tap(shell->sidebar()->entryRow(kTaskListIndex));
     settle(200);

@@ -105,7 +105,7 @@ CalvoroSidebar *openShellWithCrew()
     dana.profileId = JsonNumber::whole(41);
     dana.userId = QStringLiteral("u-41");
     dana.fullName = QStringLiteral("Dana Reyes");
-    InspectionController::to().crewList = QList<CrewModel>{dana};
+    InspectionController::to().crewList.set(QList<CrewModel>{dana});
     return shell;
 }
 
@@ -154,14 +154,14 @@ TemporaryStorageToOutbound *loadOutFilled()
     if (!screen)
         return nullptr;
     auto &transload = InboundTransloadController::to();
-    transload.isLoadingBookings = false;
-    transload.transloadBookings = transload_booking::TransloadBooking::fromJson(json::parse(QByteArray(kBookings)));
+    transload.transloadBookings.setBusy(false);
+    transload.transloadBookings.set(transload_booking::TransloadBooking::fromJson(json::parse(QByteArray(kBookings))));
     settle(100);
     screen->selectBooking(transload.transloadBookings.value().data.front());
     settle(300);
     closeOverlays();
-    transload.isLoadingOutboundEquipment = false;
-    transload.outboundEquipment = OutboundEquipementModel::fromJson(json::parse(QByteArray(kContainers)));
+    transload.outboundEquipment.setBusy(false);
+    transload.outboundEquipment.set(OutboundEquipementModel::fromJson(json::parse(QByteArray(kContainers))));
     settle(100);
     screen->tapContainer(transload.outboundEquipment.value().data.front());
     screen->onLoadedChanged(true);
@@ -192,12 +192,12 @@ void options()
     if (!shell)
         return;
     auto &tasks = TaskListController::to();
-    tasks.temporaryStorageFailure = QString();
-    tasks.noMoreTemporaryStorage = true;
+    tasks.temporaryStorage.setFailure(QString());
+    tasks.temporaryStorage.setAtEnd(true);
     auto model = std::make_shared<TemporaryStorage>();
     model->success = true;
     model->data.push_back(sampleRow());
-    tasks.temporaryStorageModel = model;
+    tasks.temporaryStorage.setModel(*model);
     // The Task List on its temporary-storage tab, as the card was tapped there.
     showTaskListSection(shell);
     if (auto *screen = qobject_cast<TaskList *>(shell->shownScreen()))

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <initializer_list>
 #include <unordered_set>
 
 namespace yard {
@@ -130,8 +131,7 @@ QString InboundTransloadController::currentEquipmentNumber()
 QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
 {
     QPointer<InboundTransloadController> self(this);
-    const quint64 generation = ++m_inboundGeneration;
-    isLoadingInbound = true;
+    auto load = inboundEquipment.begin();
     qDebug().noquote() << "Getting all inbound by loading instruction";
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
@@ -143,28 +143,26 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
 
     auto call = settle(TransloadService::getAllInbound(std::move(body)));
     Settled<AllInbound> reply = co_await std::move(call);
-    if (!self || generation != m_inboundGeneration)
+    if (!self || !load.current())
         co_return;
 
     if (reply.value) {
         std::erase_if(reply.value->data, [&current](const AllInboundDatum &row) {
             return row.equipmentNumber && *row.equipmentNumber == current;
         });
-        inboundEquipment = std::move(*reply.value);
+        inboundEquipment.set(std::move(*reply.value));
     } else {
         const Failure failure = describe(reply.error);
         qDebug().noquote() << "Error fetching inbound by loading instruction: " + failure.text;
         if (!failure.toldAlready)
             notices::error(QStringLiteral("Failed to load additional inbound equipment"));
     }
-    isLoadingInbound = false;
 }
 
 QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
 {
     QPointer<InboundTransloadController> self(this);
-    const quint64 generation = ++m_inboundGeneration;
-    isLoadingInbound = true;
+    auto load = inboundEquipment.begin();
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     std::optional<JsonNumber> packagingCapacity;
@@ -188,7 +186,7 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
 
     auto call = settle(TransloadService::getAllIncompletePallet(std::move(body)));
     Settled<IncompletePallet> reply = co_await std::move(call);
-    if (!self || generation != m_inboundGeneration)
+    if (!self || !load.current())
         co_return;
 
     if (reply.value) {
@@ -216,11 +214,11 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
             row.customer = pallet.locationType;
             shaped.data.push_back(std::move(row));
         }
-        inboundEquipment = std::move(shaped);
+        inboundEquipment.set(std::move(shaped));
     } else {
         AllInbound emptied = inboundEquipment.value();
         emptied.data.clear();
-        inboundEquipment = std::move(emptied);
+        inboundEquipment.set(std::move(emptied));
         const Failure failure = describe(reply.error);
         qDebug().noquote() << "Error fetching incomplete pallets: " + failure.text;
         // A failed load never passes as an empty list.
@@ -237,15 +235,13 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
                                          : failure.text);
         }
     }
-    isLoadingInbound = false;
 }
 
 QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transloadOrderId)
 {
     QPointer<InboundTransloadController> self(this);
-    const quint64 generation = ++m_bookingGeneration;
-    transloadBookings = transload_booking::TransloadBooking{};
-    isLoadingBookings = true;
+    auto load = transloadBookings.begin();
+    transloadBookings.set(transload_booking::TransloadBooking{});
 
     boost::json::object body;
     body["transloadOrderId"] = json::toValue(transloadOrderId);
@@ -253,12 +249,11 @@ QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transl
 
     auto call = settle(TransloadService::getAllTransloadBooking(std::move(body)));
     Settled<transload_booking::TransloadBooking> reply = co_await std::move(call);
-    if (!self || generation != m_bookingGeneration)
+    if (!self || !load.current())
         co_return;
 
     if (reply.value)
-        transloadBookings = std::move(*reply.value);
-    isLoadingBookings = false;
+        transloadBookings.set(std::move(*reply.value));
     if (reply.error)
         std::rethrow_exception(reply.error);
 }
@@ -266,15 +261,13 @@ QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transl
 QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAddWarehouse)
 {
     QPointer<InboundTransloadController> self(this);
-    const quint64 generation = ++m_outboundGeneration;
-    isLoadingOutboundEquipment = true;
-    outboundEquipment = OutboundEquipementModel{};
+    auto load = outboundEquipment.begin();
+    outboundEquipment.set(OutboundEquipementModel{});
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     const std::optional<QString> bookingId = LoadingInstructionController::to().selectedBooking.value().id;
     if (isMissing(instruction.transloadOrderId) || isMissing(bookingId) || isMissing(instruction.loadingInstructionId)) {
         // Nothing to ask for without an order, a booking and an instruction.
-        isLoadingOutboundEquipment = false;
         co_return;
     }
 
@@ -288,7 +281,7 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
 
     auto call = settle(TransloadService::getAllOutboundEquipment(std::move(body)));
     Settled<OutboundEquipementModel> reply = co_await std::move(call);
-    if (!self || generation != m_outboundGeneration)
+    if (!self || !load.current())
         co_return;
 
     if (reply.value) {
@@ -297,10 +290,9 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
         // does not count.
         if (shouldAddWarehouse)
             reply.value->data.push_back(warehouseEquipment(yard));
-        outboundEquipment = std::move(*reply.value);
+        outboundEquipment.set(std::move(*reply.value));
         isOutboundEquipmentEmpty = empty;
     }
-    isLoadingOutboundEquipment = false;
     if (reply.error)
         std::rethrow_exception(reply.error);
 }
@@ -308,15 +300,12 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
 QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
 {
     QPointer<InboundTransloadController> self(this);
-    const quint64 generation = ++m_transactionGeneration;
-    isLoadingTransactions = true;
-    transloadTransactions = TransloadTransaction{};
+    auto load = transloadTransactions.begin();
+    transloadTransactions.set(TransloadTransaction{});
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
-    if (isMissing(instruction.transloadOrderId)) {
-        isLoadingTransactions = false;
+    if (isMissing(instruction.transloadOrderId))
         co_return;
-    }
 
     boost::json::object body;
     body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
@@ -325,15 +314,14 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
 
     auto call = settle(TransloadService::getAllTransaction(std::move(body)));
     Settled<TransloadTransaction> reply = co_await std::move(call);
-    if (!self || generation != m_transactionGeneration)
+    if (!self || !load.current())
         co_return;
 
     if (reply.value) {
         const bool empty = reply.value->data.empty();
-        transloadTransactions = std::move(*reply.value);
+        transloadTransactions.set(std::move(*reply.value));
         isTransactionsEmpty = empty;
     }
-    isLoadingTransactions = false;
     if (reply.error)
         std::rethrow_exception(reply.error);
 }
@@ -369,10 +357,9 @@ QCoro::Task<void> InboundTransloadController::onSearchChangedTransaction(QString
 void InboundTransloadController::resetForSignOut()
 {
     // Replies of loads started for the previous operator are dropped.
-    ++m_inboundGeneration;
-    ++m_bookingGeneration;
-    ++m_outboundGeneration;
-    ++m_transactionGeneration;
+    for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
+                                                               &outboundEquipment, &transloadTransactions})
+        load->drop();
     for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
                           &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
         timer->stop();
@@ -381,22 +368,18 @@ void InboundTransloadController::resetForSignOut()
 
     palletPicturePath = QString();
     packagingPicturePath = QString();
-    outboundEquipment = OutboundEquipementModel{};
+    outboundEquipment.set(OutboundEquipementModel{});
     palletInventory = MaterialInventory{};
     bagInventory = MaterialInventory{};
-    inboundEquipment = AllInbound{};
-    isLoadingInbound = false;
+    inboundEquipment.set(AllInbound{});
     isLoadingTransloadOrders = false;
     bookingNumberSearchField = QString();
     storageNumberSearchField = QString();
     transloadOrders = AllTransloadOrder{};
-    isLoadingOutboundEquipment = false;
     isOutboundEquipmentEmpty = false;
-    transloadBookings = transload_booking::TransloadBooking{};
-    isLoadingBookings = false;
+    transloadBookings.set(transload_booking::TransloadBooking{});
     selectedOutboundEquipment = noOutboundEquipment();
-    transloadTransactions = TransloadTransaction{};
-    isLoadingTransactions = false;
+    transloadTransactions.set(TransloadTransaction{});
     isTransactionsEmpty = false;
     containerSizes = defaultContainerSizes();
     selectedContainerSize = QStringLiteral("20SD");

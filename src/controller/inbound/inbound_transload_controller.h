@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/registry.h"
 #include "model/all_inbound_equipement_model.h"
 #include "model/all_transload_order.h"
@@ -30,10 +31,10 @@ namespace yard {
 // instruction and task-list controllers and the current yard, and never
 // changes them.
 //
-// Each list keeps a generation counter: a load bumps it when it starts, and
-// the reply of a load that another one has since replaced is dropped without
-// touching the list or its busy flag. The current load clears its busy flag
-// in every outcome.
+// The four lists it loads (further inbound equipment, bookings, containers,
+// transactions) are each a Load: a load supersedes the one still running,
+// whose reply is dropped without touching the list or its busy flag; the
+// current load clears its busy flag in every outcome.
 class InboundTransloadController : public Controller
 {
     Q_OBJECT
@@ -55,22 +56,18 @@ public:
 
     QProperty<QString> palletPicturePath;
     QProperty<QString> packagingPicturePath;
-    QProperty<OutboundEquipementModel> outboundEquipment;
+    Load<OutboundEquipementModel> outboundEquipment;
     QProperty<MaterialInventory> palletInventory;
     QProperty<MaterialInventory> bagInventory;
-    QProperty<AllInbound> inboundEquipment;
-    QProperty<bool> isLoadingInbound{false};
+    Load<AllInbound> inboundEquipment;
     QProperty<bool> isLoadingTransloadOrders{false};
     QProperty<QString> bookingNumberSearchField;
     QProperty<QString> storageNumberSearchField;
     QProperty<AllTransloadOrder> transloadOrders;
-    QProperty<bool> isLoadingOutboundEquipment{false};
     QProperty<bool> isOutboundEquipmentEmpty{false};
-    QProperty<transload_booking::TransloadBooking> transloadBookings;
-    QProperty<bool> isLoadingBookings{false};
+    Load<transload_booking::TransloadBooking> transloadBookings;
     QProperty<OutboundEquipementDatum> selectedOutboundEquipment{noOutboundEquipment()};
-    QProperty<TransloadTransaction> transloadTransactions;
-    QProperty<bool> isLoadingTransactions{false};
+    Load<TransloadTransaction> transloadTransactions;
     QProperty<bool> isTransactionsEmpty{false};
     QProperty<QStringList> containerSizes{defaultContainerSizes()};
     QProperty<QString> selectedContainerSize{QStringLiteral("20SD")};
@@ -134,10 +131,6 @@ private:
     // The equipment number the operator opened the instruction from.
     static QString currentEquipmentNumber();
 
-    quint64 m_inboundGeneration = 0;
-    quint64 m_bookingGeneration = 0;
-    quint64 m_outboundGeneration = 0;
-    quint64 m_transactionGeneration = 0;
     QString m_outboundSearchText;
     QString m_transactionSearchText;
     // Temporary-storage transfers

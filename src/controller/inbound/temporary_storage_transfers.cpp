@@ -51,7 +51,7 @@ boost::json::value idList(const QStringList &ids)
 void finishTransfer(quint64 origin)
 {
     SidebarController::to().popScreen(origin);
-    launch(TaskListController::to().getJobsTemporaryStorage(), QStringLiteral("temporary-storage reload"));
+    launch(TaskListController::to().temporaryStorage.loadFirst(), QStringLiteral("temporary-storage reload"));
 }
 
 } // namespace

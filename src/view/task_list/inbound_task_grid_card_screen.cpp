@@ -84,15 +84,7 @@ InboundTaskGridCardScreen::InboundTaskGridCardScreen(QWidget *parent)
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("inboundTaskGridCardScreen"));
-    showList<TaskListController, InboundTaskModel>(
-        {&TaskListController::inboundTaskModel,
-         &TaskListController::isLoadingInbound,
-         &TaskListController::isInboundSearched,
-         &TaskListController::noMoreInbound,
-         &TaskListController::inboundFailure,
-         &TaskListController::getJobsInbound,
-         &TaskListController::getMoreJobsInbound},
-        &buildCard, &openRow);
+    showList(TaskListController::to().inbound, &buildCard, &openRow);
 }
 
 } // namespace yard

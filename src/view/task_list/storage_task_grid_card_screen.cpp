@@ -55,15 +55,7 @@ StorageTaskGridCardScreen::StorageTaskGridCardScreen(QWidget *parent)
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("storageTaskGridCardScreen"));
-    showList<TaskListController, StorageModel>(
-        {&TaskListController::storageTaskModel,
-         &TaskListController::isLoadingStorage,
-         &TaskListController::isStorageSearched,
-         &TaskListController::noMoreStorage,
-         &TaskListController::storageFailure,
-         &TaskListController::getJobsStorage,
-         &TaskListController::getMoreJobsStorage},
-        &buildCard, &openRow);
+    showList(TaskListController::to().storage, &buildCard, &openRow);
 }
 
 } // namespace yard

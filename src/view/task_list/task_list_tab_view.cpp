@@ -40,9 +40,9 @@ void TabController::setIndex(int index)
 
 namespace {
 
-void reload(QCoro::Task<void> (TaskListController::*load)(), const char *what)
+void reload(PagedListCore &list, const char *what)
 {
-    auto task = (TaskListController::to().*load)();
+    auto task = list.loadFirst();
     launch(awaitQuietly(std::move(task), QString::fromLatin1(what)), QString::fromLatin1(what));
 }
 
@@ -66,18 +66,18 @@ TaskListTabView::TaskListTabView(TabController *tabController, QWidget *parent)
     setObjectName(QStringLiteral("taskListTabView"));
     auto &tasks = TaskListController::to();
 
-    m_inboundText = new TextController(tasks.inboundSearchField.value(), this);
-    m_temporaryEquipmentText = new TextController(tasks.temporaryEquipmentSearchField.value(), this);
+    m_inboundText = new TextController(tasks.inbound.search.value(), this);
+    m_temporaryEquipmentText = new TextController(tasks.temporaryStorage.search.value(), this);
     m_temporaryLotText = new TextController(tasks.temporaryLotSearchField.value(), this);
-    m_inboundWatch = tasks.inboundSearchField.addNotifier(
-        [this] { m_inboundText->setText(TaskListController::to().inboundSearchField.value()); });
-    m_temporaryEquipmentWatch = tasks.temporaryEquipmentSearchField.addNotifier([this] {
-        m_temporaryEquipmentText->setText(TaskListController::to().temporaryEquipmentSearchField.value());
+    m_inboundWatch = tasks.inbound.search.addNotifier(
+        [this] { m_inboundText->setText(TaskListController::to().inbound.search.value()); });
+    m_temporaryEquipmentWatch = tasks.temporaryStorage.search.addNotifier([this] {
+        m_temporaryEquipmentText->setText(TaskListController::to().temporaryStorage.search.value());
     });
     m_temporaryLotWatch = tasks.temporaryLotSearchField.addNotifier(
         [this] { m_temporaryLotText->setText(TaskListController::to().temporaryLotSearchField.value()); });
-    m_storageWatch = tasks.storageSearchField.addNotifier([this] {
-        const QString text = TaskListController::to().storageSearchField.value();
+    m_storageWatch = tasks.storage.search.addNotifier([this] {
+        const QString text = TaskListController::to().storage.search.value();
         if (m_storageEdit && m_storageEdit->text() != text)
             m_storageEdit->setText(text);
     });
@@ -169,12 +169,12 @@ QWidget *TaskListTabView::inboundSide()
     options.controller = m_inboundText;
     options.onChanged = [](const QString &text) {
         auto &tasks = TaskListController::to();
-        if (tasks.inboundSearchField.value() == text)
+        if (tasks.inbound.search.value() == text)
             return; // the controller's own change, shown in the box
-        tasks.inboundSearchField = text;
-        tasks.onSearchChangedInbound(text);
+        tasks.inbound.search = text;
+        tasks.inbound.searchChanged(text);
     };
-    options.onSearch = [] { reload(&TaskListController::getJobsInbound, "Inbound search"); };
+    options.onSearch = [] { reload(TaskListController::to().inbound, "Inbound search"); };
     auto *field = new BasicSearchField(std::move(options));
     field->setObjectName(QStringLiteral("inboundSearch"));
     return field;
@@ -199,14 +199,14 @@ QWidget *TaskListTabView::locationSearchStorage()
     edit->setFont(theme::font(15));
     edit->setStyleSheet(QStringLiteral("QLineEdit#storageSearchInput { border: none; background: transparent;"
                                        " padding: 0; font-size: 15px; min-height: 0; }"));
-    edit->setText(tasks.storageSearchField.value());
+    edit->setText(tasks.storage.search.value());
     edit->setPlaceholderText(tasks.storageFilter.value());
     // Only the operator's edits search; the controller's own changes (a
     // filter choice clears the text) just show.
     connect(edit, &QLineEdit::textEdited, this, [](const QString &text) {
         auto &tasks = TaskListController::to();
-        tasks.storageSearchField = text;
-        tasks.onSearchChangedStorage(text);
+        tasks.storage.search = text;
+        tasks.storage.searchChanged(text);
     });
     boxLayout->addWidget(edit, 1);
     m_storageEdit = edit;
@@ -223,8 +223,8 @@ QWidget *TaskListTabView::locationSearchStorage()
         auto &tasks = TaskListController::to();
         const QString filter = combo->itemText(index);
         tasks.storageFilter = filter;
-        tasks.storageSearchField = QString();
-        reload(&TaskListController::getJobsStorage, "Storage filter");
+        tasks.storage.search = QString();
+        reload(TaskListController::to().storage, "Storage filter");
     });
     row->addWidget(dropBox);
     m_storageCombo = combo;
@@ -253,12 +253,12 @@ QWidget *TaskListTabView::temporaryStorageSide()
     auto *row = new QHBoxLayout(side);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto changed = [](const QString &text, QProperty<QString> TaskListController::*field) {
+    auto changed = [](const QString &text, QProperty<QString> &field) {
         auto &tasks = TaskListController::to();
-        if ((tasks.*field).value() == text)
+        if (field.value() == text)
             return;
-        (tasks.*field) = text;
-        tasks.onSearchChangedTemporaryStorage(text);
+        field = text;
+        tasks.temporaryStorage.searchChanged(text);
     };
 
     BasicSearchField::Options equipment;
@@ -266,7 +266,7 @@ QWidget *TaskListTabView::temporaryStorageSide()
     equipment.controller = m_temporaryEquipmentText;
     equipment.showSearchButton = false;
     equipment.onChanged = [changed](const QString &text) {
-        changed(text, &TaskListController::temporaryEquipmentSearchField);
+        changed(text, TaskListController::to().temporaryStorage.search);
     };
     auto *equipmentField = new BasicSearchField(std::move(equipment));
     equipmentField->setObjectName(QStringLiteral("temporaryEquipmentSearch"));
@@ -276,8 +276,8 @@ QWidget *TaskListTabView::temporaryStorageSide()
     lot.hintText = QStringLiteral("Lot #");
     lot.controller = m_temporaryLotText;
     lot.width = 150;
-    lot.onChanged = [changed](const QString &text) { changed(text, &TaskListController::temporaryLotSearchField); };
-    lot.onSearch = [] { reload(&TaskListController::getJobsTemporaryStorage, "Temporary storage search"); };
+    lot.onChanged = [changed](const QString &text) { changed(text, TaskListController::to().temporaryLotSearchField); };
+    lot.onSearch = [] { reload(TaskListController::to().temporaryStorage, "Temporary storage search"); };
     auto *lotField = new BasicSearchField(std::move(lot));
     lotField->setObjectName(QStringLiteral("temporaryLotSearch"));
     row->addWidget(lotField);

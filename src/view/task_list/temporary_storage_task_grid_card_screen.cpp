@@ -86,15 +86,7 @@ TemporaryStorageTaskGridCardScreen::TemporaryStorageTaskGridCardScreen(QWidget *
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("temporaryStorageTaskGridCardScreen"));
-    showList<TaskListController, TemporaryStorage>(
-        {&TaskListController::temporaryStorageModel,
-         &TaskListController::isLoadingTemporaryStorage,
-         &TaskListController::isTemporaryStorageSearched,
-         &TaskListController::noMoreTemporaryStorage,
-         &TaskListController::temporaryStorageFailure,
-         &TaskListController::getJobsTemporaryStorage,
-         &TaskListController::getMoreJobsTemporaryStorage},
-        &buildCard, &openRow, /*centreSearchedEmpty=*/true);
+    showList(TaskListController::to().temporaryStorage, &buildCard, &openRow, /*centreSearchedEmpty=*/true);
 }
 
 } // namespace yard

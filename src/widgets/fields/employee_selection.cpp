@@ -310,7 +310,7 @@ EmployeeSelectionDialog::EmployeeSelectionDialog(bool isSingleSelection, QWidget
     column->addWidget(confirm);
 
     auto redraw = [this] { rebuild(); };
-    m_notifiers.push_back(controller.isCrewLoading.addNotifier(redraw));
+    connect(&controller.crewList, &LoadState::busyChanged, this, redraw);
     m_notifiers.push_back(controller.noEmployeeFound.addNotifier(redraw));
     m_notifiers.push_back(controller.availableEmployees.addNotifier(redraw));
     m_notifiers.push_back(controller.selectedEmployees.addNotifier(redraw));
@@ -346,7 +346,7 @@ void EmployeeSelectionDialog::rebuild()
 {
     const InspectionController &controller = InspectionController::to();
     clearLayoutLater(m_flow);
-    if (controller.isCrewLoading.value()) {
+    if (controller.crewList.isBusy()) {
         m_status->setText(QString::fromLatin1(kLoadingText));
         m_status->show();
     } else if (controller.noEmployeeFound.value()) {

@@ -25,7 +25,7 @@ constexpr int kShadow = 3; // room around a card's box for its shadow
 QCoro::Task<void> awaitQuietly(QCoro::Task<void> load, QString what)
 {
     try {
-        co_await load;
+        co_await std::move(load);
     } catch (const std::exception &error) {
         qWarning().noquote() << what << "failed:" << error.what();
     } catch (...) {
@@ -202,10 +202,19 @@ TaskGridPage::TaskGridPage(QWidget *parent)
     connect(&m_redraw, &QTimer::timeout, this, &TaskGridPage::redraw);
 }
 
-void TaskGridPage::setSource(Source source)
+void TaskGridPage::bindList(PagedListCore *list, std::function<QWidget *(int)> buildCard, bool centreSearchedEmpty)
 {
-    m_source = std::move(source);
-    if (m_source.centreSearchedEmpty) {
+    m_source = list;
+    m_buildCard = std::move(buildCard);
+    connect(list, &LoadState::changed, this, [this] {
+        ++m_rowsVersion;
+        scheduleRedraw();
+    });
+    connect(list, &PagedListCore::rowsAppended, this, &TaskGridPage::scheduleRedraw);
+    connect(list, &LoadState::busyChanged, this, &TaskGridPage::scheduleRedraw);
+    connect(list, &PagedListCore::searchedChanged, this, &TaskGridPage::scheduleRedraw);
+    connect(list, &LoadState::failed, this, &TaskGridPage::scheduleRedraw);
+    if (centreSearchedEmpty) {
         // The temporary-storage page centres the animation on the page; the
         // others show it at the top.
     } else if (auto *column = qobject_cast<QVBoxLayout *>(m_searchedEmpty->layout())) {
@@ -266,28 +275,28 @@ QWidget *TaskGridPage::emptyBox(QWidget *content)
 void TaskGridPage::redraw()
 {
     m_redraw.stop();
-    if (!m_source.rowCount)
+    if (!m_source)
         return;
-    const int rows = m_source.rowCount();
-    if (m_source.searched() && rows == 0) {
+    const int rows = m_source->rowCount();
+    if (m_source->isSearched() && rows == 0) {
         m_stack->setCurrentWidget(m_searchedEmpty);
         if (m_state != QLatin1String("searchedEmpty")) {
             m_list->setItems({});
             m_grid = nullptr;
         }
         m_state = QStringLiteral("searchedEmpty");
-        m_builtModel = nullptr;
+        m_builtVersion = 0;
         m_builtRows = 0;
         return;
     }
     m_stack->setCurrentWidget(m_list);
-    m_list->setHasMore(!m_source.noMore());
+    m_list->setHasMore(!m_source->atEnd());
     // The footer belongs under cards; the empty and failed views stand alone.
     m_list->footer()->setVisible(rows > 0);
 
     // A first-page load empties the list before it asks; a next-page load
     // keeps the rows, so the cards already loaded stay on the page.
-    if (m_source.busy() && rows == 0) {
+    if (m_source->isBusy() && rows == 0) {
         if (m_state != QLatin1String("placeholders")) {
             QList<QWidget *> placeholders;
             for (int i = 0; i < kPlaceholderCards; ++i)
@@ -295,28 +304,28 @@ void TaskGridPage::redraw()
             showCards(placeholders, false);
         }
         m_state = QStringLiteral("placeholders");
-        m_builtModel = nullptr;
+        m_builtVersion = 0;
         m_builtRows = 0;
         return;
     }
 
     if (rows > 0) {
-        const void *model = m_source.modelIdentity();
-        const bool append = m_state == QLatin1String("cards") && model == m_builtModel && rows >= m_builtRows;
+        const bool append =
+            m_state == QLatin1String("cards") && m_rowsVersion == m_builtVersion && rows >= m_builtRows;
         const int from = append ? m_builtRows : 0;
         QList<QWidget *> built;
         built.reserve(rows - from);
         for (int i = from; i < rows; ++i)
-            built.append(m_source.buildCard(i));
+            built.append(m_buildCard(i));
         if (!append || from < rows)
             showCards(built, append);
         m_state = QStringLiteral("cards");
-        m_builtModel = model;
+        m_builtVersion = m_rowsVersion;
         m_builtRows = rows;
         return;
     }
 
-    const QString failure = m_source.failure();
+    const QString failure = m_source->failure();
     const QString state = failure.isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     if (state != m_state) {
         QWidget *content = nullptr;
@@ -338,7 +347,7 @@ void TaskGridPage::redraw()
         message->setText(failure + QStringLiteral("\nPull down to try again."));
     }
     m_state = state;
-    m_builtModel = nullptr;
+    m_builtVersion = 0;
     m_builtRows = 0;
 }
 
@@ -347,23 +356,27 @@ QCoro::Task<void> TaskGridPage::_onRefresh()
     QPointer<TaskGridPage> self(this);
     // A failure has been shown to the operator already; the indicator ends
     // in every outcome and the page shows the failure.
-    auto load = awaitQuietly(m_source.firstPage(), QStringLiteral("Task list refresh"));
-    co_await load;
-    if (!self)
+    if (!m_source)
+        co_return;
+    auto load = awaitQuietly(m_source->loadFirst(), QStringLiteral("Task list refresh"));
+    co_await std::move(load);
+    if (!self || !m_source)
         co_return;
     // Paging may start again, also after the list had reached its end.
-    m_list->setHasMore(!m_source.noMore());
+    m_list->setHasMore(!m_source->atEnd());
     redraw();
 }
 
 QCoro::Task<void> TaskGridPage::_onLoading()
 {
     QPointer<TaskGridPage> self(this);
-    auto load = awaitQuietly(m_source.nextPage(), QStringLiteral("Task list next page"));
-    co_await load;
-    if (!self)
+    if (!m_source)
         co_return;
-    m_list->setHasMore(!m_source.noMore());
+    auto load = awaitQuietly(m_source->loadMore(), QStringLiteral("Task list next page"));
+    co_await std::move(load);
+    if (!self || !m_source)
+        co_return;
+    m_list->setHasMore(!m_source->atEnd());
     redraw();
 }
 

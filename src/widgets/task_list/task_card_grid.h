@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controller/paged_list.h"
+
 #include <QLayout>
 #include <QPointer>
-#include <QProperty>
-#include <QPropertyNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,8 +11,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
-#include <optional>
 
 class QStackedLayout;
 class QLabel;
@@ -73,11 +71,9 @@ private:
     bool m_pressed = false;
 };
 
-// One tab page of task cards over one list of TaskListController: a
-// pull-to-refresh grid of cards that pages at its end. The page keeps no
-// rows of its own; the subclass tells it what the controller holds and
-// builds the cards, and calls scheduleRedraw() when an observed value
-// changes.
+// One tab page of task cards over one paged list: a pull-to-refresh grid of
+// cards that pages at its end. The page keeps no rows of its own; it reads
+// the list, builds a card per row, and redraws when the list changes.
 class TaskGridPage : public QWidget
 {
     Q_OBJECT
@@ -96,87 +92,42 @@ public:
     void redraw();
 
 protected:
-    struct Source
-    {
-        std::function<int()> rowCount;
-        std::function<const void *()> modelIdentity; // changes when the list's model is replaced
-        std::function<bool()> busy;
-        std::function<bool()> searched;
-        std::function<bool()> noMore;
-        std::function<QString()> failure;
-        std::function<QWidget *(int)> buildCard;      // a card for row i, tappable
-        std::function<QCoro::Task<void>()> firstPage; // the controller's first-page load
-        std::function<QCoro::Task<void>()> nextPage;  // the controller's next-page load
-        bool centreSearchedEmpty = false;
-    };
-    void setSource(Source source);
-    void scheduleRedraw();
-
-    // Where one list lives in its controller `C`: the rows (a model with a
-    // `data` vector), the state the page shows and the two loads. The page
-    // looks the controller up (C::to()) each time it reads them.
-    template <typename C, typename Model>
-    struct ListMembers
-    {
-        QProperty<std::shared_ptr<Model>> C::*model;
-        QProperty<bool> C::*busy;
-        QProperty<bool> C::*searched;
-        bool C::*noMore;
-        QProperty<QString> C::*failure;
-        QCoro::Task<void> (C::*firstPage)();
-        QCoro::Task<void> (C::*nextPage)();
-    };
-
     // Shows the rows of `list`, a card per row from `buildCard` that runs
-    // `openRow` for its row when tapped, and redraws when the rows, the busy
-    // or searched flag or the failure change.
-    template <typename C, typename Model, typename Row>
-    void showList(const ListMembers<C, Model> &list, QWidget *(*buildCard)(const Row &, std::function<void()>),
+    // `openRow` for its row when tapped.
+    template <typename Model, typename Row>
+    void showList(PagedList<Model> &list, QWidget *(*buildCard)(const Row &, std::function<void()>),
                   void (*openRow)(const Row &), bool centreSearchedEmpty = false)
     {
-        const auto model = [m = list.model] { return (C::to().*m).value(); };
-        Source source;
-        source.rowCount = [model] {
-            const auto rows = model();
-            return rows ? int(rows->data.size()) : 0;
-        };
-        source.modelIdentity = [model]() -> const void * { return model().get(); };
-        source.busy = [m = list.busy] { return (C::to().*m).value(); };
-        source.searched = [m = list.searched] { return (C::to().*m).value(); };
-        source.noMore = [m = list.noMore] { return C::to().*m; };
-        source.failure = [m = list.failure] { return (C::to().*m).value(); };
-        source.buildCard = [model, buildCard, openRow](int i) {
-            const auto rows = model();
-            return buildCard(rows->data[std::size_t(i)], [rows, i, openRow] { openRow(rows->data[std::size_t(i)]); });
-        };
-        source.firstPage = [m = list.firstPage] { return (C::to().*m)(); };
-        source.nextPage = [m = list.nextPage] { return (C::to().*m)(); };
-        source.centreSearchedEmpty = centreSearchedEmpty;
-        C &controller = C::to();
-        m_watchModel = (controller.*list.model).addNotifier([this] { scheduleRedraw(); });
-        m_watchBusy = (controller.*list.busy).addNotifier([this] { scheduleRedraw(); });
-        m_watchSearched = (controller.*list.searched).addNotifier([this] { scheduleRedraw(); });
-        m_watchFailure = (controller.*list.failure).addNotifier([this] { scheduleRedraw(); });
-        setSource(std::move(source));
+        PagedList<Model> *rows = &list;
+        bindList(&list, [rows, buildCard, openRow](int i) {
+            const Row row = rows->rows()[std::size_t(i)];
+            return buildCard(row, [row, openRow] { openRow(row); });
+        }, centreSearchedEmpty);
     }
 
 private:
+    // Follows `list`; `buildCard` gives the card of row i (tappable).
+    void bindList(PagedListCore *list, std::function<QWidget *(int)> buildCard, bool centreSearchedEmpty);
+    void scheduleRedraw();
     QCoro::Task<void> _onRefresh();
     QCoro::Task<void> _onLoading();
     void showCards(QList<QWidget *> cards, bool append);
     QWidget *emptyBox(QWidget *content);
 
-    Source m_source;
+    QPointer<PagedListCore> m_source;
+    std::function<QWidget *(int)> m_buildCard;
     QStackedLayout *m_stack = nullptr;
     RefreshableList *m_list = nullptr;
     QWidget *m_searchedEmpty = nullptr;
     QPointer<QWidget> m_grid;
     CardFlowLayout *m_gridLayout = nullptr;
-    const void *m_builtModel = nullptr;
+    // Counts replacements of the list's rows: cards are appended only to
+    // the rows they were built from.
+    quint64 m_rowsVersion = 0;
+    quint64 m_builtVersion = 0;
     int m_builtRows = 0;
     QString m_state;
     QTimer m_redraw;
-    std::optional<QPropertyNotifier> m_watchModel, m_watchBusy, m_watchSearched, m_watchFailure;
 };
 
 } // namespace yard

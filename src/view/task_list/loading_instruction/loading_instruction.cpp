@@ -121,12 +121,13 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new RightSideContainer(body, this));
 
-    m_watches[0] = controller.loadingInstructionModel.addNotifier([this] { redrawInstructions(); });
-    m_watches[1] = controller.isLoadingInstructions.addNotifier([this] { redrawInstructions(); });
-    m_watches[2] = controller.selectedLoadingInstruction.addNotifier([this] { redrawInstructions(); });
-    m_watches[3] = controller.bookingModel.addNotifier([this] { redrawBookings(); });
-    m_watches[4] = controller.isLoadingBookings.addNotifier([this] { redrawBookings(); });
-    m_watches[5] = controller.selectedBooking.addNotifier([this] { redrawBookings(); });
+    connect(&controller.loadingInstructionModel, &LoadState::changed, this, &LoadingInstruction::redrawInstructions);
+    connect(&controller.loadingInstructionModel, &LoadState::busyChanged, this,
+            &LoadingInstruction::redrawInstructions);
+    m_watches[0] = controller.selectedLoadingInstruction.addNotifier([this] { redrawInstructions(); });
+    connect(&controller.bookingModel, &LoadState::changed, this, &LoadingInstruction::redrawBookings);
+    connect(&controller.bookingModel, &LoadState::busyChanged, this, &LoadingInstruction::redrawBookings);
+    m_watches[1] = controller.selectedBooking.addNotifier([this] { redrawBookings(); });
     redrawInstructions();
     redrawBookings();
 }
@@ -135,14 +136,14 @@ void LoadingInstruction::redrawInstructions()
 {
     const auto &controller = LoadingInstructionController::to();
     m_instructions->setItems(controller.loadingInstructionModel.value().data);
-    m_instructions->setLoading(controller.isLoadingInstructions.value());
+    m_instructions->setLoading(controller.loadingInstructionModel.isBusy());
 }
 
 void LoadingInstruction::redrawBookings()
 {
     const auto &controller = LoadingInstructionController::to();
     m_bookings->setItems(controller.bookingModel.value().data);
-    m_bookings->setLoading(controller.isLoadingBookings.value());
+    m_bookings->setLoading(controller.bookingModel.isBusy());
     m_bookingColumn->setVisible(m_showBookings);
 }
 
@@ -178,7 +179,7 @@ QCoro::Task<void> LoadingInstruction::proceed()
     // While the instruction's bookings load, the selected booking may still
     // be one of another instruction (also for an into-storage one, which
     // shows no bookings): nothing goes on until they are in.
-    if (controller.isLoadingBookings.value()) {
+    if (controller.bookingModel.isBusy()) {
         showErrorSnackBar(QString::fromLatin1(kBookingsLoadingText));
         co_return;
     }

@@ -68,7 +68,7 @@ private:
     NetworkContentListView<LoadingInstructionDatum> *m_instructions = nullptr;
     NetworkContentListView<Bookings> *m_bookings = nullptr;
     QWidget *m_bookingColumn = nullptr;
-    QPropertyNotifier m_watches[6];
+    QPropertyNotifier m_watches[2];
 };
 
 // Opens the loading-instruction screen for a task card: sets the source

@@ -63,8 +63,8 @@ BookingListWidget::BookingListWidget(QString transloadOrderId, TransloadBookingD
                    QStringLiteral("bookingSearchField"));
     addCardFlow();
 
-    m_listNotifier = controller.transloadBookings.addNotifier([this] { rebuild(); });
-    m_busyNotifier = controller.isLoadingBookings.addNotifier([this] { rebuild(); });
+    connect(&controller.transloadBookings, &LoadState::changed, this, &BookingListWidget::rebuild);
+    connect(&controller.transloadBookings, &LoadState::busyChanged, this, &BookingListWidget::rebuild);
     rebuild();
 }
 
@@ -78,7 +78,7 @@ void BookingListWidget::rebuild()
 {
     const InboundTransloadController &controller = InboundTransloadController::to();
     const bool empty = controller.transloadBookings.value().data.empty();
-    rebuildCards(controller.isLoadingBookings.value(), empty, [&] {
+    rebuildCards(controller.transloadBookings.isBusy(), empty, [&] {
         const QString selectedId = m_selected.id.value_or(QString());
         for (const TransloadBookingDatum &booking : controller.transloadBookings.value().data) {
             const bool selected = !selectedId.isEmpty() && booking.id.value_or(QString()) == selectedId;

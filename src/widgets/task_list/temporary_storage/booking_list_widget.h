@@ -3,7 +3,6 @@
 #include "model/transload_booking.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 
-#include <QPropertyNotifier>
 
 #include <functional>
 
@@ -30,8 +29,6 @@ private:
     QString m_transloadOrderId;
     TransloadBookingDatum m_selected;
     SelectCallback m_onSelected;
-    QPropertyNotifier m_listNotifier;
-    QPropertyNotifier m_busyNotifier;
 };
 
 // One booking card, 310 wide; green with a green border when selected.

@@ -104,8 +104,8 @@ ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContain
                    QStringLiteral("containerSearchField"));
     addCardFlow();
 
-    m_listNotifier = controller.outboundEquipment.addNotifier([this] { rebuild(); });
-    m_busyNotifier = controller.isLoadingOutboundEquipment.addNotifier([this] { rebuild(); });
+    connect(&controller.outboundEquipment, &LoadState::changed, this, &ContainerListWidget::rebuild);
+    connect(&controller.outboundEquipment, &LoadState::busyChanged, this, &ContainerListWidget::rebuild);
     rebuild();
 }
 
@@ -119,7 +119,7 @@ void ContainerListWidget::rebuild()
 {
     const InboundTransloadController &controller = InboundTransloadController::to();
     const bool empty = controller.outboundEquipment.value().data.empty();
-    rebuildCards(controller.isLoadingOutboundEquipment.value(), empty, [&] {
+    rebuildCards(controller.outboundEquipment.isBusy(), empty, [&] {
         const QString selectedId = m_selected.equipmentId.value_or(QString());
         for (const OutboundEquipementDatum &container : controller.outboundEquipment.value().data) {
             const bool selected = !selectedId.isEmpty() && container.equipmentId.value_or(QString()) == selectedId;

@@ -4,7 +4,6 @@
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 
 #include <QColor>
-#include <QPropertyNotifier>
 
 #include <functional>
 
@@ -35,8 +34,6 @@ private:
     OutboundEquipementDatum m_selected;
     TapCallback m_onTapped;
     QWidget *m_add = nullptr;
-    QPropertyNotifier m_listNotifier;
-    QPropertyNotifier m_busyNotifier;
 };
 
 // One container card, 310 wide; green with a green border when selected.

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "controller/paged_list_core.h"
+#include "utils/settle.h"
+
+#include <QPointer>
+
+#include <iterator>
+#include <utility>
+
+namespace yard {
+
+// A paged, searchable list of `Model` (a reply with a `data` vector of
+// rows): PagedListCore with the records and the two loads. `fetch` asks the
+// back end for one page; it builds the request from what the owner holds at
+// the time it is called.
+template <typename Model>
+class PagedList : public PagedListCore
+{
+public:
+    using Row = typename decltype(Model::data)::value_type;
+    using Fetch = std::function<QCoro::Task<Model>(int page)>;
+
+    PagedList(PagedListOptions options, Fetch fetch)
+        : PagedListCore(std::move(options))
+        , m_fetch(std::move(fetch))
+    {
+    }
+
+    const Model &model() const { return m_model; }
+    const auto &rows() const { return m_model.data; }
+    int rowCount() const override { return int(m_model.data.size()); }
+    // Replaces the records (a first page, or a list built elsewhere).
+    void setModel(Model model)
+    {
+        m_model = std::move(model);
+        Q_EMIT changed();
+    }
+
+    // The first-page load. A failure (already shown to the operator) passes
+    // on to the caller.
+    QCoro::Task<void> loadFirst() override
+    {
+        QPointer<PagedListCore> self(this);
+        Ticket load = begin();
+        setPage(1);
+        setModel(Model{});
+
+        auto call = settle(m_fetch(1));
+        Settled<Model> settled = co_await std::move(call);
+        // A newer first-page load (or a reset) took the list over.
+        if (!self || !load.current())
+            co_return;
+        if (settled.error)
+            firstPageFailed(settled.error);
+        const std::size_t count = settled.value->data.size();
+        if (count > 0)
+            setModel(std::move(*settled.value));
+        setAtEnd(count < std::size_t(options().perPage));
+        // The ticket clears the busy flag after the rows changed.
+    }
+
+    // The next-page load: nothing while the list is busy or at its end. A
+    // failed page is asked for again next time.
+    QCoro::Task<void> loadMore() override
+    {
+        QPointer<PagedListCore> self(this);
+        if (atEnd() || isBusy())
+            co_return;
+        const int page = this->page() + 1;
+        Ticket load = join();
+
+        auto call = settle(m_fetch(page));
+        Settled<Model> settled = co_await std::move(call);
+        if (!self || !load.current())
+            co_return;
+        if (settled.error) {
+            nextPageFailed(settled.error);
+            co_return;
+        }
+        setPage(page);
+        auto &reply = settled.value->data;
+        const int first = rowCount();
+        const int count = int(reply.size());
+        m_model.data.insert(m_model.data.end(), std::make_move_iterator(reply.begin()),
+                            std::make_move_iterator(reply.end()));
+        if (count < options().perPage)
+            setAtEnd(true);
+        Q_EMIT rowsAppended(first, count);
+    }
+
+protected:
+    void clearRows() override { setModel(Model{}); }
+
+private:
+    Fetch m_fetch;
+    Model m_model;
+};
+
+} // namespace yard

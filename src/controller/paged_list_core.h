@@ -1,0 +1,105 @@
+#pragma once
+
+#include "controller/load_state.h"
+
+#include <QProperty>
+#include <QString>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+
+namespace yard {
+
+// How one paged list pages, searches and reports.
+struct PagedListOptions
+{
+    QString name;       // for logs: "inbound tasks"
+    QString path;       // the endpoint named in the failure popup
+    int perPage = 21;   // a shorter page is the last one
+    // How long a search change waits before it reloads, read at each change.
+    std::function<int()> searchDelayMs = [] { return 0; };
+    // A failed next page is passed on to the caller, or else logged after
+    // `moreFailureLog`.
+    bool passMoreFailureOn = false;
+    QString moreFailureLog;
+};
+
+// The untyped part of a paged, searchable list: the page read last, the end
+// of the list, the search text with its timer and the searched flag, and
+// (from LoadState) the busy flag, the failure text and the generation.
+// PagedList<Model> adds the records and the loads.
+//
+// A first-page load empties the list at once, supersedes every load of the
+// list still running and fills the list from page 1; a next-page load
+// appends the page it asked for and counts it as read only when it arrives.
+// A search change (the search text already holds it): an emptied text
+// reloads at once; a change whose text has kMinSearchLength characters or
+// more reloads page 1 when the search timer fires, then sets the searched
+// flag. A later change stops the steps of an earlier one.
+class PagedListCore : public LoadState
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinSearchLength = 3;
+
+    explicit PagedListCore(PagedListOptions options);
+
+    const PagedListOptions &options() const { return m_options; }
+    // The page read last (1 after a first-page load).
+    int page() const { return m_page; }
+    // Whether the last page read was short: nothing more to ask for.
+    bool atEnd() const { return m_atEnd; }
+    void setAtEnd(bool atEnd) { m_atEnd = atEnd; }
+    // Whether the rows shown are the answer to a search of the timer.
+    bool isSearched() const { return m_searched; }
+    void setSearched(bool searched);
+    virtual int rowCount() const = 0;
+
+    // The operator's search text.
+    QProperty<QString> search;
+    QTimer &searchTimer() { return m_searchTimer; }
+
+    // The first page, and the page after the last one read.
+    virtual QCoro::Task<void> loadFirst() = 0;
+    virtual QCoro::Task<void> loadMore() = 0;
+    // A change of the search text; `text` is the text that changed (the
+    // search text, or another filter of the same list).
+    void searchChanged(QString text);
+
+    // Forgets the rows, the page, the end, the search and its timer, the
+    // failure; loads still running are dropped when they answer.
+    void reset();
+
+Q_SIGNALS:
+    // Rows [first, first + count) were added at the end.
+    void rowsAppended(int first, int count);
+    void searchedChanged(bool searched);
+
+protected:
+    virtual void clearRows() = 0;
+    void setPage(int page) { m_page = page; }
+    // What a first-page load does with a failure: stores its text, tells
+    // the operator unless someone did, and passes it on.
+    [[noreturn]] void firstPageFailed(std::exception_ptr failure);
+    // What a next-page load does with a failure: passes it on or logs it.
+    void nextPageFailed(std::exception_ptr failure);
+
+private:
+    QCoro::Task<void> searchChangedTask(QString text, quint64 change);
+    QCoro::Task<void> searchTimerFired(quint64 change);
+
+    PagedListOptions m_options;
+    int m_page = 1;
+    bool m_atEnd = false;
+    bool m_searched = false;
+    QTimer m_searchTimer;
+    // Bumped by each search change: an older change's steps stop.
+    quint64 m_searchChange = 0;
+    // The text handed in with the change the timer belongs to.
+    QString m_pendingSearch;
+};
+
+} // namespace yard

@@ -1,0 +1,320 @@
+// The paged list and the load state against the fake back end: superseded
+// replies are dropped, the busy flag clears in every outcome, paging stops at
+// a short page, and a search reloads by the character rule after its delay.
+
+#include "app_fixture.h"
+#include "task_list_support.h"
+#include "task_runner.h"
+
+#include "controller/load.h"
+#include "controller/paged_list.h"
+#include "services/task_list_service.h"
+#include "utils/json.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kPath = QString::fromLatin1(TaskListService::kInboundPath);
+constexpr int kPerPage = 3;
+
+QByteArray rows(int first, int count)
+{
+    return pageJson(&inboundRowJson, first, count);
+}
+
+QCoro::Task<InboundTaskModel> fetchRows(boost::json::object body, int page)
+{
+    TaskListService service;
+    auto call = service.getInboundTaskPaginated(std::move(body), page);
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<InboundTaskModel> fail()
+{
+    throw std::runtime_error("the reply could not be handled");
+    co_return InboundTaskModel{};
+}
+
+} // namespace
+
+class TestPagedList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void supersededReplyIsDropped_data();
+    void supersededReplyIsDropped();
+    void busyClearsInEveryOutcome_data();
+    void busyClearsInEveryOutcome();
+    void busyNeverTouchesADestroyedList();
+    void pagingStopsAtAShortPage();
+    void searchFollowsTheCharacterRule_data();
+    void searchFollowsTheCharacterRule();
+    void laterSearchChangeStopsAnEarlierOne();
+    void watchTicketLeavesTheBusyFlagAlone();
+
+private:
+    PagedList<InboundTaskModel> &list() { return *m_list; }
+    QStringList sentSearches() const;
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<PagedList<InboundTaskModel>> m_list;
+    int m_delayMs = 0;
+    bool m_throw = false;
+};
+
+void TestPagedList::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    m_delayMs = 0;
+    m_throw = false;
+    PagedListOptions options;
+    options.name = QStringLiteral("test rows");
+    options.path = kPath;
+    options.perPage = kPerPage;
+    options.searchDelayMs = [this] { return m_delayMs; };
+    options.moreFailureLog = QStringLiteral("More rows failed: ");
+    m_list = std::make_unique<PagedList<InboundTaskModel>>(std::move(options), [this](int page) {
+        if (m_throw)
+            return fail();
+        boost::json::object body;
+        body["equipmentNumber"] = json::toValue(m_list->search.value());
+        return fetchRows(std::move(body), page);
+    });
+}
+
+void TestPagedList::cleanup()
+{
+    m_list.reset();
+    AppFixture::closeOverlays();
+    m_app.reset();
+}
+
+QStringList TestPagedList::sentSearches() const
+{
+    QStringList sent;
+    for (const RecordedRequest &r : m_app->backend().requests())
+        sent << QString::fromStdString(json::parse(r.body).as_object().at("equipmentNumber").as_string().c_str());
+    return sent;
+}
+
+void TestPagedList::supersededReplyIsDropped_data()
+{
+    QTest::addColumn<int>("olderDelayMs");
+    QTest::addColumn<int>("newerDelayMs");
+    QTest::addRow("older answers last") << 300 << 0;
+    QTest::addRow("older answers first") << 0 << 300;
+}
+
+void TestPagedList::supersededReplyIsDropped()
+{
+    QFETCH(int, olderDelayMs);
+    QFETCH(int, newerDelayMs);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kPath, [&](const RecordedRequest &r) {
+        const bool older = r.body.contains("OLD");
+        CannedReply reply = CannedReply::json(200, older ? rows(1, 3) : rows(500, 2));
+        reply.delayMs = older ? olderDelayMs : newerDelayMs;
+        return reply;
+    });
+    list().search = QStringLiteral("OLD");
+    auto older = list().loadFirst();
+    list().search = QStringLiteral("NEW");
+    auto newer = list().loadFirst();
+    QTRY_COMPARE(backend.requests().size(), 2);
+    if (olderDelayMs < newerDelayMs) {
+        // The older reply is in and dropped: the newer load still owns the flag.
+        QTRY_COMPARE(backend.pendingCount(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(list().isBusy());
+        QCOMPARE(list().rowCount(), 0);
+    }
+    runTask(std::move(newer));
+    runTask(std::move(older));
+    QTRY_COMPARE(backend.pendingCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(list().rowCount(), 2);
+    QCOMPARE(list().rows().front().id, std::optional<QString>(QStringLiteral("eq-500")));
+    QVERIFY(list().atEnd());
+    QVERIFY(!list().isBusy());
+}
+
+void TestPagedList::busyClearsInEveryOutcome_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("throws"); // the load itself fails, not the request
+    QTest::addColumn<QString>("popup");
+    QTest::addRow("rows") << 200 << rows(1, 2) << false << QString();
+    QTest::addRow("refused") << 404 << QByteArray(R"({"success":false})") << false
+                             << QStringLiteral("Failed to load data ") + kPath;
+    QTest::addRow("unreadable") << 200 << QByteArray("<html>gateway</html>") << false
+                                << QStringLiteral("Failed to read data ") + kPath;
+    QTest::addRow("exception") << 200 << QByteArray() << true << QStringLiteral("Failed to load data ") + kPath;
+}
+
+void TestPagedList::busyClearsInEveryOutcome()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, throws);
+    QFETCH(QString, popup);
+    m_throw = throws;
+    m_app->backend().queue("POST", kPath, CannedReply::json(status, body));
+    QSignalSpy busy(&list(), &LoadState::busyChanged);
+    QSignalSpy failed(&list(), &LoadState::failed);
+    bool threw = false;
+    try {
+        runTask(list().loadFirst());
+    } catch (const std::exception &) {
+        threw = true;
+    }
+    QCOMPARE(threw, !popup.isEmpty());
+    QVERIFY(!list().isBusy());
+    QCOMPARE(busy.size(), 2);
+    QCOMPARE(busy.at(0).at(0).toBool(), true);
+    QCOMPARE(busy.at(1).at(0).toBool(), false);
+    QCOMPARE(failed.size(), popup.isEmpty() ? 0 : 1);
+    QCOMPARE(list().failure().isEmpty(), popup.isEmpty());
+    QCOMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
+}
+
+void TestPagedList::busyNeverTouchesADestroyedList()
+{
+    CannedReply slow = CannedReply::json(200, rows(1, 3));
+    slow.delayMs = 200;
+    m_app->backend().queue("POST", kPath, slow);
+    auto load = list().loadFirst();
+    QVERIFY(list().isBusy());
+    m_list.reset();
+    // The load ends after its list: it stores nothing and clears nothing.
+    runTask(std::move(load));
+    QTRY_COMPARE(m_app->backend().pendingCount(), 0);
+}
+
+void TestPagedList::pagingStopsAtAShortPage()
+{
+    FakeBackend &backend = m_app->backend();
+    backend.queue("POST", kPath, CannedReply::json(200, rows(1, 3)));
+    runTask(list().loadFirst());
+    QCOMPARE(list().rowCount(), 3);
+    QCOMPARE(list().page(), 1);
+    QVERIFY(!list().atEnd());
+
+    // A failed page is asked for again.
+    backend.queue("POST", kPath, CannedReply::json(404, R"({"success":false})"));
+    QTest::ignoreMessage(QtWarningMsg, "More rows failed: Failed to load data, status code: 404");
+    runTask(list().loadMore());
+    QCOMPARE(list().page(), 1);
+    QVERIFY(!list().isBusy());
+
+    QSignalSpy appended(&list(), &PagedListCore::rowsAppended);
+    backend.queue("POST", kPath, CannedReply::json(200, rows(10, 2)));
+    runTask(list().loadMore());
+    QCOMPARE(appended.size(), 1);
+    QCOMPARE(appended.at(0).at(0).toInt(), 3);
+    QCOMPARE(appended.at(0).at(1).toInt(), 2);
+    QCOMPARE(list().rowCount(), 5);
+    QCOMPARE(list().page(), 2);
+    QVERIFY(list().atEnd());
+    QCOMPARE(backend.requests().at(1).query.toString(), QStringLiteral("page=2&perPage=21"));
+    QCOMPARE(backend.requests().at(2).query.toString(), QStringLiteral("page=2&perPage=21"));
+
+    // At the end nothing more is asked for.
+    runTask(list().loadMore());
+    QCOMPARE(backend.requests().size(), 3);
+}
+
+void TestPagedList::searchFollowsTheCharacterRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("sent"); // the searches sent, in order
+    QTest::addColumn<bool>("searched");
+    QTest::addRow("emptied: at once") << "" << QStringList{""} << false;
+    QTest::addRow("one character") << "A" << QStringList{} << false;
+    QTest::addRow("two characters") << "AB" << QStringList{} << false;
+    QTest::addRow("three characters: after the delay") << "ABC" << QStringList{"ABC"} << true;
+    QTest::addRow("more") << "ABCD" << QStringList{"ABCD"} << true;
+}
+
+void TestPagedList::searchFollowsTheCharacterRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, searched);
+    m_delayMs = 60000;
+    m_app->backend().on("POST", kPath, CannedReply::json(200, rows(1, 2)));
+    list().search = text;
+    list().searchChanged(text);
+    QTRY_VERIFY(!list().isBusy());
+    // Nothing waits for the delay: the timer is set to it and fired by hand.
+    QTRY_VERIFY(list().searchTimer().isActive());
+    QCOMPARE(list().searchTimer().interval(), m_delayMs);
+    list().searchTimer().start(0);
+    QTRY_VERIFY(!list().searchTimer().isActive());
+    QTRY_VERIFY(!list().isBusy());
+    QTRY_COMPARE(list().isSearched(), searched);
+    QCOMPARE(sentSearches(), sent);
+}
+
+void TestPagedList::laterSearchChangeStopsAnEarlierOne()
+{
+    m_delayMs = 60000;
+    CannedReply slow = CannedReply::json(200, rows(1, 2));
+    slow.delayMs = 200;
+    m_app->backend().queue("POST", kPath, slow);
+    m_app->backend().on("POST", kPath, CannedReply::json(200, rows(1, 2)));
+    // The emptied text reloads at once; the operator types on meanwhile.
+    list().search = QString();
+    list().searchChanged(QString());
+    QVERIFY(list().isBusy());
+    list().search = QStringLiteral("XYZ");
+    list().searchChanged(QStringLiteral("XYZ"));
+    QVERIFY(list().searchTimer().isActive());
+    list().searchTimer().start(0);
+    QTRY_VERIFY(list().isSearched());
+    QTRY_COMPARE(m_app->backend().pendingCount(), 0);
+    QCoreApplication::processEvents();
+    // The first change's reload ended last; its timer never restarted.
+    QVERIFY(!list().searchTimer().isActive());
+    QVERIFY(list().isSearched());
+    QCOMPARE(sentSearches(), (QStringList{"", "XYZ"}));
+}
+
+void TestPagedList::watchTicketLeavesTheBusyFlagAlone()
+{
+    Load<int> load;
+    {
+        auto running = load.begin();
+        {
+            const auto watching = load.watch();
+            QVERIFY(watching.current());
+        }
+        // The watcher ended while the load ran: the flag is the load's.
+        QVERIFY(load.isBusy());
+        const auto watching = load.watch();
+        load.drop();
+        QVERIFY(!watching.current());
+        QVERIFY(!running.current());
+    }
+    QVERIFY(!load.isBusy());
+    {
+        auto first = load.begin();
+        auto second = load.begin();
+        QVERIFY(!first.current());
+    }
+    QVERIFY(!load.isBusy());
+}
+
+QTEST_MAIN(TestPagedList)
+#include "tst_paged_list.moc"
