@@ -4,6 +4,7 @@
 #include "config/session_hooks.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace yard {
@@ -23,8 +24,10 @@ void AuthController::resetForSignOut()
 
 QCoro::Task<bool> AuthController::login()
 {
-    const bool ok = co_await authService.login(userNameField.value(), passwordField.value());
-    if (ok) {
+    QPointer<AuthController> self(this);
+    auto call = authService.login(userNameField.value(), passwordField.value());
+    const bool ok = co_await std::move(call);
+    if (ok && self) {
         userNameField = QString();
         passwordField = QString();
         QTimer::singleShot(homeDelayMs, QCoreApplication::instance(), [] { session_hooks::showHome(); });

@@ -32,7 +32,8 @@ void DeviceController::onClose()
 QCoro::Task<void> DeviceController::fetchDeviceData()
 {
     QPointer<DeviceController> self(this);
-    const QVariantMap info = co_await m_service->getDeviceInfo();
+    auto call = m_service->getDeviceInfo();
+    const QVariantMap info = co_await std::move(call);
     if (!self)
         co_return;
     deviceInfo = info;

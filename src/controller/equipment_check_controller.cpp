@@ -282,18 +282,8 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     if (!seals.isEmpty())
         body["sealNumber"] = json::textListValue(std::vector<QString>(seals.begin(), seals.end()));
 
-    // Emptied before the reloads: a done save has closed the dialog.
-    auto save = sendInspection(std::move(body), dialog, pictures);
-    const bool done = co_await std::move(save);
-    if (!self)
-        co_return done;
-    auto inbound = reloadInboundJobs();
-    co_await std::move(inbound);
-    if (!self)
-        co_return done;
-    auto yard = reloadSelectedYardEquipment();
-    co_await std::move(yard);
-    co_return done;
+    auto save = sendInspection(std::move(body), dialog, pictures, true);
+    co_return co_await std::move(save);
 }
 
 QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, QString equipmentNumber,
@@ -324,24 +314,30 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     body["inspectionType"] = json::toValue(pictureType);
     body["picture"] = std::move(picture);
 
-    auto save = sendInspection(std::move(body), dialog, pictures);
-    const bool done = co_await std::move(save);
-    if (!self)
-        co_return done;
-    auto yard = reloadSelectedYardEquipment();
-    co_await std::move(yard);
-    co_return done;
+    auto save = sendInspection(std::move(body), dialog, pictures, false);
+    co_return co_await std::move(save);
 }
 
 QCoro::Task<bool> InspectionController::sendInspection(json::object body, QPointer<OverlayDialog> dialog,
-                                                        QStringList sent)
+                                                        QStringList sent, bool reloadInbound)
 {
     QPointer<InspectionController> self(this);
     InspectionService service;
     auto save = service.saveInspectionBase64(std::move(body), dialog);
     const bool done = co_await std::move(save);
-    if (self && pictureFiles.value() == sent)
+    if (!self)
+        co_return done;
+    // Emptied before the reloads: a done save has closed the dialog.
+    if (pictureFiles.value() == sent)
         pictureFiles = QStringList();
+    if (reloadInbound) {
+        auto inbound = reloadInboundJobs();
+        co_await std::move(inbound);
+        if (!self)
+            co_return done;
+    }
+    auto yard = reloadSelectedYardEquipment();
+    co_await std::move(yard);
     co_return done;
 }
 

@@ -179,8 +179,10 @@ public:
 private:
     // Sends one inspection. A done or failed save empties `pictureFiles`
     // only while it still holds `sent`: a picture picked since belongs to
-    // the next dialog.
-    QCoro::Task<bool> sendInspection(json::object body, QPointer<OverlayDialog> dialog, QStringList sent);
+    // the next dialog. Then reloads the inbound tasks (`reloadInbound`) and
+    // the selected yard equipment.
+    QCoro::Task<bool> sendInspection(json::object body, QPointer<OverlayDialog> dialog, QStringList sent,
+                                     bool reloadInbound);
     // The body of one picture of a multi-picture save, sent now.
     static json::object multiplePictureBody(const QString &equipmentId, const QString &pictureType,
                                             const QString &inspectedBy, json::object picture);

@@ -84,6 +84,35 @@ void LoadingInstructionController::keepSelectedBookingOnlyIfListed()
         selectedBooking = Bookings::empty();
 }
 
+namespace {
+
+// Reads one list for the load that holds `load`. Gives false for a reply of
+// a superseded load, which is dropped (the ticket holds the list by QPointer,
+// so a list that is gone counts as superseded). Otherwise the busy flag
+// clears, then the list is stored, or the failure is logged after
+// `failureLine` and told to the operator unless someone already did.
+template <typename Model>
+QCoro::Task<bool> readList(Load<Model> *list, LoadState::Ticket load, QCoro::Task<Model> request,
+                           QString failureLine, const char *path)
+{
+    auto call = settle(std::move(request));
+    Settled<Model> reply = co_await std::move(call);
+    if (!load.current())
+        co_return false;
+    list->setBusy(false);
+    if (reply.error) {
+        QString text;
+        const Failure failure = classify(reply.error, text);
+        qWarning().noquote() << failureLine << text;
+        reportLoadFailure(failure, path);
+        co_return true;
+    }
+    list->set(std::move(*reply.value));
+    co_return true;
+}
+
+} // namespace
+
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString equipmentId)
 {
     auto load = loadingInstructionModel.begin();
@@ -97,9 +126,10 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString e
                                                                                : "storageEquipmentId";
     body[key] = json::toValue(equipmentId);
 
-    auto fetch = fetchInstructions(std::move(body), std::move(load),
-                                   QStringLiteral("Failed to load loading instructions:"));
-    co_await std::move(fetch);
+    LoadingInstructionService service;
+    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(std::move(body)),
+                         QStringLiteral("Failed to load loading instructions:"), kInstructionsPath);
+    co_await std::move(read);
 }
 
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransloadOrderId(QString transloadOrderId)
@@ -111,29 +141,11 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransload
     body["transloadOrderId"] = json::toValue(transloadOrderId);
     body["additionalServiceRequired"] = true;
 
-    auto fetch = fetchInstructions(std::move(body), std::move(load),
-                                   QStringLiteral("Failed to load loading instructions of a transload order:"));
-    co_await std::move(fetch);
-}
-
-QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::object body, LoadState::Ticket load,
-                                                                  QString failureLine)
-{
-    QPointer<LoadingInstructionController> self(this);
     LoadingInstructionService service;
-    auto call = settle(service.getLoadingInstructions(std::move(body)));
-    Settled<LoadingInstructionModel> reply = co_await std::move(call);
-    if (!self || !load.current())
-        co_return;
-    loadingInstructionModel.setBusy(false);
-    if (reply.error) {
-        QString text;
-        const Failure failure = classify(reply.error, text);
-        qWarning().noquote() << failureLine << text;
-        reportLoadFailure(failure, kInstructionsPath);
-        co_return;
-    }
-    loadingInstructionModel.set(std::move(*reply.value));
+    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(std::move(body)),
+                         QStringLiteral("Failed to load loading instructions of a transload order:"),
+                         kInstructionsPath);
+    co_await std::move(read);
 }
 
 QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrderId)
@@ -148,20 +160,11 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
     body["transloadOrderId"] = json::toValue(transloadOrderId);
 
     LoadingInstructionService service;
-    auto call = settle(service.getBookings(std::move(body)));
-    Settled<BookingModel> reply = co_await std::move(call);
-    if (!self || !load.current())
+    auto read = readList(&bookingModel, std::move(load), service.getBookings(std::move(body)),
+                         QStringLiteral("Failed to load bookings:"), kBookingsPath);
+    const bool current = co_await std::move(read);
+    if (!self || !current)
         co_return;
-    bookingModel.setBusy(false);
-    if (reply.error) {
-        QString text;
-        const Failure failure = classify(reply.error, text);
-        qWarning().noquote() << "Failed to load bookings:" << text;
-        reportLoadFailure(failure, kBookingsPath);
-        keepSelectedBookingOnlyIfListed();
-        co_return;
-    }
-    bookingModel.set(std::move(*reply.value));
     keepSelectedBookingOnlyIfListed();
 }
 

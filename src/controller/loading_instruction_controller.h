@@ -83,9 +83,6 @@ public:
     void resetForSignOut() override;
 
 private:
-    // Reads an instruction list for the load that holds `load`; a reply for
-    // a superseded load is dropped.
-    QCoro::Task<void> fetchInstructions(boost::json::object body, LoadState::Ticket load, QString failureLine);
     // Clears the selected booking when the current list lacks its id.
     void keepSelectedBookingOnlyIfListed();
 };

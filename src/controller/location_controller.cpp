@@ -72,14 +72,16 @@ QCoro::Task<void> LocationController::updateLocation()
     GeoPosition position;
     QString failure;
     try {
-        const bool enabled = co_await platform.isLocationServiceEnabled();
+        auto serviceCheck = platform.isLocationServiceEnabled();
+        const bool enabled = co_await std::move(serviceCheck);
         if (!self)
             co_return;
         if (!enabled) {
             geolocationFailed(QStringLiteral("Location services are disabled."));
             co_return;
         }
-        LocationPermission permission = co_await platform.checkPermission();
+        auto permissionCheck = platform.checkPermission();
+        LocationPermission permission = co_await std::move(permissionCheck);
         if (!self)
             co_return;
         if (permission == LocationPermission::deniedForever) {
@@ -87,7 +89,8 @@ QCoro::Task<void> LocationController::updateLocation()
             co_return;
         }
         if (permission == LocationPermission::denied) {
-            permission = co_await platform.requestPermission();
+            auto permissionRequest = platform.requestPermission();
+            permission = co_await std::move(permissionRequest);
             if (!self)
                 co_return;
             if (permission == LocationPermission::denied || permission == LocationPermission::deniedForever) {
@@ -95,7 +98,8 @@ QCoro::Task<void> LocationController::updateLocation()
                 co_return;
             }
         }
-        position = co_await platform.getCurrentPosition();
+        auto positionRequest = platform.getCurrentPosition();
+        position = co_await std::move(positionRequest);
     } catch (const std::exception &e) {
         failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
     }

@@ -6,7 +6,6 @@
 #include "utils/launch.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include <utility>
 
@@ -46,44 +45,16 @@ bool alreadyShown(const std::exception_ptr &failure)
 
 PagedListCore::PagedListCore(PagedListOptions options)
     : m_options(std::move(options))
+    , m_search(m_options.searchDelayMs, m_options.name)
 {
-    m_searchTimer.setSingleShot(true);
-    connect(&m_searchTimer, &QTimer::timeout, this, [this] {
-        if (m_pendingSearch.size() >= kMinSearchLength)
-            launch(searchTimerFired(m_searchChange), QStringLiteral("search ") + m_options.name);
-    });
+    connect(&m_search, &SearchDebounce::started, this, [this] { setSearched(false); });
+    connect(&m_search, &SearchDebounce::searched, this, [this] { setSearched(true); });
 }
 
 void PagedListCore::searchChanged(QString text)
 {
-    const quint64 change = ++m_searchChange;
-    launch(searchChangedTask(std::move(text), change), QStringLiteral("search ") + m_options.name);
-}
-
-QCoro::Task<void> PagedListCore::searchChangedTask(QString text, quint64 change)
-{
-    QPointer<PagedListCore> self(this);
-    setSearched(false);
-    if (search.value().isEmpty()) {
-        auto load = loadFirst();
-        co_await std::move(load);
-        // A later change owns the timer now.
-        if (!self || m_searchChange != change)
-            co_return;
-    }
-    m_searchTimer.stop();
-    m_pendingSearch = std::move(text);
-    m_searchTimer.start(m_options.searchDelayMs());
-}
-
-QCoro::Task<void> PagedListCore::searchTimerFired(quint64 change)
-{
-    QPointer<PagedListCore> self(this);
-    auto load = loadFirst();
-    co_await std::move(load);
-    if (!self || m_searchChange != change)
-        co_return;
-    setSearched(true);
+    auto change = m_search.changed(std::move(text), search.value().isEmpty(), [this] { return loadFirst(); });
+    launch(std::move(change), QStringLiteral("search ") + m_options.name);
 }
 
 void PagedListCore::setSearched(bool searched)
@@ -97,9 +68,7 @@ void PagedListCore::setSearched(bool searched)
 void PagedListCore::reset()
 {
     drop();
-    ++m_searchChange;
-    m_pendingSearch.clear();
-    m_searchTimer.stop();
+    m_search.stop();
     m_page = 1;
     m_atEnd = false;
     setSearched(false);

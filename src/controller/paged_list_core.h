@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controller/load_state.h"
+#include "controller/search_debounce.h"
 
 #include <QProperty>
 #include <QString>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,16 +35,14 @@ struct PagedListOptions
 // A first-page load empties the list at once, supersedes every load of the
 // list still running and fills the list from page 1; a next-page load
 // appends the page it asked for and counts it as read only when it arrives.
-// A search change (the search text already holds it): an emptied text
-// reloads at once; a change whose text has kMinSearchLength characters or
-// more reloads page 1 when the search timer fires, then sets the searched
-// flag. A later change stops the steps of an earlier one.
+// A search change (the search text already holds it) follows SearchDebounce:
+// an emptied text reloads at once, a text of three characters or more
+// reloads page 1 when the search timer fires and then sets the searched
+// flag.
 class PagedListCore : public LoadState
 {
     Q_OBJECT
 public:
-    static constexpr int kMinSearchLength = 3;
-
     explicit PagedListCore(PagedListOptions options);
 
     const PagedListOptions &options() const { return m_options; }
@@ -60,7 +58,7 @@ public:
 
     // The operator's search text.
     QProperty<QString> search;
-    QTimer &searchTimer() { return m_searchTimer; }
+    QTimer &searchTimer() { return m_search.timer(); }
 
     // The first page, and the page after the last one read.
     virtual QCoro::Task<void> loadFirst() = 0;
@@ -88,18 +86,11 @@ protected:
     void nextPageFailed(std::exception_ptr failure);
 
 private:
-    QCoro::Task<void> searchChangedTask(QString text, quint64 change);
-    QCoro::Task<void> searchTimerFired(quint64 change);
-
     PagedListOptions m_options;
     int m_page = 1;
     bool m_atEnd = false;
     bool m_searched = false;
-    QTimer m_searchTimer;
-    // Bumped by each search change: an older change's steps stop.
-    quint64 m_searchChange = 0;
-    // The text handed in with the change the timer belongs to.
-    QString m_pendingSearch;
+    SearchDebounce m_search;
 };
 
 } // namespace yard

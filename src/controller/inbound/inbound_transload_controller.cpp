@@ -103,18 +103,8 @@ OutboundEquipementDatum InboundTransloadController::noOutboundEquipment()
 
 InboundTransloadController::InboundTransloadController()
 {
-    for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
-                          &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
+    for (QTimer *timer : {&availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
         timer->setSingleShot(true);
-
-    connect(&outboundEquipmentSearchTimer, &QTimer::timeout, this, [this] {
-        if (m_outboundSearchText.size() > 2)
-            launch(getOutBoundEquipment(), QStringLiteral("container search"));
-    });
-    connect(&transactionSearchTimer, &QTimer::timeout, this, [this] {
-        if (m_transactionSearchText.size() > 2)
-            launch(getAllTransloadTransaction(), QStringLiteral("transaction search"));
-    });
 }
 
 QString InboundTransloadController::currentEquipmentNumber()
@@ -328,30 +318,14 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
 
 QCoro::Task<void> InboundTransloadController::onSearchChangedOutboundEquipement(QString text)
 {
-    QPointer<InboundTransloadController> self(this);
-    if (outboundEquipmentSearchField.value().isEmpty()) {
-        auto load = getOutBoundEquipment();
-        co_await std::move(load);
-        if (!self)
-            co_return;
-    }
-    outboundEquipmentSearchTimer.stop();
-    m_outboundSearchText = text;
-    outboundEquipmentSearchTimer.start(searchDebounceMs);
+    return outboundEquipmentSearch.changed(std::move(text), outboundEquipmentSearchField.value().isEmpty(),
+                                           [this] { return getOutBoundEquipment(); });
 }
 
 QCoro::Task<void> InboundTransloadController::onSearchChangedTransaction(QString text)
 {
-    QPointer<InboundTransloadController> self(this);
-    if (transactionSearchField.value().isEmpty()) {
-        auto load = getAllTransloadTransaction();
-        co_await std::move(load);
-        if (!self)
-            co_return;
-    }
-    transactionSearchTimer.stop();
-    m_transactionSearchText = text;
-    transactionSearchTimer.start(searchDebounceMs);
+    return transactionSearch.changed(std::move(text), transactionSearchField.value().isEmpty(),
+                                     [this] { return getAllTransloadTransaction(); });
 }
 
 void InboundTransloadController::resetForSignOut()
@@ -360,11 +334,7 @@ void InboundTransloadController::resetForSignOut()
     for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
                                                                &outboundEquipment, &transloadTransactions})
         load->drop();
-    for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
-                          &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
-        timer->stop();
-    m_outboundSearchText.clear();
-    m_transactionSearchText.clear();
+    stopSearches();
 
     palletPicturePath = QString();
     packagingPicturePath = QString();
@@ -404,8 +374,14 @@ void InboundTransloadController::resetForSignOut()
 
 void InboundTransloadController::onClose()
 {
-    for (QTimer *timer : {&outboundEquipmentSearchTimer, &transactionSearchTimer, &bookingSearchTimer,
-                          &availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
+    stopSearches();
+}
+
+void InboundTransloadController::stopSearches()
+{
+    for (SearchDebounce *search : {&outboundEquipmentSearch, &transactionSearch, &bookingSearch})
+        search->stop();
+    for (QTimer *timer : {&availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
         timer->stop();
 }
 

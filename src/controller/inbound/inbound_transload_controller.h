@@ -2,6 +2,7 @@
 
 #include "controller/load.h"
 #include "controller/registry.h"
+#include "controller/search_debounce.h"
 #include "model/all_inbound_equipement_model.h"
 #include "model/all_transload_order.h"
 #include "model/data_summary_report.h"
@@ -76,9 +77,10 @@ public:
     QProperty<EquipementModel> availableEquipment;
     QProperty<bool> isLoadingAvailableEquipment{false};
     QProperty<bool> isAvailableEquipmentEmpty{false};
-    QTimer outboundEquipmentSearchTimer;
-    QTimer transactionSearchTimer;
-    QTimer bookingSearchTimer;
+    // The container, transaction and booking searches.
+    SearchDebounce outboundEquipmentSearch{[] { return searchDebounceMs; }, QStringLiteral("container search")};
+    SearchDebounce transactionSearch{[] { return searchDebounceMs; }, QStringLiteral("transaction search")};
+    SearchDebounce bookingSearch{[] { return searchDebounceMs; }, QStringLiteral("booking search")};
     QTimer availableEquipmentSearchTimer;
     QProperty<QString> outboundEquipmentSearchField;
     QProperty<QString> transactionSearchField;
@@ -117,8 +119,8 @@ public:
     // asked. Fails to the caller when the request fails.
     QCoro::Task<void> getAllTransloadTransaction();
 
-    // The container search: an emptied field reloads at once; from 3
-    // characters on, every change reloads after the debounce.
+    // The container search (SearchDebounce): an emptied field reloads at
+    // once; from 3 characters on, a change reloads after the debounce.
     QCoro::Task<void> onSearchChangedOutboundEquipement(QString text);
     // The transaction search, with the same steps.
     QCoro::Task<void> onSearchChangedTransaction(QString text);
@@ -130,9 +132,9 @@ public:
 private:
     // The equipment number the operator opened the instruction from.
     static QString currentEquipmentNumber();
+    // Stops the search timers and the steps of the searches under way.
+    void stopSearches();
 
-    QString m_outboundSearchText;
-    QString m_transactionSearchText;
     // Temporary-storage transfers
 public:
     // The equipment id that stands for permanent storage.
@@ -158,10 +160,6 @@ public:
     boost::json::object loadOutBody(const QString &bookingId, bool isOutboundEquipmentLoaded, const QString &notes,
                                     const QString &outboundEquipmentId, const QStringList &temporaryTransactionIds,
                                     const QStringList &sealNumbers) const;
-
-private:
-    QMetaObject::Connection m_bookingSearchConnection;
-
 };
 
 } // namespace yard

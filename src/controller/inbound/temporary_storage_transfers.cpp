@@ -121,20 +121,8 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
 
 QCoro::Task<void> InboundTransloadController::onSearchChangedBooking(QString text, QString transloadOrderId)
 {
-    QPointer<InboundTransloadController> self(this);
-    if (bookingSearchField.value().isEmpty()) {
-        auto load = getTransloadBooking(transloadOrderId);
-        co_await std::move(load);
-        if (!self)
-            co_return;
-    }
-    bookingSearchTimer.stop();
-    QObject::disconnect(m_bookingSearchConnection);
-    m_bookingSearchConnection = connect(&bookingSearchTimer, &QTimer::timeout, this, [this, text, transloadOrderId] {
-        if (text.size() > 2)
-            launch(getTransloadBooking(transloadOrderId), QStringLiteral("booking search"));
-    });
-    bookingSearchTimer.start(searchDebounceMs);
+    return bookingSearch.changed(std::move(text), bookingSearchField.value().isEmpty(),
+                                 [this, transloadOrderId] { return getTransloadBooking(transloadOrderId); });
 }
 
 } // namespace yard

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace yard {
+
+// The debounce of one search field, with the rule every searched list
+// follows: a change that leaves the field empty reloads at once; a change
+// whose text has kMinLength characters or more reloads when the timer fires,
+// `delayMs` after the last change. A later change stops the steps of an
+// earlier one: its timer is not restarted and its reload is not counted as
+// searched.
+class SearchDebounce : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinLength = 3;
+    using Reload = std::function<QCoro::Task<void>()>;
+
+    // `delayMs` is read at each change; `name` names the search in logs.
+    SearchDebounce(std::function<int()> delayMs, QString name);
+
+    QTimer &timer() { return m_timer; }
+
+    // A change of the field. `text` is the text that changed, `fieldEmpty`
+    // whether the field that reloads at once is empty now, `reload` the load
+    // to run (at once, and when the timer fires). Ends once the timer is
+    // set, after the reload at once.
+    QCoro::Task<void> changed(QString text, bool fieldEmpty, Reload reload);
+    // Stops the timer and the steps of every change so far.
+    void stop();
+
+Q_SIGNALS:
+    // A change began: what was searched no longer stands.
+    void started();
+    // The reload of the timer ended for the latest change.
+    void searched();
+
+private:
+    QCoro::Task<void> timerFired(quint64 change);
+
+    std::function<int()> m_delayMs;
+    QString m_name;
+    QTimer m_timer;
+    // Bumped by each change: an older change's steps stop.
+    quint64 m_change = 0;
+    // The text and reload of the change the timer belongs to.
+    QString m_pending;
+    Reload m_reload;
+};
+
+} // namespace yard
