@@ -82,7 +82,7 @@ QToolButton *fieldButton(QLineEdit *field, bool trailing, QAction *action)
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::ArrowCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    button->setObjectName(QStringLiteral("fieldActionButton"));
     QMargins margins = field->textMargins();
     if (trailing) {
         row->addWidget(button, 0, Qt::AlignVCenter);

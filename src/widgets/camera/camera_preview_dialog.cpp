@@ -75,7 +75,7 @@ QLabel *whiteLabel(const QString &text, const QFont &font, const QString &name)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::white.name()));
+    theme::setTextColor(label, theme::white);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -59,7 +59,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour,
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    theme::setTextColor(label, colour);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -106,8 +106,7 @@ void CameraSelectorRow::setSelected(bool selected)
     m_selected = selected;
     m_check->setVisible(selected);
     m_icon->setColor(selected ? theme::cameraSelectedBlue : theme::white);
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg((selected ? theme::cameraSelectedBlue : theme::white).name(QColor::HexArgb)));
+    theme::setTextColor(m_title, selected ? theme::cameraSelectedBlue : theme::white);
     update();
 }
 

@@ -42,7 +42,7 @@ RefreshableList::RefreshableList(QWidget *parent)
     m_pullHint = new QLabel(m_pullArea);
     m_pullHint->setObjectName(QStringLiteral("refreshHint"));
     m_pullHint->setFont(theme::font(13, 500));
-    m_pullHint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(m_pullHint, theme::textSecondary);
     pullLayout->addWidget(m_pullHint);
     m_pullArea->hide();
     column->addWidget(m_pullArea);
@@ -63,7 +63,7 @@ RefreshableList::RefreshableList(QWidget *parent)
     m_footerText = new QLabel(m_footer);
     m_footerText->setObjectName(QStringLiteral("loadMoreText"));
     m_footerText->setFont(theme::font(13, 500));
-    m_footerText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(m_footerText, theme::textSecondary);
     footerLayout->addWidget(m_footerText);
     m_loadMoreButton = new QPushButton(QStringLiteral("Load more"), m_footer);
     m_loadMoreButton->setObjectName(QStringLiteral("loadMoreButton"));

@@ -261,12 +261,6 @@ SuccessDialog::SuccessDialog(const QString &title, const QString &message, const
     m_done->setObjectName(QStringLiteral("successDialogDone"));
     m_done->setCursor(Qt::PointingHandCursor);
     m_done->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_done->setStyleSheet(QStringLiteral("QPushButton#successDialogDone { background-color: %1; color: %2;"
-                                         " border: none; border-radius: 12px; padding: 12px 16px; min-height: 0;"
-                                         " font-size: 16px; font-weight: 600; }"
-                                         "QPushButton#successDialogDone:pressed { background-color: %3; }")
-                              .arg(theme::successGreen.name(), theme::white.name(),
-                                   theme::successGreen.darker(115).name()));
     connect(m_done, &QPushButton::clicked, this, &SuccessDialog::close);
     column->addWidget(m_done);
 
