@@ -224,7 +224,8 @@ QCoro::Task<bool> LoginScreen::signIn()
     if (!self)
         co_return false;
     // The controller outlives this screen; the result is read by the button.
-    co_return co_await AuthController::to().login();
+    auto signingIn = AuthController::to().login();
+    co_return co_await std::move(signingIn);
 }
 
 } // namespace yard

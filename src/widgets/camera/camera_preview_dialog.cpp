@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -421,6 +422,12 @@ QCoro::Task<void> CameraPreviewDialog::capture()
 
     QPointer<CameraPreviewDialog> self(this);
     m_capturing = true;
+    // Reset however the capture ends; the normal end resets it below, before
+    // the dialog finishes.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_capturing = false;
+    });
     std::optional<QString> path;
     QString failure;
     try {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -229,8 +230,14 @@ QCoro::Task<void> CameraSelectorSheet::choose(int index)
     // One choice at a time; the sheet closes once the camera is open.
     if (m_choosing || m_closing)
         co_return;
-    m_choosing = true;
     QPointer<CameraSelectorSheet> self(this);
+    m_choosing = true;
+    // Reset however the switch ends; the normal end resets it below, before
+    // the sheet closes.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_choosing = false;
+    });
     auto switching = CameraService::switchToCamera(index);
     co_await switching;
     if (!self)

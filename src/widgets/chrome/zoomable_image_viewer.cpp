@@ -152,7 +152,8 @@ QCoro::Task<void> ZoomableImageViewer::fetch(int index)
     QImage picture;
     QString failure;
     try {
-        picture = co_await pictureClient()->fetch(url);
+        auto fetching = pictureClient()->fetch(url);
+        picture = co_await std::move(fetching);
     } catch (const PictureError &error) {
         failure = error.message();
     }

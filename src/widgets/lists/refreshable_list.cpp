@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -137,30 +138,24 @@ QCoro::Task<void> RefreshableList::runRefresh(Load load)
 {
     QPointer<RefreshableList> self(this);
     setRefreshing(true);
-    try {
-        co_await load();
-    } catch (...) {
+    const auto done = qScopeGuard([self] {
         if (self)
             self->setRefreshing(false);
-        throw;
-    }
-    if (self)
-        setRefreshing(false);
+    });
+    auto loading = load();
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> RefreshableList::runLoadMore(Load load)
 {
     QPointer<RefreshableList> self(this);
     setLoadingMore(true);
-    try {
-        co_await load();
-    } catch (...) {
+    const auto done = qScopeGuard([self] {
         if (self)
             self->setLoadingMore(false);
-        throw;
-    }
-    if (self)
-        setLoadingMore(false);
+    });
+    auto loading = load();
+    co_await std::move(loading);
 }
 
 void RefreshableList::setRefreshing(bool refreshing)

@@ -325,7 +325,8 @@ QCoro::Task<void> showSuccessDialog(QString title, QString message, DetailRows d
     QPointer<OverlayDialog> dialog = openSuccessDialog(title, message, details);
     if (!dialog || dialog->isClosing())
         co_return;
-    co_await qCoro(dialog.data(), &OverlayDialog::closed);
+    auto closing = qCoro(dialog.data(), &OverlayDialog::closed);
+    co_await closing;
 }
 
 } // namespace yard
