@@ -153,9 +153,7 @@ void DownloadProgressDialog::setCompleted(std::function<void()> onOpen)
     m_badge->setProperty("completed", true);
     m_badge->style()->unpolish(m_badge);
     m_badge->style()->polish(m_badge);
-    QPalette palette = m_badge->palette();
-    palette.setColor(QPalette::WindowText, theme::updateGreen);
-    m_badge->setPalette(palette);
+    theme::setTextColor(m_badge, theme::updateGreen);
     m_title->setText(QStringLiteral("Download Complete"));
     m_runningPart->hide();
     m_completePart->show();
