@@ -33,9 +33,7 @@ QLabel *textLabel(const QString &text, const QString &objectName, const QFont &f
     label->setText(text);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    theme::setTextColor(label, color);
     return label;
 }
 

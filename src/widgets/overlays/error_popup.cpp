@@ -134,9 +134,7 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     m_message->setObjectName(QStringLiteral("errorPopupMessage"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setFont(theme::font(16, 400));
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, theme::textPrimary);
-    m_message->setPalette(palette);
+    theme::setTextColor(m_message, theme::textPrimary);
     auto *messageArea = new FitScrollArea(m_message, this);
     messageArea->setObjectName(QStringLiteral("errorPopupMessageArea"));
 

@@ -48,9 +48,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    theme::setTextColor(label, color);
     return label;
 }
 
@@ -205,9 +203,7 @@ SuccessDialog::SuccessDialog(const QString &title, const QString &message, const
     messageLabel->setObjectName(QStringLiteral("successDialogMessage"));
     messageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     messageLabel->setFont(theme::font(14, 500));
-    QPalette palette = messageLabel->palette();
-    palette.setColor(QPalette::WindowText, theme::textMedium);
-    messageLabel->setPalette(palette);
+    theme::setTextColor(messageLabel, theme::textMedium);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
