@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <map>
 
@@ -190,6 +191,14 @@ QFont iconFont(int pixelSize)
     QFont f(loadedFonts().icon);
     f.setPixelSize(pixelSize);
     return f;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette p = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, color); // every colour group
+    widget->setPalette(p);
 }
 
 void apply(QApplication &app)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 namespace yard::theme {
 
@@ -203,6 +204,12 @@ inline const QColor pickedCardTint{0xD2, 0x23, 0x2A, 20};        // red, 8 %
 inline const QColor cardBorder{0xE0, 0xE0, 0xE0};
 inline constexpr int pickerCardGap = 16;
 // --- end of loading instructions block --------------------------------------
+
+// Sets the colour `widget` writes its text in (the palette's text roles in
+// every state). Text colours chosen in code go through here; fills, borders,
+// corners, padding and buttons' looks belong in the style sheet, keyed by the
+// widget's object name. A rule that names a colour for the widget wins.
+void setTextColor(QWidget *widget, const QColor &color);
 
 // Loads the bundled fonts and the style sheet and sets the light palette.
 // Safe to call more than once.

@@ -3,6 +3,11 @@
 // their paths, and style rules that actually take effect (a style sheet with
 // a broken rule fails silently, so the look is checked on rendered pixels).
 
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/equipment_check/check_dialog_parts.h"
+#include "widgets/loading_instruction/loading_instruction_cards.h"
+#include "widgets/task_list/task_list_grid.h"
+#include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -31,6 +36,20 @@ QImage render(QWidget &w, QSize size)
     w.resize(size);
     w.ensurePolished();
     return w.grab().toImage();
+}
+
+// `fg` drawn over `bg`.
+QColor over(const QColor &fg, const QColor &bg)
+{
+    const double a = fg.alphaF();
+    return QColor::fromRgbF(fg.redF() * a + bg.redF() * (1 - a), fg.greenF() * a + bg.greenF() * (1 - a),
+                            fg.blueF() * a + bg.blueF() * (1 - a));
+}
+
+QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
 }
 
 } // namespace
@@ -226,6 +245,103 @@ private Q_SLOTS:
         const QColor top = image.pixelColor(image.width() / 2, 0);
         QVERIFY2(closeTo(top, border), qPrintable(top.name() + QLatin1String(" != ") + border.name()));
         QVERIFY(closeTo(image.pixelColor(image.width() / 2, image.height() / 2), theme::white));
+    }
+
+    void looksByObjectName_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("property"); // set to true when given
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QColor>("colour");
+        const QPoint fill(3, 12);
+        const QPoint edge(0, 12);
+        // The task cards' status badges: one name per status.
+        QTest::addRow("available badge") << "statusBadgeAvailable" << QString() << fill
+                                         << withAlpha(theme::statusAvailable, 51);
+        QTest::addRow("available badge, edge") << "statusBadgeAvailable" << QString() << edge << theme::statusAvailable;
+        QTest::addRow("inbound badge") << "statusBadgeInbound" << QString() << fill
+                                       << withAlpha(theme::statusInbound, 51);
+        QTest::addRow("outbound badge, edge") << "statusBadgeOutbound" << QString() << edge << theme::statusOutbound;
+        QTest::addRow("called badge") << "statusBadgeCalled" << QString() << fill
+                                      << withAlpha(theme::statusCalled, 51);
+        QTest::addRow("other badge, edge") << "statusBadgeOther" << QString() << edge << theme::statusOther;
+        QTest::addRow("empty container") << "containerStatusChipEmpty" << QString() << fill
+                                         << withAlpha(theme::transferGreen, 51);
+        QTest::addRow("partial container") << "containerStatusChipPartial" << QString() << fill
+                                           << withAlpha(theme::transferOrange, 51);
+        QTest::addRow("other container") << "containerStatusChipOther" << QString() << fill
+                                         << withAlpha(theme::transferStatusRed, 51);
+        QTest::addRow("into storage") << "intoStorageYesChip" << QString() << fill << theme::chipYes;
+        QTest::addRow("not into storage") << "intoStorageNoChip" << QString() << fill << theme::chipNo;
+        QTest::addRow("special load") << "specialLoadBand" << QString() << fill << theme::specialLoadBand;
+        QTest::addRow("actions required") << "actionsRequiredBand" << QString() << fill
+                                          << theme::actionsRequiredBand;
+        QTest::addRow("pallet count") << "palletSelectedCount" << QString() << QPoint(14, 12) << theme::transferGreen;
+        QTest::addRow("download badge") << "downloadBadge" << QString() << QPoint(32, 4)
+                                        << theme::updateBlueTint;
+        QTest::addRow("download badge, done") << "downloadBadge" << "completed" << QPoint(32, 4)
+                                              << theme::updateGreenTint;
+        QTest::addRow("transload option square") << "transloadToOutboundOptionSquare" << QString() << QPoint(22, 2)
+                                                 << withAlpha(theme::transferOrange, 40);
+    }
+
+    // The looks the widgets once set on themselves come from the one style
+    // sheet, by object name (a property only on rare widgets).
+    void looksByObjectName()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, property);
+        QFETCH(QPoint, at);
+        QFETCH(QColor, colour);
+        QWidget host;
+        auto *label = new QLabel(&host);
+        label->setObjectName(objectName);
+        if (!property.isEmpty())
+            label->setProperty(property.toLatin1().constData(), true);
+        label->setGeometry(0, 0, 64, 24);
+        const QImage image = render(host, QSize(64, 24));
+        // A translucent fill shows the page under it.
+        const QColor seen = image.pixelColor(at);
+        const QColor expected = over(colour, theme::pageBackground);
+        QVERIFY2(closeTo(seen, expected, 3), qPrintable(seen.name() + QLatin1String(" != ") + expected.name()));
+    }
+
+    // A colour chosen in code survives the style sheet's polish.
+    void textColourThroughThePalette()
+    {
+        GlyphLabel glyph(QStringLiteral("search"), theme::transferBlue, 20);
+        glyph.ensurePolished();
+        QCOMPARE(glyph.palette().color(QPalette::WindowText), theme::transferBlue);
+        glyph.setColor(theme::white);
+        QCOMPARE(glyph.palette().color(QPalette::WindowText), theme::white);
+        QLabel label;
+        label.setObjectName(QStringLiteral("statusBadgeInbound"));
+        theme::setTextColor(&label, theme::navy);
+        label.ensurePolished();
+        // The badge's rule names its own text colour, which wins.
+        QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
+    // Widgets take their looks from the theme, never from a style sheet of
+    // their own.
+    void widgetsBringNoStyleSheet()
+    {
+        std::vector<std::unique_ptr<QWidget>> built;
+        built.emplace_back(gridRowHeaderForYard(QStringLiteral("MSCU1"), std::nullopt, QStringLiteral("INBOUND"), {}));
+        built.emplace_back(gridRowDivider());
+        built.emplace_back(containerCard(OutboundEquipementDatum(), false));
+        LoadingInstructionDatum instruction;
+        instruction.specialLoadLimit = JsonNumber::whole(5);
+        instruction.actionsRequired = {QStringLiteral("Wash")};
+        built.emplace_back(instructionCard(instruction, true, true));
+        built.emplace_back(checkDivider(nullptr));
+        built.emplace_back(new GlyphLabel(QStringLiteral("search"), theme::transferBlue, 20));
+        for (const auto &widget : built) {
+            QList<QWidget *> all = widget->findChildren<QWidget *>();
+            all.prepend(widget.get());
+            for (const QWidget *w : all)
+                QVERIFY2(w->styleSheet().isEmpty(), qPrintable(w->objectName() + QLatin1String(": ") + w->styleSheet()));
+        }
     }
 };
 

@@ -269,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QColor, color);
         QCOMPARE(widgetBorderColor(status), color);
         std::unique_ptr<QWidget> row(gridRowHeaderForYard(QStringLiteral("MSCU1"), std::nullopt, status, {}));
-        auto *badge = row->findChild<QLabel *>(QStringLiteral("statusBadge"));
+        auto *badge = row->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^statusBadge"))).value(0);
         QVERIFY(badge);
         QCOMPARE(badge->text(), status);
         QCOMPARE(badge->property("statusColor").toString(), color.name());

@@ -795,7 +795,7 @@ void TestTransfers::containerCardShowsItsValues()
         values << label->text() + value->fullText();
     }
     QCOMPARE(values, QStringList({"SS Line: MSCU", "Yard: ", "Max: ", "Tare: 3800", "Loaded: 12000.5", "Seal: SL1,SL2"}));
-    QCOMPARE(card->findChild<QLabel *>(QStringLiteral("containerStatusChip"))->text(), QStringLiteral("PARTIAL"));
+    QCOMPARE(card->findChild<QLabel *>(QStringLiteral("containerStatusChipPartial"))->text(), QStringLiteral("PARTIAL"));
     QCOMPARE(containerStatusColor(QStringLiteral("EMPTY")), theme::transferGreen);
     QCOMPARE(containerStatusColor(QStringLiteral("PARTIAL")), theme::transferOrange);
     QCOMPARE(containerStatusColor(QStringLiteral("Partial")), theme::transferStatusRed);

@@ -21,7 +21,8 @@ QCoro::Task<QString> routeHandler()
     const auto access = LocalStorage::getAccessToken();
     if (!access && !LocalStorage::getRefreshToken())
         co_return QString::fromLatin1(Routes::login);
-    const bool expired = co_await AuthController::to().authService.isTokenExpired();
+    auto checking = AuthController::to().authService.isTokenExpired();
+    const bool expired = co_await std::move(checking);
     co_return QString::fromLatin1(expired ? Routes::login : Routes::home);
 }
 
@@ -52,7 +53,8 @@ QCoro::Task<void> RouteDecisionView::decide()
     QPointer<RouteDecisionView> self(this);
     QString route;
     try {
-        route = co_await routeHandler();
+        auto deciding = routeHandler();
+        route = co_await std::move(deciding);
     } catch (const std::exception &) {
         if (!self)
             co_return;

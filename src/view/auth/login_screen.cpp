@@ -82,7 +82,7 @@ QToolButton *fieldButton(QLineEdit *field, bool trailing, QAction *action)
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::ArrowCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    button->setObjectName(QStringLiteral("fieldActionButton"));
     QMargins margins = field->textMargins();
     if (trailing) {
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -224,7 +224,8 @@ QCoro::Task<bool> LoginScreen::signIn()
     if (!self)
         co_return false;
     // The controller outlives this screen; the result is read by the button.
-    co_return co_await AuthController::to().login();
+    auto signingIn = AuthController::to().login();
+    co_return co_await std::move(signingIn);
 }
 
 } // namespace yard

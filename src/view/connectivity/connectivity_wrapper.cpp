@@ -10,6 +10,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -90,7 +91,8 @@ QCoro::Task<void> ConnectivityWrapper::checkInitialConnection()
 {
     QPointer<ConnectivityWrapper> self(this);
     const quint64 generation = m_statusGeneration;
-    const bool reachable = co_await DeviceService::hasInternet(DeviceService::gateProbeHost());
+    auto probing = DeviceService::hasInternet(DeviceService::gateProbeHost());
+    const bool reachable = co_await std::move(probing);
     if (!self)
         co_return;
     // A failure does not overrule a status of the stream that came meanwhile;
@@ -106,7 +108,14 @@ QCoro::Task<void> ConnectivityWrapper::reprobe()
 {
     QPointer<ConnectivityWrapper> self(this);
     m_reprobing = true;
-    const bool reachable = co_await DeviceService::hasInternet(DeviceService::gateProbeHost());
+    // Reset however the probe ends; the normal end resets it below, before
+    // the gate changes.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_reprobing = false;
+    });
+    auto probing = DeviceService::hasInternet(DeviceService::gateProbeHost());
+    const bool reachable = co_await std::move(probing);
     if (!self)
         co_return;
     m_reprobing = false;

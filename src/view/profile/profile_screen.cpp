@@ -376,7 +376,8 @@ QPointer<OverlayDialog> ProfileScreen::_showLogoutDialog()
 QCoro::Task<void> ProfileScreen::_performLogout()
 {
     try {
-        co_await AuthController::to().authService.logout();
+        auto signingOut = AuthController::to().authService.logout();
+        co_await std::move(signingOut);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Logout error:" << e.what();
     }

@@ -197,8 +197,6 @@ QWidget *TaskListTabView::locationSearchStorage()
     auto *edit = new QLineEdit(box);
     edit->setObjectName(QStringLiteral("storageSearchInput"));
     edit->setFont(theme::font(15));
-    edit->setStyleSheet(QStringLiteral("QLineEdit#storageSearchInput { border: none; background: transparent;"
-                                       " padding: 0; font-size: 15px; min-height: 0; }"));
     edit->setText(tasks.storage.search.value());
     edit->setPlaceholderText(tasks.storageFilter.value());
     // Only the operator's edits search; the controller's own changes (a

@@ -22,7 +22,7 @@ QLabel *whiteText(const QString &text, const QFont &font, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    theme::setTextColor(label, theme::white);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -81,7 +81,8 @@ QCoro::Task<void> AnimatedButton::run()
     setState(State::Loading);
     bool ok = false;
     try {
-        ok = co_await m_action();
+        auto acting = m_action();
+        ok = co_await std::move(acting);
     } catch (...) {
         // A button that left the screen meanwhile shows nothing; the error
         // goes on either way.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -75,7 +76,7 @@ QLabel *whiteLabel(const QString &text, const QFont &font, const QString &name)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::white.name()));
+    theme::setTextColor(label, theme::white);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -421,6 +422,12 @@ QCoro::Task<void> CameraPreviewDialog::capture()
 
     QPointer<CameraPreviewDialog> self(this);
     m_capturing = true;
+    // Reset however the capture ends; the normal end resets it below, before
+    // the dialog finishes.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_capturing = false;
+    });
     std::optional<QString> path;
     QString failure;
     try {

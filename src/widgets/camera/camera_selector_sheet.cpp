@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -59,7 +60,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour,
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    theme::setTextColor(label, colour);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -106,8 +107,7 @@ void CameraSelectorRow::setSelected(bool selected)
     m_selected = selected;
     m_check->setVisible(selected);
     m_icon->setColor(selected ? theme::cameraSelectedBlue : theme::white);
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg((selected ? theme::cameraSelectedBlue : theme::white).name(QColor::HexArgb)));
+    theme::setTextColor(m_title, selected ? theme::cameraSelectedBlue : theme::white);
     update();
 }
 
@@ -230,8 +230,14 @@ QCoro::Task<void> CameraSelectorSheet::choose(int index)
     // One choice at a time; the sheet closes once the camera is open.
     if (m_choosing || m_closing)
         co_return;
-    m_choosing = true;
     QPointer<CameraSelectorSheet> self(this);
+    m_choosing = true;
+    // Reset however the switch ends; the normal end resets it below, before
+    // the sheet closes.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_choosing = false;
+    });
     auto switching = CameraService::switchToCamera(index);
     co_await switching;
     if (!self)

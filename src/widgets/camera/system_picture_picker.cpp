@@ -61,7 +61,8 @@ QCoro::Task<std::optional<QString>> SystemPicturePicker::pickFile(FileTypeGroup 
     // Gone with its window before it closed: nothing was chosen.
     QObject::connect(dialog, &QObject::destroyed, waiter.get(), [w = waiter.get()] { w->fail(); });
     dialog->open();
-    co_await qCoro(waiter.get(), &Waiter::done);
+    auto done = qCoro(waiter.get(), &Waiter::done);
+    co_await done;
     if (dialog)
         dialog->deleteLater();
     if (waiter->failed || waiter->fileName.isEmpty())

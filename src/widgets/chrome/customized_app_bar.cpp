@@ -51,7 +51,7 @@ CustomizedAppBar::CustomizedAppBar(const QString &title, QList<QWidget *> action
     m_title->setObjectName(QStringLiteral("customizedAppBarTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(theme::font(20, 700));
-    m_title->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+    theme::setTextColor(m_title, QColor(Qt::black));
     row->addWidget(m_title);
     row->addStretch(1);
     for (QWidget *action : actions) {

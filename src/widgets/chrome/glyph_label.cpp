@@ -27,7 +27,7 @@ void GlyphLabel::setGlyph(const QString &ligature)
 
 void GlyphLabel::setColor(const QColor &color)
 {
-    setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    theme::setTextColor(this, color);
 }
 
 QPixmap glyphPixmap(const QString &ligature, const QColor &color, int pixelSize, qreal devicePixelRatio)

@@ -139,7 +139,7 @@ QWidget *headerButton(const QColor &color, const QString &icon, const QString &l
     text->setObjectName(QStringLiteral("headerButtonLabel"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(theme::font(13, 600));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    theme::setTextColor(text, QColor(color.rgb()));
     row->addWidget(text);
     return chip;
 }
@@ -156,17 +156,11 @@ QWidget *singleInputField(const QString &label, TextController *controller, QVal
     caption->setObjectName(QStringLiteral("singleInputLabel"));
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(theme::font(13, 500));
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textNearBlack.name()));
+    theme::setTextColor(caption, theme::textNearBlack);
     column->addWidget(caption);
     auto *edit = new QLineEdit(holder);
     edit->setObjectName(QStringLiteral("singleInput"));
     edit->setFont(theme::font(14));
-    edit->setStyleSheet(QStringLiteral("QLineEdit#singleInput { background: #FFFFFF; border: 1.2px solid %1;"
-                                       " border-radius: 8px; padding: 12px 16px; font-size: 14px; }"
-                                       "QLineEdit#singleInput:hover { background: %2; }"
-                                       "QLineEdit#singleInput:focus { border: 1.5px solid %3; }"
-                                       "QLineEdit#singleInput:read-only { color: #424242; }")
-                            .arg(theme::fieldOutline.name(), theme::fieldHover.name(), theme::navy.name()));
     if (inputFormatter) {
         inputFormatter->setParent(edit);
         edit->setValidator(inputFormatter);

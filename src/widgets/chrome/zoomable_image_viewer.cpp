@@ -66,15 +66,10 @@ ZoomableImageViewer::ZoomableImageViewer(ZoomableImageWithCaptionsProvider provi
     m_caption->setWordWrap(true);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFont(theme::font(16, 500));
-    QColor captionFill = theme::accentRed;
-    captionFill.setAlphaF(0.9);
-    m_caption->setStyleSheet(QStringLiteral("QLabel#imageViewerCaption { color: #FFFFFF; background: %1;"
-                                            " border-radius: 10px; padding: 16px; }")
-                                 .arg(captionFill.name(QColor::HexArgb)));
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("imageViewerCounter"));
     m_counter->setFont(theme::font(14, 500));
-    m_counter->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    theme::setTextColor(m_counter, theme::white);
 
     auto *close = roundButton(QStringLiteral("close"), "imageViewerClose", this);
     close->setOnTap([this] { Q_EMIT dismissRequested(); });
@@ -157,7 +152,8 @@ QCoro::Task<void> ZoomableImageViewer::fetch(int index)
     QImage picture;
     QString failure;
     try {
-        picture = co_await pictureClient()->fetch(url);
+        auto fetching = pictureClient()->fetch(url);
+        picture = co_await std::move(fetching);
     } catch (const PictureError &error) {
         failure = error.message();
     }

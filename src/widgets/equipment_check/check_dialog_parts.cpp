@@ -65,8 +65,6 @@ QPushButton *textButton(const QString &text, const char *name, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::font(15, 600));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
-                              .arg(theme::accentRed.name()));
     return button;
 }
 
@@ -113,7 +111,7 @@ QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *par
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(size, 700));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textNearBlack.name()));
+    theme::setTextColor(label, theme::textNearBlack);
     return label;
 }
 
@@ -122,7 +120,6 @@ QWidget *checkDivider(QWidget *parent)
     auto *line = new QFrame(parent);
     line->setObjectName(QStringLiteral("checkDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
     return line;
 }
 
@@ -136,7 +133,7 @@ QWidget *checkTitleRow(const QString &title, std::function<void()> onClose, QWid
     auto *label = new ElidedLabel(title, row);
     label->setObjectName(QStringLiteral("checkDialogTitle"));
     label->setFont(theme::font(20, 700));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textNearBlack.name()));
+    theme::setTextColor(label, theme::textNearBlack);
     layout->addWidget(label, 1);
     auto *close = new TappableBox(row);
     close->setObjectName(QStringLiteral("checkCloseButton"));
@@ -247,7 +244,7 @@ InspectionDateBox::InspectionDateBox(QWidget *parent)
     m_text->setObjectName(QStringLiteral("inspectionDateText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(theme::font(15, 500));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textNearBlack.name()));
+    theme::setTextColor(m_text, theme::textNearBlack);
     row->addWidget(m_text, 1);
     auto show = [this] { m_text->setText(dateFormatAMPM().format(InspectionController::to().inspectionDate.value())); };
     m_date = InspectionController::to().inspectionDate.addNotifier(show);

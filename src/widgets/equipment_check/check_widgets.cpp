@@ -2,6 +2,7 @@
 
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ QLabel *plainLabel(const QString &text, int weight, const char *name, QWidget *p
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(14, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textNearBlack.name()));
+    theme::setTextColor(label, theme::textNearBlack);
     return label;
 }
 
@@ -59,7 +60,7 @@ QWidget *imagePickerButton(const QString &icon, const QString &label)
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     text->setFont(theme::font(14, 500));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::pickerContent.name()));
+    theme::setTextColor(text, theme::pickerContent);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;

@@ -41,12 +41,14 @@ QImage decodePreview(const QString &path, QSize size, bool crop)
 
 QCoro::Task<QImage> loadPicturePreview(QString path, QSize bound)
 {
-    co_return co_await QtConcurrent::run([path, bound] { return decodePreview(path, bound, false); });
+    auto decoding = QtConcurrent::run([path, bound] { return decodePreview(path, bound, false); });
+    co_return co_await std::move(decoding);
 }
 
 QCoro::Task<QImage> loadCroppedPreview(QString path, QSize size)
 {
-    co_return co_await QtConcurrent::run([path, size] { return decodePreview(path, size, true); });
+    auto decoding = QtConcurrent::run([path, size] { return decodePreview(path, size, true); });
+    co_return co_await std::move(decoding);
 }
 
 } // namespace yard

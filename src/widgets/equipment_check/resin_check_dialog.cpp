@@ -64,7 +64,7 @@ ResinInspectionDialog::ResinInspectionDialog(QString equipmentId, QString equipm
     noticeText->setTextFormat(Qt::PlainText);
     noticeText->setWordWrap(true);
     noticeText->setFont(theme::font(15, 600));
-    noticeText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::resinWarningText.name()));
+    theme::setTextColor(noticeText, theme::resinWarningText);
     noticeRow->addWidget(noticeText, 1);
     column->addWidget(notice);
     column->addWidget(checkDivider(body));

@@ -30,8 +30,6 @@ BasicSearchField::BasicSearchField(Options options, QWidget *parent)
     m_edit->setObjectName(QStringLiteral("basicSearchInput"));
     m_edit->setPlaceholderText(m_options.hintText);
     m_edit->setFont(theme::font(15));
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit#basicSearchInput { border: none; background: transparent;"
-                                         " padding: 0; font-size: 15px; min-height: 0; }"));
     boxLayout->addWidget(m_edit);
     row->addWidget(box);
     row->addSpacing(10);

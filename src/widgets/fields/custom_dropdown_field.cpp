@@ -125,7 +125,7 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
     m_label->setObjectName(QStringLiteral("dropdownLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(theme::font(13, 500));
-    m_label->setStyleSheet(QStringLiteral("color: #000000;"));
+    theme::setTextColor(m_label, QColor(Qt::black));
     column->addWidget(m_label);
 
     m_combo = new DropdownBox(this);
@@ -139,13 +139,6 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
     view->setTextElideMode(Qt::ElideRight);
     m_combo->setView(view);
     m_combo->setItemDelegate(new ElidingDelegate(m_combo));
-    m_combo->setStyleSheet(
-        QStringLiteral("QComboBox#dropdownBox { background: #FFFFFF; border: 1.2px solid %1; border-radius: 12px;"
-                       " padding: 10px 14px; color: #000000; font-size: 14px; min-height: 20px; }"
-                       "QComboBox#dropdownBox:focus { border-color: %3; }"
-                       "QComboBox#dropdownBox[placeholder=\"true\"] { color: %2; }"
-                       "QComboBox#dropdownBox QAbstractItemView { background: #FFFFFF; max-height: 300px; }")
-            .arg(theme::fieldOutline.name(), theme::textHint.name(), theme::navy.name()));
     column->addWidget(m_combo);
 
     connect(m_combo, &QComboBox::activated, this, [this](int index) {

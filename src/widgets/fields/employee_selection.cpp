@@ -28,18 +28,15 @@ QLabel *plainText(const QString &text, int size, int weight, const QColor &color
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textNearBlack.name()));
-    if (color != theme::textNearBlack)
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    theme::setTextColor(label, color);
     return label;
 }
 
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("divider"));
+    line->setObjectName(QStringLiteral("employeeDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
     return line;
 }
 

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kListMaxHeight = 300;
 
-QString boxStyle()
-{
-    return QStringLiteral(
-               "QLineEdit#typeAheadBox { background-color: #FFFFFF; border: 1px solid %1; border-radius: 8px;"
-               " padding: 12px 16px; font-size: 14px; color: #000000; }"
-               "QLineEdit#typeAheadBox:hover { background-color: %2; }"
-               "QLineEdit#typeAheadBox:focus { border: 1.5px solid %3; background-color: #FFFFFF; }")
-        .arg(theme::fieldOutline.name(), theme::fieldHover.name(), theme::navy.name());
-}
-
 } // namespace
 
 TypeAheadField::TypeAheadField(const QString &label, TextController *controller, QWidget *parent)
@@ -44,12 +34,11 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
     m_labelView->setObjectName(QStringLiteral("typeAheadLabel"));
     m_labelView->setTextFormat(Qt::PlainText);
     m_labelView->setFont(theme::font(13, 500));
-    m_labelView->setStyleSheet(QStringLiteral("color: #000000;"));
+    theme::setTextColor(m_labelView, QColor(Qt::black));
     column->addWidget(m_labelView);
 
     m_box = new QLineEdit(this);
     m_box->setObjectName(QStringLiteral("typeAheadBox"));
-    m_box->setStyleSheet(boxStyle());
     m_box->setFont(theme::font(14));
     m_box->setPlaceholderText(label);
     QAction *arrow = m_box->addAction(glyphIcon(QStringLiteral("arrow_drop_down"), theme::textSecondary, 24),
@@ -72,13 +61,6 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
 
     m_popup = new QFrame(nullptr);
     m_popup->setObjectName(QStringLiteral("typeAheadPopup"));
-    m_popup->setStyleSheet(QStringLiteral("QFrame#typeAheadPopup { background: #FFFFFF; border: 1px solid %1;"
-                                          " border-radius: 8px; }"
-                                          "QListWidget#typeAheadList { border: none; background: transparent; }"
-                                          "QListWidget#typeAheadList::item { padding: 8px 12px; color: #000000; }"
-                                          "QListWidget#typeAheadList::item:selected,"
-                                          " QListWidget#typeAheadList::item:hover { background: %2; }")
-                               .arg(theme::fieldOutline.name(), theme::fieldHover.name()));
     auto *shadow = new QGraphicsDropShadowEffect(m_popup);
     shadow->setColor(theme::softShadow);
     shadow->setOffset(0, 4);

@@ -62,7 +62,7 @@ QLabel *headerTitle(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     label->setFont(theme::font(16, 700));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    theme::setTextColor(label, theme::white);
     return label;
 }
 

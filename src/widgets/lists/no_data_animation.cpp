@@ -102,7 +102,7 @@ NoDataAnimation::NoDataAnimation(QWidget *parent)
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setFont(theme::font(15, 500));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(text, theme::textSecondary);
     column->addWidget(text, 0, Qt::AlignHCenter);
 }
 

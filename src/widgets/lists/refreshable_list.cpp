@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -42,7 +43,7 @@ RefreshableList::RefreshableList(QWidget *parent)
     m_pullHint = new QLabel(m_pullArea);
     m_pullHint->setObjectName(QStringLiteral("refreshHint"));
     m_pullHint->setFont(theme::font(13, 500));
-    m_pullHint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(m_pullHint, theme::textSecondary);
     pullLayout->addWidget(m_pullHint);
     m_pullArea->hide();
     column->addWidget(m_pullArea);
@@ -63,7 +64,7 @@ RefreshableList::RefreshableList(QWidget *parent)
     m_footerText = new QLabel(m_footer);
     m_footerText->setObjectName(QStringLiteral("loadMoreText"));
     m_footerText->setFont(theme::font(13, 500));
-    m_footerText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(m_footerText, theme::textSecondary);
     footerLayout->addWidget(m_footerText);
     m_loadMoreButton = new QPushButton(QStringLiteral("Load more"), m_footer);
     m_loadMoreButton->setObjectName(QStringLiteral("loadMoreButton"));
@@ -137,30 +138,24 @@ QCoro::Task<void> RefreshableList::runRefresh(Load load)
 {
     QPointer<RefreshableList> self(this);
     setRefreshing(true);
-    try {
-        co_await load();
-    } catch (...) {
+    const auto done = qScopeGuard([self] {
         if (self)
             self->setRefreshing(false);
-        throw;
-    }
-    if (self)
-        setRefreshing(false);
+    });
+    auto loading = load();
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> RefreshableList::runLoadMore(Load load)
 {
     QPointer<RefreshableList> self(this);
     setLoadingMore(true);
-    try {
-        co_await load();
-    } catch (...) {
+    const auto done = qScopeGuard([self] {
         if (self)
             self->setLoadingMore(false);
-        throw;
-    }
-    if (self)
-        setLoadingMore(false);
+    });
+    auto loading = load();
+    co_await std::move(loading);
 }
 
 void RefreshableList::setRefreshing(bool refreshing)

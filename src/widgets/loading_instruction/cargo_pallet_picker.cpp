@@ -86,7 +86,7 @@ QLabel *heading(const QString &text, const QString &name)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(16, 600));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::navy.name()));
+    theme::setTextColor(label, theme::navy);
     return label;
 }
 
@@ -120,7 +120,6 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
 {
     setObjectName(QStringLiteral("cargoPalletPicker"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#cargoPalletPicker { background: white; border-radius: 16px; }"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 16);
     outer->setSpacing(10);
@@ -146,7 +145,6 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
     auto *rule = new QFrame;
     rule->setObjectName(QStringLiteral("pickerDivider"));
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme::divider.name()));
     outer->addWidget(rule);
 
     auto *scroll = new QScrollArea;
@@ -157,7 +155,6 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pickerContent"));
     // The lists sit on the card's own white.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#pickerScroll, QWidget#pickerContent { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(2, 2, 2, 2);
@@ -170,9 +167,6 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
     proceed->setFont(theme::font(16, 600));
     proceed->setMinimumHeight(48);
     proceed->setCursor(Qt::PointingHandCursor);
-    proceed->setStyleSheet(QStringLiteral("QPushButton#pickerContinue { color: white; background: %1;"
-                                          " border: none; border-radius: 10px; }")
-                               .arg(theme::red.name()));
     connect(proceed, &QPushButton::clicked, this, [this] { onContinue(); });
     outer->addWidget(proceed);
 

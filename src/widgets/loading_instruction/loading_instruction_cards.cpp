@@ -81,16 +81,13 @@ namespace {
 
 using namespace instruction_card_text;
 
-// A small rounded label in `fill` with white text.
-QLabel *chip(const QString &text, const QColor &fill, const QString &name)
+// A small rounded label with white text; the style sheet gives each name its fill.
+QLabel *chip(const QString &text, const QString &name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(12, 600));
-    label->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px;"
-                                        " padding: 3px 10px; }")
-                             .arg(fill.name()));
     return label;
 }
 
@@ -99,7 +96,6 @@ QFrame *divider()
     auto *line = new QFrame;
     line->setObjectName(QStringLiteral("cardDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(theme::divider.name()));
     return line;
 }
 
@@ -108,7 +104,7 @@ QLabel *headerLabel(const QString &text)
     auto *label = new ElidedLabel(text);
     label->setObjectName(QStringLiteral("cardHeader"));
     label->setFont(theme::font(15, 600));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::navy.name()));
+    theme::setTextColor(label, theme::navy);
     return label;
 }
 
@@ -127,16 +123,13 @@ QWidget *row(const QString &heading, const QString &icon, const std::optional<QS
     return gridRowRichText(line);
 }
 
-QLabel *band(const QString &text, const QColor &fill, const QString &name)
+QLabel *band(const QString &text, const QString &name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(theme::font(13, 600));
-    label->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 6px;"
-                                        " padding: 6px 10px; }")
-                             .arg(fill.name()));
     return label;
 }
 
@@ -169,12 +162,12 @@ QWidget *instructionCard(const LoadingInstructionDatum &d, bool selected, bool i
     top->setSpacing(6);
     top->addWidget(headerLabel(header(d)), 1);
     if (isPrint && d.asksForCustomLabel())
-        top->addWidget(chip(QStringLiteral("Custom Label"), theme::customLabelBadge, QStringLiteral("customLabelBadge")));
+        top->addWidget(chip(QStringLiteral("Custom Label"), QStringLiteral("customLabelBadge")));
     const bool intoStorage = d.isIntoStorage.value_or(false);
     top->addWidget(chip(QStringLiteral("Into Storage: ") + yesNo(d.isIntoStorage),
-                        intoStorage ? theme::chipYes : theme::chipNo, QStringLiteral("intoStorageChip")));
+                        intoStorage ? QStringLiteral("intoStorageYesChip") : QStringLiteral("intoStorageNoChip")));
     if (selected)
-        top->addWidget(chip(QStringLiteral("Selected"), theme::selectedBadge, QStringLiteral("selectedBadge")));
+        top->addWidget(chip(QStringLiteral("Selected"), QStringLiteral("selectedBadge")));
     layout->addLayout(top);
     layout->addWidget(divider());
 
@@ -194,18 +187,18 @@ QWidget *instructionCard(const LoadingInstructionDatum &d, bool selected, bool i
     note->setWordWrap(true);
     note->setFont(theme::font(13));
     note->setContentsMargins(20, 0, 0, 0);
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(note, theme::textSecondary);
     layout->addWidget(note);
 
     if (d.specialLoadLimit.toDouble() != 0.0)
         layout->addWidget(band(QStringLiteral("Special Load Limit: ") + d.specialLoadLimit.toString(),
-                               theme::specialLoadBand, QStringLiteral("specialLoadBand")));
+                               QStringLiteral("specialLoadBand")));
     if (!d.actionsRequired.empty()) {
         QStringList actions;
         for (const QString &a : d.actionsRequired)
             actions << a;
         layout->addWidget(band(QStringLiteral("Actions Required: ") + actions.join(QStringLiteral(", ")),
-                               theme::actionsRequiredBand, QStringLiteral("actionsRequiredBand")));
+                               QStringLiteral("actionsRequiredBand")));
     }
     return holder;
 }
@@ -220,7 +213,7 @@ QWidget *bookingCard(const Bookings &b, bool selected)
     top->setSpacing(6);
     top->addWidget(headerLabel(QStringLiteral("Booking #: ") + b.bookingNumber.value_or(QStringLiteral("--"))), 1);
     if (selected)
-        top->addWidget(chip(QStringLiteral("Selected"), theme::selectedBadge, QStringLiteral("selectedBadge")));
+        top->addWidget(chip(QStringLiteral("Selected"), QStringLiteral("selectedBadge")));
     layout->addLayout(top);
     layout->addWidget(divider());
 

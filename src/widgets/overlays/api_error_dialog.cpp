@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,19 +33,8 @@ QLabel *textLabel(const QString &text, const QString &objectName, const QFont &f
     label->setText(text);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    theme::setTextColor(label, color);
     return label;
-}
-
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
 }
 
 } // namespace
@@ -103,9 +93,6 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     if (const auto &traceId = m_error.traceId()) {
         auto *box = new QFrame(body);
         box->setObjectName(QStringLiteral("apiErrorTraceBox"));
-        box->setStyleSheet(QStringLiteral("QFrame#apiErrorTraceBox { background-color: %1; border: 1px solid %2;"
-                                          " border-radius: 10px; }")
-                               .arg(rgba(theme::traceBoxFill), rgba(theme::traceBoxBorder)));
         auto *caption = textLabel(QStringLiteral("TRACE ID \u2014 quote this to IT"),
                                   QStringLiteral("apiErrorTraceCaption"), theme::font(11, 600),
                                   theme::textSecondary, box);
@@ -141,11 +128,6 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     close->setObjectName(QStringLiteral("apiErrorClose"));
     close->setCursor(Qt::PointingHandCursor);
     close->setFont(theme::font(15, 600));
-    close->setStyleSheet(QStringLiteral("QPushButton#apiErrorClose { background-color: %1; color: %2;"
-                                        " border: none; border-radius: 12px; padding: 12px 16px; min-height: 0;"
-                                        " font-size: 15px; font-weight: 600; }"
-                                        "QPushButton#apiErrorClose:pressed { background-color: %3; }")
-                             .arg(theme::red.name(), theme::white.name(), theme::red.darker(115).name()));
     connect(close, &QPushButton::clicked, this, [this] {
         if (OverlayDialog *dialog = OverlayDialog::containing(this))
             dialog->dismiss();
@@ -217,11 +199,10 @@ void ApiErrorDialog::showCopyState()
     const QColor color = m_copied ? theme::copiedGreen : theme::navy;
     m_copy->setText(m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy details"));
     m_copy->setIcon(symbols::icon(m_copied ? Symbol::Check : Symbol::Copy, color, kButtonIcon));
-    m_copy->setStyleSheet(QStringLiteral("QPushButton#apiErrorCopy { background-color: transparent; color: %1;"
-                                         " border: none; border-radius: 12px; padding: 12px 16px; min-height: 0;"
-                                         " font-size: 15px; font-weight: 600; }"
-                                         "QPushButton#apiErrorCopy:pressed { background-color: %2; }")
-                              .arg(color.name(), rgba(theme::traceBoxFill)));
+    // The style sheet colours the text by this property.
+    m_copy->setProperty("copied", m_copied);
+    m_copy->style()->unpolish(m_copy);
+    m_copy->style()->polish(m_copy);
 }
 
 void ApiErrorDialog::paintEvent(QPaintEvent *event)

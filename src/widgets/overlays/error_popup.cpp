@@ -134,9 +134,7 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     m_message->setObjectName(QStringLiteral("errorPopupMessage"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setFont(theme::font(16, 400));
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, theme::textPrimary);
-    m_message->setPalette(palette);
+    theme::setTextColor(m_message, theme::textPrimary);
     auto *messageArea = new FitScrollArea(m_message, this);
     messageArea->setObjectName(QStringLiteral("errorPopupMessageArea"));
 
@@ -145,11 +143,6 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFont(theme::font(16, 600));
     m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_back->setStyleSheet(QStringLiteral("QPushButton#errorPopupBack { background-color: %1; color: %2;"
-                                         " border: none; border-radius: 12px; padding: 12px 16px; min-height: 0;"
-                                         " font-size: 16px; font-weight: 600; }"
-                                         "QPushButton#errorPopupBack:pressed { background-color: %3; }")
-                              .arg(theme::red.name(), theme::white.name(), theme::red.darker(115).name()));
     connect(m_back, &QPushButton::clicked, this, [this] {
         if (OverlayDialog *dialog = OverlayDialog::containing(this))
             dialog->dismiss();

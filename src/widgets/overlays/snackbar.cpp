@@ -62,13 +62,6 @@ private:
     qreal m_angle = 0;
 };
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWidget *parent)
@@ -107,7 +100,7 @@ Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWid
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setFont(theme::font(16, 700));
-    setTextColor(m_title, textColor);
+    theme::setTextColor(m_title, textColor);
 
     m_message = new QLabel(message, this);
     m_message->setObjectName(QStringLiteral("snackbarMessage"));
@@ -116,7 +109,7 @@ Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWid
     m_message->setFont(theme::font(14, dark ? 300 : 400));
     // An empty message still takes its line.
     m_message->setMinimumHeight(m_message->fontMetrics().height());
-    setTextColor(m_message, textColor);
+    theme::setTextColor(m_message, textColor);
 
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);

@@ -48,9 +48,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    theme::setTextColor(label, color);
     return label;
 }
 
@@ -205,9 +203,7 @@ SuccessDialog::SuccessDialog(const QString &title, const QString &message, const
     messageLabel->setObjectName(QStringLiteral("successDialogMessage"));
     messageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     messageLabel->setFont(theme::font(14, 500));
-    QPalette palette = messageLabel->palette();
-    palette.setColor(QPalette::WindowText, theme::textMedium);
-    messageLabel->setPalette(palette);
+    theme::setTextColor(messageLabel, theme::textMedium);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -261,12 +257,6 @@ SuccessDialog::SuccessDialog(const QString &title, const QString &message, const
     m_done->setObjectName(QStringLiteral("successDialogDone"));
     m_done->setCursor(Qt::PointingHandCursor);
     m_done->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_done->setStyleSheet(QStringLiteral("QPushButton#successDialogDone { background-color: %1; color: %2;"
-                                         " border: none; border-radius: 12px; padding: 12px 16px; min-height: 0;"
-                                         " font-size: 16px; font-weight: 600; }"
-                                         "QPushButton#successDialogDone:pressed { background-color: %3; }")
-                              .arg(theme::successGreen.name(), theme::white.name(),
-                                   theme::successGreen.darker(115).name()));
     connect(m_done, &QPushButton::clicked, this, &SuccessDialog::close);
     column->addWidget(m_done);
 
@@ -331,7 +321,8 @@ QCoro::Task<void> showSuccessDialog(QString title, QString message, DetailRows d
     QPointer<OverlayDialog> dialog = openSuccessDialog(title, message, details);
     if (!dialog || dialog->isClosing())
         co_return;
-    co_await qCoro(dialog.data(), &OverlayDialog::closed);
+    auto closing = qCoro(dialog.data(), &OverlayDialog::closed);
+    co_await closing;
 }
 
 } // namespace yard

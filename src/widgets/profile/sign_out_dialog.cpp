@@ -75,7 +75,8 @@ QPointer<OverlayDialog> showSignOutDialog(std::function<QCoro::Task<void>()> per
         cancel->setEnabled(false);
         logout->setEnabled(false);
         launch([](std::function<QCoro::Task<void>()> run, QPointer<QPushButton> c, QPointer<QPushButton> l) -> QCoro::Task<void> {
-            co_await run();
+            auto signingOut = run();
+            co_await std::move(signingOut);
             // Still here: the sign-out did not leave; the operator may try again.
             if (c)
                 c->setEnabled(true);

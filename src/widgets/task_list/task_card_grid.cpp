@@ -338,7 +338,7 @@ void TaskGridPage::redraw()
             message->setAlignment(Qt::AlignCenter);
             message->setWordWrap(true);
             message->setFont(theme::font(15, 500));
-            message->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+            theme::setTextColor(message, theme::textSecondary);
             content = message;
         }
         m_list->setItems({emptyBox(content)});

@@ -21,8 +21,21 @@ ElidedLabel *cellText(const QString &name, const QString &text, int weight)
     label->setObjectName(name);
     label->setFont(theme::font(14, weight));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::calendarInk.name()));
+    theme::setTextColor(label, theme::calendarInk);
     return label;
+}
+
+QString statusBadgeSuffix(const QString &status)
+{
+    if (status == QLatin1String("AVAILABLE"))
+        return QStringLiteral("Available");
+    if (status == QLatin1String("INBOUND"))
+        return QStringLiteral("Inbound");
+    if (status == QLatin1String("OUTBOUND"))
+        return QStringLiteral("Outbound");
+    if (status == QLatin1String("CALLED"))
+        return QStringLiteral("Called");
+    return QStringLiteral("Other");
 }
 
 GlyphLabel *cellIcon(const QString &name, const QString &icon, int size, const QColor &color = theme::cardIcon)
@@ -102,14 +115,11 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
     column->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, 700));
     const QColor statusColor = widgetBorderColor(statusText);
     auto *badge = new QLabel(statusText);
-    badge->setObjectName(QStringLiteral("statusBadge"));
+    // Named after its status: the style sheet colours each (a card shows one
+    // for every row, so by name rather than by a property).
+    badge->setObjectName(QStringLiteral("statusBadge") + statusBadgeSuffix(statusText));
     badge->setTextFormat(Qt::PlainText);
     badge->setFont(theme::font(12, 500));
-    QColor tint = statusColor;
-    tint.setAlphaF(0.2f);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
-                                        " padding: 1px 6px; }")
-                             .arg(theme::calendarInk.name(), tint.name(QColor::HexArgb), statusColor.name()));
     badge->setProperty("statusColor", statusColor.name());
     auto *badgeRow = new QHBoxLayout;
     badgeRow->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +147,7 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
         number->setObjectName(QStringLiteral("bookingNumber"));
         number->setTextFormat(Qt::PlainText);
         number->setFont(theme::font(12, 500));
-        number->setStyleSheet(QStringLiteral("color: %1;").arg(theme::bookingBlue.name()));
+        theme::setTextColor(number, theme::bookingBlue);
         number->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(number);
         const QString text = *lastBookingNumber;
@@ -180,7 +190,6 @@ QWidget *gridRowDivider()
     auto *line = new QFrame;
     line->setObjectName(QStringLiteral("gridRowDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
     return line;
 }
 

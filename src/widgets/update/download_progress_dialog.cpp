@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -66,8 +67,8 @@ DownloadProgressDialog::DownloadProgressDialog(QString fileName, std::function<v
     column->setContentsMargins(24, 28, 24, 24);
     column->setSpacing(14);
 
-    m_badge = roundIcon(QStringLiteral("download"), kBadgeDiameter, theme::updateBlue, theme::updateBlueTint, this);
-    m_badge->setObjectName(QStringLiteral("downloadBadge"));
+    m_badge = roundIcon(QStringLiteral("download"), kBadgeDiameter, theme::updateBlue, QStringLiteral("downloadBadge"),
+                        this);
     column->addWidget(m_badge, 0, Qt::AlignHCenter);
 
     m_title = text(QStringLiteral("Downloading Update"), 20, 700, theme::navy, this);
@@ -109,12 +110,11 @@ DownloadProgressDialog::DownloadProgressDialog(QString fileName, std::function<v
     complete->setSpacing(16);
     QWidget *doneNotice = notice(QStringLiteral("downloadNotice"), QStringLiteral("info_outline"),
                                  QStringLiteral("Click \"Open\" to install the update"), theme::updateGreen,
-                                 theme::updateGreenTint, QStringLiteral("downloadNoticeText"), m_completePart);
+                                 QStringLiteral("downloadNoticeText"), m_completePart);
     complete->addWidget(doneNotice);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_open = filledButton(QStringLiteral("Open"), QStringLiteral("folder_open"), theme::updateGreen,
-                          theme::updateGreenPressed, m_completePart);
+    m_open = filledButton(QStringLiteral("Open"), QStringLiteral("folder_open"), m_completePart);
     m_open->setObjectName(QStringLiteral("downloadOpenButton"));
     QPushButton *close = outlinedButton(QStringLiteral("Close"), QStringLiteral("close"), m_completePart);
     close->setObjectName(QStringLiteral("downloadCloseButton"));
@@ -149,15 +149,11 @@ void DownloadProgressDialog::setCompleted(std::function<void()> onOpen)
     m_onOpen = std::move(onOpen);
     m_downloading = false;
     m_badge->setText(QStringLiteral("check_circle"));
-    m_badge->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4); border-radius: %5px;")
-                               .arg(theme::updateGreenTint.red())
-                               .arg(theme::updateGreenTint.green())
-                               .arg(theme::updateGreenTint.blue())
-                               .arg(theme::updateGreenTint.alpha())
-                               .arg(kBadgeDiameter / 2));
-    QPalette palette = m_badge->palette();
-    palette.setColor(QPalette::WindowText, theme::updateGreen);
-    m_badge->setPalette(palette);
+    // The style sheet gives a finished download's badge its green fill.
+    m_badge->setProperty("completed", true);
+    m_badge->style()->unpolish(m_badge);
+    m_badge->style()->polish(m_badge);
+    theme::setTextColor(m_badge, theme::updateGreen);
     m_title->setText(QStringLiteral("Download Complete"));
     m_runningPart->hide();
     m_completePart->show();

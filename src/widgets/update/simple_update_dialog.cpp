@@ -35,7 +35,7 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
     header->addWidget(roundIcon(QStringLiteral("system_update_alt"), 52, theme::updateAccent,
-                                theme::updateNoticeFill, this));
+                                QStringLiteral("updateBadge"), this));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     QLabel *title = text(QStringLiteral("New Version Available"), 20, 700, theme::navy, this);
@@ -51,8 +51,6 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("updateVersionBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QWidget#updateVersionBox { background-color: %1; border-radius: 12px; }")
-                           .arg(theme::updateBoxFill.name()));
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(16, 12, 16, 12);
     auto side = [&](const QString &caption, QLabel *&value, const QColor &color, const char *name) {
@@ -80,13 +78,11 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     // Notice.
     QWidget *installNotice = notice(QStringLiteral("updateNotice"), QStringLiteral("error_outline"),
                                     QStringLiteral("Download and install the new version to continue"),
-                                    theme::updateNoticeText, theme::updateNoticeFill,
-                                    QStringLiteral("updateNoticeText"), this);
+                                    theme::updateNoticeText, QStringLiteral("updateNoticeText"), this);
     column->addWidget(installNotice);
 
     column->addSpacing(4);
-    QPushButton *download = filledButton(QStringLiteral("Download Update"), QStringLiteral("download"),
-                                         theme::updateAccent, theme::updateAccentPressed, this);
+    QPushButton *download = filledButton(QStringLiteral("Download Update"), QStringLiteral("download"), this);
     download->setObjectName(QStringLiteral("updateDownloadButton"));
     QPushButton *later = outlinedButton(QStringLiteral("Remind me later"), QStringLiteral("schedule"), this);
     later->setObjectName(QStringLiteral("updateRemindLaterButton"));

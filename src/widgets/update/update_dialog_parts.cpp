@@ -15,13 +15,6 @@ namespace yard::update_parts {
 
 namespace {
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 // The glyph drawn into a pixmap, so that buttons can show it as their icon.
 QIcon glyphIcon(const QString &name, int size, const QColor &color)
 {
@@ -38,11 +31,6 @@ QIcon glyphIcon(const QString &name, int size, const QColor &color)
     return QIcon(pixmap);
 }
 
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 } // namespace
 
 QLabel *icon(const QString &name, int size, const QColor &color, QWidget *parent)
@@ -51,17 +39,15 @@ QLabel *icon(const QString &name, int size, const QColor &color, QWidget *parent
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::iconFont(size));
     label->setAlignment(Qt::AlignCenter);
-    setTextColor(label, color);
+    theme::setTextColor(label, color);
     return label;
 }
 
-QLabel *roundIcon(const QString &name, int diameter, const QColor &color, const QColor &fill, QWidget *parent)
+QLabel *roundIcon(const QString &name, int diameter, const QColor &color, const QString &objectName, QWidget *parent)
 {
     QLabel *label = icon(name, diameter / 2, color, parent);
+    label->setObjectName(objectName);
     label->setFixedSize(diameter, diameter);
-    label->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
-                             .arg(rgba(fill))
-                             .arg(diameter / 2));
     return label;
 }
 
@@ -71,12 +57,11 @@ QLabel *text(const QString &content, int pixelSize, int weight, const QColor &co
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(theme::font(pixelSize, weight));
-    setTextColor(label, color);
+    theme::setTextColor(label, color);
     return label;
 }
 
-QPushButton *filledButton(const QString &label, const QString &iconName, const QColor &color,
-                          const QColor &pressed, QWidget *parent)
+QPushButton *filledButton(const QString &label, const QString &iconName, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setFont(theme::font(16, 600));
@@ -84,12 +69,6 @@ QPushButton *filledButton(const QString &label, const QString &iconName, const Q
     button->setIconSize(QSize(20, 20));
     button->setFixedHeight(kButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
-                                         " border-radius: 12px; padding: 0 16px; min-height: 48px; max-height: 48px; }"
-                                         "QPushButton:hover { background-color: %1; }"
-                                         "QPushButton:pressed { background-color: %2; }"
-                                         "QPushButton:disabled { background-color: %3; }")
-                              .arg(rgba(color), rgba(pressed), rgba(theme::textHint)));
     return button;
 }
 
@@ -101,11 +80,6 @@ QPushButton *outlinedButton(const QString &label, const QString &iconName, QWidg
     button->setIconSize(QSize(20, 20));
     button->setFixedHeight(kButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; color: %1;"
-                                         " border: 1px solid %2; border-radius: 12px; padding: 0 16px; min-height: 46px; max-height: 46px; }"
-                                         "QPushButton:hover { background-color: transparent; border-color: %1; }"
-                                         "QPushButton:pressed { background-color: %3; }")
-                              .arg(rgba(theme::textSecondary), rgba(theme::inputBorder), rgba(theme::divider)));
     return button;
 }
 
@@ -120,14 +94,11 @@ void setUpCard(OverlayCard *card, const QString &objectName)
 }
 
 QWidget *notice(const QString &objectName, const QString &iconName, const QString &message, const QColor &color,
-                const QColor &fill, const QString &textName, QWidget *parent)
+                const QString &textName, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(objectName);
     box->setAttribute(Qt::WA_StyledBackground);
-    const QString background = fill.alpha() == 255 ? fill.name() : rgba(fill);
-    box->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %2; border-radius: 10px; }")
-                           .arg(objectName, background));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);

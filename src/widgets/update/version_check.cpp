@@ -20,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -122,7 +123,8 @@ void showNotice(UpdateNotice notice, const QString &message)
 
 QCoro::Task<void> defaultWait(int ms)
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_await std::move(sleeping);
 }
 
 bool isLoopbackHost(const QString &host)
@@ -164,7 +166,8 @@ QCoro::Task<void> runAttempt(std::shared_ptr<HttpClient> client, HttpRequest req
                              std::shared_ptr<AttemptOutcome> outcome)
 {
     try {
-        outcome->reply = co_await client->send(request);
+        auto sending = client->send(request);
+        outcome->reply = co_await std::move(sending);
     } catch (const std::exception &e) {
         outcome->error = whatOf(e);
     }
@@ -177,7 +180,8 @@ QCoro::Task<void> rememberDismissal(QString version)
 {
     try {
         SimpleVersionService service;
-        co_await service.dismissUpdateForSession(version);
+        auto dismissing = service.dismissUpdateForSession(version);
+        co_await std::move(dismissing);
     } catch (const std::exception &e) {
         console(QStringLiteral("Dismiss failed safely: ") + whatOf(e));
     }
@@ -288,12 +292,14 @@ bool SimpleVersionService::isUpdateDismissedForSession(const QString &version) c
 
 QCoro::Task<void> SimpleVersionService::dismissUpdateForSession(QString version)
 {
-    co_await LocalStorage::setText(LocalStorage::kDismissedVersion, version);
+    auto storing = LocalStorage::setText(LocalStorage::kDismissedVersion, version);
+    co_await std::move(storing);
 }
 
 QCoro::Task<void> SimpleVersionService::clearSessionDismissal()
 {
-    co_await LocalStorage::remove(LocalStorage::kDismissedVersion);
+    auto removing = LocalStorage::remove(LocalStorage::kDismissedVersion);
+    co_await std::move(removing);
 }
 
 QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
@@ -321,8 +327,8 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
 
             auto outcome = std::make_shared<AttemptOutcome>();
             launch(runAttempt(client, request, outcome), QStringLiteral("version manifest request"));
-            const auto ended = co_await qCoro(outcome->end, &AttemptEnd::ended,
-                                              std::chrono::milliseconds(timing.attemptTimeoutMs));
+            auto ending = qCoro(outcome->end, &AttemptEnd::ended, std::chrono::milliseconds(timing.attemptTimeoutMs));
+            const auto ended = co_await ending;
             if (!ended)
                 throw std::runtime_error("The attempt took too long.");
             if (outcome->error)
@@ -364,7 +370,10 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
         }
         console(QStringLiteral("Version check attempt %1 failed (safe): %2").arg(attempt).arg(failure));
         if (attempt < timing.attempts)
-            co_await timing.wait(attempt * timing.retryWaitUnitMs);
+        {
+            auto waiting = timing.wait(attempt * timing.retryWaitUnitMs);
+            co_await std::move(waiting);
+        }
     }
 
     VersionCheckResult unavailable;
@@ -583,9 +592,12 @@ QCoro::Task<void> checkVersion()
 {
     UpdateState &s = state();
     ++s.started;
+    // Counted however the check ends.
+    const auto finished = qScopeGuard([&s] { ++s.finished; });
     try {
         SimpleVersionService service;
-        const VersionCheckResult result = co_await service.checkVersion();
+        auto checking = service.checkVersion();
+        const VersionCheckResult result = co_await std::move(checking);
         if (result.error) {
             console(QStringLiteral("Version check completed safely (no server): ") + *result.error);
         } else {
@@ -604,7 +616,6 @@ QCoro::Task<void> checkVersion()
     } catch (const std::exception &e) {
         console(QStringLiteral("Version check failed safely: ") + whatOf(e));
     }
-    ++s.finished;
 }
 
 void startPeriodicVersionCheck()
@@ -724,6 +735,9 @@ QCoro::Task<void> _handleDownload(std::optional<QString> url)
     }
 
     s.downloading = true;
+    // Reset however the download ends; the normal end resets it below, before
+    // the dialogs change.
+    const auto downloadDone = qScopeGuard([&s] { s.downloading = false; });
     auto download = std::make_unique<InstallerDownload>(address, *fileName);
     QPointer<InstallerDownload> running = download.get();
     auto *card = new DownloadProgressDialog(
@@ -743,7 +757,8 @@ QCoro::Task<void> _handleDownload(std::optional<QString> url)
     std::optional<QString> failure;
     bool cancelled = false;
     try {
-        path = co_await download->run();
+        auto downloading = download->run();
+        path = co_await std::move(downloading);
     } catch (const DownloadCancelled &) {
         cancelled = true;
     } catch (const std::exception &e) {
@@ -775,13 +790,17 @@ QCoro::Task<void> _installApk(QString path)
     if (s.opening)
         co_return;
     s.opening = true;
+    // Reset however the attempt ends; the normal end resets it below, before
+    // the dialogs change.
+    const auto openingDone = qScopeGuard([&s] { s.opening = false; });
     QPointer<DownloadProgressDialog> card = s.downloadCard;
     if (card)
         card->setOpening(true);
 
     bool opened = false;
     try {
-        opened = co_await installer::verifyAndOpen(path);
+        auto opening = installer::verifyAndOpen(path);
+        opened = co_await std::move(opening);
     } catch (const std::exception &e) {
         console(QStringLiteral("Failed to open file: ") + whatOf(e));
     }

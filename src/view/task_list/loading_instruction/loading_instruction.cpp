@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -191,8 +192,13 @@ QCoro::Task<void> LoadingInstruction::proceed()
         co_return;
     }
 
-    m_proceeding = true;
     QPointer<LoadingInstruction> self(this);
+    m_proceeding = true;
+    // Reset however the choice ends; the normal end resets it below.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_proceeding = false;
+    });
     std::vector<Instruction> palletInstructions;
     if (instruction.palletInfo)
         palletInstructions = instruction.palletInfo->instructions;

@@ -20,10 +20,8 @@ TransferColumn::TransferColumn(QWidget *screen)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#transferScrollArea { background: transparent; }"));
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("transferColumn"));
-    m_content->setStyleSheet(QStringLiteral("QWidget#transferColumn { background: white; }"));
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(8, 8, 8, 8);
     m_column->setSpacing(10);
@@ -46,7 +44,6 @@ QWidget *transferCard(QWidget *content)
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("transferCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QWidget#transferCard { background: white; border-radius: 10px; }"));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);
@@ -64,7 +61,7 @@ QLabel *transferPanelTitle(const QString &text)
     label->setObjectName(QStringLiteral("transferPanelTitle"));
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(18, 700));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    theme::setTextColor(label, theme::navy);
     return label;
 }
 

@@ -40,7 +40,7 @@ TappableBox *buildOptionButton(const QColor &color, const QString &icon, std::fu
     row->setSpacing(14);
     auto *square = new QLabel(tile);
     square->setFixedSize(44, 44);
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(withAlpha(color, 40).name(QColor::HexArgb)));
+    square->setObjectName(name + QStringLiteral("Square"));
     auto *squareLayout = new QHBoxLayout(square);
     squareLayout->setContentsMargins(0, 0, 0, 0);
     squareLayout->addWidget(new GlyphLabel(icon, color, 24, square), 0, Qt::AlignCenter);
@@ -49,7 +49,7 @@ TappableBox *buildOptionButton(const QColor &color, const QString &icon, std::fu
     text->setObjectName(QStringLiteral("transloadOptionLabel"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(theme::font(16, 700));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    theme::setTextColor(text, theme::navy);
     row->addWidget(text, 1);
     row->addWidget(new GlyphLabel(QStringLiteral("chevron_right"), color, 24, tile));
     return tile;
@@ -72,7 +72,6 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     auto *badge = new QLabel(card);
     badge->setObjectName(QStringLiteral("transloadOptionsBadge"));
     badge->setFixedSize(72, 72);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(theme::transferBlueTint.name()));
     auto *badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     badgeLayout->addWidget(new GlyphLabel(QStringLiteral("swap_horiz"), theme::transferBlue, 36, badge), 0,
@@ -85,7 +84,7 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     title->setTextFormat(Qt::PlainText);
     title->setFont(theme::font(24, 700));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::navy.name()));
+    theme::setTextColor(title, theme::navy);
     column->addWidget(title);
     column->addSpacing(8);
     auto *line = new QLabel(QStringLiteral("Choose where to transload this scanned item"), card);
@@ -94,7 +93,7 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     line->setFont(theme::font(16));
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+    theme::setTextColor(line, theme::textSecondary);
     column->addWidget(line);
     column->addSpacing(24);
 

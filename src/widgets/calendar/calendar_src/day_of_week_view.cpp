@@ -1,6 +1,7 @@
 #include "widgets/calendar/calendar_src/day_of_week_view.h"
 
 #include "widgets/calendar/calendar_src/date_functions.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 
@@ -22,7 +23,7 @@ DayOfWeekCell::DayOfWeekCell(const QDateTime &date, const CalendarStyle &style, 
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setFont(theme::font(13, 700));
     const QColor color = isWeekend(date) ? style.weekendWeekdayNameColor : style.weekdayNameColor;
-    setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    theme::setTextColor(this, QColor(color.rgb()));
     setText(toStringWithFormat(date, QStringLiteral("E"), style.locale));
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/calendar/calendar_src/header_date_text.h"
 
 #include "widgets/calendar/calendar_src/date_functions.h"
+#include "widgets/theme.h"
 
 namespace yard {
 
@@ -12,7 +13,7 @@ HeaderDateText::HeaderDateText(const QDateTime &date, const CalendarStyle &style
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setFont(theme::font(15, 700));
-    setStyleSheet(QStringLiteral("color: %1;").arg(style.headerColor.name()));
+    theme::setTextColor(this, QColor(style.headerColor.rgb()));
     setDate(date);
 }
 
@@ -29,7 +30,7 @@ FooterDateText::FooterDateText(const QDateTime &date, const CalendarStyle &style
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setFont(theme::font(13, 500));
-    setStyleSheet(QStringLiteral("color: %1;").arg(style.headerColor.name()));
+    theme::setTextColor(this, QColor(style.headerColor.rgb()));
     setDate(date);
 }
 

@@ -87,7 +87,6 @@ CollapsibleSidebar::CollapsibleSidebar(Items entries, QWidget *body, bool collap
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_entryArea = new QWidget;
     m_entryArea->setObjectName(QStringLiteral("sidebarEntryColumn"));

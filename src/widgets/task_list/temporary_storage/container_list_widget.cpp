@@ -21,6 +21,15 @@ QString numberText(const std::optional<JsonNumber> &value)
     return value ? value->toString() : QString();
 }
 
+QString containerStatusSuffix(const QString &status)
+{
+    if (status == QLatin1String("EMPTY"))
+        return QStringLiteral("Empty");
+    if (status == QLatin1String("PARTIAL"))
+        return QStringLiteral("Partial");
+    return QStringLiteral("Other");
+}
+
 } // namespace
 
 QColor containerStatusColor(const QString &status)
@@ -43,21 +52,19 @@ TappableBox *containerCard(const OutboundEquipementDatum &container, bool select
     auto *caption = new QLabel(QStringLiteral("Eq #: "), card);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(theme::font(13));
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textSecondary.name()));
+    theme::setTextColor(caption, theme::textSecondary);
     first->addWidget(caption);
     auto *number = new TransferElidedLabel(container.equipmentNumber.value_or(QString()), card);
     number->setObjectName(QStringLiteral("containerNumber"));
     number->setFont(theme::font(14, 700));
-    number->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    theme::setTextColor(number, theme::navy);
     first->addWidget(number, 1);
     const QString status = container.equipmentStatus.value_or(QString());
-    const QColor statusColor = containerStatusColor(status);
     auto *chip = new QLabel(status, card);
-    chip->setObjectName(QStringLiteral("containerStatusChip"));
+    // Named after its status, by which the style sheet colours it.
+    chip->setObjectName(QStringLiteral("containerStatusChip") + containerStatusSuffix(status));
     chip->setTextFormat(Qt::PlainText);
     chip->setFont(theme::font(11, 700));
-    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                            .arg(statusColor.name(), transferTint(statusColor, 51).name(QColor::HexArgb)));
     first->addWidget(chip);
     column->addLayout(first);
 

@@ -43,7 +43,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    theme::setTextColor(label, color);
     return label;
 }
 
@@ -244,8 +244,6 @@ PalletListWidget::PalletListWidget(const temporary_storage::Datum &row, Selectio
 
     m_countPill = plainLabel(QString(), theme::font(13, 600), theme::white, this);
     m_countPill->setObjectName(QStringLiteral("palletSelectedCount"));
-    m_countPill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 13px; padding: 4px 12px;")
-                                   .arg(theme::transferGreen.name()));
     header->addWidget(m_countPill);
     // Its line keeps the pill's height while no pallet is chosen.
     QSizePolicy pillPolicy = m_countPill->sizePolicy();
@@ -256,12 +254,6 @@ PalletListWidget::PalletListWidget(const temporary_storage::Datum &row, Selectio
     m_summary = new QWidget(this);
     m_summary->setObjectName(QStringLiteral("palletSelectionSummary"));
     m_summary->setAttribute(Qt::WA_StyledBackground);
-    m_summary->setStyleSheet(QStringLiteral("#palletSelectionSummary { background: %1; border: 1px solid %2;"
-                                            " border-radius: 10px; }")
-                                 .arg(theme::transferGreenTint.name(),
-                                      QColor(theme::transferGreen.red(), theme::transferGreen.green(),
-                                             theme::transferGreen.blue(), 90)
-                                          .name(QColor::HexArgb)));
     m_summaryFlow = new FlowLayout(m_summary, 6, 6);
     m_summaryFlow->setContentsMargins(10, 10, 10, 10);
     column->addWidget(m_summary);
@@ -407,8 +399,6 @@ QLabel *summaryChip(const QString &text, QWidget *parent)
 {
     auto *chip = plainLabel(text, theme::font(13, 700), theme::white, parent);
     chip->setObjectName(QStringLiteral("palletSummaryChip"));
-    chip->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 9px; padding: 2px 10px;")
-                            .arg(theme::transferGreen.name()));
     return chip;
 }
 
@@ -449,8 +439,6 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
         auto *strip = new QWidget(m_groupsHolder);
         strip->setObjectName(QStringLiteral("palletDateHeader"));
         strip->setAttribute(Qt::WA_StyledBackground);
-        strip->setStyleSheet(QStringLiteral("#palletDateHeader { background: %1; border-radius: 8px; }")
-                                 .arg(theme::transferBlueTint.name()));
         auto *stripRow = new QHBoxLayout(strip);
         stripRow->setContentsMargins(12, 8, 12, 8);
         stripRow->setSpacing(8);
@@ -468,8 +456,6 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
         badge->setObjectName(QStringLiteral("palletDateBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setMinimumWidth(22);
-        badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 2px 7px;")
-                                 .arg(theme::transferGreen.name()));
         // Its room stays while it is hidden, so the strip keeps its height.
         QSizePolicy badgePolicy = badge->sizePolicy();
         badgePolicy.setRetainSizeWhenHidden(true);
@@ -483,9 +469,6 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
             auto *box = new QWidget(m_groupsHolder);
             box->setObjectName(QStringLiteral("palletGroupBox"));
             box->setAttribute(Qt::WA_StyledBackground);
-            box->setStyleSheet(QStringLiteral("#palletGroupBox { background: %1; border: 1px solid %2;"
-                                              " border-radius: 8px; }")
-                                   .arg(theme::transferGreySurface.name(), theme::divider.name()));
             auto *boxColumn = new QVBoxLayout(box);
             boxColumn->setContentsMargins(12, 10, 12, 12);
             boxColumn->setSpacing(6);
@@ -495,7 +478,7 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
             auto *key = new TransferElidedLabel(entry.key, box);
             key->setObjectName(QStringLiteral("palletGroupKey"));
             key->setFont(theme::font(13, 700));
-            key->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+            theme::setTextColor(key, theme::navy);
             keyRow->addWidget(key, 1);
             boxColumn->addLayout(keyRow);
             auto *caption = plainLabel(QStringLiteral("Pallet Numbers:"), theme::font(12, 500), theme::textSecondary,

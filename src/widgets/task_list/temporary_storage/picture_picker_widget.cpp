@@ -65,7 +65,7 @@ PicturePickerWidget::PicturePickerWidget(QList<PictureModel> slots, PickedCallba
     title->setObjectName(QStringLiteral("picturePickerTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(theme::font(18, 700));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    theme::setTextColor(title, theme::navy);
     column->addWidget(title);
     m_tileHolder = new QWidget(this);
     m_flow = new FlowLayout(m_tileHolder, 10, 10);

@@ -55,12 +55,12 @@ QWidget *valueLine(const QString &icon, int spacing, const QString &label, const
     caption->setObjectName(QStringLiteral("cardValueLabel"));
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(theme::font(13));
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::textSecondary.name()));
+    theme::setTextColor(caption, theme::textSecondary);
     row->addWidget(caption);
     auto *text = new TransferElidedLabel(value, line);
     text->setObjectName(QStringLiteral("cardValue"));
     text->setFont(theme::font(13, 600));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    theme::setTextColor(text, theme::navy);
     row->addWidget(text, 1);
     return line;
 }
@@ -92,7 +92,7 @@ QWidget *cardDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
+    line->setObjectName(QStringLiteral("transferCardDivider"));
     return line;
 }
 
@@ -137,7 +137,7 @@ CardFlowPanel::CardFlowPanel(Texts texts, int headerSpacing, QWidget *parent)
     title->setObjectName(m_texts.titleName);
     title->setTextFormat(Qt::PlainText);
     title->setFont(theme::font(18, 700));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::navy.name()));
+    theme::setTextColor(title, theme::navy);
     m_header->addWidget(title);
     m_header->addStretch(1);
 }
@@ -184,7 +184,7 @@ void CardFlowPanel::rebuildCards(bool loading, bool empty, const std::function<v
         label->setObjectName(m_texts.emptyName);
         label->setTextFormat(Qt::PlainText);
         label->setFont(theme::font(14));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
+        theme::setTextColor(label, theme::textSecondary);
         m_flow->addWidget(label);
     } else {
         addCards();
