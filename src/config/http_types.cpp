@@ -89,30 +89,4 @@ QString failureKindName(FailureKind kind)
     return QStringLiteral("unknown");
 }
 
-RequestFailure::RequestFailure(FailureKind kind, QString message, HttpRequest request,
-                               std::optional<HttpReply> reply)
-    : std::runtime_error(message.toStdString())
-    , m_kind(kind)
-    , m_message(std::move(message))
-    , m_request(std::move(request))
-    , m_reply(std::move(reply))
-{
-}
-
-SessionExpired::SessionExpired(HttpRequest request, HttpReply reply)
-    : RequestFailure(FailureKind::BadResponse, QStringLiteral("Unauthorized! Please login again."),
-                     std::move(request), std::move(reply))
-{
-}
-
-SessionExpired::SessionExpired(HttpRequest request, QString message)
-    : RequestFailure(FailureKind::Cancelled, std::move(message), std::move(request))
-{
-}
-
-NotSignedIn::NotSignedIn(HttpRequest request)
-    : SessionExpired(std::move(request), QStringLiteral("Not signed in: the call was not sent."))
-{
-}
-
 } // namespace yard

@@ -1,6 +1,6 @@
 #include "controller/equipment_check_controller.h"
 
-#include "config/http_types.h"
+#include "config/service_error.h"
 #include "config/notices.h"
 #include "config/session.h"
 #include "controller/loading_instruction_controller.h"
@@ -401,8 +401,10 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             const InspectionReply reply = co_await std::move(save);
             if (!reply.done())
                 failure = reply.reason();
-        } catch (const SessionExpired &) {
-            co_return false;
+        } catch (const ServiceError &e) {
+            if (e.kind() == ServiceError::Kind::Session)
+                co_return false;
+            failure = e.text();
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -472,9 +474,11 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
                         multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
                     done = co_await std::move(save);
                 }
-            } catch (const RequestFailure &e) {
-                failure = e.message();
-                stopped = true;
+            } catch (const ServiceError &e) {
+                failure = e.text();
+                // A request that failed on the way stops the uploads; a
+                // picture that would not compress does not.
+                stopped = e.clientFailure().has_value();
             } catch (const std::exception &e) {
                 failure = QString::fromUtf8(e.what());
             } catch (...) {

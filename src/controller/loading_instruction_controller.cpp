@@ -1,6 +1,5 @@
 #include "controller/loading_instruction_controller.h"
 
-#include "config/http_types.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "services/loading_instruction_service.h"
@@ -28,13 +27,7 @@ Failure classify(std::exception_ptr error, QString &text)
         std::rethrow_exception(error);
     } catch (const ServiceError &e) {
         text = e.text();
-        return Failure::AlreadyShown;
-    } catch (const RequestFailure &e) {
-        text = e.message();
-        return Failure::AlreadyShown;
-    } catch (const JsonParseError &e) {
-        text = e.message();
-        return Failure::Unread;
+        return e.told() ? Failure::AlreadyShown : Failure::Unread;
     } catch (const std::exception &e) {
         text = QString::fromUtf8(e.what());
         return Failure::Other;

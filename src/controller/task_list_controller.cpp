@@ -1,6 +1,5 @@
 #include "controller/task_list_controller.h"
 
-#include "config/http_types.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/location_controller.h"
@@ -77,8 +76,6 @@ QString failureText(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const RequestFailure &e) {
-        return e.message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -92,10 +89,8 @@ bool alreadyShown(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const ServiceError &) {
-        return true;
-    } catch (const RequestFailure &) {
-        return true;
+    } catch (const ServiceError &e) {
+        return e.told();
     } catch (...) {
         return false;
     }

@@ -1,8 +1,7 @@
 #include "services/equipment_check_service.h"
 
-#include "config/api.h"
 #include "config/notices.h"
-#include "config/service_error.h"
+#include "config/service_call.h"
 
 #include <QLoggingCategory>
 
@@ -21,6 +20,24 @@ void logRefusal(const char *what, int status, const QByteArray &body)
 {
     qCWarning(lcInspection).noquote() << what << "refused, status" << status << "errors:"
                                       << InspectionService::replyErrors(body).join(QStringLiteral("; "));
+}
+
+// The crew list: a JSON list of crew members, each read strictly.
+QList<CrewModel> readCrew(const json::value &parsed)
+{
+    if (!parsed.is_array())
+        throw JsonParseError(QStringLiteral("The crew list is a %1, not a list").arg(json::kindName(parsed)));
+    QList<CrewModel> crew;
+    std::size_t index = 0;
+    for (const json::value &item : parsed.get_array()) {
+        try {
+            crew.append(CrewModel::fromJson(item));
+        } catch (const JsonParseError &e) {
+            throw JsonParseError(QStringLiteral("crew[%1]: %2").arg(index).arg(e.message()));
+        }
+        ++index;
+    }
+    return crew;
 }
 
 } // namespace
@@ -65,15 +82,8 @@ bool InspectionService::isDone(int status, const QByteArray &body)
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64(json::object body, QPointer<OverlayDialog> dialog)
 {
-    auto request = Api::instance().client().post(QString::fromLatin1(kInspectionPath), json::serialize(body));
-    const HttpReply reply = co_await std::move(request);
-    if (isDone(reply.status, reply.body)) {
-        notices::closeDialog(dialog);
-        co_return true;
-    }
-    logRefusal("Inspection", reply.status, reply.body);
-    notices::error(kRejectedText + QString::fromUtf8(reply.body));
-    co_return false;
+    return saveClosing(service_call::request("POST", QString::fromLatin1(kInspectionPath), {}, json::serialize(body)),
+                       std::move(dialog), "Inspection", kRejectedText);
 }
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object body)
@@ -88,7 +98,8 @@ QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object bod
 
 QCoro::Task<InspectionReply> InspectionService::postInspection(json::object body)
 {
-    auto request = Api::instance().client().post(QString::fromLatin1(kInspectionPath), json::serialize(body));
+    auto request = service_call::exchange(
+        service_call::request("POST", QString::fromLatin1(kInspectionPath), {}, json::serialize(body)));
     const HttpReply reply = co_await std::move(request);
     if (!isDone(reply.status, reply.body))
         logRefusal("Inspection", reply.status, reply.body);
@@ -98,45 +109,37 @@ QCoro::Task<InspectionReply> InspectionService::postInspection(json::object body
 QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(json::object body,
                                                                              QPointer<OverlayDialog> dialog)
 {
-    auto request = Api::instance().client().put(QString::fromLatin1(kPicturesPath), json::serialize(body));
-    const HttpReply reply = co_await std::move(request);
+    return saveClosing(service_call::request("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
+                       std::move(dialog), "Picture upload", kRejectedUploadText);
+}
+
+QCoro::Task<bool> InspectionService::saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, const char *what,
+                                                 QString rejectedText)
+{
+    auto call = service_call::exchange(std::move(request));
+    const HttpReply reply = co_await std::move(call);
     if (isDone(reply.status, reply.body)) {
         notices::closeDialog(dialog);
         co_return true;
     }
-    logRefusal("Picture upload", reply.status, reply.body);
-    notices::error(kRejectedUploadText + QString::fromUtf8(reply.body));
+    logRefusal(what, reply.status, reply.body);
+    notices::error(rejectedText + QString::fromUtf8(reply.body));
     co_return false;
 }
 
 QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(json::object body)
 {
-    auto request = Api::instance().client().post(QString::fromLatin1(kCrewPath), json::serialize(body));
-    const HttpReply reply = co_await std::move(request);
-    if (reply.status != 200) {
-        qCWarning(lcInspection).noquote() << "Crew list failed, status" << reply.status;
-        notices::error(QStringLiteral("Failed to load data"));
-        throw ServiceError(QStringLiteral("Failed to load data, status code: %1").arg(reply.status));
-    }
-    QList<CrewModel> crew;
-    try {
-        const json::value parsed = json::parse(reply.body, QStringLiteral("The crew list"));
-        if (!parsed.is_array())
-            throw JsonParseError(QStringLiteral("The crew list is a %1, not a list").arg(json::kindName(parsed)));
-        std::size_t index = 0;
-        for (const json::value &item : parsed.get_array()) {
-            try {
-                crew.append(CrewModel::fromJson(item));
-            } catch (const JsonParseError &e) {
-                throw JsonParseError(QStringLiteral("crew[%1]: %2").arg(index).arg(e.message()));
-            }
-            ++index;
-        }
-    } catch (const JsonParseError &e) {
-        qCWarning(lcInspection).noquote() << "Crew list unreadable:" << e.message();
-        notices::error(QStringLiteral("Failed to load data"));
-        throw ServiceError(QStringLiteral("Failed to read data ") + QString::fromLatin1(kCrewPath));
-    }
+    const QString path = QString::fromLatin1(kCrewPath);
+    CallRules rules;
+    rules.word = [path](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{QStringLiteral("Failed to load data, status code: %1").arg(failure.status),
+                               QStringLiteral("Failed to load data")};
+        return CallWording{QStringLiteral("Failed to read data ") + path, QStringLiteral("Failed to load data")};
+    };
+    auto request = service_call::fetch<QList<CrewModel>>(
+        service_call::request("POST", path, {}, json::serialize(body)), std::move(rules), &readCrew);
+    QList<CrewModel> crew = co_await std::move(request);
     qCInfo(lcInspection).noquote() << "Crew list:" << crew.size() << "members";
     co_return crew;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/http_types.h"
 #include "model/crew_model.h"
 #include "utils/json.h"
 
@@ -63,6 +64,12 @@ public:
     static QStringList replyErrors(const QByteArray &body);
     // Whether a reply is a done save: HTTP 200 and `success` true.
     static bool isDone(int status, const QByteArray &body);
+
+private:
+    // Sends a save; a done one closes `dialog`, a rejected one shows
+    // `rejectedText` with the reply text. Gives whether it was done.
+    static QCoro::Task<bool> saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, const char *what,
+                                         QString rejectedText);
 };
 
 } // namespace yard

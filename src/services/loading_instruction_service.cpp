@@ -1,8 +1,6 @@
 #include "services/loading_instruction_service.h"
 
-#include "config/api.h"
-#include "config/notices.h"
-#include "config/service_error.h"
+#include "config/service_call.h"
 #include "utils/json.h"
 
 #include <QUrlQuery>
@@ -11,24 +9,17 @@ namespace yard {
 
 namespace {
 
-// Posts `body` and returns the reply's JSON when the server answered 200;
-// otherwise shows `failedText` and throws.
-QCoro::Task<boost::json::value> postForJson(QString path, QUrlQuery query, boost::json::object body,
-                                            QString failedText)
+// A refused status shows `failedText`; an unreadable reply tells nothing
+// here (the caller does) and fails with the reader's reason.
+CallRules listRules(QString failedText)
 {
-    HttpRequest request;
-    request.method = "POST";
-    request.path = path;
-    request.query = query;
-    request.body = json::serialize(body);
-    auto call = Api::instance().client().send(request);
-    const HttpReply reply = co_await std::move(call);
-    if (reply.status != 200) {
-        notices::error(failedText);
-        throw ServiceError(QStringLiteral("Failed to load data, status code: %1").arg(reply.status));
-    }
-    boost::json::value v = json::parse(reply.body, path);
-    co_return v;
+    CallRules rules;
+    rules.word = [failedText](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{QStringLiteral("Failed to load data, status code: %1").arg(failure.status), failedText};
+        return CallWording{failure.reason, QString()};
+    };
+    return rules;
 }
 
 } // namespace
@@ -37,10 +28,11 @@ QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstru
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
-    auto call = postForJson(QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"), query, std::move(body),
-                            QString::fromLatin1(kInstructionsFailedText));
-    const boost::json::value v = co_await std::move(call);
-    co_return LoadingInstructionModel::fromJson(v);
+    auto call = service_call::fetch<LoadingInstructionModel>(
+        service_call::request("POST", QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"), query,
+                              json::serialize(body)),
+        listRules(QString::fromLatin1(kInstructionsFailedText)));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<BookingModel> LoadingInstructionService::getBookings(boost::json::object body)
@@ -48,10 +40,11 @@ QCoro::Task<BookingModel> LoadingInstructionService::getBookings(boost::json::ob
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
     query.addQueryItem(QStringLiteral("sortColumn"), QStringLiteral("Priority"));
-    auto call = postForJson(QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), query, std::move(body),
-                            QString::fromLatin1(kBookingsFailedText));
-    const boost::json::value v = co_await std::move(call);
-    co_return BookingModel::fromJson(v);
+    auto call = service_call::fetch<BookingModel>(
+        service_call::request("POST", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), query,
+                              json::serialize(body)),
+        listRules(QString::fromLatin1(kBookingsFailedText)));
+    co_return co_await std::move(call);
 }
 
 } // namespace yard

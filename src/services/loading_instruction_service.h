@@ -17,7 +17,8 @@ public:
     // POST /LoadingInstruction/GetAllLoadingInstruction?perPage=100 with the
     // caller's body. Any status but 200 shows the fixed popup and throws
     // ServiceError("Failed to load data, status code: <status>"); a body that
-    // is not the expected JSON throws JsonParseError.
+    // is not the expected JSON fails as Parse with the reader's reason,
+    // untold (the caller tells).
     QCoro::Task<LoadingInstructionModel> getLoadingInstructions(boost::json::object body);
     // POST /TransloadOrder/GetAllTransloadBooking?perPage=100&sortColumn=Priority
     // with {"transloadOrderId"} or {"transloadOrderId", "bookingNumber"}.

@@ -32,10 +32,6 @@ public:
     QCoro::Task<InboundTaskModel> getInboundTaskPaginated(boost::json::object body, int page);
     QCoro::Task<StorageModel> getStorageTaskPaginated(boost::json::object body, int page);
     QCoro::Task<TemporaryStorage> getTemporaryStoragePaginated(boost::json::object body, int page);
-
-private:
-    // The reply's JSON document after the status checks.
-    static QCoro::Task<boost::json::value> post(QString path, boost::json::object body, int page);
 };
 
 } // namespace yard

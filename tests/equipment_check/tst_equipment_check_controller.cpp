@@ -545,7 +545,7 @@ void TestEquipmentCheckController::serverFailureKeepsThePicture()
     c.selectedEmployees = QStringList{"Ann Lee"};
     const QString path = writePicture(*m_dir, QStringLiteral("p.jpg"));
     c.pictureFiles = QStringList{path};
-    QVERIFY_THROWS_EXCEPTION(RequestFailure, runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
                                                                       QStringLiteral("SCALE TICKET"), true)));
     QCOMPARE(c.pictureFiles.value(), QStringList{path});
 }

@@ -7,6 +7,8 @@
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QUuid>
 
 Q_LOGGING_CATEGORY(lcCrashReport, "yard.crashreport")
@@ -204,15 +206,24 @@ QCoro::Task<void> CrashReportClient::deliver(QByteArray body, QString eventId)
     request.path = m_envelopeUrl.toString(QUrl::FullyEncoded);
     request.body = std::move(body);
     request.setHeader("Content-Type", "application/x-ndjson");
+    QPointer<CrashReportClient> self(this);
     ++m_pending;
+    auto done = qScopeGuard([self] {
+        if (self)
+            --self->m_pending;
+    });
     bool delivered = false;
     try {
-        co_await m_transport->send(request);
+        auto sending = m_transport->send(request);
+        co_await std::move(sending);
         delivered = true;
     } catch (const std::exception &e) {
         // Never reported: a report about reporting could loop.
         qCWarning(lcCrashReport).noquote() << "crash report not delivered:" << e.what();
     }
+    if (!self)
+        co_return;
+    done.dismiss();
     --m_pending;
     Q_EMIT envelopeSent(eventId, delivered);
 }

@@ -1,6 +1,5 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
-#include "config/http_types.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
@@ -38,17 +37,9 @@ Failure describe(std::exception_ptr error)
     Failure f{QString(), false, error};
     try {
         std::rethrow_exception(error);
-    } catch (const SessionExpired &) {
-        f.text = QStringLiteral("The session has ended");
-        f.toldAlready = true;
-    } catch (const RequestFailure &e) {
-        // Transport failures and server errors open the API error dialog.
-        f.text = e.message();
-        f.toldAlready = true;
     } catch (const ServiceError &e) {
-        f.text = e.text();
-    } catch (const JsonParseError &e) {
-        f.text = e.message();
+        f.text = e.kind() == ServiceError::Kind::Session ? QStringLiteral("The session has ended") : e.text();
+        f.toldAlready = e.told();
     } catch (const std::exception &e) {
         f.text = QString::fromUtf8(e.what());
     } catch (...) {
@@ -228,8 +219,8 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
             bool unreadable = false;
             try {
                 std::rethrow_exception(reply.error);
-            } catch (const JsonParseError &) {
-                unreadable = true;
+            } catch (const ServiceError &e) {
+                unreadable = e.kind() == ServiceError::Kind::Parse;
             } catch (...) {
             }
             notices::error(unreadable ? QStringLiteral("Failed to read data ")
