@@ -29,13 +29,6 @@ const QString kAddImageText = QStringLiteral("Please add a image in ");
 const QString kAddAnImageText = QStringLiteral("Please add an image in ");
 const QString kPictureFailedText = QStringLiteral("The picture %1 was not saved: %2");
 
-// "2026-12-14T09:05:03.120": local wall time, milliseconds, no zone. The
-// clock has no microseconds, so the optional three more digits never show.
-QString localIsoText(const QDateTime &value)
-{
-    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
 } // namespace
 
 int PictureUploadCounts::value(const QString &key) const
@@ -155,18 +148,6 @@ json::array InspectionController::employeeListPayload(const QStringList &names) 
     return payload;
 }
 
-json::object InspectionController::crewRequestBody(const QDateTime &clockedIn, const QString &location,
-                                                   bool isPWRequired)
-{
-    json::object body;
-    body["clockedInDate"] = json::toValue(localIsoText(clockedIn));
-    body["location"] = json::toValue(location);
-    body["workType"] = "crew";
-    if (isPWRequired)
-        body["IsPWRequired"] = true;
-    return body;
-}
-
 QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
 {
     QPointer<InspectionController> self(this);
@@ -185,8 +166,8 @@ QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
     bool failed = false;
     try {
         InspectionService service;
-        auto request = service.getCrewList(
-            crewRequestBody(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(), isPWRequired));
+        auto request = service.getCrewList(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(),
+                                           isPWRequired);
         crew = co_await std::move(request);
     } catch (...) {
         failed = true;

@@ -113,7 +113,6 @@ public:
     void onEmployeeSearched();
     // The crew request body: the local time without a zone, the yard, "crew",
     // and IsPWRequired only when asked for.
-    static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);
 
     // --- Saves ---------------------------------------------------------------
     // Each gives true only for a save the server took; a missing input (with

@@ -87,12 +87,12 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString e
     isLoadingBookings = false;
     isLoadingInstructions = true;
 
-    boost::json::object body;
-    const std::string key = selectionType.value() == InsSelectionType::inbound ? "inboundEquipmentId"
-                                                                               : "storageEquipmentId";
-    body[key] = json::toValue(equipmentId);
+    const LoadingInstructionQuery query{selectionType.value() == InsSelectionType::inbound
+                                            ? LoadingInstructionQuery::By::InboundEquipment
+                                            : LoadingInstructionQuery::By::StorageEquipment,
+                                        equipmentId};
 
-    auto load = fetchInstructions(std::move(body), generation, QStringLiteral("Failed to load loading instructions:"));
+    auto load = fetchInstructions(query, generation, QStringLiteral("Failed to load loading instructions:"));
     co_await std::move(load);
 }
 
@@ -102,21 +102,17 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransload
     loadingInstructionModel = LoadingInstructionModel{};
     isLoadingInstructions = true;
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-    body["additionalServiceRequired"] = true;
-
-    auto load = fetchInstructions(std::move(body), generation,
+    auto load = fetchInstructions({LoadingInstructionQuery::By::TransloadOrder, transloadOrderId}, generation,
                                   QStringLiteral("Failed to load loading instructions of a transload order:"));
     co_await std::move(load);
 }
 
-QCoro::Task<void> LoadingInstructionController::fetchInstructions(boost::json::object body, quint64 generation,
+QCoro::Task<void> LoadingInstructionController::fetchInstructions(LoadingInstructionQuery query, quint64 generation,
                                                                   QString failureLine)
 {
     QPointer<LoadingInstructionController> self(this);
     LoadingInstructionService service;
-    auto call = settle(service.getLoadingInstructions(std::move(body)));
+    auto call = settle(service.getLoadingInstructions(std::move(query)));
     Settled<LoadingInstructionModel> reply = co_await std::move(call);
     if (!self || generation != m_instructionGeneration)
         co_return;
@@ -139,12 +135,9 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
     bookingModel = BookingModel{};
     isLoadingBookings = true;
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-
     QPointer<LoadingInstructionController> self(this);
     LoadingInstructionService service;
-    auto call = settle(service.getBookings(std::move(body)));
+    auto call = settle(service.getBookings(transloadOrderId));
     Settled<BookingModel> reply = co_await std::move(call);
     if (!self || generation != m_bookingGeneration)
         co_return;
@@ -173,14 +166,10 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
     }
     qInfo().noquote() << "Refreshing booking with number: " + bookingNumber;
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(orderId);
-    body["bookingNumber"] = json::toValue(bookingNumber);
-
     QPointer<LoadingInstructionController> self(this);
     const quint64 bookingGeneration = m_bookingGeneration;
     LoadingInstructionService service;
-    auto call = settle(service.getBookings(std::move(body)));
+    auto call = settle(service.getBookings(orderId, bookingNumber));
     Settled<BookingModel> settled = co_await std::move(call);
     if (!self)
         co_return;

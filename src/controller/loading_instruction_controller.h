@@ -3,6 +3,7 @@
 #include "controller/registry.h"
 #include "model/booking_model.h"
 #include "model/loading_instruction_model.h"
+#include "services/loading_instruction_service.h"
 
 #include <QProperty>
 #include <QString>
@@ -84,7 +85,7 @@ public:
 private:
     // Reads an instruction list for the load numbered `generation`; a reply
     // for a superseded load is dropped.
-    QCoro::Task<void> fetchInstructions(boost::json::object body, quint64 generation, QString failureLine);
+    QCoro::Task<void> fetchInstructions(LoadingInstructionQuery query, quint64 generation, QString failureLine);
     // Clears the selected booking when the current list lacks its id.
     void keepSelectedBookingOnlyIfListed();
 

@@ -43,32 +43,32 @@ struct TaskListController::Slot
 {
     List *list = nullptr;
     QProperty<std::shared_ptr<Model>> *model = nullptr;
-    boost::json::object (TaskListController::*body)() const = nullptr;
-    QCoro::Task<Model> (*fetch)(boost::json::object body, int page) = nullptr;
+    TaskListFilterOf<Model> (TaskListController::*body)() const = nullptr;
+    QCoro::Task<Model> (*fetch)(TaskListFilterOf<Model> filter, int page) = nullptr;
     const char *path = nullptr;
 };
 
 namespace {
 
 // One service per request; it lives in this frame until the reply is read.
-QCoro::Task<InboundTaskModel> fetchInbound(boost::json::object body, int page)
+QCoro::Task<InboundTaskModel> fetchInbound(InboundTaskFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getInboundTaskPaginated(std::move(body), page);
+    auto call = service.getInboundTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
-QCoro::Task<StorageModel> fetchStorage(boost::json::object body, int page)
+QCoro::Task<StorageModel> fetchStorage(StorageTaskFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getStorageTaskPaginated(std::move(body), page);
+    auto call = service.getStorageTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
-QCoro::Task<TemporaryStorage> fetchTemporaryStorage(boost::json::object body, int page)
+QCoro::Task<TemporaryStorage> fetchTemporaryStorage(TemporaryStorageFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getTemporaryStoragePaginated(std::move(body), page);
+    auto call = service.getTemporaryStoragePaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
@@ -103,23 +103,12 @@ QString currentYard()
     return QString();
 }
 
-QString utcText(const QDateTime &day)
-{
-    return DateTimeUtils::toUtcString(day);
-}
-
-// The calendar date of the UTC text, as the storage lists send it.
-QString utcDatePart(const QDateTime &day)
-{
-    const QString text = utcText(day);
-    return text.left(text.indexOf(QLatin1Char('T')));
-}
-
-boost::json::value textOrNull(bool present, const QString &text)
+// The day when `present`, else none.
+std::optional<QDateTime> dayIf(bool present, const QDateTime &day)
 {
     if (!present)
-        return nullptr;
-    return json::toValue(text);
+        return std::nullopt;
+    return day;
 }
 
 } // namespace
@@ -224,66 +213,49 @@ void TaskListController::resetForSignOut()
 
 // Request bodies ------------------------------------------------------------
 
-boost::json::object TaskListController::inboundBody() const
+InboundTaskFilter TaskListController::inboundBody() const
 {
     const QString search = inboundSearchField.value();
-    boost::json::object body;
-    body["equipmentNumber"] = json::toValue(search);
-    body["taskDate"] = textOrNull(search.isEmpty(), utcText(selectedDay.value()));
-    body["currentLocation"] = json::toValue(currentYard());
-    return body;
+    return {false, search, dayIf(search.isEmpty(), selectedDay.value()), currentYard()};
 }
 
-boost::json::object TaskListController::inboundPrintBody() const
+InboundTaskFilter TaskListController::inboundPrintBody() const
 {
-    boost::json::object body;
-    body["isPrintingRequired"] = true;
-    body["equipmentNumber"] = json::toValue(inboundPrintSearchField.value());
-    body["taskDate"] = json::toValue(utcText(selectedDay.value()));
-    body["currentLocation"] = json::toValue(currentYard());
-    return body;
+    return {true, inboundPrintSearchField.value(), selectedDay.value(), currentYard()};
 }
 
 namespace {
 
 // The storage lists put their search text into the one key their filter
 // names; the day's date is sent on every page in the same form.
-boost::json::object storageFilterBody(const QString &search, const QString &filter, bool withDate,
-                                      const QDateTime &day, const QString &yard)
+StorageTaskFilter storageFilterBody(const QString &search, const QString &filter, bool withDate,
+                                    const QDateTime &day, const QString &yard)
 {
     const bool searching = !search.isEmpty();
     const auto matched = [&](const char *name) {
-        return json::toValue(searching && filter == QLatin1String(name) ? search : QString());
+        return searching && filter == QLatin1String(name) ? search : QString();
     };
-    boost::json::object body;
-    body["locationCode"] = matched(TaskListController::kFilterLocation);
-    body["scheduleDate"] = textOrNull(withDate, utcDatePart(day));
-    body["yardLocation"] = json::toValue(yard);
-    body["grade"] = matched(TaskListController::kFilterGrade);
-    body["lotNumber"] = matched(TaskListController::kFilterLot);
-    return body;
+    return {matched(TaskListController::kFilterLocation), dayIf(withDate, day), yard,
+            matched(TaskListController::kFilterGrade), matched(TaskListController::kFilterLot)};
 }
 
 } // namespace
 
-boost::json::object TaskListController::storageBody() const
+StorageTaskFilter TaskListController::storageBody() const
 {
     const QString search = storageSearchField.value();
     return storageFilterBody(search, storageFilter.value(), search.isEmpty(), selectedDay.value(), currentYard());
 }
 
-boost::json::object TaskListController::storagePrintBody() const
+StorageTaskFilter TaskListController::storagePrintBody() const
 {
     return storageFilterBody(storagePrintSearchField.value(), storagePrintFilter.value(), true, selectedDay.value(),
                              currentYard());
 }
 
-boost::json::object TaskListController::temporaryStorageBody() const
+TemporaryStorageFilter TaskListController::temporaryStorageBody() const
 {
-    boost::json::object body;
-    body["sourceEquipmentNumber"] = json::toValue(temporaryEquipmentSearchField.value());
-    body["lotNumber"] = json::toValue(temporaryLotSearchField.value());
-    return body;
+    return {temporaryEquipmentSearchField.value(), temporaryLotSearchField.value()};
 }
 
 // Slots ---------------------------------------------------------------------
@@ -321,7 +293,7 @@ TaskListController::Slot<StorageModel> TaskListController::storagePrintSlot()
 // Loads ---------------------------------------------------------------------
 
 template <typename Model>
-QCoro::Task<void> TaskListController::loadFirst(Slot<Model> slot, boost::json::object body)
+QCoro::Task<void> TaskListController::loadFirst(Slot<Model> slot, TaskListFilterOf<Model> body)
 {
     QPointer<TaskListController> self(this);
     List &list = *slot.list;
@@ -359,7 +331,7 @@ QCoro::Task<void> TaskListController::loadMore(Slot<Model> slot, bool passFailur
     List &list = *slot.list;
     if (*list.noMore || list.busy->value())
         co_return;
-    boost::json::object body = (this->*slot.body)();
+    TaskListFilterOf<Model> body = (this->*slot.body)();
     const quint64 generation = list.generation;
     // The page counts as read only when it arrives: a failed page is asked
     // for again by the next load.

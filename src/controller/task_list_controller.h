@@ -4,6 +4,7 @@
 #include "model/inbound_task_model.h"
 #include "model/storage_model.h"
 #include "model/temporary_storage.h"
+#include "services/task_list_service.h"
 
 #include <QDateTime>
 #include <QProperty>
@@ -150,11 +151,11 @@ public:
     void changeSelectedDay(QDateTime day);
 
     // The request bodies the lists send now (page 1 or a later page).
-    boost::json::object inboundBody() const;
-    boost::json::object inboundPrintBody() const;
-    boost::json::object storageBody() const;
-    boost::json::object storagePrintBody() const;
-    boost::json::object temporaryStorageBody() const;
+    InboundTaskFilter inboundBody() const;
+    InboundTaskFilter inboundPrintBody() const;
+    StorageTaskFilter storageBody() const;
+    StorageTaskFilter storagePrintBody() const;
+    TemporaryStorageFilter temporaryStorageBody() const;
 
 private:
     struct List;
@@ -162,7 +163,7 @@ private:
     struct Slot;
 
     template <typename Model>
-    QCoro::Task<void> loadFirst(Slot<Model> slot, boost::json::object body);
+    QCoro::Task<void> loadFirst(Slot<Model> slot, TaskListFilterOf<Model> body);
     template <typename Model>
     QCoro::Task<void> loadMore(Slot<Model> slot, bool passFailureOn, QString logPrefix);
     void searchChanged(List &list, QString text, bool fieldEmpty);

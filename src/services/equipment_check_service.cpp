@@ -127,8 +127,22 @@ QCoro::Task<bool> InspectionService::saveClosing(HttpRequest request, QPointer<O
     co_return false;
 }
 
-QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(json::object body)
+json::object InspectionService::crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired)
 {
+    json::object body;
+    // "2026-12-14T09:05:03.120": local wall time, milliseconds, no zone. The
+    // clock has no microseconds, so the optional three more digits never show.
+    body["clockedInDate"] = json::toValue(clockedIn.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    body["location"] = json::toValue(location);
+    body["workType"] = "crew";
+    if (isPWRequired)
+        body["IsPWRequired"] = true;
+    return body;
+}
+
+QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(QDateTime clockedIn, QString location, bool isPWRequired)
+{
+    const json::object body = crewRequestBody(clockedIn, location, isPWRequired);
     const QString path = QString::fromLatin1(kCrewPath);
     CallRules rules;
     rules.word = [path](const CallFailure &failure) {

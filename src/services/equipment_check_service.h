@@ -4,6 +4,7 @@
 #include "model/crew_model.h"
 #include "utils/json.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -57,7 +58,10 @@ public:
     // The crew clocked in at a yard. Any status but 200 shows "Failed to load
     // data" and throws ServiceError("Failed to load data, status code: N"); a
     // reply that does not read as a crew list shows the same popup and throws.
-    QCoro::Task<QList<CrewModel>> getCrewList(json::object body);
+    QCoro::Task<QList<CrewModel>> getCrewList(QDateTime clockedIn, QString location, bool isPWRequired);
+    // {"clockedInDate" (local wall time with milliseconds, no zone),
+    // "location", "workType": "crew"} and "IsPWRequired": true when asked.
+    static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);
 
     // The texts of a reply's `errors` list (empty when it has none or is no
     // JSON object).

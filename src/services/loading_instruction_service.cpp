@@ -24,8 +24,21 @@ CallRules listRules(QString failedText)
 
 } // namespace
 
-QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstructions(boost::json::object body)
+QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstructions(LoadingInstructionQuery instructionsOf)
 {
+    boost::json::object body;
+    switch (instructionsOf.by) {
+    case LoadingInstructionQuery::By::InboundEquipment:
+        body["inboundEquipmentId"] = json::toValue(instructionsOf.id);
+        break;
+    case LoadingInstructionQuery::By::StorageEquipment:
+        body["storageEquipmentId"] = json::toValue(instructionsOf.id);
+        break;
+    case LoadingInstructionQuery::By::TransloadOrder:
+        body["transloadOrderId"] = json::toValue(instructionsOf.id);
+        body["additionalServiceRequired"] = true;
+        break;
+    }
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
     auto call = service_call::fetch<LoadingInstructionModel>(
@@ -35,8 +48,13 @@ QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstru
     co_return co_await std::move(call);
 }
 
-QCoro::Task<BookingModel> LoadingInstructionService::getBookings(boost::json::object body)
+QCoro::Task<BookingModel> LoadingInstructionService::getBookings(QString transloadOrderId,
+                                                                 std::optional<QString> bookingNumber)
 {
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(transloadOrderId);
+    if (bookingNumber)
+        body["bookingNumber"] = json::toValue(*bookingNumber);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
     query.addQueryItem(QStringLiteral("sortColumn"), QStringLiteral("Priority"));

@@ -1,6 +1,7 @@
 #include "services/task_list_service.h"
 
 #include "config/service_call.h"
+#include "utils/date_time_utils.h"
 #include "utils/json.h"
 
 #include <QUrlQuery>
@@ -24,6 +25,57 @@ CallRules pageRules(const QString &path)
     return rules;
 }
 
+boost::json::value textOrNull(const std::optional<QString> &text)
+{
+    return text ? json::toValue(*text) : boost::json::value(nullptr);
+}
+
+std::optional<QString> utcText(const std::optional<QDateTime> &day)
+{
+    if (!day)
+        return std::nullopt;
+    return DateTimeUtils::toUtcString(*day);
+}
+
+// The calendar date of the UTC text.
+std::optional<QString> utcDatePart(const std::optional<QDateTime> &day)
+{
+    std::optional<QString> text = utcText(day);
+    if (text)
+        *text = text->left(text->indexOf(QLatin1Char('T')));
+    return text;
+}
+
+boost::json::object bodyOf(const InboundTaskFilter &filter)
+{
+    boost::json::object body;
+    if (filter.printing)
+        body["isPrintingRequired"] = true;
+    body["equipmentNumber"] = json::toValue(filter.equipmentNumber);
+    body["taskDate"] = textOrNull(utcText(filter.taskDate));
+    body["currentLocation"] = json::toValue(filter.currentLocation);
+    return body;
+}
+
+boost::json::object bodyOf(const StorageTaskFilter &filter)
+{
+    boost::json::object body;
+    body["locationCode"] = json::toValue(filter.locationCode);
+    body["scheduleDate"] = textOrNull(utcDatePart(filter.scheduleDate));
+    body["yardLocation"] = json::toValue(filter.yardLocation);
+    body["grade"] = json::toValue(filter.grade);
+    body["lotNumber"] = json::toValue(filter.lotNumber);
+    return body;
+}
+
+boost::json::object bodyOf(const TemporaryStorageFilter &filter)
+{
+    boost::json::object body;
+    body["sourceEquipmentNumber"] = json::toValue(filter.sourceEquipmentNumber);
+    body["lotNumber"] = json::toValue(filter.lotNumber);
+    return body;
+}
+
 template <typename Model>
 QCoro::Task<Model> fetchPage(const char *endpoint, boost::json::object body, int page)
 {
@@ -38,19 +90,19 @@ QCoro::Task<Model> fetchPage(const char *endpoint, boost::json::object body, int
 
 } // namespace
 
-QCoro::Task<InboundTaskModel> TaskListService::getInboundTaskPaginated(boost::json::object body, int page)
+QCoro::Task<InboundTaskModel> TaskListService::getInboundTaskPaginated(InboundTaskFilter filter, int page)
 {
-    return fetchPage<InboundTaskModel>(kInboundPath, std::move(body), page);
+    return fetchPage<InboundTaskModel>(kInboundPath, bodyOf(filter), page);
 }
 
-QCoro::Task<StorageModel> TaskListService::getStorageTaskPaginated(boost::json::object body, int page)
+QCoro::Task<StorageModel> TaskListService::getStorageTaskPaginated(StorageTaskFilter filter, int page)
 {
-    return fetchPage<StorageModel>(kStoragePath, std::move(body), page);
+    return fetchPage<StorageModel>(kStoragePath, bodyOf(filter), page);
 }
 
-QCoro::Task<TemporaryStorage> TaskListService::getTemporaryStoragePaginated(boost::json::object body, int page)
+QCoro::Task<TemporaryStorage> TaskListService::getTemporaryStoragePaginated(TemporaryStorageFilter filter, int page)
 {
-    return fetchPage<TemporaryStorage>(kTemporaryStoragePath, std::move(body), page);
+    return fetchPage<TemporaryStorage>(kTemporaryStoragePath, bodyOf(filter), page);
 }
 
 } // namespace yard

@@ -79,23 +79,39 @@ CallRules shownRules(QString path, QString statusPrefix, std::function<QString(c
 
 } // namespace
 
-QCoro::Task<AllInbound> TransloadService::getAllInbound(boost::json::object body)
+QCoro::Task<AllInbound> TransloadService::getAllInbound(InboundQuery query)
 {
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(query.transloadOrderId);
+    body["loadingInstructionId"] = json::toValue(query.loadingInstructionId);
+    body["loadingInstructionStorageNumber"] = json::toValue(query.loadingInstructionStorageNumber);
     auto call = service_call::fetch<AllInbound>(postJson(kAllInboundPath, body, pagedQuery({{"page", 1}, {"perPage", 10000}})),
                                                 quietEnvelope(QStringLiteral("Failed to load Inventory data, status code: ")));
     co_return co_await std::move(call);
 }
 
-QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(boost::json::object body)
+QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(IncompletePalletQuery query)
 {
+    boost::json::object body;
+    body["shipper"] = json::toValue(query.shipper);
+    body["commodityName"] = json::toValue(query.commodityName);
+    body["grade"] = json::toValue(query.grade);
+    body["packagingCapacity"] = json::toValue(query.packagingCapacity);
+    body["packagingAmount"] = json::toValue(query.packagingAmount);
+    body["weightUnit"] = json::toValue(query.weightUnit);
+    body["yardLocation"] = json::toValue(query.yardLocation);
     auto call = service_call::fetch<IncompletePallet>(
         postJson(kIncompletePalletsPath, body, pagedQuery({{"page", 1}, {"perPage", 10000}})),
         quietEnvelope(QStringLiteral("Failed to load GetAllIncompletePallets data, status code: ")));
     co_return co_await std::move(call);
 }
 
-QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(boost::json::object body)
+QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(QString transloadOrderId,
+                                                                                         QString bookingNumber)
 {
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(transloadOrderId);
+    body["bookingNumber"] = json::toValue(bookingNumber);
     auto call = service_call::fetch<transload_booking::TransloadBooking>(
         postJson(kTransloadBookingPath, body, pagedQuery({{"perPage", 1000}, {"page", 1}})),
         shownRules(QString::fromLatin1(kTransloadBookingPath), QStringLiteral("Failed to load booking data, status code: "),
@@ -105,8 +121,14 @@ QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTranslo
     co_return co_await std::move(call);
 }
 
-QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(boost::json::object body)
+QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(OutboundEquipmentQuery query)
 {
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(query.transloadOrderId);
+    body["transloadBookingId"] = json::toValue(query.transloadBookingId);
+    body["value"] = json::toValue(query.value);
+    body["loadingInstructionStorageNumber"] = json::toValue(query.loadingInstructionStorageNumber);
+    body["loadingInstructionId"] = json::toValue(query.loadingInstructionId);
     const QString path = QString::fromLatin1(kOutboundEquipmentPath);
     auto call = service_call::fetch<OutboundEquipementModel>(
         postJson(kOutboundEquipmentPath, body, pagedQuery({{"perPage", 200}})),
@@ -115,8 +137,12 @@ QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(b
     co_return co_await std::move(call);
 }
 
-QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(boost::json::object body)
+QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(TransactionQuery query)
 {
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(query.transloadOrderId);
+    body["transloadBookingId"] = json::toValue(query.transloadBookingId);
+    body["value"] = json::toValue(query.value);
     const QString path = QString::fromLatin1(kTransactionPath);
     CallRules rules;
     rules.word = [path](const CallFailure &failure) {

@@ -53,6 +53,20 @@ CallRules saveRules(std::function<QString(const QStringList &)> joined)
     return rules;
 }
 
+boost::json::value notesValue(const QString &notes)
+{
+    const QString trimmed = notes.trimmed();
+    return trimmed.isEmpty() ? boost::json::value(nullptr) : json::toValue(trimmed);
+}
+
+boost::json::value idList(const QStringList &ids)
+{
+    boost::json::array list;
+    for (const QString &id : ids)
+        list.emplace_back(json::toValue(id));
+    return list;
+}
+
 QCoro::Task<bool> putSave(const char *endpoint, QByteArray body, CallRules rules)
 {
     auto call = service_call::send(service_call::request("PUT", QString::fromLatin1(endpoint), {}, std::move(body)),
@@ -64,18 +78,31 @@ QCoro::Task<bool> putSave(const char *endpoint, QByteArray body, CallRules rules
 
 } // namespace
 
-QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(boost::json::object body)
+QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(QStringList temporaryTransactionIds, TransferBy by)
 {
+    boost::json::object body;
+    body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
+    body["outboundEquipmentId"] = kWarehouseEquipmentId;
+    body["employee"] = by.employee.value_or(boost::json::value(nullptr));
+    body["notes"] = notesValue(by.notes);
     // The errors in their bracketed list form: Failed: "[E1, E2]".
     return putSave(kMoveToPermanentStoragePath, json::serialize(body), saveRules([](const QStringList &errors) {
                        return QStringLiteral("[") + errors.join(QStringLiteral(", ")) + QStringLiteral("]");
                    }));
 }
 
-QCoro::Task<bool> TransloadService::saveTemporaryStorageToOutbound(QByteArray body)
+QCoro::Task<bool> TransloadService::saveTemporaryStorageToOutbound(TemporaryLoadOut loadOut)
 {
+    boost::json::object body;
+    body["temporaryTransactionIdList"] = idList(loadOut.temporaryTransactionIds);
+    body["bookingId"] = json::toValue(loadOut.bookingId);
+    body["outboundEquipmentId"] = json::toValue(loadOut.outboundEquipmentId);
+    body["sealNumber"] = idList(loadOut.sealNumbers);
+    body["isOutboundEquipmentLoaded"] = loadOut.isOutboundEquipmentLoaded;
+    body["employee"] = loadOut.by.employee.value_or(boost::json::value(nullptr));
+    body["notes"] = notesValue(loadOut.by.notes);
     // The errors joined: Failed: "E1, E2".
-    return putSave(kLoadOutTemporaryPath, std::move(body),
+    return putSave(kLoadOutTemporaryPath, json::serialize(body),
                    saveRules([](const QStringList &errors) { return errors.join(QStringLiteral(", ")); }));
 }
 

@@ -126,13 +126,10 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
     qDebug().noquote() << "Getting all inbound by loading instruction";
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(instruction.transloadOrderId);
-    body["loadingInstructionId"] = json::toValue(instruction.loadingInstructionId);
-    body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
     const QString current = currentEquipmentNumber();
 
-    auto call = settle(TransloadService::getAllInbound(std::move(body)));
+    auto call = settle(TransloadService::getAllInbound(
+        {instruction.transloadOrderId, instruction.loadingInstructionId, instruction.loadingInstructionStorageNumber}));
     Settled<AllInbound> reply = co_await std::move(call);
     if (!self || generation != m_inboundGeneration)
         co_return;
@@ -168,16 +165,9 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
     if (instruction.palletInfo && !instruction.palletInfo->instructions.empty())
         packagingAmount = instruction.palletInfo->instructions.front().packagingQty;
 
-    boost::json::object body;
-    body["shipper"] = json::toValue(instruction.shipper);
-    body["commodityName"] = json::toValue(instruction.commodity);
-    body["grade"] = json::toValue(instruction.grade);
-    body["packagingCapacity"] = json::toValue(packagingCapacity);
-    body["packagingAmount"] = json::toValue(packagingAmount);
-    body["weightUnit"] = json::toValue(weightUnit);
-    body["yardLocation"] = json::toValue(currentYard());
-
-    auto call = settle(TransloadService::getAllIncompletePallet(std::move(body)));
+    auto call = settle(TransloadService::getAllIncompletePallet({instruction.shipper, instruction.commodity,
+                                                                 instruction.grade, packagingCapacity, packagingAmount,
+                                                                 weightUnit, currentYard()}));
     Settled<IncompletePallet> reply = co_await std::move(call);
     if (!self || generation != m_inboundGeneration)
         co_return;
@@ -238,11 +228,7 @@ QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transl
     transloadBookings = transload_booking::TransloadBooking{};
     isLoadingBookings = true;
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-    body["bookingNumber"] = json::toValue(bookingSearchField.value());
-
-    auto call = settle(TransloadService::getAllTransloadBooking(std::move(body)));
+    auto call = settle(TransloadService::getAllTransloadBooking(transloadOrderId, bookingSearchField.value()));
     Settled<transload_booking::TransloadBooking> reply = co_await std::move(call);
     if (!self || generation != m_bookingGeneration)
         co_return;
@@ -269,15 +255,11 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
         co_return;
     }
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
-    body["transloadBookingId"] = json::toValue(*bookingId);
-    body["value"] = json::toValue(outboundEquipmentSearchField.value());
-    body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
-    body["loadingInstructionId"] = json::toValue(*instruction.loadingInstructionId);
     const QString yard = currentYard();
 
-    auto call = settle(TransloadService::getAllOutboundEquipment(std::move(body)));
+    auto call = settle(TransloadService::getAllOutboundEquipment(
+        {*instruction.transloadOrderId, *bookingId, outboundEquipmentSearchField.value(),
+         instruction.loadingInstructionStorageNumber, *instruction.loadingInstructionId}));
     Settled<OutboundEquipementModel> reply = co_await std::move(call);
     if (!self || generation != m_outboundGeneration)
         co_return;
@@ -309,12 +291,9 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
         co_return;
     }
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
-    body["transloadBookingId"] = json::toValue(LoadingInstructionController::to().selectedBooking.value().id);
-    body["value"] = json::toValue(transactionSearchField.value());
-
-    auto call = settle(TransloadService::getAllTransaction(std::move(body)));
+    auto call = settle(TransloadService::getAllTransaction(
+        {*instruction.transloadOrderId, LoadingInstructionController::to().selectedBooking.value().id,
+         transactionSearchField.value()}));
     Settled<TransloadTransaction> reply = co_await std::move(call);
     if (!self || generation != m_transactionGeneration)
         co_return;

@@ -32,20 +32,6 @@ std::optional<boost::json::value> firstEmployee()
     return payload.front();
 }
 
-boost::json::value notesValue(const QString &notes)
-{
-    const QString trimmed = notes.trimmed();
-    return trimmed.isEmpty() ? boost::json::value(nullptr) : json::toValue(trimmed);
-}
-
-boost::json::value idList(const QStringList &ids)
-{
-    boost::json::array list;
-    for (const QString &id : ids)
-        list.emplace_back(json::toValue(id));
-    return list;
-}
-
 // After a done transfer: its screen closes, when it is still the one shown,
 // and the list it came from reloads.
 void finishTransfer(quint64 origin)
@@ -56,33 +42,6 @@ void finishTransfer(quint64 origin)
 
 } // namespace
 
-boost::json::object InboundTransloadController::moveToPermanentStorageBody(const QString &notes,
-                                                                            const QStringList &temporaryTransactionIds) const
-{
-    boost::json::object body;
-    body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
-    body["outboundEquipmentId"] = kWarehouseEquipmentId;
-    body["employee"] = firstEmployee().value_or(boost::json::value(nullptr));
-    body["notes"] = notesValue(notes);
-    return body;
-}
-
-boost::json::object InboundTransloadController::loadOutBody(const QString &bookingId, bool isOutboundEquipmentLoaded,
-                                                            const QString &notes, const QString &outboundEquipmentId,
-                                                            const QStringList &temporaryTransactionIds,
-                                                            const QStringList &sealNumbers) const
-{
-    boost::json::object body;
-    body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
-    body["bookingId"] = json::toValue(bookingId);
-    body["outboundEquipmentId"] = json::toValue(outboundEquipmentId);
-    body["sealNumber"] = idList(sealNumbers);
-    body["isOutboundEquipmentLoaded"] = isOutboundEquipmentLoaded;
-    body["employee"] = firstEmployee().value_or(boost::json::value(nullptr));
-    body["notes"] = notesValue(notes);
-    return body;
-}
-
 QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QString notes,
                                                                               QStringList temporaryTransactionIds,
                                                                               quint64 origin)
@@ -92,7 +51,7 @@ QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QS
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);
-    auto call = TransloadService::moveTemporaryToPermanentStorage(moveToPermanentStorageBody(notes, temporaryTransactionIds));
+    auto call = TransloadService::moveTemporaryToPermanentStorage(temporaryTransactionIds, {firstEmployee(), notes});
     const bool saved = co_await std::move(call);
     if (saved && self)
         finishTransfer(origin);
@@ -110,9 +69,9 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);
-    const boost::json::object body = loadOutBody(bookingId, isOutboundEquipmentLoaded, notes, outboundEquipmentId,
-                                                 temporaryTransactionIds, sealNumbers);
-    auto call = TransloadService::saveTemporaryStorageToOutbound(json::serialize(body));
+    auto call = TransloadService::saveTemporaryStorageToOutbound(
+        {temporaryTransactionIds, bookingId, outboundEquipmentId, sealNumbers, isOutboundEquipmentLoaded,
+         {firstEmployee(), notes}});
     const bool saved = co_await std::move(call);
     if (saved && self)
         finishTransfer(origin);
