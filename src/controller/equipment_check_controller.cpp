@@ -219,28 +219,26 @@ void InspectionController::onEmployeeSearched()
     availableEmployees = found;
 }
 
-QCoro::Task<json::object> InspectionController::pictureObject(QString path, QString pictureType,
-                                                              std::optional<QString> prefix)
+QCoro::Task<InspectionPicture> InspectionController::pictureObject(QString path, QString pictureType,
+                                                                   std::optional<QString> prefix)
 {
     auto compression = imageCompressionService.compressSingleImageFromPath(path);
     const PictureFile picture = co_await std::move(compression);
-    json::object object;
-    object["pictureType"] = json::toValue(pictureType);
-    object["pictureName"] = json::toValue(formatPictureName(prefix, pictureExtension(path), pictureType));
-    object["file"] = json::toValue(QString::fromLatin1(picture.readAll().toBase64()));
-    co_return object;
+    co_return InspectionPicture::of(pictureType, formatPictureName(prefix, pictureExtension(path), pictureType),
+                                    picture.readAll());
 }
 
-json::object InspectionController::inspectionBody(const QString &equipmentId, const QString &inspectionType) const
+InspectionRecord InspectionController::inspectionBody(const QString &equipmentId, const QString &inspectionType) const
 {
-    json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectionType"] = json::toValue(inspectionType);
-    body["comment"] = json::toValue(commentField.text());
-    body["inspectedBy"] = json::toValue(selectedEmployeeFullNames().join(QLatin1Char(',')));
-    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(inspectionDate.value()));
-    body["generalCondition"] = generalCondition.value();
-    return body;
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::Inspection;
+    record.equipmentId = equipmentId;
+    record.inspectionType = inspectionType;
+    record.comment = commentField.text();
+    record.inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+    record.inspectionDate = inspectionDate.value();
+    record.generalCondition = generalCondition.value();
+    return record;
 }
 
 QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QString equipmentNumber,
@@ -260,22 +258,21 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
 
     // Everything typed is read before the first wait, so the record is the
     // one the operator saw when pressing Save.
-    json::object body = inspectionBody(equipmentId, inspectionType);
+    InspectionRecord record = inspectionBody(equipmentId, inspectionType);
     const CaptureHold sending(pictures);
     const QStringList seals = inspectionType == QLatin1String(kLoadedInbound)
                                   ? splitSealNumbers(sealNumbersField.text())
                                   : QStringList();
     if (!pictures.isEmpty()) {
         auto picture = pictureObject(pictures.first(), inspectionType, equipmentNumber);
-        body["picture"] = co_await std::move(picture);
+        record.picture = co_await std::move(picture);
         if (!self)
             co_return false;
     }
-    if (!seals.isEmpty())
-        body["sealNumber"] = json::textListValue(std::vector<QString>(seals.begin(), seals.end()));
+    record.sealNumbers = seals;
 
     // Emptied before the reloads: a done save has closed the dialog.
-    auto save = sendInspection(std::move(body), dialog, pictures);
+    auto save = sendInspection(std::move(record), dialog, pictures);
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
@@ -302,21 +299,22 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
         co_return false;
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
-    const QString date = DateTimeUtils::toUtcString(inspectionDate.value());
+    const QDateTime date = inspectionDate.value();
     const CaptureHold sending(pictures);
 
     auto compressed = pictureObject(pictures.first(), pictureType, equipmentNumber);
-    json::object picture = co_await std::move(compressed);
+    InspectionPicture picture = co_await std::move(compressed);
     if (!self)
         co_return false;
-    json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectedBy"] = json::toValue(inspectedBy);
-    body["inspectionDate"] = json::toValue(date);
-    body["inspectionType"] = json::toValue(pictureType);
-    body["picture"] = std::move(picture);
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::SinglePhoto;
+    record.equipmentId = equipmentId;
+    record.inspectedBy = inspectedBy;
+    record.inspectionDate = date;
+    record.inspectionType = pictureType;
+    record.picture = std::move(picture);
 
-    auto save = sendInspection(std::move(body), dialog, pictures);
+    auto save = sendInspection(std::move(record), dialog, pictures);
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
@@ -325,28 +323,29 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     co_return done;
 }
 
-QCoro::Task<bool> InspectionController::sendInspection(json::object body, QPointer<OverlayDialog> dialog,
+QCoro::Task<bool> InspectionController::sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog,
                                                         QStringList sent)
 {
     QPointer<InspectionController> self(this);
     InspectionService service;
-    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    auto save = service.saveInspectionBase64(std::move(record), dialog);
     const bool done = co_await std::move(save);
     if (self && pictureFiles.value() == sent)
         pictureFiles = QStringList();
     co_return done;
 }
 
-json::object InspectionController::multiplePictureBody(const QString &equipmentId, const QString &pictureType,
-                                                      const QString &inspectedBy, json::object picture)
+InspectionRecord InspectionController::multiplePictureBody(const QString &equipmentId, const QString &pictureType,
+                                                          const QString &inspectedBy, InspectionPicture picture)
 {
-    json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectionType"] = json::toValue(pictureType);
-    body["inspectedBy"] = json::toValue(inspectedBy);
-    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(QDateTime::currentDateTimeUtc()));
-    body["picture"] = std::move(picture);
-    return body;
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::TypedPicture;
+    record.equipmentId = equipmentId;
+    record.inspectionType = pictureType;
+    record.inspectedBy = inspectedBy;
+    record.inspectionDate = QDateTime::currentDateTimeUtc();
+    record.picture = std::move(picture);
+    return record;
 }
 
 QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
@@ -372,7 +371,7 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
         QString failure;
         try {
             auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
-            json::object picture = co_await std::move(compressed);
+            InspectionPicture picture = co_await std::move(compressed);
             if (!self)
                 co_return false;
             InspectionService service;
@@ -448,7 +447,7 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             QString failure;
             try {
                 auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
-                json::object picture = co_await std::move(compressed);
+                InspectionPicture picture = co_await std::move(compressed);
                 if (self && epoch == session::epoch()) {
                     InspectionService service;
                     auto save = service.saveInspectionBase64NoBack(
@@ -535,24 +534,20 @@ QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QLi
         files << *slot.pictureFile;
     const CaptureHold sending(files);
 
-    json::array pictures;
+    QList<InspectionPicture> pictures;
     for (const PictureModel &slot : pictureSlots) {
         if (slot.pictureType.toUpper() == QLatin1String(kScaleTicket))
             continue;
         auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, std::nullopt);
-        json::object picture = co_await std::move(compressed);
+        InspectionPicture picture = co_await std::move(compressed);
         if (!self)
             co_return false;
         pictures.push_back(std::move(picture));
     }
-    json::object body;
-    body["transloadOrderId"] = transloadOrderId ? json::toValue(*transloadOrderId) : json::value(nullptr);
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["isInboundEquipment"] = isInboundEquipment;
-    body["pictures"] = std::move(pictures);
 
     InspectionService service;
-    auto upload = service.uploadEquipmentPicturesToTransloadOrder(std::move(body),
+    auto upload = service.uploadEquipmentPicturesToTransloadOrder(transloadOrderId, equipmentId, isInboundEquipment,
+                                                                  std::move(pictures),
                                                                   isBackNeeded ? dialog : QPointer<OverlayDialog>());
     const bool done = co_await std::move(upload);
     co_return done;

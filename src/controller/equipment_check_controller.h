@@ -5,6 +5,7 @@
 #include "model/crew_model.h"
 #include "model/multiple_picture_type_model.h"
 #include "model/picture_model.h"
+#include "services/equipment_check_service.h"
 #include "utils/image_compression_service.h"
 #include "utils/json.h"
 
@@ -168,19 +169,19 @@ public:
 
     // The picture object of an upload: the picture compressed, Base64 of its
     // bytes, named "PREFIX TYPE.ext" (or "TYPE.ext" without a prefix).
-    QCoro::Task<json::object> pictureObject(QString path, QString pictureType, std::optional<QString> prefix);
+    QCoro::Task<InspectionPicture> pictureObject(QString path, QString pictureType, std::optional<QString> prefix);
 
     // The body of a single or resin inspection, before its picture.
-    json::object inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
+    InspectionRecord inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
 
 private:
     // Sends one inspection. A done or failed save empties `pictureFiles`
     // only while it still holds `sent`: a picture picked since belongs to
     // the next dialog.
-    QCoro::Task<bool> sendInspection(json::object body, QPointer<OverlayDialog> dialog, QStringList sent);
+    QCoro::Task<bool> sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog, QStringList sent);
     // The body of one picture of a multi-picture save, sent now.
-    static json::object multiplePictureBody(const QString &equipmentId, const QString &pictureType,
-                                            const QString &inspectedBy, json::object picture);
+    static InspectionRecord multiplePictureBody(const QString &equipmentId, const QString &pictureType,
+                                                const QString &inspectedBy, InspectionPicture picture);
 
     // What a save reloads afterwards.
     QCoro::Task<void> reloadInboundJobs();

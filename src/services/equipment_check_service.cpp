@@ -2,6 +2,7 @@
 
 #include "config/notices.h"
 #include "config/service_call.h"
+#include "utils/date_time_utils.h"
 
 #include <QLoggingCategory>
 
@@ -20,6 +21,56 @@ void logRefusal(const char *what, int status, const QByteArray &body)
 {
     qCWarning(lcInspection).noquote() << what << "refused, status" << status << "errors:"
                                       << InspectionService::replyErrors(body).join(QStringLiteral("; "));
+}
+
+json::object pictureJson(const InspectionPicture &picture)
+{
+    json::object object;
+    object["pictureType"] = json::toValue(picture.pictureType);
+    object["pictureName"] = json::toValue(picture.pictureName);
+    object["file"] = json::toValue(picture.file);
+    return object;
+}
+
+json::object recordJson(const InspectionRecord &record)
+{
+    using Kind = InspectionRecord::Kind;
+    json::object body;
+    body["equipmentId"] = json::toValue(record.equipmentId);
+    const json::value inspectionType = json::toValue(record.inspectionType);
+    const json::value inspectedBy = json::toValue(record.inspectedBy);
+    const json::value date = json::toValue(DateTimeUtils::toUtcString(record.inspectionDate));
+    switch (record.kind) {
+    case Kind::Inspection:
+        body["inspectionType"] = inspectionType;
+        body["comment"] = json::toValue(record.comment);
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        body["generalCondition"] = record.generalCondition;
+        break;
+    case Kind::SinglePhoto:
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        body["inspectionType"] = inspectionType;
+        break;
+    case Kind::TypedPicture:
+        body["inspectionType"] = inspectionType;
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        break;
+    }
+    if (record.picture)
+        body["picture"] = pictureJson(*record.picture);
+    if (!record.sealNumbers.isEmpty())
+        body["sealNumber"] =
+            json::textListValue(std::vector<QString>(record.sealNumbers.begin(), record.sealNumbers.end()));
+    return body;
+}
+
+HttpRequest inspectionRequest(const InspectionRecord &record)
+{
+    return service_call::request("POST", QString::fromLatin1(InspectionService::kInspectionPath), {},
+                                 json::serialize(recordJson(record)));
 }
 
 // The crew list: a JSON list of crew members, each read strictly.
@@ -41,6 +92,11 @@ QList<CrewModel> readCrew(const json::value &parsed)
 }
 
 } // namespace
+
+InspectionPicture InspectionPicture::of(QString pictureType, QString pictureName, const QByteArray &bytes)
+{
+    return {std::move(pictureType), std::move(pictureName), QString::fromLatin1(bytes.toBase64())};
+}
 
 bool InspectionReply::done() const
 {
@@ -80,15 +136,14 @@ bool InspectionService::isDone(int status, const QByteArray &body)
     return success && success->is_bool() && success->get_bool();
 }
 
-QCoro::Task<bool> InspectionService::saveInspectionBase64(json::object body, QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> InspectionService::saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog)
 {
-    return saveClosing(service_call::request("POST", QString::fromLatin1(kInspectionPath), {}, json::serialize(body)),
-                       std::move(dialog), "Inspection", kRejectedText);
+    return saveClosing(inspectionRequest(record), std::move(dialog), "Inspection", kRejectedText);
 }
 
-QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object body)
+QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(InspectionRecord record)
 {
-    auto request = postInspection(std::move(body));
+    auto request = postInspection(std::move(record));
     const InspectionReply reply = co_await std::move(request);
     if (reply.done())
         co_return true;
@@ -96,19 +151,29 @@ QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object bod
     co_return false;
 }
 
-QCoro::Task<InspectionReply> InspectionService::postInspection(json::object body)
+QCoro::Task<InspectionReply> InspectionService::postInspection(InspectionRecord record)
 {
-    auto request = service_call::exchange(
-        service_call::request("POST", QString::fromLatin1(kInspectionPath), {}, json::serialize(body)));
+    auto request = service_call::exchange(inspectionRequest(record));
     const HttpReply reply = co_await std::move(request);
     if (!isDone(reply.status, reply.body))
         logRefusal("Inspection", reply.status, reply.body);
     co_return InspectionReply{reply.status, reply.body};
 }
 
-QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(json::object body,
+QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
+                                                                             QString equipmentId,
+                                                                             bool isInboundEquipment,
+                                                                             QList<InspectionPicture> pictures,
                                                                              QPointer<OverlayDialog> dialog)
 {
+    json::array list;
+    for (const InspectionPicture &picture : pictures)
+        list.push_back(pictureJson(picture));
+    json::object body;
+    body["transloadOrderId"] = transloadOrderId ? json::toValue(*transloadOrderId) : json::value(nullptr);
+    body["equipmentId"] = json::toValue(equipmentId);
+    body["isInboundEquipment"] = isInboundEquipment;
+    body["pictures"] = std::move(list);
     return saveClosing(service_call::request("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
                        std::move(dialog), "Picture upload", kRejectedUploadText);
 }
