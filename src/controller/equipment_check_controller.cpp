@@ -131,20 +131,22 @@ QStringList InspectionController::selectedEmployeeFullNames() const
     return names;
 }
 
+QList<CrewMemberRef> InspectionController::employeeRefs(const QStringList &names) const
+{
+    QList<CrewMemberRef> refs;
+    for (const QString &name : names) {
+        const auto crew = crewForDisplayName(name);
+        refs.append({crew ? crew->profileId : std::nullopt, crew && crew->userId ? *crew->userId : QString(),
+                     crew && crew->fullName ? *crew->fullName : name});
+    }
+    return refs;
+}
+
 json::array InspectionController::employeeListPayload(const QStringList &names) const
 {
     json::array payload;
-    for (const QString &name : names) {
-        const auto crew = crewForDisplayName(name);
-        json::object entry;
-        if (crew && crew->profileId)
-            entry["profileId"] = crew->profileId->toJson();
-        else
-            entry["profileId"] = 0;
-        entry["userId"] = json::toValue(crew && crew->userId ? *crew->userId : QString());
-        entry["name"] = json::toValue(crew && crew->fullName ? *crew->fullName : name);
-        payload.push_back(std::move(entry));
-    }
+    for (const CrewMemberRef &ref : employeeRefs(names))
+        payload.push_back(ref.toJson());
     return payload;
 }
 

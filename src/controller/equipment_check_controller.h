@@ -101,7 +101,9 @@ public:
     QStringList selectedEmployeeFullNames() const;
     // The first crew member whose display name is exactly `displayName`.
     std::optional<CrewModel> crewForDisplayName(const QString &displayName) const;
-    // One {profileId, userId, name} object per display name, in order.
+    // The crew member of each display name, in order.
+    QList<CrewMemberRef> employeeRefs(const QStringList &names) const;
+    // Their request objects, {profileId, userId, name}.
     json::array employeeListPayload(const QStringList &names) const;
 
     // Fetches the crew clocked in at the current yard and rebuilds the name

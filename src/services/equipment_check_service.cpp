@@ -93,6 +93,18 @@ QList<CrewModel> readCrew(const json::value &parsed)
 
 } // namespace
 
+json::object CrewMemberRef::toJson() const
+{
+    json::object entry;
+    if (profileId)
+        entry["profileId"] = profileId->toJson();
+    else
+        entry["profileId"] = 0;
+    entry["userId"] = json::toValue(userId);
+    entry["name"] = json::toValue(name);
+    return entry;
+}
+
 InspectionPicture InspectionPicture::of(QString pictureType, QString pictureName, const QByteArray &bytes)
 {
     return {std::move(pictureType), std::move(pictureName), QString::fromLatin1(bytes.toBase64())};

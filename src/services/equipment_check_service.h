@@ -18,6 +18,16 @@ namespace yard {
 
 class OverlayDialog;
 
+// A crew member named in a request: {profileId (0 when unknown), userId, name}.
+struct CrewMemberRef
+{
+    std::optional<JsonNumber> profileId;
+    QString userId;
+    QString name;
+
+    json::object toJson() const;
+};
+
 // One picture of a save: its type, its file name, and the picture's bytes
 // in Base64 as they travel.
 struct InspectionPicture

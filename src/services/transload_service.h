@@ -5,6 +5,7 @@
 #include "model/outbound_equipment_model.h"
 #include "model/tranaload_transaction.h"
 #include "model/transload_booking.h"
+#include "services/equipment_check_service.h"
 
 #include "utils/json.h"
 
@@ -59,9 +60,8 @@ struct TransactionQuery
 // Who moves pallets out of temporary storage, and their notes.
 struct TransferBy
 {
-    // The crew member as the inspection lists them ({profileId, userId,
-    // name}); none: null.
-    std::optional<boost::json::value> employee;
+    // The crew member; none: null.
+    std::optional<CrewMemberRef> employee;
     // Trimmed; empty: null.
     QString notes;
 };

@@ -83,7 +83,7 @@ QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(QStringList 
     boost::json::object body;
     body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
     body["outboundEquipmentId"] = kWarehouseEquipmentId;
-    body["employee"] = by.employee.value_or(boost::json::value(nullptr));
+    body["employee"] = by.employee ? boost::json::value(by.employee->toJson()) : boost::json::value(nullptr);
     body["notes"] = notesValue(by.notes);
     // The errors in their bracketed list form: Failed: "[E1, E2]".
     return putSave(kMoveToPermanentStoragePath, json::serialize(body), saveRules([](const QStringList &errors) {
@@ -99,7 +99,8 @@ QCoro::Task<bool> TransloadService::saveTemporaryStorageToOutbound(TemporaryLoad
     body["outboundEquipmentId"] = json::toValue(loadOut.outboundEquipmentId);
     body["sealNumber"] = idList(loadOut.sealNumbers);
     body["isOutboundEquipmentLoaded"] = loadOut.isOutboundEquipmentLoaded;
-    body["employee"] = loadOut.by.employee.value_or(boost::json::value(nullptr));
+    body["employee"] =
+        loadOut.by.employee ? boost::json::value(loadOut.by.employee->toJson()) : boost::json::value(nullptr);
     body["notes"] = notesValue(loadOut.by.notes);
     // The errors joined: Failed: "E1, E2".
     return putSave(kLoadOutTemporaryPath, json::serialize(body),

@@ -18,18 +18,17 @@ namespace {
 
 constexpr auto kNoEmployeeText = "Please select at least one employee for inspection.";
 
-// The first selected crew member as {profileId, userId, name}; none when no
-// one is selected.
-std::optional<boost::json::value> firstEmployee()
+// The first selected crew member; none when no one is selected.
+std::optional<CrewMemberRef> firstEmployee()
 {
     InspectionController &inspection = InspectionController::to();
     const QStringList selected = inspection.selectedEmployees.value();
     if (selected.isEmpty())
         return std::nullopt;
-    const json::array payload = inspection.employeeListPayload(selected);
-    if (payload.empty())
+    const QList<CrewMemberRef> crew = inspection.employeeRefs(selected);
+    if (crew.isEmpty())
         return std::nullopt;
-    return payload.front();
+    return crew.front();
 }
 
 // After a done transfer: its screen closes, when it is still the one shown,
