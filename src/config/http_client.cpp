@@ -271,20 +271,6 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     co_return out;
 }
 
-namespace {
-
-HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)
-{
-    HttpRequest r;
-    r.method = std::move(method);
-    r.path = std::move(path);
-    r.query = std::move(query);
-    r.body = std::move(body);
-    return r;
-}
-
-} // namespace
-
 QCoro::Task<HttpReply> HttpClient::get(QString path, QUrlQuery query)
 {
     return send(makeRequest("GET", path, query, std::nullopt));

@@ -26,6 +26,16 @@ void HttpRequest::removeHeader(const QByteArray &name)
     });
 }
 
+HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)
+{
+    HttpRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.query = std::move(query);
+    r.body = std::move(body);
+    return r;
+}
+
 QString HttpRequest::endpoint() const
 {
     QString bare = path;

@@ -42,6 +42,10 @@ struct HttpRequest
     QString endpoint() const;
 };
 
+// A request with its method, path, query and body (JSON text, already encoded).
+HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query = {},
+                        std::optional<QByteArray> body = std::nullopt);
+
 struct HttpReply
 {
     int status = 0;

@@ -88,14 +88,4 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
     co_return document;
 }
 
-HttpRequest request(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)
-{
-    HttpRequest r;
-    r.method = std::move(method);
-    r.path = std::move(path);
-    r.query = std::move(query);
-    r.body = std::move(body);
-    return r;
-}
-
 } // namespace yard::service_call

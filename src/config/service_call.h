@@ -96,9 +96,5 @@ Record read(const boost::json::value &document, const CallRules &rules, const QS
     return std::move(*record);
 }
 
-// A request with its method, path, query and JSON body.
-HttpRequest request(QByteArray method, QString path, QUrlQuery query = {},
-                    std::optional<QByteArray> body = std::nullopt);
-
 } // namespace service_call
 } // namespace yard

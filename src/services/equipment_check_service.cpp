@@ -69,7 +69,7 @@ json::object recordJson(const InspectionRecord &record)
 
 HttpRequest inspectionRequest(const InspectionRecord &record)
 {
-    return service_call::request("POST", QString::fromLatin1(InspectionService::kInspectionPath), {},
+    return makeRequest("POST", QString::fromLatin1(InspectionService::kInspectionPath), {},
                                  json::serialize(recordJson(record)));
 }
 
@@ -186,7 +186,7 @@ QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std
     body["equipmentId"] = json::toValue(equipmentId);
     body["isInboundEquipment"] = isInboundEquipment;
     body["pictures"] = std::move(list);
-    return saveClosing(service_call::request("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
+    return saveClosing(makeRequest("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
                        std::move(dialog), "Picture upload", kRejectedUploadText);
 }
 
@@ -229,7 +229,7 @@ QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(QDateTime clockedIn
         return CallWording{QStringLiteral("Failed to read data ") + path, QStringLiteral("Failed to load data")};
     };
     auto request = service_call::fetch<QList<CrewModel>>(
-        service_call::request("POST", path, {}, json::serialize(body)), std::move(rules), &readCrew);
+        makeRequest("POST", path, {}, json::serialize(body)), std::move(rules), &readCrew);
     QList<CrewModel> crew = co_await std::move(request);
     qCInfo(lcInspection).noquote() << "Crew list:" << crew.size() << "members";
     co_return crew;

@@ -22,6 +22,21 @@ CallRules listRules(QString failedText)
     return rules;
 }
 
+// POSTs `body` with perPage=100 (and the further query items) and reads
+// the reply into the list.
+template <typename Model>
+QCoro::Task<Model> postList(QString path, boost::json::object body, const char *failedText,
+                            QList<std::pair<QString, QString>> moreQuery = {})
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
+    for (const auto &[name, value] : moreQuery)
+        query.addQueryItem(name, value);
+    auto call = service_call::fetch<Model>(makeRequest("POST", path, query, json::serialize(body)),
+                                           listRules(QString::fromLatin1(failedText)));
+    co_return co_await std::move(call);
+}
+
 } // namespace
 
 QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstructions(LoadingInstructionQuery instructionsOf)
@@ -39,13 +54,8 @@ QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstru
         body["additionalServiceRequired"] = true;
         break;
     }
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
-    auto call = service_call::fetch<LoadingInstructionModel>(
-        service_call::request("POST", QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"), query,
-                              json::serialize(body)),
-        listRules(QString::fromLatin1(kInstructionsFailedText)));
-    co_return co_await std::move(call);
+    return postList<LoadingInstructionModel>(QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"),
+                                             std::move(body), kInstructionsFailedText);
 }
 
 QCoro::Task<BookingModel> LoadingInstructionService::getBookings(QString transloadOrderId,
@@ -55,14 +65,8 @@ QCoro::Task<BookingModel> LoadingInstructionService::getBookings(QString translo
     body["transloadOrderId"] = json::toValue(transloadOrderId);
     if (bookingNumber)
         body["bookingNumber"] = json::toValue(*bookingNumber);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
-    query.addQueryItem(QStringLiteral("sortColumn"), QStringLiteral("Priority"));
-    auto call = service_call::fetch<BookingModel>(
-        service_call::request("POST", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), query,
-                              json::serialize(body)),
-        listRules(QString::fromLatin1(kBookingsFailedText)));
-    co_return co_await std::move(call);
+    return postList<BookingModel>(QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), std::move(body),
+                                  kBookingsFailedText, {{QStringLiteral("sortColumn"), QStringLiteral("Priority")}});
 }
 
 } // namespace yard

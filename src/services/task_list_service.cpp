@@ -83,7 +83,7 @@ QCoro::Task<Model> fetchPage(const char *endpoint, boost::json::object body, int
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(TaskListService::kPerPage));
-    auto call = service_call::fetch<Model>(service_call::request("POST", path, query, json::serialize(body)),
+    auto call = service_call::fetch<Model>(makeRequest("POST", path, query, json::serialize(body)),
                                            pageRules(path));
     co_return co_await std::move(call);
 }

@@ -19,9 +19,12 @@ QUrlQuery pagedQuery(std::initializer_list<std::pair<const char *, int>> items)
     return query;
 }
 
-HttpRequest postJson(const char *endpoint, const boost::json::object &body, QUrlQuery query)
+// A POST of the query's fields, in its table's key order.
+template <typename Query>
+HttpRequest postJson(const char *endpoint, const Query &query, QUrlQuery urlQuery)
 {
-    return service_call::request("POST", QString::fromLatin1(endpoint), std::move(query), json::serialize(body));
+    return makeRequest("POST", QString::fromLatin1(endpoint), std::move(urlQuery),
+                                 json::serialize(records::writeRecord(query, Query::fields())));
 }
 
 QString statusText(const QString &prefix, int status)
@@ -81,39 +84,23 @@ CallRules shownRules(QString path, QString statusPrefix, std::function<QString(c
 
 QCoro::Task<AllInbound> TransloadService::getAllInbound(InboundQuery query)
 {
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(query.transloadOrderId);
-    body["loadingInstructionId"] = json::toValue(query.loadingInstructionId);
-    body["loadingInstructionStorageNumber"] = json::toValue(query.loadingInstructionStorageNumber);
-    auto call = service_call::fetch<AllInbound>(postJson(kAllInboundPath, body, pagedQuery({{"page", 1}, {"perPage", 10000}})),
+    auto call = service_call::fetch<AllInbound>(postJson(kAllInboundPath, query, pagedQuery({{"page", 1}, {"perPage", 10000}})),
                                                 quietEnvelope(QStringLiteral("Failed to load Inventory data, status code: ")));
     co_return co_await std::move(call);
 }
 
 QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(IncompletePalletQuery query)
 {
-    boost::json::object body;
-    body["shipper"] = json::toValue(query.shipper);
-    body["commodityName"] = json::toValue(query.commodityName);
-    body["grade"] = json::toValue(query.grade);
-    body["packagingCapacity"] = json::toValue(query.packagingCapacity);
-    body["packagingAmount"] = json::toValue(query.packagingAmount);
-    body["weightUnit"] = json::toValue(query.weightUnit);
-    body["yardLocation"] = json::toValue(query.yardLocation);
     auto call = service_call::fetch<IncompletePallet>(
-        postJson(kIncompletePalletsPath, body, pagedQuery({{"page", 1}, {"perPage", 10000}})),
+        postJson(kIncompletePalletsPath, query, pagedQuery({{"page", 1}, {"perPage", 10000}})),
         quietEnvelope(QStringLiteral("Failed to load GetAllIncompletePallets data, status code: ")));
     co_return co_await std::move(call);
 }
 
-QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(QString transloadOrderId,
-                                                                                         QString bookingNumber)
+QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(TransloadBookingQuery query)
 {
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-    body["bookingNumber"] = json::toValue(bookingNumber);
     auto call = service_call::fetch<transload_booking::TransloadBooking>(
-        postJson(kTransloadBookingPath, body, pagedQuery({{"perPage", 1000}, {"page", 1}})),
+        postJson(kTransloadBookingPath, query, pagedQuery({{"perPage", 1000}, {"page", 1}})),
         shownRules(QString::fromLatin1(kTransloadBookingPath), QStringLiteral("Failed to load booking data, status code: "),
                    [](const CallFailure &failure) {
                        return QStringLiteral("Failed: \"") + errorsText(failure.body) + QStringLiteral("\"");
@@ -123,15 +110,9 @@ QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTranslo
 
 QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(OutboundEquipmentQuery query)
 {
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(query.transloadOrderId);
-    body["transloadBookingId"] = json::toValue(query.transloadBookingId);
-    body["value"] = json::toValue(query.value);
-    body["loadingInstructionStorageNumber"] = json::toValue(query.loadingInstructionStorageNumber);
-    body["loadingInstructionId"] = json::toValue(query.loadingInstructionId);
     const QString path = QString::fromLatin1(kOutboundEquipmentPath);
     auto call = service_call::fetch<OutboundEquipementModel>(
-        postJson(kOutboundEquipmentPath, body, pagedQuery({{"perPage", 200}})),
+        postJson(kOutboundEquipmentPath, query, pagedQuery({{"perPage", 200}})),
         shownRules(path, QStringLiteral("Failed to load data, status code: "),
                    [path](const CallFailure &) { return QStringLiteral("Failed to load data ") + path; }));
     co_return co_await std::move(call);
@@ -139,10 +120,6 @@ QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(O
 
 QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(TransactionQuery query)
 {
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(query.transloadOrderId);
-    body["transloadBookingId"] = json::toValue(query.transloadBookingId);
-    body["value"] = json::toValue(query.value);
     const QString path = QString::fromLatin1(kTransactionPath);
     CallRules rules;
     rules.word = [path](const CallFailure &failure) {
@@ -151,7 +128,7 @@ QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(Transactio
                                QStringLiteral("Failed to load data ") + path};
         return CallWording{failure.reason, QString()};
     };
-    auto call = service_call::fetch<TransloadTransaction>(postJson(kTransactionPath, body, pagedQuery({{"perPage", 200}})),
+    auto call = service_call::fetch<TransloadTransaction>(postJson(kTransactionPath, query, pagedQuery({{"perPage", 200}})),
                                                           std::move(rules));
     try {
         co_return co_await std::move(call);

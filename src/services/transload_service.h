@@ -4,6 +4,7 @@
 #include "model/incomplete_pallet.h"
 #include "model/outbound_equipment_model.h"
 #include "model/tranaload_transaction.h"
+#include "model/record_fields.h"
 #include "model/transload_booking.h"
 #include "services/equipment_check_service.h"
 
@@ -25,6 +26,11 @@ struct InboundQuery
     std::optional<QString> transloadOrderId;
     std::optional<QString> loadingInstructionId;
     std::optional<QString> loadingInstructionStorageNumber;
+
+    static constexpr auto fields()
+    {
+        return YARD_FIELDS(InboundQuery, transloadOrderId, loadingInstructionId, loadingInstructionStorageNumber);
+    }
 };
 
 // The incomplete pallets that match an instruction's cargo at a yard.
@@ -37,6 +43,12 @@ struct IncompletePalletQuery
     std::optional<JsonNumber> packagingAmount;
     std::optional<QString> weightUnit;
     QString yardLocation;
+
+    static constexpr auto fields()
+    {
+        return YARD_FIELDS(IncompletePalletQuery, shipper, commodityName, grade, packagingCapacity, packagingAmount,
+                           weightUnit, yardLocation);
+    }
 };
 
 // The containers assigned to a booking of an instruction, searched by `value`.
@@ -47,6 +59,12 @@ struct OutboundEquipmentQuery
     QString value;
     std::optional<QString> loadingInstructionStorageNumber;
     QString loadingInstructionId;
+
+    static constexpr auto fields()
+    {
+        return YARD_FIELDS(OutboundEquipmentQuery, transloadOrderId, transloadBookingId, value,
+                           loadingInstructionStorageNumber, loadingInstructionId);
+    }
 };
 
 // The transactions of an order and booking, searched by `value`.
@@ -55,6 +73,17 @@ struct TransactionQuery
     QString transloadOrderId;
     std::optional<QString> transloadBookingId;
     QString value;
+
+    static constexpr auto fields() { return YARD_FIELDS(TransactionQuery, transloadOrderId, transloadBookingId, value); }
+};
+
+// The bookings of a transload order, searched by booking number.
+struct TransloadBookingQuery
+{
+    QString transloadOrderId;
+    QString bookingNumber;
+
+    static constexpr auto fields() { return YARD_FIELDS(TransloadBookingQuery, transloadOrderId, bookingNumber); }
 };
 
 // Who moves pallets out of temporary storage, and their notes.
@@ -102,8 +131,7 @@ public:
     // Bookings of a transload order; HTTP 200 gives the reply whatever its
     // `success`. Another status shows `Failed: "<errors>"` and fails with
     // "Failed to load booking data, status code: N".
-    static QCoro::Task<transload_booking::TransloadBooking> getAllTransloadBooking(QString transloadOrderId,
-                                                                                  QString bookingNumber);
+    static QCoro::Task<transload_booking::TransloadBooking> getAllTransloadBooking(TransloadBookingQuery query);
 
     // Containers assigned to a booking or storage instruction. Another status
     // than 200 shows "Failed to load data <path>" and fails with "Failed to

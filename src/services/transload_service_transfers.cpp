@@ -69,7 +69,7 @@ boost::json::value idList(const QStringList &ids)
 
 QCoro::Task<bool> putSave(const char *endpoint, QByteArray body, CallRules rules)
 {
-    auto call = service_call::send(service_call::request("PUT", QString::fromLatin1(endpoint), {}, std::move(body)),
+    auto call = service_call::send(makeRequest("PUT", QString::fromLatin1(endpoint), {}, std::move(body)),
                                    std::move(rules));
     co_await std::move(call);
     notices::success(QStringLiteral("Successfully saved"));

@@ -140,7 +140,7 @@ void TestServiceCall::failures()
 
     std::optional<ServiceError> failure;
     try {
-        runTask(service_call::fetch<Probe>(service_call::request("POST", QString::fromLatin1(kPath), {}, "{}"),
+        runTask(service_call::fetch<Probe>(makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"),
                                            probeRules(envelope, telling)));
     } catch (const ServiceError &e) {
         failure = e;
@@ -163,7 +163,7 @@ void TestServiceCall::aReadableReplyIsTheRecord()
     AppFixture app;
     app.backend().on("POST", kPath, CannedReply::json(200, R"({"success":true,"name":"Ann"})"));
     const Probe probe = runTask(service_call::fetch<Probe>(
-        service_call::request("POST", QString::fromLatin1(kPath), {}, "{}"), probeRules(true, true)));
+        makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"), probeRules(true, true)));
     QCOMPARE(probe.name, QStringLiteral("Ann"));
     QVERIFY(openDialogNames().isEmpty());
 }
@@ -175,7 +175,7 @@ void TestServiceCall::theRequestGoesAsBuilt()
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
     runTask(service_call::fetch<Probe>(
-        service_call::request("PUT", QString::fromLatin1(kPath), query, R"({"b":1,"a":2.0})"), probeRules(false, true)));
+        makeRequest("PUT", QString::fromLatin1(kPath), query, R"({"b":1,"a":2.0})"), probeRules(false, true)));
     const auto sent = app.backend().lastRequestTo(QString::fromLatin1(kPath));
     QCOMPARE(sent.method, QByteArray("PUT"));
     QCOMPARE(sent.query.toString(), QStringLiteral("perPage=100"));

@@ -228,7 +228,7 @@ QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transl
     transloadBookings = transload_booking::TransloadBooking{};
     isLoadingBookings = true;
 
-    auto call = settle(TransloadService::getAllTransloadBooking(transloadOrderId, bookingSearchField.value()));
+    auto call = settle(TransloadService::getAllTransloadBooking({transloadOrderId, bookingSearchField.value()}));
     Settled<transload_booking::TransloadBooking> reply = co_await std::move(call);
     if (!self || generation != m_bookingGeneration)
         co_return;
