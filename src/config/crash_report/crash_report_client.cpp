@@ -1,6 +1,7 @@
 #include "config/crash_report/crash_report_client.h"
 
 #include "config/http_client.h"
+#include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 
@@ -178,7 +179,7 @@ QByteArray CrashReportClient::envelope(const CrashEvent &event, const std::optio
     const QByteArray payload = jsonLine(event.toJson());
     boost::json::object header;
     header["event_id"] = event.eventId.toStdString();
-    header["sent_at"] = now().toUTC().toString(Qt::ISODateWithMs).toStdString();
+    header["sent_at"] = DateTimeUtils::toUtcString(now()).toStdString();
     header["dsn"] = m_options.address.trimmed().toStdString();
 
     QByteArray out = jsonLine(header);
