@@ -70,7 +70,7 @@ json::object recordJson(const InspectionRecord &record)
 HttpRequest inspectionRequest(const InspectionRecord &record)
 {
     return makeRequest("POST", QString::fromLatin1(InspectionService::kInspectionPath), {},
-                                 json::serialize(recordJson(record)));
+                       json::serialize(recordJson(record)));
 }
 
 // The crew list: a JSON list of crew members, each read strictly.

@@ -24,7 +24,7 @@ template <typename Query>
 HttpRequest postJson(const char *endpoint, const Query &query, QUrlQuery urlQuery)
 {
     return makeRequest("POST", QString::fromLatin1(endpoint), std::move(urlQuery),
-                                 json::serialize(records::writeRecord(query, Query::fields())));
+                       json::serialize(records::writeRecord(query, Query::fields())));
 }
 
 QString statusText(const QString &prefix, int status)
