@@ -8,9 +8,6 @@
 
 namespace yard::service_call {
 
-namespace {
-
-// Whether the reply is a JSON object whose `success` is true.
 bool succeeded(const boost::json::value &document)
 {
     if (!document.is_object())
@@ -18,8 +15,6 @@ bool succeeded(const boost::json::value &document)
     const boost::json::value *success = document.get_object().if_contains("success");
     return success && success->is_bool() && success->get_bool();
 }
-
-} // namespace
 
 void fail(const CallRules &rules, const CallFailure &failure, const QString &path)
 {

@@ -58,6 +58,9 @@ namespace service_call {
 // threw them; a failure of this call shows its notice, if any, and throws.
 QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules);
 
+// Whether a reply's document is an envelope whose `success` is true.
+bool succeeded(const boost::json::value &document);
+
 // The first step of send(): the reply as it came, for calls that judge it
 // themselves and do not fail on a refusal (saves that answer yes or no).
 QCoro::Task<HttpReply> exchange(HttpRequest request);

@@ -142,10 +142,7 @@ bool InspectionService::isDone(int status, const QByteArray &body)
     if (status != 200)
         return false;
     const auto parsed = json::tryParse(body);
-    if (!parsed || !parsed->is_object())
-        return false;
-    const json::value *success = parsed->get_object().if_contains("success");
-    return success && success->is_bool() && success->get_bool();
+    return parsed && service_call::succeeded(*parsed);
 }
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog)
