@@ -66,7 +66,7 @@ ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
 {
 }
 
-ApiError ApiError::fromRequestError(const RequestFailure &failure)
+ApiError ApiError::fromRequestError(const ServiceError &failure)
 {
     std::optional<int> status;
     std::optional<QByteArray> body;
@@ -74,7 +74,7 @@ ApiError ApiError::fromRequestError(const RequestFailure &failure)
         status = reply->status;
         body = reply->body;
     }
-    return build(failure.request(), status, body, failure.kind());
+    return build(failure.request(), status, body, failure.clientFailure().value_or(FailureKind::Unknown));
 }
 
 ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &reply)

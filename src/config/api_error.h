@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/http_types.h"
+#include "config/service_error.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,7 @@ public:
              std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
              std::optional<FailureKind> errorKind);
 
-    static ApiError fromRequestError(const RequestFailure &failure);
+    static ApiError fromRequestError(const ServiceError &failure);
     static ApiError fromResponse(const HttpRequest &request, const HttpReply &reply);
 
     // The message for the operator, with the server's trace-id phrase taken out.

@@ -84,18 +84,6 @@ const boost::json::value *firstPresent(const boost::json::object &o, std::initia
 
 int CrashReportApiInterceptor::throttleMs = 30'000;
 
-ApiFailure::ApiFailure(QString endpoint, QString reason)
-    : std::runtime_error((endpoint + QStringLiteral(" — ") + reason).toStdString())
-    , m_endpoint(std::move(endpoint))
-    , m_reason(std::move(reason))
-{
-}
-
-QString ApiFailure::toString() const
-{
-    return m_endpoint + QStringLiteral(" — ") + m_reason;
-}
-
 std::shared_ptr<CrashReportApiInterceptor> CrashReportApiInterceptor::shared()
 {
     static auto instance = std::make_shared<CrashReportApiInterceptor>();
@@ -173,9 +161,9 @@ std::optional<QString> CrashReportApiInterceptor::applicationFailure(const QByte
     return QStringLiteral("success=false");
 }
 
-QString CrashReportApiInterceptor::failureText(const RequestFailure &failure)
+QString CrashReportApiInterceptor::failureText(const ServiceError &failure)
 {
-    switch (failure.kind()) {
+    switch (failure.clientFailure().value_or(FailureKind::Unknown)) {
     case FailureKind::ConnectionTimeout:
         return QStringLiteral("Connection timeout");
     case FailureKind::SendTimeout:
@@ -194,11 +182,11 @@ QString CrashReportApiInterceptor::failureText(const RequestFailure &failure)
     case FailureKind::Cancelled:
         return QStringLiteral("Request cancelled");
     case FailureKind::ConnectionError:
-        return QStringLiteral("Connection error: ") + redaction::scrubText(failure.message());
+        return QStringLiteral("Connection error: ") + redaction::scrubText(failure.text());
     case FailureKind::Unknown:
         break;
     }
-    return failure.message().isEmpty() ? QStringLiteral("Unknown error") : redaction::scrubText(failure.message());
+    return failure.text().isEmpty() ? QStringLiteral("Unknown error") : redaction::scrubText(failure.text());
 }
 
 std::optional<qint64> CrashReportApiInterceptor::elapsedMs(const HttpRequest &request, bool finished)
@@ -240,7 +228,7 @@ QCoro::Task<void> CrashReportApiInterceptor::onReply(HttpRequest request, HttpRe
     co_return;
 }
 
-QCoro::Task<void> CrashReportApiInterceptor::onFailure(RequestFailure failure)
+QCoro::Task<ServiceError> CrashReportApiInterceptor::onFailure(ServiceError failure)
 {
     const int status = failure.reply() ? failure.reply()->status : 0;
     const auto duration = elapsedMs(failure.request(), true);
@@ -250,10 +238,10 @@ QCoro::Task<void> CrashReportApiInterceptor::onFailure(RequestFailure failure)
                            failure.reply() ? std::optional<QByteArray>(failure.reply()->body) : std::nullopt,
                            status, reason);
     reportFailure(failure, duration, reason);
-    co_return;
+    co_return failure;
 }
 
-void CrashReportApiInterceptor::reportFailure(const RequestFailure &failure, std::optional<qint64> durationMs,
+void CrashReportApiInterceptor::reportFailure(const ServiceError &failure, std::optional<qint64> durationMs,
                                               const QString &reason)
 {
     const HttpRequest &request = failure.request();
@@ -263,18 +251,18 @@ void CrashReportApiInterceptor::reportFailure(const RequestFailure &failure, std
         return;
 
     const QString endpoint = endpointOf(request);
-    const QString kind = failureKindName(failure.kind());
+    const QString kind = failureKindName(failure.clientFailure().value_or(FailureKind::Unknown));
     const QString statusOrKind = status > 0 ? QString::number(status) : kind;
     const QString key = QStringList{QStringLiteral("api-failure"), endpoint, statusOrKind}.join(QLatin1Char('|'));
     if (!claimReport(key))
         return;
 
     const ApiError error = ApiError::fromRequestError(failure);
-    const ApiFailure exception(endpoint, reason);
 
     CrashEvent event;
     event.level = status >= 400 && status <= 499 ? CrashLevel::Warning : CrashLevel::Error;
-    event.exceptions.append({QStringLiteral("ApiFailure"), exception.toString()});
+    // The exception's type names the failure for grouping; it is never thrown.
+    event.exceptions.append({QStringLiteral("ApiFailure"), endpoint + QStringLiteral(" — ") + reason});
     event.message = CrashMessage{QStringLiteral("API %1 failed: %2").arg(endpoint, reason),
                                  QStringLiteral("API %s failed: %s"), {endpoint, reason}};
     event.fingerprint = {QStringLiteral("api-failure"), endpoint, statusOrKind};

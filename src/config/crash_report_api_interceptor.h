@@ -8,23 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace yard {
-
-// The exception a failure report carries: "<endpoint> — <reason>".
-class ApiFailure : public std::runtime_error
-{
-public:
-    ApiFailure(QString endpoint, QString reason);
-    const QString &endpoint() const { return m_endpoint; }
-    const QString &reason() const { return m_reason; }
-    QString toString() const;
-
-private:
-    QString m_endpoint;
-    QString m_reason;
-};
 
 // The first link of every client. Each call leaves a breadcrumb and an entry
 // in RecentApiCalls; refused calls (a status outside 200-299, or a body with
@@ -41,7 +26,7 @@ public:
 
     QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
     QCoro::Task<void> onReply(HttpRequest request, HttpReply reply) override;
-    QCoro::Task<void> onFailure(RequestFailure failure) override;
+    QCoro::Task<ServiceError> onFailure(ServiceError failure) override;
 
     // The full address of a request: absolute paths as they are, others under
     // the API base address.
@@ -54,7 +39,7 @@ public:
     // "success=false: ..." for a body that says the call failed; none otherwise.
     static std::optional<QString> applicationFailure(const QByteArray &body);
     // The failure in a line, by the client's failure kind; scrubbed.
-    static QString failureText(const RequestFailure &failure);
+    static QString failureText(const ServiceError &failure);
 
     // How long a report suppresses its repeats; tests shorten it.
     static int throttleMs;
@@ -67,7 +52,7 @@ public:
 
 private:
     std::optional<qint64> elapsedMs(const HttpRequest &request, bool finished);
-    void reportFailure(const RequestFailure &failure, std::optional<qint64> durationMs, const QString &reason);
+    void reportFailure(const ServiceError &failure, std::optional<qint64> durationMs, const QString &reason);
 
     std::map<quint64, QDateTime> m_started; // by request id
 };

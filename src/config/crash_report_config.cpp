@@ -203,8 +203,10 @@ bool CrashReportConfig::operatorWasTold()
         return false;
     try {
         std::rethrow_exception(current);
-    } catch (const ServiceError &) {
-        return true;
+    } catch (const ServiceError &e) {
+        // A failure the HTTP client ended goes on to the filter, which drops
+        // it: the API link has reported it already.
+        return e.told() && !e.clientFailure();
     } catch (...) {
     }
     return false;

@@ -49,8 +49,9 @@ public:
     // not for warnings.
     static bool takeScreenshot(const CrashEvent &event, const CrashHint &hint, bool debouncing);
     // Handles a failure that escaped a task nobody awaited. Call it inside the
-    // catch block, so the exception can be read. A failure the operator was
-    // already told of (ServiceError) becomes a breadcrumb; any other becomes
+    // catch block, so the exception can be read. A failure of a service the
+    // operator was already told of (ServiceError::told) becomes a
+    // breadcrumb; any other becomes
     // an event, at most one per task and exception kind every 30 s (the
     // throttle of the API link). Tokens and local paths are scrubbed from both.
     static void reportEscapedFailure(const QString &what, const QString &error);

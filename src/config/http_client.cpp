@@ -94,37 +94,44 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     // The chain is copied: a call still on its way when its client is
     // replaced (a new session, a new test) finishes without touching it.
     const std::vector<std::shared_ptr<Interceptor>> interceptors = m_interceptors;
-    for (const auto &link : interceptors)
-        request = co_await link->onRequest(request);
+    for (const auto &link : interceptors) {
+        auto seeing = link->onRequest(request);
+        request = co_await std::move(seeing);
+    }
 
-    std::optional<RequestFailure> failure;
+    std::optional<ServiceError> failure;
     HttpReply reply;
     try {
-        reply = co_await transmit(request);
-    } catch (const RequestFailure &f) {
+        auto transmitting = transmit(request);
+        reply = co_await std::move(transmitting);
+    } catch (const ServiceError &f) {
         failure = f;
     }
 
     if (failure) {
-        for (const auto &link : interceptors)
-            co_await link->onFailure(*failure);
+        for (const auto &link : interceptors) {
+            auto seeing = link->onFailure(*failure);
+            failure = co_await std::move(seeing);
+        }
         throw *failure;
     }
-    for (const auto &link : interceptors)
-        co_await link->onReply(request, reply);
+    for (const auto &link : interceptors) {
+        auto seeing = link->onReply(request, reply);
+        co_await std::move(seeing);
+    }
     co_return reply;
 }
 
 QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
 {
     if (!m_network)
-        throw RequestFailure(FailureKind::Cancelled, QStringLiteral("The client was closed."), request);
+        throw ServiceError::fromClient(FailureKind::Cancelled, QStringLiteral("The client was closed."), request);
     // Read after the reply arrives, when the client may be gone.
     const auto acceptStatus = m_options.acceptStatus;
 
     const QUrl url = urlFor(request);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        throw RequestFailure(FailureKind::ConnectionError,
+        throw ServiceError::fromClient(FailureKind::ConnectionError,
                              QStringLiteral("No valid server address (%1).").arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                              request);
 
@@ -137,8 +144,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     QNetworkReply *reply = m_network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
 
     // Why the call was stopped early, if it was.
-    std::optional<RequestFailure> stopped;
-    auto stop = [&stopped, reply](RequestFailure failure) {
+    std::optional<ServiceError> stopped;
+    auto stop = [&stopped, reply](ServiceError failure) {
         if (stopped)
             return;
         stopped = std::move(failure);
@@ -147,7 +154,7 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     };
     const qint64 maxBytes = m_options.maxReplyBytes;
     auto tooLarge = [&] {
-        return RequestFailure(FailureKind::BadResponse,
+        return ServiceError::fromClient(FailureKind::BadResponse,
                               QStringLiteral("The server's reply is larger than the limit of %1.")
                                   .arg(QLocale::c().formattedDataSize(maxBytes, 0, QLocale::DataSizeTraditionalFormat)),
                               request);
@@ -163,7 +170,7 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
                 ? QStringLiteral("The server redirected the call too many times; it was not followed.")
                 : QStringLiteral("The server redirected the call to another address (%1); it was not followed.")
                       .arg(originOf(target));
-        return RequestFailure(FailureKind::BadResponse, message, request, answer);
+        return ServiceError::fromClient(FailureKind::BadResponse, message, request, answer);
     };
 
     // Time-outs: until the reply's headers arrive the connect time-out runs;
@@ -234,12 +241,12 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         const QString message = *timedOut == FailureKind::ConnectionTimeout
                                     ? QStringLiteral("The connection timed out.")
                                     : QStringLiteral("The server stopped answering.");
-        throw RequestFailure(*timedOut, message, request);
+        throw ServiceError::fromClient(*timedOut, message, request);
     }
 
     const QVariant statusAttr = statusOf();
     if (!statusAttr.isValid()) {
-        throw RequestFailure(kindOf(reply->error()), reply->errorString(), request);
+        throw ServiceError::fromClient(kindOf(reply->error()), reply->errorString(), request);
     }
 
     HttpReply out;
@@ -257,26 +264,12 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         out.headers.append(pair);
 
     if (!acceptStatus(out.status)) {
-        throw RequestFailure(FailureKind::BadResponse,
+        throw ServiceError::fromClient(FailureKind::BadResponse,
                              QStringLiteral("The server answered with status %1.").arg(out.status),
                              request, out);
     }
     co_return out;
 }
-
-namespace {
-
-HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)
-{
-    HttpRequest r;
-    r.method = std::move(method);
-    r.path = std::move(path);
-    r.query = std::move(query);
-    r.body = std::move(body);
-    return r;
-}
-
-} // namespace
 
 QCoro::Task<HttpReply> HttpClient::get(QString path, QUrlQuery query)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/http_types.h"
+#include "config/service_error.h"
 
 #include <QPointer>
 
@@ -30,12 +31,9 @@ public:
         Q_UNUSED(reply);
         co_return;
     }
-    // Sees a failure; the call then ends with it.
-    virtual QCoro::Task<void> onFailure(RequestFailure failure)
-    {
-        Q_UNUSED(failure);
-        co_return;
-    }
+    // Sees a failure; the call then ends with the failure returned (marked
+    // as told when this link told the operator).
+    virtual QCoro::Task<ServiceError> onFailure(ServiceError failure) { co_return failure; }
 };
 
 struct HttpClientOptions
@@ -64,7 +62,7 @@ public:
     const HttpClientOptions &options() const { return m_options; }
     void setTimeouts(int connectTimeoutMs, int receiveTimeoutMs);
 
-    // Sends the request; returns an accepted reply or throws RequestFailure
+    // Sends the request; returns an accepted reply or throws ServiceError
     // (or what an interceptor threw).
     QCoro::Task<HttpReply> send(HttpRequest request);
 

@@ -26,6 +26,16 @@ void HttpRequest::removeHeader(const QByteArray &name)
     });
 }
 
+HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)
+{
+    HttpRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.query = std::move(query);
+    r.body = std::move(body);
+    return r;
+}
+
 QString HttpRequest::endpoint() const
 {
     QString bare = path;
@@ -87,32 +97,6 @@ QString failureKindName(FailureKind kind)
         break;
     }
     return QStringLiteral("unknown");
-}
-
-RequestFailure::RequestFailure(FailureKind kind, QString message, HttpRequest request,
-                               std::optional<HttpReply> reply)
-    : std::runtime_error(message.toStdString())
-    , m_kind(kind)
-    , m_message(std::move(message))
-    , m_request(std::move(request))
-    , m_reply(std::move(reply))
-{
-}
-
-SessionExpired::SessionExpired(HttpRequest request, HttpReply reply)
-    : RequestFailure(FailureKind::BadResponse, QStringLiteral("Unauthorized! Please login again."),
-                     std::move(request), std::move(reply))
-{
-}
-
-SessionExpired::SessionExpired(HttpRequest request, QString message)
-    : RequestFailure(FailureKind::Cancelled, std::move(message), std::move(request))
-{
-}
-
-NotSignedIn::NotSignedIn(HttpRequest request)
-    : SessionExpired(std::move(request), QStringLiteral("Not signed in: the call was not sent."))
-{
 }
 
 } // namespace yard

@@ -8,7 +8,6 @@
 #include <QUrlQuery>
 
 #include <optional>
-#include <stdexcept>
 
 namespace yard {
 
@@ -43,6 +42,10 @@ struct HttpRequest
     QString endpoint() const;
 };
 
+// A request with its method, path, query and body (JSON text, already encoded).
+HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query = {},
+                        std::optional<QByteArray> body = std::nullopt);
+
 struct HttpReply
 {
     int status = 0;
@@ -63,45 +66,5 @@ enum class FailureKind {
 };
 
 QString failureKindName(FailureKind kind);
-
-// A call that did not end in an accepted reply. Carries the reply when one
-// arrived (a refused status), and the request that failed.
-class RequestFailure : public std::runtime_error
-{
-public:
-    RequestFailure(FailureKind kind, QString message, HttpRequest request,
-                   std::optional<HttpReply> reply = std::nullopt);
-
-    FailureKind kind() const { return m_kind; }
-    const QString &message() const { return m_message; }
-    const HttpRequest &request() const { return m_request; }
-    const std::optional<HttpReply> &reply() const { return m_reply; }
-
-private:
-    FailureKind m_kind;
-    QString m_message;
-    HttpRequest m_request;
-    std::optional<HttpReply> m_reply;
-};
-
-// A call ended by the session's sign-out after HTTP 401. The caller fails with
-// it; no API error dialog opens for it.
-class SessionExpired : public RequestFailure
-{
-public:
-    SessionExpired(HttpRequest request, HttpReply reply);
-
-protected:
-    // A call that was never sent.
-    SessionExpired(HttpRequest request, QString message);
-};
-
-// A call of the API client refused before it was sent: no operator is signed
-// in, or a sign-out is under way. Callers take it as the end of the session.
-class NotSignedIn : public SessionExpired
-{
-public:
-    explicit NotSignedIn(HttpRequest request);
-};
 
 } // namespace yard

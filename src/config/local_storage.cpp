@@ -120,7 +120,8 @@ void writeFile()
 QCoro::Task<std::optional<QString>> readToken(QString service, QString key)
 {
     try {
-        co_return co_await keychain::read(service, key);
+        auto reading = keychain::read(service, key);
+        co_return co_await std::move(reading);
     } catch (const KeychainError &e) {
         qCWarning(lcStore) << "token not read:" << e.what();
         co_return std::nullopt;
@@ -138,7 +139,8 @@ QCoro::Task<void> removePendingTokens()
     const std::set<QString> owed = b.pendingRemoval;
     for (const QString &key : owed) {
         try {
-            co_await keychain::remove(service, key);
+            auto removing = keychain::remove(service, key);
+            co_await std::move(removing);
             box().pendingRemoval.erase(key);
         } catch (const KeychainError &e) {
             failure = e;
@@ -180,17 +182,22 @@ QCoro::Task<void> LocalStorage::open()
     if (!b.pendingRemoval.empty()) {
         // A sign-out could not remove the tokens: they are never used again.
         try {
-            co_await removePendingTokens();
+            auto removing = removePendingTokens();
+            co_await std::move(removing);
         } catch (const KeychainError &e) {
             qCWarning(lcStore) << "the saved sign-in is still on this device and is not used:" << e.what();
         }
     }
     const QString access = QLatin1String(kAccessToken);
     const QString refresh = QLatin1String(kRefreshToken);
-    if (!b.pendingRemoval.contains(access))
-        b.accessToken = co_await readToken(b.service, access);
-    if (!b.pendingRemoval.contains(refresh))
-        b.refreshToken = co_await readToken(b.service, refresh);
+    if (!b.pendingRemoval.contains(access)) {
+        auto reading = readToken(b.service, access);
+        b.accessToken = co_await std::move(reading);
+    }
+    if (!b.pendingRemoval.contains(refresh)) {
+        auto reading = readToken(b.service, refresh);
+        b.refreshToken = co_await std::move(reading);
+    }
     b.open = true;
 }
 
@@ -206,7 +213,8 @@ std::optional<QString> LocalStorage::getAccessToken()
 
 QCoro::Task<void> LocalStorage::setAccessToken(QString token)
 {
-    co_await keychain::write(box().service, QLatin1String(kAccessToken), token);
+    auto writing = keychain::write(box().service, QLatin1String(kAccessToken), token);
+    co_await std::move(writing);
     box().accessToken = token;
     tokenWritten(QLatin1String(kAccessToken));
 }
@@ -218,7 +226,8 @@ std::optional<QString> LocalStorage::getRefreshToken()
 
 QCoro::Task<void> LocalStorage::setRefreshToken(QString token)
 {
-    co_await keychain::write(box().service, QLatin1String(kRefreshToken), token);
+    auto writing = keychain::write(box().service, QLatin1String(kRefreshToken), token);
+    co_await std::move(writing);
     box().refreshToken = token;
     tokenWritten(QLatin1String(kRefreshToken));
 }
@@ -312,7 +321,8 @@ QCoro::Task<void> LocalStorage::eraseAll()
     } catch (...) {
         fileFailure = std::current_exception();
     }
-    co_await removePendingTokens();
+    auto removing = removePendingTokens();
+    co_await std::move(removing);
     if (fileFailure)
         std::rethrow_exception(fileFailure);
 }
@@ -330,7 +340,8 @@ QCoro::Task<void> LocalStorage::clearSession()
         qCWarning(lcStore) << e.what();
     }
     try {
-        co_await removePendingTokens();
+        auto removing = removePendingTokens();
+        co_await std::move(removing);
     } catch (const KeychainError &e) {
         qCWarning(lcStore) << "tokens not removed:" << e.what();
     }

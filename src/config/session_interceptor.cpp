@@ -56,7 +56,7 @@ QCoro::Task<HttpRequest> SessionInterceptor::onRequest(HttpRequest request)
         // sign-out, and while one is under way the call fails here.
         const auto token = LocalStorage::getAccessToken();
         if (session::ending() || !token || token->isEmpty())
-            throw NotSignedIn(request);
+            throw ServiceError::notSignedIn(request);
         request.setHeader("Authorization", "Bearer " + token->toUtf8());
     }
     request.setHeader("Content-Type", "application/json");
@@ -75,10 +75,11 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         // quietly.
         const bool carriedToken = !request.header("Authorization").isEmpty();
         if (!carriedToken || session::ending() || request.sessionEpoch != session::epoch())
-            throw SessionExpired(request, reply);
+            throw ServiceError::sessionExpired(request, reply);
         bool removed = true;
         try {
-            co_await endSessionLocally();
+            auto ending = endSessionLocally();
+            co_await std::move(ending);
         } catch (const KeychainError &e) {
             removed = false;
             qWarning().noquote() << "Error: " << e.what();
@@ -88,20 +89,21 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         notices::error(QString::fromLatin1(kUnauthorizedText));
         if (!removed)
             notices::error(QString::fromLatin1(kSignInNotRemovedText));
-        throw SessionExpired(request, reply);
+        throw ServiceError::sessionExpired(request, reply);
     }
 
     qWarning().noquote() << replyLine(reply);
 }
 
-QCoro::Task<void> SessionInterceptor::onFailure(RequestFailure failure)
+QCoro::Task<ServiceError> SessionInterceptor::onFailure(ServiceError failure)
 {
     notices::apiError(ApiError::fromRequestError(failure));
+    failure.markTold();
     if (failure.reply())
         qWarning().noquote() << replyLine(*failure.reply());
     else
-        qWarning().noquote() << QStringLiteral("Error: %1").arg(redaction::scrubText(failure.message()));
-    co_return;
+        qWarning().noquote() << QStringLiteral("Error: %1").arg(redaction::scrubText(failure.text()));
+    co_return failure;
 }
 
 } // namespace yard

@@ -11,7 +11,7 @@ class SessionInterceptor : public Interceptor
 public:
     QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
     QCoro::Task<void> onReply(HttpRequest request, HttpReply reply) override;
-    QCoro::Task<void> onFailure(RequestFailure failure) override;
+    QCoro::Task<ServiceError> onFailure(ServiceError failure) override;
 
     static constexpr auto kUnauthorizedText = "Unauthorized! Please login again.";
 };

@@ -19,13 +19,15 @@ QCoro::Task<void> endSessionLocally(bool navigate)
     const auto yard = LocalStorage::text(LocalStorage::kLocation);
     std::exception_ptr eraseFailure;
     try {
-        co_await LocalStorage::eraseAll();
+        auto erasing = LocalStorage::eraseAll();
+        co_await std::move(erasing);
     } catch (...) {
         eraseFailure = std::current_exception();
     }
     if (yard) {
         try {
-            co_await LocalStorage::setLastLocation(*yard);
+            auto keeping = LocalStorage::setLastLocation(*yard);
+            co_await std::move(keeping);
         } catch (const std::exception &e) {
             qWarning().noquote() << "The current yard was not stored again:" << e.what();
         }

@@ -1,6 +1,6 @@
 #include "controller/equipment_check_controller.h"
 
-#include "config/http_types.h"
+#include "config/service_error.h"
 #include "config/notices.h"
 #include "config/session.h"
 #include "controller/loading_instruction_controller.h"
@@ -28,13 +28,6 @@ Q_LOGGING_CATEGORY(lcPictures, "yard.pictures")
 const QString kAddImageText = QStringLiteral("Please add a image in ");
 const QString kAddAnImageText = QStringLiteral("Please add an image in ");
 const QString kPictureFailedText = QStringLiteral("The picture %1 was not saved: %2");
-
-// "2026-12-14T09:05:03.120": local wall time, milliseconds, no zone. The
-// clock has no microseconds, so the optional three more digits never show.
-QString localIsoText(const QDateTime &value)
-{
-    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
 
 } // namespace
 
@@ -137,33 +130,23 @@ QStringList InspectionController::selectedEmployeeFullNames() const
     return names;
 }
 
+QList<CrewMemberRef> InspectionController::employeeRefs(const QStringList &names) const
+{
+    QList<CrewMemberRef> refs;
+    for (const QString &name : names) {
+        const auto crew = crewForDisplayName(name);
+        refs.append({crew ? crew->profileId : std::nullopt, crew && crew->userId ? *crew->userId : QString(),
+                     crew && crew->fullName ? *crew->fullName : name});
+    }
+    return refs;
+}
+
 json::array InspectionController::employeeListPayload(const QStringList &names) const
 {
     json::array payload;
-    for (const QString &name : names) {
-        const auto crew = crewForDisplayName(name);
-        json::object entry;
-        if (crew && crew->profileId)
-            entry["profileId"] = crew->profileId->toJson();
-        else
-            entry["profileId"] = 0;
-        entry["userId"] = json::toValue(crew && crew->userId ? *crew->userId : QString());
-        entry["name"] = json::toValue(crew && crew->fullName ? *crew->fullName : name);
-        payload.push_back(std::move(entry));
-    }
+    for (const CrewMemberRef &ref : employeeRefs(names))
+        payload.push_back(ref.toJson());
     return payload;
-}
-
-json::object InspectionController::crewRequestBody(const QDateTime &clockedIn, const QString &location,
-                                                   bool isPWRequired)
-{
-    json::object body;
-    body["clockedInDate"] = json::toValue(localIsoText(clockedIn));
-    body["location"] = json::toValue(location);
-    body["workType"] = "crew";
-    if (isPWRequired)
-        body["IsPWRequired"] = true;
-    return body;
 }
 
 QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
@@ -181,8 +164,8 @@ QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
     noEmployeeFound = false;
 
     InspectionService service;
-    auto request = service.getCrewList(
-        crewRequestBody(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(), isPWRequired));
+    auto request = service.getCrewList(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(),
+                                       isPWRequired);
     const QList<CrewModel> crew = co_await std::move(request);
     // A newer fetch (or a sign-out) took over: its reply decides.
     if (!self || !load.current())
@@ -227,28 +210,26 @@ void InspectionController::onEmployeeSearched()
     availableEmployees = found;
 }
 
-QCoro::Task<json::object> InspectionController::pictureObject(QString path, QString pictureType,
-                                                              std::optional<QString> prefix)
+QCoro::Task<InspectionPicture> InspectionController::pictureObject(QString path, QString pictureType,
+                                                                   std::optional<QString> prefix)
 {
     auto compression = imageCompressionService.compressSingleImageFromPath(path);
     const PictureFile picture = co_await std::move(compression);
-    json::object object;
-    object["pictureType"] = json::toValue(pictureType);
-    object["pictureName"] = json::toValue(formatPictureName(prefix, pictureExtension(path), pictureType));
-    object["file"] = json::toValue(QString::fromLatin1(picture.readAll().toBase64()));
-    co_return object;
+    co_return InspectionPicture::of(pictureType, formatPictureName(prefix, pictureExtension(path), pictureType),
+                                    picture.readAll());
 }
 
-json::object InspectionController::inspectionBody(const QString &equipmentId, const QString &inspectionType) const
+InspectionRecord InspectionController::inspectionBody(const QString &equipmentId, const QString &inspectionType) const
 {
-    json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectionType"] = json::toValue(inspectionType);
-    body["comment"] = json::toValue(commentField.text());
-    body["inspectedBy"] = json::toValue(selectedEmployeeFullNames().join(QLatin1Char(',')));
-    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(inspectionDate.value()));
-    body["generalCondition"] = generalCondition.value();
-    return body;
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::Inspection;
+    record.equipmentId = equipmentId;
+    record.inspectionType = inspectionType;
+    record.comment = commentField.text();
+    record.inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
+    record.inspectionDate = inspectionDate.value();
+    record.generalCondition = generalCondition.value();
+    return record;
 }
 
 QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QString equipmentNumber,
@@ -268,21 +249,20 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
 
     // Everything typed is read before the first wait, so the record is the
     // one the operator saw when pressing Save.
-    json::object body = inspectionBody(equipmentId, inspectionType);
+    InspectionRecord record = inspectionBody(equipmentId, inspectionType);
     const CaptureHold sending(pictures);
     const QStringList seals = inspectionType == QLatin1String(kLoadedInbound)
                                   ? splitSealNumbers(sealNumbersField.text())
                                   : QStringList();
     if (!pictures.isEmpty()) {
         auto picture = pictureObject(pictures.first(), inspectionType, equipmentNumber);
-        body["picture"] = co_await std::move(picture);
+        record.picture = co_await std::move(picture);
         if (!self)
             co_return false;
     }
-    if (!seals.isEmpty())
-        body["sealNumber"] = json::textListValue(std::vector<QString>(seals.begin(), seals.end()));
+    record.sealNumbers = seals;
 
-    auto save = sendInspection(std::move(body), dialog, pictures, true);
+    auto save = sendInspection(std::move(record), dialog, pictures, true);
     co_return co_await std::move(save);
 }
 
@@ -300,30 +280,31 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
         co_return false;
     }
     const QString inspectedBy = selectedEmployeeFullNames().join(QLatin1Char(','));
-    const QString date = DateTimeUtils::toUtcString(inspectionDate.value());
+    const QDateTime date = inspectionDate.value();
     const CaptureHold sending(pictures);
 
     auto compressed = pictureObject(pictures.first(), pictureType, equipmentNumber);
-    json::object picture = co_await std::move(compressed);
+    InspectionPicture picture = co_await std::move(compressed);
     if (!self)
         co_return false;
-    json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectedBy"] = json::toValue(inspectedBy);
-    body["inspectionDate"] = json::toValue(date);
-    body["inspectionType"] = json::toValue(pictureType);
-    body["picture"] = std::move(picture);
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::SinglePhoto;
+    record.equipmentId = equipmentId;
+    record.inspectedBy = inspectedBy;
+    record.inspectionDate = date;
+    record.inspectionType = pictureType;
+    record.picture = std::move(picture);
 
-    auto save = sendInspection(std::move(body), dialog, pictures, false);
+    auto save = sendInspection(std::move(record), dialog, pictures, false);
     co_return co_await std::move(save);
 }
 
-QCoro::Task<bool> InspectionController::sendInspection(json::object body, QPointer<OverlayDialog> dialog,
+QCoro::Task<bool> InspectionController::sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog,
                                                         QStringList sent, bool reloadInbound)
 {
     QPointer<InspectionController> self(this);
     InspectionService service;
-    auto save = service.saveInspectionBase64(std::move(body), dialog);
+    auto save = service.saveInspectionBase64(std::move(record), dialog);
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
@@ -341,16 +322,17 @@ QCoro::Task<bool> InspectionController::sendInspection(json::object body, QPoint
     co_return done;
 }
 
-json::object InspectionController::multiplePictureBody(const QString &equipmentId, const QString &pictureType,
-                                                      const QString &inspectedBy, json::object picture)
+InspectionRecord InspectionController::multiplePictureBody(const QString &equipmentId, const QString &pictureType,
+                                                          const QString &inspectedBy, InspectionPicture picture)
 {
-    json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectionType"] = json::toValue(pictureType);
-    body["inspectedBy"] = json::toValue(inspectedBy);
-    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(QDateTime::currentDateTimeUtc()));
-    body["picture"] = std::move(picture);
-    return body;
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::TypedPicture;
+    record.equipmentId = equipmentId;
+    record.inspectionType = pictureType;
+    record.inspectedBy = inspectedBy;
+    record.inspectionDate = QDateTime::currentDateTimeUtc();
+    record.picture = std::move(picture);
+    return record;
 }
 
 QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
@@ -376,7 +358,7 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
         QString failure;
         try {
             auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
-            json::object picture = co_await std::move(compressed);
+            InspectionPicture picture = co_await std::move(compressed);
             if (!self)
                 co_return false;
             InspectionService service;
@@ -386,8 +368,10 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             const InspectionReply reply = co_await std::move(save);
             if (!reply.done())
                 failure = reply.reason();
-        } catch (const SessionExpired &) {
-            co_return false;
+        } catch (const ServiceError &e) {
+            if (e.kind() == ServiceError::Kind::Session)
+                co_return false;
+            failure = e.text();
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -450,16 +434,18 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             QString failure;
             try {
                 auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
-                json::object picture = co_await std::move(compressed);
+                InspectionPicture picture = co_await std::move(compressed);
                 if (self && epoch == session::epoch()) {
                     InspectionService service;
                     auto save = service.saveInspectionBase64NoBack(
                         multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
                     done = co_await std::move(save);
                 }
-            } catch (const RequestFailure &e) {
-                failure = e.message();
-                stopped = true;
+            } catch (const ServiceError &e) {
+                failure = e.text();
+                // A request that failed on the way stops the uploads; a
+                // picture that would not compress does not.
+                stopped = e.clientFailure().has_value();
             } catch (const std::exception &e) {
                 failure = QString::fromUtf8(e.what());
             } catch (...) {
@@ -535,24 +521,20 @@ QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QLi
         files << *slot.pictureFile;
     const CaptureHold sending(files);
 
-    json::array pictures;
+    QList<InspectionPicture> pictures;
     for (const PictureModel &slot : pictureSlots) {
         if (slot.pictureType.toUpper() == QLatin1String(kScaleTicket))
             continue;
         auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, std::nullopt);
-        json::object picture = co_await std::move(compressed);
+        InspectionPicture picture = co_await std::move(compressed);
         if (!self)
             co_return false;
         pictures.push_back(std::move(picture));
     }
-    json::object body;
-    body["transloadOrderId"] = transloadOrderId ? json::toValue(*transloadOrderId) : json::value(nullptr);
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["isInboundEquipment"] = isInboundEquipment;
-    body["pictures"] = std::move(pictures);
 
     InspectionService service;
-    auto upload = service.uploadEquipmentPicturesToTransloadOrder(std::move(body),
+    auto upload = service.uploadEquipmentPicturesToTransloadOrder(transloadOrderId, equipmentId, isInboundEquipment,
+                                                                  std::move(pictures),
                                                                   isBackNeeded ? dialog : QPointer<OverlayDialog>());
     const bool done = co_await std::move(upload);
     co_return done;

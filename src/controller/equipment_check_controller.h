@@ -6,6 +6,7 @@
 #include "model/crew_model.h"
 #include "model/multiple_picture_type_model.h"
 #include "model/picture_model.h"
+#include "services/equipment_check_service.h"
 #include "utils/image_compression_service.h"
 #include "utils/json.h"
 
@@ -102,7 +103,9 @@ public:
     QStringList selectedEmployeeFullNames() const;
     // The first crew member whose display name is exactly `displayName`.
     std::optional<CrewModel> crewForDisplayName(const QString &displayName) const;
-    // One {profileId, userId, name} object per display name, in order.
+    // The crew member of each display name, in order.
+    QList<CrewMemberRef> employeeRefs(const QStringList &names) const;
+    // Their request objects, {profileId, userId, name}.
     json::array employeeListPayload(const QStringList &names) const;
 
     // Fetches the crew clocked in at the current yard and rebuilds the name
@@ -115,7 +118,6 @@ public:
     void onEmployeeSearched();
     // The crew request body: the local time without a zone, the yard, "crew",
     // and IsPWRequired only when asked for.
-    static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);
 
     // --- Saves ---------------------------------------------------------------
     // Each gives true only for a save the server took; a missing input (with
@@ -171,21 +173,21 @@ public:
 
     // The picture object of an upload: the picture compressed, Base64 of its
     // bytes, named "PREFIX TYPE.ext" (or "TYPE.ext" without a prefix).
-    QCoro::Task<json::object> pictureObject(QString path, QString pictureType, std::optional<QString> prefix);
+    QCoro::Task<InspectionPicture> pictureObject(QString path, QString pictureType, std::optional<QString> prefix);
 
     // The body of a single or resin inspection, before its picture.
-    json::object inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
+    InspectionRecord inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
 
 private:
     // Sends one inspection. A done or failed save empties `pictureFiles`
     // only while it still holds `sent`: a picture picked since belongs to
     // the next dialog. Then reloads the inbound tasks (`reloadInbound`) and
     // the selected yard equipment.
-    QCoro::Task<bool> sendInspection(json::object body, QPointer<OverlayDialog> dialog, QStringList sent,
+    QCoro::Task<bool> sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog, QStringList sent,
                                      bool reloadInbound);
     // The body of one picture of a multi-picture save, sent now.
-    static json::object multiplePictureBody(const QString &equipmentId, const QString &pictureType,
-                                            const QString &inspectedBy, json::object picture);
+    static InspectionRecord multiplePictureBody(const QString &equipmentId, const QString &pictureType,
+                                                const QString &inspectedBy, InspectionPicture picture);
 
     // What a save reloads afterwards.
     QCoro::Task<void> reloadInboundJobs();

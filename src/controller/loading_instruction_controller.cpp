@@ -1,6 +1,5 @@
 #include "controller/loading_instruction_controller.h"
 
-#include "config/http_types.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "services/loading_instruction_service.h"
@@ -28,13 +27,7 @@ Failure classify(std::exception_ptr error, QString &text)
         std::rethrow_exception(error);
     } catch (const ServiceError &e) {
         text = e.text();
-        return Failure::AlreadyShown;
-    } catch (const RequestFailure &e) {
-        text = e.message();
-        return Failure::AlreadyShown;
-    } catch (const JsonParseError &e) {
-        text = e.message();
-        return Failure::Unread;
+        return e.told() ? Failure::AlreadyShown : Failure::Unread;
     } catch (const std::exception &e) {
         text = QString::fromUtf8(e.what());
         return Failure::Other;
@@ -121,13 +114,13 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString e
     bookingModel.set(BookingModel{});
     keepSelectedBookingOnlyIfListed();
 
-    boost::json::object body;
-    const std::string key = selectionType.value() == InsSelectionType::inbound ? "inboundEquipmentId"
-                                                                               : "storageEquipmentId";
-    body[key] = json::toValue(equipmentId);
+    const LoadingInstructionQuery query{selectionType.value() == InsSelectionType::inbound
+                                            ? LoadingInstructionQuery::By::InboundEquipment
+                                            : LoadingInstructionQuery::By::StorageEquipment,
+                                        equipmentId};
 
     LoadingInstructionService service;
-    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(std::move(body)),
+    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(query),
                          QStringLiteral("Failed to load loading instructions:"), kInstructionsPath);
     co_await std::move(read);
 }
@@ -137,12 +130,9 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransload
     auto load = loadingInstructionModel.begin();
     loadingInstructionModel.set(LoadingInstructionModel{});
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-    body["additionalServiceRequired"] = true;
-
     LoadingInstructionService service;
-    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(std::move(body)),
+    auto read = readList(&loadingInstructionModel, std::move(load),
+                         service.getLoadingInstructions({LoadingInstructionQuery::By::TransloadOrder, transloadOrderId}),
                          QStringLiteral("Failed to load loading instructions of a transload order:"),
                          kInstructionsPath);
     co_await std::move(read);
@@ -156,11 +146,8 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
     // load; the selected booking is checked against the list that arrives.
     bookingModel.set(BookingModel{});
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-
     LoadingInstructionService service;
-    auto read = readList(&bookingModel, std::move(load), service.getBookings(std::move(body)),
+    auto read = readList(&bookingModel, std::move(load), service.getBookings(transloadOrderId),
                          QStringLiteral("Failed to load bookings:"), kBookingsPath);
     const bool current = co_await std::move(read);
     if (!self || !current)
@@ -180,16 +167,12 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
     }
     qInfo().noquote() << "Refreshing booking with number: " + bookingNumber;
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(orderId);
-    body["bookingNumber"] = json::toValue(bookingNumber);
-
     QPointer<LoadingInstructionController> self(this);
     // Not a load of the list: it neither supersedes nor shows busy, but a
     // load of the list that starts meanwhile supersedes it.
     const LoadState::Ticket listLoad = bookingModel.watch();
     LoadingInstructionService service;
-    auto call = settle(service.getBookings(std::move(body)));
+    auto call = settle(service.getBookings(orderId, bookingNumber));
     Settled<BookingModel> settled = co_await std::move(call);
     if (!self)
         co_return;

@@ -4,6 +4,7 @@
 #include "controller/registry.h"
 #include "model/booking_model.h"
 #include "model/loading_instruction_model.h"
+#include "services/loading_instruction_service.h"
 
 #include <QProperty>
 #include <QString>

@@ -17,8 +17,6 @@ QString failureText(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const RequestFailure &e) {
-        return e.message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -32,10 +30,8 @@ bool alreadyShown(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const ServiceError &) {
-        return true;
-    } catch (const RequestFailure &) {
-        return true;
+    } catch (const ServiceError &e) {
+        return e.told();
     } catch (...) {
         return false;
     }

@@ -16,24 +16,24 @@ int TaskListController::printSearchDelayMs = 300;
 namespace {
 
 // One service per request; it lives in this frame until the reply is read.
-QCoro::Task<InboundTaskModel> fetchInbound(boost::json::object body, int page)
+QCoro::Task<InboundTaskModel> fetchInbound(InboundTaskFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getInboundTaskPaginated(std::move(body), page);
+    auto call = service.getInboundTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
-QCoro::Task<StorageModel> fetchStorage(boost::json::object body, int page)
+QCoro::Task<StorageModel> fetchStorage(StorageTaskFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getStorageTaskPaginated(std::move(body), page);
+    auto call = service.getStorageTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
-QCoro::Task<TemporaryStorage> fetchTemporaryStorage(boost::json::object body, int page)
+QCoro::Task<TemporaryStorage> fetchTemporaryStorage(TemporaryStorageFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getTemporaryStoragePaginated(std::move(body), page);
+    auto call = service.getTemporaryStoragePaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
@@ -44,23 +44,12 @@ QString currentYard()
     return QString();
 }
 
-QString utcText(const QDateTime &day)
-{
-    return DateTimeUtils::toUtcString(day);
-}
-
-// The calendar date of the UTC text, as the storage lists send it.
-QString utcDatePart(const QDateTime &day)
-{
-    const QString text = utcText(day);
-    return text.left(text.indexOf(QLatin1Char('T')));
-}
-
-boost::json::value textOrNull(bool present, const QString &text)
+// The day when `present`, else none.
+std::optional<QDateTime> dayIf(bool present, const QDateTime &day)
 {
     if (!present)
-        return nullptr;
-    return json::toValue(text);
+        return std::nullopt;
+    return day;
 }
 
 PagedListOptions taskOptions(const char *name, const char *path, const char *moreFailureLog)
@@ -144,66 +133,49 @@ void TaskListController::resetForSignOut()
 
 // Request bodies ------------------------------------------------------------
 
-boost::json::object TaskListController::inboundBody() const
+InboundTaskFilter TaskListController::inboundBody() const
 {
     const QString search = inbound.search.value();
-    boost::json::object body;
-    body["equipmentNumber"] = json::toValue(search);
-    body["taskDate"] = textOrNull(search.isEmpty(), utcText(selectedDay.value()));
-    body["currentLocation"] = json::toValue(currentYard());
-    return body;
+    return {false, search, dayIf(search.isEmpty(), selectedDay.value()), currentYard()};
 }
 
-boost::json::object TaskListController::inboundPrintBody() const
+InboundTaskFilter TaskListController::inboundPrintBody() const
 {
-    boost::json::object body;
-    body["isPrintingRequired"] = true;
-    body["equipmentNumber"] = json::toValue(inboundPrint.search.value());
-    body["taskDate"] = json::toValue(utcText(selectedDay.value()));
-    body["currentLocation"] = json::toValue(currentYard());
-    return body;
+    return {true, inboundPrint.search.value(), selectedDay.value(), currentYard()};
 }
 
 namespace {
 
 // The storage lists put their search text into the one key their filter
 // names; the day's date is sent on every page in the same form.
-boost::json::object storageFilterBody(const QString &search, const QString &filter, bool withDate,
-                                      const QDateTime &day, const QString &yard)
+StorageTaskFilter storageFilterBody(const QString &search, const QString &filter, bool withDate,
+                                    const QDateTime &day, const QString &yard)
 {
     const bool searching = !search.isEmpty();
     const auto matched = [&](const char *name) {
-        return json::toValue(searching && filter == QLatin1String(name) ? search : QString());
+        return searching && filter == QLatin1String(name) ? search : QString();
     };
-    boost::json::object body;
-    body["locationCode"] = matched(TaskListController::kFilterLocation);
-    body["scheduleDate"] = textOrNull(withDate, utcDatePart(day));
-    body["yardLocation"] = json::toValue(yard);
-    body["grade"] = matched(TaskListController::kFilterGrade);
-    body["lotNumber"] = matched(TaskListController::kFilterLot);
-    return body;
+    return {matched(TaskListController::kFilterLocation), dayIf(withDate, day), yard,
+            matched(TaskListController::kFilterGrade), matched(TaskListController::kFilterLot)};
 }
 
 } // namespace
 
-boost::json::object TaskListController::storageBody() const
+StorageTaskFilter TaskListController::storageBody() const
 {
     const QString search = storage.search.value();
     return storageFilterBody(search, storageFilter.value(), search.isEmpty(), selectedDay.value(), currentYard());
 }
 
-boost::json::object TaskListController::storagePrintBody() const
+StorageTaskFilter TaskListController::storagePrintBody() const
 {
     return storageFilterBody(storagePrint.search.value(), storagePrintFilter.value(), true, selectedDay.value(),
                              currentYard());
 }
 
-boost::json::object TaskListController::temporaryStorageBody() const
+TemporaryStorageFilter TaskListController::temporaryStorageBody() const
 {
-    boost::json::object body;
-    body["sourceEquipmentNumber"] = json::toValue(temporaryStorage.search.value());
-    body["lotNumber"] = json::toValue(temporaryLotSearchField.value());
-    return body;
+    return {temporaryStorage.search.value(), temporaryLotSearchField.value()};
 }
 
 void TaskListController::changeSelectedDay(QDateTime day)

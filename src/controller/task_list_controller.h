@@ -5,6 +5,7 @@
 #include "model/inbound_task_model.h"
 #include "model/storage_model.h"
 #include "model/temporary_storage.h"
+#include "services/task_list_service.h"
 
 #include <QDateTime>
 #include <QProperty>
@@ -85,11 +86,11 @@ public:
     void changeSelectedDay(QDateTime day);
 
     // The request bodies the lists send now (page 1 or a later page).
-    boost::json::object inboundBody() const;
-    boost::json::object inboundPrintBody() const;
-    boost::json::object storageBody() const;
-    boost::json::object storagePrintBody() const;
-    boost::json::object temporaryStorageBody() const;
+    InboundTaskFilter inboundBody() const;
+    InboundTaskFilter inboundPrintBody() const;
+    StorageTaskFilter storageBody() const;
+    StorageTaskFilter storagePrintBody() const;
+    TemporaryStorageFilter temporaryStorageBody() const;
 };
 
 } // namespace yard

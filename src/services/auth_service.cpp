@@ -29,15 +29,11 @@ namespace {
 
 QStringList g_lastTrace;
 
-// A sign-in step that failed for a reason of its own (not the HTTP client).
-class SignInError : public std::runtime_error
+// A sign-in reply that does not read as a session.
+ServiceError unreadSignIn(const QString &text)
 {
-public:
-    explicit SignInError(const QString &text)
-        : std::runtime_error(text.toStdString())
-    {
-    }
-};
+    return ServiceError(ServiceError::Kind::Parse, text, 200);
+}
 
 QString failureLabel(FailureKind kind)
 {
@@ -120,12 +116,13 @@ QCoro::Task<bool> AuthService::login(QString email, QString password)
         request.body = json::serialize(body);
         request.setHeader("Content-Type", "application/json");
         auto client = monitoredHttpClient();
-        const HttpReply reply = co_await client->send(request);
+        auto sending = client->send(request);
+        const HttpReply reply = co_await std::move(sending);
 
         trace << QStringLiteral("[Step 2] Normalizing response...");
         const json::value parsed = json::parse(reply.body, QStringLiteral("The sign-in reply"));
         if (!parsed.is_object())
-            throw SignInError(QStringLiteral("Unexpected response type: ") + json::kindName(parsed));
+            throw unreadSignIn(QStringLiteral("Unexpected response type: ") + json::kindName(parsed));
         const json::object &envelope = parsed.get_object();
 
         const json::value *success = envelope.if_contains("success");
@@ -133,11 +130,11 @@ QCoro::Task<bool> AuthService::login(QString email, QString password)
             trace << QStringLiteral("[Step 3] Parsing user data...");
             const json::value *data = envelope.if_contains("data");
             if (!data || !data->is_object())
-                throw SignInError(QStringLiteral("`data` field is not a Map → ")
+                throw unreadSignIn(QStringLiteral("`data` field is not a Map → ")
                                   + (data ? json::kindName(*data) : QStringLiteral("Null")));
             const json::value *userData = data->get_object().if_contains("userData");
             if (!userData || !userData->is_object())
-                throw SignInError(QStringLiteral("`userData` is not a Map → ")
+                throw unreadSignIn(QStringLiteral("`userData` is not a Map → ")
                                   + (userData ? json::kindName(*userData) : QStringLiteral("Null")));
             const User user = User::fromJson(*userData);
             const json::value *access = data->get_object().if_contains("accessToken");
@@ -147,20 +144,24 @@ QCoro::Task<bool> AuthService::login(QString email, QString password)
             // Without an access token the session could not be used; storing
             // an empty one would only fail at the next start.
             if (accessToken.isEmpty())
-                throw SignInError(QStringLiteral("the server sent no access token"));
+                throw unreadSignIn(QStringLiteral("the server sent no access token"));
 
             trace << QStringLiteral("[Step 4] Saving tokens & user info...");
             std::exception_ptr storeFailure;
             try {
-                co_await LocalStorage::setAccessToken(accessToken);
-                co_await LocalStorage::setRefreshToken(refreshToken);
-                co_await LocalStorage::saveUserInfo(user);
+                auto storingAccess = LocalStorage::setAccessToken(accessToken);
+                co_await std::move(storingAccess);
+                auto storingRefresh = LocalStorage::setRefreshToken(refreshToken);
+                co_await std::move(storingRefresh);
+                auto storingUser = LocalStorage::saveUserInfo(user);
+                co_await std::move(storingUser);
             } catch (...) {
                 storeFailure = std::current_exception();
             }
             if (storeFailure) {
                 // A half-stored session must not open the shell at the next start.
-                co_await LocalStorage::clearSession();
+                auto clearing = LocalStorage::clearSession();
+                co_await std::move(clearing);
                 std::rethrow_exception(storeFailure);
             }
             trace << QStringLiteral("[Step 5] ✅ Login successful!");
@@ -173,7 +174,11 @@ QCoro::Task<bool> AuthService::login(QString email, QString password)
                                                             : QStringLiteral("Invalid login credentials.");
         trace << QStringLiteral("[Step 3b] ❌ Backend returned success=false: ") + text;
         co_return fail(QStringLiteral("Login Failed"), text);
-    } catch (const RequestFailure &failure) {
+    } catch (const ServiceError &failure) {
+        if (!failure.clientFailure()) {
+            trace << QStringLiteral("[ERROR] Unexpected exception → ") + failure.text();
+            co_return fail(QStringLiteral("Error"), QStringLiteral("Something went wrong: ") + failure.text());
+        }
         QString message;
         if (failure.reply()) {
             if (auto body = json::tryParse(failure.reply()->body); body && body->is_object()) {
@@ -182,10 +187,10 @@ QCoro::Task<bool> AuthService::login(QString email, QString password)
             }
         }
         if (message.isEmpty())
-            message = failure.message();
+            message = failure.text();
         if (message.isEmpty())
             message = QStringLiteral("Unable to connect to server.");
-        trace << QStringLiteral("[ERROR] ") + failureLabel(failure.kind()) + QStringLiteral(" → ") + message;
+        trace << QStringLiteral("[ERROR] ") + failureLabel(*failure.clientFailure()) + QStringLiteral(" → ") + message;
         co_return fail(QStringLiteral("Network Error"), message);
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
@@ -202,8 +207,8 @@ QCoro::Task<bool> AuthService::isTokenExpired()
 
     auto client = monitoredHttpClient();
     try {
-        const HttpReply reply = co_await client->send(bearerGet(QStringLiteral("/Auth/IsValidToken"),
-                                                                timing.tokenCheckTimeoutMs));
+        auto checking = client->send(bearerGet(QStringLiteral("/Auth/IsValidToken"), timing.tokenCheckTimeoutMs));
+        const HttpReply reply = co_await std::move(checking);
         if (reply.status != 200)
             co_return true;
         const auto body = json::tryParse(reply.body);
@@ -221,7 +226,7 @@ QCoro::Task<bool> AuthService::isTokenExpired()
         if (flag("success") == false || flag("isValid") == false)
             co_return true;
         co_return false;
-    } catch (const RequestFailure &failure) {
+    } catch (const ServiceError &failure) {
         // The server answered and did not confirm the token.
         if (failure.reply())
             co_return true;
@@ -245,7 +250,8 @@ QCoro::Task<void> AuthService::logout()
     auto client = monitoredHttpClient();
     bool reached = true;
     try {
-        co_await client->send(bearerGet(QStringLiteral("/Auth/Logout"), timing.logoutTimeoutMs));
+        auto telling = client->send(bearerGet(QStringLiteral("/Auth/Logout"), timing.logoutTimeoutMs));
+        co_await std::move(telling);
     } catch (const std::exception &e) {
         reached = false;
         qWarning().noquote() << "Logout error:" << e.what();
@@ -253,14 +259,16 @@ QCoro::Task<void> AuthService::logout()
 
     bool removed = true;
     try {
-        co_await endSessionLocally(/*navigate=*/false);
+        auto ending = endSessionLocally(/*navigate=*/false);
+        co_await std::move(ending);
     } catch (const KeychainError &e) {
         removed = false;
         qWarning().noquote() << "Logout error:" << e.what();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Logout error:" << e.what();
     }
-    co_await CrashReportConfig::clearUser();
+    auto forgetting = CrashReportConfig::clearUser();
+    co_await std::move(forgetting);
     RecentApiCalls::clear();
     if (!reached)
         notices::warning(QStringLiteral("The server could not be reached. You are signed out on this device."));
@@ -268,7 +276,8 @@ QCoro::Task<void> AuthService::logout()
         notices::success(QStringLiteral("We hope to see you soon!"));
     else
         notices::error(QString::fromLatin1(kSignInNotRemovedText));
-    co_await delay(timing.navigateDelayMs);
+    auto farewell = delay(timing.navigateDelayMs);
+    co_await std::move(farewell);
     session_hooks::showSignIn();
 }
 

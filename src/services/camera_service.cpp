@@ -313,7 +313,7 @@ void CameraService::discardCapture(const QString &path)
 
 QCoro::Task<int> CameraService::sweepCaptures(QString folder, QDateTime olderThan)
 {
-    const int removed = co_await QtConcurrent::run([folder, olderThan] {
+    auto sweeping = QtConcurrent::run([folder, olderThan] {
         int count = 0;
         const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("yard-capture-*.jpg")}, QDir::Files);
         for (const QFileInfo &file : files) {
@@ -323,6 +323,7 @@ QCoro::Task<int> CameraService::sweepCaptures(QString folder, QDateTime olderTha
         }
         return count;
     });
+    const int removed = co_await sweeping;
     if (removed > 0)
         qInfo().noquote() << "Deleted" << removed << "camera captures left from earlier runs";
     co_return removed;

@@ -99,7 +99,8 @@ QCoro::Task<void> DeviceService::handleReport(ConnectivityReport report)
 {
     QPointer<DeviceService> self(this);
     const quint64 sequence = ++m_reportsSeen;
-    const bool reachable = co_await hasInternet(streamProbeHost());
+    auto probing = hasInternet(streamProbeHost());
+    const bool reachable = co_await std::move(probing);
     // The probes of quick reports can answer before those of earlier slow
     // ones; a status never replaces that of a later report.
     if (!self || sequence < m_lastEmitted)
@@ -113,7 +114,8 @@ QCoro::Task<QVariantMap> DeviceService::getDeviceInfo()
     QVariantMap info;
     QString failure;
     try {
-        info = co_await Connectivity::instance().deviceInfo();
+        auto reading = Connectivity::instance().deviceInfo();
+        info = co_await std::move(reading);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -1,8 +1,8 @@
 #include "services/equipment_check_service.h"
 
-#include "config/api.h"
 #include "config/notices.h"
-#include "config/service_error.h"
+#include "config/service_call.h"
+#include "utils/date_time_utils.h"
 
 #include <QLoggingCategory>
 
@@ -23,7 +23,92 @@ void logRefusal(const char *what, int status, const QByteArray &body)
                                       << InspectionService::replyErrors(body).join(QStringLiteral("; "));
 }
 
+json::object pictureJson(const InspectionPicture &picture)
+{
+    json::object object;
+    object["pictureType"] = json::toValue(picture.pictureType);
+    object["pictureName"] = json::toValue(picture.pictureName);
+    object["file"] = json::toValue(picture.file);
+    return object;
+}
+
+json::object recordJson(const InspectionRecord &record)
+{
+    using Kind = InspectionRecord::Kind;
+    json::object body;
+    body["equipmentId"] = json::toValue(record.equipmentId);
+    const json::value inspectionType = json::toValue(record.inspectionType);
+    const json::value inspectedBy = json::toValue(record.inspectedBy);
+    const json::value date = json::toValue(DateTimeUtils::toUtcString(record.inspectionDate));
+    switch (record.kind) {
+    case Kind::Inspection:
+        body["inspectionType"] = inspectionType;
+        body["comment"] = json::toValue(record.comment);
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        body["generalCondition"] = record.generalCondition;
+        break;
+    case Kind::SinglePhoto:
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        body["inspectionType"] = inspectionType;
+        break;
+    case Kind::TypedPicture:
+        body["inspectionType"] = inspectionType;
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        break;
+    }
+    if (record.picture)
+        body["picture"] = pictureJson(*record.picture);
+    if (!record.sealNumbers.isEmpty())
+        body["sealNumber"] =
+            json::textListValue(std::vector<QString>(record.sealNumbers.begin(), record.sealNumbers.end()));
+    return body;
+}
+
+HttpRequest inspectionRequest(const InspectionRecord &record)
+{
+    return makeRequest("POST", QString::fromLatin1(InspectionService::kInspectionPath), {},
+                       json::serialize(recordJson(record)));
+}
+
+// The crew list: a JSON list of crew members, each read strictly.
+QList<CrewModel> readCrew(const json::value &parsed)
+{
+    if (!parsed.is_array())
+        throw JsonParseError(QStringLiteral("The crew list is a %1, not a list").arg(json::kindName(parsed)));
+    QList<CrewModel> crew;
+    std::size_t index = 0;
+    for (const json::value &item : parsed.get_array()) {
+        try {
+            crew.append(CrewModel::fromJson(item));
+        } catch (const JsonParseError &e) {
+            throw JsonParseError(QStringLiteral("crew[%1]: %2").arg(index).arg(e.message()));
+        }
+        ++index;
+    }
+    return crew;
+}
+
 } // namespace
+
+json::object CrewMemberRef::toJson() const
+{
+    json::object entry;
+    if (profileId)
+        entry["profileId"] = profileId->toJson();
+    else
+        entry["profileId"] = 0;
+    entry["userId"] = json::toValue(userId);
+    entry["name"] = json::toValue(name);
+    return entry;
+}
+
+InspectionPicture InspectionPicture::of(QString pictureType, QString pictureName, const QByteArray &bytes)
+{
+    return {std::move(pictureType), std::move(pictureName), QString::fromLatin1(bytes.toBase64())};
+}
 
 bool InspectionReply::done() const
 {
@@ -57,28 +142,17 @@ bool InspectionService::isDone(int status, const QByteArray &body)
     if (status != 200)
         return false;
     const auto parsed = json::tryParse(body);
-    if (!parsed || !parsed->is_object())
-        return false;
-    const json::value *success = parsed->get_object().if_contains("success");
-    return success && success->is_bool() && success->get_bool();
+    return parsed && service_call::succeeded(*parsed);
 }
 
-QCoro::Task<bool> InspectionService::saveInspectionBase64(json::object body, QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> InspectionService::saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog)
 {
-    auto request = Api::instance().client().post(QString::fromLatin1(kInspectionPath), json::serialize(body));
-    const HttpReply reply = co_await std::move(request);
-    if (isDone(reply.status, reply.body)) {
-        notices::closeDialog(dialog);
-        co_return true;
-    }
-    logRefusal("Inspection", reply.status, reply.body);
-    notices::error(kRejectedText + QString::fromUtf8(reply.body));
-    co_return false;
+    return saveClosing(inspectionRequest(record), std::move(dialog), "Inspection", kRejectedText);
 }
 
-QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object body)
+QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(InspectionRecord record)
 {
-    auto request = postInspection(std::move(body));
+    auto request = postInspection(std::move(record));
     const InspectionReply reply = co_await std::move(request);
     if (reply.done())
         co_return true;
@@ -86,57 +160,74 @@ QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(json::object bod
     co_return false;
 }
 
-QCoro::Task<InspectionReply> InspectionService::postInspection(json::object body)
+QCoro::Task<InspectionReply> InspectionService::postInspection(InspectionRecord record)
 {
-    auto request = Api::instance().client().post(QString::fromLatin1(kInspectionPath), json::serialize(body));
+    auto request = service_call::exchange(inspectionRequest(record));
     const HttpReply reply = co_await std::move(request);
     if (!isDone(reply.status, reply.body))
         logRefusal("Inspection", reply.status, reply.body);
     co_return InspectionReply{reply.status, reply.body};
 }
 
-QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(json::object body,
+QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
+                                                                             QString equipmentId,
+                                                                             bool isInboundEquipment,
+                                                                             QList<InspectionPicture> pictures,
                                                                              QPointer<OverlayDialog> dialog)
 {
-    auto request = Api::instance().client().put(QString::fromLatin1(kPicturesPath), json::serialize(body));
-    const HttpReply reply = co_await std::move(request);
+    json::array list;
+    for (const InspectionPicture &picture : pictures)
+        list.push_back(pictureJson(picture));
+    json::object body;
+    body["transloadOrderId"] = transloadOrderId ? json::toValue(*transloadOrderId) : json::value(nullptr);
+    body["equipmentId"] = json::toValue(equipmentId);
+    body["isInboundEquipment"] = isInboundEquipment;
+    body["pictures"] = std::move(list);
+    return saveClosing(makeRequest("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
+                       std::move(dialog), "Picture upload", kRejectedUploadText);
+}
+
+QCoro::Task<bool> InspectionService::saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, const char *what,
+                                                 QString rejectedText)
+{
+    auto call = service_call::exchange(std::move(request));
+    const HttpReply reply = co_await std::move(call);
     if (isDone(reply.status, reply.body)) {
         notices::closeDialog(dialog);
         co_return true;
     }
-    logRefusal("Picture upload", reply.status, reply.body);
-    notices::error(kRejectedUploadText + QString::fromUtf8(reply.body));
+    logRefusal(what, reply.status, reply.body);
+    notices::error(rejectedText + QString::fromUtf8(reply.body));
     co_return false;
 }
 
-QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(json::object body)
+json::object InspectionService::crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired)
 {
-    auto request = Api::instance().client().post(QString::fromLatin1(kCrewPath), json::serialize(body));
-    const HttpReply reply = co_await std::move(request);
-    if (reply.status != 200) {
-        qCWarning(lcInspection).noquote() << "Crew list failed, status" << reply.status;
-        notices::error(QStringLiteral("Failed to load data"));
-        throw ServiceError(QStringLiteral("Failed to load data, status code: %1").arg(reply.status));
-    }
-    QList<CrewModel> crew;
-    try {
-        const json::value parsed = json::parse(reply.body, QStringLiteral("The crew list"));
-        if (!parsed.is_array())
-            throw JsonParseError(QStringLiteral("The crew list is a %1, not a list").arg(json::kindName(parsed)));
-        std::size_t index = 0;
-        for (const json::value &item : parsed.get_array()) {
-            try {
-                crew.append(CrewModel::fromJson(item));
-            } catch (const JsonParseError &e) {
-                throw JsonParseError(QStringLiteral("crew[%1]: %2").arg(index).arg(e.message()));
-            }
-            ++index;
-        }
-    } catch (const JsonParseError &e) {
-        qCWarning(lcInspection).noquote() << "Crew list unreadable:" << e.message();
-        notices::error(QStringLiteral("Failed to load data"));
-        throw ServiceError(QStringLiteral("Failed to read data ") + QString::fromLatin1(kCrewPath));
-    }
+    json::object body;
+    // "2026-12-14T09:05:03.120": local wall time, milliseconds, no zone. The
+    // clock has no microseconds, so the optional three more digits never show.
+    body["clockedInDate"] = json::toValue(clockedIn.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    body["location"] = json::toValue(location);
+    body["workType"] = "crew";
+    if (isPWRequired)
+        body["IsPWRequired"] = true;
+    return body;
+}
+
+QCoro::Task<QList<CrewModel>> InspectionService::getCrewList(QDateTime clockedIn, QString location, bool isPWRequired)
+{
+    const json::object body = crewRequestBody(clockedIn, location, isPWRequired);
+    const QString path = QString::fromLatin1(kCrewPath);
+    CallRules rules;
+    rules.word = [path](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{QStringLiteral("Failed to load data, status code: %1").arg(failure.status),
+                               QStringLiteral("Failed to load data")};
+        return CallWording{QStringLiteral("Failed to read data ") + path, QStringLiteral("Failed to load data")};
+    };
+    auto request = service_call::fetch<QList<CrewModel>>(
+        makeRequest("POST", path, {}, json::serialize(body)), std::move(rules), &readCrew);
+    QList<CrewModel> crew = co_await std::move(request);
     qCInfo(lcInspection).noquote() << "Crew list:" << crew.size() << "members";
     co_return crew;
 }

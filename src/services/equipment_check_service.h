@@ -1,18 +1,66 @@
 #pragma once
 
+#include "config/http_types.h"
 #include "model/crew_model.h"
 #include "utils/json.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 namespace yard {
 
 class OverlayDialog;
+
+// A crew member named in a request: {profileId (0 when unknown), userId, name}.
+struct CrewMemberRef
+{
+    std::optional<JsonNumber> profileId;
+    QString userId;
+    QString name;
+
+    json::object toJson() const;
+};
+
+// One picture of a save: its type, its file name, and the picture's bytes
+// in Base64 as they travel.
+struct InspectionPicture
+{
+    QString pictureType;
+    QString pictureName;
+    QString file;
+
+    // A picture whose bytes are encoded here.
+    static InspectionPicture of(QString pictureType, QString pictureName, const QByteArray &bytes);
+};
+
+// One inspection record. The three kinds send their keys in their own order:
+//   Inspection:   equipmentId, inspectionType, comment, inspectedBy,
+//                 inspectionDate, generalCondition, picture?, sealNumber?
+//   SinglePhoto:  equipmentId, inspectedBy, inspectionDate, inspectionType, picture
+//   TypedPicture: equipmentId, inspectionType, inspectedBy, inspectionDate, picture
+// (picture only when there is one, sealNumber only when there are any).
+struct InspectionRecord
+{
+    enum class Kind { Inspection, SinglePhoto, TypedPicture };
+    Kind kind = Kind::Inspection;
+    QString equipmentId;
+    QString inspectionType;
+    QString comment;
+    // Crew names joined by ','.
+    QString inspectedBy;
+    // Sent as UTC text.
+    QDateTime inspectionDate;
+    bool generalCondition = false;
+    std::optional<InspectionPicture> picture;
+    QStringList sealNumbers;
+};
 
 // The answer to one inspection record, as it came.
 struct InspectionReply
@@ -41,28 +89,40 @@ public:
     // closes `dialog` when it is still open and gives true. A rejected one
     // shows "Failed to save inspection , " with the reply text and gives
     // false; it does not throw.
-    QCoro::Task<bool> saveInspectionBase64(json::object body, QPointer<OverlayDialog> dialog = {});
+    QCoro::Task<bool> saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog = {});
     // The same request; a done save shows and closes nothing. A rejected one
     // shows the reply's first error after "Failed to save inspection , ".
-    QCoro::Task<bool> saveInspectionBase64NoBack(json::object body);
+    QCoro::Task<bool> saveInspectionBase64NoBack(InspectionRecord record);
     // The same request; shows and closes nothing, whatever the answer. For
     // callers that tell the operator themselves.
-    QCoro::Task<InspectionReply> postInspection(json::object body);
-    // Puts the pictures of a transload order. A done upload closes `dialog`
-    // when given and still open; a rejected one shows "Failed to save
-    // inspection, " with the reply text. Gives whether it was done.
-    QCoro::Task<bool> uploadEquipmentPicturesToTransloadOrder(json::object body,
+    QCoro::Task<InspectionReply> postInspection(InspectionRecord record);
+    // Puts the pictures of a transload order ({transloadOrderId (null when
+    // none), equipmentId, isInboundEquipment, pictures}). A done upload
+    // closes `dialog` when given and still open; a rejected one shows "Failed
+    // to save inspection, " with the reply text. Gives whether it was done.
+    QCoro::Task<bool> uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
+                                                              QString equipmentId, bool isInboundEquipment,
+                                                              QList<InspectionPicture> pictures,
                                                               QPointer<OverlayDialog> dialog = {});
     // The crew clocked in at a yard. Any status but 200 shows "Failed to load
     // data" and throws ServiceError("Failed to load data, status code: N"); a
     // reply that does not read as a crew list shows the same popup and throws.
-    QCoro::Task<QList<CrewModel>> getCrewList(json::object body);
+    QCoro::Task<QList<CrewModel>> getCrewList(QDateTime clockedIn, QString location, bool isPWRequired);
+    // {"clockedInDate" (local wall time with milliseconds, no zone),
+    // "location", "workType": "crew"} and "IsPWRequired": true when asked.
+    static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);
 
     // The texts of a reply's `errors` list (empty when it has none or is no
     // JSON object).
     static QStringList replyErrors(const QByteArray &body);
     // Whether a reply is a done save: HTTP 200 and `success` true.
     static bool isDone(int status, const QByteArray &body);
+
+private:
+    // Sends a save; a done one closes `dialog`, a rejected one shows
+    // `rejectedText` with the reply text. Gives whether it was done.
+    static QCoro::Task<bool> saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, const char *what,
+                                         QString rejectedText);
 };
 
 } // namespace yard

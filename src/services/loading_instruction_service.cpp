@@ -1,8 +1,6 @@
 #include "services/loading_instruction_service.h"
 
-#include "config/api.h"
-#include "config/notices.h"
-#include "config/service_error.h"
+#include "config/service_call.h"
 #include "utils/json.h"
 
 #include <QUrlQuery>
@@ -11,47 +9,64 @@ namespace yard {
 
 namespace {
 
-// Posts `body` and returns the reply's JSON when the server answered 200;
-// otherwise shows `failedText` and throws.
-QCoro::Task<boost::json::value> postForJson(QString path, QUrlQuery query, boost::json::object body,
-                                            QString failedText)
+// A refused status shows `failedText`; an unreadable reply tells nothing
+// here (the caller does) and fails with the reader's reason.
+CallRules listRules(QString failedText)
 {
-    HttpRequest request;
-    request.method = "POST";
-    request.path = path;
-    request.query = query;
-    request.body = json::serialize(body);
-    auto call = Api::instance().client().send(request);
-    const HttpReply reply = co_await std::move(call);
-    if (reply.status != 200) {
-        notices::error(failedText);
-        throw ServiceError(QStringLiteral("Failed to load data, status code: %1").arg(reply.status));
-    }
-    boost::json::value v = json::parse(reply.body, path);
-    co_return v;
+    CallRules rules;
+    rules.word = [failedText](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{QStringLiteral("Failed to load data, status code: %1").arg(failure.status), failedText};
+        return CallWording{failure.reason, QString()};
+    };
+    return rules;
+}
+
+// POSTs `body` with perPage=100 (and the further query items) and reads
+// the reply into the list.
+template <typename Model>
+QCoro::Task<Model> postList(QString path, boost::json::object body, const char *failedText,
+                            QList<std::pair<QString, QString>> moreQuery = {})
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
+    for (const auto &[name, value] : moreQuery)
+        query.addQueryItem(name, value);
+    auto call = service_call::fetch<Model>(makeRequest("POST", path, query, json::serialize(body)),
+                                           listRules(QString::fromLatin1(failedText)));
+    co_return co_await std::move(call);
 }
 
 } // namespace
 
-QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstructions(boost::json::object body)
+QCoro::Task<LoadingInstructionModel> LoadingInstructionService::getLoadingInstructions(LoadingInstructionQuery instructionsOf)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
-    auto call = postForJson(QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"), query, std::move(body),
-                            QString::fromLatin1(kInstructionsFailedText));
-    const boost::json::value v = co_await std::move(call);
-    co_return LoadingInstructionModel::fromJson(v);
+    boost::json::object body;
+    switch (instructionsOf.by) {
+    case LoadingInstructionQuery::By::InboundEquipment:
+        body["inboundEquipmentId"] = json::toValue(instructionsOf.id);
+        break;
+    case LoadingInstructionQuery::By::StorageEquipment:
+        body["storageEquipmentId"] = json::toValue(instructionsOf.id);
+        break;
+    case LoadingInstructionQuery::By::TransloadOrder:
+        body["transloadOrderId"] = json::toValue(instructionsOf.id);
+        body["additionalServiceRequired"] = true;
+        break;
+    }
+    return postList<LoadingInstructionModel>(QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction"),
+                                             std::move(body), kInstructionsFailedText);
 }
 
-QCoro::Task<BookingModel> LoadingInstructionService::getBookings(boost::json::object body)
+QCoro::Task<BookingModel> LoadingInstructionService::getBookings(QString transloadOrderId,
+                                                                 std::optional<QString> bookingNumber)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
-    query.addQueryItem(QStringLiteral("sortColumn"), QStringLiteral("Priority"));
-    auto call = postForJson(QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), query, std::move(body),
-                            QString::fromLatin1(kBookingsFailedText));
-    const boost::json::value v = co_await std::move(call);
-    co_return BookingModel::fromJson(v);
+    boost::json::object body;
+    body["transloadOrderId"] = json::toValue(transloadOrderId);
+    if (bookingNumber)
+        body["bookingNumber"] = json::toValue(*bookingNumber);
+    return postList<BookingModel>(QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), std::move(body),
+                                  kBookingsFailedText, {{QStringLiteral("sortColumn"), QStringLiteral("Priority")}});
 }
 
 } // namespace yard

@@ -3,11 +3,25 @@
 #include "model/booking_model.h"
 #include "model/loading_instruction_model.h"
 
-#include <boost/json/object.hpp>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 namespace yard {
+
+// Whose loading instructions are asked for.
+struct LoadingInstructionQuery
+{
+    enum class By {
+        InboundEquipment, // {"inboundEquipmentId"}
+        StorageEquipment, // {"storageEquipmentId"}
+        TransloadOrder,   // {"transloadOrderId", "additionalServiceRequired": true}
+    };
+    By by = By::InboundEquipment;
+    QString id;
+};
 
 // The loading-instruction and booking fetches of the REST API. Stateless:
 // make one for each call.
@@ -15,13 +29,14 @@ class LoadingInstructionService
 {
 public:
     // POST /LoadingInstruction/GetAllLoadingInstruction?perPage=100 with the
-    // caller's body. Any status but 200 shows the fixed popup and throws
+    // query's one key (and the order's flag). Any status but 200 shows the fixed popup and throws
     // ServiceError("Failed to load data, status code: <status>"); a body that
-    // is not the expected JSON throws JsonParseError.
-    QCoro::Task<LoadingInstructionModel> getLoadingInstructions(boost::json::object body);
+    // is not the expected JSON fails as Parse with the reader's reason,
+    // untold (the caller tells).
+    QCoro::Task<LoadingInstructionModel> getLoadingInstructions(LoadingInstructionQuery query);
     // POST /TransloadOrder/GetAllTransloadBooking?perPage=100&sortColumn=Priority
     // with {"transloadOrderId"} or {"transloadOrderId", "bookingNumber"}.
-    QCoro::Task<BookingModel> getBookings(boost::json::object body);
+    QCoro::Task<BookingModel> getBookings(QString transloadOrderId, std::optional<QString> bookingNumber = std::nullopt);
 
     static constexpr auto kInstructionsFailedText =
         "Failed to load data /LoadingInstruction/GetAllLoadingInstruction?perPage=100";

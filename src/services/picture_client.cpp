@@ -148,9 +148,10 @@ QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
 
 QCoro::Task<QImage> PictureClient::fetch(QUrl url, Progress progress)
 {
+    // Read before the wait: the client may be gone when the bytes arrive.
+    const QSize maxSize = m_options.maxImageSize;
     auto fetching = fetchBytes(url, progress);
     const QByteArray bytes = co_await fetching;
-    const QSize maxSize = m_options.maxImageSize;
     // The worker returns the error instead of throwing across threads.
     auto future = QtConcurrent::run([bytes, maxSize]() -> std::pair<QImage, std::optional<PictureError>> {
         try {

@@ -4,15 +4,16 @@
 #include "model/storage_model.h"
 #include "model/temporary_storage.h"
 
+#include <QDateTime>
 #include <QString>
 
-#include <boost/json.hpp>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 namespace yard {
 
-// The three task-list requests. Each posts the filter body to its endpoint
+// The three task-list requests. Each posts its filter as the body to its endpoint
 // with `page` and `perPage` (21) in the query and reads the reply into its
 // model. Holds no state; make one for each request.
 //
@@ -21,6 +22,56 @@ namespace yard {
 // shows "Failed to read data <path>" and fails as well. Transport failures
 // and statuses of 500 and above are the client's (its API error dialog) and
 // pass on unchanged.
+// The inbound task list's filter. The print list asks for every row of the
+// day, printing included.
+struct InboundTaskFilter
+{
+    bool printing = false;
+    QString equipmentNumber;
+    // The day whose tasks are listed, sent as UTC text; none: null.
+    std::optional<QDateTime> taskDate;
+    QString currentLocation;
+};
+
+// The storage task list's filter: the search goes into the one key the
+// operator's filter names, the others are "".
+struct StorageTaskFilter
+{
+    QString locationCode;
+    // The day, sent as the calendar date of its UTC text; none: null.
+    std::optional<QDateTime> scheduleDate;
+    QString yardLocation;
+    QString grade;
+    QString lotNumber;
+};
+
+struct TemporaryStorageFilter
+{
+    QString sourceEquipmentNumber;
+    QString lotNumber;
+};
+
+// The filter each list's request takes.
+template <typename Model>
+struct TaskListFilter;
+template <>
+struct TaskListFilter<InboundTaskModel>
+{
+    using type = InboundTaskFilter;
+};
+template <>
+struct TaskListFilter<StorageModel>
+{
+    using type = StorageTaskFilter;
+};
+template <>
+struct TaskListFilter<TemporaryStorage>
+{
+    using type = TemporaryStorageFilter;
+};
+template <typename Model>
+using TaskListFilterOf = typename TaskListFilter<Model>::type;
+
 class TaskListService
 {
 public:
@@ -29,13 +80,9 @@ public:
     static constexpr auto kStoragePath = "/CargoInventory/GetAllCargoInventoryAssigned";
     static constexpr auto kTemporaryStoragePath = "/TemporaryTransaction/GetAllTemporaryTransaction";
 
-    QCoro::Task<InboundTaskModel> getInboundTaskPaginated(boost::json::object body, int page);
-    QCoro::Task<StorageModel> getStorageTaskPaginated(boost::json::object body, int page);
-    QCoro::Task<TemporaryStorage> getTemporaryStoragePaginated(boost::json::object body, int page);
-
-private:
-    // The reply's JSON document after the status checks.
-    static QCoro::Task<boost::json::value> post(QString path, boost::json::object body, int page);
+    QCoro::Task<InboundTaskModel> getInboundTaskPaginated(InboundTaskFilter filter, int page);
+    QCoro::Task<StorageModel> getStorageTaskPaginated(StorageTaskFilter filter, int page);
+    QCoro::Task<TemporaryStorage> getTemporaryStoragePaginated(TemporaryStorageFilter filter, int page);
 };
 
 } // namespace yard

@@ -1,15 +1,11 @@
 #include "services/transload_service.h"
 
-#include "config/api.h"
 #include "config/notices.h"
-#include "config/service_error.h"
+#include "config/service_call.h"
 #include "utils/json.h"
 
-#include <QDebug>
 #include <QStringList>
 #include <QUrlQuery>
-
-#include <exception>
 
 namespace yard {
 
@@ -23,10 +19,12 @@ QUrlQuery pagedQuery(std::initializer_list<std::pair<const char *, int>> items)
     return query;
 }
 
-QCoro::Task<HttpReply> postJson(QString path, boost::json::object body, QUrlQuery query)
+// A POST of the query's fields, in its table's key order.
+template <typename Query>
+HttpRequest postJson(const char *endpoint, const Query &query, QUrlQuery urlQuery)
 {
-    auto call = Api::instance().client().post(path, json::serialize(body), query);
-    co_return co_await std::move(call);
+    return makeRequest("POST", QString::fromLatin1(endpoint), std::move(urlQuery),
+                       json::serialize(records::writeRecord(query, Query::fields())));
 }
 
 QString statusText(const QString &prefix, int status)
@@ -53,105 +51,99 @@ QString errorsText(const QByteArray &body)
     return json::displayText(*errors);
 }
 
-// Whether the reply is a JSON object whose `success` is true.
-bool succeeded(const boost::json::value &document)
+// Every refusal of an envelope fetch fails with the one refusal text, an
+// unreadable record with the reader's reason; nothing is told here: the
+// caller tells.
+CallRules quietEnvelope(QString prefix)
 {
-    if (!document.is_object())
-        return false;
-    const boost::json::value *success = document.get_object().if_contains("success");
-    return success && success->is_bool() && success->get_bool();
+    CallRules rules;
+    rules.envelope = true;
+    rules.word = [prefix](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Parse)
+            return CallWording{failure.reason, QString()};
+        return CallWording{statusText(prefix, failure.status), QString()};
+    };
+    return rules;
 }
 
-// Reads the reply into a record; an unreadable reply is told to the operator
-// once, here, and fails the call.
-template <typename Model>
-Model readShown(const QByteArray &body, const QString &path)
+// A refused status shows `statusNotice`; an unreadable reply shows "Failed to
+// read data <path>" and fails with the reader's reason.
+CallRules shownRules(QString path, QString statusPrefix, std::function<QString(const CallFailure &)> statusNotice)
 {
-    try {
-        return Model::fromJson(json::parse(body, path));
-    } catch (const JsonParseError &e) {
-        qWarning().noquote() << "Unreadable reply of" << path << ":" << e.message();
-        notices::error(QStringLiteral("Failed to read data ") + path);
-        throw ServiceError(QStringLiteral("Failed to read data ") + path + QStringLiteral(": ") + e.message());
-    }
+    CallRules rules;
+    rules.word = [path, statusPrefix, statusNotice](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{statusText(statusPrefix, failure.status), statusNotice(failure)};
+        const QString unread = QStringLiteral("Failed to read data ") + path;
+        return CallWording{unread + QStringLiteral(": ") + failure.reason, unread};
+    };
+    return rules;
 }
 
 } // namespace
 
-QCoro::Task<AllInbound> TransloadService::getAllInbound(boost::json::object body)
+QCoro::Task<AllInbound> TransloadService::getAllInbound(InboundQuery query)
 {
-    const QString path = QString::fromLatin1(kAllInboundPath);
-    auto call = postJson(path, std::move(body), pagedQuery({{"page", 1}, {"perPage", 10000}}));
-    const HttpReply reply = co_await std::move(call);
-    if (reply.status != 200)
-        throw ServiceError(statusText(QStringLiteral("Failed to load Inventory data, status code: "), reply.status));
-    const boost::json::value document = json::parse(reply.body, path);
-    // A refusal never passes as an empty list.
-    if (!succeeded(document))
-        throw ServiceError(statusText(QStringLiteral("Failed to load Inventory data, status code: "), reply.status));
-    co_return AllInbound::fromJson(document);
+    auto call = service_call::fetch<AllInbound>(postJson(kAllInboundPath, query, pagedQuery({{"page", 1}, {"perPage", 10000}})),
+                                                quietEnvelope(QStringLiteral("Failed to load Inventory data, status code: ")));
+    co_return co_await std::move(call);
 }
 
-QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(boost::json::object body)
+QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(IncompletePalletQuery query)
 {
-    const QString path = QString::fromLatin1(kIncompletePalletsPath);
-    auto call = postJson(path, std::move(body), pagedQuery({{"page", 1}, {"perPage", 10000}}));
-    const HttpReply reply = co_await std::move(call);
-    const QString refusal =
-        statusText(QStringLiteral("Failed to load GetAllIncompletePallets data, status code: "), reply.status);
-    if (reply.status != 200)
-        throw ServiceError(refusal);
-    const std::optional<boost::json::value> document = json::tryParse(reply.body);
-    if (!document || !succeeded(*document))
-        throw ServiceError(refusal);
-    co_return IncompletePallet::fromJson(*document);
+    auto call = service_call::fetch<IncompletePallet>(
+        postJson(kIncompletePalletsPath, query, pagedQuery({{"page", 1}, {"perPage", 10000}})),
+        quietEnvelope(QStringLiteral("Failed to load GetAllIncompletePallets data, status code: ")));
+    co_return co_await std::move(call);
 }
 
-QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(boost::json::object body)
+QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(TransloadBookingQuery query)
 {
-    const QString path = QString::fromLatin1(kTransloadBookingPath);
-    auto call = postJson(path, std::move(body), pagedQuery({{"perPage", 1000}, {"page", 1}}));
-    const HttpReply reply = co_await std::move(call);
-    if (reply.status != 200) {
-        notices::error(QStringLiteral("Failed: \"") + errorsText(reply.body) + QStringLiteral("\""));
-        throw ServiceError(statusText(QStringLiteral("Failed to load booking data, status code: "), reply.status));
-    }
-    co_return readShown<transload_booking::TransloadBooking>(reply.body, path);
+    auto call = service_call::fetch<transload_booking::TransloadBooking>(
+        postJson(kTransloadBookingPath, query, pagedQuery({{"perPage", 1000}, {"page", 1}})),
+        shownRules(QString::fromLatin1(kTransloadBookingPath), QStringLiteral("Failed to load booking data, status code: "),
+                   [](const CallFailure &failure) {
+                       return QStringLiteral("Failed: \"") + errorsText(failure.body) + QStringLiteral("\"");
+                   }));
+    co_return co_await std::move(call);
 }
 
-QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(boost::json::object body)
+QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(OutboundEquipmentQuery query)
 {
     const QString path = QString::fromLatin1(kOutboundEquipmentPath);
-    auto call = postJson(path, std::move(body), pagedQuery({{"perPage", 200}}));
-    const HttpReply reply = co_await std::move(call);
-    if (reply.status != 200) {
-        notices::error(QStringLiteral("Failed to load data ") + path);
-        throw ServiceError(statusText(QStringLiteral("Failed to load data, status code: "), reply.status));
-    }
-    co_return readShown<OutboundEquipementModel>(reply.body, path);
+    auto call = service_call::fetch<OutboundEquipementModel>(
+        postJson(kOutboundEquipmentPath, query, pagedQuery({{"perPage", 200}})),
+        shownRules(path, QStringLiteral("Failed to load data, status code: "),
+                   [path](const CallFailure &) { return QStringLiteral("Failed to load data ") + path; }));
+    co_return co_await std::move(call);
 }
 
-QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(boost::json::object body)
+QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(TransactionQuery query)
 {
     const QString path = QString::fromLatin1(kTransactionPath);
+    CallRules rules;
+    rules.word = [path](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{statusText(QStringLiteral("Failed to load data, status code: "), failure.status),
+                               QStringLiteral("Failed to load data ") + path};
+        return CallWording{failure.reason, QString()};
+    };
+    auto call = service_call::fetch<TransloadTransaction>(postJson(kTransactionPath, query, pagedQuery({{"perPage", 200}})),
+                                                          std::move(rules));
     try {
-        auto call = postJson(path, std::move(body), pagedQuery({{"perPage", 200}}));
-        const HttpReply reply = co_await std::move(call);
-        if (reply.status != 200) {
-            notices::error(QStringLiteral("Failed to load data ") + path);
-            throw ServiceError(statusText(QStringLiteral("Failed to load data, status code: "), reply.status));
-        }
-        co_return TransloadTransaction::fromJson(json::parse(reply.body, path));
-    } catch (const SessionExpired &) {
+        co_return co_await std::move(call);
+    } catch (ServiceError &failure) {
         // The sign-out has told the operator already.
+        if (failure.kind() == ServiceError::Kind::Session)
+            throw;
+        // Every other failure, told or not, also shows where it happened.
+        notices::error(QStringLiteral("Please try again later. Uri: ") + path + QStringLiteral("  Error: ")
+                       + failure.text());
+        failure.markTold();
         throw;
     } catch (const std::exception &e) {
-        QString text;
-        if (const auto *failure = dynamic_cast<const RequestFailure *>(&e))
-            text = failure->message();
-        else
-            text = QString::fromUtf8(e.what());
-        notices::error(QStringLiteral("Please try again later. Uri: ") + path + QStringLiteral("  Error: ") + text);
+        notices::error(QStringLiteral("Please try again later. Uri: ") + path + QStringLiteral("  Error: ")
+                       + QString::fromUtf8(e.what()));
         throw;
     }
 }

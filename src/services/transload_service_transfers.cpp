@@ -3,12 +3,10 @@
 
 #include "services/transload_service.h"
 
-#include "config/api.h"
 #include "config/notices.h"
-#include "config/service_error.h"
+#include "config/service_call.h"
 #include "utils/json.h"
 
-#include <QDebug>
 #include <QStringList>
 
 #include <optional>
@@ -17,29 +15,14 @@ namespace yard {
 
 namespace {
 
-std::optional<boost::json::object> replyObject(const QByteArray &body)
-{
-    std::optional<boost::json::value> document = json::tryParse(body);
-    if (!document || !document->is_object())
-        return std::nullopt;
-    return document->get_object();
-}
-
-bool succeeded(const std::optional<boost::json::object> &reply)
-{
-    if (!reply)
-        return false;
-    const boost::json::value *success = reply->if_contains("success");
-    return success && success->is_bool() && success->get_bool();
-}
-
 // The reply's `errors` list as its items; none when the reply carries no
 // list (a single text counts as a list of one).
-std::optional<QStringList> errorItems(const std::optional<boost::json::object> &reply)
+std::optional<QStringList> errorItems(const QByteArray &body)
 {
-    if (!reply)
+    const std::optional<boost::json::value> document = json::tryParse(body);
+    if (!document || !document->is_object())
         return std::nullopt;
-    const boost::json::value *errors = reply->if_contains("errors");
+    const boost::json::value *errors = document->get_object().if_contains("errors");
     if (!errors || errors->is_null())
         return std::nullopt;
     if (errors->is_string())
@@ -52,56 +35,76 @@ std::optional<QStringList> errorItems(const std::optional<boost::json::object> &
     return items;
 }
 
-QString noErrorsText(int status)
+// A save is done on HTTP 200 with `success` true. Any other reply shows
+// `Failed: "<errors>"` (the errors worded by `joined`, or the status when
+// the reply names none) and fails with "Failed to save data, status code: N".
+CallRules saveRules(std::function<QString(const QStringList &)> joined)
 {
-    return QStringLiteral("The server did not accept the request (status code %1)").arg(status);
+    CallRules rules;
+    rules.envelope = true;
+    rules.word = [joined](const CallFailure &failure) {
+        const std::optional<QStringList> errors = errorItems(failure.body);
+        const QString detail =
+            errors ? joined(*errors)
+                   : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);
+        return CallWording{QStringLiteral("Failed to save data, status code: ") + QString::number(failure.status),
+                           QStringLiteral("Failed: \"") + detail + QStringLiteral("\"")};
+    };
+    return rules;
 }
 
-// After a refusal: the popup, then the failure the caller sees.
-[[noreturn]] void refuse(const QString &detail, int status, const QString &path)
+boost::json::value notesValue(const QString &notes)
 {
-    qWarning().noquote() << "Refused:" << path << "status" << status;
-    notices::error(QStringLiteral("Failed: \"") + detail + QStringLiteral("\""));
-    throw ServiceError(QStringLiteral("Failed to save data, status code: ") + QString::number(status));
+    const QString trimmed = notes.trimmed();
+    return trimmed.isEmpty() ? boost::json::value(nullptr) : json::toValue(trimmed);
 }
 
-void finishSaved()
+boost::json::value idList(const QStringList &ids)
 {
+    boost::json::array list;
+    for (const QString &id : ids)
+        list.emplace_back(json::toValue(id));
+    return list;
+}
+
+QCoro::Task<bool> putSave(const char *endpoint, QByteArray body, CallRules rules)
+{
+    auto call = service_call::send(makeRequest("PUT", QString::fromLatin1(endpoint), {}, std::move(body)),
+                                   std::move(rules));
+    co_await std::move(call);
     notices::success(QStringLiteral("Successfully saved"));
+    co_return true;
 }
 
 } // namespace
 
-QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(boost::json::object body)
+QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(QStringList temporaryTransactionIds, TransferBy by)
 {
-    const QString path = QString::fromLatin1(kMoveToPermanentStoragePath);
-    auto call = Api::instance().client().put(path, json::serialize(body));
-    const HttpReply reply = co_await std::move(call);
-    const std::optional<boost::json::object> document = replyObject(reply.body);
-    if (reply.status == 200 && succeeded(document)) {
-        finishSaved();
-        co_return true;
-    }
+    boost::json::object body;
+    body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
+    body["outboundEquipmentId"] = kWarehouseEquipmentId;
+    body["employee"] = by.employee ? boost::json::value(by.employee->toJson()) : boost::json::value(nullptr);
+    body["notes"] = notesValue(by.notes);
     // The errors in their bracketed list form: Failed: "[E1, E2]".
-    const std::optional<QStringList> errors = errorItems(document);
-    refuse(errors ? QStringLiteral("[") + errors->join(QStringLiteral(", ")) + QStringLiteral("]")
-                  : noErrorsText(reply.status),
-           reply.status, path);
+    return putSave(kMoveToPermanentStoragePath, json::serialize(body), saveRules([](const QStringList &errors) {
+                       return QStringLiteral("[") + errors.join(QStringLiteral(", ")) + QStringLiteral("]");
+                   }));
 }
 
-QCoro::Task<bool> TransloadService::saveTemporaryStorageToOutbound(QByteArray body)
+QCoro::Task<bool> TransloadService::saveTemporaryStorageToOutbound(TemporaryLoadOut loadOut)
 {
-    const QString path = QString::fromLatin1(kLoadOutTemporaryPath);
-    auto call = Api::instance().client().put(path, body);
-    const HttpReply reply = co_await std::move(call);
-    const std::optional<boost::json::object> document = replyObject(reply.body);
-    if (reply.status == 200 && succeeded(document)) {
-        finishSaved();
-        co_return true;
-    }
+    boost::json::object body;
+    body["temporaryTransactionIdList"] = idList(loadOut.temporaryTransactionIds);
+    body["bookingId"] = json::toValue(loadOut.bookingId);
+    body["outboundEquipmentId"] = json::toValue(loadOut.outboundEquipmentId);
+    body["sealNumber"] = idList(loadOut.sealNumbers);
+    body["isOutboundEquipmentLoaded"] = loadOut.isOutboundEquipmentLoaded;
+    body["employee"] =
+        loadOut.by.employee ? boost::json::value(loadOut.by.employee->toJson()) : boost::json::value(nullptr);
+    body["notes"] = notesValue(loadOut.by.notes);
     // The errors joined: Failed: "E1, E2".
-    const std::optional<QStringList> errors = errorItems(document);
-    refuse(errors ? errors->join(QStringLiteral(", ")) : noErrorsText(reply.status), reply.status, path);
+    return putSave(kLoadOutTemporaryPath, json::serialize(body),
+                   saveRules([](const QStringList &errors) { return errors.join(QStringLiteral(", ")); }));
 }
 
 } // namespace yard

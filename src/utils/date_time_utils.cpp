@@ -129,18 +129,27 @@ QDateTime localWallTime(const QDate &date, const QTime &time)
     return QDateTime::fromMSecsSinceEpoch(asUtc.toMSecsSinceEpoch() - qint64(offsetBefore) * 1000, Qt::LocalTime);
 }
 
-std::optional<QDateTime> read(const std::optional<QString> &text, bool zonelessIsUtc)
+enum class Zone { Local, ZonelessIsUtc, AsWritten };
+
+std::optional<QDateTime> read(const std::optional<QString> &text, Zone zone)
 {
     if (!text || text->isEmpty())
         return std::nullopt;
     const auto parsed = parseIso(*text);
     if (!parsed)
         return std::nullopt;
+    if (zone == Zone::AsWritten) {
+        if (!parsed->offsetSeconds)
+            return localWallTime(parsed->date, parsed->time);
+        if (*parsed->offsetSeconds == 0)
+            return QDateTime(parsed->date, parsed->time, Qt::UTC);
+        return QDateTime(parsed->date, parsed->time, Qt::OffsetFromUTC, *parsed->offsetSeconds);
+    }
     if (parsed->offsetSeconds) {
         const QDateTime instant(parsed->date, parsed->time, Qt::OffsetFromUTC, *parsed->offsetSeconds);
         return instant.toLocalTime();
     }
-    if (zonelessIsUtc)
+    if (zone == Zone::ZonelessIsUtc)
         return QDateTime(parsed->date, parsed->time, Qt::UTC).toLocalTime();
     return localWallTime(parsed->date, parsed->time);
 }
@@ -149,17 +158,27 @@ std::optional<QDateTime> read(const std::optional<QString> &text, bool zonelessI
 
 std::optional<QDateTime> DateTimeUtils::fromUtcString(const std::optional<QString> &text)
 {
-    return read(text, false);
+    return read(text, Zone::Local);
 }
 
 std::optional<QDateTime> DateTimeUtils::fromUtcStringStrict(const std::optional<QString> &text)
 {
-    return read(text, true);
+    return read(text, Zone::ZonelessIsUtc);
+}
+
+std::optional<QDateTime> DateTimeUtils::fromIsoText(const std::optional<QString> &text)
+{
+    return read(text, Zone::AsWritten);
+}
+
+QString DateTimeUtils::toIsoText(const QDateTime &value)
+{
+    return value.toString(Qt::ISODateWithMs);
 }
 
 QString DateTimeUtils::toUtcString(const QDateTime &value)
 {
-    return appLocale().toString(value.toUTC(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+    return toIsoText(value.toUTC());
 }
 
 DateFormat::DateFormat(QString pattern)

@@ -20,6 +20,14 @@ public:
     static std::optional<QDateTime> fromUtcString(const std::optional<QString> &text);
     // Like fromUtcString, but a text without a zone is read as UTC.
     static std::optional<QDateTime> fromUtcStringStrict(const std::optional<QString> &text);
+    // The date as written: in UTC for "Z", at its offset for one, local
+    // time without a zone.
+    static std::optional<QDateTime> fromIsoText(const std::optional<QString> &text);
+
+    // The one date writer: yyyy-MM-ddTHH:mm:ss.zzz followed by the value's
+    // zone ("Z" for UTC, "+hh:mm" for an offset, nothing for local time); an
+    // invalid date gives "".
+    static QString toIsoText(const QDateTime &value);
     // The value in UTC as yyyy-MM-ddTHH:mm:ss.zzzZ.
     static QString toUtcString(const QDateTime &value);
 };

@@ -173,7 +173,7 @@ QCoro::Task<PictureFile> ImageCompressionService::compressSingleImageFromPath(QS
                                               : QStringLiteral("File cannot be read: %1").arg(path);
         qCDebug(lcCompression).noquote() << "Error compressing single image:" << text;
         notices::error(QStringLiteral("Failed to compress image: ") + text);
-        throw ServiceError(QStringLiteral("Failed to compress image: ") + text);
+        throw ServiceError(ServiceError::Kind::Local, QStringLiteral("Failed to compress image: ") + text, std::nullopt, true);
     }
     const qint64 originalSize = info.size();
     qCDebug(lcCompression).nospace() << "Original image size: " << originalSize << " bytes";
@@ -193,7 +193,7 @@ QCoro::Task<PictureFile> ImageCompressionService::compressSingleImageFromPath(QS
         notices::error(message);
         // Only a picture that decoded goes up as it is; anything else is refused.
         if (result.failedAt == FailedAt::Reading || result.failedAt == FailedAt::Decoding)
-            throw ServiceError(message);
+            throw ServiceError(ServiceError::Kind::Local, message, std::nullopt, true);
         co_return PictureFile::fromPath(path);
     }
     qCDebug(lcCompression).nospace() << "Compressed with " << params.quality << "% quality: " << result.originalSize

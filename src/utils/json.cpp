@@ -1,5 +1,7 @@
 #include "utils/json.h"
 
+#include "utils/date_time_utils.h"
+
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <charconv>
@@ -489,10 +491,8 @@ std::optional<QDateTime> optDate(const object &o, std::string_view key)
     const auto t = optText(o, key);
     if (!t)
         return std::nullopt;
-    QDateTime d = QDateTime::fromString(*t, Qt::ISODateWithMs);
-    if (!d.isValid())
-        d = QDateTime::fromString(*t, Qt::ISODate);
-    if (!d.isValid())
+    const std::optional<QDateTime> d = DateTimeUtils::fromIsoText(t);
+    if (!d)
         throw JsonParseError(QStringLiteral("\"%1\" is not a date: %2").arg(fromStd(key), *t));
     return d;
 }
@@ -598,7 +598,7 @@ value toValue(const std::optional<QDateTime> &v)
 {
     if (!v || !v->isValid())
         return nullptr;
-    return toValue(v->toString(Qt::ISODateWithMs));
+    return toValue(DateTimeUtils::toIsoText(*v));
 }
 
 value textListValue(const std::vector<QString> &items)

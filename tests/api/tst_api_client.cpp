@@ -42,8 +42,9 @@ void TestApiClient::sendsBearerAndJsonOnlyWithAToken()
     runTask([&]() -> QCoro::Task<void> {
         try {
             co_await Api::instance().client().get(QStringLiteral("/Ping"));
-        } catch (const NotSignedIn &) {
-            refused = true;
+        } catch (const ServiceError &e) {
+            // Never sent: a session failure without a status.
+            refused = e.kind() == ServiceError::Kind::Session && !e.status();
         }
     }());
     QVERIFY(refused);
@@ -103,8 +104,11 @@ void TestApiClient::unauthorizedSignsOutOnce()
     auto call = [&](QString path) -> QCoro::Task<void> {
         try {
             co_await Api::instance().client().get(path);
-        } catch (const SessionExpired &) {
-            ++failed;
+        } catch (const ServiceError &e) {
+            if (e.kind() == ServiceError::Kind::Session)
+                ++failed;
+            else
+                ++otherFailures;
         } catch (...) {
             ++otherFailures;
         }
@@ -150,15 +154,15 @@ void TestApiClient::unauthorizedAfterSignOutIsQuiet()
     auto slowCall = [&]() -> QCoro::Task<void> {
         try {
             co_await Api::instance().client().get(QStringLiteral("/Slow"));
-        } catch (const SessionExpired &) {
-            slowFailed = true;
+        } catch (const ServiceError &e) {
+            slowFailed = e.kind() == ServiceError::Kind::Session;
         }
     };
     runTask([&]() -> QCoro::Task<void> {
         auto slow = slowCall();
         try {
             co_await Api::instance().client().get(QStringLiteral("/Quick"));
-        } catch (const SessionExpired &) {
+        } catch (const ServiceError &) {
         }
         // A new operator signs in before the slow reply arrives.
         co_await LocalStorage::setAccessToken(QStringLiteral("new-operator"));
@@ -212,7 +216,7 @@ void TestApiClient::failuresOpenTheApiErrorDialog()
     }
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
-    QVERIFY_THROWS_EXCEPTION(RequestFailure,
+    QVERIFY_THROWS_EXCEPTION(ServiceError,
                              runTask(Api::instance().client().post(
                                  QStringLiteral("/Equipment/GetTaskListInboundEquipment"), "{}", query)));
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
@@ -232,8 +236,10 @@ void TestApiClient::timeoutWithoutReply()
     try {
         runTask(Api::instance().client().get(QStringLiteral("/Hang")));
         QFAIL("no failure");
-    } catch (const RequestFailure &f) {
-        QVERIFY(f.kind() == FailureKind::ConnectionTimeout || f.kind() == FailureKind::ReceiveTimeout);
+    } catch (const ServiceError &f) {
+        QCOMPARE(f.kind(), ServiceError::Kind::Timeout);
+        QVERIFY(f.clientFailure() == FailureKind::ConnectionTimeout
+                || f.clientFailure() == FailureKind::ReceiveTimeout);
         QVERIFY(!f.reply());
     }
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});

@@ -180,8 +180,8 @@ void TestApiLimits::redirectToAnotherOriginFailsTheCall()
                          : client.get(QStringLiteral("/Equipment/List")),
                     5000);
             QFAIL("the call did not fail");
-        } catch (const RequestFailure &failure) {
-            QVERIFY2(clearError.match(failure.message()).hasMatch(), qPrintable(failure.message()));
+        } catch (const ServiceError &failure) {
+            QVERIFY2(clearError.match(failure.text()).hasMatch(), qPrintable(failure.text()));
         }
         QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
         break;
@@ -282,8 +282,8 @@ void TestApiLimits::redirectNotFollowedFailsTheCall()
     try {
         runTask(Api::instance().client().get(QStringLiteral("/Loop")), 5000);
         QFAIL("the call did not fail");
-    } catch (const RequestFailure &failure) {
-        QCOMPARE(failure.message(), message);
+    } catch (const ServiceError &failure) {
+        QCOMPARE(failure.text(), message);
         QCOMPARE(failure.reply() ? failure.reply()->status : 0, 302);
     }
 }
@@ -337,9 +337,9 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Error: ") + clearError));
         runTask(Api::instance().client().get(QStringLiteral("/Big")), 5000);
         QFAIL("the call did not fail");
-    } catch (const RequestFailure &failure) {
+    } catch (const ServiceError &failure) {
         QVERIFY(fails);
-        QCOMPARE(failure.message(), clearError);
+        QCOMPARE(failure.text(), clearError);
         QVERIFY(!failure.reply());
     } catch (const std::exception &e) {
         QFAIL(e.what());
@@ -397,7 +397,7 @@ void TestApiLimits::consoleLinesCarryNoBody()
     ConsoleCapture console;
     try {
         runTask(Api::instance().client().post(QStringLiteral("/Equipment/Save"), "{}"), 5000);
-    } catch (const RequestFailure &) {
+    } catch (const ServiceError &) {
     }
 
     const QString statusLine = QStringLiteral("Error: Status Code %1, Data: ").arg(status);

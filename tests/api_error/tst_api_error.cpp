@@ -138,7 +138,7 @@ void TestApiError::fromRequestError()
     std::optional<HttpReply> reply;
     if (status > 0)
         reply = HttpReply{status, body, {}};
-    const RequestFailure failure(kind, QStringLiteral("transport said no"), request(), reply);
+    const ServiceError failure = ServiceError::fromClient(kind, QStringLiteral("transport said no"), request(), reply);
     const ApiError error = ApiError::fromRequestError(failure);
 
     QCOMPARE(error.title(), title);
@@ -278,7 +278,7 @@ void TestApiError::traceIdAndMessage()
 
     // The same reading applies to failures that carry the reply.
     const ApiError failed = ApiError::fromRequestError(
-        RequestFailure(FailureKind::BadResponse, QStringLiteral("500"), request(), HttpReply{500, body, {}}));
+        ServiceError::fromClient(FailureKind::BadResponse, QStringLiteral("500"), request(), HttpReply{500, body, {}}));
     QCOMPARE(failed.traceId(), opt(traceId));
     QCOMPARE(failed.operatorMessage(), message);
 }
@@ -443,9 +443,13 @@ void TestApiError::textForm()
 
 void TestApiError::sessionExpiredIsARefusedReply()
 {
-    const SessionExpired expired(request("GET", QStringLiteral("/Yard/GetAll")), HttpReply{401, "{}", {}});
-    QCOMPARE(expired.kind(), FailureKind::BadResponse);
-    QCOMPARE(expired.message(), QStringLiteral("Unauthorized! Please login again."));
+    const ServiceError expired =
+        ServiceError::sessionExpired(request("GET", QStringLiteral("/Yard/GetAll")), HttpReply{401, "{}", {}});
+    QCOMPARE(expired.kind(), ServiceError::Kind::Session);
+    QCOMPARE(expired.clientFailure(), std::optional<FailureKind>(FailureKind::BadResponse));
+    QCOMPARE(expired.status(), std::optional<int>(401));
+    QVERIFY(expired.told());
+    QCOMPARE(expired.text(), QStringLiteral("Unauthorized! Please login again."));
     QCOMPARE(QString::fromUtf8(expired.what()), QStringLiteral("Unauthorized! Please login again."));
     QVERIFY(expired.reply());
     QCOMPARE(expired.reply()->status, 401);

@@ -45,7 +45,7 @@ void signOutBy(SignOutPath path, FakeBackend &backend)
     runTask([]() -> QCoro::Task<void> {
         try {
             co_await Api::instance().client().get(QStringLiteral("/Yard/GetAll"));
-        } catch (const SessionExpired &) {
+        } catch (const ServiceError &) {
         }
     }());
 }
@@ -223,11 +223,10 @@ void TestSignOut::callsAcrossAnExpiryGiveOneSignOut()
     auto call = [](Call *c) -> QCoro::Task<void> {
         try {
             co_await Api::instance().client().get(QStringLiteral("/Yard/GetAll"));
-        } catch (const NotSignedIn &) {
-            c->sessionExpired = true;
-            c->notSent = true;
-        } catch (const SessionExpired &) {
-            c->sessionExpired = true;
+        } catch (const ServiceError &e) {
+            c->sessionExpired = e.kind() == ServiceError::Kind::Session;
+            // Refused before it was sent: no status.
+            c->notSent = c->sessionExpired && !e.status();
         } catch (...) {
         }
         c->done = true;
@@ -279,8 +278,8 @@ void TestSignOut::callsWhileTheLogoutWaitsAreNotSent()
         // The operator asked to sign out; the server has not answered yet.
         try {
             co_await Api::instance().client().get(QStringLiteral("/Yard/GetAll"));
-        } catch (const NotSignedIn &) {
-            refused = true;
+        } catch (const ServiceError &e) {
+            refused = e.kind() == ServiceError::Kind::Session && !e.status();
         }
         co_await std::move(logout);
     }());
@@ -313,8 +312,8 @@ void TestSignOut::unauthorizedSignsOutOnlyForACallWithAToken()
     runTask([&]() -> QCoro::Task<void> {
         try {
             co_await SessionInterceptor().onReply(request, HttpReply{401, "{}", {}});
-        } catch (const SessionExpired &) {
-            failed = true;
+        } catch (const ServiceError &e) {
+            failed = e.kind() == ServiceError::Kind::Session;
         }
     }());
 

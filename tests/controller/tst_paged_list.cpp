@@ -29,10 +29,10 @@ QByteArray rows(int first, int count)
     return pageJson(&inboundRowJson, first, count);
 }
 
-QCoro::Task<InboundTaskModel> fetchRows(boost::json::object body, int page)
+QCoro::Task<InboundTaskModel> fetchRows(InboundTaskFilter filter, int page)
 {
     TaskListService service;
-    auto call = service.getInboundTaskPaginated(std::move(body), page);
+    auto call = service.getInboundTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
@@ -87,9 +87,9 @@ void TestPagedList::init()
     m_list = std::make_unique<PagedList<InboundTaskModel>>(std::move(options), [this](int page) {
         if (m_throw)
             return fail();
-        boost::json::object body;
-        body["equipmentNumber"] = json::toValue(m_list->search.value());
-        return fetchRows(std::move(body), page);
+        InboundTaskFilter filter;
+        filter.equipmentNumber = m_list->search.value();
+        return fetchRows(std::move(filter), page);
     });
 }
 

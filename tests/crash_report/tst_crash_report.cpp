@@ -125,7 +125,7 @@ private:
     {
         try {
             runTask(client.send(request));
-        } catch (const RequestFailure &) {
+        } catch (const ServiceError &) {
         }
     }
     static HttpRequest request(const char *method, const QString &path, std::optional<QByteArray> body = {})
@@ -438,12 +438,12 @@ void TestCrashReport::escapedTaskFailures_data()
     QTest::addColumn<QString>("kind"); // empty: dropped
     QTest::addRow("plain failure") << std::make_exception_ptr(std::runtime_error("boom")) << "runtime_error";
     QTest::addRow("service failure with status") << std::make_exception_ptr(
-        ServiceError(QStringLiteral("Failed to load data, status code: 404"))) << "";
-    QTest::addRow("no records") << std::make_exception_ptr(ServiceError(QStringLiteral("No records exists!"))) << "";
+        ServiceError(ServiceError::Kind::Status, QStringLiteral("Failed to load data, status code: 404"), 404, true)) << "";
+    QTest::addRow("no records") << std::make_exception_ptr(ServiceError(ServiceError::Kind::Status, QStringLiteral("No records exists!"), 404, true)) << "";
     QTest::addRow("update manifest") << std::make_exception_ptr(
         std::runtime_error("GET https://files/version.json failed")) << "";
     QTest::addRow("host look-up") << std::make_exception_ptr(std::runtime_error("Host files.invalid not found")) << "";
-    QTest::addRow("request error of the client") << std::make_exception_ptr(RequestFailure(
+    QTest::addRow("request error of the client") << std::make_exception_ptr(ServiceError::fromClient(
         FailureKind::ConnectionError, QStringLiteral("anything"), HttpRequest{})) << "";
     QTest::addRow("thrown text") << std::make_exception_ptr(QStringLiteral("oops")) << "";
     QTest::addRow("bearer in text") << std::make_exception_ptr(std::logic_error("Bearer abcdef failed")) << "logic_error";
@@ -485,7 +485,9 @@ void TestCrashReport::failuresShownToTheOperatorAreBreadcrumbs()
     auto *button = new AnimatedButton(QStringLiteral("SAVE"), &app.window());
     button->setAction([]() -> QCoro::Task<bool> {
         co_await QCoro::Task<void>([]() -> QCoro::Task<void> { co_return; }());
-        throw ServiceError(QStringLiteral(R"(Failed to compress image: File not found: C:\Users\ann.lee\Pictures\IMG_0042.jpg)"));
+        throw ServiceError(ServiceError::Kind::Local,
+                           QStringLiteral(R"(Failed to compress image: File not found: C:\Users\ann.lee\Pictures\IMG_0042.jpg)"),
+                           std::nullopt, true);
     });
     QSignalSpy states(button, &AnimatedButton::stateChanged);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error: button SAVE: ")));

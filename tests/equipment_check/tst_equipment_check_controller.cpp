@@ -221,7 +221,7 @@ void TestEquipmentCheckController::crewRequestBodyKeys()
     QFETCH(bool, pw);
     QFETCH(QStringList, keys);
     const QDateTime when(QDate(2026, 3, 5), QTime(7, 4, 9, 30));
-    const json::object body = InspectionController::crewRequestBody(when, QStringLiteral("EASTPIER"), pw);
+    const json::object body = InspectionService::crewRequestBody(when, QStringLiteral("EASTPIER"), pw);
     QCOMPARE(keysOf(body), keys);
     // Local wall time, no zone designator.
     QCOMPARE(textOf(body, "clockedInDate"), QStringLiteral("2026-03-05T07:04:09.030"));
@@ -545,7 +545,7 @@ void TestEquipmentCheckController::serverFailureKeepsThePicture()
     c.selectedEmployees = QStringList{"Ann Lee"};
     const QString path = writePicture(*m_dir, QStringLiteral("p.jpg"));
     c.pictureFiles = QStringList{path};
-    QVERIFY_THROWS_EXCEPTION(RequestFailure, runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
                                                                       QStringLiteral("SCALE TICKET"), true)));
     QCOMPARE(c.pictureFiles.value(), QStringList{path});
 }

@@ -1,4 +1,5 @@
 #include "model/user.h"
+#include "utils/date_time_utils.h"
 #include "utils/json.h"
 
 #include <QTest>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void userWrongTypeFails_data();
     void userWrongTypeFails();
     void malformedTextIsAParseError();
+    void datesKeepTheirZone_data();
+    void datesKeepTheirZone();
 };
 
 void TestJson::readersRefuseOtherTypes_data()
@@ -177,6 +180,37 @@ void TestJson::malformedTextIsAParseError()
     QVERIFY_THROWS_EXCEPTION(JsonParseError, json::parse("{\"a\":"));
     QVERIFY(!json::tryParse("<html>"));
     QVERIFY(json::tryParse("[]"));
+}
+
+void TestJson::datesKeepTheirZone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("spec");
+    QTest::addColumn<QString>("written"); // by the record writer
+    QTest::addColumn<QString>("utc");     // by the request writer
+    QTest::addRow("UTC") << "2024-03-05T14:07:00.120Z" << int(Qt::UTC) << "2024-03-05T14:07:00.120Z"
+                         << "2024-03-05T14:07:00.120Z";
+    QTest::addRow("offset") << "2024-03-05T14:07:00+02:00" << int(Qt::OffsetFromUTC)
+                            << "2024-03-05T14:07:00.000+02:00" << "2024-03-05T12:07:00.000Z";
+    QTest::addRow("no zone") << "2024-03-05T14:07:00" << int(Qt::LocalTime) << "2024-03-05T14:07:00.000"
+                             << DateTimeUtils::toUtcString(QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::LocalTime));
+}
+
+// The reader keeps a date's zone as written; the one writer writes it back
+// the same way, and in UTC for requests.
+void TestJson::datesKeepTheirZone()
+{
+    QFETCH(QString, text);
+    QFETCH(int, spec);
+    QFETCH(QString, written);
+    QFETCH(QString, utc);
+    json::object o;
+    o["k"] = json::toValue(text);
+    const std::optional<QDateTime> date = json::optDate(o, "k");
+    QVERIFY(date);
+    QCOMPARE(int(date->timeSpec()), spec);
+    QCOMPARE(json::displayText(json::toValue(date)), written);
+    QCOMPARE(DateTimeUtils::toUtcString(*date), utc);
 }
 
 QTEST_GUILESS_MAIN(TestJson)

@@ -39,7 +39,7 @@ ApiError makeFailure(FailureKind kind)
     HttpRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
-    return ApiError::fromRequestError(RequestFailure(kind, QStringLiteral("timed out"), request));
+    return ApiError::fromRequestError(ServiceError::fromClient(kind, QStringLiteral("timed out"), request));
 }
 
 template <typename T>

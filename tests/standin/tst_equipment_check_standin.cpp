@@ -155,23 +155,21 @@ void TestEquipmentCheckStandin::incompleteInspectionIsRefused()
 
 void TestEquipmentCheckStandin::transloadOrderPictures()
 {
-    json::object body;
-    body["transloadOrderId"] = "to-7";
-    body["equipmentId"] = "eq-102";
-    body["isInboundEquipment"] = false;
-    json::array pictures;
-    pictures.push_back(json::object{{"pictureType", "SEALED DOOR"}, {"pictureName", "SEALED DOOR.jpg"},
-                                    {"file", QByteArray("jpeg bytes").toBase64().toStdString()}});
-    body["pictures"] = std::move(pictures);
+    QList<InspectionPicture> pictures{
+        InspectionPicture::of(QStringLiteral("SEALED DOOR"), QStringLiteral("SEALED DOOR.jpg"), "jpeg bytes")};
     InspectionService service;
-    QVERIFY(runTask(service.uploadEquipmentPicturesToTransloadOrder(body)));
+    const auto upload = [&] {
+        return service.uploadEquipmentPicturesToTransloadOrder(QStringLiteral("to-7"), QStringLiteral("eq-102"), false,
+                                                               pictures);
+    };
+    QVERIFY(runTask(upload()));
     const auto &uploads = standin::equipmentCheckStore(*m_server)->uploads;
     QCOMPARE(uploads.size(), 1);
     QCOMPARE(uploads.first().transloadOrderId, std::optional<QString>(QStringLiteral("to-7")));
     QCOMPARE(uploads.first().pictures.first().bytes, QByteArray("jpeg bytes"));
 
-    body["pictures"].as_array()[0].as_object()["file"] = "%%% not base64 %%%";
-    QVERIFY(!runTask(service.uploadEquipmentPicturesToTransloadOrder(body)));
+    pictures.first().file = QStringLiteral("%%% not base64 %%%");
+    QVERIFY(!runTask(upload()));
     QVERIFY(errorPopupMessages().first().startsWith(QStringLiteral("Failed to save inspection, ")));
     QCOMPARE(standin::equipmentCheckStore(*m_server)->uploads.size(), 1);
 }

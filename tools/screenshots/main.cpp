@@ -67,7 +67,7 @@ public:
         --count();
         co_return;
     }
-    QCoro::Task<void> onFailure(RequestFailure) override
+    QCoro::Task<ServiceError> onFailure(ServiceError failure) override
     {
         --count();
         auto &overlays = OverlayManager::instance();
@@ -78,7 +78,7 @@ public:
                 break;
             }
         }
-        co_return;
+        co_return failure;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "config/crash_report/crash_event.h"
 
+#include "utils/date_time_utils.h"
+
 #include <boost/json/array.hpp>
 #include <boost/json/string.hpp>
 
@@ -15,7 +17,7 @@ boost::json::string js(const QString &s)
 
 boost::json::string isoUtc(const QDateTime &time)
 {
-    return js(time.toUTC().toString(Qt::ISODateWithMs));
+    return js(DateTimeUtils::toUtcString(time));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "config/crash_report/crash_report_client.h"
 
 #include "config/http_client.h"
+#include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QUuid>
 
 Q_LOGGING_CATEGORY(lcCrashReport, "yard.crashreport")
@@ -176,7 +179,7 @@ QByteArray CrashReportClient::envelope(const CrashEvent &event, const std::optio
     const QByteArray payload = jsonLine(event.toJson());
     boost::json::object header;
     header["event_id"] = event.eventId.toStdString();
-    header["sent_at"] = now().toUTC().toString(Qt::ISODateWithMs).toStdString();
+    header["sent_at"] = DateTimeUtils::toUtcString(now()).toStdString();
     header["dsn"] = m_options.address.trimmed().toStdString();
 
     QByteArray out = jsonLine(header);
@@ -204,15 +207,24 @@ QCoro::Task<void> CrashReportClient::deliver(QByteArray body, QString eventId)
     request.path = m_envelopeUrl.toString(QUrl::FullyEncoded);
     request.body = std::move(body);
     request.setHeader("Content-Type", "application/x-ndjson");
+    QPointer<CrashReportClient> self(this);
     ++m_pending;
+    auto done = qScopeGuard([self] {
+        if (self)
+            --self->m_pending;
+    });
     bool delivered = false;
     try {
-        co_await m_transport->send(request);
+        auto sending = m_transport->send(request);
+        co_await std::move(sending);
         delivered = true;
     } catch (const std::exception &e) {
         // Never reported: a report about reporting could loop.
         qCWarning(lcCrashReport).noquote() << "crash report not delivered:" << e.what();
     }
+    if (!self)
+        co_return;
+    done.dismiss();
     --m_pending;
     Q_EMIT envelopeSent(eventId, delivered);
 }

@@ -1,7 +1,6 @@
 #include "config/crash_report/exception_kind.h"
 
-#include "config/crash_report_api_interceptor.h"
-#include "config/http_types.h"
+#include "config/service_error.h"
 
 #include <exception>
 #include <string>
@@ -41,10 +40,9 @@ QString currentExceptionKind()
         return QStringLiteral("unknown");
     try {
         std::rethrow_exception(current);
-    } catch (const RequestFailure &) {
-        return QStringLiteral("RequestFailure");
-    } catch (const ApiFailure &) {
-        return QStringLiteral("ApiFailure");
+    } catch (const ServiceError &e) {
+        // The HTTP client's own failures keep the name the reports group them by.
+        return e.clientFailure() ? QStringLiteral("RequestFailure") : QStringLiteral("ServiceError");
     } catch (const std::exception &e) {
         return shortName(typeid(e));
     } catch (const QString &) {

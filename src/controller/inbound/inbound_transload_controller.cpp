@@ -1,6 +1,5 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
-#include "config/http_types.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
@@ -39,17 +38,9 @@ Failure describe(std::exception_ptr error)
     Failure f{QString(), false, error};
     try {
         std::rethrow_exception(error);
-    } catch (const SessionExpired &) {
-        f.text = QStringLiteral("The session has ended");
-        f.toldAlready = true;
-    } catch (const RequestFailure &e) {
-        // Transport failures and server errors open the API error dialog.
-        f.text = e.message();
-        f.toldAlready = true;
     } catch (const ServiceError &e) {
-        f.text = e.text();
-    } catch (const JsonParseError &e) {
-        f.text = e.message();
+        f.text = e.kind() == ServiceError::Kind::Session ? QStringLiteral("The session has ended") : e.text();
+        f.toldAlready = e.told();
     } catch (const std::exception &e) {
         f.text = QString::fromUtf8(e.what());
     } catch (...) {
@@ -125,13 +116,10 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
     qDebug().noquote() << "Getting all inbound by loading instruction";
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(instruction.transloadOrderId);
-    body["loadingInstructionId"] = json::toValue(instruction.loadingInstructionId);
-    body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
     const QString current = currentEquipmentNumber();
 
-    auto call = settle(TransloadService::getAllInbound(std::move(body)));
+    auto call = settle(TransloadService::getAllInbound(
+        {instruction.transloadOrderId, instruction.loadingInstructionId, instruction.loadingInstructionStorageNumber}));
     Settled<AllInbound> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
@@ -165,16 +153,9 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
     if (instruction.palletInfo && !instruction.palletInfo->instructions.empty())
         packagingAmount = instruction.palletInfo->instructions.front().packagingQty;
 
-    boost::json::object body;
-    body["shipper"] = json::toValue(instruction.shipper);
-    body["commodityName"] = json::toValue(instruction.commodity);
-    body["grade"] = json::toValue(instruction.grade);
-    body["packagingCapacity"] = json::toValue(packagingCapacity);
-    body["packagingAmount"] = json::toValue(packagingAmount);
-    body["weightUnit"] = json::toValue(weightUnit);
-    body["yardLocation"] = json::toValue(currentYard());
-
-    auto call = settle(TransloadService::getAllIncompletePallet(std::move(body)));
+    auto call = settle(TransloadService::getAllIncompletePallet({instruction.shipper, instruction.commodity,
+                                                                 instruction.grade, packagingCapacity, packagingAmount,
+                                                                 weightUnit, currentYard()}));
     Settled<IncompletePallet> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
@@ -216,8 +197,8 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
             bool unreadable = false;
             try {
                 std::rethrow_exception(reply.error);
-            } catch (const JsonParseError &) {
-                unreadable = true;
+            } catch (const ServiceError &e) {
+                unreadable = e.kind() == ServiceError::Kind::Parse;
             } catch (...) {
             }
             notices::error(unreadable ? QStringLiteral("Failed to read data ")
@@ -233,11 +214,7 @@ QCoro::Task<void> InboundTransloadController::getTransloadBooking(QString transl
     auto load = transloadBookings.begin();
     transloadBookings.set(transload_booking::TransloadBooking{});
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(transloadOrderId);
-    body["bookingNumber"] = json::toValue(bookingSearchField.value());
-
-    auto call = settle(TransloadService::getAllTransloadBooking(std::move(body)));
+    auto call = settle(TransloadService::getAllTransloadBooking({transloadOrderId, bookingSearchField.value()}));
     Settled<transload_booking::TransloadBooking> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
@@ -261,15 +238,11 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
         co_return;
     }
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
-    body["transloadBookingId"] = json::toValue(*bookingId);
-    body["value"] = json::toValue(outboundEquipmentSearchField.value());
-    body["loadingInstructionStorageNumber"] = json::toValue(instruction.loadingInstructionStorageNumber);
-    body["loadingInstructionId"] = json::toValue(*instruction.loadingInstructionId);
     const QString yard = currentYard();
 
-    auto call = settle(TransloadService::getAllOutboundEquipment(std::move(body)));
+    auto call = settle(TransloadService::getAllOutboundEquipment(
+        {*instruction.transloadOrderId, *bookingId, outboundEquipmentSearchField.value(),
+         instruction.loadingInstructionStorageNumber, *instruction.loadingInstructionId}));
     Settled<OutboundEquipementModel> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
@@ -297,12 +270,9 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
     if (isMissing(instruction.transloadOrderId))
         co_return;
 
-    boost::json::object body;
-    body["transloadOrderId"] = json::toValue(*instruction.transloadOrderId);
-    body["transloadBookingId"] = json::toValue(LoadingInstructionController::to().selectedBooking.value().id);
-    body["value"] = json::toValue(transactionSearchField.value());
-
-    auto call = settle(TransloadService::getAllTransaction(std::move(body)));
+    auto call = settle(TransloadService::getAllTransaction(
+        {*instruction.transloadOrderId, LoadingInstructionController::to().selectedBooking.value().id,
+         transactionSearchField.value()}));
     Settled<TransloadTransaction> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;

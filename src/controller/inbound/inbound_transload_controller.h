@@ -12,6 +12,7 @@
 #include "model/packaging_issue.h"
 #include "model/tranaload_transaction.h"
 #include "model/transload_booking.h"
+#include "services/transload_service.h"
 
 #include <QList>
 #include <QProperty>
@@ -138,7 +139,7 @@ private:
     // Temporary-storage transfers
 public:
     // The equipment id that stands for permanent storage.
-    static constexpr auto kWarehouseEquipmentId = "00000000";
+    static constexpr auto kWarehouseEquipmentId = TransloadService::kWarehouseEquipmentId;
     // Moves pallets of temporary storage into permanent storage for the first
     // selected crew member. False, with the popup, when no crew member is
     // selected (nothing is sent); true when the server took the move, which
@@ -155,11 +156,6 @@ public:
     // The booking search of the load-out screen: an empty field reloads at
     // once; from 3 characters on, a change reloads after the debounce.
     QCoro::Task<void> onSearchChangedBooking(QString text, QString transloadOrderId);
-    // The request bodies, in their key order.
-    boost::json::object moveToPermanentStorageBody(const QString &notes, const QStringList &temporaryTransactionIds) const;
-    boost::json::object loadOutBody(const QString &bookingId, bool isOutboundEquipmentLoaded, const QString &notes,
-                                    const QString &outboundEquipmentId, const QStringList &temporaryTransactionIds,
-                                    const QStringList &sealNumbers) const;
 };
 
 } // namespace yard

@@ -18,32 +18,17 @@ namespace {
 
 constexpr auto kNoEmployeeText = "Please select at least one employee for inspection.";
 
-// The first selected crew member as {profileId, userId, name}; none when no
-// one is selected.
-std::optional<boost::json::value> firstEmployee()
+// The first selected crew member; none when no one is selected.
+std::optional<CrewMemberRef> firstEmployee()
 {
     InspectionController &inspection = InspectionController::to();
     const QStringList selected = inspection.selectedEmployees.value();
     if (selected.isEmpty())
         return std::nullopt;
-    const json::array payload = inspection.employeeListPayload(selected);
-    if (payload.empty())
+    const QList<CrewMemberRef> crew = inspection.employeeRefs(selected);
+    if (crew.isEmpty())
         return std::nullopt;
-    return payload.front();
-}
-
-boost::json::value notesValue(const QString &notes)
-{
-    const QString trimmed = notes.trimmed();
-    return trimmed.isEmpty() ? boost::json::value(nullptr) : json::toValue(trimmed);
-}
-
-boost::json::value idList(const QStringList &ids)
-{
-    boost::json::array list;
-    for (const QString &id : ids)
-        list.emplace_back(json::toValue(id));
-    return list;
+    return crew.front();
 }
 
 // After a done transfer: its screen closes, when it is still the one shown,
@@ -56,33 +41,6 @@ void finishTransfer(quint64 origin)
 
 } // namespace
 
-boost::json::object InboundTransloadController::moveToPermanentStorageBody(const QString &notes,
-                                                                            const QStringList &temporaryTransactionIds) const
-{
-    boost::json::object body;
-    body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
-    body["outboundEquipmentId"] = kWarehouseEquipmentId;
-    body["employee"] = firstEmployee().value_or(boost::json::value(nullptr));
-    body["notes"] = notesValue(notes);
-    return body;
-}
-
-boost::json::object InboundTransloadController::loadOutBody(const QString &bookingId, bool isOutboundEquipmentLoaded,
-                                                            const QString &notes, const QString &outboundEquipmentId,
-                                                            const QStringList &temporaryTransactionIds,
-                                                            const QStringList &sealNumbers) const
-{
-    boost::json::object body;
-    body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
-    body["bookingId"] = json::toValue(bookingId);
-    body["outboundEquipmentId"] = json::toValue(outboundEquipmentId);
-    body["sealNumber"] = idList(sealNumbers);
-    body["isOutboundEquipmentLoaded"] = isOutboundEquipmentLoaded;
-    body["employee"] = firstEmployee().value_or(boost::json::value(nullptr));
-    body["notes"] = notesValue(notes);
-    return body;
-}
-
 QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QString notes,
                                                                               QStringList temporaryTransactionIds,
                                                                               quint64 origin)
@@ -92,7 +50,7 @@ QCoro::Task<bool> InboundTransloadController::moveTemporaryToPermanentStorage(QS
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);
-    auto call = TransloadService::moveTemporaryToPermanentStorage(moveToPermanentStorageBody(notes, temporaryTransactionIds));
+    auto call = TransloadService::moveTemporaryToPermanentStorage(temporaryTransactionIds, {firstEmployee(), notes});
     const bool saved = co_await std::move(call);
     if (saved && self)
         finishTransfer(origin);
@@ -110,9 +68,9 @@ QCoro::Task<bool> InboundTransloadController::saveTemporaryStorageToOutbound(QSt
         co_return false;
     }
     QPointer<InboundTransloadController> self(this);
-    const boost::json::object body = loadOutBody(bookingId, isOutboundEquipmentLoaded, notes, outboundEquipmentId,
-                                                 temporaryTransactionIds, sealNumbers);
-    auto call = TransloadService::saveTemporaryStorageToOutbound(json::serialize(body));
+    auto call = TransloadService::saveTemporaryStorageToOutbound(
+        {temporaryTransactionIds, bookingId, outboundEquipmentId, sealNumbers, isOutboundEquipmentLoaded,
+         {firstEmployee(), notes}});
     const bool saved = co_await std::move(call);
     if (saved && self)
         finishTransfer(origin);
