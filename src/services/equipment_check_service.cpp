@@ -3,6 +3,7 @@
 #include "config/api.h"
 #include "config/notices.h"
 #include "config/service_error.h"
+#include "utils/json_values.h"
 
 #include <QLoggingCategory>
 

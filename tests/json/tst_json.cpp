@@ -1,5 +1,5 @@
 #include "model/user.h"
-#include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QTest>
 
