@@ -1,7 +1,7 @@
 // Reading a sign-in sized reply of 10,000 users into records, against the
 // bare parse of the same bytes. Target: records cost at most 2x the parse.
 #include "model/user.h"
-#include "utils/json.h"
+#include "utils/json_values.h"
 
 #include "ratio_reporter.h"
 #include "platform/process_setup.h"

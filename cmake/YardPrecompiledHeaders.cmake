@@ -9,7 +9,7 @@
 #
 #   yard_precompile(<target> <set>)           builds a PCH of its own from a
 #                                             header set: CORE (no Qt Widgets),
-#                                             UI, TESTS or STANDIN
+#                                             UI, TESTS_CORE, TESTS or STANDIN
 #   yard_precompile(<target> REUSE_FROM <t>)  uses <t>'s PCH; the target must
 #                                             compile with the same flags and
 #                                             definitions (extra definitions
@@ -44,7 +44,9 @@ set(YARD_PCH_CORE
 # Code that builds widgets adds the most used Qt Widgets headers.
 set(YARD_PCH_UI ${YARD_PCH_CORE}
   <QWidget> <QLabel> <QBoxLayout> <QPushButton> <QLineEdit> <QApplication>)
-# The tests add QTest and the loopback HTTP server.
+# The tests add QTest and the loopback HTTP server; those of the core only
+# without Qt Widgets.
+set(YARD_PCH_TESTS_CORE ${YARD_PCH_CORE} <QTest> <QSignalSpy> <QAbstractHttpServer>)
 set(YARD_PCH_TESTS ${YARD_PCH_UI} <QTest> <QSignalSpy> <QAbstractHttpServer>)
 # The stand-in back end uses Qt Core and Network, the HTTP server and Boost.JSON.
 set(YARD_PCH_STANDIN

@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "platform/keychain.h"
+#include "utils/json_values.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/stored_picture.h"
-#include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QDateTime>
 #include <QString>

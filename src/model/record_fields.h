@@ -14,7 +14,7 @@
 // the pieces in key order with std::tuple_cat.
 
 #include "utils/date_time_utils.h"
-#include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QDateTime>
 #include <QString>

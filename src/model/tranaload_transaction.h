@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QDateTime>
 #include <QString>

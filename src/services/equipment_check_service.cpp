@@ -2,7 +2,9 @@
 
 #include "config/notices.h"
 #include "config/service_call.h"
+#include "config/service_error.h"
 #include "utils/date_time_utils.h"
+#include "utils/json_values.h"
 
 #include <QLoggingCategory>
 

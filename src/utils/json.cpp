@@ -2,6 +2,7 @@
 
 #include "utils/date_time_utils.h"
 
+#include <boost/json.hpp>
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <charconv>

@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <QString>
 
-#include <boost/json.hpp>
+// Declarations only: the JSON value types are forward declared here, so the
+// many units that include a record or a reader without handling values do
+// not parse Boost.JSON. A unit that builds, reads into or walks values
+// includes utils/json_values.h.
+#include <boost/json/fwd.hpp>
 
 #include <functional>
 #include <optional>
@@ -95,8 +99,10 @@ JsonNumber number(const object &o, std::string_view key);
 bool boolean(const object &o, std::string_view key);
 
 // A list of records: absent or null gives an empty list; each item is read
-// by `read`, and a failure names the key and the item's index.
-template <typename T>
+// by `read`, and a failure names the key and the item's index. (The list
+// type is a parameter only so that this header needs no more than the
+// forward declaration; the caller needs the value types.)
+template <typename T, typename Array = array>
 std::vector<T> list(const object &o, std::string_view key, const std::function<T(const value &)> &read);
 // A list of texts (every item must be a text).
 std::vector<QString> textList(const object &o, std::string_view key);
@@ -123,11 +129,11 @@ QString fromStd(std::string_view s);
 
 } // namespace json
 
-template <typename T>
+template <typename T, typename Array>
 std::vector<T> json::list(const object &o, std::string_view key, const std::function<T(const value &)> &read)
 {
     std::vector<T> out;
-    const array *items = optArray(o, key);
+    const Array *items = optArray(o, key);
     if (!items)
         return out;
     out.reserve(items->size());

@@ -1,6 +1,6 @@
 #include "utils/jwt.h"
 
-#include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,5 @@
-#include "app_fixture.h"
+#include "core_fixture.h"
+#include "store_support.h"
 #include "task_runner.h"
 
 #include "config/api.h"
@@ -157,7 +158,7 @@ void TestApiLimits::redirectToAnotherOriginFailsTheCall()
 {
     QFETCH(Caller, caller);
     QFETCH(int, status);
-    AppFixture app;
+    CoreFixture app;
     app.storeTokens(makeJwt(3600), QStringLiteral("ref"));
 
     // Another origin: the same loopback host on another port.
@@ -183,7 +184,7 @@ void TestApiLimits::redirectToAnotherOriginFailsTheCall()
         } catch (const ServiceError &failure) {
             QVERIFY2(clearError.match(failure.text()).hasMatch(), qPrintable(failure.text()));
         }
-        QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
+        QCOMPARE(app.noticeKinds(), QStringList{QStringLiteral("apiError")});
         break;
     }
     case Caller::SignIn:
@@ -237,7 +238,7 @@ void TestApiLimits::redirectWithinTheOriginIsFollowed()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, method);
-    AppFixture app;
+    CoreFixture app;
     app.storeTokens(QStringLiteral("tok"), QStringLiteral("ref"));
     CannedReply redirect = CannedReply::empty(status);
     redirect.headers = {{"Location", app.backend().url(QStringLiteral("/New")).toEncoded()}};
@@ -274,7 +275,7 @@ void TestApiLimits::redirectNotFollowedFailsTheCall()
 {
     QFETCH(QByteArray, location);
     QFETCH(QString, message);
-    AppFixture app;
+    CoreFixture app;
     CannedReply redirect = CannedReply::empty(302);
     redirect.headers = {{"Location", location}};
     app.backend().on("GET", "/Loop", redirect);
@@ -311,7 +312,7 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
     QFETCH(Caller, caller);
     QFETCH(QByteArray, answer);
     QFETCH(bool, fails);
-    AppFixture app;
+    CoreFixture app;
     if (caller == Caller::SignIn)
         app.clearTokens();
     RawHttpPeer peer(answer);
@@ -344,7 +345,7 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
     } catch (const std::exception &e) {
         QFAIL(e.what());
     }
-    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
+    QCOMPARE(app.noticeKinds(), QStringList{QStringLiteral("apiError")});
 }
 
 void TestApiLimits::capSetting_data()
@@ -392,7 +393,7 @@ void TestApiLimits::consoleLinesCarryNoBody()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    AppFixture app;
+    CoreFixture app;
     app.backend().on("POST", "/Equipment/Save", CannedReply::json(status, body));
     ConsoleCapture console;
     try {

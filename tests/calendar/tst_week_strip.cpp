@@ -418,18 +418,21 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+namespace {
+
+// The strip counts local days: run it where the clocks change.
+void runWhereTheClocksChange()
 {
-    // The strip counts local days: run it where the clocks change.
     qputenv("TZ", "America/New_York");
 #ifdef Q_OS_WIN
     _tzset();
 #else
     tzset();
 #endif
-    QApplication app(argc, argv);
-    TestWeekStrip test;
-    return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+YARD_TEST_MAIN_WITH_SETUP(TestWeekStrip, &runWhereTheClocksChange)
 
 #include "tst_week_strip.moc"

@@ -1,6 +1,7 @@
 #include "model/user.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QTest>
 

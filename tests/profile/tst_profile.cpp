@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "controller/sidebar_controller.h"
 #include "services/picture_client.h"
+#include "utils/json_values.h"
 #include "view/profile/profile_screen.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"

@@ -9,7 +9,6 @@
 #include "config/settings.h"
 #include "controller/auth_controller.h"
 #include "controller/registry.h"
-#include "platform/keychain.h"
 #include "services/auth_service.h"
 #include "view/auth/login_screen.h"
 #include "widgets/buttons/animated_button.h"
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QDir>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -32,12 +30,7 @@ namespace yard::test {
 AppFixture::AppFixture(bool start)
     : m_backend(std::make_unique<FakeBackend>())
 {
-    qputenv("YARD_STORE_FILE", QDir(m_dir.path()).filePath(QStringLiteral("store.json")).toUtf8());
-    qputenv("YARD_API_BASE_URL", m_backend->baseUrl().toString().toUtf8());
-    if (qEnvironmentVariableIsEmpty("YARD_KEYCHAIN_SERVICE"))
-        qputenv("YARD_KEYCHAIN_SERVICE", "yard-test");
-    Settings::reload();
-    Api::rebuild();
+    useTestSettings(m_dir, *m_backend);
 
     Registry::instance().clear();
     closeOverlays();
@@ -50,9 +43,7 @@ AppFixture::AppFixture(bool start)
         QTest::qWait(5);
     }
     // A clean credential store for this test.
-    const QString service = Settings::instance().keychainService;
-    runTask(keychain::remove(service, QLatin1String(LocalStorage::kAccessToken)));
-    runTask(keychain::remove(service, QLatin1String(LocalStorage::kRefreshToken)));
+    clearCredentialStore();
 
     m_window = std::make_unique<QWidget>();
     m_window->resize(1280, 800);
@@ -76,8 +67,7 @@ AppFixture::AppFixture(bool start)
     installQuietGeolocation();
     if (start) {
         // Signed in before the start reads the store, as after an earlier run.
-        runTask(keychain::write(service, QLatin1String(LocalStorage::kAccessToken), QLatin1String(kAccessToken)));
-        runTask(keychain::write(service, QLatin1String(LocalStorage::kRefreshToken), QLatin1String(kRefreshToken)));
+        writeCredentials(QLatin1String(kAccessToken), QLatin1String(kRefreshToken));
         runTask(GlobalInit::initMainConfig());
     } else {
         runTask(LocalStorage::open());
@@ -107,13 +97,12 @@ QString AppFixture::storeFile() const
 
 void AppFixture::storeTokens(const QString &access, const QString &refresh)
 {
-    runTask(LocalStorage::setAccessToken(access));
-    runTask(LocalStorage::setRefreshToken(refresh));
+    test::storeTokens(access, refresh);
 }
 
 void AppFixture::clearTokens()
 {
-    runTask(LocalStorage::clearSession());
+    test::clearTokens();
 }
 
 void AppFixture::closeOverlays()
@@ -128,7 +117,7 @@ void AppFixture::closeOverlays()
 
 std::optional<QString> AppFixture::keychainValue(const QString &key)
 {
-    return runTask(keychain::read(Settings::instance().keychainService, key));
+    return test::keychainValue(key);
 }
 
 QStringList errorPopupMessages()
@@ -185,17 +174,6 @@ SnackbarLog::SnackbarLog()
 {
     connect(&OverlayManager::instance(), &OverlayManager::snackbarShown, this,
             [this](Snackbar *bar) { shown << bar->title() + QStringLiteral(": ") + bar->message(); });
-}
-
-QString makeJwt(qint64 secondsFromNow)
-{
-    auto part = [](const QByteArray &json) {
-        return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    };
-    const qint64 exp = QDateTime::currentSecsSinceEpoch() + secondsFromNow;
-    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                               + part(QByteArray(R"({"sub":"dana","exp":)") + QByteArray::number(exp) + '}')
-                               + ".c2lnbmF0dXJl");
 }
 
 } // namespace yard::test

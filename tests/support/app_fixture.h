@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_backend.h"
+#include "store_support.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -65,8 +66,5 @@ public:
     SnackbarLog();
     QStringList shown;
 };
-
-// A JSON web token whose payload expires `secondsFromNow` from now.
-QString makeJwt(qint64 secondsFromNow);
 
 } // namespace yard::test

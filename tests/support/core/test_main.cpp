@@ -1,0 +1,88 @@
+// The main of an area's test executable (see test_main.h): runs the test
+// class the first argument names, or every registered class in turn.
+#include "test_main.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace yard::test {
+
+namespace {
+
+std::vector<TestClass> &registered()
+{
+    static std::vector<TestClass> classes;
+    return classes;
+}
+
+QString stem(const TestClass &test)
+{
+    return QFileInfo(QString::fromLocal8Bit(test.file)).completeBaseName();
+}
+
+bool names(const TestClass &test, const char *name)
+{
+    return stem(test) == QString::fromLocal8Bit(name) || std::strcmp(test.className, name) == 0;
+}
+
+// Runs one class with its own application object; `argv` holds the program
+// name and QTest's own arguments.
+int run(const TestClass &test, int argc, char **argv)
+{
+    test.beforeApplication();
+    const std::unique_ptr<QCoreApplication> app = test.makeApplication(argc, argv);
+    QTest::setMainSourcePath(test.file);
+    const std::unique_ptr<QObject> object = test.makeTest();
+    return QTest::qExec(object.get(), argc, argv);
+}
+
+} // namespace
+
+bool registerTestClass(const TestClass &test)
+{
+    registered().push_back(test);
+    return true;
+}
+
+} // namespace yard::test
+
+int main(int argc, char **argv)
+{
+    using namespace yard::test;
+    auto classes = registered();
+    std::sort(classes.begin(), classes.end(),
+              [](const TestClass &a, const TestClass &b) { return stem(a) < stem(b); });
+
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const TestClass &test : classes)
+            std::printf("%s (%s)\n", qPrintable(stem(test)), test.className);
+        return 0;
+    }
+
+    if (argc >= 2 && argv[1][0] != '-') {
+        const auto found = std::find_if(classes.begin(), classes.end(),
+                                        [&](const TestClass &test) { return names(test, argv[1]); });
+        if (found == classes.end()) {
+            std::fprintf(stderr, "No test class named %s here (--list shows them).\n", argv[1]);
+            return 2;
+        }
+        // The program name, then the arguments after the class's name.
+        std::vector<char *> args{argv[0]};
+        args.insert(args.end(), argv + 2, argv + argc);
+        args.push_back(nullptr);
+        return run(*found, int(args.size()) - 1, args.data());
+    }
+
+    int failed = 0;
+    for (const TestClass &test : classes) {
+        std::vector<char *> args(argv, argv + argc);
+        args.push_back(nullptr);
+        if (run(test, argc, args.data()) != 0)
+            ++failed;
+    }
+    return failed == 0 ? 0 : 1;
+}
