@@ -46,6 +46,9 @@ int main(int argc, char *argv[])
     yard::prepareProcess();
     QApplication app(argc, argv);
     yard::startup_trace::mark("application object");
+    // Decoded on a worker while the rest comes up; the sign-in screen, when
+    // it is the first screen, paints it.
+    yard::theme::prefetchSignInBackdrop();
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
     QApplication::setApplicationName(QStringLiteral("Calvoro"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(yard::MyApp::kTitle));
@@ -64,5 +67,6 @@ int main(int argc, char *argv[])
     });
     const int code = app.exec();
     window.reset();
+    yard::theme::dropSignInBackdropPrefetch();
     return code;
 }
