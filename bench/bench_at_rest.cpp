@@ -112,6 +112,7 @@ public:
     int paints = 0;
     int timers = 0;
     QMap<QString, int> painted;
+    const QObject *ignored = nullptr; // the benchmark's own timer
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -119,7 +120,7 @@ protected:
         const QWidget *focus = QApplication::focusWidget();
         const bool caret = qobject_cast<const QLineEdit *>(focus)
             && (watched == focus || watched->parent() == focus);
-        if (caret)
+        if (caret || watched == ignored)
             return false;
         if (event->type() == QEvent::Paint) {
             ++paints;
@@ -221,7 +222,11 @@ void BM_TaskListAtRest(benchmark::State &state)
         wall.start();
         const std::clock_t cpuStart = std::clock();
         QEventLoop rest;
-        QTimer::singleShot(kRestMs, &rest, &QEventLoop::quit);
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, &rest, &QEventLoop::quit);
+        counter.ignored = &end;
+        end.start(kRestMs);
         rest.exec();
         const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
