@@ -136,9 +136,7 @@ protected:
 bool tasksSettled()
 {
     auto *lists = Registry::instance().find<TaskListController>();
-    return lists && !lists->isLoadingInbound.value() && !lists->isLoadingStorage.value()
-        && !lists->isLoadingTemporaryStorage.value() && !lists->isLoadingInboundPrint.value()
-        && !lists->isLoadingStoragePrint.value();
+    return lists && !lists->anyBusy();
 }
 
 struct Session

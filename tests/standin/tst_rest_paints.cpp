@@ -91,9 +91,7 @@ private:
 bool settled()
 {
     auto *lists = Registry::instance().find<TaskListController>();
-    return lists && !lists->isLoadingInbound.value() && !lists->isLoadingStorage.value()
-        && !lists->isLoadingTemporaryStorage.value() && !lists->isLoadingInboundPrint.value()
-        && !lists->isLoadingStoragePrint.value();
+    return lists && !lists->anyBusy();
 }
 
 } // namespace
