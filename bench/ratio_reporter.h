@@ -26,15 +26,16 @@ public:
             perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
 
-    // "<what> / bare parse: 1.23x (target at most 2.00x) OK", when both ran.
-    void printRatio(const char *what, const std::string &measured, const std::string &baseline, double target) const
+    // "<what> / <baselineName>: 1.23x (target at most 2.00x) OK", when both ran.
+    void printRatio(const char *what, const std::string &measured, const std::string &baseline, double target,
+                    const char *baselineName = "bare parse") const
     {
         const auto base = perIteration.find(baseline);
         const auto run = perIteration.find(measured);
         if (base == perIteration.end() || run == perIteration.end() || base->second <= 0)
             return;
         const double ratio = run->second / base->second;
-        std::printf("%s / bare parse: %.2fx (target at most %.2fx) %s\n", what, ratio, target,
+        std::printf("%s / %s: %.2fx (target at most %.2fx) %s\n", what, baselineName, ratio, target,
                     ratio <= target ? "OK" : "OVER");
     }
 };

@@ -1,4 +1,5 @@
 #include "app/global_init.h"
+#include "app/startup_trace.h"
 #include "app/ui_hooks.h"
 #include "config/crash_report_config.h"
 #include "platform/process_setup.h"
@@ -22,6 +23,7 @@ QCoro::Task<void> start(std::unique_ptr<yard::MyApp> *window)
 {
     try {
         co_await yard::GlobalInit::initMainConfig();
+        yard::startup_trace::mark("controllers registered");
     } catch (const std::exception &e) {
         qCritical().noquote() << "Start-up failed:" << e.what();
         QCoreApplication::exit(1);
@@ -32,6 +34,7 @@ QCoro::Task<void> start(std::unique_ptr<yard::MyApp> *window)
         *window = std::make_unique<yard::MyApp>();
         (*window)->resize(1280, 800);
         (*window)->show();
+        yard::startup_trace::mark("window shown");
     });
 }
 
@@ -39,15 +42,22 @@ QCoro::Task<void> start(std::unique_ptr<yard::MyApp> *window)
 
 int main(int argc, char *argv[])
 {
+    yard::startup_trace::begin();
     yard::prepareProcess();
     QApplication app(argc, argv);
+    yard::startup_trace::mark("application object");
+    // Decoded on a worker while the rest comes up; the sign-in screen, when
+    // it is the first screen, paints it.
+    yard::theme::prefetchSignInBackdrop();
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
     QApplication::setApplicationName(QStringLiteral("Calvoro"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(yard::MyApp::kTitle));
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     yard::theme::apply(app);
+    yard::startup_trace::mark("theme applied");
     yard::installUiHooks();
+    yard::startup_trace::watchFirstFrame();
 
     yard::quitOnTerminationSignals();
 
@@ -57,5 +67,6 @@ int main(int argc, char *argv[])
     });
     const int code = app.exec();
     window.reset();
+    yard::theme::dropSignInBackdropPrefetch();
     return code;
 }

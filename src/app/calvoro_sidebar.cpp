@@ -34,33 +34,60 @@ int CalvoroSidebar::snackMs = 4000;
 
 // --- ShellBody ---------------------------------------------------------------
 
+// The old screen's picture over the new screen, drawn straight at the
+// fade's opacity: a frame of the fade draws the picture once and builds
+// nothing.
+class ScreenFade : public QWidget
+{
+public:
+    explicit ScreenFade(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("shellBodyFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setPicture(const QPixmap &picture)
+    {
+        m_picture = picture;
+        m_opacity = 1.0;
+        update();
+    }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_picture.isNull())
+            return;
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1.0;
+};
+
 ShellBody::ShellBody(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("shellBody"));
-    m_fade = new QLabel(this);
-    m_fade->setObjectName(QStringLiteral("shellBodyFade"));
-    m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fade = new ScreenFade(this);
     m_fade->hide();
     m_fadeAnimation = new QVariantAnimation(this);
     m_fadeAnimation->setStartValue(1.0);
     m_fadeAnimation->setEndValue(0.0);
-    connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        if (m_oldPicture.isNull())
-            return;
-        // The old screen's picture at the current opacity.
-        QPixmap faded(m_oldPicture.size());
-        faded.setDevicePixelRatio(m_oldPicture.devicePixelRatio());
-        faded.fill(Qt::transparent);
-        QPainter p(&faded);
-        p.setOpacity(value.toReal());
-        p.drawPixmap(0, 0, m_oldPicture);
-        p.end();
-        m_fade->setPixmap(faded);
-    });
+    connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { m_fade->setOpacity(value.toReal()); });
     connect(m_fadeAnimation, &QVariantAnimation::finished, this, [this] {
         m_fade->hide();
-        m_fade->clear();
+        m_fade->setPicture(QPixmap());
         m_oldPicture = QPixmap();
     });
 }
@@ -75,6 +102,7 @@ void ShellBody::show(QWidget *screen)
     QWidget *old = m_screen;
     m_fadeAnimation->stop();
     m_fade->hide();
+    m_fade->setPicture(QPixmap());
     if (old && fadeMs > 0 && old->isVisible() && isVisible())
         m_oldPicture = old->grab();
     else
@@ -92,7 +120,7 @@ void ShellBody::show(QWidget *screen)
     }
     if (!m_oldPicture.isNull()) {
         m_fade->setGeometry(screen ? screen->geometry() : rect());
-        m_fade->setPixmap(m_oldPicture);
+        m_fade->setPicture(m_oldPicture);
         m_fade->show();
         m_fade->raise();
         m_fadeAnimation->setDuration(fadeMs);

@@ -19,6 +19,7 @@ class QVariantAnimation;
 namespace yard {
 
 class CollapsibleSidebar;
+class ScreenFade;
 
 // The shell's body: shows one screen, aligned to the right edge, as wide as
 // the sidebar leaves room for. A change of screen cross-fades: the old
@@ -48,7 +49,7 @@ private:
     void place();
 
     QPointer<QWidget> m_screen;
-    QLabel *m_fade = nullptr;
+    ScreenFade *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
     QPixmap m_oldPicture;
     int m_shellWidth = 0;

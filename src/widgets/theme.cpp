@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <future>
 #include <map>
+#include <mutex>
 
 // Outside any namespace, as the resource initialiser requires.
 static void initBundledResources()
@@ -32,7 +36,6 @@ struct LoadedFonts
 {
     QString ui;
     std::map<int, QString> uiByWeight; // OpenType weight -> family of that file
-    QString mono;
     QString icon;
 };
 
@@ -64,19 +67,11 @@ LoadedFonts loadFonts()
             if (fonts.ui.isEmpty())
                 fonts.ui = family;
         }
-        for (int weight : {400, 700}) {
-            const QString family = loadFile(
-                QStringLiteral(":/fonts/roboto-mono/roboto-mono-latin-%1-normal.woff2").arg(weight));
-            if (fonts.mono.isEmpty())
-                fonts.mono = family;
-        }
         fonts.icon = loadFile(QStringLiteral(":/fonts/material-icons/material-icons.woff2"));
     }
 
     if (fonts.ui.isEmpty())
         fonts.ui = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    if (fonts.mono.isEmpty())
-        fonts.mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     if (fonts.icon.isEmpty())
         fonts.icon = QStringLiteral("Material Icons");
 
@@ -92,6 +87,44 @@ const LoadedFonts &loadedFonts()
 {
     static const LoadedFonts fonts = loadFonts();
     return fonts;
+}
+
+// The monospace face shows ids in a few dialogs only: it is registered when
+// first asked for, not at start.
+QString loadMonoFamily()
+{
+    initResources();
+    QString mono;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (int weight : {400, 700}) {
+            const QString family = loadFile(
+                QStringLiteral(":/fonts/roboto-mono/roboto-mono-latin-%1-normal.woff2").arg(weight));
+            if (mono.isEmpty())
+                mono = family;
+        }
+    }
+    if (mono.isEmpty())
+        mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return mono;
+}
+
+const QString &monoFamily()
+{
+    static const QString family = loadMonoFamily();
+    return family;
+}
+
+// The backdrop decoded on a worker, until a sign-in screen takes it.
+struct BackdropPrefetch
+{
+    std::mutex lock;
+    std::future<QImage> image;
+};
+
+BackdropPrefetch &backdropPrefetch()
+{
+    static BackdropPrefetch prefetch;
+    return prefetch;
 }
 
 QPalette lightPalette()
@@ -144,6 +177,48 @@ QString styleSheet()
 
 } // namespace
 
+QImage bundledImage(const QString &path)
+{
+    initResources();
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        qCWarning(lcTheme) << "could not read the picture" << path << reader.errorString();
+    return image;
+}
+
+void prefetchSignInBackdrop()
+{
+    initResources();
+    BackdropPrefetch &prefetch = backdropPrefetch();
+    const std::lock_guard<std::mutex> guard(prefetch.lock);
+    if (!prefetch.image.valid())
+        prefetch.image = std::async(std::launch::async, [] { return bundledImage(backgroundImagePath); });
+}
+
+QImage takeSignInBackdrop()
+{
+    std::future<QImage> pending;
+    {
+        BackdropPrefetch &prefetch = backdropPrefetch();
+        const std::lock_guard<std::mutex> guard(prefetch.lock);
+        pending = std::move(prefetch.image);
+    }
+    return pending.valid() ? pending.get() : bundledImage(backgroundImagePath);
+}
+
+void dropSignInBackdropPrefetch()
+{
+    std::future<QImage> pending;
+    {
+        BackdropPrefetch &prefetch = backdropPrefetch();
+        const std::lock_guard<std::mutex> guard(prefetch.lock);
+        pending = std::move(prefetch.image);
+    }
+    // Waits for a decode still running, then frees its picture.
+}
+
 void initResources()
 {
     static const bool done = [] {
@@ -174,7 +249,7 @@ QFont font(int pixelSize, int weight)
 
 QFont monoFont(int pixelSize)
 {
-    QFont f(loadedFonts().mono);
+    QFont f(monoFamily());
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     f.setPixelSize(pixelSize);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 class QApplication;
@@ -39,6 +40,20 @@ QFont iconFont(int pixelSize);
 // anything that reads them without apply() (a test building one screen) calls
 // this first. Safe to call more than once.
 void initResources();
+
+// Reads a bundled picture (":/...") with Qt's own reader for the kind its
+// name ends in. Left to guess, Qt asks every installed image plugin first,
+// loading each of them with the libraries it needs (a dozen, for nothing).
+QImage bundledImage(const QString &path);
+
+// The sign-in screens' backdrop, 1600 by 1000. The start of the program may
+// have it decoded on a worker while the rest comes up
+// (prefetchSignInBackdrop()); the first sign-in screen to paint takes that
+// picture, any later one decodes its own. A start that shows no sign-in
+// screen lets go of the prefetched picture (dropSignInBackdropPrefetch()).
+void prefetchSignInBackdrop();
+QImage takeSignInBackdrop();
+void dropSignInBackdropPrefetch();
 
 inline constexpr QLatin1String styleSheetPath{":/style/app.qss"};
 inline constexpr QLatin1String backgroundImagePath{":/assets/images/background_ship.png"};

@@ -3,8 +3,10 @@
 #include "config/local_storage.h"
 #include "controller/auth_controller.h"
 #include "utils/launch.h"
+#include "view/auth/sign_in_backdrop.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/navigation/routes.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -58,6 +60,7 @@ QCoro::Task<void> RouteDecisionView::decide()
     } catch (const std::exception &) {
         if (!self)
             co_return;
+        theme::dropSignInBackdropPrefetch();
         auto *failed = new QLabel(QStringLiteral("Something went wrong! Check your internet connection"), this);
         failed->setObjectName(QStringLiteral("routeDecisionFailed"));
         failed->setAlignment(Qt::AlignCenter);
@@ -74,6 +77,9 @@ QCoro::Task<void> RouteDecisionView::decide()
             break;
         }
     }
+    // The backdrop decoded at start serves only a sign-in screen.
+    if (!qobject_cast<SignInBackdrop *>(m_screen))
+        theme::dropSignInBackdropPrefetch();
     Q_EMIT decided(route);
 }
 

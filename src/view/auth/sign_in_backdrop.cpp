@@ -11,7 +11,6 @@ namespace yard {
 
 SignInBackdrop::SignInBackdrop(QWidget *parent)
     : QWidget(parent)
-    , m_background(QStringLiteral(":/assets/images/background_ship.png"))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
@@ -33,7 +32,7 @@ SignInBackdrop::SignInBackdrop(QWidget *parent)
 
     auto *logo = new QLabel(m_card);
     logo->setObjectName(QStringLiteral("loginLogo"));
-    const QPixmap logoPixmap(QStringLiteral(":/assets/images/logo.png"));
+    const QPixmap logoPixmap = QPixmap::fromImage(theme::bundledImage(theme::logoImagePath));
     if (!logoPixmap.isNull())
         logo->setPixmap(logoPixmap.scaledToHeight(40, Qt::SmoothTransformation));
     logo->setAlignment(Qt::AlignCenter);
@@ -47,6 +46,12 @@ SignInBackdrop::SignInBackdrop(QWidget *parent)
 
 void SignInBackdrop::paintEvent(QPaintEvent *)
 {
+    // Decoded when first painted: a sign-in screen built and never shown
+    // costs no picture.
+    if (!m_backgroundRead) {
+        m_backgroundRead = true;
+        m_background = QPixmap::fromImage(theme::takeSignInBackdrop());
+    }
     QPainter p(this);
     if (!m_background.isNull()) {
         const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);

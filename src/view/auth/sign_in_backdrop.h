@@ -23,6 +23,7 @@ protected:
 
 private:
     QPixmap m_background;
+    bool m_backgroundRead = false;
     QWidget *m_card = nullptr;
     QVBoxLayout *m_cardLayout = nullptr;
 };

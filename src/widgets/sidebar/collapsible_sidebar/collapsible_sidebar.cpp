@@ -30,7 +30,7 @@ constexpr int kDividerIndent = 5;
 QPixmap logoPixmap(int height)
 {
     theme::initResources();
-    const QPixmap logo(theme::logoImagePath);
+    const QPixmap logo = QPixmap::fromImage(theme::bundledImage(theme::logoImagePath));
     if (logo.isNull())
         return {};
     return logo.scaledToHeight(height * 2, Qt::SmoothTransformation);
@@ -40,7 +40,7 @@ QPixmap logoPixmap(int height)
 QPixmap smallIconPixmap(int height)
 {
     theme::initResources();
-    const QPixmap logo(theme::logoImagePath);
+    const QPixmap logo = QPixmap::fromImage(theme::bundledImage(theme::logoImagePath));
     if (logo.isNull())
         return {};
     const int side = logo.height();

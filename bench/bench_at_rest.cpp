@@ -1,0 +1,308 @@
+// The application at rest: signed in at the stand-in back end (started as a
+// process of its own, so that its memory is not counted) with the Task List
+// shown and its cards loaded. Prints the resident memory of this process
+// (target under 80 MB), then counts over 5 s with nothing changing the paint
+// events (target: none), the timer events (what wakes the process up) and
+// the processor time used (target under 0.5 % of a core).
+//
+// The window is built as the application builds it (the root view, its
+// route decision, the sign-in screen and the shell), on the platform
+// QT_QPA_PLATFORM names (offscreen when unset).
+#include "offscreen/offscreen_harness.h"
+
+#include "app/calvoro_sidebar.h"
+#include "app/global_init.h"
+#include "app/ui_hooks.h"
+#include "config/settings.h"
+#include "controller/registry.h"
+#include "controller/task_list_controller.h"
+#include "platform/process_setup.h"
+#include "view/app/my_app.h"
+#include "view/auth/login_screen.h"
+#include "view/task_list/task_list.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/theme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMap>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace yard;
+
+constexpr int kRestMs = 5000;
+
+std::optional<qint64> residentBytes()
+{
+#ifdef Q_OS_LINUX
+    std::FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return std::nullopt;
+    long size = 0;
+    long resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &size, &resident);
+    std::fclose(f);
+    if (read != 2)
+        return std::nullopt;
+    return qint64(resident) * qint64(sysconf(_SC_PAGESIZE));
+#else
+    return std::nullopt;
+#endif
+}
+
+// Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void click(QWidget *widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Counts paint events by receiver and timer events, but not a focused
+// field's blinking caret.
+class EventCounter : public QObject
+{
+public:
+    EventCounter() { qApp->installEventFilter(this); }
+    ~EventCounter() override { qApp->removeEventFilter(this); }
+
+    int paints = 0;
+    int timers = 0;
+    QMap<QString, int> painted;
+    const QObject *ignored = nullptr; // the benchmark's own timer
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        const bool caret = qobject_cast<const QLineEdit *>(focus)
+            && (watched == focus || watched->parent() == focus);
+        if (caret || watched == ignored)
+            return false;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted[QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char('#')
+                    + watched->objectName()] += 1;
+        } else if (event->type() == QEvent::Timer) {
+            ++timers;
+        }
+        return false;
+    }
+};
+
+bool tasksSettled()
+{
+    auto *lists = Registry::instance().find<TaskListController>();
+    return lists && !lists->anyBusy();
+}
+
+struct Session
+{
+    std::unique_ptr<MyApp> window;
+    QString failure;
+};
+
+Session *g_session = nullptr;
+
+// Signs in through the sign-in screen and opens the Task List; a failure
+// text when a step did not come.
+QString signInAndOpenTaskList(Session &session, const QString &password)
+{
+    session.window = std::make_unique<MyApp>();
+    session.window->resize(1280, 800);
+    session.window->show();
+    MyApp *root = session.window.get();
+    if (!waitUntil([root] { return root->findChild<LoginScreen *>() != nullptr; }, 10000))
+        return QStringLiteral("no sign-in screen");
+    auto *login = root->findChild<LoginScreen *>();
+    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
+    auto *secret = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
+    if (!user || !secret || !signIn)
+        return QStringLiteral("no sign-in form");
+    // As typed: the form hands what is edited to the sign-in.
+    user->setText(QStringLiteral("operator@eastpier.yard"));
+    Q_EMIT user->textEdited(user->text());
+    secret->setText(password);
+    Q_EMIT secret->textEdited(secret->text());
+    signIn->click();
+    if (!waitUntil([root] { return root->findChild<CalvoroSidebar *>() != nullptr; }, 20000))
+        return QStringLiteral("no shell after signing in");
+    auto *home = root->findChild<CalvoroSidebar *>();
+    int entry = -1;
+    for (int i = 0; i < int(home->items().size()); ++i)
+        if (home->items().at(std::size_t(i)).label == QLatin1String("Task List"))
+            entry = i;
+    if (entry < 0)
+        return QStringLiteral("no Task List entry");
+    // The shell may still slide in; the entry takes taps once it is placed.
+    waitUntil([home] { return !home->sidebar()->isAnimating(); }, 5000);
+    click(home->sidebar()->entryRow(entry), QPoint(20, 20));
+    if (!waitUntil([home] { return qobject_cast<TaskList *>(home->shownScreen()) != nullptr; }, 10000))
+        return QStringLiteral("the Task List did not open");
+    auto *tasks = qobject_cast<TaskList *>(home->shownScreen());
+    const bool loaded = waitUntil([tasks] {
+        const auto pages = tasks->findChildren<TaskGridPage *>();
+        for (TaskGridPage *page : pages)
+            if (page->isVisible() && page->state() == QLatin1String("cards"))
+                return tasksSettled();
+        return false;
+    }, 20000);
+    if (!loaded)
+        return QStringLiteral("the Task List showed no cards");
+    auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
+    waitUntil([home, highlight] {
+        return !home->body()->isFading() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
+    }, 10000);
+    // The sign-in's snackbar shows for a while, then goes.
+    waitUntil([] {
+        return !OverlayManager::instance().currentSnackbar() && OverlayManager::instance().queuedSnackbars() == 0;
+    }, 20000);
+    // What the last change asked for is painted before the count starts.
+    waitUntil([] { return false; }, 300);
+    return {};
+}
+
+void BM_TaskListAtRest(benchmark::State &state)
+{
+    Session &session = *g_session;
+    if (!session.failure.isEmpty()) {
+        state.SkipWithError(qPrintable(session.failure));
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<qint64> resident = residentBytes();
+        EventCounter counter;
+        QElapsedTimer wall;
+        wall.start();
+        const std::clock_t cpuStart = std::clock();
+        QEventLoop rest;
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, &rest, &QEventLoop::quit);
+        counter.ignored = &end;
+        end.start(kRestMs);
+        rest.exec();
+        const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(wallSeconds);
+
+        const double cpuPercent = 100.0 * cpuSeconds / wallSeconds;
+        state.counters["paints"] = counter.paints;
+        state.counters["timer_events"] = counter.timers;
+        state.counters["cpu_percent"] = cpuPercent;
+        if (resident)
+            state.counters["resident_MB"] = double(*resident) / (1024.0 * 1024.0);
+        if (resident)
+            std::printf("resident memory after sign-in, Task List shown: %.1f MB (target under 80 MB) %s\n",
+                        double(*resident) / (1024.0 * 1024.0), *resident < 80LL * 1024 * 1024 ? "OK" : "OVER");
+        else
+            std::printf("resident memory after sign-in, Task List shown: n/a on this platform\n");
+        std::printf("at rest for %.1f s: %d paint events (%.1f a second; target none), %d timer events\n",
+                    wallSeconds, counter.paints, counter.paints / wallSeconds, counter.timers);
+        for (auto it = counter.painted.cbegin(); it != counter.painted.cend(); ++it)
+            std::printf("  painted %d x %s\n", it.value(), qPrintable(it.key()));
+        std::printf("processor time at rest: %.2f %% of a core (target under 0.5 %%) %s\n", cpuPercent,
+                    cpuPercent < 0.5 ? "OK" : "OVER");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TaskListAtRest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    yard::prepareProcess(); // as the application does at start
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Rivodave"));
+    QApplication::setApplicationName(QStringLiteral("Calvoro"));
+    QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // The stand-in on a free loopback port, in a process of its own.
+    const QString password = QStringLiteral("at-rest-pw");
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            port = probe.serverPort();
+    }
+    QProcess standin;
+    QProcessEnvironment standinEnv = QProcessEnvironment::systemEnvironment();
+    standinEnv.insert(QStringLiteral("STANDIN_DEMO_PASSWORD"), password);
+    standin.setProcessEnvironment(standinEnv);
+    standin.start(QStringLiteral(YARD_STANDIN_EXECUTABLE), {QStringLiteral("--port"), QString::number(port)});
+    const bool listening = standin.waitForReadyRead(10000);
+
+    // A throw-away store and credential-store entry; nobody signed in.
+    QTemporaryDir dir;
+    qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
+    qputenv("YARD_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    qputenv("YARD_KEYCHAIN_SERVICE", "yard-bench-at-rest");
+    qputenv("YARD_CRASH_REPORT_ADDRESS", "");
+    Settings::reload();
+    theme::apply(app);
+    installUiHooks();
+    offscreen::awaitTask(GlobalInit::initMainConfig());
+    LoginScreen::signInDelayMs = 0;
+
+    Session session;
+    g_session = &session;
+    session.failure = listening ? signInAndOpenTaskList(session, password)
+                                : QStringLiteral("the stand-in back end did not start");
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    session.window.reset();
+    standin.terminate();
+    standin.waitForFinished(5000);
+    return 0;
+}
