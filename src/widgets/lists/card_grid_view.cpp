@@ -98,6 +98,8 @@ CardGridView::CardGridView(QWidget *parent)
     setEditTriggers(NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The hand over a card that takes taps.
+    setMouseTracking(true);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -360,6 +362,11 @@ void CardGridView::mousePressEvent(QMouseEvent *event)
 
 void CardGridView::mouseMoveEvent(QMouseEvent *event)
 {
+    const QModelIndex over = indexAt(event->position().toPoint());
+    const bool tappable = over.isValid() && !over.data(card_roles::Placeholder).toBool();
+    const Qt::CursorShape shape = tappable ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (viewport()->cursor().shape() != shape)
+        viewport()->setCursor(shape);
     if (m_longPress.isActive()
         && (event->globalPosition().toPoint() - m_pressGlobal).manhattanLength() > QApplication::startDragDistance())
         m_longPress.stop();
