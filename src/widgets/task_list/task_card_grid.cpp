@@ -46,8 +46,9 @@ TaskGridPage::TaskGridPage(QWidget *parent)
     m_view->setObjectName(QStringLiteral("taskCardGrid"));
     m_view->setCardDelegate(new TaskCardDelegate(m_view));
     connect(m_view, &CardGridView::tapped, this, [this](const QModelIndex &index, const QString &) {
-        if (m_open)
-            m_open(index.row()); // may reset the model
+        // The tap may reset the model or take this page away.
+        if (const auto open = m_open)
+            open(index.row());
     });
     m_stateBox = new QWidget;
     m_stateBox->setObjectName(QStringLiteral("emptyBox"));
