@@ -15,6 +15,7 @@
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemModelTester>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     {
         show(21);
         QAbstractItemModel *model = m_page->view()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
         const QPersistentModelIndex first = model->index(0, 0);
