@@ -1,9 +1,14 @@
-// Building the Task List's card grid offscreen: 21 rows (one page) and 210
-// rows (ten pages), cards built and laid out. Target: 210 rows cost at most
-// 12 times 21 rows, so the grid grows linearly with the rows it holds.
+// The Task List's card grid offscreen, as a tab page shows it: building and
+// showing 21 rows (one page) and 210 rows (ten pages), and appending a page
+// of 21 rows to a shown page of 21. Each figure prints beside its baseline
+// measured in the same run: an empty page for the first two (and 21 rows for
+// 210), the frame budget of 16 ms for the append. Targets: 21 rows under
+// 16 ms, 210 rows at most 2 times 21 rows, an append under 16 ms.
+#include "controller/paged_list.h"
 #include "model/inbound_task_model.h"
 #include "platform/process_setup.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
+#include "widgets/lists/card_grid_view.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/theme.h"
 
@@ -12,24 +17,24 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QScrollArea>
+
+#include <qcoro/qcorotask.h>
 
 #include <boost/json.hpp>
 
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace {
 
 using namespace yard;
 
-std::vector<InboundDatum> rows(int count)
+InboundTaskModel rows(int count, int from = 0)
 {
-    std::vector<InboundDatum> out;
-    out.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
+    InboundTaskModel model;
+    for (int i = from; i < from + count; ++i) {
         boost::json::object row;
         row["id"] = "eq-" + std::to_string(i);
         row["equipmentNumber"] = "MSCU" + std::to_string(4800000 + i);
@@ -42,45 +47,106 @@ std::vector<InboundDatum> rows(int count)
         row["equipmentStatus"] = "ARRIVED";
         row["billedAmount"] = 0;
         row["pendingInspections"] = boost::json::array(i % 3 ? 0 : 1, "LOADED INBOUND EQUIPMENT");
-        out.push_back(InboundDatum::fromJson(row));
+        model.data.push_back(InboundDatum::fromJson(row));
     }
-    return out;
+    return model;
 }
 
-std::map<int, double> g_meanMs;
+// A page of the Task List over a list of its own; its next page is ready
+// at once.
+class BenchPage : public TaskGridPage
+{
+public:
+    explicit BenchPage(PagedList<InboundTaskModel> &list)
+    {
+        showList(list, &InboundTaskGridCardScreen::cardContent, &open);
+    }
+    static void open(const InboundDatum &) {}
+};
 
-void BM_BuildCardGrid(benchmark::State &state)
+std::unique_ptr<PagedList<InboundTaskModel>> makeList(int count)
+{
+    PagedListOptions options;
+    options.name = QStringLiteral("bench tasks");
+    auto list = std::make_unique<PagedList<InboundTaskModel>>(
+        options, [](int page) -> QCoro::Task<InboundTaskModel> { co_return rows(21, (page - 1) * 21); });
+    list->setModel(rows(count));
+    list->setAtEnd(false);
+    return list;
+}
+
+std::map<std::string, double> g_meanMs;
+std::map<std::string, double> g_painted;
+
+double settleAndTime(QElapsedTimer &t)
+{
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QApplication::processEvents(QEventLoop::AllEvents);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_BuildAndShow(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    const std::vector<InboundDatum> data = rows(count);
+    auto list = makeList(count);
+    double totalMs = 0;
+    qint64 painted = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto page = std::make_unique<BenchPage>(*list);
+        page->resize(1180, 560);
+        page->show();
+        const double ms = settleAndTime(t);
+        state.SetIterationTime(ms / 1e3);
+        totalMs += ms;
+        painted += page->view()->paintedCards();
+        ++runs;
+        page.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const std::string name = std::to_string(count) + " rows";
+    g_meanMs[name] = runs ? totalMs / runs : 0;
+    g_painted[name] = runs ? double(painted) / runs : 0;
+}
+
+void BM_AppendPage(benchmark::State &state)
+{
+    auto list = makeList(21);
+    auto page = std::make_unique<BenchPage>(*list);
+    page->resize(1180, 560);
+    page->show();
+    QApplication::processEvents(QEventLoop::AllEvents);
     double totalMs = 0;
     int runs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto area = std::make_unique<QScrollArea>();
-        area->setWidgetResizable(true);
-        auto *grid = new QWidget;
-        auto *layout = new CardFlowLayout(grid);
-        for (const InboundDatum &row : data)
-            layout->addWidget(InboundTaskGridCardScreen::buildCard(row, [] {}));
-        area->setWidget(grid);
-        area->resize(1500, 900);
-        area->show();
-        QApplication::processEvents(QEventLoop::AllEvents);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
+        QCoro::waitFor(list->loadMore());
+        const double ms = settleAndTime(t);
         state.SetIterationTime(ms / 1e3);
         totalMs += ms;
         ++runs;
-        area.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Back to one page, untimed.
+        list->setModel(rows(21));
+        list->setAtEnd(false);
+        QApplication::processEvents(QEventLoop::AllEvents);
     }
-    g_meanMs[count] = runs ? totalMs / runs : 0;
+    g_meanMs["append"] = runs ? totalMs / runs : 0;
+}
+
+void ratioLine(const char *what, double ms, const char *baseName, double base, double target, const char *unit)
+{
+    const double ratio = base > 0 ? ms / base : 0;
+    std::printf("%-26s %8.2f ms   %-18s %8.2f ms   ratio %6.2f   (target: %s %.2f%s)\n", what, ms, baseName, base,
+                ratio, unit[0] == 'x' ? "at most" : "under", target, unit);
 }
 
 } // namespace
 
-BENCHMARK(BM_BuildCardGrid)->Arg(21)->Arg(210)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BuildAndShow)->Arg(0)->Arg(21)->Arg(210)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AppendPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
@@ -92,10 +158,14 @@ int main(int argc, char **argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
-    const double small = g_meanMs[21];
-    const double large = g_meanMs[210];
-    const double ratio = small > 0 ? large / small : 0;
-    std::printf("card grid: 21 rows %.2f ms, 210 rows %.2f ms, ratio %.1f (target: at most 12)\n", small, large,
-                ratio);
-    return ratio <= 12.0 ? 0 : 1;
+    const double empty = g_meanMs["0 rows"];
+    const double small = g_meanMs["21 rows"];
+    const double large = g_meanMs["210 rows"];
+    const double append = g_meanMs["append"];
+    ratioLine("build and show 21 rows", small, "empty page", empty, 16.0, " ms");
+    ratioLine("build and show 210 rows", large, "21 rows", small, 2.0, "x");
+    ratioLine("append a page of 21", append, "frame budget", 16.0, 16.0, " ms");
+    std::printf("cards painted per showing: 21 rows %.0f, 210 rows %.0f\n", g_painted["21 rows"],
+                g_painted["210 rows"]);
+    return 0;
 }

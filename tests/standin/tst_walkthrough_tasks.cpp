@@ -101,12 +101,6 @@ QSet<QString> waitingInList()
     return ids;
 }
 
-QString headerTitle(QWidget *card)
-{
-    auto *title = card->findChild<QLabel *>(QStringLiteral("rowHeaderTitle"));
-    return title ? title->text() : QString();
-}
-
 // Presses the button and waits for its outcome face.
 AnimatedButton::State pressAndWait(AnimatedButton *button)
 {
@@ -245,17 +239,16 @@ void TestWalkthroughTasks::signInAndOpenTaskList(int tab)
 
 temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, int index, const QString &option)
 {
-    QWidget *card = page->cards().value(index);
-    if (!card)
+    const QString equipment = cardTitles(page->view()).value(index);
+    if (equipment.isNull())
         return {};
-    const QString equipment = headerTitle(card);
     temporary_storage::Datum row;
     for (const temporary_storage::Datum &candidate : TaskListController::to().temporaryStorage.rows())
         if (candidate.inboundEquipmentNumber.value_or(QString()) == equipment)
             row = candidate;
-    if (!QTest::qWaitFor([card] { return card->isVisible(); }, kWaitMs))
+    if (!QTest::qWaitFor([page] { return page->view()->isVisible(); }, kWaitMs))
         return {};
-    clickCentre(card);
+    tapCard(page->view(), index);
     if (!QTest::qWaitFor([] { return openDialogNamed(QStringLiteral("transloadOptionsDialog")); }, kWaitMs))
         return {};
     if (topDialogText(QStringLiteral("transloadOptionsTitle")) != QLatin1String("Transload Options"))
@@ -304,12 +297,11 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     if (QTest::currentTestFailed())
         return;
     TaskGridPage *page = m_page;
-    QVERIFY(!page->cards().isEmpty());
-    QWidget *card = page->cards().first();
-    QTRY_VERIFY(card->isVisible());
+    QVERIFY(page->cardCount() > 0);
+    QTRY_VERIFY(page->view()->isVisible());
     const StorageDatum task = TaskListController::to().storage.rows().front();
-    QCOMPARE(headerTitle(card), task.locationCode.value_or(QString()));
-    clickCentre(card);
+    QCOMPARE(cardTitles(page->view()).first(), task.locationCode.value_or(QString()));
+    tapCard(page->view(), 0);
 
     // The loading instructions of the cargo.
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
@@ -440,7 +432,7 @@ void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
     if (QTest::currentTestFailed())
         return;
     TaskGridPage *page = m_page;
-    QVERIFY(page->cards().size() >= 2);
+    QVERIFY(page->cardCount() >= 2);
     const temporary_storage::Datum row = openTransfer(page, 1, QStringLiteral("transloadToOutboundOption"));
     QVERIFY(row.inboundEquipmentNumber);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TemporaryStorageToOutbound *>(shown()), kWaitMs);

@@ -12,6 +12,7 @@
 #include "services/auth_service.h"
 #include "view/auth/login_screen.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/lists/card_grid_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/navigation/navigator.h"
@@ -146,6 +147,32 @@ void tap(QWidget *widget)
 {
     QVERIFY(widget);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+QStringList cardTitles(const CardGridView *view)
+{
+    QStringList titles;
+    if (!view || !view->model() || view->isHidden())
+        return titles;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles.append(model->index(row, 0).data().toString());
+    return titles;
+}
+
+QPoint cardCentre(const CardGridView *view, int row)
+{
+    if (!view || !view->model())
+        return {};
+    return view->visualRect(view->model()->index(row, 0)).center();
+}
+
+void tapCard(CardGridView *view, int row)
+{
+    QVERIFY(view && view->model());
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QVERIFY2(rect.isValid(), qPrintable(QStringLiteral("no card %1").arg(row)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QStringList openDialogNames()

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace yard {
+class CardGridView;
+}
+
 namespace yard::test {
 
 // A clean application for one test: its own store file and credential-store
@@ -56,6 +60,15 @@ QStringList errorPopupMessages();
 QWidget *openCard(const QString &name);
 // Clicks the middle of `widget` (fails the test when it is null).
 void tap(QWidget *widget);
+// The card grids paint their cards: a card is a row of the view's model,
+// shown at the row's rect in the view.
+// The titles of the cards of `view`, first to last (none while it is hidden).
+QStringList cardTitles(const CardGridView *view);
+// The middle of card `row` of `view`, in the view's viewport.
+QPoint cardCentre(const CardGridView *view, int row);
+// Clicks the middle of card `row` of `view` (fails the test when there is
+// no such card shown).
+void tapCard(CardGridView *view, int row);
 // The text of the label named `name` in the top dialog, or a null text.
 QString topDialogText(const QString &name);
 // Records every snackbar as "Title: message" when it shows.

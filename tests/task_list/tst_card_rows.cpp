@@ -9,6 +9,7 @@
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "view/task_list/storage_task_grid_card_screen.h"
 #include "view/task_list/temporary_storage_task_grid_card_screen.h"
+#include "widgets/lists/card_grid_view.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/task_list/task_list_grid.h"
 #include "widgets/theme.h"
@@ -36,20 +37,21 @@ QString childText(const QWidget *parent, const QString &name)
     return label ? label->text() : QString();
 }
 
-// Each two-column row as "first | second", or "first" alone.
-QStringList rowTexts(const QWidget *card)
+// Each row of a card as "first | second", or "first" alone.
+QStringList rowTexts(const TaskCardContent &card)
 {
     QStringList rows;
-    for (const QObject *child : card->children()) {
-        const auto *row = qobject_cast<const QWidget *>(child);
-        if (!row || row->objectName() != QLatin1String("gridRowTwoColumn"))
-            continue;
-        const QString second = childText(row, QStringLiteral("rowText2"));
-        const bool hasSecond = row->findChild<QLabel *>(QStringLiteral("rowText2")) != nullptr;
-        rows.append(hasSecond ? childText(row, QStringLiteral("rowText1")) + QStringLiteral(" | ") + second
-                              : childText(row, QStringLiteral("rowText1")));
-    }
+    for (const TaskCardLine &line : card.lines)
+        rows.append(line.hasSecond() ? line.first.text + QStringLiteral(" | ") + line.second.text : line.first.text);
     return rows;
+}
+
+// "none", "pending" (red) or "clear" (green).
+QString marker(const TaskCardContent &card)
+{
+    if (!card.pending)
+        return QStringLiteral("none");
+    return *card.pending ? QStringLiteral("pending") : QStringLiteral("clear");
 }
 
 // "none", "pending" (red) or "clear" (green).
@@ -123,10 +125,10 @@ private Q_SLOTS:
         QFETCH(QString, marker);
         QFETCH(QStringList, rows);
         const InboundDatum row = InboundDatum::fromJson(parse(json));
-        std::unique_ptr<QWidget> card(InboundTaskGridCardScreen::buildCard(row));
-        QCOMPARE(childText(card.get(), QStringLiteral("rowHeaderTitle")), title);
-        QCOMPARE(::marker(card.get()), marker);
-        QCOMPARE(rowTexts(card.get()), rows);
+        const TaskCardContent card = InboundTaskGridCardScreen::cardContent(row);
+        QCOMPARE(card.title, title);
+        QCOMPARE(::marker(card), marker);
+        QCOMPARE(rowTexts(card), rows);
     }
 
     void storageCard_data()
@@ -154,10 +156,10 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QStringList, rows);
         const StorageDatum row = StorageDatum::fromJson(parse(json));
-        std::unique_ptr<QWidget> card(StorageTaskGridCardScreen::buildCard(row));
-        QCOMPARE(childText(card.get(), QStringLiteral("rowHeaderTitle")), title);
-        QCOMPARE(marker(card.get()), QStringLiteral("none"));
-        QCOMPARE(rowTexts(card.get()), rows);
+        const TaskCardContent card = StorageTaskGridCardScreen::cardContent(row);
+        QCOMPARE(card.title, title);
+        QCOMPARE(marker(card), QStringLiteral("none"));
+        QCOMPARE(rowTexts(card), rows);
     }
 
     void temporaryStorageCard_data()
@@ -192,10 +194,10 @@ private Q_SLOTS:
         QFETCH(QString, pallets);
         QFETCH(QStringList, rows);
         const auto row = temporary_storage::Datum::fromJson(parse(json));
-        std::unique_ptr<QWidget> card(TemporaryStorageTaskGridCardScreen::buildCard(row));
-        QCOMPARE(childText(card.get(), QStringLiteral("rowHeaderTitle")), title);
-        QCOMPARE(childText(card.get(), QStringLiteral("rowHeaderPallets")), pallets);
-        QCOMPARE(rowTexts(card.get()), rows);
+        const TaskCardContent card = TemporaryStorageTaskGridCardScreen::cardContent(row);
+        QCOMPARE(card.title, title);
+        QCOMPARE(card.trailing, pallets);
+        QCOMPARE(rowTexts(card), rows);
     }
 
     void twoColumnRowShares_data()
@@ -312,32 +314,28 @@ private Q_SLOTS:
         QFETCH(int, columns);
         QFETCH(int, cardWidth);
         QCOMPARE(taskCardWidth(width), cardWidth);
-        QWidget grid;
-        auto *layout = new CardFlowLayout(&grid);
-        QList<QWidget *> cards;
-        for (int i = 0; i < 7; ++i) {
-            auto *card = new QWidget;
-            card->setFixedHeight(100 + i); // rows are as high as their highest card
-            cards.append(card);
-            layout->addWidget(card);
-        }
-        layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+        QList<int> heights;
+        for (int i = 0; i < 7; ++i)
+            heights.append(100 + i); // rows are as high as their highest card
+        int height = 0;
+        const QVector<QRect> cards = arrangeCardGrid(width, heights, &height);
+        QCOMPARE(cards.size(), 7);
         QSet<int> lefts;
-        for (QWidget *card : cards) {
-            lefts.insert(card->x());
-            QCOMPARE(card->width(), cardWidth);
+        for (const QRect &card : cards) {
+            lefts.insert(card.x());
+            QCOMPARE(card.width(), cardWidth);
         }
         QCOMPARE(lefts.size(), columns);
-        QCOMPARE(cards.first()->pos(), QPoint(6, 8));
+        QCOMPARE(cards.first().topLeft(), QPoint(6, 8));
         if (columns > 1)
-            QCOMPARE(cards.at(1)->x(), 6 + cardWidth + 8);
+            QCOMPARE(cards.at(1).x(), 6 + cardWidth + 8);
         const int rows = (7 + columns - 1) / columns;
-        QCOMPARE(cards.last()->y(), cards.at(columns * (rows - 1))->y());
+        QCOMPARE(cards.last().y(), cards.at(columns * (rows - 1)).y());
         if (rows > 1) {
             const int highestOfFirstRow = 100 + columns - 1;
-            QCOMPARE(cards.at(columns)->y(), 8 + highestOfFirstRow + 8);
+            QCOMPARE(cards.at(columns).y(), 8 + highestOfFirstRow + 8);
         }
-        QCOMPARE(layout->heightForWidth(width), cards.last()->geometry().bottom() + 1 + 8);
+        QCOMPARE(height, cards.last().bottom() + 1 + 8);
     }
 };
 

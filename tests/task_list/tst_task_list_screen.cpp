@@ -23,6 +23,7 @@
 #include "widgets/calendar/calendar_src/week_page.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/chrome/custom_tab_bar.h"
+#include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
@@ -105,12 +106,7 @@ QString text(const boost::json::object &object, const char *key)
 
 QStringList headerTitles(const TaskGridPage *page)
 {
-    QStringList titles;
-    for (QWidget *card : page->cards()) {
-        if (auto *title = card->findChild<QLabel *>(QStringLiteral("rowHeaderTitle")))
-            titles.append(title->text());
-    }
-    return titles;
+    return cardTitles(page->view());
 }
 
 } // namespace
@@ -436,9 +432,10 @@ private Q_SLOTS:
         openScreen();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen));
         selectTab(from);
-        QTRY_COMPARE(page(from)->cards().size(), 3);
-        QWidget *card = page(from)->cards().first();
-        const QPoint start = card->rect().center();
+        QTRY_COMPARE(page(from)->cardCount(), 3);
+        QWidget *card = page(from)->view()->viewport();
+        QTRY_VERIFY(card->isVisible());
+        const QPoint start = cardCentre(page(from)->view(), 0);
         const int stackBefore = int(SidebarController::to().screenStack.size());
         QTest::mousePress(card, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 4; ++step)
@@ -542,11 +539,10 @@ private Q_SLOTS:
         backend().on("POST", instructions, CannedReply::json(200, kEmpty));
         openScreen();
         selectTab(tab);
-        QTRY_COMPARE(page(tab)->cards().size(), 1);
-        QWidget *card = page(tab)->cards().constFirst();
-        QTRY_VERIFY(card->isVisible());
+        QTRY_COMPARE(page(tab)->cardCount(), 1);
+        QTRY_VERIFY(page(tab)->view()->isVisible());
         const qsizetype stackBefore = SidebarController::to().screenStack.size();
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        tapCard(page(tab)->view(), 0);
 
         if (!dialog.isEmpty()) {
             QTRY_VERIFY(openDialogNames().contains(dialog));
@@ -598,8 +594,9 @@ private Q_SLOTS:
         backend().on("POST", kInbound, later);
         page(0)->list()->refresh();
         QTRY_COMPARE(page(0)->state(), QStringLiteral("placeholders"));
-        QCOMPARE(page(0)->cards().size(), TaskGridPage::kPlaceholderCards);
-        QCOMPARE(page(0)->cards().first()->objectName(), QStringLiteral("shimmerCard"));
+        QCOMPARE(page(0)->cardCount(), TaskGridPage::kPlaceholderCards);
+        QVERIFY(page(0)->view()->model()->index(0, 0).data(card_roles::Placeholder).toBool());
+        QVERIFY(page(0)->view()->isShimmering());
         QVERIFY(page(0)->list()->isRefreshing());
         QVERIFY(tasks.inbound.isBusy());
         // Then the rows.
@@ -631,19 +628,20 @@ private Q_SLOTS:
         });
         openScreen();
         TaskGridPage *inbound = page(0);
-        QTRY_COMPARE(inbound->cards().size(), 21);
+        QTRY_COMPARE(inbound->cardCount(), 21);
         QVERIFY(inbound->list()->hasMore());
-        QWidget *firstCard = inbound->cards().first();
+        const QPersistentModelIndex firstCard = inbound->view()->model()->index(0, 0);
 
         inbound->list()->loadMore();
-        QTRY_COMPARE(inbound->cards().size(), 26);
+        QTRY_COMPARE(inbound->cardCount(), 26);
         QTRY_VERIFY(!inbound->list()->isLoadingMore());
         const RecordedRequest sent = backend().lastRequestTo(kInbound);
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("perPage")), QStringLiteral("21"));
         QCOMPARE(headerTitles(inbound).last(), QStringLiteral("EQ25"));
         // The cards already there stay; the end of the list is reached.
-        QCOMPARE(inbound->cards().first(), firstCard);
+        QVERIFY(firstCard.isValid());
+        QCOMPARE(firstCard.row(), 0);
         QVERIFY(tasks.inbound.atEnd());
         QVERIFY(!inbound->list()->hasMore());
         QCOMPARE(inbound->list()->findChild<QLabel *>(QStringLiteral("loadMoreText"))->text(),
@@ -652,7 +650,7 @@ private Q_SLOTS:
         // A refresh starts paging again.
         inbound->list()->refresh();
         QTRY_VERIFY(!inbound->list()->isRefreshing());
-        QTRY_COMPARE(inbound->cards().size(), 21);
+        QTRY_COMPARE(inbound->cardCount(), 21);
         QVERIFY(inbound->list()->hasMore());
     }
 
@@ -663,11 +661,11 @@ private Q_SLOTS:
         openScreen();
         selectTab(2);
         TaskGridPage *temporary = page(2);
-        QTRY_COMPARE(temporary->cards().size(), 21);
+        QTRY_COMPARE(temporary->cardCount(), 21);
         QScrollBar *bar = temporary->list()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
-        QTRY_COMPARE(temporary->cards().size(), 24);
+        QTRY_COMPARE(temporary->cardCount(), 24);
     }
 };
 

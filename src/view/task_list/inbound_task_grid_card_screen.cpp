@@ -4,9 +4,6 @@
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/equipment_check/resin_check_dialog.h"
 #include "widgets/equipment_check/single_check_dialog.h"
-#include "widgets/task_list/task_list_grid.h"
-
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -41,21 +38,17 @@ QString InboundTaskGridCardScreen::lotLabel(const InboundDatum &row)
     return QStringLiteral("--");
 }
 
-QWidget *InboundTaskGridCardScreen::buildCard(const InboundDatum &row, std::function<void()> onTap)
+TaskCardContent InboundTaskGridCardScreen::cardContent(const InboundDatum &row)
 {
-    auto *card = new TaskCard(std::move(onTap));
-    card->setObjectName(QStringLiteral("inboundTaskCard"));
-    auto *column = new QVBoxLayout(card);
-    column->setSpacing(4);
-    column->addWidget(gridRowHeader(QStringLiteral("inventory_2"), row.equipmentNumber.value_or(QString()),
-                                    !row.pendingInspections.empty()));
-    column->addWidget(gridRowDivider());
-    column->addWidget(gridRowTwoColumn(QStringLiteral("person"), orNa(row.customer), QStringLiteral("local_shipping"),
-                                       orNa(row.transloadService)));
-    column->addWidget(gridRowTwoColumn(QStringLiteral("sell"), lotLabel(row), QStringLiteral("all_inbox"),
-                                       orNa(row.commodityType)));
-    column->addWidget(gridRowTwoColumn(QStringLiteral("scale"), _cargoTotalLabel(row), QStringLiteral("info"),
-                                       orNa(row.equipmentStatus)));
+    TaskCardContent card;
+    card.icon = QStringLiteral("inventory_2");
+    card.title = row.equipmentNumber.value_or(QString());
+    card.pending = !row.pendingInspections.empty();
+    card.lines = {
+        {{QStringLiteral("person"), orNa(row.customer)}, {QStringLiteral("local_shipping"), orNa(row.transloadService)}},
+        {{QStringLiteral("sell"), lotLabel(row)}, {QStringLiteral("all_inbox"), orNa(row.commodityType)}},
+        {{QStringLiteral("scale"), _cargoTotalLabel(row)}, {QStringLiteral("info"), orNa(row.equipmentStatus)}},
+    };
     return card;
 }
 
@@ -84,7 +77,7 @@ InboundTaskGridCardScreen::InboundTaskGridCardScreen(QWidget *parent)
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("inboundTaskGridCardScreen"));
-    showList(TaskListController::to().inbound, &buildCard, &openRow);
+    showList(TaskListController::to().inbound, &cardContent, &openRow);
 }
 
 } // namespace yard

@@ -20,7 +20,8 @@ public:
     static QString _cargoTotalLabel(const InboundDatum &row);
     // The lot of the first cargo, or "--".
     static QString lotLabel(const InboundDatum &row);
-    static QWidget *buildCard(const InboundDatum &row, std::function<void()> onTap = {});
+    // What the row's card shows.
+    static TaskCardContent cardContent(const InboundDatum &row);
     // What a tap on the row's card starts.
     static void openRow(const InboundDatum &row);
     // The work on the row: its loading instructions.

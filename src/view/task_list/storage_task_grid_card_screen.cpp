@@ -2,10 +2,8 @@
 
 #include "controller/task_list_controller.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
-#include "widgets/task_list/task_list_grid.h"
 
 #include <QStringList>
-#include <QVBoxLayout>
 
 namespace yard {
 
@@ -23,25 +21,22 @@ QString orNaWhenEmpty(const std::optional<QString> &text)
 
 } // namespace
 
-QWidget *StorageTaskGridCardScreen::buildCard(const StorageDatum &row, std::function<void()> onTap)
+TaskCardContent StorageTaskGridCardScreen::cardContent(const StorageDatum &row)
 {
-    auto *card = new TaskCard(std::move(onTap));
-    card->setObjectName(QStringLiteral("storageTaskCard"));
-    auto *column = new QVBoxLayout(card);
-    column->setSpacing(4);
-    column->addWidget(gridRowHeader(QStringLiteral("place"), orNa(row.locationCode), std::nullopt));
-    column->addWidget(gridRowDivider());
-    column->addWidget(gridRowTwoColumn(QStringLiteral("person"), orNa(row.customer), QStringLiteral("sell"),
-                                       orNa(row.lotNumber)));
-    column->addWidget(gridRowTwoColumn(QStringLiteral("spa"), orNa(row.commodityType), QStringLiteral("view_in_ar"),
-                                       orNa(row.commodityName)));
-    column->addWidget(gridRowTwoColumn(QStringLiteral("star"), orNaWhenEmpty(row.commodityGrade),
-                                       QStringLiteral("local_shipping"), orNa(row.locationType)));
+    TaskCardContent card;
+    card.icon = QStringLiteral("place");
+    card.title = orNa(row.locationCode);
     QStringList types;
     for (const QString &type : row.transloadType)
         types.append(type);
-    column->addWidget(gridRowTwoColumn(QStringLiteral("monitor_weight"), orNa(row.remainingAmount),
-                                       QStringLiteral("all_inbox"), types.join(QStringLiteral(", "))));
+    card.lines = {
+        {{QStringLiteral("person"), orNa(row.customer)}, {QStringLiteral("sell"), orNa(row.lotNumber)}},
+        {{QStringLiteral("spa"), orNa(row.commodityType)}, {QStringLiteral("view_in_ar"), orNa(row.commodityName)}},
+        {{QStringLiteral("star"), orNaWhenEmpty(row.commodityGrade)},
+         {QStringLiteral("local_shipping"), orNa(row.locationType)}},
+        {{QStringLiteral("monitor_weight"), orNa(row.remainingAmount)},
+         {QStringLiteral("all_inbox"), types.join(QStringLiteral(", "))}},
+    };
     return card;
 }
 
@@ -55,7 +50,7 @@ StorageTaskGridCardScreen::StorageTaskGridCardScreen(QWidget *parent)
     : TaskGridPage(parent)
 {
     setObjectName(QStringLiteral("storageTaskGridCardScreen"));
-    showList(TaskListController::to().storage, &buildCard, &openRow);
+    showList(TaskListController::to().storage, &cardContent, &openRow);
 }
 
 } // namespace yard

@@ -15,7 +15,8 @@ class StorageTaskGridCardScreen : public TaskGridPage
 public:
     explicit StorageTaskGridCardScreen(QWidget *parent = nullptr);
 
-    static QWidget *buildCard(const StorageDatum &row, std::function<void()> onTap = {});
+    // What the row's card shows.
+    static TaskCardContent cardContent(const StorageDatum &row);
     // What a tap on the row's card starts.
     static void openRow(const StorageDatum &row);
 };

@@ -19,7 +19,8 @@ public:
     // "120" when neither inbound unit has a count, else "120 (80+40)";
     // absent counts are 0.
     static QString _bagAmountLabel(const temporary_storage::Datum &row);
-    static QWidget *buildCard(const temporary_storage::Datum &row, std::function<void()> onTap = {});
+    // What the row's card shows.
+    static TaskCardContent cardContent(const temporary_storage::Datum &row);
     // What a tap on the row's card starts.
     static void openRow(const temporary_storage::Datum &row);
 };

@@ -1,26 +1,18 @@
 #include "widgets/task_list/task_card_grid.h"
 
+#include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/no_data_animation.h"
+#include "widgets/lists/paged_card_model.h"
 #include "widgets/lists/refreshable_list.h"
-#include "widgets/lists/shimmer_card.h"
 #include "widgets/theme.h"
 
 #include <QDebug>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace yard {
-
-namespace {
-constexpr int kSideMargin = 6;
-constexpr int kTopMargin = 8;
-constexpr int kGap = 8;
-constexpr int kShadow = 3; // room around a card's box for its shadow
-} // namespace
 
 QCoro::Task<void> awaitQuietly(QCoro::Task<void> load, QString what)
 {
@@ -35,145 +27,7 @@ QCoro::Task<void> awaitQuietly(QCoro::Task<void> load, QString what)
 
 int taskCardWidth(int available)
 {
-    if (available < 400)
-        return available - 12;
-    if (available < 600)
-        return available / 2 - 12;
-    return available / 3 - 12;
-}
-
-// --- CardFlowLayout ----------------------------------------------------------
-
-CardFlowLayout::CardFlowLayout(QWidget *parent)
-    : QLayout(parent)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-CardFlowLayout::~CardFlowLayout()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
-
-void CardFlowLayout::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-}
-
-int CardFlowLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem *CardFlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem *CardFlowLayout::takeAt(int index)
-{
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
-
-QSize CardFlowLayout::sizeHint() const
-{
-    return minimumSize();
-}
-
-QSize CardFlowLayout::minimumSize() const
-{
-    return QSize(0, 2 * kTopMargin);
-}
-
-int CardFlowLayout::heightForWidth(int width) const
-{
-    return arrange(QRect(0, 0, width, 0), false);
-}
-
-void CardFlowLayout::setGeometry(const QRect &rect)
-{
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-}
-
-int CardFlowLayout::arrange(const QRect &rect, bool apply) const
-{
-    const int available = rect.width();
-    const int columns = available < 400 ? 1 : (available < 600 ? 2 : 3);
-    const int width = qMax(1, taskCardWidth(available));
-    int y = rect.y() + kTopMargin;
-    for (int first = 0; first < m_items.size(); first += columns) {
-        int rowHeight = 0;
-        for (int c = 0; c < columns && first + c < m_items.size(); ++c) {
-            QLayoutItem *item = m_items.at(first + c);
-            const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-            rowHeight = qMax(rowHeight, height);
-            if (apply) {
-                const int x = rect.x() + kSideMargin + c * (width + kGap);
-                item->setGeometry(QRect(x, y, width, height));
-            }
-        }
-        y += rowHeight + kGap;
-    }
-    if (!m_items.isEmpty())
-        y -= kGap;
-    return y + kTopMargin - rect.y();
-}
-
-// --- TaskCard ----------------------------------------------------------------
-
-TaskCard::TaskCard(std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("taskCard"));
-    setContentsMargins(12 + kShadow, 12 + kShadow, 12 + kShadow, 12 + kShadow);
-    setOnTap(std::move(onTap));
-}
-
-void TaskCard::setOnTap(std::function<void()> onTap)
-{
-    m_onTap = std::move(onTap);
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void TaskCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kShadow, kShadow - 1, -kShadow, -kShadow - 1);
-    painter.setPen(Qt::NoPen);
-    // A soft shadow: a few widening rings of the shadow colour.
-    for (int ring = kShadow; ring >= 1; --ring) {
-        QColor shade = theme::softShadow;
-        shade.setAlpha(theme::softShadow.alpha() / (ring + 1));
-        painter.setBrush(shade);
-        painter.drawRoundedRect(box.adjusted(-ring, -ring + 1, ring, ring + 1), 10 + ring, 10 + ring);
-    }
-    painter.setBrush(m_pressed ? theme::fieldHover : theme::white);
-    painter.drawRoundedRect(box, 10, 10);
-}
-
-void TaskCard::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_onTap || event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-    event->accept();
-}
-
-void TaskCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    event->accept();
-    if (rect().contains(event->position().toPoint()) && m_onTap) {
-        const auto onTap = m_onTap; // the tap may rebuild the grid and delete this card
-        onTap();
-    }
+    return cardGridCardWidth(available);
 }
 
 // --- TaskGridPage ------------------------------------------------------------
@@ -187,6 +41,22 @@ TaskGridPage::TaskGridPage(QWidget *parent)
     m_list->setOnRefresh([this] { return _onRefresh(); });
     m_list->setOnLoadMore([this] { return _onLoading(); });
     m_stack->addWidget(m_list);
+
+    m_view = new CardGridView;
+    m_view->setObjectName(QStringLiteral("taskCardGrid"));
+    m_view->setCardDelegate(new TaskCardDelegate(m_view));
+    connect(m_view, &CardGridView::tapped, this, [this](const QModelIndex &index, const QString &) {
+        // The tap may reset the model or take this page away.
+        if (const auto open = m_open)
+            open(index.row());
+    });
+    m_stateBox = new QWidget;
+    m_stateBox->setObjectName(QStringLiteral("emptyBox"));
+    auto *stateColumn = new QVBoxLayout(m_stateBox);
+    stateColumn->addStretch(1);
+    stateColumn->addStretch(1);
+    m_stateBox->hide();
+    m_list->setItems({m_view, m_stateBox});
 
     // A search that found nothing: only the animation, nothing to pull.
     m_searchedEmpty = new QWidget(this);
@@ -202,14 +72,17 @@ TaskGridPage::TaskGridPage(QWidget *parent)
     connect(&m_redraw, &QTimer::timeout, this, &TaskGridPage::redraw);
 }
 
-void TaskGridPage::bindList(PagedListCore *list, std::function<QWidget *(int)> buildCard, bool centreSearchedEmpty)
+void TaskGridPage::bindList(PagedListCore *list, std::function<QVariant(int)> content,
+                            std::function<QString(int)> title, std::function<void(int)> open,
+                            bool centreSearchedEmpty)
 {
     m_source = list;
-    m_buildCard = std::move(buildCard);
-    connect(list, &LoadState::changed, this, [this] {
-        ++m_rowsVersion;
-        scheduleRedraw();
-    });
+    m_open = std::move(open);
+    m_model = new PagedCardModel(list, std::move(content), std::move(title), kPlaceholderCards, this);
+    m_view->setModel(m_model);
+    // A new first page shows from the top.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_list->verticalScrollBar()->setValue(0); });
+    connect(list, &LoadState::changed, this, &TaskGridPage::scheduleRedraw);
     connect(list, &PagedListCore::rowsAppended, this, &TaskGridPage::scheduleRedraw);
     connect(list, &LoadState::busyChanged, this, &TaskGridPage::scheduleRedraw);
     connect(list, &PagedListCore::searchedChanged, this, &TaskGridPage::scheduleRedraw);
@@ -230,46 +103,25 @@ void TaskGridPage::scheduleRedraw()
     m_redraw.start();
 }
 
-QList<QWidget *> TaskGridPage::cards() const
+int TaskGridPage::cardCount() const
 {
-    QList<QWidget *> result;
-    if (!m_grid || !m_gridLayout)
-        return result;
-    for (int i = 0; i < m_gridLayout->count(); ++i) {
-        if (QWidget *card = m_gridLayout->itemAt(i)->widget())
-            result.append(card);
-    }
-    return result;
+    return m_model && m_view->isVisibleTo(m_list) ? m_model->rowCount() : 0;
 }
 
-void TaskGridPage::showCards(QList<QWidget *> cards, bool append)
+void TaskGridPage::showStateBox(QWidget *content)
 {
-    if (!append || !m_grid) {
-        auto *grid = new QWidget;
-        grid->setObjectName(QStringLiteral("taskCardGrid"));
-        m_gridLayout = new CardFlowLayout(grid);
-        m_grid = grid;
-        for (QWidget *card : cards)
-            m_gridLayout->addWidget(card);
-        m_list->setItems({grid});
-        return;
+    auto *column = static_cast<QVBoxLayout *>(m_stateBox->layout());
+    // Between the two stretches.
+    while (column->count() > 2) {
+        QLayoutItem *item = column->takeAt(1);
+        if (QWidget *old = item->widget())
+            old->deleteLater();
+        delete item;
     }
-    for (QWidget *card : cards)
-        m_gridLayout->addWidget(card);
-}
-
-QWidget *TaskGridPage::emptyBox(QWidget *content)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("emptyBox"));
+    column->insertWidget(1, content, 0, Qt::AlignHCenter);
     const QWidget *top = window();
     const int screenHeight = top && top->height() > 0 ? top->height() : 800;
-    box->setFixedHeight(qMax(200, screenHeight * 6 / 10));
-    auto *column = new QVBoxLayout(box);
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
+    m_stateBox->setFixedHeight(qMax(200, screenHeight * 6 / 10));
 }
 
 void TaskGridPage::redraw()
@@ -280,13 +132,7 @@ void TaskGridPage::redraw()
     const int rows = m_source->rowCount();
     if (m_source->isSearched() && rows == 0) {
         m_stack->setCurrentWidget(m_searchedEmpty);
-        if (m_state != QLatin1String("searchedEmpty")) {
-            m_list->setItems({});
-            m_grid = nullptr;
-        }
         m_state = QStringLiteral("searchedEmpty");
-        m_builtVersion = 0;
-        m_builtRows = 0;
         return;
     }
     m_stack->setCurrentWidget(m_list);
@@ -294,39 +140,18 @@ void TaskGridPage::redraw()
     // The footer belongs under cards; the empty and failed views stand alone.
     m_list->footer()->setVisible(rows > 0);
 
-    // A first-page load empties the list before it asks; a next-page load
-    // keeps the rows, so the cards already loaded stay on the page.
-    if (m_source->isBusy() && rows == 0) {
-        if (m_state != QLatin1String("placeholders")) {
-            QList<QWidget *> placeholders;
-            for (int i = 0; i < kPlaceholderCards; ++i)
-                placeholders.append(shimmerCard(-1, 150));
-            showCards(placeholders, false);
-        }
-        m_state = QStringLiteral("placeholders");
-        m_builtVersion = 0;
-        m_builtRows = 0;
-        return;
-    }
-
-    if (rows > 0) {
-        const bool append =
-            m_state == QLatin1String("cards") && m_rowsVersion == m_builtVersion && rows >= m_builtRows;
-        const int from = append ? m_builtRows : 0;
-        QList<QWidget *> built;
-        built.reserve(rows - from);
-        for (int i = from; i < rows; ++i)
-            built.append(m_buildCard(i));
-        if (!append || from < rows)
-            showCards(built, append);
-        m_state = QStringLiteral("cards");
-        m_builtVersion = m_rowsVersion;
-        m_builtRows = rows;
+    // A first-page load empties the list before it asks (the model shows
+    // placeholders then); a next-page load keeps the rows.
+    if (rows > 0 || m_source->isBusy()) {
+        m_stateBox->hide();
+        m_view->show();
+        m_state = rows > 0 ? QStringLiteral("cards") : QStringLiteral("placeholders");
         return;
     }
 
     const QString failure = m_source->failure();
     const QString state = failure.isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
+    m_view->hide();
     if (state != m_state) {
         QWidget *content = nullptr;
         if (failure.isEmpty()) {
@@ -341,14 +166,12 @@ void TaskGridPage::redraw()
             theme::setTextColor(message, theme::textSecondary);
             content = message;
         }
-        m_list->setItems({emptyBox(content)});
-        m_grid = nullptr;
-    } else if (auto *message = m_list->findChild<QLabel *>(QStringLiteral("taskListFailure"))) {
+        showStateBox(content);
+    } else if (auto *message = m_stateBox->findChild<QLabel *>(QStringLiteral("taskListFailure"))) {
         message->setText(failure + QStringLiteral("\nPull down to try again."));
     }
+    m_stateBox->show();
     m_state = state;
-    m_builtVersion = 0;
-    m_builtRows = 0;
 }
 
 QCoro::Task<void> TaskGridPage::_onRefresh()

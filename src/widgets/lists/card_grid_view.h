@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QRect>
+#include <QTimer>
+#include <QVector>
+
+class QVariantAnimation;
+
+namespace yard {
+
+// The column rule of the card grids: one column below 400, two below 600,
+// three from 600; cards 8 apart in both directions inside a margin of 6 at
+// the sides and 8 above and below.
+int cardGridColumns(int available);
+// The width of a card from the width available to the grid.
+int cardGridCardWidth(int available);
+
+// Where cards of the given heights go in a grid `width` wide: left to
+// right, wrapping; each line of cards is as high as its highest card.
+// `height`, when given, receives the height of the whole grid.
+QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height = nullptr);
+
+// The roles a card grid reads from its model.
+namespace card_roles {
+// true for a placeholder row (a card that is still loading).
+inline constexpr int Placeholder = Qt::UserRole + 1;
+// The card's content, in the form its delegate paints.
+inline constexpr int Content = Qt::UserRole + 2;
+} // namespace card_roles
+
+// Paints one kind of card and answers what lies under a point of it. The
+// view hands it the card's rect in `option.rect`; State_Sunken while the
+// card is held down. Placeholder rows are painted as a shimmer at the phase
+// the view gives (0..1).
+class CardDelegate : public QAbstractItemDelegate
+{
+    Q_OBJECT
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    // The part of the card under `pos` ("card" when no smaller part takes
+    // taps; empty outside the card).
+    virtual QString partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const;
+    // The whole text of a cut text under `pos`, or an empty text.
+    virtual QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const;
+
+    void setShimmerPhase(qreal phase) { m_phase = phase; }
+    qreal shimmerPhase() const { return m_phase; }
+
+    // A placeholder: a rounded grey box with a lighter band sweeping across.
+    static void paintShimmer(QPainter *painter, const QRect &rect, qreal phase);
+    static constexpr int kPlaceholderHeight = 150;
+
+private:
+    qreal m_phase = 0;
+};
+
+// A grid of cards painted by a CardDelegate: no widget per card. The view
+// is as high as its cards (it sits in a scrolling list, which scrolls it)
+// and paints only the cards inside the region it is asked to paint. Rows a
+// model inserts are laid out after the rows already there; a reset lays out
+// afresh.
+//
+// A press and release on the same card is a tap (`tapped` with the part);
+// a press held for longPressMs on a cut text shows its whole text, as does
+// hovering over it, and that press taps nothing. While the model holds
+// placeholder rows the view sweeps their shimmer, and only while it is shown.
+class CardGridView : public QAbstractItemView
+{
+    Q_OBJECT
+public:
+    explicit CardGridView(QWidget *parent = nullptr);
+
+    void setCardDelegate(CardDelegate *delegate);
+    CardDelegate *cardDelegate() const { return m_delegate; }
+
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Cards painted since the view was made (counts each card each time).
+    qint64 paintedCards() const { return m_paintedCards; }
+    bool isShimmering() const;
+
+    static int shimmerSweepMs;
+
+Q_SIGNALS:
+    void tapped(const QModelIndex &index, const QString &part);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override { return 0; }
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection &) const override { return {}; }
+
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void reset() override;
+    void updateGeometries() override;
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void relayout();
+    void layoutChanged();
+    void updateShimmer();
+    QStyleOptionViewItem cardOption(const QModelIndex &index) const;
+    // The rows whose cards meet the band [top, bottom].
+    std::pair<int, int> rowsBetween(int top, int bottom) const;
+
+    CardDelegate *m_delegate = nullptr;
+    QVector<QRect> m_rects;
+    int m_laidOutWidth = -1;
+    int m_contentHeight = 0;
+    qint64 m_paintedCards = 0;
+
+    QPersistentModelIndex m_pressed;
+    QPoint m_pressPos;
+    QPoint m_pressGlobal;
+    bool m_longPressed = false;
+    QTimer m_longPress;
+    QVariantAnimation *m_sweep = nullptr;
+};
+
+} // namespace yard

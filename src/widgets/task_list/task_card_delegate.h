@@ -1,0 +1,62 @@
+#pragma once
+
+#include "widgets/lists/card_grid_view.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+namespace yard {
+
+// One icon and its text in a row of a task card.
+struct TaskCardCell
+{
+    QString icon;
+    QString text;
+};
+
+// A row of a task card: one cell, or two sharing the width equally when the
+// second text is not empty.
+struct TaskCardLine
+{
+    TaskCardCell first;
+    TaskCardCell second;
+    bool hasSecond() const { return !second.text.isEmpty(); }
+};
+
+// What a task card shows: a header (icon, bold title, at the right end the
+// clipboard marker when `pending` is given, red when something is pending,
+// else `trailing` when not null), a divider, then its rows. Callers put their
+// own placeholder ("N/A", "--") in place of an absent value.
+struct TaskCardContent
+{
+    QString icon;
+    QString title;
+    std::optional<bool> pending;
+    QString trailing;
+    QList<TaskCardLine> lines;
+};
+
+// Paints task cards: the white box with corners of radius 10 and a soft
+// shadow, an inner margin of 12, the header row, a divider and the rows,
+// every text on one line and cut with an ellipsis when it does not fit.
+// A tap anywhere on the card is a tap of the card.
+class TaskCardDelegate : public CardDelegate
+{
+    Q_OBJECT
+public:
+    using CardDelegate::CardDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
+
+    // The height of a card of `lines` rows.
+    static int cardHeight(int lines);
+};
+
+} // namespace yard
+
+Q_DECLARE_METATYPE(yard::TaskCardContent)

@@ -1,0 +1,256 @@
+// The card grid of a Task List page over a paged list of its own: an
+// appended page inserts rows and keeps the cards there, a new first page
+// resets; only the cards in sight are painted; taps and long presses land on
+// the card under the finger; the placeholders sweep only while loading and
+// shown; a cut text shows its whole text.
+#include "app_fixture.h"
+#include "widgets_support.h"
+
+#include "controller/paged_list.h"
+#include "model/inbound_task_model.h"
+#include "view/task_list/inbound_task_grid_card_screen.h"
+#include "widgets/chrome/elided_label.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/theme.h"
+
+#include <QAbstractItemModelTester>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+InboundTaskModel rows(int count, int from = 0, const QString &customer = QStringLiteral("Acme"))
+{
+    InboundTaskModel model;
+    for (int i = from; i < from + count; ++i) {
+        InboundDatum row;
+        row.id = QStringLiteral("E%1").arg(i);
+        row.equipmentNumber = QStringLiteral("EQ%1").arg(i);
+        row.customer = customer;
+        model.data.push_back(row);
+    }
+    return model;
+}
+
+// A page over `list` that records the rows it opens.
+class Page : public TaskGridPage
+{
+public:
+    explicit Page(PagedList<InboundTaskModel> &list)
+    {
+        s_opened.clear();
+        showList(list, &InboundTaskGridCardScreen::cardContent, &open);
+    }
+    static void open(const InboundDatum &row) { s_opened.append(row.equipmentNumber.value_or(QString())); }
+    static QStringList s_opened;
+};
+QStringList Page::s_opened;
+
+} // namespace
+
+class TestCardGrid : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WidgetHost> m_host;
+    std::unique_ptr<PagedList<InboundTaskModel>> m_list;
+    Gate m_gate;
+    bool m_holdPages = false;
+    Page *m_page = nullptr;
+
+    // A list of `count` rows whose next pages hold 21 rows each (until the
+    // gate opens, when m_holdPages is set), shown on a page 1180 by 560.
+    Page *show(int count, const QString &customer = QStringLiteral("Acme"))
+    {
+        PagedListOptions options;
+        options.name = QStringLiteral("test tasks");
+        m_list = std::make_unique<PagedList<InboundTaskModel>>(
+            options, [this](int page) -> QCoro::Task<InboundTaskModel> {
+                if (m_holdPages)
+                    co_await m_gate.wait();
+                co_return rows(21, (page - 1) * 21);
+            });
+        m_list->setModel(rows(count, 0, customer));
+        m_list->setAtEnd(false);
+        m_page = new Page(*m_list);
+        m_page->setFixedSize(1180, 560);
+        m_host->setBody(m_page);
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(m_page->window())); }();
+        [this] { QTRY_VERIFY(m_page->view()->isVisible()); }();
+        return m_page;
+    }
+
+    // A point of card `row` on its cut customer text, or a null point.
+    QPoint cutTextOf(int row) const
+    {
+        CardGridView *view = m_page->view();
+        const QModelIndex index = view->model()->index(row, 0);
+        const QRect card = view->visualRect(index);
+        for (int y = card.top(); y < card.bottom(); y += 2)
+            for (int x = card.left(); x < card.right(); x += 4)
+                if (!view->cardDelegate()->wholeTextAt(card, index, QPoint(x, y)).isEmpty())
+                    return QPoint(x, y);
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { theme::initResources(); }
+    void init() { m_host = std::make_unique<WidgetHost>(); }
+    void cleanup()
+    {
+        m_host.reset();
+        m_page = nullptr;
+        m_list.reset();
+        m_holdPages = false;
+    }
+
+    // A next page adds its rows after the cards shown; the cards there stay
+    // (no reset, no scroll to the top). A new first page starts afresh.
+    void appendedPageInsertsRows()
+    {
+        show(21);
+        QAbstractItemModel *model = m_page->view()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+        const QPersistentModelIndex first = model->index(0, 0);
+        const QRect firstRect = m_page->view()->visualRect(first);
+        m_page->list()->verticalScrollBar()->setValue(40);
+
+        m_page->list()->loadMore();
+        QTRY_COMPARE(m_page->cardCount(), 42);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 21);
+        QCOMPARE(inserts.first().at(2).toInt(), 41);
+        QVERIFY(first.isValid());
+        QCOMPARE(m_page->view()->visualRect(first), firstRect);
+        QCOMPARE(m_page->list()->verticalScrollBar()->value(), 40);
+        QCOMPARE(model->index(41, 0).data().toString(), QStringLiteral("EQ41"));
+
+        m_page->list()->refresh();
+        QTRY_VERIFY(!m_page->list()->isRefreshing());
+        QCOMPARE(resets.size() >= 1, true);
+        QCOMPARE(m_page->cardCount(), 21);
+        QVERIFY(!first.isValid());
+    }
+
+    // However many rows the list holds, a showing paints the cards in sight.
+    void paintsOnlyTheCardsInSight_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("one page") << 21;
+        QTest::addRow("ten pages") << 210;
+    }
+    void paintsOnlyTheCardsInSight()
+    {
+        QFETCH(int, count);
+        show(count);
+        CardGridView *view = m_page->view();
+        QTRY_VERIFY(view->paintedCards() > 0);
+        const qint64 before = view->paintedCards();
+        view->viewport()->repaint();
+        const qint64 painted = view->paintedCards() - before;
+        // Three columns; the 560 high page shows four lines of cards at most.
+        QVERIFY2(painted > 0 && painted <= 12, qPrintable(QString::number(painted)));
+        QVERIFY(view->height() > 560 || count == 21);
+    }
+
+    // A tap opens the card under it; a press and release on two different
+    // cards, or in the gap between cards, opens nothing.
+    void tapsLandOnTheCardUnderThem_data()
+    {
+        QTest::addColumn<int>("pressRow");
+        QTest::addColumn<int>("releaseRow"); // -1: the gap right of the press card
+        QTest::addColumn<QStringList>("opened");
+        QTest::addRow("first card") << 0 << 0 << QStringList{"EQ0"};
+        QTest::addRow("a card of the second line") << 4 << 4 << QStringList{"EQ4"};
+        QTest::addRow("pressed on one, released on another") << 1 << 2 << QStringList{};
+        QTest::addRow("released in the gap") << 0 << -1 << QStringList{};
+    }
+    void tapsLandOnTheCardUnderThem()
+    {
+        QFETCH(int, pressRow);
+        QFETCH(int, releaseRow);
+        QFETCH(QStringList, opened);
+        show(6);
+        CardGridView *view = m_page->view();
+        const QRect pressCard = view->visualRect(view->model()->index(pressRow, 0));
+        const QPoint release = releaseRow < 0 ? QPoint(pressCard.right() + 4, pressCard.center().y())
+                                              : view->visualRect(view->model()->index(releaseRow, 0)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, pressCard.center());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, release);
+        QCOMPARE(Page::s_opened, opened);
+    }
+
+    // A cut text shows its whole text on hover and on a long press; the long
+    // press opens nothing.
+    void cutTextShowsItsWholeText()
+    {
+        const QString customer = QStringLiteral("Northfield Grain and Feed Cooperative of the Eastern Counties");
+        show(3, customer);
+        CardGridView *view = m_page->view();
+        const QPoint at = cutTextOf(0);
+        QVERIFY(!at.isNull());
+
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &hover);
+        QTRY_COMPARE(QToolTip::text(), customer);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        const int longPressBefore = longPressMs;
+        longPressMs = 20;
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(QToolTip::text(), customer);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        longPressMs = longPressBefore;
+        QVERIFY(Page::s_opened.isEmpty());
+
+        // The title fits: nothing to show.
+        const QRect card = view->visualRect(view->model()->index(0, 0));
+        QCOMPARE(view->cardDelegate()->wholeTextAt(card, view->model()->index(0, 0), card.topLeft() + QPoint(60, 30)),
+                 QString());
+    }
+
+    // The placeholders sweep while the first page loads and the page is
+    // shown, and stop when it is hidden or the rows arrive.
+    void placeholdersSweepOnlyWhileLoadingAndShown()
+    {
+        show(3);
+        CardGridView *view = m_page->view();
+        QVERIFY(!view->isShimmering());
+        m_holdPages = true;
+        m_page->list()->refresh();
+        QTRY_COMPARE(m_page->state(), QStringLiteral("placeholders"));
+        QCOMPARE(m_page->cardCount(), TaskGridPage::kPlaceholderCards);
+        QVERIFY(view->isShimmering());
+        // A placeholder takes no tap.
+        tapCard(view, 0);
+        QVERIFY(Page::s_opened.isEmpty());
+
+        m_page->hide();
+        QVERIFY(!view->isShimmering());
+        m_page->show();
+        QVERIFY(view->isShimmering());
+
+        m_gate.open();
+        QTRY_COMPARE(m_page->state(), QStringLiteral("cards"));
+        QVERIFY(!view->isShimmering());
+        QCOMPARE(m_page->cardCount(), 21);
+    }
+};
+
+QTEST_MAIN(TestCardGrid)
+#include "tst_card_grid.moc"
