@@ -588,8 +588,8 @@ void TestScaleLinks::pollerSilentScaleGoesOffline()
     QCOMPARE(*poller.entries()[0].status, QStringLiteral("Offline"));
     // The last reading stays; ticks met the running read and were skipped.
     QCOMPARE(poller.entries()[0].reading->net, 1);
-    QVERIFY(poller.skippedTicks() >= 2);
     QCOMPARE(requestsAtFirstOutcome, 1);
+    QVERIFY(poller.skippedTicks() >= 2);
     QTRY_VERIFY(page.requests().size() >= 2);
     QCOMPARE(maxPending, 1);
     QVERIFY(poller.readsInFlight() <= 1);
