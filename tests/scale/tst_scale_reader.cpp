@@ -14,6 +14,7 @@
 #include "utils/launch.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scale/scale_dialogs.h"
+#include "widgets/scale/scale_entry_points.h"
 #include "widgets/scale/scale_picker_dialog.h"
 
 #include <QImage>
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void invalidContainerNumberSendsNothing();
     void gatewayUseWeightSendsPreset();
     void removeEmptiesTheField();
+    void warehouseRowSendsNoId();
 
     void tareChoices_data();
     void tareChoices();
@@ -469,6 +471,35 @@ void TestScaleReader::removeEmptiesTheField()
     QTRY_VERIFY(outcome->done);
     QVERIFY(outcome->result && outcome->result->cleared);
     QCOMPARE(field.text(), QString());
+}
+
+void TestScaleReader::warehouseRowSendsNoId()
+{
+    OutboundEquipementDatum row;
+    row.equipmentId = QStringLiteral("00000000");
+    row.equipmentNumber = QStringLiteral("WAREHOUSE");
+    row.tareWeight = JsonNumber::whole(0);
+    QLineEdit field;
+    const ScalePickerParams warehouse = transactionScaleParams(row, &field, std::nullopt, QVariant());
+    QVERIFY(!warehouse.containerNumber);
+    QVERIFY(!warehouse.equipmentId);
+    QCOMPARE(warehouse.liveController.data(), &field);
+
+    row.equipmentId = QStringLiteral("EQ-7");
+    row.equipmentNumber = QStringLiteral("MSCU1234567");
+    row.tareWeight = JsonNumber::real(2150.5);
+    const ScalePickerParams container = transactionScaleParams(row, &field, QStringLiteral("North"), QVariant(3));
+    QCOMPARE(container.containerNumber, QStringLiteral("MSCU1234567"));
+    QCOMPARE(container.equipmentId, QStringLiteral("EQ-7"));
+    QCOMPARE(container.presetTare, 2150.5);
+    QCOMPARE(container.currentSelectedScaleName, QStringLiteral("North"));
+    QCOMPARE(container.mode, ScalePickerMode::transaction);
+
+    // A yard container without an id never opens the reader.
+    const auto refused = runTask(weighYardContainer(QStringLiteral("MSCU1234567"), std::nullopt, std::nullopt,
+                                                    std::nullopt, std::nullopt));
+    QVERIFY(!refused);
+    QVERIFY(!openCard(QStringLiteral("scalePickerDialog")));
 }
 
 void TestScaleReader::tareChoices_data()

@@ -425,7 +425,9 @@ void ScaleTicket::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect(), theme::white);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::white);
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
     layoutHeight(width(), &p);
 }
 
@@ -516,7 +518,7 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     cancel->setObjectName(QStringLiteral("scaleTicketCancel"));
     cancel->setStyleSheet(fillStyle(theme::white, theme::textNearBlack, theme::divider));
     auto *upload = new QPushButton(glyphIcon(QStringLiteral("cloud_upload"), theme::white, 16),
-                                   QStringLiteral("Upload & Continue"));
+                                   QStringLiteral("Upload && Continue"));
     upload->setObjectName(QStringLiteral("scaleTicketUpload"));
     upload->setStyleSheet(fillStyle(theme::scaleUseWeight, theme::white, theme::scaleUseWeight));
     footer->addWidget(cancel, 1);
@@ -540,7 +542,7 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
         close->setVisible(!on);
         cancel->setEnabled(!on);
         upload->setEnabled(!on);
-        upload->setText(on ? QStringLiteral("Uploading…") : QStringLiteral("Upload & Continue"));
+        upload->setText(on ? QStringLiteral("Uploading…") : QStringLiteral("Upload && Continue"));
     };
     QObject::connect(upload, &QPushButton::clicked, card,
                      [cardGuard, ticketGuard, setUploading, result, uploading, equipmentId, containerNumber] {

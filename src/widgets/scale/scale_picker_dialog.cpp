@@ -22,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -368,11 +367,7 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     _bodyLayout = new QVBoxLayout(_body);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(8);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(_body);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = new FitScrollArea(_body);
     _body->setAutoFillBackground(false);
     root->addWidget(scroll, 1);
 
