@@ -16,6 +16,7 @@
 #include "services/scale_service.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 using namespace yard;
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void statusPage_data();
     void statusPage();
     void statusPageNeverAnswers();
+    void timedOutReadsLeaveNothingBehind();
 
     void gatewayReading();
     void gatewayCommand_data();
@@ -414,6 +416,41 @@ void TestScaleLinks::statusPageNeverAnswers()
     QVERIFY_THROWS_EXCEPTION(RequestFailure, runTask(link.fetchScaleData()));
     QVERIFY(clock.elapsed() >= 240); // the client's timer is coarse
     QCOMPARE(ScaleService::readsInFlight(), 0);
+}
+
+// A read that times out releases everything the network layer took for it:
+// hundreds of them leave the process's memory where it was.
+void TestScaleLinks::timedOutReadsLeaveNothingBehind()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the resident memory from /proc");
+#else
+    auto resident = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.value(1).toLongLong() * 4;
+    };
+    FakeScalePage page;
+    page.mode = FakeScalePage::Mode::Never;
+    ScaleLinkTiming timing = fastTiming(-1, page.port());
+    timing.httpTimeoutMs = 5;
+    auto readMany = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ScaleService link(QStringLiteral("127.0.0.1"), timing);
+            QVERIFY_THROWS_EXCEPTION(RequestFailure, runTask(link.fetchScaleData()));
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    readMany(50); // caches of the network layer
+    const qint64 before = resident();
+    readMany(400);
+    const qint64 grownKiB = resident() - before;
+    // Some 5.8 KiB a read when the transfer is not released.
+    QVERIFY2(grownKiB < 1024, qPrintable(QStringLiteral("%1 KiB").arg(grownKiB)));
+#endif
 }
 
 void TestScaleLinks::gatewayReading()
