@@ -13,6 +13,7 @@
 #include "services/scale_service.h"
 #include "utils/launch.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "services/terminal_service.h"
 #include "widgets/scale/scale_dialogs.h"
 #include "widgets/scale/scale_entry_points.h"
 #include "widgets/scale/scale_picker_dialog.h"
@@ -124,6 +125,10 @@ private Q_SLOTS:
     void scaledTareChecks_data();
     void scaledTareChecks();
     void standaloneSaveUploadsTicket();
+    void transactionSaveStaysOpen();
+    void scaledTareReplies_data();
+    void scaledTareReplies();
+    void anotherTileStartsOver();
 
     void ticketRows_data();
     void ticketRows();
@@ -650,6 +655,102 @@ void TestScaleReader::standaloneSaveUploadsTicket()
     QVERIFY(outcome->result);
     QCOMPARE(outcome->result->scaledTareKg, 4100);
     QCOMPARE(m_app->backend().requestsTo(kInspectionPath).size(), 1);
+}
+
+void TestScaleReader::transactionSaveStaysOpen()
+{
+    serveList(listOf(QStringLiteral("EASTPIER"),
+                     "[" + indicatorJson(QStringLiteral("North"), 1, R"(,"scaleType":"tipper")") + "]"));
+    m_page->value = QStringLiteral("0|0|0|0|4100|0|4100|kg|Net|S|C|0|x");
+    ScalePickerParams params;
+    params.containerNumber = QStringLiteral("MSCU1234567");
+    params.equipmentId = QStringLiteral("EQ-7");
+    params.equipmentStatus = QStringLiteral(" mty ");
+    auto outcome = open(params);
+    reader()->selectScale(0);
+    QTRY_COMPARE(tileValue(), QStringLiteral("4100 KG"));
+    QCOMPARE(button(reader(), QStringLiteral("scaleSaveTareButton"))->text(), QStringLiteral("Save Tare"));
+    reader()->sendId();
+    QTRY_COMPARE(reader()->step(), 1);
+    reader()->tarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_tare")));
+    QTRY_VERIFY(reader()->heldTare());
+    reader()->saveScaledTarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("saveScaledTareDialog")));
+    QWidget *confirm = openCard(QStringLiteral("saveScaledTareDialog"));
+    // Nothing on record, an empty container: no replacement line, no warning.
+    QVERIFY(!confirm->findChild<QLabel *>(QStringLiteral("saveScaledTareReplaces")));
+    QVERIFY(!confirm->findChild<QWidget *>(QStringLiteral("saveScaledTareWarning")));
+    QCOMPARE(button(confirm, QStringLiteral("saveScaledTareConfirm"))->text(), QStringLiteral("Save"));
+    tap(button(confirm, QStringLiteral("saveScaledTareConfirm")));
+    QTRY_COMPARE(reader()->scaledTare(), 4100.0);
+    QTRY_COMPARE(text(reader(), QStringLiteral("scaledTareBannerText")), QStringLiteral("Scaled Tare on record: 4100 kg"));
+    QVERIFY(!openCard(QStringLiteral("scaleTicketDialog")));
+    QVERIFY(!outcome->done);
+    // The new value is offered as the scaled tare.
+    reader()->tarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    QCOMPARE(text(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_scaled")),
+                  QStringLiteral("tareOptionValue")),
+             QStringLiteral("4100 kg"));
+}
+
+void TestScaleReader::scaledTareReplies_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("popup");
+
+    QTest::addRow("done") << 200 << QByteArray(R"({"success":true})") << true << "";
+    QTest::addRow("200 without a body") << 200 << QByteArray() << true << "";
+    QTest::addRow("200 with text") << 200 << QByteArray("saved") << true << "";
+    QTest::addRow("refused") << 200 << QByteArray(R"({"success":false,"errors":["Equipment is loaded"]})") << false
+                             << "Equipment is loaded";
+    QTest::addRow("refused without errors") << 200 << QByteArray(R"({"success":false,"errors":[]})") << false << "";
+    QTest::addRow("another status") << 400 << QByteArray(R"({"success":false})") << false
+                                    << "Failed to save Scaled Tare Weight";
+}
+
+void TestScaleReader::scaledTareReplies()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, saved);
+    QFETCH(QString, popup);
+    m_app->backend().on("POST", kTarePath, CannedReply::json(status, body));
+    QCOMPARE(runTask(TerminalService().setScaledTare(QStringLiteral("EQ-7"), 4100)), saved);
+    QCOMPARE(m_app->backend().lastRequestTo(kTarePath).body, QByteArray(R"({"equipmentId":"EQ-7","scaledTare":4100})"));
+    QTRY_COMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
+}
+
+void TestScaleReader::anotherTileStartsOver()
+{
+    serveList(listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + ","
+                                                     + indicatorJson(QStringLiteral("South"), 2) + "]"));
+    ScalePickerParams params;
+    params.containerNumber = QStringLiteral("MSCU1234567");
+    open(params);
+    selectFirst();
+    reader()->sendId();
+    QTRY_COMPARE(reader()->step(), 1);
+    reader()->tarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_tare")));
+    QTRY_VERIFY(reader()->heldTare());
+    const qsizetype reads = m_page->requests().size();
+    reader()->selectScale(1);
+    QCOMPARE(reader()->step(), 0);
+    QVERIFY(!reader()->heldTare());
+    QVERIFY(m_page->requests().size() > reads || reader()->poller()->readsInFlight() == 1); // read at once
+    QTRY_COMPARE(tileValue(), QStringLiteral("27800 KG"));
+    QVERIFY(reader()->scales()[0].reading); // the old tile keeps its reading
+    // Tare and Print wait for a new Send ID.
+    QCOMPARE(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton"))->toolTip(),
+             QStringLiteral("Send the container ID first"));
+    QCOMPARE(reader()->findChild<QWidget *>(QStringLiteral("scalePrintButton"))->toolTip(),
+             QStringLiteral("Send the tare first"));
 }
 
 void TestScaleReader::ticketRows_data()
