@@ -12,6 +12,7 @@
 #include "widgets/theme.h"
 
 #include <QBuffer>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -501,6 +502,11 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     auto *ticketBox = new QVBoxLayout;
     ticketBox->setContentsMargins(24, 24, 24, 24);
     auto *ticket = new ScaleTicket(scale, data, containerNumber, timestamp);
+    auto *shadow = new QGraphicsDropShadowEffect(ticket);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 3);
+    shadow->setColor(theme::softShadow);
+    ticket->setGraphicsEffect(shadow);
     ticketBox->addWidget(ticket);
     root->addLayout(ticketBox);
     auto *info = new QHBoxLayout;

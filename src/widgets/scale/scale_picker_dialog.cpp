@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -115,6 +116,38 @@ QString buttonStyle(const QColor &fill, const QColor &text, const QColor &border
              QColor(text.red(), text.green(), text.blue(), 102).name(QColor::HexArgb));
 }
 
+// A turning arc in `color`, while shown.
+class Spinner : public QWidget
+{
+public:
+    Spinner(QColor color, int diameter)
+        : m_color(color)
+    {
+        setFixedSize(diameter, diameter);
+        m_timer.setInterval(40);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_timer.start(); }
+    void hideEvent(QHideEvent *) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_color, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QColor m_color;
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
 // One control of the command bar: icon, label and a one-line value, or
 // "…" while its command runs; faded while it cannot be used.
 class CmdButton : public QWidget
@@ -132,6 +165,10 @@ public:
         setToolTip(tooltip);
         setMinimumHeight(64);
         setCursor(m_active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (m_busy) {
+            m_spinner = new Spinner(theme::scaleText, 22);
+            m_spinner->setParent(this);
+        }
     }
     bool isActive() const { return m_active; }
     QString value() const { return m_value; }
@@ -152,11 +189,17 @@ protected:
         p.setPen(theme::scaleTextDim);
         p.setFont(theme::font(11, 500));
         p.drawText(text, Qt::AlignLeft | Qt::AlignTop, m_label);
+        if (m_busy)
+            return;
         p.setPen(theme::scaleText);
         p.setFont(theme::font(14, 700));
-        const QString value = m_busy ? QStringLiteral("…") : m_value;
         p.drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                   QFontMetrics(p.font()).elidedText(value, Qt::ElideRight, text.width()));
+                   QFontMetrics(p.font()).elidedText(m_value, Qt::ElideRight, text.width()));
+    }
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (m_spinner)
+            m_spinner->move(width() - m_spinner->width() - 12, (height() - m_spinner->height()) / 2);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -169,6 +212,7 @@ private:
     bool m_active;
     bool m_busy;
     std::function<void()> m_onTap;
+    Spinner *m_spinner = nullptr;
 };
 
 // A tile's round status dot.
@@ -941,8 +985,13 @@ void ScalePickerDialog::_redraw()
         delete item;
     }
     if (_loading) {
-        _bodyLayout->addWidget(label(QStringLiteral("Connecting to scales…"), theme::font(14), theme::scaleTextDim,
-                                     QStringLiteral("scaleBodyMessage")));
+        auto *row = new QWidget;
+        auto *h = new QHBoxLayout(row);
+        h->addWidget(new Spinner(theme::scaleText, 22));
+        h->addWidget(label(QStringLiteral("Connecting to scales…"), theme::font(14), theme::scaleTextDim,
+                           QStringLiteral("scaleBodyMessage")),
+                     1);
+        _bodyLayout->addWidget(row);
     } else if (_error) {
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
@@ -1033,13 +1082,17 @@ QWidget *ScalePickerDialog::_buildTile(int index)
     } else if (offline) {
         value = label(QStringLiteral("OFFLINE"), theme::font(14, 700), theme::scaleOffline);
     } else if (!entry.reading) {
-        value = label(QStringLiteral("…"), theme::font(18, 700), theme::scaleTextDim);
+        auto *spinner = new Spinner(colour, 24);
+        spinner->setObjectName(QStringLiteral("scaleTileSpinner"));
+        row->addWidget(spinner);
     } else {
         value = label(QString::number(entry.reading->net) + QStringLiteral(" KG"), theme::font(22, 700),
                       theme::scaleText);
     }
-    value->setObjectName(QStringLiteral("scaleTileValue"));
-    row->addWidget(value);
+    if (value) {
+        value->setObjectName(QStringLiteral("scaleTileValue"));
+        row->addWidget(value);
+    }
     row->addWidget(new GlyphLabel(isSelected ? QStringLiteral("check_circle") : QStringLiteral("chevron_right"),
                                   isSelected ? colour : theme::scaleTextDim, 20));
     column->addLayout(row);
