@@ -9,10 +9,6 @@ namespace yard {
 
 Q_DECLARE_LOGGING_CATEGORY(lcScale)
 
-namespace scale_link_detail {
-int &readsInFlight();
-}
-
 PlcScaleService::PlcScaleService(QUrl baseUrl, ScaleLinkTiming timing)
     : m_baseUrl(std::move(baseUrl))
 {
@@ -46,11 +42,7 @@ QCoro::Task<ScaleData> PlcScaleService::fetchScaleData(int scaleNumber)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("index"), QStringLiteral("99"));
     query.addQueryItem(QStringLiteral("scale"), QString::number(scaleNumber));
-    ++scale_link_detail::readsInFlight();
-    struct Count
-    {
-        ~Count() { --scale_link_detail::readsInFlight(); }
-    } count;
+    const ScaleReadInFlight counted;
     auto call = m_client->get(QStringLiteral("/get_var.cgi"), query);
     const HttpReply reply = co_await std::move(call);
     if (reply.status != 200)

@@ -23,16 +23,6 @@ namespace {
 int g_openConnections = 0;
 int g_readsInFlight = 0;
 
-} // namespace
-
-namespace scale_link_detail {
-int &readsInFlight()
-{
-    return g_readsInFlight;
-}
-} // namespace scale_link_detail
-
-namespace {
 
 std::unique_ptr<HttpClient> deviceClient(QUrl base, const ScaleLinkTiming &timing)
 {
@@ -242,6 +232,16 @@ private:
 
 } // namespace
 
+ScaleReadInFlight::ScaleReadInFlight()
+{
+    ++g_readsInFlight;
+}
+
+ScaleReadInFlight::~ScaleReadInFlight()
+{
+    --g_readsInFlight;
+}
+
 ScaleLinkError::ScaleLinkError(Kind kind, QString message)
     : std::runtime_error(message.toStdString())
     , m_kind(kind)
@@ -301,11 +301,7 @@ QCoro::Task<ScaleData> ScaleService::fetchScaleData()
         throw ScaleLinkError(ScaleLinkError::Kind::Connection, QStringLiteral("The scale link was closed"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("index"), QStringLiteral("99"));
-    ++g_readsInFlight;
-    struct Count
-    {
-        ~Count() { --g_readsInFlight; }
-    } count;
+    const ScaleReadInFlight counted;
     auto call = m_client->get(QStringLiteral("/get_var.cgi"), query);
     const HttpReply reply = co_await std::move(call);
     if (reply.status != 200)

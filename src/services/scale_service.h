@@ -99,6 +99,16 @@ private:
     std::unique_ptr<HttpClient> m_client;
 };
 
+// Counts a status-page read as under way for as long as it lives.
+class ScaleReadInFlight
+{
+public:
+    ScaleReadInFlight();
+    ~ScaleReadInFlight();
+    ScaleReadInFlight(const ScaleReadInFlight &) = delete;
+    ScaleReadInFlight &operator=(const ScaleReadInFlight &) = delete;
+};
+
 // Decodes a device reply that may be JSON or a JSON text holding JSON, and
 // requires an object. Throws ScaleLinkError(BadReply).
 json::object scaleReplyObject(const QByteArray &body);
