@@ -39,6 +39,8 @@ public:
 
     // Reads started and not yet ended, over all entries.
     int readsInFlight() const;
+    // A read of this entry is under way.
+    bool isReading(int index) const { return index >= 0 && size_t(index) < m_inFlight.size() && m_inFlight[size_t(index)]; }
     // Ticks that found the selected scale's read still running.
     int skippedTicks() const { return m_skipped; }
 

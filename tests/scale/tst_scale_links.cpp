@@ -19,6 +19,15 @@
 #include <QFile>
 #include <QTest>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YARD_HAS_ASAN 1
+#endif
+#endif
+#ifndef YARD_HAS_ASAN
+#define YARD_HAS_ASAN 0
+#endif
+
 using namespace yard;
 using namespace yard::test;
 
@@ -422,8 +431,10 @@ void TestScaleLinks::statusPageNeverAnswers()
 // hundreds of them leave the process's memory where it was.
 void TestScaleLinks::timedOutReadsLeaveNothingBehind()
 {
-#ifndef Q_OS_LINUX
+#if !defined(Q_OS_LINUX)
     QSKIP("reads the resident memory from /proc");
+#elif defined(__SANITIZE_ADDRESS__) || YARD_HAS_ASAN
+    QSKIP("the address sanitizer keeps freed memory in quarantine");
 #else
     auto resident = [] {
         QFile statm(QStringLiteral("/proc/self/statm"));

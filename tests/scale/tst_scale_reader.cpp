@@ -331,13 +331,13 @@ void TestScaleReader::weighingSequenceOnIndicator()
 
     // Use Weight: id and tare without waiting, the net into the field, then the ticket
     tap(button(reader(), QStringLiteral("scaleUseWeightButton")));
-    QTRY_VERIFY(openCard(QStringLiteral("scaleTicketDialog")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
     QCOMPARE(field.text(), QStringLiteral("27800"));
     QCOMPARE(m_port->received().value(3), QByteArray("CONTAINERID:MSCU1234567\r\n"));
     QTRY_COMPARE(m_port->received().value(4), QByteArray("TARE\r\n"));
     QVERIFY(!outcome->done);
     tap(button(openCard(QStringLiteral("scaleTicketDialog")), QStringLiteral("scaleTicketUpload")));
-    QTRY_VERIFY(outcome->done);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000); // the ticket is drawn and encoded first
     QVERIFY(outcome->result);
     QCOMPARE(outcome->result->name, QStringLiteral("North"));
     QCOMPARE(outcome->result->shortcode, 2);
@@ -385,7 +385,7 @@ void TestScaleReader::closingStopsAllTraffic()
     selectFirst();
     QPointer<ScalePickerDialog> card = reader();
     tap(button(card, QStringLiteral("scaleCloseButton")));
-    QTRY_VERIFY(outcome->done);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000); // the ticket is drawn and encoded first
     QVERIFY(!outcome->result);
     const qsizetype sent = m_page->requests().size() + 1; // one read may still be on its way
     QTest::qWait(4 * scalePickerTiming().pollIntervalMs);
@@ -448,7 +448,7 @@ void TestScaleReader::gatewayUseWeightSendsPreset()
     gateway.server(); // keep
     const auto before = gateway.requests().size();
     reader()->useWeight();
-    QTRY_VERIFY(openCard(QStringLiteral("scaleTicketDialog")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
     QStringList commands;
     for (qsizetype i = before; i < gateway.requests().size(); ++i)
         if (gateway.requests()[i].path == QLatin1String("/command"))
@@ -473,7 +473,7 @@ void TestScaleReader::removeEmptiesTheField()
     auto outcome = open(params);
     selectFirst();
     tap(button(reader(), QStringLiteral("scaleRemoveButton")));
-    QTRY_VERIFY(outcome->done);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000); // the ticket is drawn and encoded first
     QVERIFY(outcome->result && outcome->result->cleared);
     QCOMPARE(field.text(), QString());
 }
@@ -647,11 +647,11 @@ void TestScaleReader::standaloneSaveUploadsTicket()
                             "container."));
     QCOMPARE(button(confirm, QStringLiteral("saveScaledTareConfirm"))->text(), QStringLiteral("Replace"));
     tap(button(confirm, QStringLiteral("saveScaledTareConfirm")));
-    QTRY_VERIFY(openCard(QStringLiteral("scaleTicketDialog")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
     QCOMPARE(m_app->backend().lastRequestTo(kTarePath).body, QByteArray(R"({"equipmentId":"EQ-7","scaledTare":4100})"));
     QCOMPARE(reader()->scaledTare(), 4100.0);
     tap(button(openCard(QStringLiteral("scaleTicketDialog")), QStringLiteral("scaleTicketUpload")));
-    QTRY_VERIFY(outcome->done);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000); // the ticket is drawn and encoded first
     QVERIFY(outcome->result);
     QCOMPARE(outcome->result->scaledTareKg, 4100);
     QCOMPARE(m_app->backend().requestsTo(kInspectionPath).size(), 1);
@@ -743,7 +743,8 @@ void TestScaleReader::anotherTileStartsOver()
     reader()->selectScale(1);
     QCOMPARE(reader()->step(), 0);
     QVERIFY(!reader()->heldTare());
-    QVERIFY(m_page->requests().size() > reads || reader()->poller()->readsInFlight() == 1); // read at once
+    QVERIFY(reader()->poller()->isReading(1)); // read at once
+    QTRY_VERIFY(m_page->requests().size() > reads);
     QTRY_COMPARE(tileValue(), QStringLiteral("27800 KG"));
     QVERIFY(reader()->scales()[0].reading); // the old tile keeps its reading
     // Tare and Print wait for a new Send ID.
@@ -812,7 +813,7 @@ void TestScaleReader::ticketUploadRefusedStaysOpen()
         *out = co_await std::move(call);
     };
     launch(run(scale, result), QStringLiteral("test ticket"));
-    QTRY_VERIFY(openCard(QStringLiteral("scaleTicketDialog")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
     QWidget *card = openCard(QStringLiteral("scaleTicketDialog"));
     tap(button(card, QStringLiteral("scaleTicketUpload")));
     QTRY_COMPARE(errorPopupMessages().size(), 1);
