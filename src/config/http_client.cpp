@@ -8,6 +8,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <atomic>
+#include <vector>
 
 namespace yard {
 
@@ -193,7 +194,11 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         // Queued: the call must not resume inside the timer's own signal.
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &target) {
+    // Our own connections to the reply, cut once the call ends; the network
+    // layer's own connections stay, or it cannot release the transfer's
+    // resources when the reply goes.
+    std::vector<QMetaObject::Connection> watching;
+    watching.push_back(QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &target) {
         if (stopped)
             return;
         if (!isSameOrigin(target, url)) {
@@ -202,8 +207,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         }
         body.clear();
         Q_EMIT reply->redirectAllowed();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
+    }));
+    watching.push_back(QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
         headersSeen = true;
         arm(receiveMs);
         const int status = statusOf().toInt();
@@ -212,8 +217,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
             stop(tooLarge());
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+    }));
+    watching.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
         const QByteArray chunk = reply->readAll();
         if (stopped)
             return;
@@ -223,16 +228,17 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
             return;
         }
         body += chunk;
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] {
+    }));
+    watching.push_back(QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] {
         if (headersSeen)
             arm(receiveMs);
-    });
+    }));
     arm(connectMs);
 
     co_await reply;
     timer.stop();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    for (const QMetaObject::Connection &connection : watching)
+        QObject::disconnect(connection);
     reply->deleteLater();
 
     if (stopped)

@@ -80,6 +80,19 @@ Settings Settings::load()
     s.supportEmail = value("support/email", "YARD_SUPPORT_EMAIL");
     s.supportAddress = value("support/address", "YARD_SUPPORT_ADDRESS");
     s.defaultScaleAddress = value("scale/defaultAddress", "YARD_SCALE_DEFAULT_ADDRESS");
+    const auto port = [&](const char *key, const char *env, int fallback) {
+        bool ok = false;
+        const int n = value(key, env).trimmed().toInt(&ok);
+        return ok && n > 0 && n < 65536 ? n : fallback;
+    };
+    s.scaleHttpPort = port("scale/httpPort", "YARD_SCALE_HTTP_PORT", 80);
+    s.scaleCommandPort = port("scale/commandPort", "YARD_SCALE_COMMAND_PORT", 4002);
+    s.scaleTicketPhone = value("scaleTicket/phone", "YARD_SCALE_TICKET_PHONE");
+    for (const QString &entry : value("scaleTicket/addresses", "YARD_SCALE_TICKET_ADDRESSES").split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            s.yardPostalAddresses[entry.left(eq).trimmed().toUpper()] = entry.mid(eq + 1).trimmed();
+    }
     s.overridePassword = value("dashboard/overridePassword", "YARD_OVERRIDE_PASSWORD");
     s.resinInspectionFormUrl = value("inspection/resinFormUrl", "YARD_RESIN_FORM_URL");
     s.storeFile = value("store/file", "YARD_STORE_FILE",

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <map>
 #include <vector>
 
 namespace yard {
@@ -35,6 +36,10 @@ public:
     QString supportEmail;       // support/email
     QString supportAddress;     // support/address
     QString defaultScaleAddress; // scale/defaultAddress
+    int scaleHttpPort = 80;     // scale/httpPort: the weight indicators' status page
+    int scaleCommandPort = 4002; // scale/commandPort: the weight indicators' command port
+    QString scaleTicketPhone;   // scaleTicket/phone: the operating company's telephone on the ticket
+    std::map<QString, QString> yardPostalAddresses; // scaleTicket/addresses "CODE=address|..."
     QString overridePassword;   // dashboard/overridePassword
     QString resinInspectionFormUrl; // inspection/resinFormUrl: the special-inspection web form
     QString storeFile;          // store/file

@@ -228,6 +228,37 @@ void setTextColor(QWidget *widget, const QColor &color);
 
 // Loads the bundled fonts and the style sheet and sets the light palette.
 // Safe to call more than once.
+// --- Scale reader: dialog, tiles, tare choice, ticket ----------------------
+inline const QColor scaleSurface{0x1E, 0x22, 0x2B};              // the dark dialog
+inline const QColor scaleTileFill{0x27, 0x2C, 0x37};
+inline const QColor scaleTileBorder{0xFF, 0xFF, 0xFF, 26};       // white, 10 %
+inline const QColor scaleText{0xEC, 0xEF, 0xF1};
+inline const QColor scaleTextDim{0xFF, 0xFF, 0xFF, 115};         // white, 45 %
+inline const QColor scaleOffline{0xEF, 0x53, 0x50};              // "OFFLINE"
+inline const QColor scaleLive{0x66, 0xBB, 0x6A};                 // "LIVE" badge
+inline const QColor scaleDotOffline{0x75, 0x75, 0x75};
+inline const QColor scaleBanner{0xB3, 0x88, 0xFF, 46};           // purple, 18 %
+inline const QColor scaleUseWeight{0x43, 0xA0, 0x47};
+inline const QColor scaleGreenAccent{0x69, 0xF0, 0xAE};          // tare options
+inline const QColor scaleBlueAccent{0x44, 0x8A, 0xFF};
+inline const QColor scaleOrangeAccent{0xFF, 0xAB, 0x40};
+inline const QColor scalePurpleAccent{0xE0, 0x40, 0xFB};
+inline const QColor scaleWarningFill{0xEF, 0x53, 0x50, 38};      // red, 15 %
+// The colour words of the scale list.
+inline const QColor scaleRed{0xF4, 0x43, 0x36};
+inline const QColor scaleOrange{0xFF, 0x98, 0x00};
+inline const QColor scaleGreen{0x4C, 0xAF, 0x50};
+inline const QColor scalePurple{0x9C, 0x27, 0xB0};
+inline const QColor scaleBlue{0x21, 0x96, 0xF3};
+inline const QColor scaleTeal{0x00, 0x96, 0x88};
+inline const QColor scaleIndigo{0x3F, 0x51, 0xB5};
+inline const QColor scaleAmber{0xFF, 0xC1, 0x07};
+inline const QColor scaleBlueGrey{0x60, 0x7D, 0x8B};
+// The ticket: near-black on white.
+inline const QColor ticketInk{0x1A, 0x1A, 0x1A};
+inline const QColor ticketRule{0x9E, 0x9E, 0x9E};
+// --- end of scale reader block ----------------------------------------------
+
 void apply(QApplication &app);
 
 } // namespace yard::theme

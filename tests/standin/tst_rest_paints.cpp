@@ -180,7 +180,7 @@ void TestRestPaints::taskListAtRestDoesNothing()
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!page->cards().isEmpty() && page->cards().first()->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->cardCount() > 0 && page->view()->isVisible(), kWaitMs);
 
     // What visibly moves ends: the cross-fade, the sidebar and its
     // highlight, the sign-in's snackbar.

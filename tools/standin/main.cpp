@@ -1,12 +1,16 @@
 // The stand-in back end: serves the application's endpoints on loopback from
 // sample data, for trying the application without a yard server.
 //
-//   yard_standin [--port N] [--host 127.0.0.1]
+//   yard_standin [--port N] [--host 127.0.0.1] [--scale-http-port N] [--scale-command-port N]
+//
+// Beside the back end it runs a simulated weight indicator: its status page
+// and its command port (5081 and 5082 unless told; 0 picks free ones).
 //
 // STANDIN_DEMO_USER names the demo account (default operator@eastpier.yard);
 // STANDIN_DEMO_PASSWORD is its password. Without one, a password is drawn for
 // the run and printed.
 
+#include "scale_sim.h"
 #include "standin_server.h"
 
 #include <QCommandLineParser>
@@ -54,8 +58,16 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Loopback address to listen on "
                                                        "(default 127.0.0.1)."),
                                         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption scaleHttpOption(QStringLiteral("scale-http-port"),
+                                             QStringLiteral("Status-page port of the simulated scale (default 5081)."),
+                                             QStringLiteral("N"), QStringLiteral("5081"));
+    const QCommandLineOption scaleCommandOption(QStringLiteral("scale-command-port"),
+                                                QStringLiteral("Command port of the simulated scale (default 5082)."),
+                                                QStringLiteral("N"), QStringLiteral("5082"));
     parser.addOption(portOption);
     parser.addOption(hostOption);
+    parser.addOption(scaleHttpOption);
+    parser.addOption(scaleCommandOption);
     parser.process(app);
 
     bool portOk = false;
@@ -92,6 +104,19 @@ int main(int argc, char *argv[])
                               .arg(server.errorString()));
         return 1;
     }
+
+    const uint scaleHttp = parser.value(scaleHttpOption).toUInt();
+    const uint scaleCommand = parser.value(scaleCommandOption).toUInt();
+    yard::standin::SimulatedIndicator indicator;
+    if (scaleHttp > 65535 || scaleCommand > 65535
+        || !indicator.listen(address, quint16(scaleHttp), quint16(scaleCommand))) {
+        printLine(stderr, QStringLiteral("yard_standin: the simulated scale cannot listen: %1")
+                              .arg(indicator.errorString()));
+        return 1;
+    }
+    printLine(stdout, QStringLiteral("Simulated scale: status page on port %1, commands on port %2")
+                          .arg(indicator.httpPort())
+                          .arg(indicator.commandPort()));
 
     printLine(stdout, QStringLiteral("Stand-in back end on %1")
                           .arg(server.baseUrl().toString(QUrl::StripTrailingSlash)));

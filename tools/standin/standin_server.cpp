@@ -117,6 +117,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addUpdateRoutes(*this);
     addCrashReportRoutes(*this);
     addProfileRoutes(*this);
+    addScaleRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

@@ -107,5 +107,6 @@ void addEquipmentCheckRoutes(StandinServer &server);
 void addUpdateRoutes(StandinServer &server);
 void addCrashReportRoutes(StandinServer &server);
 void addProfileRoutes(StandinServer &server);
+void addScaleRoutes(StandinServer &server);
 
 } // namespace yard::standin

@@ -1,0 +1,95 @@
+#include "services/scale_poller.h"
+
+#include "services/scale_dispatch.h"
+#include "utils/launch.h"
+#include "utils/settle.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace yard {
+
+ScalePoller::ScalePoller(int intervalMs, QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &ScalePoller::tick);
+}
+
+ScalePoller::~ScalePoller() = default;
+
+void ScalePoller::setEntries(std::vector<ScaleEntry> entries)
+{
+    m_entries = std::move(entries);
+    m_inFlight.assign(m_entries.size(), false);
+    m_selected.reset();
+    m_timer.stop();
+}
+
+const ScaleEntry *ScalePoller::selected() const
+{
+    if (!m_selected)
+        return nullptr;
+    return &m_entries[size_t(*m_selected)];
+}
+
+bool ScalePoller::select(int index)
+{
+    if (m_stopped || index < 0 || size_t(index) >= m_entries.size() || m_selected == index)
+        return false;
+    m_selected = index;
+    m_timer.stop();
+    tick();
+    m_timer.start();
+    return true;
+}
+
+void ScalePoller::stop()
+{
+    m_stopped = true;
+    m_timer.stop();
+}
+
+int ScalePoller::readsInFlight() const
+{
+    return int(std::count(m_inFlight.begin(), m_inFlight.end(), true));
+}
+
+void ScalePoller::tick()
+{
+    if (m_stopped || !m_selected)
+        return;
+    const int index = *m_selected;
+    const ScaleEntry &entry = m_entries[size_t(index)];
+    if (entry.url.isEmpty() || entry.isMisconfigured())
+        return;
+    if (m_inFlight[size_t(index)]) {
+        ++m_skipped;
+        return;
+    }
+    launch(poll(index), QStringLiteral("scale poll"));
+}
+
+QCoro::Task<void> ScalePoller::poll(int index)
+{
+    QPointer<ScalePoller> self(this);
+    m_inFlight[size_t(index)] = true;
+    auto call = settle(readScale(m_entries[size_t(index)]));
+    Settled<ScaleData> outcome = co_await std::move(call);
+    if (!self)
+        co_return;
+    m_inFlight[size_t(index)] = false;
+    if (m_stopped)
+        co_return;
+    ScaleEntry &entry = m_entries[size_t(index)];
+    if (outcome.value) {
+        entry.reading = *outcome.value;
+        entry.status.reset();
+    } else {
+        entry.status = QString::fromLatin1(ScaleEntry::kOffline);
+    }
+    Q_EMIT entryChanged(index);
+}
+
+} // namespace yard

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/scale_entry.h"
+#include "services/equipment_check_service.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace yard {
+
+// "Send TARE": which tare goes into the scale's register. Completes with
+// "tare", "zero", "preset" or "scaled", or nothing (Cancel, close, a tap
+// outside). "System Tare" is offered for a preset above 0, "Scaled Tare" for
+// a scaled tare above 0.
+QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std::optional<qint64> presetKg,
+                                                         std::optional<qint64> scaledKg);
+
+// "Save as Tare Weight": true to save, false for Cancel, nothing for a tap
+// outside.
+QCoro::Task<std::optional<bool>> showSaveScaledTareDialog(std::optional<QString> containerNumber, QString scaleName,
+                                                          qint64 kg, std::optional<double> currentScaledTare,
+                                                          std::optional<QString> equipmentStatus);
+
+// The printed-looking scale ticket, set in the monospaced face.
+class ScaleTicket : public QWidget
+{
+    Q_OBJECT
+public:
+    ScaleTicket(ScaleEntry scale, ScaleData data, std::optional<QString> containerNumber,
+                std::optional<QDateTime> timestamp, QWidget *parent = nullptr);
+
+    // The yard's printed address: the postal address of a known yard code,
+    // else the location upper-cased ("AWAY").
+    static QString yardAddress(const QString &location);
+    // The ticket drawn at `ratio` device pixels per pixel, as PNG bytes;
+    // empty when it cannot be drawn.
+    QByteArray capturePng(qreal ratio = 3.0);
+
+    QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int layoutHeight(int width, class QPainter *painter) const;
+
+    ScaleEntry m_scale;
+    ScaleData m_data;
+    std::optional<QString> m_containerNumber;
+    std::optional<QDateTime> m_timestamp;
+};
+
+// The body of a ticket's upload, keys in their order.
+InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::optional<QString> &containerNumber,
+                                   const QByteArray &png, const QDateTime &now);
+
+// "Scale Ticket": the ticket, "Cancel" and "Upload & Continue". Completes
+// with true only after a done upload (or when there is no equipment to
+// upload to); false for Cancel and the close button. A failed or refused
+// upload is shown and the dialog stays open.
+QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::optional<QString> containerNumber,
+                                        std::optional<QString> equipmentId, std::optional<QDateTime> timestamp);
+
+} // namespace yard
