@@ -4,12 +4,19 @@
 // measured in the same run: an empty page for the first two (and 21 rows for
 // 210), the frame budget of 16 ms for the append. Targets: 21 rows under
 // 16 ms, 210 rows at most 2 times 21 rows, an append under 16 ms.
+//
+// The load-out's container list the same way, in its scrolling column: 20
+// and 200 container cards beside the 21 task cards of the same run (targets:
+// 20 cards under 16 ms, 200 cards at most 2 times the 21 task cards).
+#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/paged_list.h"
+#include "controller/registry.h"
 #include "model/inbound_task_model.h"
 #include "platform/process_setup.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/task_list/task_card_grid.h"
+#include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/theme.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QScrollArea>
 
 #include <qcoro/qcorotask.h>
 
@@ -136,6 +144,56 @@ void BM_AppendPage(benchmark::State &state)
     g_meanMs["append"] = runs ? totalMs / runs : 0;
 }
 
+OutboundEquipementModel containers(int count)
+{
+    OutboundEquipementModel model;
+    for (int i = 0; i < count; ++i) {
+        boost::json::object row;
+        row["equipmentId"] = "c-" + std::to_string(i);
+        row["equipmentNumber"] = "MSCU " + std::to_string(4800000 + i);
+        row["equipmentStatus"] = i % 3 == 0 ? "EMPTY" : (i % 3 == 1 ? "PARTIAL" : "LOADED");
+        row["shippingLine"] = "MSCU";
+        row["lastLocation"] = "EASTPIER";
+        row["maxWeight"] = 30480;
+        row["tareWeight"] = 3750;
+        row["loadedAmount"] = 12400.5;
+        row["sealNumber"] = boost::json::array{"MS12093", "MS12094"};
+        model.data.push_back(OutboundEquipementDatum::fromJson(row));
+    }
+    return model;
+}
+
+// The container list of the load-out screen in a scrolling column of the
+// screen's size, built and shown over `count` containers.
+void BM_ContainerList(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    InboundTransloadController::to().outboundEquipment.set(containers(count));
+    double totalMs = 0;
+    qint64 painted = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto area = std::make_unique<QScrollArea>();
+        area->setWidgetResizable(true);
+        auto *panel = new ContainerListWidget(OutboundEquipementDatum{}, [](const OutboundEquipementDatum &) {});
+        area->setWidget(panel);
+        area->resize(1180, 560);
+        area->show();
+        const double ms = settleAndTime(t);
+        state.SetIterationTime(ms / 1e3);
+        totalMs += ms;
+        painted += panel->view()->paintedCards();
+        ++runs;
+        area.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const std::string name = std::to_string(count) + " containers";
+    g_meanMs[name] = runs ? totalMs / runs : 0;
+    g_painted[name] = runs ? double(painted) / runs : 0;
+}
+
 void ratioLine(const char *what, double ms, const char *baseName, double base, double target, const char *unit)
 {
     const double ratio = base > 0 ? ms / base : 0;
@@ -146,6 +204,7 @@ void ratioLine(const char *what, double ms, const char *baseName, double base, d
 } // namespace
 
 BENCHMARK(BM_BuildAndShow)->Arg(0)->Arg(21)->Arg(210)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ContainerList)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AppendPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
@@ -155,6 +214,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     theme::apply(app);
+    Registry::instance().put(std::make_unique<InboundTransloadController>());
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
@@ -167,5 +227,10 @@ int main(int argc, char **argv)
     ratioLine("append a page of 21", append, "frame budget", 16.0, 16.0, " ms");
     std::printf("cards painted per showing: 21 rows %.0f, 210 rows %.0f\n", g_painted["21 rows"],
                 g_painted["210 rows"]);
+    ratioLine("container list, 20 cards", g_meanMs["20 containers"], "21 task cards", small, 16.0, " ms");
+    ratioLine("container list, 200 cards", g_meanMs["200 containers"], "21 task cards", small, 2.0, "x");
+    std::printf("container cards painted per showing: 20 cards %.0f, 200 cards %.0f\n", g_painted["20 containers"],
+                g_painted["200 containers"]);
+    Registry::instance().clear();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
 #include "widgets/task_list/task_list_grid.h"
-#include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -329,7 +328,6 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QWidget>> built;
         built.emplace_back(gridRowHeaderForYard(QStringLiteral("MSCU1"), std::nullopt, QStringLiteral("INBOUND"), {}));
         built.emplace_back(gridRowDivider());
-        built.emplace_back(containerCard(OutboundEquipementDatum(), false));
         LoadingInstructionDatum instruction;
         instruction.specialLoadLimit = JsonNumber::whole(5);
         instruction.actionsRequired = {QStringLiteral("Wash")};

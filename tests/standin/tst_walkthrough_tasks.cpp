@@ -456,31 +456,37 @@ void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
 
     // A booking of the row's order that has containers (not every booking
     // has one yet), then a container of that booking.
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->bookingList()->cards().isEmpty(), kWaitMs);
-    QString bookingId;
+    // The grids hold a placeholder while they load: the cards count once
+    // the list is in.
     const auto &controller = InboundTransloadController::to();
-    for (int i = 0; i < screen->bookingList()->cards().size() && screen->containerList()->cards().isEmpty(); ++i) {
-        TappableBox *booking = screen->bookingList()->cards().at(i);
-        QTRY_VERIFY(booking->isVisible());
-        clickCentre(booking);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.transloadBookings.isBusy()
+                                 && !cardTitles(screen->bookingList()->view()).isEmpty(), kWaitMs);
+    QString bookingId;
+    const auto containerCards = [&] {
+        return controller.outboundEquipment.isBusy() ? QStringList() : cardTitles(screen->containerList()->view());
+    };
+    const int bookings = int(cardTitles(screen->bookingList()->view()).size());
+    for (int i = 0; i < bookings && containerCards().isEmpty(); ++i) {
+        QTRY_VERIFY(screen->bookingList()->view()->isVisible());
+        tapCard(screen->bookingList()->view(), i);
         QTRY_VERIFY(screen->selectedBooking().id.has_value());
         bookingId = *screen->selectedBooking().id;
         QTRY_VERIFY_WITH_TIMEOUT(!controller.outboundEquipment.isBusy(), kWaitMs);
     }
-    QVERIFY2(!screen->containerList()->cards().isEmpty(), "no booking of the order has a container");
+    QVERIFY2(!containerCards().isEmpty(), "no booking of the order has a container");
     // An empty container without pending inspections: its partial-load
     // picture is asked for.
     const std::vector<OutboundEquipementDatum> containers = controller.outboundEquipment.value().data;
-    QCOMPARE(qsizetype(containers.size()), screen->containerList()->cards().size());
+    QCOMPARE(qsizetype(containers.size()), containerCards().size());
     int emptyOne = -1;
     for (int i = 0; i < int(containers.size()) && emptyOne < 0; ++i)
         if (containers[std::size_t(i)].equipmentStatus == QStringLiteral("EMPTY")
             && containers[std::size_t(i)].actionsRequired.empty())
             emptyOne = i;
     QVERIFY2(emptyOne >= 0, "the booking has no empty container");
-    TappableBox *container = screen->containerList()->cards().at(emptyOne);
-    QTRY_VERIFY(container->isVisible());
-    clickCentre(container);
+    QCOMPARE(containerCards().at(emptyOne), containers[std::size_t(emptyOne)].equipmentNumber.value_or(QString()));
+    QTRY_VERIFY(screen->containerList()->view()->isVisible());
+    tapCard(screen->containerList()->view(), emptyOne);
     QTRY_VERIFY(screen->selectedContainer().equipmentId.has_value());
     const QString containerId = *screen->selectedContainer().equipmentId;
 

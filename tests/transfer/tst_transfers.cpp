@@ -18,6 +18,7 @@
 #include "view/task_list/temporary_storage/transload_options_dialog.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/card_grid_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/task_list/temporary_storage/booking_list_widget.h"
@@ -25,6 +26,7 @@
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/task_list/temporary_storage/transfer_card_delegate.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
 
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTest>
 #include <QValidator>
 
@@ -100,6 +103,28 @@ QStringList slotTypes(const QList<PictureModel> &slots)
     for (const PictureModel &slot : slots)
         out << slot.pictureType;
     return out;
+}
+
+// The titles of the cards a load-out panel shows: none while it loads (its
+// grid then holds the placeholder) or while it is empty.
+QStringList shownCards(const TransferCardPanel *panel)
+{
+    const CardGridView *view = panel->view();
+    const QAbstractItemModel *model = view->model();
+    if (model->rowCount() > 0 && model->index(0, 0).data(card_roles::Placeholder).toBool())
+        return {};
+    return cardTitles(view);
+}
+
+// The rows of the cards painted as selected.
+QList<int> selectedRows(const TransferCardPanel *panel)
+{
+    QList<int> rows;
+    const QAbstractItemModel *model = panel->view()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data(card_roles::Content).value<TransferCardContent>().selected)
+            rows << row;
+    return rows;
 }
 
 // Presses the button and waits for its outcome face.
@@ -177,7 +202,7 @@ struct LoadOut : Transfers
         : screen(std::make_unique<TemporaryStorageToOutbound>(sampleRow()))
     {
         screen->resize(1200, 900);
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !screen->bookingList()->cards().isEmpty(); }, 5000);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !shownCards(screen->bookingList()).isEmpty(); }, 5000);
     }
 
     TransloadBookingDatum booking(const QString &id) const
@@ -240,6 +265,10 @@ private Q_SLOTS:
     void bookingSearchFollowsTheThreeCharacterRule();
     void containerCardShowsItsValues();
     void bookingCardsShareTheLine();
+    void tappedCardsPickAndShowTheSelection();
+    void cutValuesShowWhole();
+    void listStatesShowInThePanel_data();
+    void listStatesShowInThePanel();
     void sealFieldRefusesATooLongSeal_data();
     void sealFieldRefusesATooLongSeal();
     void sealRefusalIsToldOncePerEdit();
@@ -656,8 +685,8 @@ void TestTransfers::bookingChangeClearsTheContainer()
     QCOMPARE(slotTypes(t.screen->pictureSlots()), QStringList{QString::fromLatin1(TemporaryStorageToOutbound::kLoadedSlot)});
     QVERIFY(t.screen->pictureSlots().first().pictureFile.has_value());
     QCOMPARE(instructions.selectedBooking.value().id, QStringLiteral("b-2"));
-    for (TappableBox *card : t.screen->containerList()->cards())
-        QVERIFY(!card->property("selected").toBool());
+    QVERIFY(!shownCards(t.screen->containerList()).isEmpty());
+    QCOMPARE(selectedRows(t.screen->containerList()), QList<int>());
 
     t.app.backend().clearRequests();
     QCOMPARE(pressAndWait(t.screen->saveButton()), AnimatedButton::State::Error);
@@ -716,10 +745,7 @@ void TestTransfers::containerTapSlotRules()
         QVERIFY(!slot.pictureFile);
     }
     QCOMPARE(t.screen->selectedContainer().equipmentId, taps.last());
-    int selectedCards = 0;
-    for (TappableBox *card : t.screen->containerList()->cards())
-        selectedCards += card->property("selected").toBool() ? 1 : 0;
-    QCOMPARE(selectedCards, 1);
+    QCOMPARE(selectedRows(t.screen->containerList()).size(), 1);
 }
 
 void TestTransfers::containerWithPendingActionsIsNotSelected()
@@ -787,15 +813,15 @@ void TestTransfers::containerCardShowsItsValues()
     OutboundEquipementDatum container = OutboundEquipementDatum::fromJson(json::parse(
         R"({"equipmentId":"c-2","equipmentNumber":"MSCU 7654321","equipmentStatus":"PARTIAL","shippingLine":"MSCU",)"
         R"("loadedAmount":12000.5,"tareWeight":3800,"sealNumber":["SL1","SL2"]})"));
-    std::unique_ptr<TappableBox> card(containerCard(container, false));
+    const TransferCardContent card = containerCardContent(container, false);
     QStringList values;
-    for (auto *line : card->findChildren<QWidget *>(QStringLiteral("cardValueLine"))) {
-        const auto *label = line->findChild<QLabel *>(QStringLiteral("cardValueLabel"));
-        const auto *value = line->findChild<TransferElidedLabel *>(QStringLiteral("cardValue"));
-        values << label->text() + value->fullText();
-    }
+    for (const auto &line : card.lines)
+        for (const TransferCardValue &value : {line.first, line.second})
+            values << value.label + QStringLiteral(": ") + value.value;
     QCOMPARE(values, QStringList({"SS Line: MSCU", "Yard: ", "Max: ", "Tare: 3800", "Loaded: 12000.5", "Seal: SL1,SL2"}));
-    QCOMPARE(card->findChild<QLabel *>(QStringLiteral("containerStatusChipPartial"))->text(), QStringLiteral("PARTIAL"));
+    QCOMPARE(card.first.value, QStringLiteral("MSCU 7654321"));
+    QCOMPARE(card.status, QStringLiteral("PARTIAL"));
+    QVERIFY(!card.selected);
     QCOMPARE(containerStatusColor(QStringLiteral("EMPTY")), theme::transferGreen);
     QCOMPARE(containerStatusColor(QStringLiteral("PARTIAL")), theme::transferOrange);
     QCOMPARE(containerStatusColor(QStringLiteral("Partial")), theme::transferStatusRed);
@@ -842,17 +868,137 @@ void TestTransfers::bookingCardsShareTheLine()
     LoadOut t;
     t.screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
-    const QList<TappableBox *> cards = t.screen->bookingList()->cards();
-    QCOMPARE(cards.size(), 2);
-    QWidget *flow = cards.first()->parentWidget();
-    QTRY_VERIFY(cards.first()->width() > 310);
-    QCOMPARE(cards.first()->width(), cards.last()->width());
-    QCOMPARE(cards.first()->y(), cards.last()->y());
-    const int w = cards.first()->width();
-    const int columns = (flow->width() + 10) / (w + 10);
+    QCOMPARE(shownCards(t.screen->bookingList()), QStringList({"MSC-44120", "HLC-88031"}));
+    CardGridView *view = t.screen->bookingList()->view();
+    const QRect first = view->visualRect(view->model()->index(0, 0));
+    const QRect last = view->visualRect(view->model()->index(1, 0));
+    QTRY_VERIFY(first.width() > 310);
+    QCOMPARE(first.width(), last.width());
+    QCOMPARE(first.y(), last.y());
+    QCOMPARE(last.left() - first.right() - 1, 10);
+    const int w = first.width();
+    const int width = view->viewport()->width();
+    const int columns = (width + 10) / (w + 10);
     QVERIFY(columns >= 2);
-    QVERIFY2(columns * w + (columns - 1) * 10 >= flow->width() - columns,
-             qPrintable(QStringLiteral("%1 columns of %2 in %3").arg(columns).arg(w).arg(flow->width())));
+    QVERIFY2(columns * w + (columns - 1) * 10 >= width - columns,
+             qPrintable(QStringLiteral("%1 columns of %2 in %3").arg(columns).arg(w).arg(width)));
+    // A narrow panel puts one card on a line, never narrower than 310.
+    QVERIFY(view->minimumSizeHint().width() >= 310);
+}
+
+// A tap on a card picks its booking or container, and the picked card alone
+// shows as selected; a booking's containers follow the booking.
+void TestTransfers::tappedCardsPickAndShowTheSelection()
+{
+    LoadOut t;
+    t.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+    BookingListWidget *bookings = t.screen->bookingList();
+    QCOMPARE(selectedRows(bookings), QList<int>());
+    QVERIFY(!t.screen->containerList()->isVisibleTo(t.screen.get()));
+
+    tapCard(bookings->view(), 1);
+    QCOMPARE(t.screen->selectedBooking().id, QStringLiteral("b-2"));
+    QCOMPARE(selectedRows(bookings), QList<int>{1});
+    QTRY_COMPARE(shownCards(t.screen->containerList()), QStringList{"HLXU 8812345"});
+
+    tapCard(bookings->view(), 0);
+    QCOMPARE(t.screen->selectedBooking().id, QStringLiteral("b-1"));
+    QCOMPARE(selectedRows(bookings), QList<int>{0});
+    ContainerListWidget *containers = t.screen->containerList();
+    QTRY_COMPARE(shownCards(containers),
+                 QStringList({"MSCU 1234567", "MSCU 7654321", "MSCU 5550001", "MSCU 5550002"}));
+    QTRY_VERIFY(containers->view()->isVisible());
+    tapCard(containers->view(), 2);
+    QCOMPARE(t.screen->selectedContainer().equipmentId, QStringLiteral("c-3"));
+    QCOMPARE(selectedRows(containers), QList<int>{2});
+    // A press outside every card picks nothing.
+    QTest::mouseClick(containers->view()->viewport(), Qt::LeftButton, {}, QPoint(1, containers->view()->height() - 1));
+    QCOMPARE(t.screen->selectedContainer().equipmentId, QStringLiteral("c-3"));
+}
+
+// A value too long for its card ends in an ellipsis; hovering or holding
+// it shows it whole, and the press that showed it picks nothing.
+void TestTransfers::cutValuesShowWhole()
+{
+    LoadOut t;
+    t.selectBooking(QStringLiteral("b-1"));
+    OutboundEquipementDatum container = t.container(QStringLiteral("c-2"));
+    const QString longNumber = QStringLiteral("MSCU 7654321 ") + QString(60, QLatin1Char('X'));
+    container.equipmentNumber = longNumber;
+    OutboundEquipementModel model;
+    model.data.push_back(container);
+    InboundTransloadController::to().outboundEquipment.set(model);
+    t.screen->resize(420, 900);
+    t.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+    CardGridView *view = t.screen->containerList()->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect card = view->visualRect(view->model()->index(0, 0));
+    QVERIFY(card.isValid());
+    const QModelIndex index = view->model()->index(0, 0);
+    // The number sits in the first line, right of "Eq #: ".
+    const QPoint onNumber(card.left() + 120, card.top() + 18);
+    QCOMPARE(view->cardDelegate()->wholeTextAt(card, index, onNumber), longNumber);
+    // A value that fits has nothing more to show.
+    const QPoint onSeal(card.right() - 40, card.bottom() - 18);
+    QCOMPARE(view->cardDelegate()->wholeTextAt(card, index, onSeal), QString());
+
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, onNumber);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longNumber);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onNumber);
+    QCOMPARE(t.screen->selectedContainer().equipmentId, std::nullopt);
+    QToolTip::hideText();
+}
+
+// While a list loads its grid holds one shimmering placeholder; an empty or
+// failed list shows its line of text instead of the grid.
+void TestTransfers::listStatesShowInThePanel_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("emptyShown");
+
+    QTest::newRow("loading") << "loading" << QStringList() << false;
+    QTest::newRow("empty") << "empty" << QStringList() << true;
+    QTest::newRow("failed") << "failed" << QStringList() << true;
+    QTest::newRow("cards") << "cards" << QStringList({"MSC-44120", "HLC-88031"}) << false;
+}
+
+void TestTransfers::listStatesShowInThePanel()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, emptyShown);
+
+    LoadOut t;
+    t.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+    auto &bookings = InboundTransloadController::to().transloadBookings;
+    if (state == QLatin1String("loading")) {
+        bookings.setBusy(true);
+    } else if (state != QLatin1String("cards")) {
+        if (state == QLatin1String("failed"))
+            bookings.setFailure(QStringLiteral("The server did not answer."));
+        bookings.set(transload_booking::TransloadBooking{});
+    }
+    BookingListWidget *panel = t.screen->bookingList();
+    QCOMPARE(shownCards(panel), titles);
+    QCOMPARE(panel->emptyLabel()->isVisible(), emptyShown);
+    QCOMPARE(panel->view()->isVisible(), !emptyShown);
+    QCOMPARE(panel->emptyLabel()->text(), QStringLiteral("No bookings found"));
+    const bool loading = state == QLatin1String("loading");
+    QCOMPARE(panel->view()->model()->rowCount(), loading ? 1 : int(titles.size()));
+    QCOMPARE(panel->view()->isShimmering(), loading);
+    if (loading) {
+        // The placeholder takes no tap.
+        tapCard(panel->view(), 0);
+        QCOMPARE(t.screen->selectedBooking().id, std::nullopt);
+        bookings.setBusy(false);
+        QCOMPARE(shownCards(panel), QStringList({"MSC-44120", "HLC-88031"}));
+        QVERIFY(!panel->view()->isShimmering());
+    }
 }
 
 void TestTransfers::sealFieldRefusesATooLongSeal_data()

@@ -57,6 +57,29 @@ QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height
     return rects;
 }
 
+QVector<QRect> arrangeCardColumns(int width, int minimumCardWidth, int gap, const QList<int> &heights, int *height)
+{
+    QVector<QRect> rects;
+    rects.reserve(heights.size());
+    const int columns = qMax(1, (width + gap) / qMax(1, minimumCardWidth + gap));
+    const int cardWidth = qMax(1, (width - (columns - 1) * gap) / columns);
+    int y = 0;
+    for (qsizetype first = 0; first < heights.size(); first += columns) {
+        int lineHeight = 0;
+        for (int c = 0; c < columns && first + c < heights.size(); ++c) {
+            const int h = heights.at(first + c);
+            lineHeight = qMax(lineHeight, h);
+            rects.append(QRect(c * (cardWidth + gap), y, cardWidth, h));
+        }
+        y += lineHeight + gap;
+    }
+    if (!heights.isEmpty())
+        y -= gap;
+    if (height)
+        *height = y;
+    return rects;
+}
+
 // --- CardDelegate ------------------------------------------------------------
 
 QString CardDelegate::partAt(const QRect &card, const QModelIndex &, const QPoint &pos) const
@@ -134,6 +157,28 @@ void CardGridView::setCardDelegate(CardDelegate *delegate)
     relayout();
 }
 
+void CardGridView::setMinimumCardWidth(int minimumCardWidth, int gap)
+{
+    m_minimumCardWidth = qMax(0, minimumCardWidth);
+    m_gap = qMax(0, gap);
+    relayout();
+}
+
+int CardGridView::cardWidth(int width) const
+{
+    if (m_minimumCardWidth <= 0)
+        return qMax(1, cardGridCardWidth(width));
+    const int columns = qMax(1, (width + m_gap) / (m_minimumCardWidth + m_gap));
+    return qMax(1, (width - (columns - 1) * m_gap) / columns);
+}
+
+QVector<QRect> CardGridView::arrange(int width, const QList<int> &heights, int *height) const
+{
+    if (m_minimumCardWidth <= 0)
+        return arrangeCardGrid(width, heights, height);
+    return arrangeCardColumns(width, m_minimumCardWidth, m_gap, heights, height);
+}
+
 bool CardGridView::isShimmering() const
 {
     return m_sweep->state() == QAbstractAnimation::Running;
@@ -159,10 +204,10 @@ void CardGridView::relayout()
     heights.reserve(rows);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, qMax(1, cardGridCardWidth(m_laidOutWidth)), 0);
+    option.rect = QRect(0, 0, cardWidth(m_laidOutWidth), 0);
     for (int row = 0; row < rows; ++row)
         heights.append(m_delegate->sizeHint(option, source->index(row, 0, rootIndex())).height());
-    m_rects = arrangeCardGrid(m_laidOutWidth, heights, &m_contentHeight);
+    m_rects = arrange(m_laidOutWidth, heights, &m_contentHeight);
     layoutChanged();
 }
 
@@ -182,11 +227,11 @@ int CardGridView::heightForWidth(int width) const
     const int rows = source && m_delegate ? source->rowCount(rootIndex()) : 0;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, qMax(1, cardGridCardWidth(width)), 0);
+    option.rect = QRect(0, 0, cardWidth(width), 0);
     for (int row = 0; row < rows; ++row)
         heights.append(m_delegate->sizeHint(option, source->index(row, 0, rootIndex())).height());
     int height = 0;
-    arrangeCardGrid(width, heights, &height);
+    arrange(width, heights, &height);
     return height;
 }
 
@@ -197,7 +242,7 @@ QSize CardGridView::sizeHint() const
 
 QSize CardGridView::minimumSizeHint() const
 {
-    return QSize(0, 0);
+    return QSize(m_minimumCardWidth, 0);
 }
 
 std::pair<int, int> CardGridView::rowsBetween(int top, int bottom) const
@@ -262,10 +307,10 @@ void CardGridView::rowsInserted(const QModelIndex &parent, int start, int end)
         heights.append(rect.height());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, qMax(1, cardGridCardWidth(m_laidOutWidth)), 0);
+    option.rect = QRect(0, 0, cardWidth(m_laidOutWidth), 0);
     for (int row = start; row <= end; ++row)
         heights.append(m_delegate->sizeHint(option, model()->index(row, 0, rootIndex())).height());
-    m_rects = arrangeCardGrid(m_laidOutWidth, heights, &m_contentHeight);
+    m_rects = arrange(m_laidOutWidth, heights, &m_contentHeight);
     layoutChanged();
 }
 

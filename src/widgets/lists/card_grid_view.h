@@ -23,6 +23,11 @@ int cardGridCardWidth(int available);
 // right, wrapping; each line of cards is as high as its highest card.
 // `height`, when given, receives the height of the whole grid.
 QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height = nullptr);
+// The same in as many columns of at least `minimumCardWidth` as fit (one
+// when none does), `gap` apart in both directions, that share the whole
+// width, with no margin around them.
+QVector<QRect> arrangeCardColumns(int width, int minimumCardWidth, int gap, const QList<int> &heights,
+                                  int *height = nullptr);
 
 // The roles a card grid reads from its model.
 namespace card_roles {
@@ -76,6 +81,9 @@ public:
     explicit CardGridView(QWidget *parent = nullptr);
 
     void setCardDelegate(CardDelegate *delegate);
+    // Lays the cards out by arrangeCardColumns() instead of the column rule
+    // above; the view is then never narrower than one card.
+    void setMinimumCardWidth(int minimumCardWidth, int gap);
     CardDelegate *cardDelegate() const { return m_delegate; }
 
     QRect visualRect(const QModelIndex &index) const override;
@@ -123,6 +131,8 @@ protected:
 
 private:
     void relayout();
+    int cardWidth(int width) const;
+    QVector<QRect> arrange(int width, const QList<int> &heights, int *height) const;
     void layoutChanged();
     void updateShimmer();
     QStyleOptionViewItem cardOption(const QModelIndex &index) const;
@@ -133,6 +143,8 @@ private:
     QVector<QRect> m_rects;
     int m_laidOutWidth = -1;
     int m_contentHeight = 0;
+    int m_minimumCardWidth = 0; // 0: the column rule of the card grids
+    int m_gap = 0;
     qint64 m_paintedCards = 0;
 
     QPersistentModelIndex m_pressed;

@@ -3,9 +3,6 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
-
-#include <QVBoxLayout>
 
 namespace yard {
 
@@ -18,36 +15,32 @@ QString textOf(const std::optional<qint64> &value)
 
 } // namespace
 
-TappableBox *bookingCard(const TransloadBookingDatum &booking, bool selected)
+TransferCardContent bookingCardContent(const TransloadBookingDatum &booking, bool selected)
 {
-    QVBoxLayout *column = nullptr;
-    TappableBox *card = selectableTransferCard(QStringLiteral("bookingCard"), selected, column);
-    column->addWidget(cardValueLine(QStringLiteral("confirmation_number"), QStringLiteral("Booking #"),
-                                    booking.bookingNumber.value_or(QString())));
-    column->addWidget(cardDivider());
-    column->addWidget(cardTwoColumns(cardValueLine(QStringLiteral("person"), QStringLiteral("Customer"),
-                                                   booking.customer.value_or(QString())),
-                                     cardValueLine(QStringLiteral("directions_boat"), QStringLiteral("Carrier"),
-                                                   booking.shippingLine.value_or(QString()))));
+    TransferCardContent content;
+    content.selected = selected;
+    content.first = {QStringLiteral("confirmation_number"), QStringLiteral("Booking #"),
+                     booking.bookingNumber.value_or(QString())};
     // Without a latest receiving date the line stays empty, like any other
     // absent value.
     const QString lrd = booking.latestReceivingDate ? dateFormat().format(*booking.latestReceivingDate) : QString();
-    column->addWidget(cardTwoColumns(cardValueLine(QStringLiteral("event"), QStringLiteral("LRD"), lrd),
-                                     cardValueLine(QStringLiteral("flag"), QStringLiteral("Priority"),
-                                                   textOf(booking.priority))));
-    column->addWidget(cardTwoColumns(cardValueLine(QStringLiteral("pending_actions"), QStringLiteral("O/S"),
-                                                   textOf(booking.quantityOfContainerRequested)),
-                                     cardValueLine(QStringLiteral("inventory"), QStringLiteral("Total"),
-                                                   textOf(booking.loadedContainersAmount))));
-    return card;
+    content.lines = {
+        {{QStringLiteral("person"), QStringLiteral("Customer"), booking.customer.value_or(QString())},
+         {QStringLiteral("directions_boat"), QStringLiteral("Carrier"), booking.shippingLine.value_or(QString())}},
+        {{QStringLiteral("event"), QStringLiteral("LRD"), lrd},
+         {QStringLiteral("flag"), QStringLiteral("Priority"), textOf(booking.priority)}},
+        {{QStringLiteral("pending_actions"), QStringLiteral("O/S"), textOf(booking.quantityOfContainerRequested)},
+         {QStringLiteral("inventory"), QStringLiteral("Total"), textOf(booking.loadedContainersAmount)}},
+    };
+    return content;
 }
 
 BookingListWidget::BookingListWidget(QString transloadOrderId, TransloadBookingDatum selectedBooking,
                                      SelectCallback onSelected, QWidget *parent)
-    : CardFlowPanel({QStringLiteral("bookingListWidget"), QStringLiteral("Bookings"),
-                     QStringLiteral("bookingListTitle"), QStringLiteral("bookingListPlaceholder"),
-                     QStringLiteral("No bookings found"), QStringLiteral("bookingListEmpty")},
-                    -1, parent)
+    : TransferCardPanel({QStringLiteral("bookingListWidget"), QStringLiteral("Bookings"),
+                         QStringLiteral("bookingListTitle"), QStringLiteral("bookingCardGrid"),
+                         QStringLiteral("No bookings found"), QStringLiteral("bookingListEmpty")},
+                        -1, TransferCardDelegate::Kind::Booking, parent)
     , m_transloadOrderId(std::move(transloadOrderId))
     , m_selected(std::move(selectedBooking))
     , m_onSelected(std::move(onSelected))
@@ -61,7 +54,7 @@ BookingListWidget::BookingListWidget(QString transloadOrderId, TransloadBookingD
                        launch(c.onSearchChangedBooking(value, orderId), QStringLiteral("booking search"));
                    },
                    QStringLiteral("bookingSearchField"));
-    addCardFlow();
+    addCardGrid([this](int row) { tapRow(row); });
 
     connect(&controller.transloadBookings, &LoadState::changed, this, &BookingListWidget::rebuild);
     connect(&controller.transloadBookings, &LoadState::busyChanged, this, &BookingListWidget::rebuild);
@@ -71,25 +64,29 @@ BookingListWidget::BookingListWidget(QString transloadOrderId, TransloadBookingD
 void BookingListWidget::setSelectedBooking(const TransloadBookingDatum &booking)
 {
     m_selected = booking;
-    rebuild();
+    selectionChanged();
 }
 
 void BookingListWidget::rebuild()
 {
     const InboundTransloadController &controller = InboundTransloadController::to();
-    const bool empty = controller.transloadBookings.value().data.empty();
-    rebuildCards(controller.transloadBookings.isBusy(), empty, [&] {
+    const auto &bookings = controller.transloadBookings.value().data;
+    showCards(controller.transloadBookings.isBusy(), int(bookings.size()), [this](int row) {
+        const TransloadBookingDatum &booking =
+            InboundTransloadController::to().transloadBookings.value().data[std::size_t(row)];
         const QString selectedId = m_selected.id.value_or(QString());
-        for (const TransloadBookingDatum &booking : controller.transloadBookings.value().data) {
-            const bool selected = !selectedId.isEmpty() && booking.id.value_or(QString()) == selectedId;
-            TappableBox *card = bookingCard(booking, selected);
-            card->setOnTap([this, booking] {
-                if (m_onSelected)
-                    m_onSelected(booking);
-            });
-            addCard(card);
-        }
+        return bookingCardContent(booking, !selectedId.isEmpty() && booking.id.value_or(QString()) == selectedId);
     });
+}
+
+void BookingListWidget::tapRow(int row)
+{
+    const auto &bookings = InboundTransloadController::to().transloadBookings.value().data;
+    if (row < 0 || std::size_t(row) >= bookings.size() || !m_onSelected)
+        return;
+    // A copy: the owner's answer may load the list anew.
+    const TransloadBookingDatum booking = bookings[std::size_t(row)];
+    m_onSelected(booking);
 }
 
 } // namespace yard

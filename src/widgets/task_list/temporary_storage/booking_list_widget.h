@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/transload_booking.h"
-#include "widgets/task_list/temporary_storage/transfer_parts.h"
-
+#include "widgets/task_list/temporary_storage/transfer_card_panel.h"
 
 #include <functional>
 
@@ -11,7 +10,7 @@ namespace yard {
 // The "Bookings" panel of the load-out screen: the bookings of one transload
 // order (the transload controller's list) with a search on the booking
 // number. A tap on a card hands the booking to the owner.
-class BookingListWidget : public CardFlowPanel
+class BookingListWidget : public TransferCardPanel
 {
     Q_OBJECT
 public:
@@ -25,13 +24,14 @@ public:
 
 private:
     void rebuild();
+    void tapRow(int row);
 
     QString m_transloadOrderId;
     TransloadBookingDatum m_selected;
     SelectCallback m_onSelected;
 };
 
-// One booking card, 310 wide; green with a green border when selected.
-TappableBox *bookingCard(const TransloadBookingDatum &booking, bool selected);
+// What the card of a booking shows; `selected` paints it green.
+TransferCardContent bookingCardContent(const TransloadBookingDatum &booking, bool selected);
 
 } // namespace yard

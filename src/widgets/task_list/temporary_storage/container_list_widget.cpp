@@ -3,14 +3,10 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/action_buttons.h"
-#include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace yard {
 
@@ -21,76 +17,34 @@ QString numberText(const std::optional<JsonNumber> &value)
     return value ? value->toString() : QString();
 }
 
-QString containerStatusSuffix(const QString &status)
-{
-    if (status == QLatin1String("EMPTY"))
-        return QStringLiteral("Empty");
-    if (status == QLatin1String("PARTIAL"))
-        return QStringLiteral("Partial");
-    return QStringLiteral("Other");
-}
-
 } // namespace
 
-QColor containerStatusColor(const QString &status)
+TransferCardContent containerCardContent(const OutboundEquipementDatum &container, bool selected)
 {
-    if (status == QLatin1String("EMPTY"))
-        return theme::transferGreen;
-    if (status == QLatin1String("PARTIAL"))
-        return theme::transferOrange;
-    return theme::transferStatusRed;
-}
-
-TappableBox *containerCard(const OutboundEquipementDatum &container, bool selected)
-{
-    QVBoxLayout *column = nullptr;
-    TappableBox *card = selectableTransferCard(QStringLiteral("containerCard"), selected, column);
-
-    auto *first = new QHBoxLayout;
-    first->setSpacing(6);
-    first->addWidget(new GlyphLabel(QStringLiteral("bookmark"), theme::textSecondary, 15, card));
-    auto *caption = new QLabel(QStringLiteral("Eq #: "), card);
-    caption->setTextFormat(Qt::PlainText);
-    caption->setFont(theme::font(13));
-    theme::setTextColor(caption, theme::textSecondary);
-    first->addWidget(caption);
-    auto *number = new TransferElidedLabel(container.equipmentNumber.value_or(QString()), card);
-    number->setObjectName(QStringLiteral("containerNumber"));
-    number->setFont(theme::font(14, 700));
-    theme::setTextColor(number, theme::navy);
-    first->addWidget(number, 1);
-    const QString status = container.equipmentStatus.value_or(QString());
-    auto *chip = new QLabel(status, card);
-    // Named after its status, by which the style sheet colours it.
-    chip->setObjectName(QStringLiteral("containerStatusChip") + containerStatusSuffix(status));
-    chip->setTextFormat(Qt::PlainText);
-    chip->setFont(theme::font(11, 700));
-    first->addWidget(chip);
-    column->addLayout(first);
-
-    column->addWidget(cardDivider(card));
-
+    TransferCardContent content;
+    content.selected = selected;
+    content.first = {QStringLiteral("bookmark"), QStringLiteral("Eq #"), container.equipmentNumber.value_or(QString())};
+    content.status = container.equipmentStatus.value_or(QString());
     QStringList seals;
     for (const QString &seal : container.sealNumber)
         seals << seal;
-    column->addWidget(
-        cardTwoColumns(cardPlainValueLine(QStringLiteral("SS Line"), container.shippingLine.value_or(QString())),
-                       cardPlainValueLine(QStringLiteral("Yard"), container.lastLocation.value_or(QString()))));
     const QString max = container.maxWeight ? container.maxWeight->toString() + QStringLiteral(" KG") : QString();
-    column->addWidget(cardTwoColumns(cardPlainValueLine(QStringLiteral("Max"), max),
-                                     cardPlainValueLine(QStringLiteral("Tare"), numberText(container.tareWeight))));
-    column->addWidget(
-        cardTwoColumns(cardPlainValueLine(QStringLiteral("Loaded"), numberText(container.loadedAmount)),
-                       cardPlainValueLine(QStringLiteral("Seal"), seals.join(QLatin1Char(',')))));
-    return card;
+    content.lines = {
+        {{QString(), QStringLiteral("SS Line"), container.shippingLine.value_or(QString())},
+         {QString(), QStringLiteral("Yard"), container.lastLocation.value_or(QString())}},
+        {{QString(), QStringLiteral("Max"), max}, {QString(), QStringLiteral("Tare"), numberText(container.tareWeight)}},
+        {{QString(), QStringLiteral("Loaded"), numberText(container.loadedAmount)},
+         {QString(), QStringLiteral("Seal"), seals.join(QLatin1Char(','))}},
+    };
+    return content;
 }
 
 ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContainer, TapCallback onTapped,
                                          QWidget *parent)
-    : CardFlowPanel({QStringLiteral("containerListWidget"), QStringLiteral("Container"),
-                     QStringLiteral("containerListTitle"), QStringLiteral("containerListPlaceholder"),
-                     QStringLiteral("No containers found"), QStringLiteral("containerListEmpty")},
-                    10, parent)
+    : TransferCardPanel({QStringLiteral("containerListWidget"), QStringLiteral("Container"),
+                         QStringLiteral("containerListTitle"), QStringLiteral("containerCardGrid"),
+                         QStringLiteral("No containers found"), QStringLiteral("containerListEmpty")},
+                        10, TransferCardDelegate::Kind::Container, parent)
     , m_selected(std::move(selectedContainer))
     , m_onTapped(std::move(onTapped))
 {
@@ -109,7 +63,7 @@ ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContain
                        launch(c.onSearchChangedOutboundEquipement(value), QStringLiteral("container search"));
                    },
                    QStringLiteral("containerSearchField"));
-    addCardFlow();
+    addCardGrid([this](int row) { tapRow(row); });
 
     connect(&controller.outboundEquipment, &LoadState::changed, this, &ContainerListWidget::rebuild);
     connect(&controller.outboundEquipment, &LoadState::busyChanged, this, &ContainerListWidget::rebuild);
@@ -119,25 +73,30 @@ ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContain
 void ContainerListWidget::setSelectedContainer(const OutboundEquipementDatum &container)
 {
     m_selected = container;
-    rebuild();
+    selectionChanged();
 }
 
 void ContainerListWidget::rebuild()
 {
     const InboundTransloadController &controller = InboundTransloadController::to();
-    const bool empty = controller.outboundEquipment.value().data.empty();
-    rebuildCards(controller.outboundEquipment.isBusy(), empty, [&] {
+    const auto &containers = controller.outboundEquipment.value().data;
+    showCards(controller.outboundEquipment.isBusy(), int(containers.size()), [this](int row) {
+        const OutboundEquipementDatum &container =
+            InboundTransloadController::to().outboundEquipment.value().data[std::size_t(row)];
         const QString selectedId = m_selected.equipmentId.value_or(QString());
-        for (const OutboundEquipementDatum &container : controller.outboundEquipment.value().data) {
-            const bool selected = !selectedId.isEmpty() && container.equipmentId.value_or(QString()) == selectedId;
-            TappableBox *card = containerCard(container, selected);
-            card->setOnTap([this, container] {
-                if (m_onTapped)
-                    m_onTapped(container);
-            });
-            addCard(card);
-        }
+        return containerCardContent(container,
+                                    !selectedId.isEmpty() && container.equipmentId.value_or(QString()) == selectedId);
     });
+}
+
+void ContainerListWidget::tapRow(int row)
+{
+    const auto &containers = InboundTransloadController::to().outboundEquipment.value().data;
+    if (row < 0 || std::size_t(row) >= containers.size() || !m_onTapped)
+        return;
+    // A copy: the owner's answer may load the list anew.
+    const OutboundEquipementDatum container = containers[std::size_t(row)];
+    m_onTapped(container);
 }
 
 } // namespace yard

@@ -1,23 +1,17 @@
 #pragma once
 
 #include "model/outbound_equipment_model.h"
-#include "widgets/task_list/temporary_storage/transfer_parts.h"
-
-#include <QColor>
+#include "widgets/task_list/temporary_storage/transfer_card_panel.h"
 
 #include <functional>
 
 namespace yard {
 
-// The colour of a container status: green for "EMPTY", orange for
-// "PARTIAL", red for any other.
-QColor containerStatusColor(const QString &status);
-
 // The "Container" panel of the load-out screen: the containers assigned to
 // the selected booking (the transload controller's outbound list) with
 // "Add Container" and a search. A tap on a card hands the container to the
 // owner.
-class ContainerListWidget : public CardFlowPanel
+class ContainerListWidget : public TransferCardPanel
 {
     Q_OBJECT
 public:
@@ -30,13 +24,14 @@ public:
 
 private:
     void rebuild();
+    void tapRow(int row);
 
     OutboundEquipementDatum m_selected;
     TapCallback m_onTapped;
     QWidget *m_add = nullptr;
 };
 
-// One container card, 310 wide; green with a green border when selected.
-TappableBox *containerCard(const OutboundEquipementDatum &container, bool selected);
+// What the card of a container shows; `selected` paints it green.
+TransferCardContent containerCardContent(const OutboundEquipementDatum &container, bool selected);
 
 } // namespace yard
