@@ -902,16 +902,21 @@ void TestTransfers::tappedCardsPickAndShowTheSelection()
     QCOMPARE(selectedRows(bookings), QList<int>{1});
     QTRY_COMPARE(shownCards(t.screen->containerList()), QStringList{"HLXU 8812345"});
 
+    // The cards that changed are painted anew.
+    QSignalSpy bookingsRepainted(bookings->view()->model(), &QAbstractItemModel::dataChanged);
     tapCard(bookings->view(), 0);
     QCOMPARE(t.screen->selectedBooking().id, QStringLiteral("b-1"));
     QCOMPARE(selectedRows(bookings), QList<int>{0});
+    QVERIFY(!bookingsRepainted.isEmpty());
     ContainerListWidget *containers = t.screen->containerList();
     QTRY_COMPARE(shownCards(containers),
                  QStringList({"MSCU 1234567", "MSCU 7654321", "MSCU 5550001", "MSCU 5550002"}));
     QTRY_VERIFY(containers->view()->isVisible());
+    QSignalSpy containersRepainted(containers->view()->model(), &QAbstractItemModel::dataChanged);
     tapCard(containers->view(), 2);
     QCOMPARE(t.screen->selectedContainer().equipmentId, QStringLiteral("c-3"));
     QCOMPARE(selectedRows(containers), QList<int>{2});
+    QVERIFY(!containersRepainted.isEmpty());
     // A press outside every card picks nothing.
     QTest::mouseClick(containers->view()->viewport(), Qt::LeftButton, {}, QPoint(1, containers->view()->height() - 1));
     QCOMPARE(t.screen->selectedContainer().equipmentId, QStringLiteral("c-3"));

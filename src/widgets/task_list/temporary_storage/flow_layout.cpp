@@ -75,12 +75,6 @@ void FlowLayout::setGeometry(const QRect &rect)
     arrange(rect, true);
 }
 
-void FlowLayout::setColumnMinimumWidth(int width)
-{
-    m_columnMinimum = std::max(0, width);
-    invalidate();
-}
-
 void FlowLayout::clear()
 {
     while (QLayoutItem *item = takeAt(0)) {
@@ -98,20 +92,10 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
-    int columnWidth = 0;
-    if (m_columnMinimum > 0) {
-        const int columns = std::max(1, (area.width() + m_horizontal) / (m_columnMinimum + m_horizontal));
-        columnWidth = std::max(0, (area.width() - (columns - 1) * m_horizontal) / columns);
-    }
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        QSize size = item->sizeHint();
-        if (columnWidth > 0) {
-            size.setWidth(columnWidth);
-            if (item->hasHeightForWidth())
-                size.setHeight(item->heightForWidth(columnWidth));
-        }
+        const QSize size = item->sizeHint();
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
             y += lineHeight + m_vertical;

@@ -5,9 +5,8 @@
 
 namespace yard {
 
-// Lays its items out left to right at their preferred sizes, or in equal
-// columns, and wraps to a new line when the width runs out; its height
-// follows its width.
+// Lays its items out left to right at their preferred sizes and wraps to a
+// new line when the width runs out; its height follows its width.
 class FlowLayout : public QLayout
 {
 public:
@@ -28,18 +27,12 @@ public:
     // Deletes every item and its widget.
     void clear();
 
-    // Lays the items out in columns of equal width instead, as many as fit
-    // at `width` or more, so that a line uses the whole width; 0 (the
-    // default) keeps each item at its preferred width.
-    void setColumnMinimumWidth(int width);
-
 private:
     int arrange(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
     int m_horizontal;
     int m_vertical;
-    int m_columnMinimum = 0;
 };
 
 } // namespace yard
