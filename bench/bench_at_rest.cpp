@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -143,6 +145,31 @@ struct Session
 {
     std::unique_ptr<MyApp> window;
     QString failure;
+    // The longest gap between two ticks of a 1 ms heartbeat on the UI thread
+    // from the tap on the Task List entry until its cards are shown.
+    qint64 openStallMs = -1;
+};
+
+// Ticks every millisecond on the UI thread and keeps the longest gap.
+class Heartbeat : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_sinceLast.restart());
+        });
+        m_sinceLast.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longest = 0;
 };
 
 Session *g_session = nullptr;
@@ -180,6 +207,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
         return QStringLiteral("no Task List entry");
     // The shell may still slide in; the entry takes taps once it is placed.
     waitUntil([home] { return !home->sidebar()->isAnimating(); }, 5000);
+    Heartbeat heartbeat;
     click(home->sidebar()->entryRow(entry), QPoint(20, 20));
     if (!waitUntil([home] { return qobject_cast<TaskList *>(home->shownScreen()) != nullptr; }, 10000))
         return QStringLiteral("the Task List did not open");
@@ -193,6 +221,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     }, 20000);
     if (!loaded)
         return QStringLiteral("the Task List showed no cards");
+    session.openStallMs = heartbeat.longestMs();
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
         return !home->body()->isFading() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
@@ -247,6 +276,9 @@ void BM_TaskListAtRest(benchmark::State &state)
             std::printf("  painted %d x %s\n", it.value(), qPrintable(it.key()));
         std::printf("processor time at rest: %.2f %% of a core (target under 0.5 %%) %s\n", cpuPercent,
                     cpuPercent < 0.5 ? "OK" : "OVER");
+        state.counters["open_stall_ms"] = double(session.openStallMs);
+        std::printf("longest UI-thread stall while the Task List opens with its data: %lld ms (target under 16 ms) %s\n",
+                    static_cast<long long>(session.openStallMs), session.openStallMs < 16 ? "OK" : "OVER");
     }
 }
 
