@@ -59,6 +59,7 @@ ScanInOut::ScanInOut(QWidget *parent)
     m_count->setObjectName(QStringLiteral("scanCountPill"));
     m_count->setFont(theme::font(14, 700));
     m_count->setAlignment(Qt::AlignCenter);
+    m_count->setFixedHeight(30);
     rebuildTitle();
 
     m_selectionHolder = new QWidget;
@@ -70,6 +71,7 @@ ScanInOut::ScanInOut(QWidget *parent)
 
     m_banner = new QWidget;
     m_banner->setObjectName(QStringLiteral("scanInspectionBanner"));
+    m_banner->setAttribute(Qt::WA_StyledBackground);
     {
         auto *row = new QHBoxLayout(m_banner);
         row->setContentsMargins(14, 10, 14, 10);
@@ -167,6 +169,7 @@ void ScanInOut::rebuildTitle()
     const bool scanIn = ScanInOutController::to().isScanIn.value();
     auto *toggle = new QWidget;
     toggle->setObjectName(QStringLiteral("scanModeToggle"));
+    toggle->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(toggle);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
@@ -185,6 +188,7 @@ void ScanInOut::rebuildTitle()
     connect(nextButton, &QPushButton::clicked, this, [this] { next(); });
     if (m_titleBar) {
         m_count->setParent(nullptr);
+        m_titleBar->hide();
         m_titleBar->deleteLater();
     }
     m_titleBar = new CustomizedAppBar(scanIn ? QStringLiteral("Scan In") : QStringLiteral("Scan Out"),
@@ -211,6 +215,7 @@ void ScanInOut::rebuildSelection()
         return;
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("scanChoiceBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedHeight(85);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 6, 12, 6);
@@ -317,6 +322,7 @@ void ScanInOut::chooseOutbound(const OutboundEquipementDatum &equipment)
     m_selectedOutbound = equipment;
     InboundTransloadController::to().selectedOutboundEquipment = equipment;
     qInfo().noquote() << "Selected Outbound Equipment:" << m_outboundNumberText;
+    rebuildSelection();
     refreshBanner();
 }
 

@@ -43,6 +43,7 @@ QWidget *infoCard(const QString &label, const QString &value, const QString &nam
 {
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("scanInfoCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 8, 12, 8);
     auto *top = new QLabel(label);
