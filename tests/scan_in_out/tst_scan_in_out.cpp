@@ -407,6 +407,37 @@ private Q_SLOTS:
         QCOMPARE(ScanInOutController::to().scanOutRoute(), route);
     }
 
+    // Scan In loads no bookings; Scan Out loads those of the first pallet's order.
+    void bookingsFollowTheMode()
+    {
+        const QString bookings = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
+        auto &scan = ScanInOutController::to();
+        settle();
+        m_app->backend().clearRequests();
+        addTags({tag(QStringLiteral("7"))});
+        settle();
+        QCOMPARE(m_app->backend().count(bookings), 0);
+        scan.onModeChanged(false);
+        QTRY_COMPARE(m_app->backend().count(bookings), 1);
+        QVERIFY(m_app->backend().lastRequestTo(bookings).body.contains(R"("transloadOrderId":"to1")"));
+    }
+
+    // A first pallet from an instruction into storage selects that
+    // instruction and no booking.
+    void storagePalletSelectsItsInstruction()
+    {
+        auto &instructions = LoadingInstructionController::to();
+        instructions.editSelectedBooking([](Bookings &b) { b.id = QStringLiteral("other-booking"); });
+        QStringList f = tag(QStringLiteral("7")).split(QLatin1Char(','));
+        f[12] = QStringLiteral("into_storage+ST-9");
+        addTags({f.join(QLatin1Char(','))});
+        const LoadingInstructionDatum selected = instructions.selectedLoadingInstruction.value();
+        QCOMPARE(selected.transloadOrderId.value_or(QString()), QStringLiteral("to1"));
+        QCOMPARE(selected.loadingInstructionId.value_or(QString()), QStringLiteral("li1"));
+        QCOMPARE(selected.loadingInstructionStorageNumber.value_or(QString()), QStringLiteral("ST-9"));
+        QCOMPARE(instructions.selectedBooking.value().id.value_or(QStringLiteral("none")), QString());
+    }
+
     // Emptying the list drops the scan-out choices of the screen.
     void emptiedListClearsChoices()
     {
