@@ -16,6 +16,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
+#include "widgets/scan_in_out/scanner_status_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 
 #include <QFile>
@@ -213,6 +214,55 @@ private Q_SLOTS:
         QVERIFY(grid.selectedRows().isEmpty());
         grid.longPress();
         QCOMPARE(pallets(), (QStringList{QStringLiteral("7"), QStringLiteral("9")}));
+    }
+
+    // The delete icon asks first: Cancel keeps the pallet, Delete removes it.
+    void deleteAsks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("left");
+        QTest::addRow("cancel") << QStringLiteral("deletePalletCancel")
+                                << QStringList{QStringLiteral("7"), QStringLiteral("8")};
+        QTest::addRow("delete") << QStringLiteral("deletePalletConfirm") << QStringList{QStringLiteral("7")};
+    }
+    void deleteAsks()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, left);
+        ScannedDataGridWidget grid(ScanInOutController::to());
+        addTags({tag(QStringLiteral("7")), tag(QStringLiteral("8"))});
+        grid.askDelete(1);
+        QWidget *card = openCard(QStringLiteral("deletePalletDialog"));
+        QVERIFY(card);
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("deletePalletText"))->text(),
+                 QStringLiteral("Are you sure you want to delete pallet \"8\"?"));
+        tap(card->findChild<QWidget *>(button));
+        QCOMPARE(pallets(), left);
+        QTRY_VERIFY(!openCard(QStringLiteral("deletePalletDialog")));
+    }
+
+    // The status pill follows the focus and blinks only while shown.
+    void statusPill()
+    {
+        ScannerStatusWidget::blinkMs = 10;
+        auto &scan = ScanInOutController::to();
+        ScannerStatusWidget pill(scan);
+        scan.onFocusChange(false);
+        QCOMPARE(pill.text(), QStringLiteral("Scanner Inactive (Click here to Activate)"));
+        scan.onFocusChange(true);
+        QCOMPARE(pill.text(), QStringLiteral("Scanner Active"));
+        QVERIFY(!pill.isBlinking());
+        pill.show();
+        QVERIFY(pill.isBlinking());
+        const bool before = pill.isBlinkOn();
+        QTRY_VERIFY(pill.isBlinkOn() != before);
+        pill.hide();
+        QVERIFY(!pill.isBlinking());
+        QSignalSpy asked(&scan, &ScanInOutController::focusRequested);
+        pill.show();
+        QTest::mouseClick(&pill, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        ScannerStatusWidget::blinkMs = 800;
     }
 
     void nextChecks_data()
