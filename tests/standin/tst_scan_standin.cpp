@@ -13,6 +13,7 @@
 #include "model/crew_model.h"
 #include "model/pallet_tag_payload.h"
 #include "view/scan_in_out/scan_in_out.h"
+#include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
@@ -122,21 +123,38 @@ private Q_SLOTS:
         screen->chooseBooking(transload.transloadBookings.value().data.front());
         QTRY_VERIFY(!transload.outboundEquipment.isBusy() && !transload.outboundEquipment.value().data.empty());
         std::optional<OutboundEquipementDatum> free;
+        std::optional<OutboundEquipementDatum> pending;
         for (const OutboundEquipementDatum &e : transload.outboundEquipment.value().data)
-            if (e.actionsRequired.empty())
-                free = e;
-        QVERIFY(free);
-        screen->chooseOutbound(*free);
+            (e.actionsRequired.empty() ? free : pending) = e;
+        QVERIFY(free && pending);
+
+        // A container with a pending inspection: Next refuses, the banner
+        // opens the inspection, which is saved.
+        screen->chooseOutbound(*pending);
         screen->next();
-        QCOMPARE(errorPopupMessages(), QStringList{});
-        SubmitDialogWidget *out = submitDialog();
-        QVERIFY(out);
+        QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please complete all pending inspections before submitting")});
+        AppFixture::closeOverlays();
+        screen->completeInspection();
+        QCOMPARE(screen->outboundNumberText(), QString());
+        QWidget *card = openCard(QStringLiteral("completePendingCheckDialog"));
+        QVERIFY(card);
+        auto *check = card->findChild<CompletePendingCheckDialog *>();
         const QString picture = m_dir.filePath(QStringLiteral("p.png"));
         {
             QFile file(picture);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(pngBytes());
         }
+        for (InspectionTabData &tab : check->tabs())
+            tab.image = picture;
+        QVERIFY(runTask(check->save()));
+        QTRY_VERIFY(!openCard(QStringLiteral("completePendingCheckDialog")));
+        QTRY_VERIFY(!transload.outboundEquipment.isBusy());
+        screen->chooseOutbound(*free);
+        screen->next();
+        QCOMPARE(errorPopupMessages(), QStringList{});
+        SubmitDialogWidget *out = submitDialog();
+        QVERIFY(out);
         for (int i = 0; i < out->pictureSlots().size(); ++i)
             out->setSlotPicture(i, picture);
         QVERIFY(runTask(out->save()));
