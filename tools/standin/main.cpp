@@ -64,6 +64,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption scaleCommandOption(QStringLiteral("scale-command-port"),
                                                 QStringLiteral("Command port of the simulated scale (default 5082)."),
                                                 QStringLiteral("N"), QStringLiteral("5082"));
+    const QCommandLineOption tagsOption(QStringLiteral("print-pallet-tags"),
+                                        QStringLiteral("Print sample pallet-tag payloads, valid and invalid, and exit."));
+    parser.addOption(tagsOption);
     parser.addOption(portOption);
     parser.addOption(hostOption);
     parser.addOption(scaleHttpOption);
@@ -97,6 +100,13 @@ int main(int argc, char *argv[])
         options.demoPassword = drawPassword();
 
     yard::standin::StandinServer server(options);
+    if (parser.isSet(tagsOption)) {
+        for (const auto &[what, payload] : yard::standin::samplePalletTags(server)) {
+            printLine(stdout, QStringLiteral("# ") + what);
+            printLine(stdout, payload);
+        }
+        return 0;
+    }
     if (!server.listen(address, quint16(port))) {
         printLine(stderr, QStringLiteral("yard_standin: cannot listen on %1:%2: %3")
                               .arg(address.toString())

@@ -118,6 +118,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addCrashReportRoutes(*this);
     addProfileRoutes(*this);
     addScaleRoutes(*this);
+    addScanRoutes(*this); // writes into the transload lists: after them
 }
 
 StandinServer::~StandinServer() = default;

@@ -108,5 +108,8 @@ void addUpdateRoutes(StandinServer &server);
 void addCrashReportRoutes(StandinServer &server);
 void addProfileRoutes(StandinServer &server);
 void addScaleRoutes(StandinServer &server);
+void addScanRoutes(StandinServer &server);
+// Sample pallet-tag payloads (what each shows, the payload) for the data served.
+QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
 
 } // namespace yard::standin

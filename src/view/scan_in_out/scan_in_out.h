@@ -1,15 +1,82 @@
 #pragma once
 
-#include "widgets/sidebar/section_placeholder.h"
+#include "model/booking_model.h"
+#include "model/outbound_equipment_model.h"
+#include "model/transload_booking.h"
+
+#include <QPointer>
+#include <QPropertyNotifier>
+#include <QWidget>
+
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace yard {
 
-// The Scan In/Out section.
-class ScanInOut : public SectionPlaceholder
+class HiddenInputWidget;
+class ScannedDataGridWidget;
+class ScannerStatusWidget;
+
+// The booking record of the loading-instruction selection for a booking of
+// the transload order: the same 20 fields.
+Bookings toBookings(const TransloadBookingDatum &booking);
+
+// The Scan In/Out section: pallet tags read from a keyboard-wedge scanner
+// into a list, the crew and, for scan-out, the booking and the outbound
+// equipment of this visit, and "Next" to the submit dialog. The list and the
+// mode live in ScanInOutController and survive the screen; each visit
+// starts with an empty crew and no booking or outbound chosen.
+class ScanInOut : public QWidget
 {
     Q_OBJECT
 public:
     explicit ScanInOut(QWidget *parent = nullptr);
+
+    // The "Next" checks; opens the submit dialog when they pass.
+    void next();
+    void chooseBooking(const TransloadBookingDatum &booking);
+    void chooseOutbound(const OutboundEquipementDatum &equipment);
+    // "Complete Inspection" of the banner.
+    void completeInspection();
+
+    const QString &outboundNumberText() const { return m_outboundNumberText; }
+    HiddenInputWidget *hiddenInput() const { return m_hidden; }
+    ScannedDataGridWidget *grid() const { return m_grid; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildTitle();
+    void rebuildSelection();
+    void refreshBanner();
+    void refreshCount();
+    void refreshFloating();
+    void clearChoices();
+
+    TransloadBookingDatum m_selectedBooking;
+    OutboundEquipementDatum m_selectedOutbound;
+    QString m_bookingNumberText;
+    QString m_outboundNumberText;
+    bool m_bookingChosen = false;
+    bool m_shown = false;
+
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_titleBar = nullptr;
+    QLabel *m_count = nullptr;
+    QWidget *m_selectionHolder = nullptr;
+    QHBoxLayout *m_selectionLayout = nullptr;
+    QWidget *m_banner = nullptr;
+    ScannedDataGridWidget *m_grid = nullptr;
+    HiddenInputWidget *m_hidden = nullptr;
+    ScannerStatusWidget *m_status = nullptr;
+    QPushButton *m_add = nullptr;
+    std::vector<QPropertyNotifier> m_notifiers;
 };
 
 } // namespace yard

@@ -1,0 +1,359 @@
+#include "controller/scan_in_out_controller.h"
+
+#include "config/notices.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "services/scan_in_out_service.h"
+#include "utils/json_values.h"
+#include "utils/launch.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace yard {
+
+int ScanInOutController::debounceMs = 500;
+int ScanInOutController::keepAliveMs = 120000;
+int ScanInOutController::refocusDelayMs = 100;
+
+namespace {
+
+constexpr auto kWarehouseId = "00000000";
+
+int bags(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("bag count is not a whole number: " + text.toStdString());
+    return n;
+}
+
+boost::json::value text(const QString &s) { return json::toValue(s); }
+
+} // namespace
+
+ScanInOutController::ScanInOutController()
+{
+    debounceTimer.setSingleShot(true);
+    connect(&debounceTimer, &QTimer::timeout, this, &ScanInOutController::processScanBuffer);
+    connect(&keepAliveTimer, &QTimer::timeout, this, &ScanInOutController::keepAlive);
+}
+
+void ScanInOutController::onInit() { _startKeepAlive(); }
+
+void ScanInOutController::onClose()
+{
+    keepAliveTimer.stop();
+    debounceTimer.stop();
+    scanField = QString();
+}
+
+void ScanInOutController::resetForSignOut()
+{
+    debounceTimer.stop();
+    _clearScanBuffer();
+    setItems({});
+    selectedItem = std::nullopt;
+    isScanIn = true;
+}
+
+void ScanInOutController::onScanDataChanged(const QString &text)
+{
+    scanBuffer = text;
+    scanField = text;
+    debounceTimer.start(debounceMs);
+}
+
+void ScanInOutController::processScanBuffer()
+{
+    const QString trimmed = scanBuffer.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const ScanReading reading = ScanData::readScanned(trimmed);
+    if (reading.data)
+        handleScannedData(*reading.data);
+    else
+        notices::warning(reading.error);
+    _clearScanBuffer();
+}
+
+void ScanInOutController::handleScannedData(const ScanData &record)
+{
+    if (_isDuplicatePallet(record.palletNumber)) {
+        notices::warning(QStringLiteral("Pallet ") + record.palletNumber + QStringLiteral(" already scanned"));
+        return;
+    }
+    if (!_isMatchingRailcar(record.carNumber)) {
+        notices::error(QStringLiteral("Railcar is not matching. Scan same rail car pallet. Expected: ")
+                       + scannedItems.value().first().carNumber + QStringLiteral(", Got: ") + record.carNumber);
+        return;
+    }
+    QList<ScanData> items = scannedItems.value();
+    items.append(record);
+    setItems(std::move(items));
+    selectedItem = std::nullopt;
+    _fetchOutboundIfNeeded(record);
+    _fetchBookingsIfNeeded(record);
+    // After the grid has redrawn, the hidden field takes the focus back.
+    QTimer::singleShot(0, this, [this] {
+        if (!isScannerFocused.value())
+            resumeScan();
+    });
+}
+
+bool ScanInOutController::_isDuplicatePallet(const QString &palletNumber) const
+{
+    for (const ScanData &item : scannedItems.value())
+        if (item.palletNumber == palletNumber)
+            return true;
+    return false;
+}
+
+bool ScanInOutController::_isMatchingRailcar(const QString &carNumber) const
+{
+    const QList<ScanData> &items = scannedItems.value();
+    return items.isEmpty() || items.first().carNumber == carNumber;
+}
+
+void ScanInOutController::_fetchOutboundIfNeeded(const ScanData &record)
+{
+    const QList<ScanData> &items = scannedItems.value();
+    if (items.isEmpty() || !items.first().isIntoStorage())
+        return;
+    auto &instructions = LoadingInstructionController::to();
+    instructions.editSelectedBooking([](Bookings &b) { b.id = QString(); });
+    instructions.editSelectedLoadingInstruction([&record](LoadingInstructionDatum &d) {
+        d.transloadOrderId = record.transloadOrderId;
+        d.loadingInstructionStorageNumber = record.storageNumber();
+        d.loadingInstructionId = record.loadingInstructionId;
+    });
+    instructions.notifySelectedBooking();
+    instructions.notifySelectedLoadingInstruction();
+    launch(InboundTransloadController::to().getOutBoundEquipment(true), QStringLiteral("scan: storage outbound"));
+}
+
+void ScanInOutController::_fetchBookingsIfNeeded(const ScanData &record)
+{
+    if (isScanIn.value() || scannedItems.value().size() != 1 || record.transloadOrderId.isEmpty())
+        return;
+    launch(InboundTransloadController::to().getTransloadBooking(record.transloadOrderId),
+           QStringLiteral("scan: bookings"));
+}
+
+void ScanInOutController::_clearScanBuffer()
+{
+    scanBuffer.clear();
+    scanField = QString();
+}
+
+void ScanInOutController::onModeChanged(bool scanIn)
+{
+    isScanIn = scanIn;
+    const QList<ScanData> &items = scannedItems.value();
+    if (!scanIn && !items.isEmpty() && !items.first().transloadOrderId.isEmpty())
+        launch(InboundTransloadController::to().getTransloadBooking(items.first().transloadOrderId),
+               QStringLiteral("scan: bookings"));
+}
+
+void ScanInOutController::deleteScanDataByIndex(int index)
+{
+    QList<ScanData> items = scannedItems.value();
+    if (index < 0 || index >= items.size())
+        return;
+    items.removeAt(index);
+    const std::optional<ScanData> selected = selectedItem.value();
+    const bool selectedGone = selected && !items.contains(*selected);
+    setItems(std::move(items));
+    if (selectedGone)
+        selectedItem = std::nullopt;
+}
+
+void ScanInOutController::removeSelectedItem()
+{
+    const std::optional<ScanData> selected = selectedItem.value();
+    if (!selected)
+        return;
+    const qsizetype at = scannedItems.value().indexOf(*selected);
+    if (at >= 0)
+        deleteScanDataByIndex(int(at));
+}
+
+void ScanInOutController::selectIndex(std::optional<int> index)
+{
+    const QList<ScanData> &items = scannedItems.value();
+    if (index && *index >= 0 && *index < items.size())
+        selectedItem = items.at(*index);
+    else
+        selectedItem = std::nullopt;
+}
+
+void ScanInOutController::clearScannedItems() { setItems({}); }
+
+void ScanInOutController::setItems(QList<ScanData> items)
+{
+    const QList<ScanData> &old = scannedItems.value();
+    const QString oldOrder = old.isEmpty() ? QString() : old.first().transloadOrderId;
+    const bool cleared = items.isEmpty() || items.first().transloadOrderId != oldOrder;
+    const bool hadItems = !old.isEmpty();
+    // Pallet numbers are unique in the list, so any change of it is a change
+    // of their sequence, which the property sees.
+    scannedItems = std::move(items);
+    if (cleared && hadItems) {
+        InboundTransloadController::to().selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
+        Q_EMIT scanOutChoicesCleared();
+    }
+}
+
+void ScanInOutController::onFocusChange(bool hasFocus) { isScannerFocused = hasFocus; }
+
+void ScanInOutController::resumeScan() { Q_EMIT focusRequested(); }
+
+void ScanInOutController::_startKeepAlive() { keepAliveTimer.start(keepAliveMs); }
+
+void ScanInOutController::keepAlive()
+{
+    if (!isScannerFocused.value())
+        return;
+    Q_EMIT focusReleaseRequested();
+    QTimer::singleShot(refocusDelayMs, this, [this] { Q_EMIT focusRequested(); });
+}
+
+int ScanInOutController::totalBags() const
+{
+    int sum = 0;
+    for (const ScanData &item : scannedItems.value())
+        sum += item.totalBags.toInt();
+    return sum;
+}
+
+QByteArray ScanInOutController::scanInBody() const
+{
+    boost::json::array pallets;
+    for (const ScanData &d : scannedItems.value()) {
+        boost::json::object p;
+        p["palletNumber"] = text(d.palletNumber);
+        p["transloadOrderId"] = text(d.transloadOrderId);
+        p["loadingInstructionId"] = text(d.loadingInstructionId);
+        p["palletInstructionId"] = text(d.palletInstructionId);
+        p["bookingId"] = text(d.bookingId);
+        p["inboundEquipmentId"] = text(d.inboundEquipmentId1);
+        p["cargoId"] = text(d.cargoId);
+        if (d.hasSecondCar()) {
+            p["packagingQty"] = bags(d.bagsNumber) + bags(d.bagsNumber2);
+            boost::json::object second;
+            second["inboundEquipmentId"] = text(d.inboundEquipmentId2);
+            second["packagingQty"] = bags(d.bagsNumber2);
+            second["isIncompletePallet"] = d.isIncompletePallet;
+            p["secondInboundEquipment"] = std::move(second);
+        } else {
+            p["packagingQty"] = bags(d.bagsNumber);
+        }
+        pallets.emplace_back(std::move(p));
+    }
+    const json::array crew =
+        InspectionController::to().employeeListPayload(InspectionController::to().selectedEmployees.value());
+    boost::json::object body;
+    body["palletDetails"] = std::move(pallets);
+    body["employee"] = crew.empty() ? boost::json::value(nullptr) : crew.front();
+    body["inventoryBags"] = boost::json::array();
+    body["transloadIssue"] = nullptr;
+    return json::serialize(body);
+}
+
+QString ScanInOutController::scanOutRoute() const
+{
+    const QList<ScanData> &items = scannedItems.value();
+    if (items.isEmpty())
+        return QStringLiteral("FromInbound");
+    const ScanData &first = items.first();
+    if (first.inboundEquipmentId1 == QLatin1String(kWarehouseId))
+        return QStringLiteral("FromStorage");
+    if (first.isIntoStorage())
+        return QStringLiteral("IntoStorage");
+    return QStringLiteral("FromInbound");
+}
+
+QByteArray ScanInOutController::scanOutBody(bool isInboundEmpty, bool isOutboundLoaded,
+                                            const QStringList &sealNumbers) const
+{
+    const QList<ScanData> &items = scannedItems.value();
+    const ScanData first = items.isEmpty() ? ScanData() : items.first();
+    int amount = 0;
+    boost::json::array palletTransactions;
+    for (const ScanData &d : items) {
+        boost::json::object t;
+        t["palletTransactionId"] = nullptr;
+        t["palletInstructionId"] = text(d.palletInstructionId);
+        t["palletQty"] = 1;
+        t["packagingQty"] = bags(d.bagsNumber);
+        amount += bags(d.bagsNumber);
+        boost::json::array splits;
+        if (d.hasSecondCar()) {
+            boost::json::object s;
+            s["splitInboundId"] = nullptr;
+            s["inboundEquipmentId"] = text(d.inboundEquipmentId2);
+            s["inboundEquipmentNumber"] = text(d.carNumber2);
+            s["packagingQty"] = bags(d.bagsNumber2);
+            s["isUsingIncompletePallet"] = false;
+            splits.emplace_back(std::move(s));
+            amount += bags(d.bagsNumber2);
+        }
+        t["splitInbounds"] = std::move(splits);
+        t["palletNumbers"] = boost::json::array{text(d.palletNumber)};
+        palletTransactions.emplace_back(std::move(t));
+    }
+    boost::json::array seals;
+    if (isOutboundLoaded)
+        for (const QString &seal : sealNumbers)
+            seals.emplace_back(text(seal));
+    const auto &crew = InspectionController::to();
+    boost::json::object body;
+    body["transloadOrderId"] = text(first.transloadOrderId);
+    body["loadingInstructionId"] = text(first.loadingInstructionId);
+    body["bookingId"] = json::toValue(LoadingInstructionController::to().selectedBooking.value().id.value_or(QString()));
+    body["inboundEquipmentId"] = text(first.inboundEquipmentId1);
+    body["cargoId"] = text(first.cargoId);
+    body["isInboundEquipmentEmpty"] = isInboundEmpty;
+    body["outboundEquipmentId"] = json::toValue(
+        InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString()));
+    body["isOutboundEquipmentLoaded"] = isOutboundLoaded;
+    body["sealNumber"] = std::move(seals);
+    body["amount"] = amount;
+    body["toteWeightList"] = boost::json::array();
+    body["employeesList"] = crew.employeeListPayload(crew.selectedEmployees.value());
+    body["transloadIssue"] = nullptr;
+    body["scaleTickets"] = boost::json::array();
+    body["inventoryBags"] = boost::json::array();
+    body["inventoryPallets"] = boost::json::array();
+    body["palletTransactions"] = std::move(palletTransactions);
+    body["dunnageItems"] = nullptr;
+    body["notes"] = nullptr;
+    body["waterWashingNeeded"] = false;
+    return json::serialize(body);
+}
+
+QCoro::Task<void> ScanInOutController::scanInTransaction()
+{
+    QPointer<ScanInOutController> self(this);
+    auto call = ScanInOutService::scanInTemporaryTransaction(scanInBody());
+    co_await std::move(call);
+    if (!self)
+        co_return;
+    clearScannedItems();
+}
+
+QCoro::Task<void> ScanInOutController::scanOutTransaction(bool isInboundEmpty, bool isOutboundLoaded,
+                                                          QStringList sealNumbers)
+{
+    QPointer<ScanInOutController> self(this);
+    auto call = ScanInOutService::saveTransaction(scanOutBody(isInboundEmpty, isOutboundLoaded, sealNumbers),
+                                                  scanOutRoute());
+    co_await std::move(call);
+    if (!self)
+        co_return;
+    clearScannedItems();
+}
+
+} // namespace yard

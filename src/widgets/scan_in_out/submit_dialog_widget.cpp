@@ -1,0 +1,325 @@
+#include "widgets/scan_in_out/submit_dialog_widget.h"
+
+#include "config/service_error.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/location_controller.h"
+#include "controller/scan_in_out_controller.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace yard {
+
+int SubmitDialogWidget::closeDelayMs = 5000;
+
+namespace {
+
+constexpr auto kPartial = "PARTIAL OUTBOUND EQUIPMENT";
+constexpr auto kPackaging = "PACKAGING AFTER LOAD";
+constexpr auto kSealedDoor = "SEALED DOOR";
+constexpr auto kSealNumber = "SEAL NUMBER";
+constexpr auto kEmptyInbound = "EMPTY INBOUND EQUIPMENT";
+
+PictureModel slot(const char *type) { return PictureModel{QString::fromLatin1(type), std::nullopt}; }
+
+void removeSlots(QList<PictureModel> &slots, const char *type)
+{
+    slots.removeIf([type](const PictureModel &s) { return s.pictureType == QLatin1String(type); });
+}
+
+QWidget *infoCard(const QString &label, const QString &value, const QString &name)
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("scanInfoCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 8, 12, 8);
+    auto *top = new QLabel(label);
+    top->setFont(theme::font(13));
+    top->setObjectName(QStringLiteral("scanInfoLabel"));
+    auto *bottom = new QLabel(value);
+    bottom->setObjectName(name);
+    bottom->setTextFormat(Qt::PlainText);
+    bottom->setFont(theme::font(16, 700));
+    column->addWidget(top);
+    column->addWidget(bottom);
+    return card;
+}
+
+} // namespace
+
+SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *parent)
+    : QWidget(parent)
+    , m_outboundNumberText(std::move(outboundNumberText))
+    , m_slots{slot(kPartial), slot(kPackaging)}
+{
+    setObjectName(QStringLiteral("submitScannedData"));
+    auto &scan = ScanInOutController::to();
+    if (isStoragePallet())
+        m_slots.clear();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 20, 28, 24);
+    column->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Submit Scanned Data"));
+    title->setObjectName(QStringLiteral("submitScannedDataTitle"));
+    title->setFont(theme::font(22, 700));
+    header->addWidget(title);
+    header->addStretch();
+    auto *close = new QPushButton(QStringLiteral("close"));
+    close->setObjectName(QStringLiteral("submitScannedDataClose"));
+    close->setFont(theme::iconFont(26));
+    close->setFlat(true);
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_dialog); });
+    header->addWidget(close);
+    column->addLayout(header);
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("submitDivider"));
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+
+    auto *info = new QHBoxLayout;
+    info->addWidget(infoCard(QStringLiteral("Total Scanned Item"), QString::number(scan.scannedItems.value().size()),
+                             QStringLiteral("submitTotalItems")));
+    info->addWidget(infoCard(QStringLiteral("Yard Location"), LocationController::to().currentLocation.value(),
+                             QStringLiteral("submitYard")));
+    info->addWidget(infoCard(QStringLiteral("Total Bags in the transaction"), QString::number(scan.totalBags()),
+                             QStringLiteral("submitTotalBags")));
+    column->addLayout(info);
+
+    if (!scan.isScanIn.value()) {
+        auto *heading = new QLabel(QStringLiteral("Additional Eq Info:"));
+        heading->setFont(theme::font(15, 600));
+        column->addWidget(heading);
+        auto *switches = new QHBoxLayout;
+        switches->addWidget(new QLabel(QStringLiteral("Outbound Loaded")));
+        m_loadedSwitch = new ToggleSwitch;
+        m_loadedSwitch->setObjectName(QStringLiteral("outboundLoadedSwitch"));
+        connect(m_loadedSwitch, &ToggleSwitch::toggled, this, [this](bool on) { setOutboundLoaded(on); });
+        switches->addWidget(m_loadedSwitch);
+        switches->addSpacing(24);
+        // A pallet from storage has no inbound equipment to report empty.
+        if (!isFromStorage()) {
+            switches->addWidget(new QLabel(QStringLiteral("Inbound Empty")));
+            m_emptySwitch = new ToggleSwitch;
+            m_emptySwitch->setObjectName(QStringLiteral("inboundEmptySwitch"));
+            connect(m_emptySwitch, &ToggleSwitch::toggled, this, [this](bool on) { setInboundEmpty(on); });
+            switches->addWidget(m_emptySwitch);
+        }
+        switches->addStretch();
+        column->addLayout(switches);
+        m_seal = new QLineEdit;
+        m_seal->setObjectName(QStringLiteral("scanSealNumbers"));
+        m_seal->setPlaceholderText(QStringLiteral("Enter seal numbers (comma separated)"));
+        m_seal->hide();
+        column->addWidget(m_seal);
+        m_pictures = new PicturePickerWidget(m_slots, [this](int index, const QString &, const QString &file) {
+            setSlotPicture(index, file);
+        });
+        column->addWidget(m_pictures);
+    }
+
+    auto *commentsLabel = new QLabel(QStringLiteral("Comments (Optional)"));
+    commentsLabel->setFont(theme::font(15, 600));
+    column->addWidget(commentsLabel);
+    m_comments = new QPlainTextEdit;
+    m_comments->setObjectName(QStringLiteral("scanComments"));
+    m_comments->setPlaceholderText(QStringLiteral("Enter your comments here"));
+    m_comments->setFixedHeight(5 * QFontMetrics(m_comments->font()).lineSpacing() + 16);
+    column->addWidget(m_comments);
+
+    m_save = new AnimatedButton(QStringLiteral("Save"));
+    m_save->setObjectName(QStringLiteral("scanSaveButton"));
+    m_save->setFixedHeight(50);
+    m_save->setAction([this] { return save(); });
+    column->addWidget(m_save);
+    refreshOutbound();
+}
+
+QPointer<OverlayDialog> SubmitDialogWidget::open(const QString &outboundNumberText)
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("submitScannedDataDialog"));
+    card->setFill(theme::white);
+    card->setRadius(16);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *body = new SubmitDialogWidget(outboundNumberText);
+    layout->addWidget(body);
+    if (QWidget *host = card->window())
+        card->setFixedWidth(std::max(480, int(host->width() * 0.8)));
+    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, true);
+    if (handle && handle->parentWidget())
+        card->setFixedWidth(std::max(480, int(handle->parentWidget()->width() * 0.8)));
+    body->setDialog(handle);
+    return handle;
+}
+
+bool SubmitDialogWidget::isStoragePallet() const
+{
+    const auto &items = ScanInOutController::to().scannedItems.value();
+    return !items.isEmpty() && items.first().isIntoStorage();
+}
+
+bool SubmitDialogWidget::isFromStorage() const
+{
+    const auto &items = ScanInOutController::to().scannedItems.value();
+    return !items.isEmpty() && items.first().inboundEquipmentId1 == QLatin1String("00000000");
+}
+
+void SubmitDialogWidget::refreshOutbound()
+{
+    if (m_seal)
+        m_seal->setVisible(m_isOutboundLoaded);
+    if (m_pictures) {
+        m_pictures->setSlots(m_slots);
+        m_pictures->setVisible(!m_slots.isEmpty());
+    }
+}
+
+void SubmitDialogWidget::setOutboundLoaded(bool on)
+{
+    if (m_isOutboundLoaded == on)
+        return;
+    m_isOutboundLoaded = on;
+    if (isStoragePallet()) {
+        m_slots.clear();
+    } else if (on) {
+        removeSlots(m_slots, kPartial);
+        m_slots << slot(kSealedDoor) << slot(kSealNumber);
+    } else {
+        if (m_seal)
+            m_seal->clear();
+        m_slots << slot(kPartial);
+        removeSlots(m_slots, kSealedDoor);
+        removeSlots(m_slots, kSealNumber);
+    }
+    if (m_loadedSwitch && m_loadedSwitch->isChecked() != on)
+        m_loadedSwitch->setChecked(on);
+    refreshOutbound();
+}
+
+void SubmitDialogWidget::setInboundEmpty(bool on)
+{
+    if (isFromStorage() || m_isInboundEmpty == on)
+        return;
+    m_isInboundEmpty = on;
+    if (on)
+        m_slots << slot(kEmptyInbound);
+    else
+        removeSlots(m_slots, kEmptyInbound);
+    if (m_emptySwitch && m_emptySwitch->isChecked() != on)
+        m_emptySwitch->setChecked(on);
+    refreshOutbound();
+}
+
+void SubmitDialogWidget::setSlotPicture(int index, const QString &file)
+{
+    if (index < 0 || index >= m_slots.size())
+        return;
+    m_slots[index].pictureFile = file;
+    refreshOutbound();
+}
+
+QCoro::Task<bool> SubmitDialogWidget::save()
+{
+    QPointer<SubmitDialogWidget> self(this);
+    auto &scan = ScanInOutController::to();
+    auto &transload = InboundTransloadController::to();
+    const bool scanIn = scan.isScanIn.value();
+    if (scan.scannedItems.value().isEmpty()) {
+        showErrorSnackBar(QStringLiteral("No scanned data to submit."));
+        co_return false;
+    }
+    const OutboundEquipementDatum outbound = transload.selectedOutboundEquipment.value();
+    if (!scanIn && m_outboundNumberText.size() < 9) {
+        showErrorSnackBar(QStringLiteral("Please select an outbound equipment."));
+        co_return false;
+    }
+    if (!scanIn && !outbound.actionsRequired.empty()) {
+        showErrorSnackBar(
+            QStringLiteral("Please complete the inspection for the selected outbound equipment before proceeding."));
+        co_return false;
+    }
+    if (scanIn) {
+        try {
+            auto call = scan.scanInTransaction();
+            co_await std::move(call);
+        } catch (const ServiceError &) {
+            co_return false; // the service told the operator
+        }
+        if (self)
+            OverlayManager::instance().closeDialog(m_dialog);
+        co_return true;
+    }
+
+    const QString sealText = m_seal ? m_seal->text() : QString();
+    if (m_isOutboundLoaded && sealText.isEmpty()) {
+        showErrorSnackBar(QStringLiteral("Please enter seal numbers for loaded equipment."));
+        co_return false;
+    }
+    for (const PictureModel &s : m_slots)
+        if (!s.hasPicture()) {
+            showErrorSnackBar(QStringLiteral("Please take all required pictures: ") + s.pictureType);
+            co_return false;
+        }
+    QStringList seals;
+    if (m_isOutboundLoaded && !sealText.trimmed().isEmpty())
+        for (const QString &part : sealText.split(QLatin1Char(',')))
+            if (!part.trimmed().isEmpty())
+                seals << part.trimmed();
+    QList<PictureModel> outboundSlots;
+    QList<PictureModel> inboundSlots;
+    for (const PictureModel &s : m_slots)
+        (s.pictureType.contains(QLatin1String("INBOUND")) ? inboundSlots : outboundSlots).append(s);
+    const bool inboundEmpty = m_isInboundEmpty && !isFromStorage();
+    const bool loaded = m_isOutboundLoaded;
+    const QString firstInbound = scan.scannedItems.value().first().inboundEquipmentId1;
+    auto &checks = InspectionController::to();
+    if (!outboundSlots.isEmpty()) {
+        auto upload = checks.saveMultiplePicturesToTransloadOrder(outboundSlots, outbound.equipmentId.value_or(QString()),
+                                                                  false, false);
+        co_await std::move(upload);
+        if (!self)
+            co_return false;
+    }
+    if (inboundEmpty && !inboundSlots.isEmpty()) {
+        auto upload = checks.saveMultiplePicturesToTransloadOrder(inboundSlots, firstInbound, true, false);
+        co_await std::move(upload);
+        if (!self)
+            co_return false;
+    }
+    try {
+        auto call = scan.scanOutTransaction(inboundEmpty, loaded, seals);
+        co_await std::move(call);
+    } catch (const ServiceError &) {
+        co_return false;
+    }
+    transload.transloadBookings.set({});
+    transload.outboundEquipment.set({});
+    const QPointer<OverlayDialog> dialog = m_dialog;
+    QTimer::singleShot(closeDelayMs, &OverlayManager::instance(), [dialog] {
+        auto &overlays = OverlayManager::instance();
+        for (int guard = 0; guard < 32 && overlays.currentSnackbar(); ++guard)
+            overlays.closeSnackbar(overlays.currentSnackbar());
+        overlays.closeDialog(dialog);
+    });
+    co_return true;
+}
+
+} // namespace yard

@@ -1,0 +1,532 @@
+// Scan In/Out: keystrokes of the scanner into the hidden field, the list it
+// builds, the "Next" checks, and the two bookings against a fake back end.
+
+#include "app_fixture.h"
+#include "picture_support.h"
+#include "task_runner.h"
+
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/scan_in_out_controller.h"
+#include "model/crew_model.h"
+#include "services/equipment_check_service.h"
+#include "services/scan_in_out_service.h"
+#include "view/scan_in_out/scan_in_out.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/scan_in_out/hidden_input_widget.h"
+#include "widgets/scan_in_out/scanned_data_grid_widget.h"
+#include "widgets/scan_in_out/scanner_status_widget.h"
+#include "widgets/scan_in_out/submit_dialog_widget.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kScanInPath = QString::fromLatin1(ScanInOutService::kScanInPath);
+const QString kPicturesPath = QString::fromLatin1(InspectionService::kPicturesPath);
+
+QString tag(const QString &pallet, const QString &car = QStringLiteral("CAR1"), const QString &bags = QStringLiteral("40"))
+{
+    return QStringLiteral("%1,%2,%3,LOT1,%2,,,,to1,li1,pi1,b1,BK100,c1,eq1,,false").arg(pallet, bags, car);
+}
+
+QString twoCarTag(const QString &pallet)
+{
+    return QStringLiteral("%1,52,CAR1,LOT1,40,CAR2,LOT2,12,to1,li1,pi1,b1,BK100,c1,eq1,eq2,true").arg(pallet);
+}
+
+QStringList pallets()
+{
+    QStringList out;
+    for (const ScanData &d : ScanInOutController::to().scannedItems.value())
+        out << d.palletNumber;
+    return out;
+}
+
+void addTags(const QStringList &tags)
+{
+    for (const QString &t : tags)
+        ScanInOutController::to().handleScannedData(*ScanData::readScanned(t).data);
+}
+
+} // namespace
+
+class TestScanInOut : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<SnackbarLog> m_snacks;
+    QTemporaryDir m_dir;
+
+    QString pictureFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("picture.png"));
+        QFile file(path);
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write(pngBytes());
+        return path;
+    }
+
+    QStringList told() const { return m_snacks->shown + errorPopupMessages(); }
+
+    void settle()
+    {
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(
+            [this] { return m_app->backend().pendingCount() == 0; }, 5000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ScanInOutController::debounceMs = 80;
+        SubmitDialogWidget::closeDelayMs = 50;
+        m_app = std::make_unique<AppFixture>();
+        m_snacks = std::make_unique<SnackbarLog>();
+        ScanInOutController::to().resetForSignOut();
+        CrewModel dana;
+        dana.profileId = JsonNumber::whole(41);
+        dana.userId = QStringLiteral("u-41");
+        dana.fullName = QStringLiteral("Dana Reyes");
+        InspectionController::to().crewList.set(QList<CrewModel>{dana});
+        const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
+        m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), CannedReply::json(200, empty));
+        m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet"), CannedReply::json(200, empty));
+    }
+    void cleanup()
+    {
+        settle();
+        AppFixture::closeOverlays();
+        ScanInOutController::to().resetForSignOut();
+        m_snacks.reset();
+        m_app.reset();
+    }
+
+    // Keystrokes into the hidden field: a scan ends after the quiet time.
+    void typedBursts_data()
+    {
+        QTest::addColumn<QStringList>("bursts");
+        QTest::addColumn<bool>("pauseBetween");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("told");
+        const QString t7 = tag(QStringLiteral("7"));
+        QTest::addRow("one tag") << QStringList{t7} << true << QStringList{QStringLiteral("7")} << QString();
+        QTest::addRow("three tags") << QStringList{t7, tag(QStringLiteral("8")), tag(QStringLiteral("9"))} << true
+                                    << QStringList{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")} << QString();
+        QTest::addRow("one tag, short pause inside") << QStringList{t7.left(12), t7.mid(12)} << false
+                                                    << QStringList{QStringLiteral("7")} << QString();
+        QTest::addRow("two tags without a pause") << QStringList{t7, tag(QStringLiteral("8"))} << false << QStringList{}
+                                                 << ScanData::incompleteScanText();
+        QTest::addRow("16 fields") << QStringList{t7.left(t7.lastIndexOf(QLatin1Char(',')))} << true << QStringList{}
+                                   << ScanData::incompleteScanText();
+        QTest::addRow("same tag twice") << QStringList{t7, t7} << true << QStringList{QStringLiteral("7")}
+                                        << QStringLiteral("Pallet 7 already scanned");
+        QTest::addRow("other railcar") << QStringList{t7, tag(QStringLiteral("8"), QStringLiteral("CAR9"))} << true
+                                       << QStringList{QStringLiteral("7")}
+                                       << QStringLiteral("Railcar is not matching. Scan same rail car pallet. Expected: CAR1, Got: CAR9");
+        QTest::addRow("bag count of letters") << QStringList{tag(QStringLiteral("7"), QStringLiteral("CAR1"), QStringLiteral("x"))}
+                                              << true << QStringList{} << QStringLiteral("field 2 (totalBags)");
+    }
+    void typedBursts()
+    {
+        QFETCH(QStringList, bursts);
+        QFETCH(bool, pauseBetween);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, told);
+        auto *screen = new ScanInOut(&m_app->window());
+        screen->resize(1200, 800);
+        screen->show();
+        auto &scan = ScanInOutController::to();
+        HiddenInputWidget *field = screen->hiddenInput();
+        for (const QString &burst : bursts) {
+            QTest::keyClicks(field, burst);
+            QVERIFY(scan.debounceTimer.isActive());
+            if (pauseBetween)
+                QTRY_VERIFY(!scan.debounceTimer.isActive());
+            else
+                QVERIFY(pallets().isEmpty() || pallets().size() == 1);
+        }
+        QTRY_VERIFY(!scan.debounceTimer.isActive());
+        QCOMPARE(pallets(), expected);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(screen->grid()->model()->rowCount(), expected.size());
+        const QLabel *pill = screen->findChild<QLabel *>(QStringLiteral("scanCountPill"));
+        QVERIFY(pill);
+        QCOMPARE(pill->text(), QStringLiteral("Scanned: %1").arg(expected.size()));
+        if (told.isEmpty())
+            QVERIFY2(this->told().isEmpty(), qPrintable(this->told().join(QLatin1Char('|'))));
+        else
+            QVERIFY2(this->told().join(QLatin1Char('|')).contains(told), qPrintable(this->told().join(QLatin1Char('|'))));
+        delete screen;
+    }
+
+    // A text of blanks is left in the field and tells nothing.
+    void blanksStay()
+    {
+        auto &scan = ScanInOutController::to();
+        scan.onScanDataChanged(QStringLiteral("   "));
+        QTRY_VERIFY(!scan.debounceTimer.isActive());
+        QCOMPARE(scan.scanField.value(), QStringLiteral("   "));
+        QVERIFY(told().isEmpty());
+    }
+
+    void deleting()
+    {
+        auto &scan = ScanInOutController::to();
+        addTags({tag(QStringLiteral("7")), tag(QStringLiteral("8")), tag(QStringLiteral("9"))});
+        scan.selectIndex(1);
+        scan.deleteScanDataByIndex(-1);
+        scan.deleteScanDataByIndex(3);
+        QCOMPARE(pallets().size(), 3);
+        scan.deleteScanDataByIndex(0);
+        QCOMPARE(scan.selectedItem.value()->palletNumber, QStringLiteral("8"));
+        scan.deleteScanDataByIndex(0);
+        QVERIFY(!scan.selectedItem.value());
+        QCOMPARE(pallets(), QStringList{QStringLiteral("9")});
+    }
+
+    // The grid: a tap selects, a long press removes the selected pallet
+    // once, and any change of the rows drops the selection.
+    void gridLongPress()
+    {
+        auto &scan = ScanInOutController::to();
+        ScannedDataGridWidget grid(scan);
+        addTags({tag(QStringLiteral("7")), tag(QStringLiteral("8")), tag(QStringLiteral("9"))});
+        grid.longPress();
+        QCOMPARE(pallets().size(), 3);
+        grid.toggleRow(2);
+        grid.toggleRow(1);
+        QCOMPARE(scan.selectedItem.value()->palletNumber, QStringLiteral("9"));
+        grid.toggleRow(2);
+        QCOMPARE(scan.selectedItem.value()->palletNumber, QStringLiteral("8"));
+        grid.longPress();
+        QCOMPARE(pallets(), (QStringList{QStringLiteral("7"), QStringLiteral("9")}));
+        QVERIFY(grid.selectedRows().isEmpty());
+        grid.longPress();
+        QCOMPARE(pallets(), (QStringList{QStringLiteral("7"), QStringLiteral("9")}));
+    }
+
+    // The delete icon asks first: Cancel keeps the pallet, Delete removes it.
+    void deleteAsks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("left");
+        QTest::addRow("cancel") << QStringLiteral("deletePalletCancel")
+                                << QStringList{QStringLiteral("7"), QStringLiteral("8")};
+        QTest::addRow("delete") << QStringLiteral("deletePalletConfirm") << QStringList{QStringLiteral("7")};
+    }
+    void deleteAsks()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, left);
+        ScannedDataGridWidget grid(ScanInOutController::to());
+        addTags({tag(QStringLiteral("7")), tag(QStringLiteral("8"))});
+        grid.askDelete(1);
+        QWidget *card = openCard(QStringLiteral("deletePalletDialog"));
+        QVERIFY(card);
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("deletePalletText"))->text(),
+                 QStringLiteral("Are you sure you want to delete pallet \"8\"?"));
+        tap(card->findChild<QWidget *>(button));
+        QCOMPARE(pallets(), left);
+        QTRY_VERIFY(!openCard(QStringLiteral("deletePalletDialog")));
+    }
+
+    // The status pill follows the focus and blinks only while shown.
+    void statusPill()
+    {
+        ScannerStatusWidget::blinkMs = 10;
+        auto &scan = ScanInOutController::to();
+        ScannerStatusWidget pill(scan);
+        scan.onFocusChange(false);
+        QCOMPARE(pill.text(), QStringLiteral("Scanner Inactive (Click here to Activate)"));
+        scan.onFocusChange(true);
+        QCOMPARE(pill.text(), QStringLiteral("Scanner Active"));
+        QVERIFY(!pill.isBlinking());
+        pill.show();
+        QVERIFY(pill.isBlinking());
+        const bool before = pill.isBlinkOn();
+        QTRY_VERIFY(pill.isBlinkOn() != before);
+        pill.hide();
+        QVERIFY(!pill.isBlinking());
+        QSignalSpy asked(&scan, &ScanInOutController::focusRequested);
+        pill.show();
+        QTest::mouseClick(&pill, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        ScannerStatusWidget::blinkMs = 800;
+    }
+
+    void nextChecks_data()
+    {
+        QTest::addColumn<bool>("scanIn");
+        QTest::addColumn<bool>("crew");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QString>("outbound");     // equipment number chosen, or none
+        QTest::addColumn<bool>("pending");         // the outbound has a pending inspection
+        QTest::addColumn<bool>("booking");         // a booking chosen on the screen
+        QTest::addColumn<QString>("message");      // empty: the submit dialog opens
+        const QStringList one{tag(QStringLiteral("7"))};
+        QTest::addRow("in: no crew") << true << false << one << QString() << false << false
+                                     << QStringLiteral("Please select at least one employee");
+        QTest::addRow("in: nothing scanned") << true << true << QStringList{} << QString() << false << false
+                                             << QStringLiteral("No items scanned");
+        QTest::addRow("in: passes") << true << true << one << QString() << false << false << QString();
+        QTest::addRow("out: no outbound") << false << true << one << QString() << false << true
+                                          << QStringLiteral("Please select an outbound equipment");
+        QTest::addRow("out: eight characters") << false << true << one << QStringLiteral("ABCD1234") << false << true
+                                               << QStringLiteral("Please select an outbound equipment");
+        QTest::addRow("out: no booking in this visit") << false << true << one << QStringLiteral("WAREHOUSE") << false
+                                                       << false << QStringLiteral("Please select a booking to proceed");
+        QTest::addRow("out: pending inspection") << false << true << one << QStringLiteral("MSCU1234567") << true << true
+                                                 << QStringLiteral("Please complete all pending inspections before submitting");
+        QTest::addRow("out: passes") << false << true << one << QStringLiteral("WAREHOUSE") << false << true << QString();
+    }
+    void nextChecks()
+    {
+        QFETCH(bool, scanIn);
+        QFETCH(bool, crew);
+        QFETCH(QStringList, tags);
+        QFETCH(QString, outbound);
+        QFETCH(bool, pending);
+        QFETCH(bool, booking);
+        QFETCH(QString, message);
+        addTags(tags);
+        ScanInOutController::to().onModeChanged(scanIn);
+        auto *screen = new ScanInOut(&m_app->window());
+        screen->resize(1200, 800);
+        screen->show();
+        if (crew)
+            InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        if (booking) {
+            TransloadBookingDatum b;
+            b.id = QStringLiteral("bk-row");
+            b.bookingNumber = QStringLiteral("BK100");
+            screen->chooseBooking(b);
+        }
+        if (!outbound.isEmpty()) {
+            OutboundEquipementDatum e;
+            e.equipmentId = QStringLiteral("out-1");
+            e.equipmentNumber = outbound;
+            if (pending)
+                e.actionsRequired = {QStringLiteral("CLEANING")};
+            screen->chooseOutbound(e);
+            QCOMPARE(screen->findChild<QWidget *>(QStringLiteral("scanInspectionBanner"))->isHidden(), !pending);
+        }
+        screen->next();
+        if (message.isEmpty()) {
+            QVERIFY(errorPopupMessages().isEmpty());
+            QVERIFY(openCard(QStringLiteral("submitScannedDataDialog")));
+        } else {
+            QCOMPARE(errorPopupMessages(), QStringList{message});
+        }
+        delete screen;
+    }
+
+    // Scan-in posts the pallets exactly, empties the list and closes the dialog.
+    void scanInPostsPalletDetails()
+    {
+        m_app->backend().on("POST", kScanInPath, CannedReply::json(200, R"({"success":true})"));
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        addTags({twoCarTag(QStringLiteral("7")), tag(QStringLiteral("8"))});
+        QPointer<OverlayDialog> dialog = SubmitDialogWidget::open(QString());
+        auto *body = dialog->findChild<SubmitDialogWidget *>();
+        QVERIFY(runTask(body->save()));
+        const QByteArray expected =
+            R"({"palletDetails":[)"
+            R"({"palletNumber":"7","transloadOrderId":"to1","loadingInstructionId":"li1","palletInstructionId":"pi1","bookingId":"b1",)"
+            R"("inboundEquipmentId":"eq1","cargoId":"c1","packagingQty":52,)"
+            R"("secondInboundEquipment":{"inboundEquipmentId":"eq2","packagingQty":12,"isIncompletePallet":true}},)"
+            R"({"palletNumber":"8","transloadOrderId":"to1","loadingInstructionId":"li1","palletInstructionId":"pi1","bookingId":"b1",)"
+            R"("inboundEquipmentId":"eq1","cargoId":"c1","packagingQty":40}],)"
+            R"("employee":{"profileId":41,"userId":"u-41","name":"Dana Reyes"},"inventoryBags":[],"transloadIssue":null})";
+        QCOMPARE(m_app->backend().lastRequestTo(kScanInPath).body, expected);
+        QVERIFY(pallets().isEmpty());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+    }
+
+    void scanInRefused()
+    {
+        m_app->backend().on("POST", kScanInPath, CannedReply::json(400, R"({"success":false,"errors":["Pallet 8 is booked"]})"));
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        addTags({tag(QStringLiteral("8"))});
+        QPointer<OverlayDialog> dialog = SubmitDialogWidget::open(QString());
+        auto *body = dialog->findChild<SubmitDialogWidget *>();
+        QVERIFY(!runTask(body->save()));
+        QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed: \"Pallet 8 is booked\"")});
+        QCOMPARE(pallets(), QStringList{QStringLiteral("8")});
+        QVERIFY(dialog && !dialog->isClosing());
+    }
+
+    // Scan-out: outbound pictures, then inbound pictures, then the transaction.
+    void scanOutUploadsInOrder()
+    {
+        auto &backend = m_app->backend();
+        backend.on("PUT", kPicturesPath, CannedReply::json(200, R"({"success":true})"));
+        const QString transactionPath = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bgr");
+        backend.on("PUT", transactionPath, CannedReply::json(200, R"({"success":true})"));
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        addTags({twoCarTag(QStringLiteral("7")), tag(QStringLiteral("8"), QStringLiteral("CAR1"), QStringLiteral("35"))});
+        LoadingInstructionController::to().editSelectedBooking([](Bookings &b) { b.id = QStringLiteral("bk-row"); });
+        LoadingInstructionController::to().editSelectedLoadingInstruction(
+            [](LoadingInstructionDatum &d) { d.transloadOrderId = QStringLiteral("to1"); });
+        OutboundEquipementDatum out;
+        out.equipmentId = QStringLiteral("out-1");
+        out.equipmentNumber = QStringLiteral("MSCU1234567");
+        InboundTransloadController::to().selectedOutboundEquipment = out;
+        settle();
+        backend.clearRequests();
+
+        QPointer<OverlayDialog> dialog = SubmitDialogWidget::open(QStringLiteral("MSCU1234567"));
+        auto *body = dialog->findChild<SubmitDialogWidget *>();
+        body->setOutboundLoaded(true);
+        body->setInboundEmpty(true);
+        QStringList types;
+        for (const PictureModel &s : body->pictureSlots())
+            types << s.pictureType;
+        QCOMPARE(types, (QStringList{QStringLiteral("PACKAGING AFTER LOAD"), QStringLiteral("SEALED DOOR"),
+                                     QStringLiteral("SEAL NUMBER"), QStringLiteral("EMPTY INBOUND EQUIPMENT")}));
+        // Nothing is sent before every input is there.
+        QVERIFY(!runTask(body->save()));
+        QCOMPARE(errorPopupMessages().last(), QStringLiteral("Please enter seal numbers for loaded equipment."));
+        body->sealField()->setText(QStringLiteral("S1, S2,"));
+        QVERIFY(!runTask(body->save()));
+        QCOMPARE(errorPopupMessages().last(), QStringLiteral("Please take all required pictures: PACKAGING AFTER LOAD"));
+        for (const RecordedRequest &r : backend.requests())
+            QCOMPARE(r.method, QByteArray("POST")); // only the bookings' load
+        for (int i = 0; i < body->pictureSlots().size(); ++i)
+            body->setSlotPicture(i, pictureFile());
+        QVERIFY(runTask(body->save()));
+
+        // The bookings of the first pallet load on the side; the writes come in order.
+        QList<RecordedRequest> writes;
+        QStringList sent;
+        for (const RecordedRequest &r : backend.requests())
+            if (r.method == "PUT") {
+                writes << r;
+                sent << r.method + QLatin1Char(' ') + r.path;
+            }
+        QCOMPARE(sent, (QStringList{QStringLiteral("PUT ") + kPicturesPath, QStringLiteral("PUT ") + kPicturesPath,
+                                    QStringLiteral("PUT ") + transactionPath}));
+        QVERIFY(writes.at(0).body.contains("out-1"));
+        QVERIFY(writes.at(1).body.contains("eq1"));
+        const QByteArray transaction = writes.at(2).body;
+        QVERIFY2(transaction.startsWith(R"({"transloadOrderId":"to1","loadingInstructionId":"li1","bookingId":"bk-row",)"
+                                        R"("inboundEquipmentId":"eq1","cargoId":"c1","isInboundEquipmentEmpty":true,)"
+                                        R"("outboundEquipmentId":"out-1","isOutboundEquipmentLoaded":true,)"
+                                        R"("sealNumber":["S1","S2"],"amount":87,)"),
+                 transaction.constData());
+        QVERIFY2(transaction.contains(
+                     R"("palletTransactions":[{"palletTransactionId":null,"palletInstructionId":"pi1","palletQty":1,"packagingQty":40,)"
+                     R"("splitInbounds":[{"splitInboundId":null,"inboundEquipmentId":"eq2","inboundEquipmentNumber":"CAR2","packagingQty":12,"isUsingIncompletePallet":false}],)"
+                     R"("palletNumbers":["7"]},{"palletTransactionId":null,"palletInstructionId":"pi1","palletQty":1,"packagingQty":35,)"
+                     R"("splitInbounds":[],"palletNumbers":["8"]}])"),
+                 transaction.constData());
+        QVERIFY(pallets().isEmpty());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+    }
+
+    void scanOutRoute_data()
+    {
+        QTest::addColumn<QString>("bookingNumber");
+        QTest::addColumn<QString>("inbound");
+        QTest::addColumn<QString>("route");
+        QTest::addRow("from storage") << QStringLiteral("into_storage+S1") << QStringLiteral("00000000") << QStringLiteral("FromStorage");
+        QTest::addRow("into storage") << QStringLiteral("into_storage+S1") << QStringLiteral("eq1") << QStringLiteral("IntoStorage");
+        QTest::addRow("from inbound") << QStringLiteral("BK100") << QStringLiteral("eq1") << QStringLiteral("FromInbound");
+    }
+    void scanOutRoute()
+    {
+        QFETCH(QString, bookingNumber);
+        QFETCH(QString, inbound);
+        QFETCH(QString, route);
+        QStringList f = tag(QStringLiteral("7")).split(QLatin1Char(','));
+        f[12] = bookingNumber;
+        f[14] = inbound;
+        addTags({f.join(QLatin1Char(','))});
+        QCOMPARE(ScanInOutController::to().scanOutRoute(), route);
+    }
+
+    // Scan In loads no bookings; Scan Out loads those of the first pallet's order.
+    void bookingsFollowTheMode()
+    {
+        const QString bookings = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
+        auto &scan = ScanInOutController::to();
+        settle();
+        m_app->backend().clearRequests();
+        addTags({tag(QStringLiteral("7"))});
+        settle();
+        QCOMPARE(m_app->backend().count(bookings), 0);
+        scan.onModeChanged(false);
+        QTRY_COMPARE(m_app->backend().count(bookings), 1);
+        QVERIFY(m_app->backend().lastRequestTo(bookings).body.contains(R"("transloadOrderId":"to1")"));
+    }
+
+    // A first pallet from an instruction into storage selects that
+    // instruction and no booking.
+    void storagePalletSelectsItsInstruction()
+    {
+        auto &instructions = LoadingInstructionController::to();
+        instructions.editSelectedBooking([](Bookings &b) { b.id = QStringLiteral("other-booking"); });
+        QStringList f = tag(QStringLiteral("7")).split(QLatin1Char(','));
+        f[12] = QStringLiteral("into_storage+ST-9");
+        addTags({f.join(QLatin1Char(','))});
+        const LoadingInstructionDatum selected = instructions.selectedLoadingInstruction.value();
+        QCOMPARE(selected.transloadOrderId.value_or(QString()), QStringLiteral("to1"));
+        QCOMPARE(selected.loadingInstructionId.value_or(QString()), QStringLiteral("li1"));
+        QCOMPARE(selected.loadingInstructionStorageNumber.value_or(QString()), QStringLiteral("ST-9"));
+        QCOMPARE(instructions.selectedBooking.value().id.value_or(QStringLiteral("none")), QString());
+    }
+
+    // Emptying the list drops the scan-out choices of the screen.
+    void emptiedListClearsChoices()
+    {
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        addTags({tag(QStringLiteral("7"))});
+        auto *screen = new ScanInOut(&m_app->window());
+        OutboundEquipementDatum e;
+        e.equipmentId = QStringLiteral("out-1");
+        e.equipmentNumber = QStringLiteral("WAREHOUSE");
+        screen->chooseOutbound(e);
+        QCOMPARE(screen->outboundNumberText(), QStringLiteral("WAREHOUSE"));
+        scan.clearScannedItems();
+        QCOMPARE(screen->outboundNumberText(), QString());
+        QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentNumber.value_or(QString()),
+                 QString());
+        delete screen;
+    }
+
+    // The keep-alive gives a focused field up and takes it back.
+    void keepAlive()
+    {
+        ScanInOutController::refocusDelayMs = 10;
+        auto &scan = ScanInOutController::to();
+        auto *screen = new ScanInOut(&m_app->window());
+        m_app->window().show();
+        m_app->window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
+        screen->show();
+        screen->hiddenInput()->setFocus();
+        QTRY_VERIFY(scan.isScannerFocused.value());
+        QSignalSpy released(&scan, &ScanInOutController::focusReleaseRequested);
+        scan.keepAlive();
+        QCOMPARE(released.size(), 1);
+        QTRY_VERIFY(screen->hiddenInput()->hasFocus());
+        QVERIFY(scan.isScannerFocused.value());
+        delete screen;
+    }
+};
+
+QTEST_MAIN(TestScanInOut)
+#include "tst_scan_in_out.moc"
