@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yard;
@@ -554,6 +555,32 @@ void TestScaleReader::tareChoices()
         if (openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_") + name))
             shown << name;
     QCOMPARE(shown, options);
+    // Every card lies whole inside the dialog, the dialog inside the window,
+    // and no two cards overlap.
+    {
+        QWidget *card = openCard(QStringLiteral("tareChoiceDialog"));
+        auto *dialog = OverlayDialog::containing(card);
+        QVERIFY(dialog);
+        // Laid out as on screen: the window shown, the pop-in over.
+        QWidget *window = dialog->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto hide = qScopeGuard([window] { window->hide(); });
+        QTRY_VERIFY(!dialog->isPoppingIn());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(dialog->rect().contains(card->geometry()), qPrintable(QStringLiteral("dialog %1 px wide in a %2 px window")
+                                                                           .arg(card->width())
+                                                                           .arg(dialog->width())));
+        QList<QRect> tiles;
+        for (const QString &name : options) {
+            auto *tile = card->findChild<QWidget *>(QStringLiteral("tareOption_") + name);
+            const QRect inCard(tile->mapTo(card, QPoint(0, 0)), tile->size());
+            QVERIFY2(card->rect().contains(inCard), qPrintable(name + QStringLiteral(" reaches past the dialog")));
+            for (const QRect &other : std::as_const(tiles))
+                QVERIFY2(!other.intersects(inCard), qPrintable(name + QStringLiteral(" overlaps another card")));
+            tiles << inCard;
+        }
+    }
     // Four cards sit in two rows of two.
     if (options.size() == 4) {
         QWidget *card = openCard(QStringLiteral("tareChoiceDialog"));

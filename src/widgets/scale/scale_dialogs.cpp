@@ -214,6 +214,9 @@ QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std:
     cancel->setStyleSheet(fillStyle(theme::scaleTileFill, theme::scaleText, theme::scaleTileBorder));
     QObject::connect(cancel, &QPushButton::clicked, card, [card] { closeCard(card); });
     root->addWidget(cancel);
+    // Three cards in one row need more than the usual width: the dialog grows
+    // to hold them whole (the window still bounds it).
+    card->setMaximumWidth(qMax(card->maximumWidth(), root->totalMinimumSize().width()));
 
     auto wait = openAndWait(card, true);
     co_await std::move(wait);
