@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yard;
@@ -94,6 +95,12 @@ QByteArray indicatorJson(const QString &name, int shortcode, const QString &extr
         .toUtf8();
 }
 
+template<typename T>
+QCoro::Task<void> dropResult(QCoro::Task<T> call)
+{
+    co_await std::move(call);
+}
+
 } // namespace
 
 class TestScaleReader : public QObject
@@ -134,6 +141,9 @@ private Q_SLOTS:
     void ticketRows_data();
     void ticketRows();
     void ticketUploadRefusedStaysOpen();
+
+    void dialogsBringNoStyleSheet_data();
+    void dialogsBringNoStyleSheet();
 
 private:
     void serveList(const QByteArray &body, int status = 200);
@@ -554,6 +564,33 @@ void TestScaleReader::tareChoices()
         if (openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_") + name))
             shown << name;
     QCOMPARE(shown, options);
+    // Every card lies whole inside the dialog, the dialog inside the window,
+    // and no two cards overlap.
+    {
+        QWidget *card = openCard(QStringLiteral("tareChoiceDialog"));
+        auto *dialog = OverlayDialog::containing(card);
+        QVERIFY(dialog);
+        // Laid out as on screen: the window shown, the pop-in over.
+        QWidget *window = dialog->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto hide = qScopeGuard([window] { window->hide(); });
+        QTRY_VERIFY(!dialog->isPoppingIn());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(dialog->rect().contains(card->geometry()),
+                 qPrintable(QStringLiteral("dialog %1 px wide in a %2 px window")
+                                .arg(card->width())
+                                .arg(dialog->width())));
+        QList<QRect> tiles;
+        for (const QString &name : options) {
+            auto *tile = card->findChild<QWidget *>(QStringLiteral("tareOption_") + name);
+            const QRect inCard(tile->mapTo(card, QPoint(0, 0)), tile->size());
+            QVERIFY2(card->rect().contains(inCard), qPrintable(name + QStringLiteral(" reaches past the dialog")));
+            for (const QRect &other : std::as_const(tiles))
+                QVERIFY2(!other.intersects(inCard), qPrintable(name + QStringLiteral(" overlaps another card")));
+            tiles << inCard;
+        }
+    }
     // Four cards sit in two rows of two.
     if (options.size() == 4) {
         QWidget *card = openCard(QStringLiteral("tareChoiceDialog"));
@@ -827,6 +864,65 @@ void TestScaleReader::ticketUploadRefusedStaysOpen()
     AppFixture::closeOverlays();
     QTRY_VERIFY(result->has_value());
     QCOMPARE(**result, false);
+}
+
+// The dialogs take their looks from the application's style sheet, keyed by
+// the buttons' object names, never from a style sheet of their own.
+void TestScaleReader::dialogsBringNoStyleSheet_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::addRow("reader in a transaction")
+        << "transaction" << "scalePickerDialog"
+        << QStringList{"scaleZeroButton", "scaleRemoveButton", "scaleSaveTareButton", "scaleUseWeightButton"};
+    QTest::addRow("reader standalone") << "standalone" << "scalePickerDialog"
+                                       << QStringList{"scaleZeroButton", "scaleStandaloneClose", "scaleSaveTareButton"};
+    QTest::addRow("tare choice") << "tare" << "tareChoiceDialog" << QStringList{"tareChoiceCancel"};
+    QTest::addRow("save scaled tare") << "save" << "saveScaledTareDialog"
+                                      << QStringList{"saveScaledTareCancel", "saveScaledTareConfirm"};
+    QTest::addRow("ticket") << "ticket" << "scaleTicketDialog"
+                            << QStringList{"scaleTicketCancel", "scaleTicketUpload"};
+}
+
+void TestScaleReader::dialogsBringNoStyleSheet()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, card);
+    QFETCH(QStringList, buttons);
+
+    if (dialog == QLatin1String("transaction") || dialog == QLatin1String("standalone")) {
+        serveList(listOf(QStringLiteral("EASTPIER"),
+                         "[" + indicatorJson(QStringLiteral("North"), 1, R"(,"scaleType":"TIPPER")") + "]"));
+        ScalePickerParams params;
+        params.containerNumber = QStringLiteral("MSCU1234567");
+        params.equipmentId = QStringLiteral("EQ-7");
+        if (dialog == QLatin1String("standalone"))
+            params.mode = ScalePickerMode::standalone;
+        open(params);
+        selectFirst();
+    } else if (dialog == QLatin1String("tare")) {
+        launch(dropResult(showTareChoiceDialog(QStringLiteral("North"), 2150, 2180)), QStringLiteral("test tare"));
+    } else if (dialog == QLatin1String("save")) {
+        launch(dropResult(showSaveScaledTareDialog(QStringLiteral("MSCU1234567"), QStringLiteral("North"), 2180, 2150.0,
+                                                   QStringLiteral("LOADED"))),
+               QStringLiteral("test save tare"));
+    } else {
+        ScaleEntry scale;
+        scale.shortcode = 1;
+        launch(dropResult(showScaleTicketDialog(scale, ScaleData::empty(), QStringLiteral("MSCU1234567"),
+                                                QStringLiteral("EQ-7"), std::nullopt)),
+               QStringLiteral("test ticket"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(card), 15000);
+    QWidget *root = openCard(card);
+    for (const QString &name : std::as_const(buttons))
+        QVERIFY2(button(root, name), qPrintable(QStringLiteral("no button ") + name));
+    QList<QWidget *> all = root->findChildren<QWidget *>();
+    all.prepend(root);
+    for (const QWidget *w : std::as_const(all))
+        QVERIFY2(w->styleSheet().isEmpty(), qPrintable(w->objectName() + QLatin1String(": ") + w->styleSheet()));
 }
 
 QTEST_MAIN(TestScaleReader)

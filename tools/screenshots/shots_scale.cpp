@@ -110,17 +110,23 @@ ScaleEntry northScale()
     return e;
 }
 
+// The tare choice with two (no tares), three (one tare) or four cards.
+void showTareChoice(std::optional<qint64> presetKg, std::optional<qint64> scaledKg)
+{
+    showHome();
+    launch([](std::optional<qint64> preset, std::optional<qint64> scaled) -> QCoro::Task<void> {
+        auto call = showTareChoiceDialog(QStringLiteral("North Scale"), preset, scaled);
+        co_await std::move(call);
+    }(presetKg, scaledKg), QStringLiteral("tare choice shot"));
+    settle(500);
+}
+
 const RegisterShots registered({
     {"scale_reader_live", [] { openReader(false); }},
     {"scale_reader_offline", [] { openReader(true); }},
-    {"scale_tare_choice", [] {
-         showHome();
-         launch([]() -> QCoro::Task<void> {
-             auto call = showTareChoiceDialog(QStringLiteral("North Scale"), 2150, 2180);
-             co_await std::move(call);
-         }(), QStringLiteral("tare choice shot"));
-         settle(500);
-     }},
+    {"scale_tare_choice", [] { showTareChoice(2150, 2180); }},
+    {"scale_tare_choice_three", [] { showTareChoice(2150, std::nullopt); }},
+    {"scale_tare_choice_two", [] { showTareChoice(std::nullopt, std::nullopt); }},
     {"scale_save_tare", [] {
          showHome();
          launch([]() -> QCoro::Task<void> {

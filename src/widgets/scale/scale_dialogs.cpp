@@ -37,20 +37,10 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    theme::setTextColor(l, color);
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
-}
-
-QString fillStyle(const QColor &fill, const QColor &text, const QColor &border)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                          " padding: 9px 14px; } QPushButton:disabled { color: %4; }")
-        .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), border.name(QColor::HexArgb),
-             theme::scaleTextDim.name(QColor::HexArgb));
 }
 
 QWidget *darkCard(const QString &name, int maxWidth)
@@ -211,9 +201,11 @@ QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std:
     root->addLayout(grid);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("tareChoiceCancel"));
-    cancel->setStyleSheet(fillStyle(theme::scaleTileFill, theme::scaleText, theme::scaleTileBorder));
     QObject::connect(cancel, &QPushButton::clicked, card, [card] { closeCard(card); });
     root->addWidget(cancel);
+    // Three cards in one row need more than the usual width: the dialog grows
+    // to hold them whole (the window still bounds it).
+    card->setMaximumWidth(qMax(card->maximumWidth(), root->totalMinimumSize().width()));
 
     auto wait = openAndWait(card, true);
     co_await std::move(wait);
@@ -267,14 +259,12 @@ QCoro::Task<std::optional<bool>> showSaveScaledTareDialog(std::optional<QString>
     auto *buttons = new QHBoxLayout;
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("saveScaledTareCancel"));
-    cancel->setStyleSheet(fillStyle(theme::scaleTileFill, theme::scaleText, theme::scaleTileBorder));
     QObject::connect(cancel, &QPushButton::clicked, card, [card, result] {
         *result = false;
         closeCard(card);
     });
     auto *save = new QPushButton(isOverwrite ? QStringLiteral("Replace") : QStringLiteral("Save"));
     save->setObjectName(QStringLiteral("saveScaledTareConfirm"));
-    save->setStyleSheet(fillStyle(theme::scalePurple, theme::white, theme::scalePurple));
     QObject::connect(save, &QPushButton::clicked, card, [card, result] {
         *result = true;
         closeCard(card);
@@ -522,11 +512,9 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     footer->setContentsMargins(24, 0, 24, 0);
     auto *cancel = new QPushButton(glyphIcon(QStringLiteral("close"), theme::textNearBlack, 16), QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("scaleTicketCancel"));
-    cancel->setStyleSheet(fillStyle(theme::white, theme::textNearBlack, theme::divider));
     auto *upload = new QPushButton(glyphIcon(QStringLiteral("cloud_upload"), theme::white, 16),
                                    QStringLiteral("Upload && Continue"));
     upload->setObjectName(QStringLiteral("scaleTicketUpload"));
-    upload->setStyleSheet(fillStyle(theme::scaleUseWeight, theme::white, theme::scaleUseWeight));
     footer->addWidget(cancel, 1);
     footer->addWidget(upload, 2);
     root->addLayout(footer);

@@ -96,23 +96,10 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, const
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    theme::setTextColor(l, color);
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
-}
-
-QString buttonStyle(const QColor &fill, const QColor &text, const QColor &border = QColor())
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                          " padding: 8px 14px; }"
-                          " QPushButton:disabled { background: %4; color: %5; }")
-        .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb),
-             (border.isValid() ? border : fill).name(QColor::HexArgb),
-             QColor(fill.red(), fill.green(), fill.blue(), fill.alpha() * 2 / 5).name(QColor::HexArgb),
-             QColor(text.red(), text.green(), text.blue(), 102).name(QColor::HexArgb));
 }
 
 // A turning arc in `color`, while shown.
@@ -380,7 +367,6 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     _zeroButton = new QPushButton(QStringLiteral("Zero / Reset"));
     _zeroButton->setObjectName(QStringLiteral("scaleZeroButton"));
     _zeroButton->setToolTip(QStringLiteral("Re-zero the scale and restart the sequence"));
-    _zeroButton->setStyleSheet(buttonStyle(theme::scaleTileFill, theme::scaleText, theme::scaleTileBorder));
     connect(_zeroButton, &QPushButton::clicked, this, &ScalePickerDialog::zeroReset);
     header->addWidget(_zeroButton);
     auto *close = new QPushButton;
@@ -1024,7 +1010,6 @@ void ScalePickerDialog::_redraw()
     _footerLayout->addStretch();
     auto *leave = new QPushButton(_isStandalone() ? QStringLiteral("Close") : QStringLiteral("Remove"));
     leave->setObjectName(_isStandalone() ? QStringLiteral("scaleStandaloneClose") : QStringLiteral("scaleRemoveButton"));
-    leave->setStyleSheet(buttonStyle(theme::scaleTileFill, theme::scaleText, theme::scaleTileBorder));
     if (_isStandalone())
         connect(leave, &QPushButton::clicked, this, &ScalePickerDialog::closeWithoutResult);
     else
@@ -1036,7 +1021,6 @@ void ScalePickerDialog::_redraw()
                                                   : QStringLiteral("Save Tare");
         auto *save = new QPushButton(caption);
         save->setObjectName(QStringLiteral("scaleSaveTareButton"));
-        save->setStyleSheet(buttonStyle(theme::scalePurple, theme::white));
         save->setEnabled(!_savingScaledTare && _canSaveScaledTare());
         connect(save, &QPushButton::clicked, this, &ScalePickerDialog::saveScaledTarePressed);
         _footerLayout->addWidget(save);
@@ -1044,7 +1028,6 @@ void ScalePickerDialog::_redraw()
     if (!_isStandalone()) {
         auto *use = new QPushButton(_confirming ? QStringLiteral("Preparing…") : QStringLiteral("Use Weight"));
         use->setObjectName(QStringLiteral("scaleUseWeightButton"));
-        use->setStyleSheet(buttonStyle(theme::scaleUseWeight, theme::white));
         use->setEnabled(!_confirming && _step == 3);
         connect(use, &QPushButton::clicked, this, &ScalePickerDialog::useWeight);
         _footerLayout->addWidget(use);
