@@ -1,31 +1,72 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/registry.h"
+#include "model/called_not_assigned.h"
+#include "model/inventory_alerts.h"
+#include "model/schedule_list_dashboard.h"
+#include "model/third_party_check.h"
+
 #include <QDateTime>
-#include <QString>
 #include <QProperty>
+#include <QString>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace yard {
 
-
+// The dashboard's four lists of the current yard (packaging alerts, the
+// schedule of the selected day, the requested third party inspections and
+// the equipment called but not assigned), the selected day and the
+// Inventory search. Each fetch reads the current yard as it starts; a fetch
+// that overtakes another of the same list drops the older reply. A failure
+// keeps the list as it was (the packaging alerts stay emptied) and is kept
+// as the list's failure text for its panel.
 class DashboardController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(DashboardController)
-    // The dashboard's packaging alerts, schedule, third party inspections
-    // and called-not-assigned equipment; they load with the dashboard.
-    QProperty<QDateTime> scheduleDate{QDateTime::currentDateTime()};
-    QProperty<QString> packagingSearch;
-    QProperty<bool> isPackagingLoading{false};
-    QProperty<bool> isScheduleLoading{false};
-    QProperty<bool> isThirdPartyLoading{false};
-    QProperty<bool> isCalledNotAssignedLoading{false};
-    void resetForSignOut() override
-    {
-        scheduleDate = QDateTime::currentDateTime();
-        packagingSearch = QString();
-    }
+
+    // The pause of the Inventory search after the last change.
+    static int packagingSearchDelayMs;
+
+    DashboardController();
+    Q_DISABLE_COPY_MOVE(DashboardController)
+
+    Load<PackagingInventoryAlerts> packagingAlerts;
+    Load<ScheduleEquipmentDashboard> scheduleEquipment;
+    Load<ThirdPartyInspectionResponse> thirdPartyInspections;
+    Load<CalledNotAssignedResponse> calledNotAssigned;
+
+    QProperty<QDateTime> selectedScheduleDate{QDateTime::currentDateTime()};
+    QProperty<QString> packagingSearchText;
+
+    // Each gives false when its fetch failed (the failure text is the
+    // list's), true when it stored its reply or a newer fetch overtook it.
+    QCoro::Task<bool> fetchCalledNotAssigned();
+    QCoro::Task<bool> fetchThirdPartyInspections();
+    QCoro::Task<bool> fetchPackagingAlerts();
+    // A given `date` becomes the selected day first (and stays so when the
+    // fetch fails).
+    QCoro::Task<bool> fetchScheduleEquipment(std::optional<QDateTime> date = std::nullopt);
+
+    // The four fetches at once. Gives the first failure's text once all four
+    // ended, or an empty text when all succeeded.
+    QCoro::Task<QString> fetchDashboardData();
+
+    // A change of the Inventory search (or its search button): an empty text
+    // fetches at once, any other after the pause.
+    QCoro::Task<void> onSearchChangedFetchPackagingAlerts();
+    QTimer &searchDebounce() { return _searchDebounce; }
+
+    void resetForSignOut() override;
+
+private:
+    QTimer _searchDebounce;
 };
 
 } // namespace yard

@@ -116,6 +116,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addEquipmentCheckRoutes(*this);
     addUpdateRoutes(*this);
     addCrashReportRoutes(*this);
+    addDashboardRoutes(*this);
     addProfileRoutes(*this);
     addScaleRoutes(*this);
     addScanRoutes(*this); // writes into the transload lists: after them

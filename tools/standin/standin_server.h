@@ -111,5 +111,6 @@ void addScaleRoutes(StandinServer &server);
 void addScanRoutes(StandinServer &server);
 // Sample pallet-tag payloads (what each shows, the payload) for the data served.
 QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
+void addDashboardRoutes(StandinServer &server);
 
 } // namespace yard::standin

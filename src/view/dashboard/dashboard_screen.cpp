@@ -1,11 +1,229 @@
 #include "view/dashboard/dashboard_screen.h"
 
+#include "controller/dashboard_controller.h"
+#include "controller/sidebar_controller.h"
+#include "utils/date_time_utils.h"
+#include "utils/launch.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/dashboard/called_not_assigned_widget.h"
+#include "widgets/dashboard/dashboard_parts.h"
+#include "widgets/dashboard/dashboard_rules.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/dashboard/report.h"
+#include "widgets/dashboard/schedule_details_dialog.h"
+#include "widgets/dashboard/schedule_eq.h"
+#include "widgets/dashboard/third_party_check_widget.h"
+#include "widgets/dashboard/version_info_widget.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/theme.h"
+
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
 namespace yard {
 
+namespace colors = theme::dashboard;
+
+namespace {
+
+// A label that runs `onTap` when clicked.
+class TapLabel : public QLabel
+{
+public:
+    explicit TapLabel(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
 DashboardScreen::DashboardScreen(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Dashboard"), parent)
+    : QWidget(parent)
+    , m_controller(DashboardController::to())
 {
     setObjectName(QStringLiteral("dashboardScreen"));
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(16, 12, 16, 0);
+    layout->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(dashboard_parts::glyph(QStringLiteral("dashboard"), theme::textNearBlack, 26));
+    header->addWidget(dashboard_parts::label(QStringLiteral("Dashboard"), 22, 700, theme::textNearBlack));
+    header->addStretch();
+    m_info = new VersionInfoWidget;
+    header->addWidget(m_info);
+    layout->addLayout(header);
+
+    // Welcome card.
+    auto *welcome = new dashboard_parts::Card;
+    welcome->setObjectName(QStringLiteral("welcomeCard"));
+    auto *welcomeLayout = new QHBoxLayout(welcome);
+    welcomeLayout->setContentsMargins(20, 16, 20, 16);
+    m_greetingIcon = dashboard_parts::glyph(QString(), colors::amber, 36);
+    welcomeLayout->addWidget(m_greetingIcon);
+    auto *texts = new QVBoxLayout;
+    m_greeting = dashboard_parts::label(QString(), 20, 700, theme::textNearBlack);
+    m_greeting->setObjectName(QStringLiteral("greeting"));
+    texts->addWidget(m_greeting);
+    texts->addWidget(dashboard_parts::label(QStringLiteral("Welcome to Rivodave App"), 14, 400, colors::slate));
+    welcomeLayout->addLayout(texts, 1);
+    m_dateChip = new TapLabel([this] { _selectScheduleDate(); });
+    m_dateChip->setObjectName(QStringLiteral("scheduleDateChip"));
+    m_dateChip->setFont(theme::font(13, 600));
+    m_dateChip->setTextFormat(Qt::PlainText);
+    m_dateChip->setAutoFillBackground(true);
+    m_dateChip->setContentsMargins(12, 8, 12, 8);
+    {
+        QPalette palette = m_dateChip->palette();
+        palette.setColor(QPalette::Window, colors::headingFill);
+        palette.setColor(QPalette::WindowText, colors::headingText);
+        m_dateChip->setPalette(palette);
+    }
+    welcomeLayout->addWidget(m_dateChip);
+
+    m_schedule = new ScheduleEquipmentWidget;
+    m_thirdParty = new ThirdPartyInspectionWidget;
+    m_called = new CalledNotAssignedWidget;
+    auto *panels = new QWidget;
+    m_panels = new QBoxLayout(QBoxLayout::LeftToRight, panels);
+    m_panels->setContentsMargins(0, 0, 0, 0);
+    m_panels->setSpacing(12);
+    m_panels->addWidget(m_thirdParty, 1);
+    m_panels->addWidget(m_called, 1);
+
+    m_list = new RefreshableList;
+    m_list->setObjectName(QStringLiteral("dashboardList"));
+    m_list->setHasMore(false);
+    m_list->footer()->hide();
+    m_list->setItems({welcome, m_schedule, panels});
+    m_list->setOnRefresh([this]() -> QCoro::Task<void> { return _refreshData(true); });
+    layout->addWidget(m_list, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content));
+
+    auto tell = [](const QString &text) { showErrorSnackBar(text); };
+    connect(m_schedule, &ScheduleEquipmentWidget::refreshFailed, this, tell);
+    connect(m_thirdParty, &ThirdPartyInspectionWidget::refreshFailed, this, tell);
+    connect(m_called, &CalledNotAssignedWidget::refreshFailed, this, tell);
+    connect(m_schedule, &ScheduleEquipmentWidget::actionRequested, this,
+            [this](dashboard_rules::RowAction, int row) {
+                // Label and tag printing live in the Print & Label section;
+                // here every row action shows the equipment's details.
+                showTransloadDetails(m_schedule->model()->item(row), window()->width(), window()->height());
+            });
+    connect(m_schedule, &ScheduleEquipmentWidget::reportRequested, this,
+            [] { SidebarController::to().pushScreen([] { return new DashboardReport; }); });
+    m_dateNotifier = m_controller.selectedScheduleDate.addNotifier([this] { redrawWelcome(); });
+    redrawWelcome();
+}
+
+void DashboardScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+    if (m_loadedOnce)
+        return;
+    m_loadedOnce = true;
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] { launch(_refreshData(false), QStringLiteral("dashboard load")); });
+}
+
+QCoro::Task<void> DashboardScreen::_refreshData(bool announce)
+{
+    QPointer<DashboardScreen> self(this);
+    auto fetch = DashboardController::to().fetchDashboardData();
+    const QString failure = co_await std::move(fetch);
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        showErrorSnackBar(failure);
+    else if (announce)
+        showSuccessSnackbar(QStringLiteral("Dashboard refreshed successfully"));
+}
+
+void DashboardScreen::_selectScheduleDate()
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("scheduleDatePicker"));
+    card->setFill(Qt::white);
+    card->setRadius(16);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 12);
+    auto *calendar = new QCalendarWidget;
+    const int year = QDate::currentDate().year();
+    calendar->setMinimumDate(QDate(year - 1, 1, 1));
+    calendar->setMaximumDate(QDate(year + 1, 1, 1));
+    calendar->setSelectedDate(m_controller.selectedScheduleDate.value().date());
+    layout->addWidget(calendar);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto *ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("scheduleDateOk"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, true);
+    connect(cancel, &QPushButton::clicked, card, [dialog] { OverlayManager::instance().closeDialog(dialog); });
+    QPointer<DashboardScreen> self(this);
+    connect(ok, &QPushButton::clicked, card, [self, dialog, calendar] {
+        const QDateTime picked(calendar->selectedDate(), QTime(0, 0));
+        OverlayManager::instance().closeDialog(dialog);
+        if (!self || picked == self->m_controller.selectedScheduleDate.value())
+            return;
+        launch([](QPointer<DashboardScreen> self, QDateTime day) -> QCoro::Task<void> {
+            auto fetch = DashboardController::to().fetchScheduleEquipment(day);
+            const bool loaded = co_await std::move(fetch);
+            if (self && !loaded)
+                showErrorSnackBar(DashboardController::to().scheduleEquipment.failure());
+        }(self, picked), QStringLiteral("schedule day"));
+    });
+}
+
+void DashboardScreen::redrawWelcome()
+{
+    const int hour = QTime::currentTime().hour();
+    m_greeting->setText(dashboard_rules::greeting(hour));
+    m_greetingIcon->setText(hour < 12 ? QStringLiteral("wb_sunny") : hour < 17 ? QStringLiteral("light_mode")
+                                                                              : QStringLiteral("dark_mode"));
+    m_dateChip->setText(DateFormat(QStringLiteral("dddd, MMMM d, yyyy"))
+                                                    .format(m_controller.selectedScheduleDate.value()));
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void DashboardScreen::relayout()
+{
+    const bool narrow = window()->width() < dashboard_rules::kCompactBelow;
+    m_list->widget()->layout()->setContentsMargins(narrow ? 0 : 4, 4, narrow ? 0 : 4, 4);
+    const int available = m_list->viewport()->width();
+    m_panels->setDirection(available >= 900 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 } // namespace yard

@@ -1,15 +1,60 @@
 #pragma once
 
-#include "widgets/sidebar/section_placeholder.h"
+#include <QPropertyNotifier>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QBoxLayout;
+class QLabel;
 
 namespace yard {
 
-// The Dashboard section.
-class DashboardScreen : public SectionPlaceholder
+class CalledNotAssignedWidget;
+class DashboardController;
+class RefreshableList;
+class ScheduleEquipmentWidget;
+class ThirdPartyInspectionWidget;
+class VersionInfoWidget;
+
+// The Dashboard section: the info bar, the greeting with the schedule day,
+// the schedule table and the two side panels. It loads the four lists after
+// its first frame and on pull-to-refresh; every failure shows in its panel
+// and in one error popup.
+class DashboardScreen : public QWidget
 {
     Q_OBJECT
 public:
     explicit DashboardScreen(QWidget *parent = nullptr);
+
+    ScheduleEquipmentWidget *schedule() const { return m_schedule; }
+    RefreshableList *list() const { return m_list; }
+    VersionInfoWidget *infoBar() const { return m_info; }
+    // Loads the four lists; with `announce`, a full success shows the
+    // success snackbar.
+    QCoro::Task<void> _refreshData(bool announce);
+    void _selectScheduleDate();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void relayout();
+    void redrawWelcome();
+
+    DashboardController &m_controller;
+    RefreshableList *m_list;
+    VersionInfoWidget *m_info;
+    QLabel *m_greeting;
+    QLabel *m_greetingIcon;
+    QLabel *m_dateChip;
+    ScheduleEquipmentWidget *m_schedule;
+    ThirdPartyInspectionWidget *m_thirdParty;
+    CalledNotAssignedWidget *m_called;
+    QBoxLayout *m_panels;
+    QPropertyNotifier m_dateNotifier;
+    bool m_loadedOnce = false;
 };
 
 } // namespace yard

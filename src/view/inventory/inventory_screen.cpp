@@ -1,11 +1,74 @@
 #include "view/inventory/inventory_screen.h"
 
+#include "controller/dashboard_controller.h"
+#include "controller/location_controller.h"
+#include "utils/launch.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/dashboard/dashboard_parts.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/inventory/packaging_grid.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 namespace yard {
 
+namespace {
+
+void searchChanged()
+{
+    launch(DashboardController::to().onSearchChangedFetchPackagingAlerts(), QStringLiteral("packaging search"));
+}
+
+} // namespace
+
 InventoryScreen::InventoryScreen(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Inventory"), parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("inventoryScreen"));
+    auto *yard = new QWidget;
+    auto *yardLayout = new QHBoxLayout(yard);
+    yardLayout->setContentsMargins(0, 0, 0, 0);
+    yardLayout->addWidget(dashboard_parts::glyph(QStringLiteral("location_on"), theme::dashboard::red, 18));
+    QLabel *code = dashboard_parts::label(LocationController::to().currentLocation.value(), 14, 600,
+                                          theme::textNearBlack);
+    code->setObjectName(QStringLiteral("inventoryYard"));
+    yardLayout->addWidget(code);
+
+    BasicSearchField::Options options;
+    options.hintText = QStringLiteral("Search...");
+    options.width = 150;
+    options.showSearchButton = true;
+    options.onChanged = [](const QString &text) {
+        DashboardController::to().packagingSearchText = text;
+        searchChanged();
+    };
+    options.onSearch = [] { searchChanged(); };
+    m_search = new BasicSearchField(options);
+    m_search->setObjectName(QStringLiteral("inventorySearch"));
+    // A search typed earlier stays in the field, and still filters.
+    m_search->lineEdit()->blockSignals(true);
+    m_search->lineEdit()->setText(DashboardController::to().packagingSearchText.value());
+    m_search->lineEdit()->blockSignals(false);
+
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CustomizedAppBar(QStringLiteral("Inventory"), {yard, m_search}, false));
+    m_grid = new PackagingGrid;
+    auto *gridBox = new QWidget;
+    auto *gridLayout = new QVBoxLayout(gridBox);
+    gridLayout->setContentsMargins(12, 8, 12, 8);
+    gridLayout->addWidget(m_grid);
+    layout->addWidget(gridBox, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content));
 }
 
 } // namespace yard

@@ -1,0 +1,274 @@
+#include "widgets/dashboard/called_not_assigned_widget.h"
+
+#include "controller/dashboard_controller.h"
+#include "utils/date_time_utils.h"
+#include "utils/launch.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/dashboard/dashboard_parts.h"
+#include "widgets/dashboard/dashboard_rules.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListView>
+#include <QPainterPath>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace colors = theme::dashboard;
+
+void CalledNotAssignedModel::setItems(std::vector<CalledNotAssignedEquipment> items)
+{
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+}
+
+int CalledNotAssignedModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant CalledNotAssignedModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    return item(index.row()).equipmentNumber.value_or(QStringLiteral("N/A"));
+}
+
+void CalledNotAssignedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const auto *model = static_cast<const CalledNotAssignedModel *>(index.model());
+    const auto &item = model->item(index.row());
+    const QRect r = option.rect.adjusted(10, 6, -10, -6);
+    const int icon = compact ? 30 : 36;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // Icon: a truck on a light red square with an amber dot.
+    const QRect iconBox(r.left(), r.center().y() - icon / 2, icon, icon);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xFE, 0xE2, 0xE2));
+    painter->drawRoundedRect(iconBox, 8, 8);
+    painter->setFont(theme::iconFont(icon - 14));
+    painter->setPen(colors::pendingRedTo);
+    painter->drawText(iconBox, Qt::AlignCenter, QStringLiteral("local_shipping"));
+    painter->setBrush(colors::amber);
+    painter->setPen(Qt::NoPen);
+    painter->drawEllipse(QPoint(iconBox.right() - 1, iconBox.top() + 1), 4, 4);
+
+    const int left = iconBox.right() + 12;
+    const int lineH = compact ? 18 : 20;
+    const int topY = r.center().y() - lineH;
+    int x = left;
+    painter->setFont(theme::font(compact ? 13 : 14, 700));
+    painter->setPen(theme::textNearBlack);
+    const QString number = item.equipmentNumber.value_or(QStringLiteral("N/A"));
+    painter->drawText(QRect(x, topY, 200, lineH), Qt::AlignLeft | Qt::AlignVCenter, number);
+    x += QFontMetrics(painter->font()).horizontalAdvance(number) + 8;
+    x += 6 + dashboard_parts::paintChip(*painter, x, topY + 2, item.equipmentSize.value_or(QString()), colors::lightGrey,
+                                        colors::darkGrey, 11, lineH - 4);
+    if (item.line && !item.line->isEmpty())
+        dashboard_parts::paintChip(*painter, x, topY + 2, *item.line, colors::lightBlueChip, colors::headingText, 11,
+                                   lineH - 4);
+
+    x = left;
+    const int secondY = r.center().y() + 2;
+    painter->setFont(theme::font(compact ? 11 : 12, 400));
+    if (item.equipmentTracking && item.equipmentTracking->callDate) {
+        const QString called = QStringLiteral("Called: ") +
+                               DateFormat(QStringLiteral("MMM d, yyyy")).format(*item.equipmentTracking->callDate);
+        painter->setPen(colors::slate);
+        painter->drawText(QRect(x, secondY, 200, lineH), Qt::AlignLeft | Qt::AlignVCenter, called);
+        x += QFontMetrics(painter->font()).horizontalAdvance(called) + 14;
+    }
+    if (item.equipmentTracking && item.equipmentTracking->tracingStatus &&
+        !item.equipmentTracking->tracingStatus->isEmpty()) {
+        const QString status = *item.equipmentTracking->tracingStatus;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(dashboard_rules::tracingStatusColor(status));
+        painter->drawEllipse(QPoint(x + 3, secondY + lineH / 2), 3, 3);
+        painter->setPen(colors::slate);
+        painter->drawText(QRect(x + 10, secondY, 200, lineH), Qt::AlignLeft | Qt::AlignVCenter, status);
+    }
+
+    // The badge at the right.
+    const QString badge = QStringLiteral("NO INSTRUCTION");
+    const QFont badgeFont = theme::font(10, 700);
+    const int badgeW = QFontMetrics(badgeFont).horizontalAdvance(badge) + 30;
+    const QRect badgeBox(r.right() - badgeW, r.center().y() - 11, badgeW, 22);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colors::amberPale);
+    painter->drawRoundedRect(badgeBox, 11, 11);
+    painter->setPen(QColor(0xB4, 0x53, 0x09));
+    painter->setFont(theme::iconFont(13));
+    painter->drawText(badgeBox.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pending_actions"));
+    painter->setFont(badgeFont);
+    painter->drawText(badgeBox.adjusted(22, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, badge);
+
+    if (index.row() + 1 < model->rowCount()) {
+        painter->setPen(colors::border);
+        painter->drawLine(option.rect.left() + 8, option.rect.bottom(), option.rect.right() - 8, option.rect.bottom());
+    }
+    painter->restore();
+}
+
+QSize CalledNotAssignedDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return {300, compact ? 56 : 64};
+}
+
+CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(DashboardController::to())
+{
+    setObjectName(QStringLiteral("calledNotAssignedWidget"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setSpacing(10);
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("pendingHeader"));
+    header->setFixedHeight(72);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 8, 12, 8);
+    headerLayout->addWidget(dashboard_parts::glyph(QStringLiteral("warning"), Qt::white, 26));
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(dashboard_parts::label(QStringLiteral("Pending Instructions"), 16, 700, Qt::white));
+    m_count = dashboard_parts::label(QString(), 12, 500, QColor(255, 255, 255, 220));
+    m_count->setObjectName(QStringLiteral("pendingCount"));
+    titles->addWidget(m_count);
+    headerLayout->addLayout(titles, 1);
+    auto *refresh = dashboard_parts::button(QStringLiteral("refresh"), QString(), Qt::white);
+    refresh->setObjectName(QStringLiteral("pendingRefresh"));
+    headerLayout->addWidget(refresh);
+    layout->addWidget(header);
+
+    m_failure = dashboard_parts::failureLabel();
+    m_failure->setContentsMargins(16, 0, 16, 0);
+    layout->addWidget(m_failure);
+
+    m_body = new QStackedWidget;
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new CircularProgress(loading), 0, Qt::AlignCenter);
+    loadingLayout->addWidget(dashboard_parts::label(QStringLiteral("Loading..."), 13, 500, colors::slate), 0,
+                             Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_body->addWidget(loading);
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("pendingList"));
+    m_model = new CalledNotAssignedModel(m_list);
+    m_delegate = new CalledNotAssignedDelegate(m_list);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setUniformItemSizes(true);
+    {
+        QPalette palette = m_list->palette();
+        palette.setColor(QPalette::Base, colors::panelFill);
+        m_list->setPalette(palette);
+    }
+    m_list->setFrameShape(QFrame::NoFrame);
+    auto *listBox = new QWidget;
+    auto *listLayout = new QVBoxLayout(listBox);
+    listLayout->setContentsMargins(12, 0, 12, 0);
+    listLayout->addWidget(m_list);
+    m_body->addWidget(listBox);
+
+    auto *clear = new QWidget;
+    clear->setObjectName(QStringLiteral("pendingAllClear"));
+    auto *clearLayout = new QVBoxLayout(clear);
+    clearLayout->addStretch();
+    clearLayout->addWidget(dashboard_parts::glyph(QStringLiteral("check_circle"), colors::green, 44), 0, Qt::AlignCenter);
+    clearLayout->addWidget(dashboard_parts::label(QStringLiteral("All Clear!"), 16, 700, theme::textNearBlack), 0,
+                           Qt::AlignCenter);
+    clearLayout->addWidget(
+        dashboard_parts::label(QStringLiteral("All called equipment has instructions"), 13, 400, colors::slate), 0,
+        Qt::AlignCenter);
+    clearLayout->addStretch();
+    m_body->addWidget(clear);
+    // A failed load with nothing to show: only its failure, never "no data".
+    auto *failedPage = new QWidget;
+    failedPage->setObjectName(QStringLiteral("panelFailedView"));
+    auto *failedLayout = new QVBoxLayout(failedPage);
+    failedLayout->addStretch();
+    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error_outline"), theme::dashboard::red, 44), 0,
+                            Qt::AlignCenter);
+    failedLayout->addWidget(dashboard_parts::label(QStringLiteral("Could not load this list"), 15, 600,
+                                                   theme::textNearBlack),
+                            0, Qt::AlignCenter);
+    failedLayout->addStretch();
+    m_body->addWidget(failedPage);
+    m_body->setFixedHeight(300);
+    layout->addWidget(m_body, 1);
+
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        launch([](QPointer<CalledNotAssignedWidget> self) -> QCoro::Task<void> {
+            auto fetch = DashboardController::to().fetchCalledNotAssigned();
+            const bool ok = co_await std::move(fetch);
+            if (self && !ok)
+                Q_EMIT self->refreshFailed(DashboardController::to().calledNotAssigned.failure());
+        }(this), QStringLiteral("pending instructions refresh"));
+    });
+    connect(&m_controller.calledNotAssigned, &LoadState::changed, this, &CalledNotAssignedWidget::redraw);
+    connect(&m_controller.calledNotAssigned, &LoadState::busyChanged, this, &CalledNotAssignedWidget::redraw);
+    redraw();
+}
+
+void CalledNotAssignedWidget::redraw()
+{
+    const auto &list = m_controller.calledNotAssigned;
+    const auto &reply = list.value();
+    const qint64 count = reply.totalCount ? reply.totalCount->toInt().value_or(0) : 0;
+    m_count->setText(QString::number(count) + QStringLiteral(" equipment awaiting"));
+    m_failure->setText(list.failure());
+    m_failure->setVisible(!list.isBusy() && !list.failure().isEmpty());
+    if (list.isBusy()) {
+        m_body->setCurrentIndex(0);
+    } else if (!reply.data.empty()) {
+        m_model->setItems(reply.data);
+        m_body->setCurrentIndex(1);
+    } else {
+        m_model->setItems({});
+        m_body->setCurrentIndex(list.failure().isEmpty() ? 2 : 3);
+    }
+}
+
+void CalledNotAssignedWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = window()->width() < dashboard_rules::kCompactBelow;
+    if (compact != m_delegate->compact) {
+        m_delegate->compact = compact;
+        m_list->reset();
+    }
+}
+
+void CalledNotAssignedWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.fillPath(card, Qt::white);
+    p.setPen(QPen(colors::border, 1));
+    p.drawPath(card);
+    QLinearGradient gradient(0, 0, width(), 0);
+    gradient.setColorAt(0, colors::pendingRedFrom);
+    gradient.setColorAt(1, colors::pendingRedTo);
+    p.setClipPath(card);
+    p.fillRect(QRect(0, 0, width(), 72), gradient);
+}
+
+} // namespace yard

@@ -1,0 +1,94 @@
+#include "widgets/dashboard/dashboard_parts.h"
+
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace yard::dashboard_parts {
+
+Card::Card(QWidget *parent)
+    : QFrame(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+}
+
+void Card::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme::dashboard::border, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(theme::font(pixelSize, weight));
+    theme::setTextColor(l, color);
+    return l;
+}
+
+QLabel *glyph(const QString &ligature, const QColor &color, int pixelSize, QWidget *parent)
+{
+    auto *l = new QLabel(ligature, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(theme::iconFont(pixelSize));
+    theme::setTextColor(l, color);
+    return l;
+}
+
+QPushButton *button(const QString &ligature, const QString &text, const QColor &color, QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFlat(true);
+    b->setFont(theme::font(13, 600));
+    QPixmap icon(20, 20);
+    icon.fill(Qt::transparent);
+    {
+        QPainter p(&icon);
+        p.setFont(theme::iconFont(18));
+        p.setPen(color);
+        p.drawText(icon.rect(), Qt::AlignCenter, ligature);
+    }
+    b->setIcon(QIcon(icon));
+    b->setText(text);
+    QPalette palette = b->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    b->setPalette(palette);
+    return b;
+}
+
+int paintChip(QPainter &painter, int x, int y, const QString &text, const QColor &fill, const QColor &textColor,
+              int pixelSize, int height)
+{
+    const QFont font = theme::font(pixelSize, 600);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + 12;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(x, y, width, height), height / 2.0, height / 2.0);
+    painter.setPen(textColor);
+    painter.setFont(font);
+    painter.drawText(QRect(x, y, width, height), Qt::AlignCenter, text);
+    painter.restore();
+    return width;
+}
+
+QLabel *failureLabel(QWidget *parent)
+{
+    QLabel *l = label(QString(), 12, 500, theme::dashboard::red, parent);
+    l->setObjectName(QStringLiteral("panelFailure"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+} // namespace yard::dashboard_parts

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QPainter;
+class QPushButton;
+
+namespace yard::dashboard_parts {
+
+// A white card with rounded corners and a soft border.
+class Card : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit Card(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A label in the UI font, plain text.
+QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent = nullptr);
+// A Material Icons glyph.
+QLabel *glyph(const QString &ligature, const QColor &color, int pixelSize, QWidget *parent = nullptr);
+// A flat button with a glyph and (unless empty) a word.
+QPushButton *button(const QString &ligature, const QString &text, const QColor &color, QWidget *parent = nullptr);
+// Paints a rounded chip holding `text` at `x`,`y` (top-left); gives its width.
+int paintChip(QPainter &painter, int x, int y, const QString &text, const QColor &fill, const QColor &textColor,
+              int pixelSize, int height);
+// The failure line a panel shows over what its list still holds.
+QLabel *failureLabel(QWidget *parent = nullptr);
+
+} // namespace yard::dashboard_parts

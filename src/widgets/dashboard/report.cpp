@@ -1,0 +1,577 @@
+#include "widgets/dashboard/report.h"
+
+#include "controller/dashboard_controller.h"
+#include "utils/date_time_utils.h"
+#include "utils/launch.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/dashboard/dashboard_parts.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/theme.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+
+namespace yard {
+
+namespace report {
+
+namespace {
+
+constexpr qreal kPageW = 792;
+constexpr qreal kPageH = 612;
+constexpr qreal kMargin = 16;
+constexpr qreal kFooterGap = 16;
+constexpr qreal kFooterLine = 12;
+constexpr qreal kContentBottom = kPageH - kMargin - kFooterLine - kFooterGap;
+constexpr qreal kWidths[] = {2.0, 1.8, 1.5, 2.2, 2.5, 2.2, 2.2, 1.3, 1.2, 1.2};
+const QColor kLine(0xBD, 0xBD, 0xBD);
+const QColor kDarkGrey(0x61, 0x61, 0x61);
+
+bool missing(const std::optional<QString> &text)
+{
+    return !text || text->isEmpty();
+}
+
+// Each distinct text once in first-seen order, joined; the item's own value
+// when that gives nothing or "N/A".
+template <typename Get>
+QString joinedOr(const ScheduleListDashboard::Datum &item, Get get, const std::optional<QString> &own)
+{
+    QStringList seen;
+    for (const auto &booking : item.transloadBookings) {
+        const std::optional<QString> &value = get(booking);
+        if (!missing(value) && !seen.contains(*value))
+            seen << *value;
+    }
+    const QString text = seen.join(QStringLiteral(", "));
+    if (text.isEmpty() || text == QLatin1String("N/A"))
+        return missing(own) ? QStringLiteral("N/A") : *own;
+    return text;
+}
+
+QFont pdfFont(qreal points, bool bold = false, bool italic = false)
+{
+    QFont font(theme::uiFamily());
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QList<qreal> columnWidths()
+{
+    qreal sum = 0;
+    for (qreal w : kWidths)
+        sum += w;
+    QList<qreal> out;
+    for (qreal w : kWidths)
+        out << (kPageW - 2 * kMargin) * w / sum;
+    return out;
+}
+
+// The height of a cell's text: its wrapped lines, at most three.
+qreal cellTextHeight(const QString &text, qreal width, const QFontMetricsF &metrics)
+{
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    const qreal line = metrics.lineSpacing();
+    const int lines = std::max(1, int(std::ceil(box.height() / line - 0.01)));
+    return std::min(lines, 3) * line;
+}
+
+struct Page
+{
+    bool title = false;
+    bool header = false;
+    bool emptyBox = false;
+    QList<int> rows;
+};
+
+struct Layout
+{
+    QList<Page> pages;
+    QList<qreal> rowHeights;
+    qreal headerHeight = 0;
+};
+
+constexpr qreal kTitleHeight = 20;
+constexpr qreal kEmptyBoxHeight = 32 + 48 + 12 + 20 + 6 + 16 + 32;
+
+Layout layOut(const QList<QStringList> &rows, QPaintDevice *device)
+{
+    Layout layout;
+    const QList<qreal> widths = columnWidths();
+    const QFontMetricsF body(pdfFont(8.5), device);
+    const QFontMetricsF bold(pdfFont(8.5, true), device);
+    const QFontMetricsF head(pdfFont(10, true), device);
+    layout.headerHeight = head.lineSpacing() + 20;
+    for (const QStringList &cells : rows) {
+        qreal height = 0;
+        for (int c = 0; c < cells.size(); ++c)
+            height = std::max(height, cellTextHeight(cells[c], widths[c] - 10, c == 0 ? bold : body));
+        layout.rowHeights << height + 16;
+    }
+    Page page;
+    page.title = true;
+    qreal y = kMargin + kTitleHeight + 8;
+    if (rows.isEmpty()) {
+        page.emptyBox = true;
+        layout.pages << page;
+        return layout;
+    }
+    page.header = true;
+    y += layout.headerHeight;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (y + layout.rowHeights[i] > kContentBottom && !page.rows.isEmpty()) {
+            layout.pages << page;
+            page = Page{};
+            y = kMargin;
+        }
+        page.rows << i;
+        y += layout.rowHeights[i];
+    }
+    layout.pages << page;
+    return layout;
+}
+
+void paintPage(QPainter &p, const Layout &layout, int index, const QList<QStringList> &rows, const QDate &today)
+{
+    const Page &page = layout.pages[index];
+    const QList<qreal> widths = columnWidths();
+    const qreal left = kMargin;
+    const qreal width = kPageW - 2 * kMargin;
+    qreal y = kMargin;
+    p.setRenderHint(QPainter::Antialiasing);
+    if (page.title) {
+        p.setFont(pdfFont(12, true));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(left, y, width, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Equipment Report - ") + DateFormat(QStringLiteral("MMM d, yyyy")).format(today));
+        const QString chip = QString::number(rows.size()) + QStringLiteral(" Equipment");
+        p.setFont(pdfFont(8, true));
+        const qreal chipW = QFontMetricsF(p.font(), p.device()).horizontalAdvance(chip) + 16;
+        const QRectF chipBox(left + width - chipW, y + 2, chipW, kTitleHeight - 4);
+        p.setPen(QPen(kLine, 0.5));
+        p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        p.drawRoundedRect(chipBox, 8, 8);
+        p.setPen(Qt::black);
+        p.drawText(chipBox, Qt::AlignCenter, chip);
+        y += kTitleHeight + 8;
+    }
+    if (page.emptyBox) {
+        const QRectF box(left, y, width, kEmptyBoxHeight);
+        p.setPen(QPen(kLine, 1));
+        p.setBrush(QColor(0xFA, 0xFA, 0xFA));
+        p.drawRoundedRect(box, 8, 8);
+        qreal cy = box.top() + 32;
+        const QRectF badge(box.center().x() - 24, cy, 48, 48);
+        p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        p.drawEllipse(badge);
+        QFont icon = theme::iconFont(24);
+        icon.setPointSizeF(24);
+        p.setFont(icon);
+        p.setPen(kDarkGrey);
+        p.drawText(badge, Qt::AlignCenter, QStringLiteral("content_paste"));
+        cy += 48 + 12;
+        p.setFont(pdfFont(14, true));
+        p.drawText(QRectF(box.left(), cy, box.width(), 20), Qt::AlignCenter, QStringLiteral("No Equipment Data Available"));
+        cy += 20 + 6;
+        p.setFont(pdfFont(11, false, true));
+        p.drawText(QRectF(box.left(), cy, box.width(), 16), Qt::AlignCenter,
+                   QStringLiteral("No equipment data was found for the selected date."));
+    }
+    static const QStringList titles{QStringLiteral("Unit #"),  QStringLiteral("Unit Type"), QStringLiteral("Yard"),
+                                    QStringLiteral("Call Date"), QStringLiteral("Booking #"), QStringLiteral("Service"),
+                                    QStringLiteral("LRD"),     QStringLiteral("SSLINE"),    QStringLiteral("Total"),
+                                    QStringLiteral("O/S")};
+    const qreal tableTop = y;
+    auto drawCells = [&](const QStringList &cells, qreal top, qreal height, bool header, bool shaded) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(header ? QColor(0xF5, 0xF5, 0xF5) : shaded ? QColor(0xFA, 0xFA, 0xFA) : QColor(Qt::white));
+        p.drawRect(QRectF(left, top, width, height));
+        qreal x = left;
+        for (int c = 0; c < cells.size(); ++c) {
+            const bool centred = header || c >= 7;
+            p.setFont(header ? pdfFont(10, true) : pdfFont(8.5, c == 0));
+            p.setPen(Qt::black);
+            const qreal padX = header ? 6 : 5;
+            const qreal padY = header ? 10 : 8;
+            const QRectF textBox(x + padX, top + padY, widths[c] - 2 * padX, height - 2 * padY);
+            p.save();
+            p.setClipRect(textBox.adjusted(-1, 0, 1, 0));
+            p.drawText(textBox, Qt::TextWordWrap | (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop,
+                       cells[c]);
+            p.restore();
+            x += widths[c];
+        }
+        p.setPen(QPen(kLine, 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(left, top + height), QPointF(left + width, top + height));
+    };
+    if (page.header) {
+        drawCells(titles, y, layout.headerHeight, true, false);
+        y += layout.headerHeight;
+    }
+    for (int row : page.rows) {
+        drawCells(rows[row], y, layout.rowHeights[row], false, row % 2 == 1);
+        y += layout.rowHeights[row];
+    }
+    if (page.header || !page.rows.isEmpty()) {
+        // Outer and inner lines.
+        p.setPen(QPen(kLine, 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(left, tableTop, width, y - tableTop));
+        qreal x = left;
+        for (int c = 0; c + 1 < widths.size(); ++c) {
+            x += widths[c];
+            p.drawLine(QPointF(x, tableTop), QPointF(x, y));
+        }
+    }
+    // Footer.
+    const QRectF footer(left, kPageH - kMargin - kFooterLine, width, kFooterLine);
+    p.setPen(kDarkGrey);
+    p.setFont(pdfFont(10, false, true));
+    p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Calvoro Rivodave - Inbound Equipment Report"));
+    p.setFont(pdfFont(10));
+    p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Page %1 of %2").arg(index + 1).arg(layout.pages.size()));
+}
+
+} // namespace
+
+QStringList rowCells(const ScheduleListDashboard::Datum &item)
+{
+    const auto &bookings = item.transloadBookings;
+    auto perBooking = [&](auto text, const QString &none) {
+        if (bookings.empty())
+            return none;
+        QStringList lines;
+        for (const auto &booking : bookings)
+            lines << text(booking);
+        return lines.join(QLatin1Char('\n'));
+    };
+    const QString na = QStringLiteral("N/A");
+    QStringList cells;
+    cells << item.equipmentNumber.value_or(na);
+    cells << item.equipmentType.value_or(na) + QLatin1Char(' ') + item.equipmentSize.value_or(QString());
+    cells << item.currentLocation.value_or(na);
+    cells << (item.callDate ? item.callDate->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : na);
+    cells << perBooking(
+        [&](const ScheduleListDashboard::TransloadBooking &b) {
+            if (!missing(b.bookingNumber))
+                return *b.bookingNumber;
+            return missing(b.transloadOrderNumber) ? na : *b.transloadOrderNumber;
+        },
+        na);
+    cells << joinedOr(item, [](const auto &b) -> const std::optional<QString> & { return b.transloadServices; },
+                      item.transloadService);
+    cells << perBooking(
+        [&](const ScheduleListDashboard::TransloadBooking &b) {
+            return b.latestReceivingDate ? b.latestReceivingDate->toString(QStringLiteral("yyyy-MM-dd")) : na;
+        },
+        na);
+    cells << joinedOr(item, [](const auto &b) -> const std::optional<QString> & { return b.bookingLine; }, item.line);
+    cells << perBooking(
+        [](const ScheduleListDashboard::TransloadBooking &b) {
+            return b.totalOutbound ? b.totalOutbound->toString() : QStringLiteral("0");
+        },
+        QStringLiteral("0"));
+    cells << perBooking(
+        [](const ScheduleListDashboard::TransloadBooking &b) {
+            return b.totalOutstanding ? b.totalOutstanding->toString() : QStringLiteral("0");
+        },
+        QStringLiteral("0"));
+    return cells;
+}
+
+QString fileName(const QDate &selectedDay)
+{
+    return QStringLiteral("inbound_equipment_report_") + selectedDay.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".pdf");
+}
+
+Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
+{
+    QList<QStringList> rows;
+    rows.reserve(qsizetype(items.size()));
+    for (const auto &item : items)
+        rows << rowCells(item);
+
+    Built built;
+    QBuffer buffer(&built.pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Point));
+    writer.setTitle(QStringLiteral("Inbound Equipment Report"));
+    const Layout layout = layOut(rows, &writer);
+    built.pageCount = int(layout.pages.size());
+    {
+        QPainter painter(&writer);
+        for (int i = 0; i < layout.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, layout, i, rows, today);
+        }
+    }
+    if (previewScale > 0) {
+        for (int i = 0; i < layout.pages.size(); ++i) {
+            QImage image(QSize(int(kPageW * previewScale), int(kPageH * previewScale)), QImage::Format_RGB32);
+            image.setDotsPerMeterX(2835); // 72 dpi: one point per pixel before scaling
+            image.setDotsPerMeterY(2835);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(previewScale, previewScale);
+            paintPage(painter, layout, i, rows, today);
+            built.pages << image;
+        }
+    }
+    return built;
+}
+
+QCoro::Task<Built> buildReport(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
+{
+    QFuture<Built> future = QtConcurrent::run(
+        [items = std::move(items), today, previewScale]() mutable { return buildReportNow(std::move(items), today, previewScale); });
+    co_return co_await future;
+}
+
+} // namespace report
+
+namespace colors = theme::dashboard;
+
+DashboardReport::DashboardReport(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(DashboardController::to())
+{
+    setObjectName(QStringLiteral("dashboardReport"));
+    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), colors::lightBlue);
+    m_refresh->setObjectName(QStringLiteral("reportRefresh"));
+    m_print = dashboard_parts::button(QStringLiteral("print"), QStringLiteral("Print"), colors::blue);
+    m_print->setObjectName(QStringLiteral("reportPrint"));
+    m_share = dashboard_parts::button(QStringLiteral("share"), QStringLiteral("Share"), colors::green);
+    m_share->setObjectName(QStringLiteral("reportShare"));
+
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CustomizedAppBar(QStringLiteral("Dashboard Report"), {m_refresh, m_print, m_share}));
+
+    auto *card = new dashboard_parts::Card;
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(12, 12, 12, 12);
+    m_body = new QStackedWidget;
+    auto *busy = new QWidget;
+    auto *busyLayout = new QVBoxLayout(busy);
+    busyLayout->addStretch();
+    busyLayout->addWidget(new CircularProgress(busy), 0, Qt::AlignCenter);
+    busyLayout->addWidget(dashboard_parts::label(QStringLiteral("Generating PDF Report..."), 16, 700,
+                                                 theme::textNearBlack),
+                          0, Qt::AlignCenter);
+    busyLayout->addWidget(dashboard_parts::label(QStringLiteral("Please wait while we prepare your report"), 13, 400,
+                                                 colors::slate),
+                          0, Qt::AlignCenter);
+    busyLayout->addStretch();
+    m_body->addWidget(busy);
+
+    auto *failed = new QWidget;
+    auto *failedLayout = new QVBoxLayout(failed);
+    failedLayout->addStretch();
+    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error"), colors::red, 48), 0, Qt::AlignCenter);
+    failedLayout->addWidget(dashboard_parts::label(QStringLiteral("Report Generation Failed"), 16, 700,
+                                                   theme::textNearBlack),
+                            0, Qt::AlignCenter);
+    m_errorLabel = dashboard_parts::label(QString(), 13, 400, colors::slate);
+    m_errorLabel->setObjectName(QStringLiteral("reportError"));
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    failedLayout->addWidget(m_errorLabel);
+    auto *again = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Try Again"), colors::blue);
+    again->setObjectName(QStringLiteral("reportTryAgain"));
+    failedLayout->addWidget(again, 0, Qt::AlignCenter);
+    failedLayout->addStretch();
+    m_body->addWidget(failed);
+
+    auto *preview = new QWidget;
+    auto *previewLayout = new QVBoxLayout(preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    m_band = dashboard_parts::label(QString(), 14, 600, Qt::white);
+    m_band->setObjectName(QStringLiteral("reportBand"));
+    m_band->setAutoFillBackground(true);
+    m_band->setContentsMargins(16, 12, 16, 12);
+    {
+        QPalette palette = m_band->palette();
+        palette.setColor(QPalette::Window, colors::blue);
+        m_band->setPalette(palette);
+    }
+    previewLayout->addWidget(m_band);
+    auto *pages = new QWidget;
+    m_pagesLayout = new QVBoxLayout(pages);
+    m_pagesLayout->setSpacing(12);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(pages);
+    previewLayout->addWidget(scroll, 1);
+    m_body->addWidget(preview);
+    cardLayout->addWidget(m_body);
+    layout->addWidget(card, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content));
+
+    auto generate = [this] { launch(_generateReport(), QStringLiteral("inbound report")); };
+    connect(m_refresh, &QPushButton::clicked, this, generate);
+    connect(again, &QPushButton::clicked, this, generate);
+    connect(m_print, &QPushButton::clicked, this, &DashboardReport::print);
+    connect(m_share, &QPushButton::clicked, this, &DashboardReport::share);
+    redraw();
+}
+
+void DashboardReport::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    launch(_generateReport(), QStringLiteral("inbound report"));
+}
+
+QCoro::Task<void> DashboardReport::_generateReport()
+{
+    if (m_busy)
+        co_return;
+    QPointer<DashboardReport> self(this);
+    m_busy = true;
+    m_error.clear();
+    redraw();
+    std::vector<ScheduleListDashboard::Datum> items = m_controller.scheduleEquipment.value().data;
+    QString failure;
+    if (items.empty()) {
+        auto fetch = DashboardController::to().fetchScheduleEquipment();
+        const bool ok = co_await std::move(fetch);
+        if (!self)
+            co_return;
+        if (!ok)
+            failure = m_controller.scheduleEquipment.failure();
+        items = m_controller.scheduleEquipment.value().data;
+    }
+    if (failure.isEmpty()) {
+        auto building = report::buildReport(std::move(items), QDate::currentDate(), 1.25);
+        report::Built built = co_await std::move(building);
+        if (!self)
+            co_return;
+        if (built.pdf.isEmpty()) {
+            failure = QStringLiteral("the PDF writer produced nothing");
+        } else {
+            m_bytes = std::move(built.pdf);
+            m_pages = std::move(built.pages);
+        }
+    }
+    if (!failure.isEmpty())
+        m_error = QStringLiteral("Failed to generate report: ") + failure;
+    m_busy = false;
+    redraw();
+    Q_EMIT generated();
+}
+
+void DashboardReport::redraw()
+{
+    const bool hasBytes = !m_bytes.isEmpty();
+    for (QPushButton *b : {m_refresh, m_print, m_share}) {
+        b->setVisible(hasBytes);
+        b->setEnabled(!m_busy);
+    }
+    if (m_busy) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    if (!m_error.isEmpty()) {
+        m_errorLabel->setText(m_error);
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    const auto &data = m_controller.scheduleEquipment.value().data;
+    int labels = 0;
+    int tags = 0;
+    for (const auto &item : data) {
+        labels += item.labelRequired() ? 1 : 0;
+        tags += item.taggingRequired() ? 1 : 0;
+    }
+    QString band = QStringLiteral("Inbound Equipment Report\nDate: ") +
+                   DateFormat(QStringLiteral("MMMM d, yyyy")).format(m_controller.selectedScheduleDate.value()) +
+                   QStringLiteral(" • ") + QString::number(data.size()) + QStringLiteral(" Equipment");
+    if (labels > 0)
+        band += QStringLiteral("   |   ") + QString::number(labels) + QStringLiteral(" Labels");
+    if (tags > 0)
+        band += QStringLiteral("   |   ") + QString::number(tags) + QStringLiteral(" Tags");
+    m_band->setText(band);
+    while (QLayoutItem *item = m_pagesLayout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (const QImage &page : m_pages) {
+        auto *label = new QLabel;
+        label->setObjectName(QStringLiteral("reportPage"));
+        label->setPixmap(QPixmap::fromImage(page));
+        m_pagesLayout->addWidget(label, 0, Qt::AlignHCenter);
+    }
+    m_body->setCurrentIndex(hasBytes ? 2 : 1);
+}
+
+void DashboardReport::print()
+{
+    if (m_bytes.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report::fileName(m_controller.selectedScheduleDate.value().date()));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter(&printer);
+    const QRect target = painter.viewport();
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.drawImage(target, m_pages[i]);
+    }
+}
+
+void DashboardReport::share()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Share"), report::fileName(m_controller.selectedScheduleDate.value().date()),
+        QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(m_bytes);
+}
+
+} // namespace yard

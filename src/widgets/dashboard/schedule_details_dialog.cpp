@@ -1,0 +1,281 @@
+#include "widgets/dashboard/schedule_details_dialog.h"
+
+#include "utils/date_time_utils.h"
+#include "widgets/dashboard/dashboard_parts.h"
+#include "widgets/dashboard/dashboard_rules.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace yard {
+
+namespace colors = theme::dashboard;
+using namespace ScheduleListDashboard;
+
+namespace {
+
+QString orNA(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("N/A");
+}
+
+// A number as received: whole numbers without, real ones with decimals.
+QString asReceived(const std::optional<JsonNumber> &number, const QString &absent)
+{
+    return number ? number->toString() : absent;
+}
+
+QLabel *tinted(QLabel *label, const QColor &fill)
+{
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, fill);
+    label->setPalette(palette);
+    label->setContentsMargins(8, 3, 8, 3);
+    return label;
+}
+
+QWidget *infoItem(const QString &icon, const QString &label, const QString &value)
+{
+    auto *w = new QWidget;
+    auto *layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 12, 0);
+    layout->addWidget(dashboard_parts::glyph(icon, colors::otherStatus, 18), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(dashboard_parts::label(label, 11, 400, colors::otherStatus));
+    QLabel *v = dashboard_parts::label(value, 13, 700, theme::textNearBlack);
+    v->setObjectName(QStringLiteral("detailsValue"));
+    texts->addWidget(v);
+    layout->addLayout(texts);
+    layout->addStretch();
+    return w;
+}
+
+// A white card with a tinted title strip; items flow in a grid.
+QWidget *infoCard(const QString &title, const QString &icon, const QColor &color, const QList<QWidget *> &items,
+                  int perRow)
+{
+    auto *card = new dashboard_parts::Card;
+    card->setObjectName(QStringLiteral("detailsCard"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 12);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(dashboard_parts::glyph(icon, color, 18));
+    strip->addWidget(dashboard_parts::label(title, 14, 700, color));
+    strip->addStretch();
+    layout->addLayout(strip);
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < items.size(); ++i)
+        grid->addWidget(items[i], i / perRow, i % perRow);
+    layout->addLayout(grid);
+    return card;
+}
+
+QWidget *requirementBadge(const QString &label, bool required)
+{
+    auto *w = new QFrame;
+    w->setObjectName(required ? QStringLiteral("requirementRequired") : QStringLiteral("requirementNotRequired"));
+    auto *layout = new QHBoxLayout(w);
+    const QColor color = required ? colors::green : colors::otherStatus;
+    layout->addWidget(dashboard_parts::glyph(required ? QStringLiteral("check_circle") : QStringLiteral("cancel"), color, 20));
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(dashboard_parts::label(label, 13, 700, color));
+    texts->addWidget(
+        dashboard_parts::label(required ? QStringLiteral("Required") : QStringLiteral("Not Required"), 11, 400, color));
+    layout->addLayout(texts);
+    w->setAutoFillBackground(true);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, required ? QColor(0xE8, 0xF5, 0xE9) : colors::lightGrey);
+    w->setPalette(palette);
+    return w;
+}
+
+QWidget *bookingsCard(const std::vector<TransloadBooking> &bookings, int perRow)
+{
+    auto *card = new dashboard_parts::Card;
+    card->setObjectName(QStringLiteral("detailsBookings"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->setSpacing(10);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(dashboard_parts::glyph(QStringLiteral("local_shipping"), colors::indigo, 18));
+    strip->addWidget(dashboard_parts::label(QStringLiteral("Transload Bookings"), 14, 700, colors::indigo));
+    strip->addStretch();
+    strip->addWidget(tinted(dashboard_parts::label(QString::number(bookings.size()), 12, 700, Qt::white), colors::indigo));
+    layout->addLayout(strip);
+    for (const TransloadBooking &booking : bookings) {
+        auto *top = new QHBoxLayout;
+        top->addWidget(tinted(dashboard_parts::label(QStringLiteral("#") + orNA(booking.bookingNumber), 13, 700,
+                                                     colors::headingText),
+                              colors::lightBlueChip));
+        top->addStretch();
+        auto stat = [&](const QString &label, const std::optional<JsonNumber> &value, const QColor &color) {
+            QLabel *l = dashboard_parts::label(asReceived(value, QStringLiteral("0")) + QLatin1Char(' ') + label, 12,
+                                               700, color);
+            QColor pale = color;
+            pale.setAlpha(30);
+            top->addWidget(tinted(l, pale));
+        };
+        stat(QStringLiteral("Requested"), booking.totalOutbound, colors::blue);
+        stat(QStringLiteral("Outstanding"), booking.totalOutstanding, colors::orange);
+        stat(QStringLiteral("Loaded"), booking.totalLoaded, colors::green);
+        stat(QStringLiteral("Empty"), booking.totalEmpty, colors::darkGrey);
+        layout->addLayout(top);
+        QList<QWidget *> items{
+            infoItem(QStringLiteral("business"), QStringLiteral("Customer"), orNA(booking.customer)),
+            infoItem(QStringLiteral("directions_boat"), QStringLiteral("Vessel"), orNA(booking.vesselName)),
+            infoItem(QStringLiteral("straighten"), QStringLiteral("Eq. Size"), orNA(booking.containerSizes)),
+            infoItem(QStringLiteral("sailing"), QStringLiteral("Shipping Line"), orNA(booking.bookingLine)),
+            infoItem(QStringLiteral("place"), QStringLiteral("Terminal"), orNA(booking.terminalCode)),
+        };
+        if (booking.documentCutOffDate)
+            items << infoItem(QStringLiteral("event"), QStringLiteral("Cut-Off"),
+                              DateFormat(QStringLiteral("MMM dd, yyyy")).format(*booking.documentCutOffDate));
+        auto *grid = new QGridLayout;
+        for (int i = 0; i < items.size(); ++i)
+            grid->addWidget(items[i], i / perRow, i % perRow);
+        layout->addLayout(grid);
+    }
+    return card;
+}
+
+} // namespace
+
+QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void()> onClose)
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("transloadDetailsDialog"));
+    card->setFill(Qt::white);
+    card->setRadius(16);
+    auto *outer = new QVBoxLayout(card);
+    outer->setContentsMargins(0, 0, 0, 12);
+    outer->setSpacing(0);
+
+    // Header band.
+    auto *band = new QWidget;
+    band->setObjectName(QStringLiteral("detailsHeader"));
+    band->setFixedHeight(64);
+    band->setAutoFillBackground(true);
+    {
+        QPalette palette = band->palette();
+        palette.setColor(QPalette::Window, colors::blue);
+        band->setPalette(palette);
+    }
+    auto *bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(18, 14, 12, 14);
+    bandLayout->addWidget(dashboard_parts::glyph(QStringLiteral("inventory_2"), Qt::white, 24));
+    QLabel *number = dashboard_parts::label(item.equipmentNumber.value_or(QStringLiteral("Equipment")), 18, 700, Qt::white);
+    number->setObjectName(QStringLiteral("detailsTitle"));
+    bandLayout->addWidget(number);
+    const QColor translucent(255, 255, 255, 60);
+    bandLayout->addWidget(tinted(dashboard_parts::label(orNA(item.equipmentSize), 12, 600, Qt::white), translucent));
+    bandLayout->addWidget(tinted(dashboard_parts::label(orNA(item.equipmentType), 12, 600, Qt::white), translucent));
+    const QString status = orNA(item.equipmentStatus);
+    QLabel *statusChip = tinted(dashboard_parts::label(status, 12, 700, Qt::white), dashboard_rules::detailsStatusColor(status));
+    statusChip->setObjectName(QStringLiteral("detailsStatus"));
+    bandLayout->addWidget(statusChip);
+    bandLayout->addStretch();
+    auto *close = new QPushButton(QStringLiteral("✕"));
+    close->setFlat(true);
+    close->setObjectName(QStringLiteral("detailsCloseIcon"));
+    bandLayout->addWidget(close);
+    outer->addWidget(band);
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 14, 16, 8);
+    layout->setSpacing(12);
+    const int perRow = wide ? 3 : 2;
+    auto *pair = new QHBoxLayout;
+    pair->addWidget(infoCard(QStringLiteral("Equipment Details"), QStringLiteral("local_shipping"), colors::blue,
+                             {infoItem(QStringLiteral("sailing"), QStringLiteral("Line"), orNA(item.line)),
+                              infoItem(QStringLiteral("place"), QStringLiteral("Location"), orNA(item.currentLocation))},
+                             2),
+                    1);
+    pair->addWidget(infoCard(QStringLiteral("Requirements"), QStringLiteral("checklist"), colors::teal,
+                             {requirementBadge(QStringLiteral("Label"), item.labelRequired()),
+                              requirementBadge(QStringLiteral("Tagging"), item.taggingRequired())},
+                             2),
+                    1);
+    layout->addLayout(pair);
+    if (!item.cargo.empty()) {
+        const Cargo &cargo = item.cargo.front();
+        layout->addWidget(infoCard(
+            QStringLiteral("Cargo Information"), QStringLiteral("inventory"), colors::orange,
+            {infoItem(QStringLiteral("category"), QStringLiteral("Type"), orNA(cargo.cargoType)),
+             infoItem(QStringLiteral("grass"), QStringLiteral("Commodity"), orNA(cargo.commodity)),
+             infoItem(QStringLiteral("scale"), QStringLiteral("Amount"), dashboard_rules::cargoAmountText(cargo)),
+             infoItem(QStringLiteral("business"), QStringLiteral("Customer"), orNA(cargo.customerName)),
+             infoItem(QStringLiteral("tag"), QStringLiteral("Lot Number"), orNA(cargo.lotNumber))},
+            perRow));
+    }
+    if (item.dunnage && !item.dunnage->empty()) {
+        QList<QWidget *> chips;
+        for (const QString &entry : *item.dunnage)
+            chips << tinted(dashboard_parts::label(entry, 12, 600, QColor(0x6D, 0x4C, 0x41)), QColor(0xFF, 0xEB, 0xEE));
+        layout->addWidget(infoCard(QStringLiteral("Dunnage"), QStringLiteral("layers"), colors::red, chips, wide ? 5 : 3));
+    }
+    if (item.packagingInfo) {
+        const PackagingInfo &p = *item.packagingInfo;
+        const QString weightUnit = p.weightUnit ? QLatin1Char(' ') + *p.weightUnit : QString();
+        const QString dims = asReceived(p.length, QStringLiteral("0")) + QStringLiteral("×") +
+                             asReceived(p.width, QStringLiteral("0")) + QStringLiteral("×") +
+                             asReceived(p.height, QStringLiteral("0")) +
+                             (p.sizeUnit ? QLatin1Char(' ') + *p.sizeUnit : QString());
+        layout->addWidget(infoCard(
+            QStringLiteral("Packaging Information"), QStringLiteral("inventory_2"), colors::purple,
+            {infoItem(QStringLiteral("category"), QStringLiteral("Type"), orNA(p.packagingType)),
+             infoItem(QStringLiteral("texture"), QStringLiteral("Material"), orNA(p.packagingMaterial)),
+             infoItem(QStringLiteral("business"), QStringLiteral("Owner"), orNA(p.packagingOwner)),
+             infoItem(QStringLiteral("palette"), QStringLiteral("Color"), orNA(p.packagingColor)),
+             infoItem(QStringLiteral("scale"), QStringLiteral("Weight"), asReceived(p.packagingWeight, QStringLiteral("N/A")) + weightUnit),
+             infoItem(QStringLiteral("inventory"), QStringLiteral("Capacity"), asReceived(p.packagingCapacity, QStringLiteral("N/A")) + weightUnit),
+             infoItem(QStringLiteral("straighten"), QStringLiteral("Dimensions"), dims)},
+            perRow));
+    }
+    if (!item.transloadBookings.empty())
+        layout->addWidget(bookingsCard(item.transloadBookings, perRow));
+    layout->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 8, 16, 0);
+    footer->addStretch();
+    auto *closeButton = new QPushButton(QStringLiteral("Close"));
+    closeButton->setObjectName(QStringLiteral("detailsClose"));
+    closeButton->setMinimumSize(100, 36);
+    footer->addWidget(closeButton);
+    outer->addLayout(footer);
+    QObject::connect(close, &QPushButton::clicked, card, [onClose] { onClose(); });
+    QObject::connect(closeButton, &QPushButton::clicked, card, [onClose] { onClose(); });
+    return card;
+}
+
+QPointer<OverlayDialog> showTransloadDetails(const Datum &item, int windowWidth, int windowHeight)
+{
+    const bool wide = windowWidth >= 600;
+    auto handle = std::make_shared<QPointer<OverlayDialog>>();
+    QWidget *card = buildTransloadDetails(item, wide, [handle] { OverlayManager::instance().closeDialog(*handle); });
+    const int width = wide ? std::min(850, windowWidth - 120) : int(windowWidth * 0.95);
+    card->setFixedWidth(std::max(280, width));
+    card->setFixedHeight(int(windowHeight * 0.85));
+    *handle = OverlayManager::instance().openDialog(card, true);
+    return *handle;
+}
+
+} // namespace yard

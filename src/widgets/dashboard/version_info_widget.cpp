@@ -1,0 +1,270 @@
+#include "widgets/dashboard/version_info_widget.h"
+
+#include "config/settings.h"
+#include "controller/location_controller.h"
+#include "controller/user_controller.h"
+#include "widgets/dashboard/dashboard_parts.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
+#include "widgets/theme.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace colors = theme::dashboard;
+
+namespace {
+
+// One labelled pill on a gradient.
+class InfoPill : public QWidget
+{
+public:
+    InfoPill(const QString &icon, const QString &label, const QString &value, QList<QColor> gradient, bool editable,
+             std::function<void()> onTap = {})
+        : m_gradient(std::move(gradient))
+        , m_onTap(std::move(onTap))
+    {
+        setFixedHeight(40);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(14, 0, 14, 0);
+        layout->setSpacing(6);
+        layout->addWidget(dashboard_parts::glyph(icon, Qt::white, 18));
+        layout->addWidget(dashboard_parts::label(label + QLatin1Char(':'), 13, 600, QColor(255, 255, 255, 178)));
+        QLabel *valueLabel = dashboard_parts::label(value, 13, 700, Qt::white);
+        valueLabel->setObjectName(QStringLiteral("infoPillValue"));
+        layout->addWidget(valueLabel);
+        if (editable) {
+            QLabel *badge = dashboard_parts::glyph(QStringLiteral("edit"), Qt::white, 12);
+            layout->addWidget(badge);
+        }
+        if (m_onTap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        for (int i = 0; i < m_gradient.size(); ++i)
+            gradient.setColorAt(m_gradient.size() == 1 ? 0 : qreal(i) / (m_gradient.size() - 1), m_gradient[i]);
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_onTap && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    QList<QColor> m_gradient;
+    std::function<void()> m_onTap;
+};
+
+OverlayCard *dialogCard(const QString &icon, const QColor &circle, const QString &title, int width)
+{
+    auto *card = new OverlayCard;
+    card->setFill(Qt::white);
+    card->setRadius(16);
+    card->setFixedWidth(width);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(12);
+    QLabel *badge = dashboard_parts::glyph(icon, Qt::white, 28);
+    badge->setFixedSize(56, 56);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setAutoFillBackground(true);
+    QPalette palette = badge->palette();
+    palette.setColor(QPalette::Window, circle);
+    badge->setPalette(palette);
+    layout->addWidget(badge, 0, Qt::AlignHCenter);
+    QLabel *heading = dashboard_parts::label(title, 18, 700, theme::textNearBlack);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
+    return card;
+}
+
+} // namespace
+
+VersionInfoWidget::VersionInfoWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("versionInfoWidget"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    m_userNotifier = UserController::to().user.addNotifier([this] { rebuild(); });
+    m_yardNotifier = LocationController::to().currentLocation.addNotifier([this] { rebuild(); });
+    rebuild();
+}
+
+void VersionInfoWidget::rebuild()
+{
+    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    const QString version = QStringLiteral(YARD_APP_VERSION);
+    if (version.isEmpty()) {
+        layout->addWidget(dashboard_parts::label(QStringLiteral("Version info unavailable"), 13, 500, colors::slate));
+        return;
+    }
+    const User user = UserController::to().user.value();
+    const QString name =
+        (user.firstName.value_or(QString()) + QLatin1Char(' ') + user.lastName.value_or(QString())).trimmed();
+    const QString yard = LocationController::to().currentLocation.value();
+    layout->addStretch();
+    m_version = new InfoPill(QStringLiteral("sell"), QStringLiteral("Version"),
+                             version + QStringLiteral(" • ") + QStringLiteral(YARD_BUILD_NUMBER),
+                             {QColor(0x42, 0xA5, 0xF5), QColor(0x1E, 0x88, 0xE5), colors::indigoDeep}, false);
+    m_version->setObjectName(QStringLiteral("versionPill"));
+    m_user = new InfoPill(QStringLiteral("person_outline"), QStringLiteral("User"), name,
+                          {QColor(0xFF, 0xCA, 0x28), QColor(0xFF, 0xB3, 0x00), QColor(0xFF, 0xB3, 0x00)}, false);
+    m_user->setObjectName(QStringLiteral("userPill"));
+    m_yard = new InfoPill(QStringLiteral("location_on"), QStringLiteral("Yard"),
+                          yard.isEmpty() ? QStringLiteral("—") : yard,
+                          {QColor(0xEF, 0x53, 0x50), QColor(0xE5, 0x39, 0x35), QColor(0xC6, 0x28, 0x28)}, true,
+                          [this] { _showLocationPasswordDialog(); });
+    m_yard->setObjectName(QStringLiteral("yardPill"));
+    layout->addWidget(m_version);
+    layout->addWidget(m_user);
+    layout->addWidget(m_yard);
+}
+
+void VersionInfoWidget::_showLocationPasswordDialog()
+{
+    OverlayCard *card = dialogCard(QStringLiteral("lock"), colors::blue, QStringLiteral("Yard Location Change"), 380);
+    card->setObjectName(QStringLiteral("yardPasswordDialog"));
+    auto *layout = static_cast<QVBoxLayout *>(card->layout());
+    layout->addWidget(dashboard_parts::label(QStringLiteral("Enter password to change yard location"), 13, 400,
+                                             colors::slate),
+                      0, Qt::AlignHCenter);
+    // The typed text stays in this field only: it is obscured on screen and
+    // never logged.
+    auto *field = new QLineEdit;
+    field->setObjectName(QStringLiteral("yardPasswordField"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setPlaceholderText(QStringLiteral("Password"));
+    field->setFont(theme::font(14));
+    field->setMinimumHeight(40);
+    layout->addWidget(field);
+    QLabel *validation = dashboard_parts::label(QString(), 12, 500, colors::red);
+    validation->setObjectName(QStringLiteral("yardPasswordError"));
+    validation->hide();
+    layout->addWidget(validation);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("yardPasswordCancel"));
+    auto *verify = new QPushButton(QStringLiteral("Verify"));
+    verify->setObjectName(QStringLiteral("yardPasswordVerify"));
+    for (QPushButton *b : {cancel, verify}) {
+        b->setMinimumHeight(40);
+        b->setFont(theme::font(14, 600));
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, true);
+    if (dialog)
+        dialog->setPopIn(0.9, 220);
+    field->setFocus();
+    QPointer<VersionInfoWidget> self(this);
+    QObject::connect(cancel, &QPushButton::clicked, card, [dialog] { OverlayManager::instance().closeDialog(dialog); });
+    auto check = [self, dialog, field, validation] {
+        const QString typed = field->text();
+        if (typed.isEmpty()) {
+            validation->setText(QStringLiteral("Password is required"));
+            validation->show();
+            return;
+        }
+        // Exact and case-sensitive, against the installation's setting.
+        const QString password = Settings::instance().overridePassword;
+        if (password.isEmpty() || typed != password) {
+            validation->setText(QStringLiteral("Incorrect password"));
+            validation->show();
+            return;
+        }
+        OverlayManager::instance().closeDialog(dialog);
+        if (self)
+            self->_showLocationSelectionDialog();
+    };
+    QObject::connect(verify, &QPushButton::clicked, card, check);
+    QObject::connect(field, &QLineEdit::returnPressed, card, check);
+}
+
+void VersionInfoWidget::_showLocationSelectionDialog()
+{
+    OverlayCard *card =
+        dialogCard(QStringLiteral("location_on"), colors::green, QStringLiteral("Select Yard Location"), 420);
+    card->setObjectName(QStringLiteral("yardPickerDialog"));
+    card->setMaximumHeight(600);
+    auto *layout = static_cast<QVBoxLayout *>(card->layout());
+    auto *options = new QWidget;
+    auto *optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    optionsLayout->setSpacing(8);
+    QStringList names;
+    for (const auto &site : LocationController::to().yardLocations)
+        names << site.code;
+    names << QString::fromLatin1(LocationController::kAway);
+    const QString current = LocationController::to().currentLocation.value();
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(options);
+    layout->addWidget(scroll);
+
+    QPointer<OverlayDialog> dialog;
+    auto dialogHandle = std::make_shared<QPointer<OverlayDialog>>();
+    for (const QString &name : names) {
+        const bool selected = name == current;
+        auto *option = new QPushButton(name);
+        option->setObjectName(selected ? QStringLiteral("yardOptionSelected") : QStringLiteral("yardOption"));
+        option->setMinimumHeight(44);
+        option->setFont(theme::font(14, selected ? 700 : 500));
+        if (selected) {
+            option->setText(name + QStringLiteral("   ✓"));
+            QPalette palette = option->palette();
+            palette.setColor(QPalette::ButtonText, QColor(0x1B, 0x5E, 0x20));
+            palette.setColor(QPalette::Button, QColor(0xE8, 0xF5, 0xE9));
+            option->setPalette(palette);
+        }
+        QObject::connect(option, &QPushButton::clicked, card, [name, dialogHandle] {
+            LocationController::to().changeSelectedLocation(name);
+            OverlayManager::instance().closeDialog(*dialogHandle);
+            OverlayManager::instance().enqueueSnackbar(new Snackbar(
+                Snackbar::Kind::Success, QStringLiteral("Location Changed"),
+                QStringLiteral("Yard location has been updated to ") + name));
+        });
+        optionsLayout->addWidget(option);
+    }
+    scroll->setMinimumHeight(std::min(int(names.size()) * 52, 360));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("yardPickerCancel"));
+    cancel->setMinimumHeight(40);
+    layout->addWidget(cancel);
+    dialog = OverlayManager::instance().openDialog(card, true);
+    *dialogHandle = dialog;
+    if (dialog)
+        dialog->setPopIn(0.9, 220);
+    QObject::connect(cancel, &QPushButton::clicked, card, [dialog] { OverlayManager::instance().closeDialog(dialog); });
+}
+
+} // namespace yard

@@ -1,0 +1,120 @@
+// The inbound equipment report: its cells, its file name, and the PDF read
+// back: pages, footers, the header row only once, and the empty day's box.
+#include "widgets/dashboard/report.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPdfDocument>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+using namespace yard;
+
+namespace {
+
+ScheduleListDashboard::Datum unit(const char *json)
+{
+    return ScheduleListDashboard::Datum::fromJson(boost::json::parse(json));
+}
+
+std::vector<ScheduleListDashboard::Datum> units(int count)
+{
+    std::vector<ScheduleListDashboard::Datum> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(unit(QStringLiteral(R"({"equipmentNumber":"UNIT%1","equipmentType":"CONTAINER","equipmentSize":"40HC",
+            "transloadBookings":[{"bookingNumber":"BK-%1","totalOutbound":3,"totalOutstanding":1}]})")
+                               .arg(i, 4, 10, QLatin1Char('0'))
+                               .toUtf8()
+                               .constData()));
+    return out;
+}
+
+QStringList pageTexts(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QStringList texts;
+    for (int i = 0; i < document.pageCount(); ++i)
+        texts << document.getAllText(i).text();
+    return texts;
+}
+
+} // namespace
+
+class TestDashboardReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cellsFollowTheBookings_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("two bookings, one service")
+            << QByteArray(R"({"equipmentNumber":"A1","equipmentType":"CONTAINER","transloadBookings":[
+                {"bookingNumber":"B1","transloadServices":"Bag","bookingLine":"MSC","latestReceivingDate":"2026-03-05T12:00:00","totalOutbound":3.0},
+                {"bookingNumber":"","transloadOrderNumber":"TO-9","transloadServices":"Bag","totalOutstanding":2}]})")
+            << QStringList{"A1", "CONTAINER ", "N/A", "N/A", "B1\nTO-9", "Bag", "2026-03-05\nN/A", "MSC", "3.0\n0", "0\n2"};
+        QTest::newRow("no bookings")
+            << QByteArray(R"({"transloadService":"Bulk","line":"ONE","currentLocation":"EASTPIER"})")
+            << QStringList{"N/A", "N/A ", "EASTPIER", "N/A", "N/A", "Bulk", "N/A", "ONE", "0", "0"};
+        QTest::newRow("booking without numbers")
+            << QByteArray(R"({"transloadBookings":[{"transloadServices":"N/A"}]})")
+            << QStringList{"N/A", "N/A ", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A", "0", "0"};
+    }
+    void cellsFollowTheBookings()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, cells);
+        QCOMPARE(report::rowCells(unit(json.constData())), cells);
+    }
+
+    void fileNameIsTheSelectedDay()
+    {
+        QCOMPARE(report::fileName(QDate(2026, 3, 5)), QStringLiteral("inbound_equipment_report_2026-03-05.pdf"));
+    }
+
+    void longReportRepeatsTheFooterNotTheHeader()
+    {
+        const report::Built built = report::buildReportNow(units(60), QDate(2026, 3, 5), 0);
+        const QStringList texts = pageTexts(built.pdf);
+        QVERIFY(texts.size() >= 2);
+        QCOMPARE(texts.size(), built.pageCount);
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY2(texts[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(texts.size())), qPrintable(texts[i]));
+            QVERIFY(texts[i].contains(QStringLiteral("Calvoro Rivodave - Inbound Equipment Report")));
+            QCOMPARE(texts[i].contains(QStringLiteral("Unit Type")), i == 0);
+        }
+        QVERIFY(texts[0].contains(QStringLiteral("Equipment Report - Mar 5, 2026")));
+        QVERIFY(texts[0].contains(QStringLiteral("60 Equipment")));
+        // Every unit is on some page.
+        QVERIFY(texts.join(QString()).contains(QStringLiteral("UNIT0059")));
+    }
+
+    void emptyDayGivesTheEmptyBox()
+    {
+        const report::Built built = report::buildReportNow({}, QDate(2026, 3, 5), 0);
+        const QStringList texts = pageTexts(built.pdf);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].contains(QStringLiteral("No Equipment Data Available")));
+        QVERIFY(texts[0].contains(QStringLiteral("0 Equipment")));
+        QVERIFY(texts[0].contains(QStringLiteral("Page 1 of 1")));
+        QVERIFY(!texts[0].contains(QStringLiteral("Unit #")));
+    }
+
+    void thousandRowsTiming()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const report::Built built = report::buildReportNow(units(1000), QDate(2026, 3, 5), 0);
+        qInfo("1000-row report: %d pages in %lld ms", built.pageCount, timer.elapsed());
+        QVERIFY(built.pageCount > 10);
+    }
+};
+
+QTEST_MAIN(TestDashboardReport)
+#include "tst_dashboard_report.moc"

@@ -1,0 +1,263 @@
+// The Dashboard's parts: the rules of the schedule table and the panels,
+// the table's two densities and row taps, each panel's failure beside the
+// others' data, and the yard override.
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/settings.h"
+#include "controller/dashboard_controller.h"
+#include "controller/location_controller.h"
+#include "controller/user_controller.h"
+#include "widgets/dashboard/called_not_assigned_widget.h"
+#include "widgets/dashboard/dashboard_rules.h"
+#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/dashboard/schedule_eq.h"
+#include "widgets/dashboard/third_party_check_widget.h"
+#include "widgets/dashboard/version_info_widget.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <boost/json/parse.hpp>
+
+Q_DECLARE_METATYPE(yard::dashboard_rules::RowAction)
+
+using namespace yard;
+using namespace yard::test;
+namespace rules = yard::dashboard_rules;
+namespace colors = yard::theme::dashboard;
+
+namespace {
+
+ScheduleListDashboard::Datum item(const char *json)
+{
+    return ScheduleListDashboard::Datum::fromJson(boost::json::parse(json));
+}
+
+} // namespace
+
+class TestDashboardScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> m_app;
+    DashboardController &controller() { return DashboardController::to(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        qputenv("YARD_OVERRIDE_PASSWORD", "QUAYSIDEGATEX");
+        Settings::reload();
+        m_app = std::make_unique<AppFixture>();
+        if (!Registry::instance().find<DashboardController>())
+            Registry::instance().put(std::make_unique<DashboardController>());
+        if (!Registry::instance().find<UserController>())
+            Registry::instance().put(std::make_unique<UserController>());
+        controller().resetForSignOut();
+    }
+    void cleanup()
+    {
+        AppFixture::closeOverlays();
+        m_app.reset();
+        qunsetenv("YARD_OVERRIDE_PASSWORD");
+        Settings::reload();
+    }
+
+    void dateColourCountsWholeDaysTowardZero_data()
+    {
+        QTest::addColumn<qint64>("hours");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("20 h ago") << qint64(-20) << colors::orange;
+        QTest::newRow("20 h ahead") << qint64(20) << colors::orange;
+        QTest::newRow("30 h ago") << qint64(-30) << colors::red;
+        QTest::newRow("47 h ahead") << qint64(47) << colors::amber;
+        QTest::newRow("72 h ahead") << qint64(72) << colors::green;
+    }
+    void dateColourCountsWholeDaysTowardZero()
+    {
+        QFETCH(qint64, hours);
+        QFETCH(QColor, colour);
+        const QDateTime now(QDate(2026, 3, 5), QTime(12, 0));
+        QCOMPARE(rules::dateColor(now.addSecs(hours * 3600), now), colour);
+        QCOMPARE(rules::dateColor(std::nullopt, now), colors::darkGrey);
+    }
+
+    void rowRules_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("services");
+        QTest::addColumn<rules::RowAction>("tap");
+        QTest::newRow("both required, services merged")
+            << QByteArray(R"({"isLabelRequired":true,"isTaggingRequired":true,"transloadBookings":[{"transloadServiceList":["Bag"]},{"transloadServiceList":["Bag","Bulk"]}]})")
+            << QStringLiteral("Bag, Bulk") << rules::RowAction::Tags;
+        QTest::newRow("label only, own service")
+            << QByteArray(R"({"isLabelRequired":true,"transloadService":"Bulk","transloadBookings":[{"transloadServiceList":[]}]})")
+            << QStringLiteral("Bulk") << rules::RowAction::Labels;
+        QTest::newRow("neither") << QByteArray(R"({})") << QString() << rules::RowAction::Details;
+    }
+    void rowRules()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, services);
+        QFETCH(rules::RowAction, tap);
+        const auto row = item(json.constData());
+        QCOMPARE(rules::transloadServicesText(row), services);
+        QCOMPARE(rules::rowTapAction(row), tap);
+    }
+
+    void statusAndInitials()
+    {
+        QCOMPARE(rules::statusColor(QStringLiteral("active")), colors::green);
+        QCOMPARE(rules::statusColor(QStringLiteral("Loaded")), colors::darkGrey);
+        QCOMPARE(rules::detailsStatusColor(QStringLiteral("Loaded")), colors::green);
+        QCOMPARE(rules::tracingStatusColor(QStringLiteral("on hand")), colors::onHand);
+        QCOMPARE(rules::initials(QStringLiteral("Bureau Nordvik Cert")), QStringLiteral("BN"));
+        QCOMPARE(rules::initials(QStringLiteral("qualis")), QStringLiteral("QU"));
+        QCOMPARE(rules::initials(QStringLiteral("Q")), QStringLiteral("Q"));
+        // Runs of whitespace split once; blanks only give "?".
+        QCOMPARE(rules::initials(QStringLiteral("  Bureau   Nord ")), QStringLiteral("BN"));
+        QCOMPARE(rules::initials(QStringLiteral("   ")), QStringLiteral("?"));
+        QCOMPARE(rules::initials(std::nullopt), QStringLiteral("?"));
+        QCOMPARE(rules::greeting(11), QStringLiteral("Good Morning"));
+        QCOMPARE(rules::greeting(12), QStringLiteral("Good Afternoon"));
+        QCOMPARE(rules::greeting(17), QStringLiteral("Good Evening"));
+        QCOMPARE(rules::cargoAmountText(item(R"({"cargo":[{"cargoAmount":40,"packageWeight":25}]})").cargo.front()),
+                 QStringLiteral("40 x 25 KG"));
+        QCOMPARE(rules::cargoAmountText(item(R"({"cargo":[{"cargoAmount":20.0,"weightUnit":"LB"}]})").cargo.front()),
+                 QStringLiteral("20 LB"));
+    }
+
+    void tableHasFiveColumnsBelow800_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("799") << 799 << 5;
+        QTest::newRow("800") << 800 << 7;
+    }
+    void tableHasFiveColumnsBelow800()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        controller().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(
+            boost::json::parse(R"({"data":[{"equipmentNumber":"A1","isLabelRequired":true}]})")));
+        auto *widget = new ScheduleEquipmentWidget;
+        auto *host = new QWidget;
+        (new QVBoxLayout(host))->addWidget(widget);
+        host->resize(width, 600);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        QCOMPARE(widget->model()->columnCount(), columns);
+
+        // A tap outside the buttons runs the row's priority; "View" the details.
+        QSignalSpy actions(widget, &ScheduleEquipmentWidget::actionRequested);
+        const QRect first = widget->table()->visualRect(widget->model()->index(0, 0));
+        widget->tapRow(0, first.center());
+        const QRect details = widget->table()->visualRect(widget->model()->index(0, columns - 1));
+        const auto buttons = ScheduleDelegate::buttons(widget->model()->item(0), details, columns == 5);
+        widget->tapRow(0, buttons.front().second.center());
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0][0].value<rules::RowAction>(), rules::RowAction::Labels);
+        QCOMPARE(actions[1][0].value<rules::RowAction>(), rules::RowAction::Details);
+        delete host;
+    }
+
+    // The 1,000-row day on the UI thread: the model takes the rows and the
+    // view paints one screenful.
+    void thousandRowScheduleTiming()
+    {
+        boost::json::array rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back(boost::json::parse(QStringLiteral(R"({"equipmentNumber":"U%1","equipmentStatus":"ACTIVE","isTaggingRequired":true,"availableDate":"2026-03-05T08:00:00","transloadBookings":[{"transloadServiceList":["Bag"]}]})")
+                                                  .arg(i).toStdString()));
+        const auto day = ScheduleEquipmentDashboard::fromJson(boost::json::object{{"data", std::move(rows)}});
+        auto *widget = new ScheduleEquipmentWidget;
+        widget->resize(1200, 800);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QElapsedTimer timer;
+        timer.start();
+        controller().scheduleEquipment.set(day);
+        widget->table()->viewport()->repaint();
+        qInfo("1000-row schedule: %lld ms on the UI thread", timer.elapsed());
+        QCOMPARE(widget->model()->rowCount(), 1000);
+        delete widget;
+    }
+
+    void failedPanelShowsItsFailureBesideTheOthers()
+    {
+        controller().thirdPartyInspections.set(ThirdPartyInspectionResponse::fromJson(
+            boost::json::parse(R"({"totalCount":1,"data":[{"certifierEntity":"Qualis"}]})")));
+        auto *host = new QWidget;
+        auto *layout = new QVBoxLayout(host);
+        auto *called = new CalledNotAssignedWidget;
+        auto *thirdParty = new ThirdPartyInspectionWidget;
+        layout->addWidget(called);
+        layout->addWidget(thirdParty);
+        controller().calledNotAssigned.setFailure(QStringLiteral("Failed to load called equipment: Unknown error"));
+        controller().calledNotAssigned.setBusy(true);
+        controller().calledNotAssigned.setBusy(false);
+        host->show();
+        auto *calledFailure = called->findChild<QLabel *>(QStringLiteral("panelFailure"));
+        auto *thirdFailure = thirdParty->findChild<QLabel *>(QStringLiteral("panelFailure"));
+        QVERIFY(calledFailure->isVisible());
+        QCOMPARE(calledFailure->text(), QStringLiteral("Failed to load called equipment: Unknown error"));
+        QVERIFY(!thirdFailure->isVisible());
+        // Nothing loaded: the failure, never "All Clear!".
+        QVERIFY(called->findChild<QWidget *>(QStringLiteral("panelFailedView"))->isVisible());
+        QVERIFY(!called->findChild<QWidget *>(QStringLiteral("pendingAllClear"))->isVisible());
+        QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyTitle"))->text(), QStringLiteral("Qualis"));
+        QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyCount"))->text(), QStringLiteral("1 inspections"));
+        QCOMPARE(called->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(), QStringLiteral("0 equipment awaiting"));
+        delete host;
+    }
+
+    void overridePasswordGatesTheYardPicker_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << QStringLiteral("Password is required");
+        QTest::newRow("lower case") << QStringLiteral("quaysidegatex") << QStringLiteral("Incorrect password");
+        QTest::newRow("trailing blank") << QStringLiteral("QUAYSIDEGATEX ") << QStringLiteral("Incorrect password");
+        QTest::newRow("right") << QStringLiteral("QUAYSIDEGATEX") << QString();
+    }
+    void overridePasswordGatesTheYardPicker()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        SnackbarLog snackbars;
+        LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+        VersionInfoWidget bar;
+        bar._showLocationPasswordDialog();
+        QWidget *dialog = openCard(QStringLiteral("yardPasswordDialog"));
+        QVERIFY(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("yardPasswordField"));
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        field->setText(typed);
+        dialog->findChild<QPushButton *>(QStringLiteral("yardPasswordVerify"))->click();
+        if (!message.isEmpty()) {
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("yardPasswordError"))->text(), message);
+            QVERIFY(!openCard(QStringLiteral("yardPickerDialog")));
+            return;
+        }
+        QTRY_VERIFY(openCard(QStringLiteral("yardPickerDialog")));
+        QWidget *picker = openCard(QStringLiteral("yardPickerDialog"));
+        QPushButton *bayside = nullptr;
+        for (auto *option : picker->findChildren<QPushButton *>())
+            if (option->text() == QStringLiteral("BAYSIDE"))
+                bayside = option;
+        QVERIFY(bayside);
+        bayside->click();
+        QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
+        QTRY_COMPARE(snackbars.shown,
+                     QStringList{QStringLiteral("Location Changed: Yard location has been updated to BAYSIDE")});
+    }
+};
+
+QTEST_MAIN(TestDashboardScreen)
+#include "tst_dashboard_screen.moc"

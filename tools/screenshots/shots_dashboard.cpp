@@ -1,0 +1,168 @@
+// The Dashboard section with a realistic day of the EASTPIER yard, wide and
+// compact; each panel empty and failed; the details dialog and the yard
+// override.
+#include "shots.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/dashboard_controller.h"
+#include "controller/registry.h"
+#include "dashboard_data.h"
+#include "view/dashboard/dashboard_screen.h"
+#include "view/inventory/inventory_screen.h"
+#include "widgets/inventory/packaging_grid.h"
+#include "controller/sidebar_controller.h"
+#include "widgets/dashboard/complete_third_party_check.h"
+#include "widgets/dashboard/report.h"
+#include "widgets/dashboard/schedule_details_dialog.h"
+#include "widgets/dashboard/schedule_eq.h"
+#include "widgets/dashboard/version_info_widget.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <boost/json/object.hpp>
+
+namespace yard::screenshots {
+
+namespace {
+
+template <typename Model>
+Model reply(boost::json::array rows)
+{
+    const auto count = std::int64_t(rows.size());
+    return Model::fromJson(boost::json::object{{"success", true}, {"totalCount", count}, {"data", std::move(rows)}});
+}
+
+DashboardController &controller()
+{
+    if (!Registry::instance().find<DashboardController>())
+        Registry::instance().put(std::make_unique<DashboardController>());
+    return DashboardController::to();
+}
+
+// The lists as the yard server sends them for today, after the shell's own
+// loads (which nothing answers here) have ended.
+void fillDay(bool filled = true)
+{
+    settle(400);
+    DashboardController &c = controller();
+    const QDate today = QDate::currentDate();
+    for (LoadState *list : {static_cast<LoadState *>(&c.packagingAlerts), static_cast<LoadState *>(&c.scheduleEquipment),
+                            static_cast<LoadState *>(&c.thirdPartyInspections),
+                            static_cast<LoadState *>(&c.calledNotAssigned)})
+        list->drop();
+    c.selectedScheduleDate = QDateTime::currentDateTime();
+    c.scheduleEquipment.set(reply<ScheduleEquipmentDashboard>(filled ? standin::dashboardSchedule(today) : boost::json::array{}));
+    c.calledNotAssigned.set(reply<CalledNotAssignedResponse>(filled ? standin::dashboardCalledNotAssigned(today) : boost::json::array{}));
+    c.thirdPartyInspections.set(reply<ThirdPartyInspectionResponse>(filled ? standin::dashboardThirdPartyRequests(today) : boost::json::array{}));
+    c.packagingAlerts.set(reply<PackagingInventoryAlerts>(filled ? standin::dashboardPackagingAlerts(QString()) : boost::json::array{}));
+    closeOverlays();
+}
+
+DashboardScreen *dashboard()
+{
+    return window().findChild<DashboardScreen *>();
+}
+
+void openDashboard(bool filled = true)
+{
+    openShell();
+    fillDay(filled);
+    settle(200);
+}
+
+void failAll()
+{
+    DashboardController &c = controller();
+    c.scheduleEquipment.setFailure(QStringLiteral("Failed to load dashboard schedule equipment: Unknown error"));
+    c.calledNotAssigned.setFailure(QStringLiteral("Failed to load called equipment: Unknown error"));
+    c.thirdPartyInspections.setFailure(QStringLiteral("Failed to load third party inspections: Unknown error"));
+    // Redraw the panels with the failures.
+    c.scheduleEquipment.setBusy(true);
+    c.scheduleEquipment.setBusy(false);
+    c.calledNotAssigned.setBusy(true);
+    c.calledNotAssigned.setBusy(false);
+    c.thirdPartyInspections.setBusy(true);
+    c.thirdPartyInspections.setBusy(false);
+}
+
+void expandFirstRequest()
+{
+    if (auto *toggle = window().findChild<QWidget *>(QStringLiteral("thirdPartyToggle")))
+        tap(toggle);
+}
+
+const RegisterShots registered({
+    {QStringLiteral("dashboard"),
+     [] {
+         openDashboard();
+         expandFirstRequest();
+     }},
+    {QStringLiteral("dashboard_compact"), [] { openDashboard(); }, QSize(780, 900)},
+    {QStringLiteral("dashboard_empty"), [] { openDashboard(false); }},
+    {QStringLiteral("dashboard_failed"),
+     [] {
+         openDashboard(false);
+         failAll();
+     }},
+    {QStringLiteral("dashboard_details"),
+     [] {
+         openDashboard();
+         showTransloadDetails(controller().scheduleEquipment.value().data.front(), window().width(),
+                              window().height());
+     }},
+    {QStringLiteral("dashboard_details_narrow"),
+     [] {
+         openDashboard();
+         showTransloadDetails(controller().scheduleEquipment.value().data.front(), window().width(),
+                              window().height());
+     },
+     QSize(580, 800)},
+    {QStringLiteral("dashboard_override_password"),
+     [] {
+         openDashboard();
+         if (auto *screen = dashboard())
+             screen->infoBar()->_showLocationPasswordDialog();
+         settle(300);
+         if (auto *field = window().findChild<QLineEdit *>(QStringLiteral("yardPasswordField")))
+             field->setText(QStringLiteral("guess"));
+         if (auto *verify = window().findChild<QPushButton *>(QStringLiteral("yardPasswordVerify")))
+             verify->click();
+     }},
+    {QStringLiteral("dashboard_report"),
+     [] {
+         openDashboard();
+         SidebarController::to().pushScreen([] { return new DashboardReport; });
+         settle(1500);
+     }},
+    {QStringLiteral("inventory"),
+     [] {
+         openDashboard();
+         SidebarController::to().pushScreen([] { return new InventoryScreen; });
+     }},
+    {QStringLiteral("inventory_details"),
+     [] {
+         openDashboard();
+         SidebarController::to().pushScreen([] { return new InventoryScreen; });
+         settle(200);
+         showPackagingDetails(controller().packagingAlerts.value().data.front(), window().width());
+     }},
+    {QStringLiteral("dashboard_third_party_dialog"),
+     [] {
+         openDashboard();
+         const auto &request = controller().thirdPartyInspections.value().data.front();
+         completeThirdPartyInspectionFromDashboard(request.equipmentList.front(), request, window().width());
+     }},
+    {QStringLiteral("dashboard_override_picker"),
+     [] {
+         openDashboard();
+         if (auto *screen = dashboard())
+             screen->infoBar()->_showLocationSelectionDialog();
+     }},
+});
+
+} // namespace
+
+} // namespace yard::screenshots
