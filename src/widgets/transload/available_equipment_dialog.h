@@ -1,14 +1,100 @@
 #pragma once
 
+#include "model/equipement_model.h"
+
+#include <QAbstractTableModel>
+#include <QList>
 #include <QPointer>
+#include <QPropertyNotifier>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QTableView;
 
 namespace yard {
 
+class AnimatedButton;
+class BasicSearchField;
+class ContainerAssignmentHub;
 class OverlayDialog;
 
-// The "All available equipment" dialog, in which containers are assigned to
-// the selected booking. For now it shows its title and a Close button; the
-// grid, search and assignment come with the transload workspace.
+// The ten cells of each row of the available-equipment grid, as shown.
+QList<QStringList> gridRowsAvailableEquipement(const std::vector<EquipmenetDatum> &rows);
+
+// The rows of the available-equipment grid: one line of ten text cells per
+// piece of equipment. Replaced as a whole on every reload.
+class AvailableEquipmentModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static const QStringList &headers();
+    static const QList<int> &columnFlexes();
+    static constexpr int kYardColumn = 6;
+
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(const std::vector<EquipmenetDatum> &rows);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<QStringList> m_cells;
+};
+
+// The "All available equipment" dialog: the equipment the transload
+// controller loaded for the selected booking or storage instruction, in a
+// multi-select grid that keeps the order of the operator's clicks, searched
+// by equipment number. Save assigns the selected rows. A live update from
+// the hub clears the selection and reloads the list.
+class AvailableEquipmentDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AvailableEquipmentDialog(QWidget *parent = nullptr);
+    ~AvailableEquipmentDialog() override;
+
+    void setHandle(QPointer<OverlayDialog> handle) { m_handle = std::move(handle); }
+    // The selected row positions, in the order they were selected.
+    const QList<int> &selectedRows() const { return m_selected; }
+    // Bumped each time the grid is replaced.
+    int gridVersion() const { return m_gridVersion; }
+    QTableView *grid() const { return m_grid; }
+    AvailableEquipmentModel *model() const { return m_model; }
+
+    // A change of assignments reported live: drops the selection, reloads,
+    // and warns when rows were selected.
+    QCoro::Task<void> onAssignmentsChanged(QList<std::optional<QString>> serverArgs);
+    // The Save action: false when nothing is selected or the save failed.
+    QCoro::Task<bool> save();
+
+private:
+    void rebuildGrid();
+    void showListArea();
+    void selectionChanged();
+
+    QPointer<OverlayDialog> m_handle;
+    QList<int> m_selected;
+    int m_gridVersion = 0;
+    AvailableEquipmentModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QStackedWidget *m_listArea = nullptr;
+    BasicSearchField *m_search = nullptr;
+    AnimatedButton *m_saveButton = nullptr;
+    QPropertyNotifier m_listNotifier;
+    QPropertyNotifier m_emptyNotifier;
+    QPropertyNotifier m_loadingNotifier;
+};
+
+// Opens the dialog over the current screen; the caller has started the load
+// of the list. The dialog keeps a live channel to the yard while it is open.
 QPointer<OverlayDialog> showAllAvailableEquipement();
 
 } // namespace yard
