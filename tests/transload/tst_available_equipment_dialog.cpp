@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "test_hub.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -18,6 +19,8 @@
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void liveUpdateReloadsAndWarnsOnlyWhenRowsWereSelected_data();
     void liveUpdateReloadsAndWarnsOnlyWhenRowsWereSelected();
     void emptyFlagWinsOverLoading();
+    void liveEventFromTheHubAndCloseDisposes();
 
 private:
     AvailableEquipmentDialog *open(int rowCount);
@@ -264,6 +268,67 @@ void TestAvailableEquipmentDialog::emptyFlagWinsOverLoading()
     QCOMPARE(area->currentIndex(), 0);
     InboundTransloadController::to().isAvailableEquipmentEmpty = false;
     QCOMPARE(area->currentIndex(), 1);
+}
+
+namespace {
+QStringList hubLines;
+QtMessageHandler previousHandler = nullptr;
+void captureHubLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == "signalr/container-assignment")
+        hubLines << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+} // namespace
+
+void TestAvailableEquipmentDialog::liveEventFromTheHubAndCloseDisposes()
+{
+    TestHub hub;
+    QVERIFY(hub.listen());
+    AvailableEquipmentDialog::hubBaseUrlForTests = hub.baseUrl();
+    AvailableEquipmentDialog::allowPlainLoopbackHub = true;
+    auto restore = qScopeGuard([] {
+        AvailableEquipmentDialog::hubBaseUrlForTests = QUrl();
+        AvailableEquipmentDialog::allowPlainLoopbackHub = false;
+        qInstallMessageHandler(previousHandler);
+    });
+    m_app->storeTokens(QStringLiteral("eyJhbGciOiJIUzI1NiJ9.e30.c2lnbmF0dXJl"), QStringLiteral("refresh"));
+    hubLines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("signalr/container-assignment.info=true"));
+    previousHandler = qInstallMessageHandler(captureHubLines);
+
+    select(false);
+    AvailableEquipmentDialog *dialog = open(3);
+    QVERIFY(dialog);
+    QTRY_COMPARE(hub.joinedGroups, QStringList{"EASTPIER"});
+    clickRow(dialog->grid(), 1);
+    SnackbarLog snackbars;
+    m_app->backend().on("POST", kAvailablePath, CannedReply::json(200, rows(2)));
+    const int loads = m_app->backend().count(kAvailablePath);
+
+    hub.sendEvent(R"(["MSCU0003",null])");
+
+    QTRY_VERIFY(snackbars.shown.join('|').contains(
+        QStringLiteral("The equipment list changed. Please re-select the containers you want.")));
+    QCOMPARE(m_app->backend().count(kAvailablePath), loads + 1);
+    QVERIFY(dialog->selectedRows().isEmpty());
+    QCOMPARE(dialog->model()->rowCount(), 2);
+    QVERIFY(hubLines.join('|').contains(
+        QStringLiteral(R"(ContainerAssignmentUpdated {"assigned":["MSCU0003"],"unassigned":[],"availableBefore":3,)"
+                       R"("availableAfter":2,"yardLocation":"EASTPIER","activeSearch":"","serverArgs":["MSCU0003",null]})")));
+    // The token went in headers only, and into no log line.
+    for (const QByteArray &head : hub.negotiateHeads + hub.upgradeHeads)
+        QVERIFY(!head.left(head.indexOf("\r\n")).contains("eyJhbGciOiJIUzI1NiJ9"));
+    QVERIFY(hub.upgradeHeads.first().contains("Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.e30.c2lnbmF0dXJl"));
+    QVERIFY(!hubLines.join('|').contains(QStringLiteral("eyJhbGciOiJIUzI1NiJ9")));
+
+    // Closing the dialog disposes its hub: the connection ends.
+    QSignalSpy closed(&hub, &TestHub::connectionClosed);
+    QPointer<ContainerAssignmentHub> client = dialog->hub();
+    m_handle->dismiss();
+    QTRY_COMPARE(closed.size(), 1);
+    QTRY_VERIFY(!client);
 }
 
 QTEST_MAIN(TestAvailableEquipmentDialog)

@@ -2,6 +2,9 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
+#include "config/hub_event_log.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
 #include "controller/location_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -28,7 +31,31 @@
 
 namespace yard {
 
+bool AvailableEquipmentDialog::allowPlainLoopbackHub = false;
+QUrl AvailableEquipmentDialog::hubBaseUrlForTests;
+
 namespace {
+
+ContainerAssignmentHub::Settings hubSettings()
+{
+    ContainerAssignmentHub::Settings settings;
+    settings.apiBaseUrl = AvailableEquipmentDialog::hubBaseUrlForTests.isEmpty()
+                              ? Settings::instance().apiBaseUrl
+                              : AvailableEquipmentDialog::hubBaseUrlForTests;
+    settings.accessToken = [] { return LocalStorage::getAccessToken().value_or(QString()); };
+    settings.record = &HubEventLog::record;
+    settings.allowPlainLoopback = AvailableEquipmentDialog::allowPlainLoopbackHub;
+    return settings;
+}
+
+QCoro::Task<void> disposeHub(QPointer<ContainerAssignmentHub> hub)
+{
+    if (!hub)
+        co_return;
+    co_await hub->dispose();
+    if (hub)
+        hub->deleteLater();
+}
 
 QString orDash(const std::optional<QString> &text)
 {
@@ -366,6 +393,23 @@ QPointer<OverlayDialog> showAllAvailableEquipement()
         card->setFixedSize(int(host->width() * 0.8), int(host->height() * 0.9));
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
     dialog->setHandle(handle);
+
+    // The live channel of this opening, for the yard current now.
+    auto *hub = new ContainerAssignmentHub(hubSettings());
+    dialog->setHub(hub);
+    QPointer<AvailableEquipmentDialog> target(dialog);
+    launch(hub->connect(
+               [target](QList<std::optional<QString>> arguments) {
+                   if (target)
+                       launch(target->onAssignmentsChanged(std::move(arguments)), QStringLiteral("live refresh"));
+               },
+               LocationController::to().currentLocation.value()),
+           QStringLiteral("assignment hub"));
+    QPointer<ContainerAssignmentHub> owned(hub);
+    if (handle)
+        QObject::connect(handle, &OverlayDialog::closed, hub, [owned] { launch(disposeHub(owned), QStringLiteral("assignment hub")); });
+    else
+        launch(disposeHub(owned), QStringLiteral("assignment hub"));
     return handle;
 }
 

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QPropertyNotifier>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
+
+#include "platform/container_assignment_hub.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -67,6 +70,15 @@ public:
     // Bumped each time the grid is replaced.
     int gridVersion() const { return m_gridVersion; }
     QTableView *grid() const { return m_grid; }
+    // The live channel of this opening; gone once the dialog closed.
+    ContainerAssignmentHub *hub() const { return m_hub; }
+    void setHub(ContainerAssignmentHub *hub) { m_hub = hub; }
+
+    // Lets the live channel use plain http/ws to a loopback address (tests
+    // and the screenshot tool only); otherwise https/wss only.
+    static bool allowPlainLoopbackHub;
+    // When set, the hub's base address instead of the API's (tests).
+    static QUrl hubBaseUrlForTests;
     AvailableEquipmentModel *model() const { return m_model; }
 
     // A change of assignments reported live: drops the selection, reloads,
@@ -81,6 +93,7 @@ private:
     void selectionChanged();
 
     QPointer<OverlayDialog> m_handle;
+    QPointer<ContainerAssignmentHub> m_hub;
     QList<int> m_selected;
     int m_gridVersion = 0;
     AvailableEquipmentModel *m_model = nullptr;
@@ -94,7 +107,8 @@ private:
 };
 
 // Opens the dialog over the current screen; the caller has started the load
-// of the list. The dialog keeps a live channel to the yard while it is open.
+// of the list. The dialog keeps a live channel to the yard while it is open
+// and disposes it when it closes.
 QPointer<OverlayDialog> showAllAvailableEquipement();
 
 } // namespace yard
