@@ -118,6 +118,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addCrashReportRoutes(*this);
     addProfileRoutes(*this);
     addScaleRoutes(*this);
+    addContainerAssignmentRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

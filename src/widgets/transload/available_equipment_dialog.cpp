@@ -17,6 +17,8 @@
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -83,10 +85,13 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // The cell's background (selection, alternate rows) without its text.
         QStyleOptionViewItem plain(option);
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
         plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
-        const QString text = index.data().toString();
+        const QStyle *style = plain.widget ? plain.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setFont(option.font);
@@ -287,6 +292,7 @@ AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setItemDelegateForColumn(AvailableEquipmentModel::kYardColumn, new YardCellDelegate(m_grid));
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AvailableEquipmentDialog::selectionChanged);
     m_listArea->addWidget(m_grid);
@@ -306,15 +312,31 @@ void AvailableEquipmentDialog::rebuildGrid()
     m_selected.clear();
     ++m_gridVersion;
     m_model->setRows(InboundTransloadController::to().availableEquipment.value().data);
-    // Column widths follow the flex weights.
+    applyColumnWidths();
+    showListArea();
+}
+
+void AvailableEquipmentDialog::applyColumnWidths()
+{
+    // Column widths follow the flex weights over the grid's whole width.
     const QList<int> &flexes = AvailableEquipmentModel::columnFlexes();
     int total = 0;
     for (int flex : flexes)
         total += flex;
-    const int width = qMax(600, m_grid->viewport()->width() > 100 ? m_grid->viewport()->width() : this->width() - 48);
-    for (int i = 0; i < flexes.size(); ++i)
-        m_grid->setColumnWidth(i, width * flexes.at(i) / total);
-    showListArea();
+    const int width = m_grid->viewport()->width();
+    int used = 0;
+    for (int i = 0; i < flexes.size(); ++i) {
+        const int column = i + 1 == flexes.size() ? width - used : width * flexes.at(i) / total;
+        m_grid->setColumnWidth(i, column);
+        used += column;
+    }
+}
+
+bool AvailableEquipmentDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AvailableEquipmentDialog::showListArea()

@@ -87,8 +87,12 @@ public:
     // The Save action: false when nothing is selected or the save failed.
     QCoro::Task<bool> save();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuildGrid();
+    void applyColumnWidths();
     void showListArea();
     void selectionChanged();
 
