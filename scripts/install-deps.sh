@@ -41,7 +41,13 @@ done
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 
+# The official hub client that checks the tests' hub (tests/peers).
+install_test_peers() {
+  (cd "$(dirname "$0")/../tests/peers" && npm ci --no-audit --no-fund)
+}
+
 if ((${#missing[@]} == 0)); then
+  install_test_peers
   exit 0
 fi
 
@@ -59,3 +65,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update
 "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+install_test_peers

@@ -323,6 +323,15 @@ void TestAvailableEquipmentDialog::liveEventFromTheHubAndCloseDisposes()
     QVERIFY(hub.upgradeHeads.first().contains("Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.e30.c2lnbmF0dXJl"));
     QVERIFY(!hubLines.join('|').contains(QStringLiteral("eyJhbGciOiJIUzI1NiJ9")));
 
+    // A burst of events is taken in by at most two reloads.
+    const int beforeBurst = m_app->backend().count(kAvailablePath);
+    m_app->backend().on("POST", kAvailablePath, CannedReply{200, rows(2), "application/json", {}, 30});
+    for (int i = 0; i < 20; ++i)
+        hub.sendEvent(R"(["MSCU0003"])");
+    QTRY_VERIFY(m_app->backend().count(kAvailablePath) > beforeBurst);
+    QTRY_VERIFY(!dialog->isRefreshing());
+    QVERIFY(m_app->backend().count(kAvailablePath) - beforeBurst <= 2);
+
     // Closing the dialog disposes its hub: the connection ends.
     QSignalSpy closed(&hub, &TestHub::connectionClosed);
     QPointer<ContainerAssignmentHub> client = dialog->hub();

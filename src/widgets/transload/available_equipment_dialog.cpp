@@ -388,15 +388,31 @@ QCoro::Task<bool> AvailableEquipmentDialog::save()
 QCoro::Task<void> AvailableEquipmentDialog::onAssignmentsChanged(QList<std::optional<QString>> serverArgs)
 {
     QPointer<AvailableEquipmentDialog> self(this);
-    const bool hadSelection = !m_selected.isEmpty();
+    m_hadSelection = m_hadSelection || !m_selected.isEmpty();
     m_grid->clearSelection();
     m_selected.clear();
     ++m_gridVersion;
-    auto refresh = InboundTransloadController::to().refreshAvailableEquipmentForHubEvent(std::move(serverArgs));
-    co_await std::move(refresh);
-    if (!self)
+    if (m_refreshing) {
+        // A burst: the refresh under way is followed by one more for
+        // everything that arrived meanwhile.
+        m_nextArgs = std::move(serverArgs);
         co_return;
-    if (hadSelection)
+    }
+    m_refreshing = true;
+    std::optional<QList<std::optional<QString>>> args = std::move(serverArgs);
+    while (args) {
+        auto refresh = InboundTransloadController::to().refreshAvailableEquipmentForHubEvent(std::move(*args));
+        try {
+            co_await std::move(refresh);
+        } catch (...) {
+            // The load told the operator.
+        }
+        if (!self)
+            co_return;
+        args = std::exchange(m_nextArgs, std::nullopt);
+    }
+    m_refreshing = false;
+    if (std::exchange(m_hadSelection, false))
         showWarningSnackBar(QStringLiteral("The equipment list changed. Please re-select the containers you want."));
 }
 

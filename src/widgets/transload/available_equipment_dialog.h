@@ -69,6 +69,8 @@ public:
     const QList<int> &selectedRows() const { return m_selected; }
     // Bumped each time the grid is replaced.
     int gridVersion() const { return m_gridVersion; }
+    // Whether a reload after a live change is running.
+    bool isRefreshing() const { return m_refreshing; }
     QTableView *grid() const { return m_grid; }
     // The live channel of this opening; gone once the dialog closed.
     ContainerAssignmentHub *hub() const { return m_hub; }
@@ -82,7 +84,8 @@ public:
     AvailableEquipmentModel *model() const { return m_model; }
 
     // A change of assignments reported live: drops the selection, reloads,
-    // and warns when rows were selected.
+    // and warns when rows were selected. Changes that arrive while a reload
+    // runs are taken in by one more reload after it.
     QCoro::Task<void> onAssignmentsChanged(QList<std::optional<QString>> serverArgs);
     // The Save action: false when nothing is selected or the save failed.
     QCoro::Task<bool> save();
@@ -98,6 +101,9 @@ private:
 
     QPointer<OverlayDialog> m_handle;
     QPointer<ContainerAssignmentHub> m_hub;
+    bool m_refreshing = false;
+    bool m_hadSelection = false;
+    std::optional<QList<std::optional<QString>>> m_nextArgs;
     QList<int> m_selected;
     int m_gridVersion = 0;
     AvailableEquipmentModel *m_model = nullptr;
