@@ -135,6 +135,7 @@ private Q_SLOTS:
     void searchReloadsByTheCharacterRule();
     void hubRefreshRecordsTheDifference_data();
     void hubRefreshRecordsTheDifference();
+    void signOutDropsTheLoadUnderWay();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -369,6 +370,26 @@ void TestContainerAssignment::hubRefreshRecordsTheDifference()
     qInstallMessageHandler(previousHandler);
 
     QCOMPARE(hubRecords, QStringList{QStringLiteral("ContainerAssignmentUpdated ") + details});
+}
+
+void TestContainerAssignment::signOutDropsTheLoadUnderWay()
+{
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply{200, rows({1, 2}), "application/json", {}, 50});
+    bool ended = false;
+    auto load = [&]() -> QCoro::Task<void> {
+        co_await transload().getAllAvailableEquipment();
+        ended = true;
+    };
+    auto running = load();
+    QTRY_COMPARE(backend.count(kAvailablePath), 1);
+    transload().resetForSignOut();
+    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QTRY_VERIFY(ended);
+    // The reply for the previous operator is dropped.
+    QVERIFY(transload().availableEquipment.value().data.empty());
+    QVERIFY(!transload().isLoadingAvailableEquipment.value());
 }
 
 QTEST_MAIN(TestContainerAssignment)
