@@ -41,7 +41,20 @@ done
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 
+# The official hub client that checks the tests' hub (tests/peers).
+# Installed once (again when the lock file changes); a failure here (no
+# network) leaves the test that needs it to report it.
+install_test_peers() {
+  local peers
+  peers="$(cd "$(dirname "$0")/../tests/peers" && pwd)"
+  if [[ -f "$peers/node_modules/.package-lock.json" && ! "$peers/package-lock.json" -nt "$peers/node_modules/.package-lock.json" ]]; then
+    return 0
+  fi
+  (cd "$peers" && npm ci --no-audit --no-fund) || echo "warning: npm ci in tests/peers failed; the hub client test will say so" >&2
+}
+
 if ((${#missing[@]} == 0)); then
+  install_test_peers
   exit 0
 fi
 
@@ -59,3 +72,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update
 "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+install_test_peers

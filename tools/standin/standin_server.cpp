@@ -120,6 +120,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addProfileRoutes(*this);
     addScaleRoutes(*this);
     addScanRoutes(*this); // writes into the transload lists: after them
+    addContainerAssignmentRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

@@ -112,5 +112,6 @@ void addScanRoutes(StandinServer &server);
 // Sample pallet-tag payloads (what each shows, the payload) for the data served.
 QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
 void addDashboardRoutes(StandinServer &server);
+void addContainerAssignmentRoutes(StandinServer &server);
 
 } // namespace yard::standin

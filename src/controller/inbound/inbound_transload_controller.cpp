@@ -302,7 +302,8 @@ void InboundTransloadController::resetForSignOut()
 {
     // Replies of loads started for the previous operator are dropped.
     for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
-                                                               &outboundEquipment, &transloadTransactions})
+                                                               &outboundEquipment, &transloadTransactions,
+                                                               &availableEquipmentLoads})
         load->drop();
     stopSearches();
 
@@ -349,7 +350,8 @@ void InboundTransloadController::onClose()
 
 void InboundTransloadController::stopSearches()
 {
-    for (SearchDebounce *search : {&outboundEquipmentSearch, &transactionSearch, &bookingSearch})
+    for (SearchDebounce *search : {&outboundEquipmentSearch, &transactionSearch, &bookingSearch,
+                                   &availableEquipmentSearch})
         search->stop();
     for (QTimer *timer : {&availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
         timer->stop();

@@ -136,6 +136,33 @@ private:
     // Stops the search timers and the steps of the searches under way.
     void stopSearches();
 
+    // Container assignment
+public:
+    // The loads of `availableEquipment`: a newer load supersedes the one
+    // still running, whose reply is dropped.
+    LoadState availableEquipmentLoads;
+    // The search of the available-equipment dialog: an emptied field reloads
+    // at once; from 3 characters on a change reloads on the next turn.
+    SearchDebounce availableEquipmentSearch{[] { return 0; }, QStringLiteral("available equipment search")};
+    // Fills `availableEquipment` with the equipment of the current yard that
+    // can be assigned to the selected booking (or storage instruction),
+    // filtered by `availableEquipmentSearchField`. Fails to the caller.
+    QCoro::Task<void> getAllAvailableEquipment();
+    QCoro::Task<void> onSearchChangedAllAvailableEquipment(QString text);
+    // Assigns the rows at `positions` (in that order) of `availableEquipment`
+    // to the selected booking, or to the storage instruction. A position off
+    // the list or a row without a gate-in date refuses the whole save with a
+    // popup and fails. When the server accepts, `dialog` is closed.
+    QCoro::Task<void> assignContainers(QList<int> positions, QPointer<OverlayDialog> dialog = {});
+    QCoro::Task<void> assignStorageContainer(QList<int> positions, QPointer<OverlayDialog> dialog = {});
+    // Reloads the list after the hub reported a change elsewhere and records
+    // what changed. `serverArgs`: the event's arguments as texts (none: null).
+    QCoro::Task<void> refreshAvailableEquipmentForHubEvent(QList<std::optional<QString>> serverArgs);
+    // The equipment numbers of the rows of `availableEquipment`, each once,
+    // in row order; rows without a number are left out.
+    QStringList availableEquipmentNumbers() const;
+    // Container assignment ends
+
     // Temporary-storage transfers
 public:
     // The equipment id that stands for permanent storage.

@@ -1,12 +1,454 @@
 #include "widgets/transload/available_equipment_dialog.h"
 
-#include "widgets/overlays/title_only_dialog.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "config/hub_event_log.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
+#include "controller/location_controller.h"
+#include "utils/date_time_utils.h"
+#include "utils/json.h"
+#include "utils/launch.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/no_data_animation.h"
+#include "widgets/lists/shimmer_card.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace yard {
 
+bool AvailableEquipmentDialog::allowPlainLoopbackHub = false;
+QUrl AvailableEquipmentDialog::hubBaseUrlForTests;
+
+namespace {
+
+ContainerAssignmentHub::Settings hubSettings()
+{
+    ContainerAssignmentHub::Settings settings;
+    settings.apiBaseUrl = AvailableEquipmentDialog::hubBaseUrlForTests.isEmpty()
+                              ? Settings::instance().apiBaseUrl
+                              : AvailableEquipmentDialog::hubBaseUrlForTests;
+    settings.accessToken = [] { return LocalStorage::getAccessToken().value_or(QString()); };
+    settings.record = &HubEventLog::record;
+    settings.allowPlainLoopback = AvailableEquipmentDialog::allowPlainLoopbackHub;
+    return settings;
+}
+
+QCoro::Task<void> disposeHub(QPointer<ContainerAssignmentHub> hub)
+{
+    if (!hub)
+        co_return;
+    co_await hub->dispose();
+    if (hub)
+        hub->deleteLater();
+}
+
+QString orDash(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? *text : QStringLiteral("-");
+}
+
+QString orDash(const std::optional<boost::json::value> &value)
+{
+    if (!value)
+        return QStringLiteral("-");
+    const QString text = json::displayText(*value);
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString numberText(const std::optional<JsonNumber> &number)
+{
+    return number ? number->toString() : QStringLiteral("-");
+}
+
+// The yard cell: green text inside a green-outlined box.
+class YardCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // The cell's background (selection, alternate rows) without its text.
+        QStyleOptionViewItem plain(option);
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
+        plain.text.clear();
+        const QStyle *style = plain.widget ? plain.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setFont(option.font);
+        const QFontMetrics metrics(option.font);
+        const int width = qMin(option.rect.width() - 8, metrics.horizontalAdvance(text) + 16);
+        const QRectF box(option.rect.left() + 4, option.rect.center().y() - 12, width, 24);
+        painter->setPen(QPen(theme::success, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(box, 6, 6);
+        painter->setPen(theme::success);
+        painter->drawText(box, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, int(box.width()) - 8));
+        painter->restore();
+    }
+};
+
+// One label-and-value chip of the filter row.
+QWidget *labelChip(const QString &name, const QString &label, const QString &value)
+{
+    auto *chip = new QWidget;
+    chip->setObjectName(name);
+    chip->setProperty("chip", true);
+    chip->setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(6);
+    auto *caption = new QLabel(label + QStringLiteral(":"), chip);
+    caption->setFont(theme::font(14, 600));
+    caption->setObjectName(name + QStringLiteral("Label"));
+    auto *text = new QLabel(value, chip);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(theme::font(14));
+    text->setObjectName(name + QStringLiteral("Value"));
+    row->addWidget(caption);
+    row->addWidget(text);
+    return chip;
+}
+
+} // namespace
+
+QList<QStringList> gridRowsAvailableEquipement(const std::vector<EquipmenetDatum> &rows)
+{
+    QList<QStringList> cells;
+    cells.reserve(qsizetype(rows.size()));
+    int position = 0;
+    for (const EquipmenetDatum &row : rows) {
+        ++position;
+        cells.append(QStringList{
+            QString::number(position),
+            orDash(row.equipmentNumber),
+            orDash(row.shippingLine),
+            orDash(row.equipmentSize),
+            numberText(row.tareWeight),
+            numberText(row.maxWeight),
+            orDash(row.lastLocation),
+            orDash(row.referenceNumber),
+            row.inGateDate && row.inGateDate->isValid() ? dateFormatAMPM().format(*row.inGateDate) : QStringLiteral("-"),
+            row.age.value_or(QStringLiteral("-")),
+        });
+    }
+    return cells;
+}
+
+const QStringList &AvailableEquipmentModel::headers()
+{
+    static const QStringList names{"#", "Container", "SS Line", "Size", "Tare", "Max", "Yard", "Release", "P/U", "Age"};
+    return names;
+}
+
+const QList<int> &AvailableEquipmentModel::columnFlexes()
+{
+    static const QList<int> flexes{1, 2, 1, 1, 1, 1, 2, 2, 3, 3};
+    return flexes;
+}
+
+void AvailableEquipmentModel::setRows(const std::vector<EquipmenetDatum> &rows)
+{
+    beginResetModel();
+    m_cells = gridRowsAvailableEquipement(rows);
+    endResetModel();
+}
+
+int AvailableEquipmentModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cells.size());
+}
+
+int AvailableEquipmentModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(headers().size());
+}
+
+QVariant AvailableEquipmentModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_cells.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_cells.at(index.row()).value(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant AvailableEquipmentModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return headers().value(section);
+    return {};
+}
+
+AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("availableEquipmentDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    InboundTransloadController &transload = InboundTransloadController::to();
+    const LoadingInstructionController &li = LoadingInstructionController::to();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("All available equipment"), this);
+    title->setObjectName(QStringLiteral("availableEquipmentTitle"));
+    title->setFont(theme::font(20, 700));
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    m_saveButton = new AnimatedButton(QStringLiteral("Save"), this);
+    m_saveButton->setObjectName(QStringLiteral("availableEquipmentSave"));
+    m_saveButton->setFixedSize(120, 44);
+    m_saveButton->setAction([this] { return save(); });
+    titleRow->addWidget(m_saveButton);
+    column->addLayout(titleRow);
+
+    auto *line = new QWidget(this);
+    line->setObjectName(QStringLiteral("availableEquipmentDivider"));
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setFixedHeight(1);
+    column->addWidget(line);
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(20);
+    BasicSearchField::Options search;
+    search.hintText = QStringLiteral("Search equipment #");
+    search.width = 165;
+    search.showSearchButton = true;
+    search.onSearch = [] {};
+    search.onChanged = [](const QString &text) {
+        InboundTransloadController &c = InboundTransloadController::to();
+        c.availableEquipmentSearchField = text;
+        launch(c.onSearchChangedAllAvailableEquipment(text), QStringLiteral("available equipment search"));
+    };
+    m_search = new BasicSearchField(search, this);
+    m_search->setObjectName(QStringLiteral("availableEquipmentSearch"));
+    filters->addWidget(m_search);
+
+    const bool intoStorage = li.selectedLoadingInstruction.value().isIntoStorage.value_or(false);
+    const Bookings booking = li.selectedBooking.value();
+    QStringList sizes;
+    for (const auto &size : booking.containerSizes)
+        sizes << size.code.value_or(QString());
+    filters->addWidget(labelChip(QStringLiteral("availableEquipmentYardChip"), QStringLiteral("Yard"),
+                                 LocationController::to().currentLocation.value()));
+    filters->addWidget(labelChip(QStringLiteral("availableEquipmentLineChip"), QStringLiteral("Shipping Line"),
+                                 intoStorage ? QStringLiteral("KVL") : booking.shippingLine.value_or(QString())));
+    filters->addWidget(labelChip(QStringLiteral("availableEquipmentSizesChip"), QStringLiteral("Equipment Sizes"),
+                                 intoStorage || booking.containerSizes.empty() ? QStringLiteral("--")
+                                                                               : sizes.join(QStringLiteral(", "))));
+    filters->addStretch();
+    column->addLayout(filters);
+
+    m_listArea = new QStackedWidget(this);
+    m_listArea->setObjectName(QStringLiteral("availableEquipmentList"));
+    m_listArea->addWidget(noDataAnimation());
+
+    auto *placeholders = new QWidget;
+    placeholders->setObjectName(QStringLiteral("availableEquipmentPlaceholders"));
+    auto *placeholderColumn = new QVBoxLayout(placeholders);
+    placeholderColumn->setContentsMargins(0, 0, 0, 0);
+    placeholderColumn->setSpacing(5);
+    for (int i = 0; i < 21; ++i)
+        placeholderColumn->addWidget(shimmerCard(-1, 80));
+    placeholderColumn->addStretch();
+    m_listArea->addWidget(placeholders);
+
+    m_model = new AvailableEquipmentModel(this);
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("availableEquipmentGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setShowGrid(false);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(48);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setItemDelegateForColumn(AvailableEquipmentModel::kYardColumn, new YardCellDelegate(m_grid));
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AvailableEquipmentDialog::selectionChanged);
+    m_listArea->addWidget(m_grid);
+    column->addWidget(m_listArea, 1);
+
+    m_listNotifier = transload.availableEquipment.addNotifier([this] { rebuildGrid(); });
+    m_emptyNotifier = transload.isAvailableEquipmentEmpty.addNotifier([this] { showListArea(); });
+    m_loadingNotifier = transload.isLoadingAvailableEquipment.addNotifier([this] { showListArea(); });
+    rebuildGrid();
+}
+
+AvailableEquipmentDialog::~AvailableEquipmentDialog() = default;
+
+void AvailableEquipmentDialog::rebuildGrid()
+{
+    // A new list: positions taken from the old one no longer stand.
+    m_selected.clear();
+    ++m_gridVersion;
+    m_model->setRows(InboundTransloadController::to().availableEquipment.value().data);
+    applyColumnWidths();
+    showListArea();
+}
+
+void AvailableEquipmentDialog::applyColumnWidths()
+{
+    // Column widths follow the flex weights over the grid's whole width.
+    const QList<int> &flexes = AvailableEquipmentModel::columnFlexes();
+    int total = 0;
+    for (int flex : flexes)
+        total += flex;
+    const int width = m_grid->viewport()->width();
+    int used = 0;
+    for (int i = 0; i < flexes.size(); ++i) {
+        const int column = i + 1 == flexes.size() ? width - used : width * flexes.at(i) / total;
+        m_grid->setColumnWidth(i, column);
+        used += column;
+    }
+}
+
+bool AvailableEquipmentDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AvailableEquipmentDialog::showListArea()
+{
+    const InboundTransloadController &c = InboundTransloadController::to();
+    if (c.isAvailableEquipmentEmpty.value())
+        m_listArea->setCurrentIndex(0);
+    else if (c.isLoadingAvailableEquipment.value())
+        m_listArea->setCurrentIndex(1);
+    else
+        m_listArea->setCurrentIndex(2);
+}
+
+void AvailableEquipmentDialog::selectionChanged()
+{
+    QList<int> now;
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+        now << index.row();
+    // Keep the click order: drop what is no longer selected, add the new rows.
+    QList<int> ordered;
+    for (int row : std::as_const(m_selected)) {
+        if (now.contains(row))
+            ordered << row;
+    }
+    for (int row : std::as_const(now)) {
+        if (!ordered.contains(row))
+            ordered << row;
+    }
+    m_selected = ordered;
+}
+
+QCoro::Task<bool> AvailableEquipmentDialog::save()
+{
+    if (m_selected.isEmpty()) {
+        showWarningSnackBar(QStringLiteral("Please select at least one equipment"));
+        co_return false;
+    }
+    QPointer<AvailableEquipmentDialog> self(this);
+    try {
+        auto call = InboundTransloadController::to().assignContainers(m_selected, m_handle);
+        co_await std::move(call);
+    } catch (...) {
+        // The controller has told the operator.
+        co_return false;
+    }
+    co_return bool(self);
+}
+
+QCoro::Task<void> AvailableEquipmentDialog::onAssignmentsChanged(QList<std::optional<QString>> serverArgs)
+{
+    QPointer<AvailableEquipmentDialog> self(this);
+    m_hadSelection = m_hadSelection || !m_selected.isEmpty();
+    m_grid->clearSelection();
+    m_selected.clear();
+    ++m_gridVersion;
+    if (m_refreshing) {
+        // A burst: the refresh under way is followed by one more for
+        // everything that arrived meanwhile.
+        m_nextArgs = std::move(serverArgs);
+        co_return;
+    }
+    m_refreshing = true;
+    std::optional<QList<std::optional<QString>>> args = std::move(serverArgs);
+    while (args) {
+        auto refresh = InboundTransloadController::to().refreshAvailableEquipmentForHubEvent(std::move(*args));
+        try {
+            co_await std::move(refresh);
+        } catch (...) {
+            // The load told the operator.
+        }
+        if (!self)
+            co_return;
+        args = std::exchange(m_nextArgs, std::nullopt);
+    }
+    m_refreshing = false;
+    if (std::exchange(m_hadSelection, false))
+        showWarningSnackBar(QStringLiteral("The equipment list changed. Please re-select the containers you want."));
+}
+
 QPointer<OverlayDialog> showAllAvailableEquipement()
 {
-    return openTitleOnlyDialog(QStringLiteral("availableEquipment"), QStringLiteral("All available equipment"));
+    InboundTransloadController::to().availableEquipmentSearchField = QString();
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("availableEquipmentCard"));
+    card->setFill(theme::white);
+    card->setRadius(20);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *dialog = new AvailableEquipmentDialog(card);
+    layout->addWidget(dialog);
+    if (const QWidget *host = OverlayManager::instance().host())
+        card->setFixedSize(int(host->width() * 0.8), int(host->height() * 0.9));
+    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    dialog->setHandle(handle);
+
+    // The live channel of this opening, for the yard current now.
+    auto *hub = new ContainerAssignmentHub(hubSettings());
+    dialog->setHub(hub);
+    QPointer<AvailableEquipmentDialog> target(dialog);
+    launch(hub->connect(
+               [target](QList<std::optional<QString>> arguments) {
+                   if (target)
+                       launch(target->onAssignmentsChanged(std::move(arguments)), QStringLiteral("live refresh"));
+               },
+               LocationController::to().currentLocation.value()),
+           QStringLiteral("assignment hub"));
+    QPointer<ContainerAssignmentHub> owned(hub);
+    if (handle)
+        QObject::connect(handle, &OverlayDialog::closed, hub, [owned] { launch(disposeHub(owned), QStringLiteral("assignment hub")); });
+    else
+        launch(disposeHub(owned), QStringLiteral("assignment hub"));
+    return handle;
 }
 
 } // namespace yard

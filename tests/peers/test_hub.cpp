@@ -1,0 +1,217 @@
+#include "test_hub.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace yard::test {
+
+namespace {
+
+constexpr char kSeparator = '\x1e';
+
+QByteArray frame(const QJsonObject &message)
+{
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + kSeparator;
+}
+
+} // namespace
+
+TestHub::TestHub(QObject *parent)
+    : QObject(parent)
+    , m_ws(new QWebSocketServer(QStringLiteral("test hub"), QWebSocketServer::NonSecureMode, this))
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &TestHub::onNewConnection);
+    connect(m_ws, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket *socket = m_ws->nextPendingConnection())
+            onSocket(socket);
+    });
+}
+
+TestHub::~TestHub()
+{
+    for (const auto &socket : std::as_const(m_sockets)) {
+        if (socket)
+            socket->abort();
+    }
+}
+
+bool TestHub::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 TestHub::port() const
+{
+    return m_server.serverPort();
+}
+
+QUrl TestHub::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+}
+
+int TestHub::openConnections() const
+{
+    int open = 0;
+    for (const auto &socket : m_sockets)
+        open += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
+}
+
+void TestHub::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void TestHub::onReadyRead(QTcpSocket *socket)
+{
+    // Look at the request head without taking it: an upgrade goes to the
+    // WebSocket server whole.
+    const QByteArray seen = socket->peek(socket->bytesAvailable());
+    const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    const QByteArray head = seen.left(headEnd);
+    if (head.startsWith("GET ")) {
+        upgradeHeads << head;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_ws->handleConnection(socket);
+        // The request is already waiting: tell the server, which reads on
+        // the next readyRead.
+        Q_EMIT socket->readyRead();
+        return;
+    }
+    // A POST: the negotiate call, with its (empty or short) body.
+    qsizetype length = 0;
+    for (const QByteArray &line : head.split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    if (seen.size() < headEnd + 4 + length)
+        return;
+    socket->read(headEnd + 4 + length);
+    negotiateHeads << head;
+    if (!head.contains("/hubs/container-assignment/negotiate")) {
+        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (holdNegotiations) {
+        m_heldNegotiations << socket;
+        return;
+    }
+    answerNegotiate(socket);
+}
+
+void TestHub::releaseNegotiations()
+{
+    holdNegotiations = false;
+    const auto held = m_heldNegotiations;
+    m_heldNegotiations.clear();
+    for (const auto &socket : held) {
+        if (socket)
+            answerNegotiate(socket);
+    }
+}
+
+void TestHub::answerNegotiate(QTcpSocket *socket)
+{
+    QByteArray body;
+    QByteArray status = "200 OK";
+    if (refuseNegotiations != 0) {
+        if (refuseNegotiations > 0)
+            --refuseNegotiations;
+        status = "503 Service Unavailable";
+    } else {
+        const QString id = QStringLiteral("conn-%1").arg(++m_nextConnection);
+        QJsonObject offer{{"negotiateVersion", 1},
+                          {"connectionId", id},
+                          {"connectionToken", id + QStringLiteral("-token")},
+                          {"availableTransports",
+                           QJsonArray{QJsonObject{{"transport", "WebSockets"},
+                                                  {"transferFormats", QJsonArray{"Text", "Binary"}}}}}};
+        body = QJsonDocument(offer).toJson(QJsonDocument::Compact);
+    }
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
+                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+    Q_EMIT negotiated();
+}
+
+void TestHub::onSocket(QWebSocket *socket)
+{
+    m_sockets << socket;
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString &text) { onText(socket, text); });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        m_handshaken.removeAll(socket);
+        socket->deleteLater();
+        Q_EMIT connectionClosed();
+    });
+}
+
+void TestHub::onText(QWebSocket *socket, const QString &text)
+{
+    for (const QByteArray &part : text.toUtf8().split(kSeparator)) {
+        if (part.isEmpty())
+            continue;
+        const QJsonObject message = QJsonDocument::fromJson(part).object();
+        if (!m_handshaken.contains(socket)) {
+            if (message.value("protocol").toString() == QLatin1String("json") && message.value("version").toInt() == 1) {
+                m_handshaken << socket;
+                socket->sendTextMessage(QString::fromUtf8(QByteArray("{}") + kSeparator));
+            } else {
+                socket->sendTextMessage(
+                    QString::fromUtf8(frame({{"error", "Requested protocol is not available."}})));
+                socket->close();
+            }
+            continue;
+        }
+        messages << part;
+        Q_EMIT messageReceived(part);
+        const int type = message.value("type").toInt();
+        if (type == 1) {
+            const QString target = message.value("target").toString();
+            const QString id = message.value("invocationId").toString();
+            QJsonObject completion{{"type", 3}, {"invocationId", id}};
+            if (target == QLatin1String("JoinYardGroup")) {
+                joinedGroups << message.value("arguments").toArray().at(0).toString();
+                if (!joinError.isEmpty())
+                    completion.insert("error", joinError);
+                else
+                    completion.insert("result", QJsonValue::Null);
+            } else {
+                completion.insert("error", QStringLiteral("Unknown hub method '%1'").arg(target));
+            }
+            if (!id.isEmpty())
+                socket->sendTextMessage(QString::fromUtf8(frame(completion)));
+        } else if (type == 7) {
+            socket->close();
+        }
+    }
+}
+
+void TestHub::sendEvent(const QByteArray &argumentsJson, const QByteArray &target)
+{
+    const QByteArray message = R"({"type":1,"target":")" + target + R"(","arguments":)" + argumentsJson + "}" + kSeparator;
+    for (QWebSocket *socket : std::as_const(m_handshaken))
+        socket->sendTextMessage(QString::fromUtf8(message));
+}
+
+void TestHub::dropConnections()
+{
+    for (const auto &socket : std::as_const(m_sockets)) {
+        if (socket)
+            socket->abort();
+    }
+}
+
+} // namespace yard::test

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace yard::test {
+
+// A loopback hub speaking the JSON hub protocol on one port: POST
+// ".../negotiate" answers the transports and a connection token over plain
+// HTTP, and a GET upgrade becomes a WebSocket on which it takes the
+// handshake, answers invocations with completions (JoinYardGroup puts the
+// connection into the yard's group) and sends events to every connection.
+// Everything a client sent is recorded.
+class TestHub : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestHub(QObject *parent = nullptr);
+    ~TestHub() override;
+
+    bool listen();
+    QUrl baseUrl() const; // http://127.0.0.1:<port>, the API base
+    quint16 port() const;
+
+    // The raw request heads (request line and headers) of every negotiate
+    // and every upgrade, in order.
+    QList<QByteArray> negotiateHeads;
+    QList<QByteArray> upgradeHeads;
+    // Every hub message a client sent after its handshake, as JSON text.
+    QList<QByteArray> messages;
+    // The yard group each JoinYardGroup asked for, in order.
+    QStringList joinedGroups;
+
+    // When set, JoinYardGroup is answered with this error.
+    QString joinError;
+    // Negotiations answered 503 before the next one succeeds (-1: all).
+    int refuseNegotiations = 0;
+    // Negotiations held without an answer until releaseNegotiations().
+    bool holdNegotiations = false;
+    void releaseNegotiations();
+
+    // Sends "ContainerAssignmentUpdated" with the arguments (a JSON array
+    // text) to every open connection.
+    void sendEvent(const QByteArray &argumentsJson, const QByteArray &target = "ContainerAssignmentUpdated");
+    // Cuts every open connection without a close message.
+    void dropConnections();
+    int openConnections() const;
+
+Q_SIGNALS:
+    void negotiated();
+    void messageReceived(const QByteArray &message);
+    void connectionClosed();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answerNegotiate(QTcpSocket *socket);
+    void onSocket(QWebSocket *socket);
+    void onText(QWebSocket *socket, const QString &text);
+
+    QTcpServer m_server;
+    QWebSocketServer *m_ws = nullptr;
+    QList<QPointer<QWebSocket>> m_sockets;
+    QList<QPointer<QTcpSocket>> m_heldNegotiations;
+    QList<QWebSocket *> m_handshaken;
+    int m_nextConnection = 0;
+};
+
+} // namespace yard::test

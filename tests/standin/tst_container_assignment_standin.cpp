@@ -1,0 +1,104 @@
+// The stand-in's available equipment and assignments, read and written by
+// the application's own controller after a real sign-in: an assigned
+// container leaves the list, and assigning it again is refused.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/api.h"
+#include "config/settings.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "standin_fixture.h"
+#include "standin_server.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+class TestContainerAssignmentStandin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void assignedContainerLeavesTheList();
+    void storageContainersForAStorageInstruction();
+
+private:
+    void select(bool intoStorage);
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_server;
+};
+
+void TestContainerAssignmentStandin::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    m_server = startQuietStandin(QStringLiteral("assign-pw"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
+    QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("assign-pw")).isEmpty());
+}
+
+void TestContainerAssignmentStandin::cleanup()
+{
+    AppFixture::closeOverlays();
+    m_app.reset();
+    m_server.reset();
+    qunsetenv("YARD_API_BASE_URL");
+}
+
+void TestContainerAssignmentStandin::select(bool intoStorage)
+{
+    LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
+    instruction.transloadOrderId = QStringLiteral("TO-1001");
+    instruction.loadingInstructionId = QStringLiteral("LI-2001");
+    instruction.isIntoStorage = intoStorage;
+    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+    LoadingInstructionController::to().selectedBooking = Bookings::fromJson(json::parse(QByteArray(
+        R"({"id":"b-1","shippingLine":"MSC","containerSizes":[{"code":"40HC"},{"code":"20SD"}]})")));
+}
+
+void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
+{
+    select(false);
+    InboundTransloadController &c = InboundTransloadController::to();
+    runTask(c.getAllAvailableEquipment());
+    const auto before = c.availableEquipment.value().data;
+    QVERIFY(before.size() >= 2);
+    for (const EquipmenetDatum &row : before) {
+        QCOMPARE(json::displayText(*row.shippingLine), QStringLiteral("MSC"));
+        QVERIFY(QStringList({"40HC", "20SD"}).contains(json::displayText(*row.equipmentSize)));
+    }
+    const QString taken = *before[1].equipmentNumber;
+
+    runTask(c.assignContainers({1}));
+    runTask(c.getAllAvailableEquipment());
+    QCOMPARE(c.availableEquipment.value().data.size(), before.size() - 1);
+    QVERIFY(!c.availableEquipmentNumbers().contains(taken));
+
+    // Another tablet still showing the old list tries the same container.
+    EquipementModel stale = c.availableEquipment.value();
+    stale.data = before;
+    c.availableEquipment = stale;
+    runTask(c.assignContainers({1}));
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + taken});
+}
+
+void TestContainerAssignmentStandin::storageContainersForAStorageInstruction()
+{
+    select(true);
+    InboundTransloadController &c = InboundTransloadController::to();
+    runTask(c.getAllAvailableEquipment());
+    QVERIFY(!c.availableEquipment.value().data.empty());
+    for (const EquipmenetDatum &row : c.availableEquipment.value().data)
+        QCOMPARE(row.status, std::optional<QString>(QStringLiteral("STORAGE CONTAINER")));
+}
+
+QTEST_MAIN(TestContainerAssignmentStandin)
+#include "tst_container_assignment_standin.moc"

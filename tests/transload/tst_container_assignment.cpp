@@ -1,0 +1,396 @@
+// Container assignment against the fake back end: the available-equipment
+// request, the outbound and storage saves (rows, keys, order), their
+// refusals and reloads, the search rule and the record of a live refresh.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "config/service_error.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "services/container_assignment_service.h"
+#include "services/loading_instruction_service.h"
+#include "services/transload_service.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kAvailablePath = QString::fromLatin1(ContainerAssignmentService::kAvailableEquipmentPath);
+const QString kOutboundSavePath = QString::fromLatin1(ContainerAssignmentService::kAssignOutboundPath);
+const QString kStorageSavePath = QString::fromLatin1(ContainerAssignmentService::kAssignStoragePath);
+const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kBookingPath = QString::fromLatin1(TransloadService::kTransloadBookingPath);
+
+InboundTransloadController &transload()
+{
+    return InboundTransloadController::to();
+}
+
+void select(bool intoStorage, QStringList sizes = {})
+{
+    LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
+    instruction.transloadOrderId = QStringLiteral("TO-1001");
+    instruction.loadingInstructionId = QStringLiteral("LI-2001");
+    instruction.isIntoStorage = intoStorage;
+    Bookings booking = Bookings::empty();
+    booking.id = QStringLiteral("BK-ROW-1");
+    booking.bookingNumber = QStringLiteral("BK10");
+    booking.shippingLine = QStringLiteral("MSC");
+    for (const QString &code : sizes) {
+        booking_model::ContainerSize size;
+        size.code = code;
+        booking.containerSizes.push_back(size);
+    }
+    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+    LoadingInstructionController::to().selectedBooking = booking;
+}
+
+// Row n: MSCU000n; row 3 (position 2) has no gate-in date.
+QByteArray equipmentRow(int n)
+{
+    const QByteArray gateIn = n == 3 ? QByteArray("null") : QByteArray("\"2024-03-05T14:0") + QByteArray::number(n) + ":00+02:00\"";
+    return "{\"id\":\"EQ-" + QByteArray::number(n) + "\",\"equipmentNumber\":\"MSCU000" + QByteArray::number(n)
+         + "\",\"inGateDate\":" + gateIn
+         + ",\"lastLocation\":\"EASTPIER\",\"equipmentType\":\"CONTAINER\",\"equipmentStatus\":\"EMPTY\","
+           "\"equipmentSize\":\"40HC\",\"shippingLine\":\"MSC\",\"maxWeight\":30480,\"tareWeight\":3750.5,"
+           "\"isIngated\":true,\"sealNumber\":[\"S1\"],\"terminalIn\":\"T1\",\"pictures\":[],\"takenPictures\":[],"
+           "\"scaledTare\":null,\"age\":\"3 days\"}";
+}
+
+QByteArray rows(std::initializer_list<int> numbers)
+{
+    QByteArrayList items;
+    for (int n : numbers)
+        items << equipmentRow(n);
+    return "{\"success\":true,\"errors\":null,\"messages\":[],\"totalCount\":" + QByteArray::number(int(numbers.size()))
+         + ",\"data\":[" + items.join(',') + "]}";
+}
+
+QByteArray normalized(const QByteArray &text)
+{
+    return json::serialize(json::parse(text));
+}
+
+boost::json::object bodyOf(const RecordedRequest &request)
+{
+    return json::parse(request.body).as_object();
+}
+
+QStringList keysOf(const boost::json::object &o)
+{
+    QStringList keys;
+    for (const auto &entry : o)
+        keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    return keys;
+}
+
+QStringList pathsAfter(const QList<RecordedRequest> &requests, const QString &from)
+{
+    QStringList paths;
+    bool seen = false;
+    for (const RecordedRequest &r : requests) {
+        if (seen)
+            paths << r.path;
+        seen = seen || r.path == from;
+    }
+    return paths;
+}
+
+QStringList hubRecords;
+QtMessageHandler previousHandler = nullptr;
+void captureHubRecords(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == "signalr/container-assignment")
+        hubRecords << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+class TestContainerAssignment : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void availableRequest_data();
+    void availableRequest();
+    void availableFailureShowsBothCards();
+    void outboundSaveSendsRowsInClickOrder();
+    void outboundRefusedSaveStillReloads();
+    void storageSaveSharesOneAssignDate();
+    void saveRefusesRowsItCannotSend_data();
+    void saveRefusesRowsItCannotSend();
+    void searchReloadsByTheCharacterRule();
+    void hubRefreshRecordsTheDifference_data();
+    void hubRefreshRecordsTheDifference();
+    void signOutDropsTheLoadUnderWay();
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+};
+
+void TestContainerAssignment::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    m_app->backend().clearRequests();
+    transload().availableEquipmentSearchField = QString();
+}
+
+void TestContainerAssignment::cleanup()
+{
+    AppFixture::closeOverlays();
+    m_app.reset();
+}
+
+void TestContainerAssignment::availableRequest_data()
+{
+    QTest::addColumn<bool>("storage");
+    QTest::addColumn<QStringList>("sizes");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::addRow("storage") << true << QStringList{"40HC"} << QString()
+                             << QByteArray(R"({"yardLocation":"EASTPIER","line":"KVL","equipmentSizes":[],
+                                    "status":"STORAGE CONTAINER","isStorageRequired":true,"equipmentNumber":""})");
+    QTest::addRow("outbound without sizes") << false << QStringList{} << QString()
+                                            << QByteArray(R"({"yardLocation":"EASTPIER","line":"MSC","equipmentSizes":[],
+                                    "status":"OUTBOUND","isStorageRequired":false,"equipmentStatus":"EMPTY",
+                                    "equipmentNumber":""})");
+    QTest::addRow("outbound searched") << false << QStringList{"40HC", "20SD"} << QStringLiteral("MSCU")
+                                       << QByteArray(R"({"yardLocation":"EASTPIER","line":"MSC",
+                                    "equipmentSizes":["40HC","20SD"],"status":"OUTBOUND","isStorageRequired":false,
+                                    "equipmentStatus":"EMPTY","equipmentNumber":"MSCU"})");
+}
+
+void TestContainerAssignment::availableRequest()
+{
+    QFETCH(bool, storage);
+    QFETCH(QStringList, sizes);
+    QFETCH(QString, search);
+    QFETCH(QByteArray, body);
+    select(storage, sizes);
+    transload().availableEquipmentSearchField = search;
+    m_app->backend().on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
+
+    runTask(transload().getAllAvailableEquipment());
+
+    const RecordedRequest sent = m_app->backend().lastRequestTo(kAvailablePath);
+    QCOMPARE(sent.query.toString(), QStringLiteral("perPage=500&sort=asc"));
+    QCOMPARE(sent.body, normalized(body));
+    QCOMPARE(transload().availableEquipment.value().data.size(), std::size_t(2));
+    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QVERIFY(!transload().isAvailableEquipmentEmpty.value());
+}
+
+void TestContainerAssignment::availableFailureShowsBothCards()
+{
+    select(false);
+    m_app->backend().on("POST", kAvailablePath, CannedReply::json(404, R"({"errors":["gone"]})"));
+    try {
+        runTask(transload().getAllAvailableEquipment());
+        QFAIL("the load should fail");
+    } catch (const ServiceError &e) {
+        QCOMPARE(e.text(), QStringLiteral("Failed to load data, status code: 404"));
+    }
+    QCOMPARE(errorPopupMessages(),
+             (QStringList{QStringLiteral("Failed to load data /Equipment/GetAvailableEquipment?perPage=500 \n "
+                                         R"({"errors":["gone"]})"),
+                          QStringLiteral("Please try again later")}));
+    QVERIFY(transload().availableEquipment.value().data.empty());
+    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+}
+
+void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
+{
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2, 4, 5, 6})));
+    runTask(transload().getAllAvailableEquipment());
+    backend.on("PUT", kOutboundSavePath,
+               CannedReply::json(200, R"({"success":true,"errors":null,"messages":["Assigned","2 containers"]})"));
+    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    SnackbarLog snackbars;
+
+    runTask(transload().assignContainers({3, 1}));
+
+    const boost::json::object body = bodyOf(backend.lastRequestTo(kOutboundSavePath));
+    QCOMPARE(keysOf(body), (QStringList{"transloadOrderId", "bookingId", "outboundEquipmentsList"}));
+    const boost::json::array &list = body.at("outboundEquipmentsList").as_array();
+    QCOMPARE(list.size(), std::size_t(2));
+    const boost::json::object &first = list[0].as_object();
+    QCOMPARE(keysOf(first),
+             (QStringList{"equipmentId", "bookingId", "equipmentNumber", "shippingLine", "equipmentType",
+                          "lastLocation", "equipmentSize", "yardLocation", "equipmentStatus", "terminalIn",
+                          "maxWeight", "tareWeight", "isIngated", "sealNumber", "inGateDate", "pictures",
+                          "takenPictures", "scaledTare"}));
+    QCOMPARE(json::displayText(first.at("equipmentId")), QStringLiteral("EQ-5"));
+    QCOMPARE(json::displayText(list[1].as_object().at("equipmentId")), QStringLiteral("EQ-2"));
+    QCOMPARE(json::displayText(first.at("inGateDate")), QStringLiteral("2024-03-05T12:05:00.000Z"));
+    QCOMPARE(json::displayText(first.at("yardLocation")), QStringLiteral("EASTPIER"));
+    QCOMPARE(json::serialize(first.at("tareWeight")), QByteArray("3750.5"));
+    QCOMPARE(json::serialize(first.at("sealNumber")), QByteArray(R"(["S1"])"));
+
+    // The assigned containers, then the booking, each after the other.
+    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath), (QStringList{kOutboundPath, kBookingPath}));
+    QVERIFY(snackbars.shown.join('|').contains(QStringLiteral("Assigned, 2 containers")));
+}
+
+void TestContainerAssignment::outboundRefusedSaveStillReloads()
+{
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
+    runTask(transload().getAllAvailableEquipment());
+    backend.on("PUT", kOutboundSavePath,
+               CannedReply::json(200, R"({"success":false,"errors":["Taken","Locked"],"messages":[]})"));
+    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+
+    runTask(transload().assignContainers({0}));
+
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Taken, Locked")});
+    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath), (QStringList{kOutboundPath, kBookingPath}));
+}
+
+void TestContainerAssignment::storageSaveSharesOneAssignDate()
+{
+    select(true);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2, 3})));
+    runTask(transload().getAllAvailableEquipment());
+    backend.on("PUT", kStorageSavePath, CannedReply::json(200, R"({"success":true,"messages":["Saved"]})"));
+    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+
+    // Storage rows need no gate-in date (row 3 has none).
+    runTask(transload().assignContainers({2, 0}));
+
+    const boost::json::object body = bodyOf(backend.lastRequestTo(kStorageSavePath));
+    QCOMPARE(keysOf(body), (QStringList{"transloadOrderId", "loadingInstructionId", "storageEquipmentsList"}));
+    const boost::json::array &list = body.at("storageEquipmentsList").as_array();
+    QCOMPARE(list.size(), std::size_t(2));
+    const QStringList keys = keysOf(list[0].as_object());
+    QCOMPARE(keys.size(), 35);
+    QCOMPARE(keys.mid(32), (QStringList{"equipmentId", "assignDate", "yardLocation"}));
+    QCOMPARE(json::displayText(list[0].as_object().at("equipmentId")), QStringLiteral("EQ-3"));
+    QCOMPARE(json::displayText(list[1].as_object().at("equipmentId")), QStringLiteral("EQ-1"));
+    const QString date = json::displayText(list[0].as_object().at("assignDate"));
+    QVERIFY(date.endsWith(QLatin1Char('Z')));
+    QCOMPARE(json::displayText(list[1].as_object().at("assignDate")), date);
+    QCOMPARE(pathsAfter(backend.requests(), kStorageSavePath), QStringList{kOutboundPath});
+}
+
+void TestContainerAssignment::saveRefusesRowsItCannotSend_data()
+{
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addRow("no gate-in date") << QList<int>{0, 2};
+    QTest::addRow("past the end") << QList<int>{1, 7};
+}
+
+void TestContainerAssignment::saveRefusesRowsItCannotSend()
+{
+    QFETCH(QList<int>, positions);
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2, 3})));
+    runTask(transload().getAllAvailableEquipment());
+    backend.clearRequests();
+
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().assignContainers(positions)));
+
+    QCOMPARE(backend.requests().size(), 0);
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Selected equipment has no gate-in date; cannot assign")});
+}
+
+void TestContainerAssignment::searchReloadsByTheCharacterRule()
+{
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1})));
+    InboundTransloadController &c = transload();
+    for (const QString &text : {QStringLiteral("A"), QStringLiteral("AB")}) {
+        c.availableEquipmentSearchField = text;
+        runTask(c.onSearchChangedAllAvailableEquipment(text));
+    }
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(backend.count(kAvailablePath), 0);
+
+    c.availableEquipmentSearchField = QStringLiteral("ABC");
+    runTask(c.onSearchChangedAllAvailableEquipment(QStringLiteral("ABC")));
+    QTRY_COMPARE(backend.count(kAvailablePath), 1);
+    QCOMPARE(bodyOf(backend.lastRequestTo(kAvailablePath)).at("equipmentNumber").as_string(), "ABC");
+
+    c.availableEquipmentSearchField = QString();
+    runTask(c.onSearchChangedAllAvailableEquipment(QString()));
+    // The emptied field reloaded before the change returned.
+    QCOMPARE(backend.count(kAvailablePath), 2);
+}
+
+void TestContainerAssignment::hubRefreshRecordsTheDifference_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("details");
+    QTest::addRow("one taken, one freed")
+        << rows({2, 4})
+        << R"({"assigned":["MSCU0001"],"unassigned":["MSCU0004"],"availableBefore":2,"availableAfter":2,"yardLocation":"EASTPIER","activeSearch":"MSCU","serverArgs":["EQ-1",null]})";
+    QTest::addRow("unchanged")
+        << rows({1, 2})
+        << R"({"assigned":[],"unassigned":[],"availableBefore":2,"availableAfter":2,"yardLocation":"EASTPIER","activeSearch":"MSCU","serverArgs":["EQ-1",null]})";
+}
+
+void TestContainerAssignment::hubRefreshRecordsTheDifference()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(QString, details);
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.queue("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
+    backend.queue("POST", kAvailablePath, CannedReply::json(200, after));
+    transload().availableEquipmentSearchField = QStringLiteral("MSCU");
+    runTask(transload().getAllAvailableEquipment());
+
+    hubRecords.clear();
+    previousHandler = qInstallMessageHandler(captureHubRecords);
+    QLoggingCategory::setFilterRules(QStringLiteral("signalr/container-assignment.info=true"));
+    runTask(transload().refreshAvailableEquipmentForHubEvent({QStringLiteral("EQ-1"), std::nullopt}));
+    qInstallMessageHandler(previousHandler);
+
+    QCOMPARE(hubRecords, QStringList{QStringLiteral("ContainerAssignmentUpdated ") + details});
+}
+
+void TestContainerAssignment::signOutDropsTheLoadUnderWay()
+{
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply{200, rows({1, 2}), "application/json", {}, 50});
+    bool ended = false;
+    auto load = [&]() -> QCoro::Task<void> {
+        co_await transload().getAllAvailableEquipment();
+        ended = true;
+    };
+    auto running = load();
+    QTRY_COMPARE(backend.count(kAvailablePath), 1);
+    transload().resetForSignOut();
+    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QTRY_VERIFY(ended);
+    // The reply for the previous operator is dropped.
+    QVERIFY(transload().availableEquipment.value().data.empty());
+    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+}
+
+QTEST_MAIN(TestContainerAssignment)
+#include "tst_container_assignment.moc"

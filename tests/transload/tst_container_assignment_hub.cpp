@@ -1,0 +1,241 @@
+// The container-assignment hub client against the loopback test hub: the
+// handshake and the join, events with mixed arguments, a refused join, a
+// dropped connection and the reconnect schedule, a close during the start,
+// the https rule, and that the bearer token stays out of addresses and logs.
+
+#include "task_runner.h"
+#include "test_hub.h"
+
+#include "platform/container_assignment_hub.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.secret-token.sig");
+
+struct Recorded
+{
+    QString event;
+    QByteArray details;
+    bool isError = false;
+};
+
+class HubFixture
+{
+public:
+    explicit HubFixture(QList<int> delays = {0, 20, 20, 20}, QUrl base = {})
+    {
+        if (!hub.listen())
+            qFatal("test hub did not listen");
+        ContainerAssignmentHub::Settings settings;
+        settings.apiBaseUrl = base.isEmpty() ? hub.baseUrl() : base;
+        settings.accessToken = [] { return kToken; };
+        settings.record = [this](const QString &event, const boost::json::object &details, bool isError,
+                                 std::optional<QDateTime>) {
+            records.append({event, QByteArray::fromStdString(boost::json::serialize(details)), isError});
+        };
+        settings.reconnectDelaysMs = delays;
+        settings.allowPlainLoopback = true;
+        client = std::make_unique<ContainerAssignmentHub>(settings);
+    }
+
+    QStringList events() const
+    {
+        QStringList out;
+        for (const Recorded &r : records)
+            out << r.event;
+        return out;
+    }
+
+    const Recorded *find(const QString &event) const
+    {
+        for (const Recorded &r : records) {
+            if (r.event == event)
+                return &r;
+        }
+        return nullptr;
+    }
+
+    void connectTo(const QString &yard = QStringLiteral("EASTPIER"))
+    {
+        runTask(client->connect([this](QList<std::optional<QString>> args) { updates << args; }, yard));
+    }
+
+    TestHub hub;
+    std::unique_ptr<ContainerAssignmentHub> client;
+    QList<Recorded> records;
+    QList<QList<std::optional<QString>>> updates;
+};
+
+} // namespace
+
+class TestContainerAssignmentHub : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectsThenJoinsTheYard();
+    void tokenOnlyInTheAuthorizationHeader();
+    void eventsPassTheirArgumentsOn();
+    void refusedJoinIsRecorded();
+    void droppedConnectionReconnectsAndJoinsAgain();
+    void connectionThatStaysLostCloses();
+    void closeDuringStartRecordsNothingMore();
+    void noEventsAfterDispose();
+    void failedConnectsAreRecorded_data();
+    void failedConnectsAreRecorded();
+};
+
+void TestContainerAssignmentHub::connectsThenJoinsTheYard()
+{
+    HubFixture f;
+    f.connectTo();
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    QCOMPARE(f.find("Connected")->details, QByteArray(R"({"connectionId":"conn-1","yardLocation":"EASTPIER"})"));
+    QCOMPARE(f.hub.joinedGroups, QStringList{"EASTPIER"});
+    QVERIFY(f.client->isConnected());
+    // The JSON protocol: an invocation with an id, awaiting its completion.
+    const auto join = boost::json::parse(f.hub.messages.first().toStdString()).as_object();
+    QCOMPARE(join.at("type").as_int64(), 1);
+    QVERIFY(join.at("invocationId").is_string());
+    QCOMPARE(join.at("target").as_string(), "JoinYardGroup");
+}
+
+void TestContainerAssignmentHub::tokenOnlyInTheAuthorizationHeader()
+{
+    HubFixture f;
+    f.hub.joinError = QStringLiteral("rejected ") + kToken;
+    f.connectTo();
+    QCOMPARE(f.hub.negotiateHeads.size(), 1);
+    QCOMPARE(f.hub.upgradeHeads.size(), 1);
+    for (const QByteArray &head : f.hub.negotiateHeads + f.hub.upgradeHeads) {
+        const QByteArray requestLine = head.left(head.indexOf("\r\n"));
+        QVERIFY2(!requestLine.contains(kToken.toUtf8()), requestLine.constData());
+        QVERIFY2(!requestLine.contains("access_token"), requestLine.constData());
+        QVERIFY(head.contains("Authorization: Bearer " + kToken.toUtf8()));
+    }
+    QVERIFY(f.hub.upgradeHeads.first().startsWith("GET /hubs/container-assignment?id=conn-1-token "));
+}
+
+void TestContainerAssignmentHub::eventsPassTheirArgumentsOn()
+{
+    HubFixture f;
+    f.connectTo();
+    f.hub.sendEvent(R"(["EQ-1",null,42,{"yard":"EASTPIER"}])");
+    f.hub.sendEvent(R"([])");
+    f.hub.sendEvent(R"(["other"])", "SomethingElse");
+    QTRY_COMPARE(f.updates.size(), 2);
+    QCOMPARE(f.updates.at(0), (QList<std::optional<QString>>{QStringLiteral("EQ-1"), std::nullopt,
+                                                            QStringLiteral("42"), QStringLiteral(R"({"yard":"EASTPIER"})")}));
+    QVERIFY(f.updates.at(1).isEmpty());
+}
+
+void TestContainerAssignmentHub::refusedJoinIsRecorded()
+{
+    HubFixture f;
+    f.hub.joinError = QStringLiteral("Unknown yard");
+    f.connectTo(QStringLiteral("NOWHERE"));
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup failed"}));
+    const Recorded *failed = f.find("JoinYardGroup failed");
+    QVERIFY(failed->isError);
+    QCOMPARE(failed->details, QByteArray(R"({"yardLocation":"NOWHERE","error":"Unknown yard"})"));
+}
+
+void TestContainerAssignmentHub::droppedConnectionReconnectsAndJoinsAgain()
+{
+    HubFixture f;
+    f.connectTo();
+    // The first attempt is refused, the second comes through.
+    f.hub.refuseNegotiations = 1;
+    f.hub.dropConnections();
+    QTRY_COMPARE(f.hub.joinedGroups.size(), 2);
+    QTRY_COMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup", "Reconnecting", "Reconnected", "JoinYardGroup"}));
+    QVERIFY(f.find("Reconnecting")->isError);
+    QCOMPARE(f.records.at(3).details, QByteArray(R"({"connectionId":"conn-2"})"));
+    QCOMPARE(f.hub.negotiateHeads.size(), 3);
+    // Events flow again on the new connection.
+    f.hub.sendEvent(R"(["EQ-9"])");
+    QTRY_COMPARE(f.updates.size(), 1);
+}
+
+void TestContainerAssignmentHub::connectionThatStaysLostCloses()
+{
+    HubFixture f;
+    f.connectTo();
+    f.hub.refuseNegotiations = -1;
+    f.hub.dropConnections();
+    QTRY_COMPARE(f.events().last(), QStringLiteral("Disconnected"));
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup", "Reconnecting", "Disconnected"}));
+    // The first connection, then one attempt per delay.
+    QCOMPARE(f.hub.negotiateHeads.size(), 1 + 4);
+    QVERIFY(f.find("Disconnected")->isError);
+}
+
+void TestContainerAssignmentHub::closeDuringStartRecordsNothingMore()
+{
+    HubFixture f;
+    f.hub.holdNegotiations = true;
+    bool finished = false;
+    auto connecting = [&]() -> QCoro::Task<void> {
+        co_await f.client->connect([](QList<std::optional<QString>>) {}, QStringLiteral("EASTPIER"));
+        finished = true;
+    };
+    auto task = connecting();
+    QTRY_COMPARE(f.hub.negotiateHeads.size(), 1);
+    runTask(f.client->dispose());
+    f.hub.releaseNegotiations();
+    QTRY_VERIFY(finished);
+    QVERIFY(!f.find("Connected"));
+    QVERIFY(!f.find("JoinYardGroup"));
+    QVERIFY(f.hub.joinedGroups.isEmpty());
+    QTRY_COMPARE(f.hub.openConnections(), 0);
+}
+
+void TestContainerAssignmentHub::noEventsAfterDispose()
+{
+    HubFixture f;
+    f.connectTo();
+    QSignalSpy closed(&f.hub, &TestHub::connectionClosed);
+    runTask(f.client->dispose());
+    QVERIFY(f.client->isDisposed());
+    QTRY_COMPARE(closed.size(), 1);
+    f.hub.sendEvent(R"(["late"])");
+    QCoreApplication::processEvents();
+    QVERIFY(f.updates.isEmpty());
+    QCOMPARE(f.events().last(), QStringLiteral("Disconnected"));
+}
+
+void TestContainerAssignmentHub::failedConnectsAreRecorded_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("plain http elsewhere") << "http://example.invalid" << "The hub address must use https";
+    QTest::addRow("refused negotiate") << "" << "Failed to complete negotiation";
+}
+
+void TestContainerAssignmentHub::failedConnectsAreRecorded()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, error);
+    HubFixture f({0, 20, 20, 20}, QUrl(base));
+    f.hub.refuseNegotiations = -1;
+    f.connectTo();
+    QCOMPARE(f.events(), QStringList{"Connect failed"});
+    const Recorded *failed = f.find("Connect failed");
+    QVERIFY(failed->isError);
+    QVERIFY2(failed->details.contains(error.toUtf8()), failed->details.constData());
+    QVERIFY(failed->details.endsWith(R"("note":"Continuing without live updates."})"));
+    QVERIFY(!failed->details.contains(kToken.toUtf8()));
+    if (!base.isEmpty())
+        QVERIFY(f.hub.negotiateHeads.isEmpty());
+}
+
+QTEST_MAIN(TestContainerAssignmentHub)
+#include "tst_container_assignment_hub.moc"
