@@ -118,6 +118,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addCrashReportRoutes(*this);
     addProfileRoutes(*this);
     addScaleRoutes(*this);
+    addTransloadScreenRoutes(*this); // reads the task lists: after them
 }
 
 StandinServer::~StandinServer() = default;

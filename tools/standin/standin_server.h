@@ -108,5 +108,6 @@ void addUpdateRoutes(StandinServer &server);
 void addCrashReportRoutes(StandinServer &server);
 void addProfileRoutes(StandinServer &server);
 void addScaleRoutes(StandinServer &server);
+void addTransloadScreenRoutes(StandinServer &server);
 
 } // namespace yard::standin
