@@ -69,9 +69,10 @@ QStringList rowTexts(const InboundCardSection &section)
 {
     QStringList out;
     for (const RichTextLine &l : section.rows) {
-        QString line = l.heading + l.text;
+        const auto head = [](const QString &h) { return h.isEmpty() ? h : h + QStringLiteral(": "); };
+        QString line = head(l.heading) + l.text;
         if (!l.icon2.isEmpty() && !l.text2.isEmpty())
-            line += QStringLiteral(" | ") + l.heading2 + l.text2;
+            line += QStringLiteral(" | ") + head(l.heading2) + l.text2;
         out << line;
     }
     return out;

@@ -62,15 +62,23 @@ ServedReply cargoAmount(TaskListStore *tasks, const StandinCall &call)
         const boost::json::value *cargo = task.record.if_contains("cargo");
         if (!cargo || !cargo->is_array())
             break;
+        // The instructions' cargo entries carry ids of their own: an id the
+        // unit does not know is read as the unit's first cargo.
+        const boost::json::object *chosen = nullptr;
         for (const boost::json::value &entry : cargo->get_array()) {
-            if (!entry.is_object() || textAt(entry.get_object(), "cargoId").value_or(QString()) != cargoId)
+            if (!entry.is_object())
                 continue;
-            const double billed = numberAt(entry.get_object(), "cargoAmount");
-            const double left = std::max(0.0, billed * 0.62 + numberAt(task.record, "balance"));
-            return envelope(boost::json::object{{"cargoAmount", toJsonString(QString::number(left, 'f', 1))},
-                                                {"cargoAmountInitial", billed}});
+            if (!chosen || textAt(entry.get_object(), "cargoId").value_or(QString()) == cargoId)
+                chosen = &entry.get_object();
+            if (textAt(entry.get_object(), "cargoId").value_or(QString()) == cargoId)
+                break;
         }
-        break;
+        if (!chosen)
+            break;
+        const double billed = numberAt(*chosen, "cargoAmount");
+        const double left = std::max(0.0, billed * 0.62 + numberAt(task.record, "balance"));
+        return envelope(boost::json::object{{"cargoAmount", toJsonString(QString::number(left, 'f', 1))},
+                                            {"cargoAmountInitial", billed}});
     }
     return errorReply(404, QStringLiteral("No such cargo on the equipment."));
 }

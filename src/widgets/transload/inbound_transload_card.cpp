@@ -44,12 +44,12 @@ RichTextLine line(const QString &label, const QString &icon, const QString &valu
                   const QString &label2 = {}, const QString &icon2 = {}, const std::optional<QString> &value2 = {})
 {
     RichTextLine l;
-    l.heading = label.isEmpty() ? QString() : label + QStringLiteral(": ");
+    l.heading = label;
     l.icon = icon;
     l.text = value;
     l.expandView = expanded;
     if (value2) {
-        l.heading2 = label2.isEmpty() ? QString() : label2 + QStringLiteral(": ");
+        l.heading2 = label2;
         l.icon2 = icon2;
         l.text2 = *value2;
     }
@@ -215,7 +215,8 @@ SectionBox::SectionBox(InboundCardSection section, std::function<QList<RichTextL
 
 QPointer<OverlayDialog> SectionBox::openFullView()
 {
-    sectionBoxExpandedView() = true;
+    // The flag is set once the dialog is up, so that the window behind it is
+    // captured as it was; the dialog's rows are those of the set flag.
     auto *card = new OverlayCard;
     card->setObjectName(QStringLiteral("sectionBoxDialog"));
     card->setFill(theme::white);
@@ -228,13 +229,13 @@ QPointer<OverlayDialog> SectionBox::openFullView()
     column->setSpacing(10);
     column->addWidget(header(m_section, nullptr));
     column->addWidget(divider());
-    auto *scroll = new FitScrollArea(rowsColumn(m_rowsBuilder(sectionBoxExpandedView().value())));
+    auto *scroll = new FitScrollArea(rowsColumn(m_rowsBuilder(true)));
     column->addWidget(scroll);
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
-    if (handle)
-        connect(handle, &OverlayDialog::closed, [] { sectionBoxExpandedView() = false; });
-    else
-        sectionBoxExpandedView() = false;
+    if (!handle)
+        return handle;
+    connect(handle, &OverlayDialog::closed, [] { sectionBoxExpandedView() = false; });
+    sectionBoxExpandedView() = true;
     return handle;
 }
 

@@ -163,12 +163,14 @@ QWidget *TransloadScreen::titleChips()
     cleaningRow->setSpacing(6);
     cleaningRow->addWidget(new GlyphLabel(QStringLiteral("cleaning_services"), theme::navy, 15, cleaning));
     cleaningRow->addWidget(chip(QStringLiteral("Cleaning Log"), QStringLiteral("cleaningLogText")));
-    row->addWidget(cleaning);
+    row->addWidget(cleaning, 0, Qt::AlignVCenter);
     if (d.isIntoStorage.value_or(false))
-        row->addWidget(chip(QStringLiteral("Into Storage: Yes"), QStringLiteral("intoStorageChip")));
+        row->addWidget(chip(QStringLiteral("Into Storage: Yes"), QStringLiteral("intoStorageChip")), 0,
+                       Qt::AlignVCenter);
     if (d.specialLoadLimit.toDouble() != 0)
         row->addWidget(chip(QStringLiteral("Special Load Limit: ") + d.specialLoadLimit.toString(),
-                            QStringLiteral("specialLoadLimitChip")));
+                            QStringLiteral("specialLoadLimitChip")),
+                       0, Qt::AlignVCenter);
     return holder;
 }
 
