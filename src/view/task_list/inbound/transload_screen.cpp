@@ -261,9 +261,11 @@ QWidget *TransloadScreen::mainTabs()
     // views; until then each page says so. The container page still starts
     // the container load that the badges count.
     for (const char *name : {"containerPage", "transactionPage"}) {
-        auto *page = SectionPlaceholder::notice(holder);
+        auto *page = new QWidget(holder);
         page->setObjectName(QString::fromLatin1(name));
-        page->setContentsMargins(4, 10, 4, 10);
+        auto *pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(4, 10, 4, 10);
+        pageColumn->addWidget(SectionPlaceholder::notice(page));
         column->addWidget(page);
         m_mainPages << page;
     }
