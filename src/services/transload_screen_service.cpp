@@ -1,5 +1,6 @@
 #include "services/transload_screen_service.h"
 
+#include "config/notices.h"
 #include "config/service_call.h"
 #include "config/service_error.h"
 #include "utils/json_values.h"
@@ -31,7 +32,69 @@ std::optional<boost::json::object> successData(const HttpReply &reply)
     return data->get_object();
 }
 
+// The reply's `errors` as operator text.
+QString errorsText(const QByteArray &body)
+{
+    const std::optional<boost::json::value> document = json::tryParse(body);
+    if (!document || !document->is_object())
+        return QString::fromUtf8(body);
+    const boost::json::value *errors = document->get_object().if_contains("errors");
+    if (!errors || errors->is_null())
+        return QString();
+    if (errors->is_array()) {
+        QStringList parts;
+        for (const boost::json::value &e : errors->get_array())
+            parts << json::displayText(e);
+        return parts.join(QStringLiteral(", "));
+    }
+    return json::displayText(*errors);
+}
+
+QCoro::Task<TransloadScreenService::Unassign> unassign(QString path, boost::json::object body, QString failureNotice)
+{
+    using Unassign = TransloadScreenService::Unassign;
+    try {
+        const HttpReply reply = co_await service_call::exchange(makeRequest("PUT", path, {}, json::serialize(body)));
+        const std::optional<boost::json::value> document = json::tryParse(reply.body);
+        const boost::json::value *success =
+            document && document->is_object() ? document->get_object().if_contains("success") : nullptr;
+        if (reply.status == 200 && success && success->is_bool() && success->get_bool())
+            co_return Unassign::Done;
+        if (success && success->is_bool())
+            notices::error(errorsText(reply.body));
+        notices::error(failureNotice);
+        co_return success && success->is_bool() ? Unassign::Refused : Unassign::Failed;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Unassign failed:" << e.what();
+    }
+    notices::error(failureNotice);
+    co_return Unassign::Failed;
+}
+
 } // namespace
+
+QCoro::Task<TransloadScreenService::Unassign>
+TransloadScreenService::unassignOutboundEquipment(QString transloadOrderId, QString bookingId, QString equipmentId)
+{
+    boost::json::object body;
+    body["transloadOrderId"] = json::toStd(transloadOrderId);
+    body["bookingId"] = json::toStd(bookingId);
+    body["outboundEquipmentsIdList"] = boost::json::array{boost::json::string(json::toStd(equipmentId))};
+    const QString path = QString::fromLatin1(kUnassignOutboundPath);
+    return unassign(path, std::move(body), path);
+}
+
+QCoro::Task<TransloadScreenService::Unassign>
+TransloadScreenService::unassignStorageEquipment(QString transloadOrderId, QString loadingInstructionId,
+                                                 QString equipmentId)
+{
+    boost::json::object body;
+    body["transloadOrderId"] = json::toStd(transloadOrderId);
+    body["loadingInstructionId"] = json::toStd(loadingInstructionId);
+    body["storageEquipmentsIdList"] = boost::json::array{boost::json::string(json::toStd(equipmentId))};
+    const QString path = QString::fromLatin1(kUnassignStoragePath);
+    return unassign(path, std::move(body), QStringLiteral("Please try again later ") + path);
+}
 
 std::optional<double> TransloadScreenService::asDouble(const boost::json::value *value)
 {

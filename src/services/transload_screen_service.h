@@ -37,6 +37,22 @@ public:
     static QCoro::Task<std::optional<CargoAmountsReply>> getCargoAmountByCargoId(QString cargoId,
                                                                                   QString equipmentId);
 
+    static constexpr auto kUnassignOutboundPath = "/TransloadOrder/UnassignOutboundEquipmentsFromTransloadBooking";
+    static constexpr auto kUnassignStoragePath = "/LoadingInstruction/UnassignStorageEquipmentsFromLoadingInstruction";
+
+    // How an unassign ended: done; refused by the server (its errors were
+    // shown); or the call failed (no reply, a server error).
+    enum class Unassign { Done, Refused, Failed };
+    // PUTs {transloadOrderId, bookingId, outboundEquipmentsIdList}. A
+    // refusal shows the reply's errors; every failure then shows the path.
+    static QCoro::Task<Unassign> unassignOutboundEquipment(QString transloadOrderId, QString bookingId,
+                                                           QString equipmentId);
+    // PUTs {transloadOrderId, loadingInstructionId, storageEquipmentsIdList},
+    // with the same outcomes; the closing popup is "Please try again later
+    // <path>".
+    static QCoro::Task<Unassign> unassignStorageEquipment(QString transloadOrderId, QString loadingInstructionId,
+                                                          QString equipmentId);
+
     // A number as a real number; anything else read as text (absent: "")
     // and parsed as a decimal number; none when it is not one.
     static std::optional<double> asDouble(const boost::json::value *value);

@@ -35,6 +35,7 @@
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/transload/requirement_tabs.h"
+#include "widgets/transload/transload_containers_view.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,44 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().outboundEquipment.isBusy(), kWaitMs);
     const auto &containers = InboundTransloadController::to().outboundEquipment.value().data;
     QCOMPARE(workspace->badgeCounts().first(), int(containers.size()));
+    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QVERIFY(containerView);
+    QTRY_VERIFY_WITH_TIMEOUT(containerView->state() == QLatin1String("cards")
+                                 || containerView->state() == QLatin1String("empty"),
+                             kWaitMs);
+    QStringList numbers;
+    for (const OutboundEquipementDatum &c : containers)
+        numbers << c.equipmentNumber.value_or(QStringLiteral("N/A"));
+    if (!containers.empty())
+        QCOMPARE(cardTitles(containerView->grid()), numbers);
+
+    // An empty container comes off the booking: the stand-in forgets it and
+    // the list reloads without it.
+    int empty = -1;
+    for (int i = 0; i < int(containers.size()) && empty < 0; ++i)
+        if (containers.at(std::size_t(i)).equipmentStatus == QStringLiteral("EMPTY"))
+            empty = i;
+    if (empty >= 0) {
+        const QString removed = containers.at(std::size_t(empty)).equipmentId.value_or(QString());
+        const int before = int(containers.size());
+        containerView->tap(empty, QStringLiteral("remove"));
+        OverlayDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = [] {
+            for (const auto &dialog : OverlayManager::instance().openDialogs())
+                if (dialog && !dialog->isClosing() && dialog->card()->objectName() == QLatin1String("removeEquipmentDialog"))
+                    return dialog.data();
+            return static_cast<OverlayDialog *>(nullptr);
+        }()));
+        auto *remove = confirm->card()->findChild<QPushButton *>(QStringLiteral("removeEquipmentConfirm"));
+        QVERIFY(remove);
+        remove->click();
+        QTRY_COMPARE_WITH_TIMEOUT(int(InboundTransloadController::to().outboundEquipment.value().data.size()),
+                                  before - 1, kWaitMs);
+        for (const auto &rows : standin::transloadStore(*m_standin)->containers)
+            for (const auto &row : rows)
+                QVERIFY(standin::textAt(row, "equipmentId").value_or(QString()) != removed);
+        QVERIFY(errorPopupMessages().isEmpty());
+    }
     QVERIFY(openDialogNames().isEmpty());
 
     // "Into Warehouse" (shown only into storage) opens the transaction screen

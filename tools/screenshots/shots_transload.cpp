@@ -11,6 +11,8 @@
 #include "view/task_list/inbound/transload_screen.h"
 #include "widgets/transload/inbound_transload_card.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 namespace yard::screenshots {
@@ -41,9 +43,16 @@ const char *kBooking = R"({"id":"bk-1","bookingId":"bk-1","bookingNumber":"EBKG8
   "quantityOfContainerAssigned":3,"latestReceivingDate":"2026-12-18T16:00:00Z"})";
 
 const char *kContainers = R"({"success":true,"data":[
-  {"equipmentId":"o1","equipmentNumber":"MSKU7310442","equipmentStatus":"LOADED"},
-  {"equipmentId":"o2","equipmentNumber":"MSKU7310458","equipmentStatus":"PARTIAL"},
-  {"equipmentId":"o3","equipmentNumber":"TGHU9920311","equipmentStatus":"EMPTY"}]})";
+  {"equipmentId":"o1","equipmentNumber":"MSKU7310442","equipmentStatus":"LOADED","shippingLine":"Maersk",
+   "lastLocation":"EASTPIER","maxWeight":30480,"tareWeight":3750,"netWeight":22000,"scaledTare":3790,
+   "sealNumber":["ML-441203"],"pictures":[{"picturePath":"http://127.0.0.1/p1.png","pictureType":"SEALED DOOR"}]},
+  {"equipmentId":"o2","equipmentNumber":"MSKU7310458","equipmentStatus":"PARTIAL","shippingLine":"Maersk",
+   "lastLocation":"EASTPIER","maxWeight":30480,"tareWeight":3740,"netWeight":11500,"sealNumber":[],
+   "actionsRequired":["EMPTY CONTAINER INSPECTION"]},
+  {"equipmentId":"o3","equipmentNumber":"TGHU9920311","equipmentStatus":"EMPTY","shippingLine":"Maersk",
+   "lastLocation":"EASTPIER","maxWeight":32500,"tareWeight":3810,"netWeight":0,"sealNumber":[]},
+  {"equipmentId":"o4","equipmentNumber":"TGHU9920327","equipmentStatus":"EMPTY","shippingLine":"Maersk",
+   "lastLocation":"EASTPIER","maxWeight":32500,"tareWeight":3800,"netWeight":0,"sealNumber":[]}]})";
 
 TransloadScreen *openTransload(bool intoStorage, int requirementTab)
 {
@@ -75,6 +84,8 @@ TransloadScreen *openTransload(bool intoStorage, int requirementTab)
     auto &transload = InboundTransloadController::to();
     transload.cargoAmountInitial = 24000.0;
     transload.cargoAmount = 15116.4;
+    transload.outboundEquipment.drop(); // the failed load of the shot; the list is fed here
+    transload.isOutboundEquipmentEmpty = false;
     transload.outboundEquipment.set(OutboundEquipementModel::fromJson(json::parse(kContainers)));
     auto *screen = qobject_cast<TransloadScreen *>(shell->shownScreen());
     if (screen) {
@@ -83,6 +94,17 @@ TransloadScreen *openTransload(bool intoStorage, int requirementTab)
     }
     settle(300);
     return screen;
+}
+
+// The Container tab scrolled into view.
+void openContainers()
+{
+    TransloadScreen *screen = openTransload(false, 0);
+    if (!screen)
+        return;
+    if (auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("transloadScroll")))
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(300);
 }
 
 void openFullView()
@@ -104,6 +126,8 @@ const RegisterShots registered({
     {"transload_packaging", [] { openTransload(false, 5); }},
     {"transload_into_storage", [] { openTransload(true, 0); }},
     {"transload_section_full_view", [] { openFullView(); }},
+    {"transload_containers_wide", [] { openContainers(); }, QSize(1400, 900)},
+    {"transload_containers", [] { openContainers(); }, QSize(1280, 900)},
 });
 
 } // namespace

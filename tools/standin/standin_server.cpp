@@ -118,7 +118,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addCrashReportRoutes(*this);
     addProfileRoutes(*this);
     addScaleRoutes(*this);
-    addTransloadScreenRoutes(*this); // reads the task lists: after them
+    addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
 }
 
 StandinServer::~StandinServer() = default;

@@ -1,10 +1,12 @@
-// The Transload screen's reads: the billed and remaining cargo amounts of an
-// inbound unit's cargo, and the pictures of the packaging and pallet that a
-// loading instruction asks for. The picture records point at a public
+// The Transload screen's calls: the billed and remaining cargo amounts of an
+// inbound unit's cargo, the pictures of the packaging and pallet that a
+// loading instruction asks for, and the removal of a container from its
+// booking (or a storage equipment from its instruction). The picture records point at a public
 // picture route of this server: pictures are fetched without the token.
 
 #include "standin_server.h"
 #include "task_list_data.h"
+#include "transload_data.h"
 
 #include <boost/json/array.hpp>
 
@@ -83,10 +85,56 @@ ServedReply cargoAmount(TaskListStore *tasks, const StandinCall &call)
     return errorReply(404, QStringLiteral("No such cargo on the equipment."));
 }
 
+// The first text of the list under `key`, or "".
+QString firstOf(const boost::json::object &body, std::string_view key)
+{
+    const boost::json::value *list = body.if_contains(key);
+    if (!list || !list->is_array() || list->get_array().empty() || !list->get_array().front().is_string())
+        return {};
+    const auto &text = list->get_array().front().get_string();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Takes the container off the booking's (or, for storage, any) list; an
+// unknown one is refused with the server's errors.
+ServedReply unassign(TransloadStore *store, const StandinCall &call, std::string_view listKey, bool storage)
+{
+    const auto body = parseObject(call.request.body);
+    if (!body)
+        return errorReply(400, QStringLiteral("The body must be a JSON object."));
+    const QString equipmentId = firstOf(*body, listKey);
+    if (!store || equipmentId.isEmpty())
+        return jsonReply(200, boost::json::object{{"success", false},
+                                                  {"errors", boost::json::array{"Equipment is required."}}});
+    const QString booking = textAt(*body, "bookingId").value_or(QString());
+    for (auto it = store->containers.begin(); it != store->containers.end(); ++it) {
+        if (!storage && it.key() != booking)
+            continue;
+        QList<boost::json::object> &rows = it.value();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (textAt(rows.at(i), "equipmentId").value_or(QString()) != equipmentId)
+                continue;
+            rows.removeAt(i);
+            return jsonReply(200, boost::json::object{{"success", true}, {"errors", boost::json::array{}}});
+        }
+    }
+    return jsonReply(200, boost::json::object{{"success", false},
+                                              {"errors", boost::json::array{"The equipment is not assigned."}}});
+}
+
 } // namespace
 
 void addTransloadScreenRoutes(StandinServer &server)
 {
+    QPointer<TransloadStore> store(transloadStore(server));
+    server.addRoute("PUT", QStringLiteral("/TransloadOrder/UnassignOutboundEquipmentsFromTransloadBooking"),
+                    StandinServer::Access::SignedIn, [store](const StandinCall &call, StandinData &) {
+                        return unassign(store.data(), call, "outboundEquipmentsIdList", false);
+                    });
+    server.addRoute("PUT", QStringLiteral("/LoadingInstruction/UnassignStorageEquipmentsFromLoadingInstruction"),
+                    StandinServer::Access::SignedIn, [store](const StandinCall &call, StandinData &) {
+                        return unassign(store.data(), call, "storageEquipmentsIdList", true);
+                    });
     QPointer<TaskListStore> tasks(taskListStore(server));
     server.addRoute("POST", QStringLiteral("/Equipment/GetCargoAmountByCargoId"), StandinServer::Access::SignedIn,
                     [tasks](const StandinCall &call, StandinData &) { return cargoAmount(tasks.data(), call); });

@@ -168,6 +168,12 @@ public:
     // inbound unit; `clearFirst` empties them before. Nothing is asked for a
     // storage source or without a unit or cargo id.
     QCoro::Task<void> loadSelectedCargoAmounts(bool clearFirst = false);
+    // Unassigns one container from the selected booking (or, for an
+    // instruction into storage, one storage equipment from the instruction)
+    // and reloads the containers. An empty id is refused here with a popup.
+    // True when the server took it; false when it refused (its errors were
+    // shown); none when the call failed or the id was refused here.
+    QCoro::Task<std::optional<bool>> removeAssignedContainers(QString equipmentId);
 };
 
 } // namespace yard

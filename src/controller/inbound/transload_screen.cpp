@@ -4,7 +4,9 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
 #include "controller/loading_instruction_controller.h"
+#include "config/notices.h"
 #include "controller/task_list_controller.h"
+#include "utils/launch.h"
 #include "services/transload_screen_service.h"
 
 #include <QPointer>
@@ -55,6 +57,34 @@ QCoro::Task<void> InboundTransloadController::loadSelectedCargoAmounts(bool clea
         cargoAmountInitial = amounts->cargoAmountInitial;
     }
     isLoadingCargoAmounts = false;
+}
+
+QCoro::Task<std::optional<bool>> InboundTransloadController::removeAssignedContainers(QString equipmentId)
+{
+    QPointer<InboundTransloadController> self(this);
+    if (equipmentId.isEmpty()) {
+        notices::error(QStringLiteral("The container has no equipment id; it cannot be removed."));
+        co_return std::nullopt;
+    }
+    const auto &selection = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = selection.selectedLoadingInstruction.value();
+    const QString order = instruction.transloadOrderId.value_or(QString());
+    TransloadScreenService::Unassign outcome = TransloadScreenService::Unassign::Failed;
+    if (instruction.isIntoStorage.value_or(false)) {
+        outcome = co_await TransloadScreenService::unassignStorageEquipment(
+            order, instruction.loadingInstructionId.value_or(QString()), equipmentId);
+    } else {
+        outcome = co_await TransloadScreenService::unassignOutboundEquipment(
+            order, selection.selectedBooking.value().id.value_or(QString()), equipmentId);
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (outcome == TransloadScreenService::Unassign::Failed)
+        co_return std::nullopt;
+    if (outcome == TransloadScreenService::Unassign::Refused)
+        co_return false;
+    launch(getOutBoundEquipment(), QStringLiteral("containers after an unassign"));
+    co_return true;
 }
 
 } // namespace yard

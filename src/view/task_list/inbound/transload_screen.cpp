@@ -18,6 +18,7 @@
 #include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
 #include "widgets/transload/inbound_transload_card.h"
+#include "widgets/transload/transload_containers_view.h"
 #include "widgets/transload/requirement_tabs.h"
 
 #include <QHBoxLayout>
@@ -257,21 +258,22 @@ QWidget *TransloadScreen::mainTabs()
     headerRow->addWidget(m_search);
     column->addLayout(headerRow);
 
-    // The two pages. Their lists come with the container and transaction
-    // views; until then each page says so. The container page still starts
-    // the container load that the badges count.
-    for (const char *name : {"containerPage", "transactionPage"}) {
-        auto *page = new QWidget(holder);
-        page->setObjectName(QString::fromLatin1(name));
-        auto *pageColumn = new QVBoxLayout(page);
-        pageColumn->setContentsMargins(4, 10, 4, 10);
-        pageColumn->addWidget(SectionPlaceholder::notice(page));
-        column->addWidget(page);
-        m_mainPages << page;
-    }
-    transload.outboundEquipmentSearchField = QString();
-    transload.selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
-    launch(transload.getOutBoundEquipment(), QStringLiteral("assigned containers"));
+    // The two pages: the assigned containers, and the transactions, whose
+    // list comes with the transaction view (until then the page says so).
+    const QString type = instruction().transloadType.value_or(QString());
+    auto *containers = new CardViewTransloadContainers(
+        m_thumbnails,
+        [type] { SidebarController::to().pushScreen([type] { return new TransactionPlaceholderScreen(type); }); },
+        holder);
+    column->addWidget(containers);
+    m_mainPages << containers;
+    auto *transactions = new QWidget(holder);
+    transactions->setObjectName(QStringLiteral("transactionPage"));
+    auto *transactionsColumn = new QVBoxLayout(transactions);
+    transactionsColumn->setContentsMargins(4, 10, 4, 10);
+    transactionsColumn->addWidget(SectionPlaceholder::notice(transactions));
+    column->addWidget(transactions);
+    m_mainPages << transactions;
     transload.transactionSearchField = QString();
     launch(transload.getAllTransloadTransaction(), QStringLiteral("transactions"));
     connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { refreshBadges(); });
