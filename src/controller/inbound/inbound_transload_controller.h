@@ -157,7 +157,7 @@ public:
     // once; from 3 characters on, a change reloads after the debounce.
     QCoro::Task<void> onSearchChangedBooking(QString text, QString transloadOrderId);
 
-    // Transload screen: cargo amounts and requirement pictures
+    // Transload screen: cargo amounts, requirement pictures, unassigning
 public:
     // Clears `packagingPicturePath`, then sets it to the address of the
     // packaging's picture ("" when there is none or the call fails).
