@@ -291,14 +291,13 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<TransloadScreen *>(std::unique_ptr<QWidget>(topScreen()).get()));
         QCOMPARE(SidebarController::to().screenStack.size(), 2);
         {
-            // Not a blank page: it says what the unbuilt sections say.
+            // Not a blank page: the workspace with its container tab.
             std::unique_ptr<QWidget> transload(topScreen());
             transload->resize(1000, 700);
             transload->show();
-            auto *notice = transload->findChild<QLabel *>(QStringLiteral("sectionNotice"));
-            QVERIFY(notice);
-            QVERIFY(notice->isVisible());
-            QCOMPARE(notice->text(), QStringLiteral("This section is not available yet."));
+            auto *containers = transload->findChild<QWidget *>(QStringLiteral("containerPage"));
+            QVERIFY(containers);
+            QVERIFY(containers->isVisible());
         }
         // Narrowed to the chosen pallet instruction; the list keeps both.
         const auto &chosen = controller().selectedLoadingInstruction.value();

@@ -121,6 +121,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addScaleRoutes(*this);
     addScanRoutes(*this); // writes into the transload lists: after them
     addContainerAssignmentRoutes(*this);
+    addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
 }
 
 StandinServer::~StandinServer() = default;

@@ -113,5 +113,6 @@ void addScanRoutes(StandinServer &server);
 QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
 void addDashboardRoutes(StandinServer &server);
 void addContainerAssignmentRoutes(StandinServer &server);
+void addTransloadScreenRoutes(StandinServer &server);
 
 } // namespace yard::standin

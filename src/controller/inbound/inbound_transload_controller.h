@@ -183,6 +183,24 @@ public:
     // The booking search of the load-out screen: an empty field reloads at
     // once; from 3 characters on, a change reloads after the debounce.
     QCoro::Task<void> onSearchChangedBooking(QString text, QString transloadOrderId);
+
+    // Transload screen: cargo amounts, requirement pictures, unassigning
+public:
+    // Clears `packagingPicturePath`, then sets it to the address of the
+    // packaging's picture ("" when there is none or the call fails).
+    QCoro::Task<void> getPackagingPicture(QString packagingId);
+    // The same for the pallet's picture, read from the packaging endpoint.
+    QCoro::Task<void> getPalletPicture(QString palletId);
+    // The billed and remaining amounts of the selected cargo of the selected
+    // inbound unit; `clearFirst` empties them before. Nothing is asked for a
+    // storage source or without a unit or cargo id.
+    QCoro::Task<void> loadSelectedCargoAmounts(bool clearFirst = false);
+    // Unassigns one container from the selected booking (or, for an
+    // instruction into storage, one storage equipment from the instruction)
+    // and reloads the containers. An empty id is refused here with a popup.
+    // True when the server took it; false when it refused (its errors were
+    // shown); none when the call failed or the id was refused here.
+    QCoro::Task<std::optional<bool>> removeAssignedContainers(QString equipmentId);
 };
 
 } // namespace yard

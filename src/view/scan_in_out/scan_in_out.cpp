@@ -115,7 +115,7 @@ ScanInOut::ScanInOut(QWidget *parent)
     m_add->setFont(theme::iconFont(28));
     m_add->setFixedSize(56, 56);
     m_add->setCursor(Qt::PointingHandCursor);
-    connect(m_add, &QPushButton::clicked, this, [] { showAllAvailableEquipement(); });
+    connect(m_add, &QPushButton::clicked, this, [] { openAvailableEquipment(); });
     floating->addSpacing(10);
     floating->addWidget(m_add);
     m_column->addLayout(floating);

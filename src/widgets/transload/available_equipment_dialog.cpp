@@ -416,6 +416,12 @@ QCoro::Task<void> AvailableEquipmentDialog::onAssignmentsChanged(QList<std::opti
         showWarningSnackBar(QStringLiteral("The equipment list changed. Please re-select the containers you want."));
 }
 
+QPointer<OverlayDialog> openAvailableEquipment()
+{
+    launch(InboundTransloadController::to().getAllAvailableEquipment(), QStringLiteral("available equipment"));
+    return showAllAvailableEquipement();
+}
+
 QPointer<OverlayDialog> showAllAvailableEquipement()
 {
     InboundTransloadController::to().availableEquipmentSearchField = QString();

@@ -1,34 +1,359 @@
 #include "view/task_list/inbound/transload_screen.h"
 
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/sidebar_controller.h"
+#include "utils/launch.h"
+#include "view/transload/transaction_placeholder_screen.h"
+#include "widgets/buttons/action_buttons.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/equipment_check/complete_all_pending_check.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/overlays/title_only_dialog.h"
 #include "widgets/sidebar/section_placeholder.h"
+#include "widgets/theme.h"
+#include "widgets/transload/available_equipment_dialog.h"
+#include "widgets/transload/inbound_transload_card.h"
+#include "widgets/transload/transload_containers_view.h"
+#include "widgets/transload/requirement_tabs.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace yard {
+
+namespace {
+
+const LoadingInstructionDatum &instruction()
+{
+    return LoadingInstructionController::to().selectedLoadingInstruction.value();
+}
+
+QLabel *chip(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(12, 600));
+    return label;
+}
+
+// Shows only the page at `index` of `pages`, so that the holder takes the
+// height of the current page.
+void showOnly(const QList<QWidget *> &pages, int index)
+{
+    for (int i = 0; i < pages.size(); ++i)
+        pages.at(i)->setVisible(i == index);
+}
+
+} // namespace
 
 TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     : QWidget(parent)
     , m_source(std::move(source))
 {
     setObjectName(QStringLiteral("transloadScreen"));
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("transloadBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(new CustomizedAppBar(QStringLiteral("Transload")));
-    // Until the workspace is built it says so, as the other unbuilt sections
-    // do; the back arrow returns to the loading instruction.
-    auto *notice = SectionPlaceholder::notice(body);
-    notice->setContentsMargins(24, 0, 24, 0);
-    column->addWidget(notice);
+    m_thumbnails = new PictureThumbnails(nullptr, this);
+    auto &transload = InboundTransloadController::to();
+    const LoadingInstructionDatum &d = instruction();
+
+    // Opening: the requirement tabs, then the pictures of pallet and packaging.
+    m_requirementTabs = requirementTabLabels(d);
+    if (d.palletInfo && d.palletInfo->palletId && !d.palletInfo->palletId->isEmpty())
+        launch(transload.getPalletPicture(*d.palletInfo->palletId), QStringLiteral("pallet picture"));
+    if (d.packagingInfo && d.packagingInfo->packagingId && !d.packagingInfo->packagingId->isEmpty())
+        launch(transload.getPackagingPicture(*d.packagingInfo->packagingId), QStringLiteral("packaging picture"));
+
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("transloadBody"));
+    auto *panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(0, 0, 0, 0);
+    panelColumn->setSpacing(12);
+    panelColumn->addWidget(new CustomizedAppBar(QStringLiteral("Transload"), {titleChips()}));
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("transloadContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 0, 20, 90);
+    column->setSpacing(14);
+    column->addWidget(new InboundTransloadCardView(m_source, content));
+
+    m_banner = new TappableBox;
+    m_banner->setObjectName(QStringLiteral("pendingInspectionBanner"));
+    static_cast<TappableBox *>(m_banner)->setFill(QColor(0xFF, 0x98, 0x00));
+    static_cast<TappableBox *>(m_banner)->setRadius(10);
+    static_cast<TappableBox *>(m_banner)->setOnTap([] {
+        completeAllPendingInspection(true, PendingInspectionTarget{instruction(), std::nullopt});
+    });
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(14, 10, 14, 10);
+    bannerRow->addWidget(new GlyphLabel(QStringLiteral("warning"), theme::white, 20, m_banner));
+    m_bannerText = new QLabel(m_banner);
+    m_bannerText->setObjectName(QStringLiteral("pendingInspectionText"));
+    m_bannerText->setTextFormat(Qt::RichText);
+    m_bannerText->setWordWrap(true);
+    bannerRow->addWidget(m_bannerText, 1);
+    bannerRow->addWidget(new GlyphLabel(QStringLiteral("arrow_forward"), theme::white, 20, m_banner));
+    column->addWidget(m_banner);
+    m_instructionNotifier =
+        LoadingInstructionController::to().selectedLoadingInstruction.addNotifier([this] { refreshBanner(); });
+    refreshBanner();
+
+    if (!m_requirementTabs.isEmpty())
+        column->addWidget(requirementSection());
+    column->addWidget(mainTabs());
     column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("transloadScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    panelColumn->addWidget(scroll, 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RightSideContainer(body, this));
+    layout->addWidget(new RightSideContainer(panel, this));
+
+    // Floating buttons at the bottom right.
+    m_floating = new QWidget(this);
+    m_floating->setObjectName(QStringLiteral("transloadFloatingButtons"));
+    auto *buttons = new QHBoxLayout(m_floating);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(12);
+    if (d.isIntoStorage.value_or(false)) {
+        auto *warehouse = new QPushButton(QStringLiteral("Into Warehouse"), m_floating);
+        warehouse->setObjectName(QStringLiteral("intoWarehouseButton"));
+        warehouse->setCursor(Qt::PointingHandCursor);
+        connect(warehouse, &QPushButton::clicked, this, [this] { startIntoWarehouse(); });
+        buttons->addWidget(warehouse);
+    }
+    auto *add = new QPushButton(QStringLiteral("Add Container"), m_floating);
+    add->setObjectName(QStringLiteral("addContainerButton"));
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this, [] { openAvailableEquipment(); });
+    buttons->addWidget(add);
+    m_floating->adjustSize();
+    m_floating->raise();
+}
+
+QWidget *TransloadScreen::titleChips()
+{
+    const LoadingInstructionDatum &d = instruction();
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *cleaning = new TappableBox(holder);
+    cleaning->setObjectName(QStringLiteral("cleaningLogChip"));
+    cleaning->setFill(QColor(0xE3, 0xF2, 0xFD));
+    cleaning->setRadius(14);
+    cleaning->setOnTap([] { openTitleOnlyDialog(QStringLiteral("cleaningLog"), QStringLiteral("Cleaning Log")); });
+    auto *cleaningRow = new QHBoxLayout(cleaning);
+    cleaningRow->setContentsMargins(12, 5, 12, 5);
+    cleaningRow->setSpacing(6);
+    cleaningRow->addWidget(new GlyphLabel(QStringLiteral("cleaning_services"), theme::navy, 15, cleaning));
+    cleaningRow->addWidget(chip(QStringLiteral("Cleaning Log"), QStringLiteral("cleaningLogText")));
+    row->addWidget(cleaning, 0, Qt::AlignVCenter);
+    if (d.isIntoStorage.value_or(false))
+        row->addWidget(chip(QStringLiteral("Into Storage: Yes"), QStringLiteral("intoStorageChip")), 0,
+                       Qt::AlignVCenter);
+    if (d.specialLoadLimit.toDouble() != 0)
+        row->addWidget(chip(QStringLiteral("Special Load Limit: ") + d.specialLoadLimit.toString(),
+                            QStringLiteral("specialLoadLimitChip")),
+                       0, Qt::AlignVCenter);
+    return holder;
+}
+
+QWidget *TransloadScreen::requirementSection()
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("requirementTabs"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *bar = new CustomTabBar(m_requirementTabs, holder);
+    bar->setObjectName(QStringLiteral("requirementTabBar"));
+    bar->setFixedWidth(150 * int(m_requirementTabs.size()));
+    column->addWidget(bar, 0, Qt::AlignLeft);
+    auto *pagesHolder = new QWidget(holder);
+    pagesHolder->setObjectName(QStringLiteral("requirementPages"));
+    auto *pagesColumn = new QVBoxLayout(pagesHolder);
+    pagesColumn->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget *> pages;
+    for (const QString &title : std::as_const(m_requirementTabs)) {
+        auto *page = new ConditionalTabContentWidgetInbound(title, m_thumbnails, pagesHolder);
+        pagesColumn->addWidget(page);
+        pages << page;
+    }
+    column->addWidget(pagesHolder);
+    showOnly(pages, 0);
+    connect(bar, &QTabBar::currentChanged, holder, [pages](int index) { showOnly(pages, index); });
+    return holder;
+}
+
+QWidget *TransloadScreen::mainTabs()
+{
+    auto &transload = InboundTransloadController::to();
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("transloadMainTabs"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setSpacing(10);
+    auto *bar = new CustomTabBar({QStringLiteral("Container"), QStringLiteral("Transaction")}, holder);
+    bar->setObjectName(QStringLiteral("transloadMainTabBar"));
+    bar->setFixedWidth(300);
+    headerRow->addWidget(bar);
+    headerRow->addStretch(1);
+    struct BadgeLook
+    {
+        const char *label;
+        const char *icon;
+        QColor from;
+        QColor to;
+    };
+    const BadgeLook looks[] = {
+        {"Total", "inventory", QColor(0x54, 0x6E, 0x7A), QColor(0x78, 0x90, 0x9C)},
+        {"Loaded", "check_circle", QColor(0x2E, 0x7D, 0x32), QColor(0x66, 0xBB, 0x6A)},
+        {"Partial", "timelapse", QColor(0xEF, 0x6C, 0x00), QColor(0xFF, 0xA7, 0x26)},
+        {"Empty", "check_box_outline_blank", QColor(0x15, 0x65, 0xC0), QColor(0x42, 0xA5, 0xF5)},
+    };
+    for (const BadgeLook &look : looks) {
+        auto *badge = new StatusBadge(QString::fromLatin1(look.label), 0, QString::fromLatin1(look.icon), look.from,
+                                      look.to, holder);
+        badge->setObjectName(QStringLiteral("badge") + QString::fromLatin1(look.label));
+        m_badges << badge;
+        headerRow->addWidget(badge);
+    }
+    BasicSearchField::Options options;
+    options.hintText = QStringLiteral("Search...");
+    options.width = 150;
+    options.showSearchButton = true;
+    options.onSearch = [] {};
+    options.onChanged = [this](const QString &text) {
+        auto &c = InboundTransloadController::to();
+        if (m_currentMainTab == 0) {
+            c.outboundEquipmentSearchField = text;
+            launch(c.onSearchChangedOutboundEquipement(text), QStringLiteral("container search"));
+        } else {
+            c.transactionSearchField = text;
+            launch(c.onSearchChangedTransaction(text), QStringLiteral("transaction search"));
+        }
+    };
+    m_search = new BasicSearchField(options, holder);
+    m_search->setObjectName(QStringLiteral("transloadSearch"));
+    headerRow->addWidget(m_search);
+    column->addLayout(headerRow);
+
+    // The two pages: the assigned containers, and the transactions, whose
+    // list comes with the transaction view (until then the page says so).
+    const QString type = instruction().transloadType.value_or(QString());
+    auto *containers = new CardViewTransloadContainers(
+        m_thumbnails,
+        [type] { SidebarController::to().pushScreen([type] { return new TransactionPlaceholderScreen(type); }); },
+        holder);
+    column->addWidget(containers);
+    m_mainPages << containers;
+    auto *transactions = new QWidget(holder);
+    transactions->setObjectName(QStringLiteral("transactionPage"));
+    auto *transactionsColumn = new QVBoxLayout(transactions);
+    transactionsColumn->setContentsMargins(4, 10, 4, 10);
+    transactionsColumn->addWidget(SectionPlaceholder::notice(transactions));
+    column->addWidget(transactions);
+    m_mainPages << transactions;
+    transload.transactionSearchField = QString();
+    launch(transload.getAllTransloadTransaction(), QStringLiteral("transactions"));
+    connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { refreshBadges(); });
+    refreshBadges();
+
+    showOnly(m_mainPages, 0);
+    connect(bar, &QTabBar::currentChanged, this, [this](int index) { setMainTab(index); });
+    return holder;
+}
+
+void TransloadScreen::setMainTab(int index)
+{
+    m_currentMainTab = index;
+    showOnly(m_mainPages, index);
+    const auto &c = InboundTransloadController::to();
+    const QSignalBlocker block(m_search->lineEdit());
+    m_search->lineEdit()->setText(index == 0 ? c.outboundEquipmentSearchField.value()
+                                             : c.transactionSearchField.value());
+}
+
+void TransloadScreen::refreshBanner()
+{
+    const std::vector<QString> &actions = instruction().actionsRequired;
+    m_banner->setVisible(!actions.empty());
+    QStringList names;
+    for (const QString &a : actions)
+        names << a.toHtmlEscaped();
+    m_bannerText->setText(QStringLiteral("<span style=\"color:#ffffff\">Please complete pending inspections: "
+                                         "<b>%1</b></span>")
+                              .arg(names.join(QStringLiteral(", "))));
+}
+
+QList<int> TransloadScreen::badgeCounts() const
+{
+    QList<int> counts;
+    for (const StatusBadge *badge : m_badges)
+        counts << badge->count();
+    return counts;
+}
+
+void TransloadScreen::refreshBadges()
+{
+    int loaded = 0;
+    int partial = 0;
+    int empty = 0;
+    const auto &rows = InboundTransloadController::to().outboundEquipment.value().data;
+    for (const OutboundEquipementDatum &row : rows) {
+        const QString status = row.equipmentStatus.value_or(QString());
+        loaded += status == QStringLiteral("LOADED");
+        partial += status == QStringLiteral("PARTIAL");
+        empty += status == QStringLiteral("EMPTY");
+    }
+    const int counts[] = {int(rows.size()), loaded, partial, empty};
+    for (int i = 0; i < m_badges.size(); ++i)
+        m_badges.at(i)->setCount(counts[i]);
+}
+
+void TransloadScreen::startIntoWarehouse()
+{
+    auto &c = InboundTransloadController::to();
+    c.selectedOutboundEquipment =
+        InboundTransloadController::warehouseEquipment(LocationController::to().currentLocation.value());
+    c.isIntoWarehouse = true;
+    const QString type = instruction().transloadType.value_or(QString());
+    SidebarController::to().pushScreen([type] { return new TransactionPlaceholderScreen(type); });
+}
+
+void TransloadScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFloatingButtons();
+}
+
+void TransloadScreen::placeFloatingButtons()
+{
+    if (!m_floating)
+        return;
+    m_floating->adjustSize();
+    m_floating->move(width() - m_floating->width() - 28, height() - m_floating->height() - 24);
+    m_floating->raise();
 }
 
 } // namespace yard

@@ -1,14 +1,27 @@
 #pragma once
 
-#include "view/task_list/loading_instruction/loading_task_record.h"
+#include "model/loading_task_record.h"
 
+#include <QList>
+#include <QPointer>
+#include <QPropertyNotifier>
+#include <QStringList>
 #include <QWidget>
+
+class QLabel;
 
 namespace yard {
 
-// The transload workspace for the selected loading instruction and booking.
-// For now only its frame, the title bar with the back arrow, and the line
-// the unbuilt sections show.
+class BasicSearchField;
+class PictureThumbnails;
+class StatusBadge;
+
+// The transload workspace for the selected loading instruction and booking:
+// the title chips, the inbound card, the pending-inspection banner, the
+// requirement tabs, the "Container" and "Transaction" tabs with the status
+// badges and the search box, and the floating "Into Warehouse" and "Add
+// Container" buttons. It is built anew (and reloads) each time it is the top
+// of the shell's stack again.
 class TransloadScreen : public QWidget
 {
     Q_OBJECT
@@ -16,9 +29,40 @@ public:
     explicit TransloadScreen(LoadingTaskRecord source, QWidget *parent = nullptr);
 
     const LoadingTaskRecord &source() const { return m_source; }
+    const QStringList &requirementTabs() const { return m_requirementTabs; }
+    int currentMainTab() const { return m_currentMainTab; }
+    PictureThumbnails *thumbnails() const { return m_thumbnails; }
+
+    // The counts the badges show: Total, Loaded, Partial, Empty.
+    QList<int> badgeCounts() const;
+
+    // "Into Warehouse": the WAREHOUSE pseudo container becomes the target and
+    // the transaction screen of the instruction's type is pushed.
+    void startIntoWarehouse();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *titleChips();
+    QWidget *requirementSection();
+    QWidget *mainTabs();
+    void refreshBanner();
+    void refreshBadges();
+    void setMainTab(int index);
+    void placeFloatingButtons();
+
     LoadingTaskRecord m_source;
+    QStringList m_requirementTabs;
+    int m_currentMainTab = 0;
+    PictureThumbnails *m_thumbnails = nullptr;
+    QWidget *m_banner = nullptr;
+    QLabel *m_bannerText = nullptr;
+    QList<StatusBadge *> m_badges;
+    BasicSearchField *m_search = nullptr;
+    QList<QWidget *> m_mainPages;
+    QWidget *m_floating = nullptr;
+    QPropertyNotifier m_instructionNotifier;
 };
 
 } // namespace yard

@@ -2,7 +2,7 @@
 
 #include "model/booking_model.h"
 #include "model/loading_instruction_model.h"
-#include "view/task_list/loading_instruction/loading_task_record.h"
+#include "model/loading_task_record.h"
 
 #include <QProperty>
 #include <QWidget>

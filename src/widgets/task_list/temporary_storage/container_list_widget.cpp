@@ -50,7 +50,7 @@ ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContain
 {
     InboundTransloadController &controller = InboundTransloadController::to();
     auto *add = new ActionTitleButton(QStringLiteral("Add Container"), theme::accentRed, [] {
-        showAllAvailableEquipement();
+        openAvailableEquipment();
     }, this);
     add->setObjectName(QStringLiteral("addContainerButton"));
     add->setFixedWidth(150);

@@ -1,0 +1,185 @@
+#include "widgets/transload/container_cards.h"
+
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+namespace yard {
+
+namespace {
+
+constexpr int kButton = 24;
+constexpr int kButtonGap = 6;
+constexpr int kMaxButtons = 4;
+
+QString orText(const std::optional<QString> &value, const QString &fallback)
+{
+    return value && !value->isEmpty() ? *value : fallback;
+}
+
+QString number(const std::optional<JsonNumber> &value)
+{
+    return value ? value->toString() : QStringLiteral("--");
+}
+
+QColor buttonColor(const QString &button)
+{
+    if (button == QLatin1String("warning"))
+        return QColor(0xFF, 0xA0, 0x00);
+    if (button == QLatin1String("remove"))
+        return theme::red;
+    if (button == QLatin1String("pictures"))
+        return QColor(0x15, 0x65, 0xC0);
+    return theme::navy;
+}
+
+QString buttonGlyph(const QString &button)
+{
+    if (button == QLatin1String("warning"))
+        return QStringLiteral("priority_high");
+    if (button == QLatin1String("remove"))
+        return QStringLiteral("delete");
+    if (button == QLatin1String("pictures"))
+        return QStringLiteral("photo_library");
+    return QStringLiteral("edit");
+}
+
+} // namespace
+
+ContainerCardContent containerCardContent(const OutboundEquipementDatum &c)
+{
+    ContainerCardContent out;
+    out.card.icon = QStringLiteral("inventory_2");
+    out.card.title = orText(c.equipmentNumber, QStringLiteral("N/A"));
+    // Room in the header for the buttons, which are painted over it.
+    out.card.trailing = QString(kMaxButtons * 2, QChar(0x2003));
+    if (!c.actionsRequired.empty())
+        out.buttons << QStringLiteral("warning");
+    out.buttons << QStringLiteral("edit") << QStringLiteral("pictures");
+    if (c.equipmentStatus == QStringLiteral("EMPTY"))
+        out.buttons << QStringLiteral("remove");
+    QStringList seals;
+    for (const QString &seal : c.sealNumber)
+        seals << seal;
+    const auto line = [](const QString &icon, const QString &text, const QString &icon2 = {},
+                         const QString &text2 = {}) {
+        return TaskCardLine{TaskCardCell{icon, text}, TaskCardCell{icon2, text2}};
+    };
+    out.card.lines << line(QStringLiteral("sailing"), QStringLiteral("SS Line: ") + orText(c.shippingLine, "-"),
+                           QStringLiteral("location_on"), QStringLiteral("Yard: ") + orText(c.lastLocation, "-"))
+                   << line(QStringLiteral("fitness_center"), QStringLiteral("Max: ") + number(c.maxWeight),
+                           QStringLiteral("scale"), QStringLiteral("Tare: ") + number(c.tareWeight));
+    if (c.scaledTare && c.scaledTare->toDouble() > 0)
+        out.card.lines << line(QStringLiteral("monitor_weight"),
+                               QStringLiteral("Scaled Tare: ") + c.scaledTare->toString() + QStringLiteral(" kg"));
+    out.card.lines << line(QStringLiteral("inventory"), QStringLiteral("Loaded: ") + number(c.netWeight),
+                           QStringLiteral("lock"),
+                           QStringLiteral("Seal: ") + (seals.isEmpty() ? QStringLiteral("-") : seals.join(',')))
+                   << line(QStringLiteral("info"), QStringLiteral("Status: ") + orText(c.equipmentStatus, "N/A"),
+                           QStringLiteral("photo_camera"),
+                           QStringLiteral("Photo: ")
+                               + (c.pictures.empty() ? QStringLiteral("-") : QString::number(c.pictures.size())));
+    return out;
+}
+
+// ---- ContainerCardModel ----
+
+void ContainerCardModel::setContainers(std::vector<OutboundEquipementDatum> containers)
+{
+    beginResetModel();
+    m_containers = std::move(containers);
+    m_placeholders = 0;
+    endResetModel();
+}
+
+void ContainerCardModel::setPlaceholders(int count)
+{
+    beginResetModel();
+    m_containers.clear();
+    m_placeholders = count;
+    endResetModel();
+}
+
+const OutboundEquipementDatum *ContainerCardModel::containerAt(int row) const
+{
+    return row >= 0 && row < int(m_containers.size()) ? &m_containers.at(std::size_t(row)) : nullptr;
+}
+
+int ContainerCardModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : (m_placeholders > 0 ? m_placeholders : int(m_containers.size()));
+}
+
+QVariant ContainerCardModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == card_roles::Placeholder)
+        return m_placeholders > 0;
+    const OutboundEquipementDatum *c = containerAt(index.row());
+    if (!c)
+        return {};
+    if (role == card_roles::Content)
+        return QVariant::fromValue(containerCardContent(*c).card);
+    if (role == Qt::UserRole + 10)
+        return containerCardContent(*c).buttons;
+    if (role == Qt::DisplayRole)
+        return c->equipmentNumber.value_or(QString());
+    return {};
+}
+
+// ---- ContainerCardDelegate ----
+
+QList<QRect> ContainerCardDelegate::buttonRects(const QRect &card, int buttons)
+{
+    const int inset = 3 + 12 + QApplication::style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    QList<QRect> rects;
+    int right = card.right() - inset + 1;
+    const int top = card.top() + inset - 3;
+    for (int i = buttons - 1; i >= 0; --i) {
+        rects.prepend(QRect(right - kButton, top, kButton, kButton));
+        right -= kButton + kButtonGap;
+    }
+    return rects;
+}
+
+void ContainerCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    TaskCardDelegate::paint(painter, option, index);
+    if (index.data(card_roles::Placeholder).toBool())
+        return;
+    const QStringList buttons = index.data(Qt::UserRole + 10).toStringList();
+    const QList<QRect> rects = buttonRects(option.rect, int(buttons.size()));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setFont(theme::iconFont(16));
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QColor color = buttonColor(buttons.at(i));
+        QColor fill = color;
+        fill.setAlpha(30);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(rects.at(i), 6, 6);
+        painter->setPen(color);
+        painter->drawText(rects.at(i), Qt::AlignCenter, buttonGlyph(buttons.at(i)));
+    }
+    painter->restore();
+}
+
+QString ContainerCardDelegate::partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
+{
+    if (index.data(card_roles::Placeholder).toBool())
+        return {};
+    const QStringList buttons = index.data(Qt::UserRole + 10).toStringList();
+    const QList<QRect> rects = buttonRects(card, int(buttons.size()));
+    for (int i = 0; i < rects.size(); ++i) {
+        if (rects.at(i).contains(pos))
+            return buttons.at(i);
+    }
+    return TaskCardDelegate::partAt(card, index, pos);
+}
+
+} // namespace yard

@@ -1,0 +1,345 @@
+#include "widgets/transload/transload_containers_view.h"
+
+#include "config/notices.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "utils/launch.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/equipment_check/complete_all_pending_check.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/no_data_animation.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/title_only_dialog.h"
+#include "widgets/theme.h"
+#include "widgets/transload/container_cards.h"
+#include "widgets/transload/requirement_tabs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include <qcoro/qcorosignal.h>
+
+namespace yard {
+
+namespace {
+
+constexpr int kPlaceholderCards = 21;
+
+QWidget *windowOrNull()
+{
+    return QApplication::activeWindow();
+}
+
+int windowWidth()
+{
+    QWidget *w = windowOrNull();
+    return w ? w->width() : 1280;
+}
+
+int windowHeight()
+{
+    QWidget *w = windowOrNull();
+    return w ? w->height() : 800;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("cardDivider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace
+
+CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thumbnails,
+                                                         std::function<void()> onStartTransaction, QWidget *parent)
+    : QWidget(parent)
+    , m_thumbnails(thumbnails)
+    , m_onStartTransaction(std::move(onStartTransaction))
+{
+    setObjectName(QStringLiteral("containerPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("containersFailure"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addWidget(m_failure);
+    m_noData = new NoDataAnimation(this);
+    column->addWidget(m_noData);
+    m_none = new QLabel(QStringLiteral("No outbound equipment found"), this);
+    m_none->setObjectName(QStringLiteral("containersNone"));
+    m_none->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_none);
+    m_model = new ContainerCardModel(this);
+    m_grid = new CardGridView(this);
+    m_grid->setObjectName(QStringLiteral("containerGrid"));
+    m_grid->setCardDelegate(new ContainerCardDelegate(m_grid));
+    m_grid->setModel(m_model);
+    column->addWidget(m_grid);
+    connect(m_grid, &CardGridView::tapped, this,
+            [this](const QModelIndex &index, const QString &part) { tap(index.row(), part); });
+
+    auto &c = InboundTransloadController::to();
+    connect(&c.outboundEquipment, &LoadState::changed, this, [this] { refresh(); });
+    connect(&c.outboundEquipment, &LoadState::busyChanged, this, [this] { refresh(); });
+
+    // Start: an empty search, the containers reloaded, nothing selected.
+    c.outboundEquipmentSearchField = QString();
+    launch(c.getOutBoundEquipment(), QStringLiteral("assigned containers"));
+    c.selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
+    refresh();
+}
+
+void CardViewTransloadContainers::refresh()
+{
+    const auto &c = InboundTransloadController::to();
+    const QString failure = c.outboundEquipment.failure();
+    m_failure->setVisible(!failure.isEmpty());
+    m_failure->setText(QStringLiteral("The containers could not be reloaded: ") + failure);
+    if (c.isOutboundEquipmentEmpty.value() && !c.outboundEquipment.isBusy()) {
+        m_state = QStringLiteral("empty");
+    } else if (c.outboundEquipment.isBusy()) {
+        m_state = QStringLiteral("loading");
+    } else if (c.outboundEquipment.value().data.empty()) {
+        m_state = QStringLiteral("none");
+    } else {
+        m_state = QStringLiteral("cards");
+    }
+    m_noData->setVisible(m_state == QLatin1String("empty"));
+    m_none->setVisible(m_state == QLatin1String("none"));
+    m_grid->setVisible(m_state == QLatin1String("loading") || m_state == QLatin1String("cards"));
+    if (m_state == QLatin1String("loading"))
+        m_model->setPlaceholders(kPlaceholderCards);
+    else
+        m_model->setContainers(c.outboundEquipment.value().data);
+}
+
+void CardViewTransloadContainers::tap(int row, const QString &part)
+{
+    const OutboundEquipementDatum *found = m_model->containerAt(row);
+    if (!found)
+        return;
+    const OutboundEquipementDatum container = *found;
+    if (part == QLatin1String("warning")) {
+        notices::warning(QStringLiteral("You have pending inspection and photo upload. Please complete the "
+                                        "inspection and photo upload first."));
+    } else if (part == QLatin1String("edit")) {
+        openTitleOnlyDialog(QStringLiteral("modifyContainer"), QStringLiteral("Modify Container"));
+    } else if (part == QLatin1String("pictures")) {
+        showPictures(container);
+    } else if (part == QLatin1String("remove")) {
+        removeEquipement(container);
+    } else {
+        launch(startTransaction(container), QStringLiteral("container tap"));
+    }
+}
+
+void CardViewTransloadContainers::showPictures(const OutboundEquipementDatum &container)
+{
+    if (container.pictures.empty()) {
+        notices::warning(QStringLiteral("No pictures available"));
+        return;
+    }
+    ZoomableImageWithCaptionsProvider provider;
+    for (const auto &picture : container.pictures) {
+        const QString path = picture.picturePath.value_or(QString());
+        if (path.isEmpty())
+            continue;
+        provider.imageUrls << path;
+        provider.captions << picture.pictureType.value_or(QString());
+    }
+    if (provider.imageUrls.isEmpty()) {
+        notices::warning(QStringLiteral("No pictures available"));
+        return;
+    }
+    openZoomableImageViewer(std::move(provider));
+}
+
+QCoro::Task<void> CardViewTransloadContainers::startTransaction(OutboundEquipementDatum container)
+{
+    QPointer<CardViewTransloadContainers> self(this);
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    if (!instruction.actionsRequired.empty()) {
+        notices::error(QStringLiteral("You have pending inspection and photo upload for the loading instruction. "
+                                      "Please complete the inspection and photo upload first."));
+        co_return;
+    }
+    auto &c = InboundTransloadController::to();
+    c.isIntoWarehouse = false;
+    c.selectedOutboundEquipment = container;
+    if (!container.actionsRequired.empty()) {
+        completeAllPendingInspection(false, PendingInspectionTarget{std::nullopt, container});
+        co_return;
+    }
+    const bool proceed = co_await confirmPackagingIfRequired(m_thumbnails);
+    if (!self || !proceed)
+        co_return;
+    InspectionController::to().selectedEmployees = QStringList();
+    if (m_onStartTransaction)
+        m_onStartTransaction();
+}
+
+QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
+{
+    const LoadingInstructionDatum d = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("transloadInformationDialog"));
+    card->setFill(theme::white);
+    card->setRadius(16);
+    card->setShadow(theme::softShadow, 8, 24);
+    card->setFixedWidth(int(windowWidth() * 0.65));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Transload Information"), card);
+    title->setObjectName(QStringLiteral("transloadInformationTitle"));
+    title->setFont(theme::font(20, 700));
+    top->addWidget(title);
+    top->addStretch(1);
+    auto *close = new QPushButton(QStringLiteral("Close"), card);
+    close->setObjectName(QStringLiteral("transloadInformationClose"));
+    top->addWidget(close);
+    column->addLayout(top);
+    column->addWidget(divider());
+
+    auto *sections = new QWidget;
+    auto *sectionColumn = new QVBoxLayout(sections);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(10);
+    const struct
+    {
+        const std::optional<bool> *flag;
+        const char *title;
+        const char *icon;
+        const char *tab;
+    } requirements[] = {
+        {&d.palletRequired, "Pallet", "palette", "Pallet"},
+        {&d.tagRequired, "Tagging", "sell", "Tag"},
+        {&d.qualityAssuranceRequired, "Quality Assurance", "verified", "QA"},
+        {&d.additionalServiceRequired, "Additional Services", "miscellaneous_services", "Add. Service"},
+        {&d.dunnageServiceRequired, "Dunnage", "inventory_2", "Dunnage"},
+        {&d.packagingRequired, "Packaging", "package_2", "Packaging"},
+    };
+    for (const auto &r : requirements) {
+        if (!r.flag->value_or(false))
+            continue;
+        auto *head = new QHBoxLayout;
+        head->addWidget(new GlyphLabel(QString::fromLatin1(r.icon), theme::navy, 16, sections));
+        auto *label = new QLabel(QString::fromLatin1(r.title), sections);
+        label->setObjectName(QStringLiteral("transloadInformationSection"));
+        label->setFont(theme::font(14, 700));
+        head->addWidget(label);
+        head->addStretch(1);
+        sectionColumn->addLayout(head);
+        auto *box = new QFrame(sections);
+        box->setObjectName(QStringLiteral("transloadInformationBox"));
+        auto *boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(4, 4, 4, 4);
+        boxColumn->addWidget(new ConditionalTabContentWidgetInbound(QString::fromLatin1(r.tab), thumbnails, box));
+        sectionColumn->addWidget(box);
+    }
+    sectionColumn->addStretch(1);
+    auto *scroll = new FitScrollArea(sections);
+    scroll->setMaximumHeight(int(windowHeight() * 0.51));
+    column->addWidget(scroll);
+    column->addWidget(divider());
+    auto *acknowledge = new QCheckBox(QStringLiteral("I acknowledge the requirements and agree to proceed."), card);
+    acknowledge->setObjectName(QStringLiteral("transloadInformationAcknowledge"));
+    column->addWidget(acknowledge);
+    auto *proceed = new QPushButton(QStringLiteral("Proceed to Transload"), card);
+    proceed->setObjectName(QStringLiteral("proceedToTransload"));
+    proceed->setFixedHeight(44);
+    column->addWidget(proceed);
+
+    auto result = std::make_shared<bool>(false);
+    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
+    if (!handle)
+        co_return false;
+    QObject::connect(close, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
+    QObject::connect(proceed, &QPushButton::clicked, card, [handle, acknowledge, result] {
+        if (!acknowledge->isChecked()) {
+            notices::warning(QStringLiteral("Please acknowledge to proceed."));
+            return;
+        }
+        *result = true;
+        OverlayManager::instance().closeDialog(handle);
+    });
+    co_await qCoro(handle.data(), &OverlayDialog::closed);
+    co_return *result;
+}
+
+QPointer<OverlayDialog> removeEquipement(OutboundEquipementDatum equipment)
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("removeEquipmentDialog"));
+    card->setFill(theme::white);
+    card->setRadius(16);
+    card->setShadow(theme::softShadow, 8, 24);
+    card->setFixedWidth(std::max(420, windowWidth() / 2));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(14);
+    auto *text = new QLabel(QStringLiteral("You are about to remove the following equipment!!!"), card);
+    text->setObjectName(QStringLiteral("removeEquipmentText"));
+    text->setFont(theme::font(16, 700));
+    column->addWidget(text);
+    column->addWidget(divider());
+    auto *chips = new QHBoxLayout;
+    const std::pair<const char *, QString> values[] = {
+        {"Equipement Number", equipment.equipmentNumber.value_or(QString())},
+        {"Yard", equipment.lastLocation.value_or(QString())},
+        {"Status", equipment.equipmentStatus.value_or(QString())},
+    };
+    for (const auto &[label, value] : values) {
+        auto *chip = new QLabel(QString::fromLatin1(label) + QStringLiteral(": ") + value, card);
+        chip->setObjectName(QStringLiteral("removeEquipmentChip"));
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+    auto *buttons = new QHBoxLayout;
+    auto *back = new QPushButton(QStringLiteral("Go back"), card);
+    back->setObjectName(QStringLiteral("removeEquipmentBack"));
+    auto *remove = new QPushButton(QStringLiteral("Remove"), card);
+    remove->setObjectName(QStringLiteral("removeEquipmentConfirm"));
+    buttons->addWidget(back);
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    QObject::connect(back, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
+    const QString id = equipment.equipmentId.value_or(QString());
+    QObject::connect(remove, &QPushButton::clicked, card, [handle, id] {
+        launch(
+            [](QPointer<OverlayDialog> dialog, QString equipmentId) -> QCoro::Task<void> {
+                const std::optional<bool> done =
+                    co_await InboundTransloadController::to().removeAssignedContainers(equipmentId);
+                if (!done)
+                    co_return; // the call failed: the confirmation stays open
+                OverlayManager::instance().closeDialog(dialog);
+                if (*done) {
+                    notices::success(QStringLiteral("Successfully unassigned"));
+                    launch(LoadingInstructionController::to().refreshSelectedBooking(),
+                           QStringLiteral("booking after an unassign"));
+                }
+            }(handle, id),
+            QStringLiteral("remove container"));
+    });
+    return handle;
+}
+
+} // namespace yard

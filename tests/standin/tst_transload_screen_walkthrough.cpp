@@ -1,0 +1,280 @@
+// A new operator walks from the Task List through an inbound unit's loading
+// instruction and Next to the Transload screen against the stand-in back end,
+// and checks what the workspace shows: the requirement tabs of the chosen
+// instruction, its packaging picture, the cargo amounts the stand-in keeps
+// for the unit, the containers of the booking in the badges, and the
+// transaction screen that "Into Warehouse" would open.
+#include "app_fixture.h"
+#include "widgets_support.h"
+
+#include "standin_fixture.h"
+#include "standin_server.h"
+#include "task_list_data.h"
+#include "transload_data.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/sidebar_controller.h"
+#include "controller/task_list_controller.h"
+#include "view/auth/login_screen.h"
+#include "view/task_list/inbound/transload_screen.h"
+#include "view/task_list/loading_instruction/loading_instruction.h"
+#include "view/task_list/task_list.h"
+#include "view/task_list/task_list_tab_view.h"
+#include "view/transload/transaction_placeholder_screen.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/custom_tab_bar.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/loading_instruction/cargo_pallet_picker.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/transload/inbound_transload_card.h"
+#include "widgets/transload/requirement_tabs.h"
+#include "widgets/transload/transload_containers_view.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+CargoPalletPickerCard *openPicker()
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing())
+            if (auto *card = qobject_cast<CargoPalletPickerCard *>(dialog->card()))
+                return card;
+    return nullptr;
+}
+
+QString rowText(const InboundCardSection &section, int row)
+{
+    const RichTextLine &l = section.rows.at(row);
+    return l.heading + QStringLiteral(": ") + l.text + QStringLiteral(" | ") + l.heading2 + QStringLiteral(": ") + l.text2;
+}
+
+} // namespace
+
+class TestTransloadScreenWalkthrough : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void inboundUnitToTheTransloadScreen();
+
+private:
+    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
+    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_standin;
+};
+
+void TestTransloadScreenWalkthrough::init()
+{
+    TaskListController::taskSearchDelayMs = 0;
+    m_app = std::make_unique<AppFixture>();
+    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
+    QVERIFY(m_standin);
+    useStandin(*m_standin);
+}
+
+void TestTransloadScreenWalkthrough::cleanup()
+{
+    AppFixture::closeOverlays();
+    [[maybe_unused]] const bool idle = QTest::qWaitFor(
+        [] {
+            auto *lists = Registry::instance().find<TaskListController>();
+            return !lists || !lists->anyBusy();
+        },
+        kWaitMs);
+    m_app.reset();
+    m_standin.reset();
+}
+
+void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
+{
+    // Sign in with the demo account and open the Task List's inbound tab.
+    Navigator::instance().offAllNamed(QStringLiteral("/login"));
+    QWidget *login = Navigator::instance().currentScreen();
+    QVERIFY(login);
+    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
+    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
+    QVERIFY(user && password && signIn);
+    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
+    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
+    m_app->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    CalvoroSidebar *home = shell();
+    QVERIFY(home);
+    const auto &items = home->items();
+    int entry = -1;
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items.at(std::size_t(i)).label == QLatin1String("Task List"))
+            entry = i;
+    QVERIFY(entry >= 0);
+    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
+    auto *tasks = qobject_cast<TaskList *>(shown());
+    tasks->tabView()->tabBar()->setCurrentIndex(0);
+    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(0));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskListController::to().anyBusy(), kWaitMs);
+    QTRY_VERIFY(page->view()->isVisible());
+
+    // The first unit without a pending inspection.
+    const auto rows = TaskListController::to().inbound.rows();
+    int index = -1;
+    for (int i = 0; i < int(rows.size()) && index < 0; ++i)
+        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
+            index = i;
+    QVERIFY(index >= 0);
+    const InboundDatum unit = rows.at(std::size_t(index));
+    QCOMPARE(cardTitles(page->view()).value(index), unit.equipmentNumber.value_or(QString()));
+    tapCard(page->view(), index);
+
+    // Its loading instructions: the first one, and a booking when asked.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
+    auto *screen = qobject_cast<LoadingInstruction *>(shown());
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
+    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
+    auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
+    QVERIFY(instructionBox);
+    QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
+    if (screen->showBookings()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
+        QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
+        auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
+        QVERIFY(bookingBox);
+        QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
+    }
+    auto *next = screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext"));
+    QVERIFY(next);
+    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(openPicker() || qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    if (CargoPalletPickerCard *picker = openPicker()) {
+        if (picker->asksForCargo())
+            picker->tapCargo(0);
+        if (picker->asksForPalletInstruction())
+            picker->tapInstruction(0);
+        auto *proceed = picker->findChild<QPushButton *>(QStringLiteral("pickerContinue"));
+        QVERIFY(proceed);
+        QTest::mouseClick(proceed, Qt::LeftButton);
+    }
+
+    // The Transload screen.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    QVERIFY(std::holds_alternative<InboundDatum>(workspace->source()));
+    const LoadingInstructionDatum chosen = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    QCOMPARE(workspace->requirementTabs(), requirementTabLabels(chosen));
+    QVERIFY(!workspace->requirementTabs().isEmpty());
+
+    // The cargo amounts the stand-in keeps for the unit's chosen cargo.
+    auto *card = workspace->findChild<InboundTransloadCardView *>(QStringLiteral("inboundTransloadCard"));
+    QVERIFY(card);
+    QTRY_VERIFY_WITH_TIMEOUT(InboundTransloadController::to().cargoAmountInitial.value().has_value(), kWaitMs);
+    QTRY_VERIFY(!InboundTransloadController::to().isLoadingCargoAmounts.value());
+    const QString bill = wholeAmount(InboundTransloadController::to().cargoAmountInitial.value());
+    QVERIFY(bill != QLatin1String("--"));
+    QTRY_VERIFY(rowText(card->sections().first(), 2).startsWith(QStringLiteral("Bill: ") + bill + " | Balance: "));
+    QVERIFY(!rowText(card->sections().first(), 2).endsWith(QStringLiteral("--")));
+
+    // The packaging picture of the instruction: its address from the
+    // packaging endpoint, its thumbnail from the stand-in's picture route.
+    if (chosen.packagingInfo && chosen.packagingInfo->packagingId) {
+        QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().packagingPicturePath.value().isEmpty(), kWaitMs);
+        const QString address = InboundTransloadController::to().packagingPicturePath.value();
+        QVERIFY(address.startsWith(QStringLiteral("http://")));
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->thumbnails()->thumbnail(address).isNull(), kWaitMs);
+        QCOMPARE(workspace->thumbnails()->requestsStarted(), 1 + (chosen.palletInfo && chosen.palletInfo->palletId));
+    }
+
+    // The containers of the booking, counted in the badges.
+    QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().outboundEquipment.isBusy(), kWaitMs);
+    const auto &containers = InboundTransloadController::to().outboundEquipment.value().data;
+    QCOMPARE(workspace->badgeCounts().first(), int(containers.size()));
+    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QVERIFY(containerView);
+    QTRY_VERIFY_WITH_TIMEOUT(containerView->state() == QLatin1String("cards")
+                                 || containerView->state() == QLatin1String("empty"),
+                             kWaitMs);
+    QStringList numbers;
+    for (const OutboundEquipementDatum &c : containers)
+        numbers << c.equipmentNumber.value_or(QStringLiteral("N/A"));
+    if (!containers.empty())
+        QCOMPARE(cardTitles(containerView->grid()), numbers);
+
+    // An empty container comes off the booking: the stand-in forgets it and
+    // the list reloads without it.
+    int empty = -1;
+    for (int i = 0; i < int(containers.size()) && empty < 0; ++i)
+        if (containers.at(std::size_t(i)).equipmentStatus == QStringLiteral("EMPTY"))
+            empty = i;
+    if (empty >= 0) {
+        const QString removed = containers.at(std::size_t(empty)).equipmentId.value_or(QString());
+        const int before = int(containers.size());
+        containerView->tap(empty, QStringLiteral("remove"));
+        OverlayDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = [] {
+            for (const auto &dialog : OverlayManager::instance().openDialogs())
+                if (dialog && !dialog->isClosing() && dialog->card()->objectName() == QLatin1String("removeEquipmentDialog"))
+                    return dialog.data();
+            return static_cast<OverlayDialog *>(nullptr);
+        }()));
+        auto *remove = confirm->card()->findChild<QPushButton *>(QStringLiteral("removeEquipmentConfirm"));
+        QVERIFY(remove);
+        remove->click();
+        QTRY_COMPARE_WITH_TIMEOUT(int(InboundTransloadController::to().outboundEquipment.value().data.size()),
+                                  before - 1, kWaitMs);
+        for (const auto &rows : standin::transloadStore(*m_standin)->containers)
+            for (const auto &row : rows)
+                QVERIFY(standin::textAt(row, "equipmentId").value_or(QString()) != removed);
+        QVERIFY(errorPopupMessages().isEmpty());
+    }
+    QVERIFY(openDialogNames().isEmpty());
+
+    // "Into Warehouse" (shown only into storage) opens the transaction screen
+    // of the type; its back arrow brings the workspace back, built anew.
+    QCOMPARE(workspace->findChild<QWidget *>(QStringLiteral("intoWarehouseButton")) != nullptr,
+             chosen.isIntoStorage.value_or(false));
+    workspace->startIntoWarehouse();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransactionPlaceholderScreen *>(shown()), kWaitMs);
+    auto *bar = shown()->findChild<CustomizedAppBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), TransactionPlaceholderScreen::titleFor(chosen.transloadType.value_or(QString())));
+    QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentNumber,
+             std::optional<QString>(QStringLiteral("WAREHOUSE")));
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    QCOMPARE(qobject_cast<TransloadScreen *>(shown())->requirementTabs(), requirementTabLabels(chosen));
+}
+
+QTEST_MAIN(TestTransloadScreenWalkthrough)
+#include "tst_transload_screen_walkthrough.moc"

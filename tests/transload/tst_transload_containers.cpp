@@ -1,0 +1,342 @@
+// The "Container" tab of the Transload screen against the fake back end:
+// what a container card shows, the card widths, the tap sequence into a
+// transaction (pending inspections, "Transload Information"), and removing
+// an empty container from the booking.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/task_list_controller.h"
+#include "services/task_list_service.h"
+#include "services/transload_screen_service.h"
+#include "services/transload_service.h"
+#include "utils/json.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/transload/container_cards.h"
+#include "widgets/transload/transload_containers_view.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kUnassignPath = QString::fromLatin1(TransloadScreenService::kUnassignOutboundPath);
+const QString kUnassignStoragePath = QString::fromLatin1(TransloadScreenService::kUnassignStoragePath);
+
+void registerTaskLists(FakeBackend &backend)
+{
+    const QByteArray empty = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
+    for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
+                             TaskListService::kTemporaryStoragePath})
+        backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, empty));
+    if (!Registry::instance().has<TaskListController>())
+        Registry::instance().put(std::make_unique<TaskListController>(), true);
+    QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
+    backend.clearRoutes();
+    backend.clearRequests();
+}
+
+OutboundEquipementDatum container(const QByteArray &json)
+{
+    return OutboundEquipementDatum::fromJson(json::parse(json));
+}
+
+QStringList lineTexts(const TaskCardContent &card)
+{
+    QStringList out;
+    for (const TaskCardLine &l : card.lines)
+        out << (l.hasSecond() ? l.first.text + " | " + l.second.text : l.first.text);
+    return out;
+}
+
+OverlayDialog *dialogNamed(const QString &name)
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing() && dialog->card()->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+void select(const QByteArray &instruction)
+{
+    auto &li = LoadingInstructionController::to();
+    li.selectionType = LoadingInstructionController::InsSelectionType::inbound;
+    li.selectedLoadingInstruction = LoadingInstructionDatum::fromJson(json::parse(instruction));
+    Bookings booking = Bookings::empty();
+    booking.id = QStringLiteral("bk-1");
+    li.selectedBooking = booking;
+}
+
+const QByteArray kRows = R"({"success":true,"data":[
+    {"equipmentId":"o1","equipmentNumber":"MSCU1","equipmentStatus":"EMPTY","lastLocation":"EASTPIER"},
+    {"equipmentId":"o2","equipmentNumber":"MSCU2","equipmentStatus":"PARTIAL","actionsRequired":["SEAL"]},
+    {"equipmentId":"","equipmentNumber":"MSCU3","equipmentStatus":"EMPTY"}]})";
+
+} // namespace
+
+class TestTransloadContainers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cardContent_data();
+    void cardContent();
+    void layoutCostGrowsLinearly();
+
+    void tapWithPendingInstructionOnlyWarns();
+    void tapOnContainerWithPendingActionsOpensItsInspection();
+    void transloadInformationNeedsTheAcknowledgement();
+    void closingTransloadInformationOpensNothing();
+
+    void removeSendsTheUnassign_data();
+    void removeSendsTheUnassign();
+    void emptyIdIsRefusedHere();
+
+private:
+    CardViewTransloadContainers *openView();
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<CardViewTransloadContainers> m_view;
+    int m_started = 0;
+};
+
+void TestTransloadContainers::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    registerTaskLists(m_app->backend());
+    m_started = 0;
+}
+
+void TestTransloadContainers::cleanup()
+{
+    m_view.reset();
+    AppFixture::closeOverlays();
+    m_app.reset();
+}
+
+CardViewTransloadContainers *TestTransloadContainers::openView()
+{
+    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, kRows));
+    m_view = std::make_unique<CardViewTransloadContainers>(nullptr, [this] { ++m_started; });
+    m_view->resize(1200, 800);
+    m_view->show();
+    [[maybe_unused]] const bool loaded =
+        QTest::qWaitFor([this] { return m_view->state() == QLatin1String("cards"); }, 5000);
+    return m_view.get();
+}
+
+void TestTransloadContainers::cardContent_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addRow("empty, no scaled tare, no pictures")
+        << QByteArray(R"({"equipmentNumber":"MSCU1","equipmentStatus":"EMPTY","maxWeight":30480,"tareWeight":3750,
+               "netWeight":0,"sealNumber":[],"scaledTare":0})")
+        << QStringList{"edit", "pictures", "remove"}
+        << QStringList{"SS Line: - | Yard: -", "Max: 30480 | Tare: 3750", "Loaded: 0 | Seal: -",
+                       "Status: EMPTY | Photo: -"};
+    QTest::addRow("partial with pending actions, scaled tare, seals and pictures")
+        << QByteArray(R"({"equipmentNumber":"MSCU2","equipmentStatus":"PARTIAL","shippingLine":"MSC",
+               "lastLocation":"EASTPIER","maxWeight":30480,"tareWeight":3750,"netWeight":12000,"scaledTare":1520,
+               "sealNumber":["S1","S2"],"pictures":[{"picturePath":"http://p/1.png"}],"actionsRequired":["SEAL"]})")
+        << QStringList{"warning", "edit", "pictures"}
+        << QStringList{"SS Line: MSC | Yard: EASTPIER", "Max: 30480 | Tare: 3750", "Scaled Tare: 1520 kg",
+                       "Loaded: 12000 | Seal: S1,S2", "Status: PARTIAL | Photo: 1"};
+    QTest::addRow("loaded, nothing known")
+        << QByteArray(R"({"equipmentStatus":"LOADED"})") << QStringList{"edit", "pictures"}
+        << QStringList{"SS Line: - | Yard: -", "Max: -- | Tare: --", "Loaded: -- | Seal: -",
+                       "Status: LOADED | Photo: -"};
+}
+
+void TestTransloadContainers::cardContent()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, lines);
+    const ContainerCardContent content = containerCardContent(container(row));
+    QCOMPARE(content.buttons, buttons);
+    QCOMPARE(lineTexts(content.card), lines);
+}
+
+void TestTransloadContainers::layoutCostGrowsLinearly()
+{
+    const auto cost = [](int cards) {
+        std::vector<OutboundEquipementDatum> rows(std::size_t(cards),
+                                                  container(R"({"equipmentNumber":"MSCU1","equipmentStatus":"EMPTY"})"));
+        QElapsedTimer timer;
+        timer.start();
+        for (int round = 0; round < 5; ++round) {
+            ContainerCardModel model;
+            CardGridView grid;
+            grid.setCardDelegate(new ContainerCardDelegate(&grid));
+            grid.setModel(&model);
+            model.setContainers(rows);
+            grid.resize(1200, grid.heightForWidth(1200));
+            // What a window shows of it: its first screenful.
+            QPixmap target(1200, 800);
+            grid.render(&target, QPoint(), QRegion(0, 0, 1200, 800));
+        }
+        return qMax<qint64>(1, timer.nsecsElapsed());
+    };
+    cost(21); // warm up
+    const qint64 small = cost(21);
+    const qint64 large = cost(200);
+    qInfo("container cards: 21 cards %lld us, 200 cards %lld us", small / 1000, large / 1000);
+    QVERIFY2(large <= 12 * small, qPrintable(QStringLiteral("%1 vs %2").arg(large).arg(small)));
+}
+
+void TestTransloadContainers::tapWithPendingInstructionOnlyWarns()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","actionsRequired":["THIRD PARTY"]})");
+    CardViewTransloadContainers *view = openView();
+    QCOMPARE(view->state(), QStringLiteral("cards"));
+    view->tap(1, QStringLiteral("card"));
+    QTRY_COMPARE(errorPopupMessages(),
+                 QStringList{"You have pending inspection and photo upload for the loading instruction. Please "
+                             "complete the inspection and photo upload first."});
+    QVERIFY(!dialogNamed(QStringLiteral("completePendingCheck")));
+    QVERIFY(!dialogNamed(QStringLiteral("transloadInformationDialog")));
+    QCOMPARE(m_started, 0);
+}
+
+void TestTransloadContainers::tapOnContainerWithPendingActionsOpensItsInspection()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    CardViewTransloadContainers *view = openView();
+    InboundTransloadController::to().isIntoWarehouse = true;
+    view->tap(1, QStringLiteral("card"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("completePendingCheckDialog")));
+    QVERIFY(!dialogNamed(QStringLiteral("transloadInformationDialog")));
+    QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentNumber,
+             std::optional<QString>(QStringLiteral("MSCU2")));
+    QVERIFY(!InboundTransloadController::to().isIntoWarehouse.value());
+    QCOMPARE(m_started, 0);
+}
+
+void TestTransloadContainers::transloadInformationNeedsTheAcknowledgement()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","qualityAssuranceRequired":true,
+               "qualityAssurance":[]})");
+    CardViewTransloadContainers *view = openView();
+    InspectionController::to().selectedEmployees = QStringList{"Dana Reyes"};
+    view->tap(0, QStringLiteral("card"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("transloadInformationDialog")));
+    QWidget *card = dialogNamed(QStringLiteral("transloadInformationDialog"))->card();
+    auto *proceed = card->findChild<QPushButton *>(QStringLiteral("proceedToTransload"));
+    auto *acknowledge = card->findChild<QCheckBox *>(QStringLiteral("transloadInformationAcknowledge"));
+    QVERIFY(proceed && acknowledge);
+    SnackbarLog snackbars;
+    proceed->click();
+    QTRY_VERIFY(snackbars.shown.join('|').contains(QStringLiteral("Please acknowledge to proceed.")));
+    QVERIFY(dialogNamed(QStringLiteral("transloadInformationDialog")));
+    QCOMPARE(m_started, 0);
+    acknowledge->setChecked(true);
+    proceed->click();
+    QTRY_COMPARE(m_started, 1);
+    QVERIFY(!dialogNamed(QStringLiteral("transloadInformationDialog")));
+    QVERIFY(InspectionController::to().selectedEmployees.value().isEmpty());
+    QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId,
+             std::optional<QString>(QStringLiteral("o1")));
+}
+
+void TestTransloadContainers::closingTransloadInformationOpensNothing()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    CardViewTransloadContainers *view = openView();
+    view->tap(0, QStringLiteral("card"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("transloadInformationDialog")));
+    auto *close = dialogNamed(QStringLiteral("transloadInformationDialog"))
+                      ->card()
+                      ->findChild<QPushButton *>(QStringLiteral("transloadInformationClose"));
+    QVERIFY(close);
+    close->click();
+    QTRY_VERIFY(!dialogNamed(QStringLiteral("transloadInformationDialog")));
+    QTest::qWait(50);
+    QCOMPARE(m_started, 0);
+}
+
+void TestTransloadContainers::removeSendsTheUnassign_data()
+{
+    QTest::addColumn<bool>("intoStorage");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("dialogStays");
+    QTest::addColumn<QStringList>("popups");
+    const QByteArray done = R"({"success":true,"errors":[]})";
+    const QByteArray refused = R"({"success":false,"errors":["Container is loaded"]})";
+    QTest::addRow("outbound, done") << false << 200 << done << false << QStringList{};
+    QTest::addRow("storage, done") << true << 200 << done << false << QStringList{};
+    QTest::addRow("outbound, refused")
+        << false << 200 << refused << false << QStringList{"Container is loaded", kUnassignPath};
+    QTest::addRow("outbound, no success value") << false << 200 << QByteArray(R"({"errors":[]})") << true
+                                                << QStringList{kUnassignPath};
+}
+
+void TestTransloadContainers::removeSendsTheUnassign()
+{
+    QFETCH(bool, intoStorage);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, dialogStays);
+    QFETCH(QStringList, popups);
+    select(intoStorage ? R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","isIntoStorage":true})"
+                       : R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    CardViewTransloadContainers *view = openView();
+    const QString path = intoStorage ? kUnassignStoragePath : kUnassignPath;
+    m_app->backend().on("PUT", path, CannedReply::json(status, reply));
+    m_app->backend().clearRequests();
+    view->tap(0, QStringLiteral("remove"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
+    auto *remove = dialogNamed(QStringLiteral("removeEquipmentDialog"))
+                       ->card()
+                       ->findChild<QPushButton *>(QStringLiteral("removeEquipmentConfirm"));
+    QVERIFY(remove);
+    remove->click();
+    QTRY_COMPARE(m_app->backend().count(path), 1);
+    const QByteArray body = intoStorage
+                                ? QByteArray(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","storageEquipmentsIdList":["o1"]})")
+                                : QByteArray(R"({"transloadOrderId":"to-1","bookingId":"bk-1","outboundEquipmentsIdList":["o1"]})");
+    QCOMPARE(m_app->backend().lastRequestTo(path).body, body);
+    QCOMPARE(m_app->backend().lastRequestTo(path).method, QByteArray("PUT"));
+    QTRY_COMPARE(errorPopupMessages(), popups);
+    QTRY_COMPARE(dialogNamed(QStringLiteral("removeEquipmentDialog")) != nullptr, dialogStays);
+    if (popups.isEmpty())
+        QTRY_COMPARE(m_app->backend().count(kOutboundPath), 1); // the list reloads
+    else
+        QCOMPARE(m_app->backend().count(kOutboundPath), 0);
+}
+
+void TestTransloadContainers::emptyIdIsRefusedHere()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    CardViewTransloadContainers *view = openView();
+    m_app->backend().clearRequests();
+    view->tap(2, QStringLiteral("remove"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
+    auto *remove = dialogNamed(QStringLiteral("removeEquipmentDialog"))
+                       ->card()
+                       ->findChild<QPushButton *>(QStringLiteral("removeEquipmentConfirm"));
+    remove->click();
+    QTRY_COMPARE(errorPopupMessages(), QStringList{"The container has no equipment id; it cannot be removed."});
+    QVERIFY(m_app->backend().requests().isEmpty());
+    QVERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
+}
+
+QTEST_MAIN(TestTransloadContainers)
+#include "tst_transload_containers.moc"
