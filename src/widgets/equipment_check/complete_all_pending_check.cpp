@@ -471,16 +471,13 @@ QCoro::Task<bool> CompletePendingCheckDialog::save()
 
 QPointer<OverlayDialog> completeAllPendingInspection(bool forLoadingInstruction, PendingInspectionTarget target)
 {
-    auto *card = new OverlayCard;
-    card->setObjectName(QStringLiteral("completePendingCheckDialog"));
-    card->setFill(theme::white);
-    card->setRadius(16);
-    auto *layout = new QVBoxLayout(card);
+    // 80 % of the window wide; the content scrolls when taller than the window.
+    auto *card = new CheckDialogCard("completePendingCheckDialog", 0.8);
+    auto *layout = new QVBoxLayout(card->content());
     layout->setContentsMargins(0, 0, 0, 0);
     auto *body = new CompletePendingCheckDialog(forLoadingInstruction, std::move(target));
     layout->addWidget(body);
-    card->setFixedWidth(900);
-    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, true);
+    QPointer<OverlayDialog> handle = card->open();
     body->setDialog(handle);
     return handle;
 }
