@@ -13,6 +13,7 @@
 #include "services/equipment_check_service.h"
 #include "services/scan_in_out_service.h"
 #include "view/scan_in_out/scan_in_out.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
@@ -50,6 +51,16 @@ QStringList pallets()
     for (const ScanData &d : ScanInOutController::to().scannedItems.value())
         out << d.palletNumber;
     return out;
+}
+
+// The widget named `name` of `screen` that is still on it (a rebuilt
+// selection row hides its old widgets before they are deleted).
+QWidget *shown(QWidget *screen, const QString &name)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>(name))
+        if (w->isVisibleTo(screen))
+            return w;
+    return nullptr;
 }
 
 void addTags(const QStringList &tags)
@@ -504,6 +515,36 @@ private Q_SLOTS:
         QCOMPARE(screen->outboundNumberText(), QString());
         QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentNumber.value_or(QString()),
                  QString());
+        delete screen;
+    }
+
+    // While the outbound equipment loads, a spinner stands in the outbound
+    // drop-down's place.
+    void outboundSpinnerWhileLoading()
+    {
+        const QString outbound = QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet");
+        CannedReply slow = CannedReply::json(
+            200, R"({"success":true,"totalCount":1,"data":[{"equipmentId":"out-1","equipmentNumber":"MSCU1234567"}]})");
+        slow.delayMs = 400;
+        m_app->backend().queue("POST", outbound, slow);
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        addTags({tag(QStringLiteral("7"))});
+        settle();
+        auto *screen = new ScanInOut(&m_app->window());
+        screen->resize(1280, 800);
+        screen->show();
+        QVERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        TransloadBookingDatum booking;
+        booking.id = QStringLiteral("b1");
+        booking.bookingNumber = QStringLiteral("BK100");
+        screen->chooseBooking(booking);
+        QTRY_VERIFY(InboundTransloadController::to().outboundEquipment.isBusy());
+        QVERIFY(qobject_cast<CircularProgress *>(shown(screen, QStringLiteral("scanOutboundLoading"))));
+        QVERIFY(!shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QTRY_VERIFY(!InboundTransloadController::to().outboundEquipment.isBusy());
+        QVERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QVERIFY(!shown(screen, QStringLiteral("scanOutboundLoading")));
         delete screen;
     }
 

@@ -1,9 +1,10 @@
 // Walking Scan In/Out against the stand-in: sample tags typed into the
 // hidden field as a scanner types them, booked in, then booked out onto a
-// container of the first pallet's order.
+// container of the first pallet's order once its pending inspection is done.
 
 #include "standin_fixture.h"
 #include "standin_server.h"
+#include "transload_data.h"
 
 #include "picture_support.h"
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     {
         ScanInOutController::debounceMs = 50;
         SubmitDialogWidget::closeDelayMs = 20;
+        CompletePendingCheckDialog::outboundReloadDelayMs = 20;
         m_app = std::make_unique<AppFixture>();
         m_snacks = std::make_unique<SnackbarLog>();
         OverlayManager::instance().setSnackbarDurationMs(20);
@@ -122,14 +124,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!transload.transloadBookings.isBusy() && !transload.transloadBookings.value().data.empty());
         screen->chooseBooking(transload.transloadBookings.value().data.front());
         QTRY_VERIFY(!transload.outboundEquipment.isBusy() && !transload.outboundEquipment.value().data.empty());
-        std::optional<OutboundEquipementDatum> free;
         std::optional<OutboundEquipementDatum> pending;
         for (const OutboundEquipementDatum &e : transload.outboundEquipment.value().data)
-            (e.actionsRequired.empty() ? free : pending) = e;
-        QVERIFY(free && pending);
+            if (!e.actionsRequired.empty())
+                pending = e;
+        QVERIFY(pending);
+        const QString containerId = pending->equipmentId.value_or(QString());
 
         // A container with a pending inspection: Next refuses, the banner
-        // opens the inspection, which is saved.
+        // opens the inspection, which is saved; the reloaded list shows the
+        // container without it, and the pallets go onto that container.
         screen->chooseOutbound(*pending);
         screen->next();
         QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please complete all pending inspections before submitting")});
@@ -149,8 +153,17 @@ private Q_SLOTS:
             tab.image = picture;
         QVERIFY(runTask(check->save()));
         QTRY_VERIFY(!openCard(QStringLiteral("completePendingCheckDialog")));
-        QTRY_VERIFY(!transload.outboundEquipment.isBusy());
-        screen->chooseOutbound(*free);
+        auto reloaded = [&]() -> std::optional<OutboundEquipementDatum> {
+            if (transload.outboundEquipment.isBusy())
+                return std::nullopt;
+            for (const OutboundEquipementDatum &e : transload.outboundEquipment.value().data)
+                if (e.equipmentId.value_or(QString()) == containerId)
+                    return e;
+            return std::nullopt;
+        };
+        QTRY_VERIFY(reloaded() && reloaded()->actionsRequired.empty());
+        const OutboundEquipementDatum inspected = *reloaded();
+        screen->chooseOutbound(inspected);
         screen->next();
         QCOMPARE(errorPopupMessages(), QStringList{});
         SubmitDialogWidget *out = submitDialog();
@@ -161,6 +174,9 @@ private Q_SLOTS:
         QVERIFY(pallets().isEmpty());
         QTRY_VERIFY(m_snacks->shown.join(QLatin1Char('|')).contains(QStringLiteral("Transaction Saved")));
         QTRY_VERIFY(!submitDialog());
+        const standin::TransloadStore *booked = standin::transloadStore(*m_standin);
+        QVERIFY(booked && !booked->transactions.isEmpty());
+        QCOMPARE(standin::textAt(booked->transactions.constLast(), "outboundEquipmentCode").value_or(QString()), containerId);
         delete screen;
     }
 };

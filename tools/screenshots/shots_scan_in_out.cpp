@@ -1,15 +1,19 @@
 // Scan In/Out: the screen empty, with scanned pallets, in Scan Out with the
-// pending-inspection banner, the submit dialog and the inspection dialog.
+// pending-inspection banner and while the outbound equipment loads, the
+// submit dialog, and the inspection dialog (with its "Photo Source" chooser,
+// and for an instruction with its third party card confirmed).
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
 #include "controller/scan_in_out_controller.h"
 #include "controller/sidebar_controller.h"
 #include "model/crew_model.h"
 #include "utils/json.h"
 #include "view/scan_in_out/scan_in_out.h"
+#include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 
@@ -78,6 +82,14 @@ void chooseScanOut(ScanInOut *screen, int container)
     settle(200);
 }
 
+CompletePendingCheckDialog *pendingDialog()
+{
+    for (CompletePendingCheckDialog *dialog : window().findChildren<CompletePendingCheckDialog *>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
 const RegisterShots registered({
     {"scan_in_out_empty", [] { openScanScreen(true, 0); }},
     {"scan_in_out_rows", [] {
@@ -106,6 +118,47 @@ const RegisterShots registered({
              screen->completeInspection();
              settle(400);
          }
+     }},
+    {"scan_in_out_outbound_loading", [] {
+         if (ScanInOut *screen = openScanScreen(false, 4)) {
+             screen->chooseBooking(InboundTransloadController::to().transloadBookings.value().data.front());
+             settle(300);
+             closeOverlays();
+             InboundTransloadController::to().outboundEquipment.setBusy(true);
+             settle(300);
+         }
+     }},
+    {"scan_in_out_pending_photo_source", [] {
+         if (ScanInOut *screen = openScanScreen(false, 4)) {
+             chooseScanOut(screen, 0);
+             screen->completeInspection();
+             settle(300);
+             if (CompletePendingCheckDialog *dialog = pendingDialog())
+                 dialog->choosePicture(0);
+             settle(300);
+         }
+     }},
+    {"scan_in_out_pending_third_party", [] {
+         if (!openScanScreen(true, 0))
+             return;
+         InspectionController::to().inspectorNameField.setText(QStringLiteral("R. Okafor"));
+         LoadingInstructionDatum instruction;
+         instruction.loadingInstructionId = QStringLiteral("li-7");
+         instruction.commodityType = QStringLiteral("Yellow Peas");
+         instruction.transloadType = QStringLiteral("Bag to Container");
+         instruction.actionsRequired = {QStringLiteral("EMPTY CONTAINER INSPECTION"), QStringLiteral("THIRD PARTY")};
+         for (const auto &[provider, type] : {std::pair{"Coastal Grain QA", "Inspection"}, std::pair{"Harbor Survey Co.", "Fumigation"},
+                                               std::pair{"LabOne", "Sampling"}}) {
+             QualityAssurance qa;
+             qa.serviceProvider = QString::fromLatin1(provider);
+             qa.serviceType = QString::fromLatin1(type);
+             instruction.qualityAssurance.push_back(qa);
+         }
+         completeAllPendingInspection(true, PendingInspectionTarget{instruction, std::nullopt});
+         settle(300);
+         if (CompletePendingCheckDialog *dialog = pendingDialog())
+             dialog->setInspectorOnSiteConfirmed(true);
+         settle(300);
      }},
 });
 

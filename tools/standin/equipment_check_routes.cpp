@@ -2,6 +2,7 @@
 
 #include "equipment_check_data.h"
 #include "standin_server.h"
+#include "transload_data.h"
 
 #include <boost/json/array.hpp>
 
@@ -102,6 +103,28 @@ ServedReply addInspection(EquipmentCheckStore &store, const StandinCall &call)
     return saved(QStringLiteral("Inspection saved successfully."));
 }
 
+// A received inspection is no longer pending on its container: the next read
+// of the outbound equipment lists the container without that type.
+void clearPendingAction(TransloadStore *transload, const QString &equipmentId, const QString &type)
+{
+    if (!transload)
+        return;
+    for (QList<boost::json::object> &containers : transload->containers) {
+        for (boost::json::object &container : containers) {
+            if (textAt(container, "equipmentId").value_or(QString()) != equipmentId)
+                continue;
+            boost::json::value *pending = container.if_contains("actionsRequired");
+            if (!pending || !pending->is_array())
+                continue;
+            boost::json::array left;
+            for (const boost::json::value &action : pending->get_array())
+                if (!action.is_string() || QString::fromUtf8(action.get_string().data(), qsizetype(action.get_string().size())) != type)
+                    left.push_back(action);
+            *pending = std::move(left);
+        }
+    }
+}
+
 ServedReply uploadPictures(EquipmentCheckStore &store, const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
@@ -145,8 +168,18 @@ void addEquipmentCheckRoutes(StandinServer &server)
     };
     server.addRoute("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"), StandinServer::Access::SignedIn,
                     withStore(crewList));
+    QPointer<StandinServer> host(&server);
     server.addRoute("POST", QStringLiteral("/Equipment/AddEquipmentInspectionBase64"),
-                    StandinServer::Access::SignedIn, withStore(addInspection));
+                    StandinServer::Access::SignedIn, [guard, host](const StandinCall &call, StandinData &) {
+                        if (!guard || !host)
+                            return errorReply(503, QStringLiteral("The inspection store is gone."));
+                        ServedReply reply = addInspection(*guard, call);
+                        if (reply.status == 200 && !guard->inspections.isEmpty()) {
+                            const StoredInspection &received = guard->inspections.constLast();
+                            clearPendingAction(transloadStore(*host), received.equipmentId, received.inspectionType);
+                        }
+                        return reply;
+                    });
     server.addRoute("PUT", QStringLiteral("/EquipmentPicture/UploadEquipmentPictures"),
                     StandinServer::Access::SignedIn, withStore(uploadPictures));
 }

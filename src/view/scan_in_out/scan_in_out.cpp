@@ -6,6 +6,7 @@
 #include "controller/scan_in_out_controller.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/fields/custom_dropdown_field.h"
@@ -255,9 +256,9 @@ void ScanInOut::rebuildSelection()
         row->addWidget(field, 1);
     }
     if (transload.outboundEquipment.isBusy()) {
-        auto *spinner = new QLabel(QStringLiteral("Loading..."));
+        auto *spinner = new CircularProgress(nullptr, 24);
         spinner->setObjectName(QStringLiteral("scanOutboundLoading"));
-        row->addWidget(spinner, 1);
+        row->addWidget(spinner, 1, Qt::AlignCenter);
     } else {
         const auto &equipment = transload.outboundEquipment.value().data;
         CustomDropdownField<OutboundEquipementDatum>::Options options;

@@ -375,6 +375,13 @@ QPointer<OverlayDialog> PhotoSourceDialog::open()
 
 void PhotoSourceDialog::picked(const std::optional<QString> &path)
 {
+    if (m_onResult) {
+        // The handler may open or close dialogs: keep this chooser's handle.
+        const QPointer<OverlayDialog> handle = m_handle;
+        m_onResult(path);
+        OverlayManager::instance().closeDialog(handle);
+        return;
+    }
     if (!path)
         return;
     InspectionController &controller = InspectionController::to();
@@ -385,6 +392,13 @@ void PhotoSourceDialog::picked(const std::optional<QString> &path)
 QPointer<OverlayDialog> openPhotoSourceChooser()
 {
     return (new PhotoSourceDialog)->open();
+}
+
+QPointer<OverlayDialog> openPhotoSourceChooser(PhotoSourceDialog::ResultHandler handler)
+{
+    auto *chooser = new PhotoSourceDialog;
+    chooser->setResultHandler(std::move(handler));
+    return chooser->open();
 }
 
 // --- InspectionDatePicker -----------------------------------------------------
@@ -458,9 +472,13 @@ void InspectionDatePicker::acceptDate()
 void InspectionDatePicker::acceptTime()
 {
     const QTime time = m_time->time();
-    InspectionController::to().inspectionDate =
-        QDateTime(m_calendar->selectedDate(), QTime(time.hour(), time.minute(), 0));
-    OverlayManager::instance().closeDialog(m_handle);
+    const QDateTime picked(m_calendar->selectedDate(), QTime(time.hour(), time.minute(), 0));
+    const QPointer<OverlayDialog> handle = m_handle;
+    if (m_onPicked)
+        m_onPicked(picked);
+    else
+        InspectionController::to().inspectionDate = picked;
+    OverlayManager::instance().closeDialog(handle);
 }
 
 void InspectionDatePicker::cancel()
@@ -471,6 +489,13 @@ void InspectionDatePicker::cancel()
 QPointer<OverlayDialog> pickInspectionDateTime()
 {
     return (new InspectionDatePicker)->open();
+}
+
+QPointer<OverlayDialog> pickInspectionDateTime(InspectionDatePicker::PickedHandler handler)
+{
+    auto *picker = new InspectionDatePicker;
+    picker->setPickedHandler(std::move(handler));
+    return picker->open();
 }
 
 } // namespace yard

@@ -129,29 +129,39 @@ private:
 
 // The "Photo Source" chooser: "Camera" or "Gallery". A picked file is added
 // to the controller's pictureFiles and the chooser closes; a cancelled pick
-// leaves it open.
+// leaves it open. With a result handler, every result (a cancel too) goes to
+// the handler instead and the chooser closes.
 class PhotoSourceDialog : public OverlayCard
 {
     Q_OBJECT
 public:
+    using ResultHandler = std::function<void(const std::optional<QString> &)>;
+
     explicit PhotoSourceDialog(QWidget *parent = nullptr);
+    void setResultHandler(ResultHandler handler) { m_onResult = std::move(handler); }
     QPointer<OverlayDialog> open();
     // The picker ran and gave `path` (or nothing).
     void picked(const std::optional<QString> &path);
 
 private:
     QPointer<OverlayDialog> m_handle;
+    ResultHandler m_onResult;
 };
 QPointer<OverlayDialog> openPhotoSourceChooser();
+QPointer<OverlayDialog> openPhotoSourceChooser(PhotoSourceDialog::ResultHandler handler);
 
 // Picks a day between 1 January 2025 and today (today first), then a time
-// (now first); when both are chosen, the controller's inspection date
-// becomes that day at that hour and minute. Cancelling changes nothing.
+// (now first); when both are chosen, the controller's inspection date (or,
+// with a handler, the handler) gets that day at that hour and minute.
+// Cancelling changes nothing.
 class InspectionDatePicker : public OverlayCard
 {
     Q_OBJECT
 public:
+    using PickedHandler = std::function<void(const QDateTime &)>;
+
     explicit InspectionDatePicker(QWidget *parent = nullptr);
+    void setPickedHandler(PickedHandler handler) { m_onPicked = std::move(handler); }
     QPointer<OverlayDialog> open();
 
     QCalendarWidget *calendar() const { return m_calendar; }
@@ -166,7 +176,9 @@ private:
     QCalendarWidget *m_calendar = nullptr;
     QTimeEdit *m_time = nullptr;
     QPointer<OverlayDialog> m_handle;
+    PickedHandler m_onPicked;
 };
 QPointer<OverlayDialog> pickInspectionDateTime();
+QPointer<OverlayDialog> pickInspectionDateTime(InspectionDatePicker::PickedHandler handler);
 
 } // namespace yard

@@ -8,7 +8,12 @@
 #include "services/pending_check_service.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
+#include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/equipment_check/check_dialog_parts.h"
+#include "widgets/equipment_check/check_widgets.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
@@ -16,10 +21,14 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,22 +41,64 @@ namespace {
 
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
 
-QWidget *infoChip(const QString &label, const QString &value)
+// The longest side a tab's picture is decoded at for its box.
+constexpr int kPreviewSide = 1200;
+
+// A tab's picture box: the picture cropped to fill it, or the add-photo icon.
+class TabPicture : public TappableBox
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("pendingInfoChip"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QLabel(label);
-    top->setFont(theme::font(13));
-    auto *bottom = new QLabel(value);
-    bottom->setObjectName(QStringLiteral("pendingInfoValue"));
-    bottom->setTextFormat(Qt::PlainText);
-    bottom->setFont(theme::font(15, 700));
-    column->addWidget(top);
-    column->addWidget(bottom);
-    return box;
-}
+public:
+    TabPicture()
+    {
+        setObjectName(QStringLiteral("pendingTabPicture"));
+        setFill(theme::pictureBoxFill);
+        setOutline(theme::pictureBoxBorder, 1);
+        setRadius(10);
+        setFixedHeight(160);
+        setMinimumWidth(220);
+        setCursor(Qt::PointingHandCursor);
+        auto *layout = new QVBoxLayout(this);
+        m_icon = new GlyphLabel(QStringLiteral("add_a_photo"), theme::pictureBoxIcon, 56, this);
+        m_icon->setObjectName(QStringLiteral("pendingTabPictureIcon"));
+        layout->addWidget(m_icon, 0, Qt::AlignCenter);
+    }
+
+    void setPicture(const QString &path)
+    {
+        m_path = path;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) > kPreviewSide)
+            reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));
+        m_picture = QPixmap::fromImage(reader.read());
+        m_icon->setVisible(m_picture.isNull());
+        update();
+    }
+    QString shownPath() const { return m_path; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        TappableBox::paintEvent(event);
+        if (m_picture.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 10, 10);
+        painter.setClipPath(clip);
+        const QSize fill = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target(QPoint((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill);
+        painter.drawPixmap(target, m_picture);
+    }
+
+private:
+    QWidget *m_icon = nullptr;
+    QString m_path;
+    QPixmap m_picture;
+};
 
 } // namespace
 
@@ -83,17 +134,30 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     column->addLayout(header);
 
     auto *info = new QHBoxLayout;
+    info->setSpacing(28);
+    auto addInfo = [info](const QString &label, const QString &value) {
+        QWidget *entry = inspectionInfoCardColumn(label, value);
+        info->addWidget(entry, 0, Qt::AlignTop);
+        return entry;
+    };
     if (m_forLoadingInstruction) {
         const LoadingInstructionDatum d = m_target.loadingInstructionDatum.value_or(LoadingInstructionDatum{});
-        info->addWidget(infoChip(QStringLiteral("Commodity Type"), text(d.commodityType)));
-        info->addWidget(infoChip(QStringLiteral("Transload Type"), text(d.transloadType)));
+        addInfo(QStringLiteral("Commodity Type"), text(d.commodityType));
+        addInfo(QStringLiteral("Transload Type"), text(d.transloadType));
     } else {
         const OutboundEquipementDatum d = m_target.outBoundEquipementDatum.value_or(OutboundEquipementDatum{});
-        info->addWidget(infoChip(QStringLiteral("Eq No."), text(d.equipmentNumber)));
-        info->addWidget(infoChip(QStringLiteral("Size"), text(d.equipmentSize)));
+        addInfo(QStringLiteral("Eq No."), text(d.equipmentNumber));
+        addInfo(QStringLiteral("Size"), text(d.equipmentSize));
     }
-    info->addWidget(infoChip(QStringLiteral("Yard Location"), LocationController::to().currentLocation.value()));
-    info->addWidget(infoChip(QStringLiteral("Date and Time"), m_date.toString(QStringLiteral("dd MMM, yyyy - hh:mm AP"))));
+    addInfo(QStringLiteral("Yard Location"), LocationController::to().currentLocation.value());
+    QWidget *dateEntry = addInfo(QStringLiteral("Date and Time"), dateFormatAMPM().format(m_date));
+    dateEntry->setObjectName(QStringLiteral("pendingCheckDate"));
+    m_dateValue = dateEntry->findChild<QLabel *>(QStringLiteral("infoCardValue"));
+    if (auto *chip = dateEntry->findChild<TappableBox *>(QStringLiteral("infoCardChip"))) {
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setOnTap([this] { pickInspectionDate(); });
+    }
+    info->addStretch(1);
     column->addLayout(info);
     column->addWidget(new EmployeeSelection(std::nullopt, false));
     auto *note = new QLabel(QStringLiteral("Please, upload the picture and comments(optional) for each inspection to start transload"));
@@ -102,16 +166,39 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     column->addWidget(note);
 
     if (hasThirdParty()) {
-        auto *card = new QWidget;
-        card->setObjectName(QStringLiteral("thirdPartyCard"));
-        auto *cardColumn = new QVBoxLayout(card);
+        m_thirdPartyCard = new QWidget;
+        m_thirdPartyCard->setObjectName(QStringLiteral("thirdPartyCard"));
+        m_thirdPartyCard->setAttribute(Qt::WA_StyledBackground);
+        auto *cardColumn = new QVBoxLayout(m_thirdPartyCard);
+        cardColumn->setContentsMargins(16, 12, 16, 14);
+        cardColumn->setSpacing(10);
         auto *heading = new QLabel(QStringLiteral("Third Party Inspection Required"));
+        heading->setObjectName(QStringLiteral("thirdPartyHeading"));
         heading->setFont(theme::font(16, 700));
         cardColumn->addWidget(heading);
-        for (const QualityAssurance &qa : cardProviders()) {
-            auto *chip = new QLabel(text(qa.serviceProvider) + QStringLiteral(" — ") + text(qa.serviceType));
-            chip->setTextFormat(Qt::PlainText);
-            cardColumn->addWidget(chip);
+        const QList<QualityAssurance> providers = cardProviders();
+        if (!providers.isEmpty()) {
+            auto *chips = new QHBoxLayout;
+            chips->setSpacing(8);
+            for (const QualityAssurance &qa : providers) {
+                auto *chip = new QWidget;
+                chip->setObjectName(QStringLiteral("thirdPartyProviderChip"));
+                chip->setAttribute(Qt::WA_StyledBackground);
+                auto *chipColumn = new QVBoxLayout(chip);
+                chipColumn->setContentsMargins(12, 6, 12, 6);
+                chipColumn->setSpacing(2);
+                auto *name = new QLabel(text(qa.serviceProvider));
+                name->setTextFormat(Qt::PlainText);
+                name->setFont(theme::font(14, 700));
+                auto *type = new QLabel(text(qa.serviceType));
+                type->setTextFormat(Qt::PlainText);
+                type->setFont(theme::font(12));
+                chipColumn->addWidget(name);
+                chipColumn->addWidget(type);
+                chips->addWidget(chip);
+            }
+            chips->addStretch(1);
+            cardColumn->addLayout(chips);
         }
         m_inspectorName = new QLineEdit(InspectionController::to().inspectorNameField.text());
         m_inspectorName->setObjectName(QStringLiteral("inspectorNameField"));
@@ -119,13 +206,24 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         connect(m_inspectorName, &QLineEdit::textChanged, this,
                 [](const QString &t) { InspectionController::to().inspectorNameField.setText(t); });
         cardColumn->addWidget(m_inspectorName);
-        if (!cardProviders().isEmpty()) {
+        if (!providers.isEmpty()) {
+            auto *confirmRow = new QHBoxLayout;
             m_confirm = new QCheckBox(QStringLiteral("I confirm that the inspector is on site"));
             m_confirm->setObjectName(QStringLiteral("inspectorOnSite"));
-            connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) { m_confirmed = on; });
-            cardColumn->addWidget(m_confirm);
+            connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) {
+                m_confirmed = on;
+                showConfirmation();
+            });
+            confirmRow->addWidget(m_confirm);
+            m_confirmedBadge = new QLabel(QStringLiteral("Confirmed"));
+            m_confirmedBadge->setObjectName(QStringLiteral("inspectorConfirmedBadge"));
+            m_confirmedBadge->setFont(theme::font(12, 700));
+            confirmRow->addWidget(m_confirmedBadge);
+            confirmRow->addStretch(1);
+            cardColumn->addLayout(confirmRow);
         }
-        column->addWidget(card);
+        showConfirmation();
+        column->addWidget(m_thirdPartyCard);
     }
 
     m_tabWidget = new QTabWidget;
@@ -133,30 +231,34 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     for (int i = 0; i < m_tabs.size(); ++i) {
         auto *page = new QWidget;
         auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(16);
         if (m_tabs.at(i).inspectionType != QLatin1String(kThirdParty)) {
             auto *pictureColumn = new QVBoxLayout;
-            auto *picture = new QLabel(QStringLiteral("add_a_photo"));
-            picture->setObjectName(QStringLiteral("pendingTabPicture"));
-            picture->setFont(theme::iconFont(48));
-            picture->setAlignment(Qt::AlignCenter);
-            picture->setFixedSize(200, 160);
+            pictureColumn->setSpacing(6);
+            auto *pictureLabel = new QLabel(QStringLiteral("Picture"));
+            pictureLabel->setFont(theme::font(14, 600));
+            pictureColumn->addWidget(pictureLabel);
+            auto *picture = new TabPicture;
+            picture->setOnTap([this, i] { choosePicture(i); });
             pictureColumn->addWidget(picture);
-            auto *sources = new QHBoxLayout;
-            auto *camera = new QPushButton(QStringLiteral("Camera"));
-            auto *gallery = new QPushButton(QStringLiteral("Gallery"));
-            connect(camera, &QPushButton::clicked, this, [this, i] { pickPicture(i, true); });
-            connect(gallery, &QPushButton::clicked, this, [this, i] { pickPicture(i, false); });
-            sources->addWidget(camera);
-            sources->addWidget(gallery);
-            pictureColumn->addLayout(sources);
-            row->addLayout(pictureColumn);
+            pictureColumn->addStretch(1);
+            row->addLayout(pictureColumn, 1);
         }
+        auto *commentColumn = new QVBoxLayout;
+        commentColumn->setSpacing(6);
+        auto *commentLabel = new QLabel(QStringLiteral("Comments (Optional)"));
+        commentLabel->setFont(theme::font(14, 600));
+        commentColumn->addWidget(commentLabel);
         auto *comments = new QPlainTextEdit;
         comments->setObjectName(QStringLiteral("pendingTabComment"));
         comments->setPlaceholderText(QStringLiteral("Enter your comments here"));
+        comments->setFixedHeight(5 * QFontMetrics(comments->font()).lineSpacing() + 16);
         connect(comments, &QPlainTextEdit::textChanged, this,
                 [this, i, comments] { m_tabs[i].comment = comments->toPlainText(); });
-        row->addWidget(comments, 1);
+        commentColumn->addWidget(comments);
+        commentColumn->addStretch(1);
+        row->addLayout(commentColumn, 1);
         m_tabWidget->addTab(page, m_tabs.at(i).inspectionType);
     }
     column->addWidget(m_tabWidget);
@@ -200,27 +302,58 @@ std::optional<QString> CompletePendingCheckDialog::providerText() const
     return names.join(QStringLiteral(", "));
 }
 
+void CompletePendingCheckDialog::setInspectionDate(const QDateTime &date)
+{
+    m_date = date;
+    if (m_dateValue)
+        m_dateValue->setText(dateFormatAMPM().format(m_date));
+}
+
+QString CompletePendingCheckDialog::shownInspectionDate() const
+{
+    return m_dateValue ? m_dateValue->text() : QString();
+}
+
+QPointer<OverlayDialog> CompletePendingCheckDialog::pickInspectionDate()
+{
+    QPointer<CompletePendingCheckDialog> self(this);
+    return pickInspectionDateTime([self](const QDateTime &picked) {
+        if (self)
+            self->setInspectionDate(picked);
+    });
+}
+
+QPointer<OverlayDialog> CompletePendingCheckDialog::choosePicture(int tab)
+{
+    QPointer<CompletePendingCheckDialog> self(this);
+    return openPhotoSourceChooser([self, tab](const std::optional<QString> &path) {
+        // A cancelled pick or capture keeps the picture the tab had.
+        if (!self || !path || tab < 0 || tab >= self->m_tabs.size())
+            return;
+        self->m_tabs[tab].image = *path;
+        self->refreshTab(tab);
+    });
+}
+
 void CompletePendingCheckDialog::setInspectorOnSiteConfirmed(bool on)
 {
     m_confirmed = on;
     if (m_confirm)
         m_confirm->setChecked(on);
+    showConfirmation();
 }
 
-void CompletePendingCheckDialog::pickPicture(int tab, bool camera)
+void CompletePendingCheckDialog::showConfirmation()
 {
-    QPointer<CompletePendingCheckDialog> self(this);
-    auto pick = [](QPointer<CompletePendingCheckDialog> self, int tab, bool camera) -> QCoro::Task<void> {
-        auto &checks = InspectionController::to();
-        auto picked = camera ? checks.inspectionPictureFromCamera() : checks.inspectionPictureFromGallery();
-        const std::optional<QString> file = co_await std::move(picked);
-        // A cancelled pick keeps the picture the tab had.
-        if (!self || !file || tab >= self->m_tabs.size())
-            co_return;
-        self->m_tabs[tab].image = *file;
-        self->refreshTab(tab);
-    };
-    launch(pick(self, tab, camera), QStringLiteral("pending check picture"));
+    if (m_confirmedBadge)
+        m_confirmedBadge->setVisible(m_confirmed);
+    if (!m_thirdPartyCard)
+        return;
+    // The style sheet draws the border by this property: green or orange.
+    m_thirdPartyCard->setProperty("confirmed", m_confirmed);
+    m_thirdPartyCard->style()->unpolish(m_thirdPartyCard);
+    m_thirdPartyCard->style()->polish(m_thirdPartyCard);
+    m_thirdPartyCard->update();
 }
 
 void CompletePendingCheckDialog::refreshTab(int tab)
@@ -228,10 +361,10 @@ void CompletePendingCheckDialog::refreshTab(int tab)
     QWidget *page = m_tabWidget->widget(tab);
     if (!page)
         return;
-    if (auto *picture = page->findChild<QLabel *>(QStringLiteral("pendingTabPicture"))) {
-        const QPixmap pixmap(m_tabs.at(tab).image.value_or(QString()));
-        if (!pixmap.isNull())
-            picture->setPixmap(pixmap.scaled(picture->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    if (auto *picture = dynamic_cast<TabPicture *>(page->findChild<QWidget *>(QStringLiteral("pendingTabPicture")))) {
+        const QString path = m_tabs.at(tab).image.value_or(QString());
+        if (path != picture->shownPath())
+            picture->setPicture(path);
     }
     m_tabWidget->setTabText(tab, m_tabs.at(tab).inspectionType + (m_tabs.at(tab).done ? QStringLiteral(" ✓") : QString()));
 }
@@ -338,16 +471,13 @@ QCoro::Task<bool> CompletePendingCheckDialog::save()
 
 QPointer<OverlayDialog> completeAllPendingInspection(bool forLoadingInstruction, PendingInspectionTarget target)
 {
-    auto *card = new OverlayCard;
-    card->setObjectName(QStringLiteral("completePendingCheckDialog"));
-    card->setFill(theme::white);
-    card->setRadius(16);
-    auto *layout = new QVBoxLayout(card);
+    // 80 % of the window wide; the content scrolls when taller than the window.
+    auto *card = new CheckDialogCard("completePendingCheckDialog", 0.8);
+    auto *layout = new QVBoxLayout(card->content());
     layout->setContentsMargins(0, 0, 0, 0);
     auto *body = new CompletePendingCheckDialog(forLoadingInstruction, std::move(target));
     layout->addWidget(body);
-    card->setFixedWidth(900);
-    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, true);
+    QPointer<OverlayDialog> handle = card->open();
     body->setDialog(handle);
     return handle;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 
@@ -41,9 +42,13 @@ struct InspectionTabData
 
 // "Complete pending inspection": one tab per pending inspection type of an
 // instruction (`forLoadingInstruction`) or of a container, the crew and the
-// date and time for all of them, and for a "THIRD PARTY" type the
-// inspector's name (and, for an instruction with third party providers, the
-// confirmation that the inspector is on site). Save checks every input, then
+// date and time for all of them (now when it opens; a tap on the chip picks
+// another day and time), and for a "THIRD PARTY" type the inspector's name
+// (and, for an instruction with third party providers, the confirmation that
+// the inspector is on site: the card's border is green once it is given,
+// orange until then). A tap on a tab's picture box asks for the "Photo
+// Source" (camera or gallery); a cancelled pick keeps the picture the tab
+// had. Each tab's comment goes with its inspection. Save checks every input, then
 // sends one inspection per tab in tab order. The dialog closes once every
 // tab is saved; otherwise the saved tabs are marked done and a new Save
 // sends only the others. Afterwards the container list (1 s later) or the
@@ -59,8 +64,15 @@ public:
 
     QList<InspectionTabData> &tabs() { return m_tabs; }
     QDateTime inspectionDate() const { return m_date; }
-    void setInspectionDate(const QDateTime &date) { m_date = date; }
+    void setInspectionDate(const QDateTime &date);
+    // The "Date and Time" chip's text.
+    QString shownInspectionDate() const;
+    // Opens the date and then the time picker for the dialog's date and time.
+    QPointer<OverlayDialog> pickInspectionDate();
+    // Opens "Photo Source" for tab `tab`'s picture.
+    QPointer<OverlayDialog> choosePicture(int tab);
     void setInspectorOnSiteConfirmed(bool on);
+    bool inspectorOnSiteConfirmed() const { return m_confirmed; }
     void setDialog(QPointer<OverlayDialog> dialog) { m_dialog = std::move(dialog); }
     AnimatedButton *saveButton() const { return m_save; }
 
@@ -74,7 +86,7 @@ public:
 
 private:
     bool hasThirdParty() const;
-    void pickPicture(int tab, bool camera);
+    void showConfirmation();
     void refreshTab(int tab);
 
     bool m_forLoadingInstruction;
@@ -84,8 +96,11 @@ private:
     QList<InspectionTabData> m_tabs;
     QPointer<OverlayDialog> m_dialog;
     QTabWidget *m_tabWidget = nullptr;
+    QLabel *m_dateValue = nullptr;
+    QWidget *m_thirdPartyCard = nullptr;
     QLineEdit *m_inspectorName = nullptr;
     QCheckBox *m_confirm = nullptr;
+    QLabel *m_confirmedBadge = nullptr;
     AnimatedButton *m_save = nullptr;
 };
 
