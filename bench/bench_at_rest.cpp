@@ -3,7 +3,10 @@
 // shown and its cards loaded. Prints the resident memory of this process
 // (target under 80 MB), then counts over 5 s with nothing changing the paint
 // events (target: none), the timer events (what wakes the process up) and
-// the processor time used (target under 0.5 % of a core).
+// the processor time used (target under 0.5 % of a core), and the longest
+// UI-thread stall while the Task List opens with its data (target under
+// 16 ms). With YARD_STALL_TRACE set, it also lists what took the UI thread
+// 3 ms or more (and each widget's paint of 1 ms or more) while it opened.
 //
 // The window is built as the application builds it (the root view, its
 // route decision, the sign-in screen and the shell), on the platform
@@ -174,6 +177,50 @@ private:
 
 Session *g_session = nullptr;
 
+// With YARD_STALL_TRACE set, prints every outermost event that takes 3 ms
+// or more on the UI thread while the Task List opens, and every widget's
+// paint of 1 ms or more: what to look at when the stall figure grows.
+class TracingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool tracing = false;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (tracing && m_depth > 0 && event->type() == QEvent::Paint) {
+            QElapsedTimer took;
+            took.start();
+            const bool handled = dispatch(receiver, event);
+            const qint64 us = took.nsecsElapsed() / 1000;
+            if (us >= 1000)
+                std::printf("  stall trace:   %.1f ms painting %s#%s\n", double(us) / 1000.0,
+                            receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            return handled;
+        }
+        if (!tracing || m_depth > 0)
+            return dispatch(receiver, event);
+        QElapsedTimer took;
+        took.start();
+        const bool handled = dispatch(receiver, event);
+        const qint64 us = took.nsecsElapsed() / 1000;
+        if (us >= 3000)
+            std::printf("  stall trace: %.1f ms in event %d to %s#%s\n", double(us) / 1000.0, int(event->type()),
+                        receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+        return handled;
+    }
+
+private:
+    bool dispatch(QObject *receiver, QEvent *event)
+    {
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        return handled;
+    }
+    int m_depth = 0;
+};
+
 // Signs in through the sign-in screen and opens the Task List; a failure
 // text when a step did not come.
 QString signInAndOpenTaskList(Session &session, const QString &password)
@@ -207,6 +254,8 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
         return QStringLiteral("no Task List entry");
     // The shell may still slide in; the entry takes taps once it is placed.
     waitUntil([home] { return !home->sidebar()->isAnimating(); }, 5000);
+    auto *app = static_cast<TracingApplication *>(qApp);
+    app->tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
     Heartbeat heartbeat;
     click(home->sidebar()->entryRow(entry), QPoint(20, 20));
     if (!waitUntil([home] { return qobject_cast<TaskList *>(home->shownScreen()) != nullptr; }, 10000))
@@ -222,6 +271,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     if (!loaded)
         return QStringLiteral("the Task List showed no cards");
     session.openStallMs = heartbeat.longestMs();
+    app->tracing = false;
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
         return !home->body()->isFading() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
@@ -291,7 +341,7 @@ int main(int argc, char **argv)
     yard::prepareProcess(); // as the application does at start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
     QApplication::setApplicationName(QStringLiteral("Calvoro"));
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));

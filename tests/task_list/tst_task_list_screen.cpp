@@ -483,6 +483,26 @@ private Q_SLOTS:
         QCOMPARE(m_screen->tabView()->pages()->currentIndex(), 0);
     }
 
+    // The screen opens on its frame: the selected page is built a turn
+    // later, a hidden page when its tab is first shown.
+    void pagesAreBuiltWhenShown()
+    {
+        startLists(inboundRows(2), storageRows(4), temporaryRows(1));
+        openScreen();
+        QVERIFY(m_screen->findChildren<TaskGridPage *>().isEmpty());
+        QTRY_COMPARE(m_screen->findChildren<TaskGridPage *>().size(), 1);
+        QVERIFY(m_screen->findChild<InboundTaskGridCardScreen *>());
+        QTRY_COMPARE(headerTitles(m_screen->findChild<InboundTaskGridCardScreen *>()),
+                     (QStringList{"EQ0", "EQ1"}));
+        selectTab(2);
+        QCOMPARE(m_screen->findChildren<TaskGridPage *>().size(), 2);
+        auto *temporary = m_screen->findChild<TemporaryStorageTaskGridCardScreen *>();
+        QVERIFY(temporary);
+        QVERIFY(!m_screen->findChild<StorageTaskGridCardScreen *>());
+        QTRY_COMPARE(headerTitles(temporary), QStringList{"TG0"});
+        QVERIFY(temporary->isVisible());
+    }
+
     void pagesShowEachList()
     {
         startLists(inboundRows(2), storageRows(4), temporaryRows(1));

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -109,9 +110,11 @@ TaskListTabView::TaskListTabView(TabController *tabController, QWidget *parent)
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("taskListPages"));
-    m_pages->addWidget(new InboundTaskGridCardScreen);
-    m_pages->addWidget(new StorageTaskGridCardScreen);
-    m_pages->addWidget(new TemporaryStorageTaskGridCardScreen);
+    // The pages are built when first shown: the screen opens on its frame
+    // and the selected page follows a turn of the event loop later, so that
+    // neither holds up the tap that opened the screen.
+    for (int i = 0; i < 3; ++i)
+        m_pages->addWidget(new QWidget);
     column->addWidget(m_pages, 1);
     // The pages also change with a swipe across them.
     auto *swipe = new HorizontalSwipe(m_pages);
@@ -129,12 +132,57 @@ TaskListTabView::TaskListTabView(TabController *tabController, QWidget *parent)
             m_selectedIndex = index;
             if (m_tabBar->currentIndex() != index)
                 m_tabBar->setCurrentIndex(index);
+            ensurePage(index);
             m_pages->setCurrentIndex(index);
             conditionalRenderTabSide();
             qDebug() << "Task List tab" << index;
         });
     }
     conditionalRenderTabSide();
+    // A timer, not a posted call: posted calls run in the same turn as the
+    // tap's own work, a timer's turn comes after what is waiting.
+    auto *later = new QTimer(this);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    connect(later, &QTimer::timeout, this, [this, later] {
+        ensurePage(m_selectedIndex);
+        later->deleteLater();
+    });
+    later->start();
+}
+
+QStackedWidget *TaskListTabView::pages()
+{
+    for (int i = 0; i < 3; ++i)
+        ensurePage(i);
+    return m_pages;
+}
+
+void TaskListTabView::ensurePage(int index)
+{
+    if (index < 0 || index >= 3 || m_built[index])
+        return;
+    m_built[index] = true;
+    QWidget *page = nullptr;
+    switch (index) {
+    case 0:
+        page = new InboundTaskGridCardScreen;
+        break;
+    case 1:
+        page = new StorageTaskGridCardScreen;
+        break;
+    default:
+        page = new TemporaryStorageTaskGridCardScreen;
+        break;
+    }
+    const int current = m_pages->currentIndex();
+    QWidget *stub = m_pages->widget(index);
+    m_pages->insertWidget(index, page);
+    if (current == index)
+        m_pages->setCurrentWidget(page);
+    m_pages->removeWidget(stub);
+    delete stub;
+    m_pages->setCurrentIndex(current);
 }
 
 void TaskListTabView::conditionalRenderTabSide()

@@ -46,11 +46,15 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     CustomTabBar *tabBar() const { return m_tabBar; }
-    QStackedWidget *pages() const { return m_pages; }
+    // The three pages, each built (a page is otherwise built when its tab
+    // is first shown).
+    QStackedWidget *pages();
     // The search controls now shown at the right of the bar.
     QWidget *searchSide() const { return m_side; }
 
 private:
+    // Builds page `index` in its place in the stack unless it is built.
+    void ensurePage(int index);
     void conditionalRenderTabSide();
     QWidget *inboundSide();
     QWidget *locationSearchStorage();
@@ -63,6 +67,7 @@ private:
     QHBoxLayout *m_barLayout = nullptr;
     QWidget *m_side = nullptr;
     QStackedWidget *m_pages = nullptr;
+    bool m_built[3] = {false, false, false};
 
     // The search texts as the boxes show them; they follow the controller.
     TextController *m_inboundText = nullptr;
