@@ -74,9 +74,23 @@ bool isLoopback(const QUrl &url)
 
 // One call waiting for its answer: the handshake or an invocation. The
 // signal object is renamed when the answer came; waiters await that.
+namespace {
+
+// Tells a waiting call that its answer came. A public signal of our own: an
+// await on one of Qt's private signals binds the signal's private tag to a
+// null reference.
+class HubAnswer : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void answered();
+};
+
+} // namespace
+
 struct ContainerAssignmentHub::Pending
 {
-    std::unique_ptr<QObject> signal = std::make_unique<QObject>();
+    std::unique_ptr<HubAnswer> signal = std::make_unique<HubAnswer>();
     bool done = false;
     bool ok = false;
     QString error;
@@ -88,7 +102,7 @@ struct ContainerAssignmentHub::Pending
         done = true;
         ok = success;
         error = std::move(why);
-        signal->setObjectName(QStringLiteral("answered"));
+        Q_EMIT signal->answered();
     }
 };
 
@@ -256,7 +270,7 @@ QCoro::Task<void> ContainerAssignmentHub::start()
 
     // The handshake: the JSON protocol, version 1.
     auto handshake = std::make_shared<Pending>();
-    QObject *done = handshake->signal.get();
+    HubAnswer *done = handshake->signal.get();
     m_pending.insert(QLatin1String(kHandshakeId), handshake);
     QTimer handshakeTimeout;
     handshakeTimeout.setSingleShot(true);
@@ -266,7 +280,8 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     });
     handshakeTimeout.start(m_settings.serverTimeoutMs);
     send(R"({"protocol":"json","version":1})");
-    co_await qCoro(done, &QObject::objectNameChanged);
+    if (!handshake->done)
+        co_await qCoro(done, &HubAnswer::answered);
     if (!self || m_disposed)
         throw std::runtime_error("The connection was stopped.");
     if (!handshake->ok) {
@@ -424,10 +439,11 @@ QCoro::Task<void> ContainerAssignmentHub::invoke(QString target, QList<QString> 
         args.emplace_back(arg.toStdString());
     message["arguments"] = std::move(args);
     auto call = std::make_shared<Pending>();
-    QObject *done = call->signal.get();
+    HubAnswer *done = call->signal.get();
     m_pending.insert(id, call);
     send(QByteArray::fromStdString(boost::json::serialize(message)));
-    co_await qCoro(done, &QObject::objectNameChanged);
+    if (!call->done)
+        co_await qCoro(done, &HubAnswer::answered);
     if (!call->ok)
         throw std::runtime_error(call->error.toStdString());
 }
@@ -508,3 +524,5 @@ QCoro::Task<void> ContainerAssignmentHub::dispose()
 }
 
 } // namespace yard
+
+#include "container_assignment_hub.moc"
