@@ -225,6 +225,10 @@ void closeAll()
         if (!open)
             break;
     }
+    // The shots run before the application's event loop, so what the last
+    // shot let go of with deleteLater() (its shell, screens and rebuilt
+    // rows) is deleted here; left alive, it would keep answering changes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
