@@ -4,6 +4,7 @@
 // an empty container from the booking.
 
 #include "app_fixture.h"
+#include "transload_fixture.h"
 #include "task_runner.h"
 
 #include "controller/equipment_check_controller.h"
@@ -33,19 +34,6 @@ namespace {
 const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 const QString kUnassignPath = QString::fromLatin1(TransloadScreenService::kUnassignOutboundPath);
 const QString kUnassignStoragePath = QString::fromLatin1(TransloadScreenService::kUnassignStoragePath);
-
-void registerTaskLists(FakeBackend &backend)
-{
-    const QByteArray empty = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
-    for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
-                             TaskListService::kTemporaryStoragePath})
-        backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, empty));
-    if (!Registry::instance().has<TaskListController>())
-        Registry::instance().put(std::make_unique<TaskListController>(), true);
-    QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
-    backend.clearRoutes();
-    backend.clearRequests();
-}
 
 OutboundEquipementDatum container(const QByteArray &json)
 {

@@ -5,6 +5,7 @@
 // and "Into Warehouse".
 
 #include "app_fixture.h"
+#include "transload_fixture.h"
 #include "task_runner.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
@@ -38,19 +39,6 @@ namespace {
 const QString kCargoPath = QString::fromLatin1(TransloadScreenService::kCargoAmountPath);
 const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 const QString kTransactionPath = QString::fromLatin1(TransloadService::kTransactionPath);
-
-void registerTaskLists(FakeBackend &backend)
-{
-    const QByteArray empty = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
-    for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
-                             TaskListService::kTemporaryStoragePath})
-        backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, empty));
-    if (!Registry::instance().has<TaskListController>())
-        Registry::instance().put(std::make_unique<TaskListController>(), true);
-    QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
-    backend.clearRoutes();
-    backend.clearRequests();
-}
 
 LoadingInstructionDatum instructionFrom(const QByteArray &json)
 {

@@ -186,30 +186,9 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
     listLayout->addWidget(m_list);
     m_body->addWidget(listBox);
 
-    auto *clear = new QWidget;
-    clear->setObjectName(QStringLiteral("pendingAllClear"));
-    auto *clearLayout = new QVBoxLayout(clear);
-    clearLayout->addStretch();
-    clearLayout->addWidget(dashboard_parts::glyph(QStringLiteral("check_circle"), colors::green, 44), 0, Qt::AlignCenter);
-    clearLayout->addWidget(dashboard_parts::label(QStringLiteral("All Clear!"), 16, 700, theme::textNearBlack), 0,
-                           Qt::AlignCenter);
-    clearLayout->addWidget(
-        dashboard_parts::label(QStringLiteral("All called equipment has instructions"), 13, 400, colors::slate), 0,
-        Qt::AlignCenter);
-    clearLayout->addStretch();
-    m_body->addWidget(clear);
-    // A failed load with nothing to show: only its failure, never "no data".
-    auto *failedPage = new QWidget;
-    failedPage->setObjectName(QStringLiteral("panelFailedView"));
-    auto *failedLayout = new QVBoxLayout(failedPage);
-    failedLayout->addStretch();
-    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error_outline"), theme::dashboard::red, 44), 0,
-                            Qt::AlignCenter);
-    failedLayout->addWidget(dashboard_parts::label(QStringLiteral("Could not load this list"), 15, 600,
-                                                   theme::textNearBlack),
-                            0, Qt::AlignCenter);
-    failedLayout->addStretch();
-    m_body->addWidget(failedPage);
+    m_body->addWidget(dashboard_parts::allClearPage(QStringLiteral("pendingAllClear"), QStringLiteral("All Clear!"),
+                                                    QStringLiteral("All called equipment has instructions")));
+    m_body->addWidget(dashboard_parts::failedListPage());
     m_body->setFixedHeight(300);
     layout->addWidget(m_body, 1);
 

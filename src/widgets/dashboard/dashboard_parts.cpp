@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace yard::dashboard_parts {
 
@@ -89,6 +90,33 @@ QLabel *failureLabel(QWidget *parent)
     l->setWordWrap(true);
     l->hide();
     return l;
+}
+
+QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(glyph(QStringLiteral("check_circle"), theme::dashboard::green, 44), 0, Qt::AlignCenter);
+    layout->addWidget(label(title, 16, 700, theme::textNearBlack), 0, Qt::AlignCenter);
+    if (!subtitle.isEmpty())
+        layout->addWidget(label(subtitle, 13, 400, theme::dashboard::slate), 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *failedListPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("panelFailedView"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(glyph(QStringLiteral("error_outline"), theme::dashboard::red, 44), 0, Qt::AlignCenter);
+    layout->addWidget(label(QStringLiteral("Could not load this list"), 15, 600, theme::textNearBlack), 0,
+                      Qt::AlignCenter);
+    layout->addStretch();
+    return page;
 }
 
 } // namespace yard::dashboard_parts

@@ -32,5 +32,11 @@ int paintChip(QPainter &painter, int x, int y, const QString &text, const QColor
               int pixelSize, int height);
 // The failure line a panel shows over what its list still holds.
 QLabel *failureLabel(QWidget *parent = nullptr);
+// A panel's page for a list with nothing in it: a green tick, `title` and,
+// when given, `subtitle`, centred.
+QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle = {});
+// A panel's page for a failed load with nothing to show: only its failure,
+// never "no data".
+QWidget *failedListPage();
 
 } // namespace yard::dashboard_parts

@@ -112,28 +112,9 @@ ThirdPartyInspectionWidget::ThirdPartyInspectionWidget(QWidget *parent)
     scroll->setWidget(m_cards);
     m_body->addWidget(scroll);
 
-    auto *caught = new QWidget;
-    caught->setObjectName(QStringLiteral("thirdPartyAllCaughtUp"));
-    auto *caughtLayout = new QVBoxLayout(caught);
-    caughtLayout->addStretch();
-    caughtLayout->addWidget(dashboard_parts::glyph(QStringLiteral("check_circle"), colors::green, 44), 0,
-                            Qt::AlignCenter);
-    caughtLayout->addWidget(dashboard_parts::label(QStringLiteral("All Caught Up!"), 16, 700, theme::textNearBlack), 0,
-                            Qt::AlignCenter);
-    caughtLayout->addStretch();
-    m_body->addWidget(caught);
-    // A failed load with nothing to show: only its failure, never "no data".
-    auto *failedPage = new QWidget;
-    failedPage->setObjectName(QStringLiteral("panelFailedView"));
-    auto *failedLayout = new QVBoxLayout(failedPage);
-    failedLayout->addStretch();
-    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error_outline"), theme::dashboard::red, 44), 0,
-                            Qt::AlignCenter);
-    failedLayout->addWidget(dashboard_parts::label(QStringLiteral("Could not load this list"), 15, 600,
-                                                   theme::textNearBlack),
-                            0, Qt::AlignCenter);
-    failedLayout->addStretch();
-    m_body->addWidget(failedPage);
+    m_body->addWidget(
+        dashboard_parts::allClearPage(QStringLiteral("thirdPartyAllCaughtUp"), QStringLiteral("All Caught Up!")));
+    m_body->addWidget(dashboard_parts::failedListPage());
     m_body->setFixedHeight(300);
     layout->addWidget(m_body, 1);
 
