@@ -83,4 +83,22 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
     co_return document;
 }
 
+std::optional<QStringList> errorItems(const QByteArray &body)
+{
+    const std::optional<boost::json::value> document = json::tryParse(body);
+    if (!document || !document->is_object())
+        return std::nullopt;
+    const boost::json::value *errors = document->get_object().if_contains("errors");
+    if (!errors || errors->is_null())
+        return std::nullopt;
+    if (errors->is_string())
+        return QStringList{json::displayText(*errors)};
+    if (!errors->is_array())
+        return std::nullopt;
+    QStringList items;
+    for (const boost::json::value &entry : errors->get_array())
+        items << json::displayText(entry);
+    return items;
+}
+
 } // namespace yard::service_call

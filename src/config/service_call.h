@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace yard {
 
@@ -60,6 +61,10 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules);
 
 // Whether a reply's document is an envelope whose `success` is true.
 bool succeeded(const boost::json::value &document);
+
+// A reply's `errors` as a list of texts (a single text counts as a list of
+// one); none when the reply names none.
+std::optional<QStringList> errorItems(const QByteArray &body);
 
 // The first step of send(): the reply as it came, for calls that judge it
 // themselves and do not fail on a refusal (saves that answer yes or no).

@@ -13,31 +13,13 @@ namespace yard {
 
 namespace {
 
-// The reply's `errors` as a list of texts; none when it names none.
-std::optional<QStringList> errorItems(const QByteArray &body)
-{
-    const std::optional<boost::json::value> document = json::tryParse(body);
-    if (!document || !document->is_object())
-        return std::nullopt;
-    const boost::json::value *errors = document->get_object().if_contains("errors");
-    if (!errors || errors->is_null())
-        return std::nullopt;
-    if (errors->is_string())
-        return QStringList{json::displayText(*errors)};
-    if (!errors->is_array())
-        return std::nullopt;
-    QStringList items;
-    for (const boost::json::value &entry : errors->get_array())
-        items << json::displayText(entry);
-    return items;
-}
 
 CallRules saveRules()
 {
     CallRules rules;
     rules.envelope = true;
     rules.word = [](const CallFailure &failure) {
-        const std::optional<QStringList> errors = errorItems(failure.body);
+        const std::optional<QStringList> errors = service_call::errorItems(failure.body);
         const QString detail =
             errors ? errors->join(QStringLiteral(", "))
                    : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);

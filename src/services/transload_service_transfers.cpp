@@ -15,25 +15,6 @@ namespace yard {
 
 namespace {
 
-// The reply's `errors` list as its items; none when the reply carries no
-// list (a single text counts as a list of one).
-std::optional<QStringList> errorItems(const QByteArray &body)
-{
-    const std::optional<boost::json::value> document = json::tryParse(body);
-    if (!document || !document->is_object())
-        return std::nullopt;
-    const boost::json::value *errors = document->get_object().if_contains("errors");
-    if (!errors || errors->is_null())
-        return std::nullopt;
-    if (errors->is_string())
-        return QStringList{json::displayText(*errors)};
-    if (!errors->is_array())
-        return std::nullopt;
-    QStringList items;
-    for (const boost::json::value &entry : errors->get_array())
-        items << json::displayText(entry);
-    return items;
-}
 
 // A save is done on HTTP 200 with `success` true. Any other reply shows
 // `Failed: "<errors>"` (the errors worded by `joined`, or the status when
@@ -43,7 +24,7 @@ CallRules saveRules(std::function<QString(const QStringList &)> joined)
     CallRules rules;
     rules.envelope = true;
     rules.word = [joined](const CallFailure &failure) {
-        const std::optional<QStringList> errors = errorItems(failure.body);
+        const std::optional<QStringList> errors = service_call::errorItems(failure.body);
         const QString detail =
             errors ? joined(*errors)
                    : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);

@@ -186,7 +186,7 @@ void TestJson::malformedTextIsAParseError()
 void TestJson::datesKeepTheirZone_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("spec");
+    QTest::addColumn<int>("zone");
     QTest::addColumn<QString>("written"); // by the record writer
     QTest::addColumn<QString>("utc");     // by the request writer
     QTest::addRow("UTC") << "2024-03-05T14:07:00.120Z" << int(Qt::UTC) << "2024-03-05T14:07:00.120Z"
@@ -202,14 +202,14 @@ void TestJson::datesKeepTheirZone_data()
 void TestJson::datesKeepTheirZone()
 {
     QFETCH(QString, text);
-    QFETCH(int, spec);
+    QFETCH(int, zone);
     QFETCH(QString, written);
     QFETCH(QString, utc);
     json::object o;
     o["k"] = json::toValue(text);
     const std::optional<QDateTime> date = json::optDate(o, "k");
     QVERIFY(date);
-    QCOMPARE(int(date->timeSpec()), spec);
+    QCOMPARE(int(date->timeSpec()), zone);
     QCOMPARE(json::displayText(json::toValue(date)), written);
     QCOMPARE(DateTimeUtils::toUtcString(*date), utc);
 }
