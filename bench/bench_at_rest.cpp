@@ -11,6 +11,7 @@
 // The window is built as the application builds it (the root view, its
 // route decision, the sign-in screen and the shell), on the platform
 // QT_QPA_PLATFORM names (offscreen when unset).
+#include "resident_memory.h"
 #include "offscreen/offscreen_harness.h"
 
 #include "app/calvoro_sidebar.h"
@@ -63,24 +64,6 @@ namespace {
 using namespace yard;
 
 constexpr int kRestMs = 5000;
-
-std::optional<qint64> residentBytes()
-{
-#ifdef Q_OS_LINUX
-    std::FILE *f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return std::nullopt;
-    long size = 0;
-    long resident = 0;
-    const int read = std::fscanf(f, "%ld %ld", &size, &resident);
-    std::fclose(f);
-    if (read != 2)
-        return std::nullopt;
-    return qint64(resident) * qint64(sysconf(_SC_PAGESIZE));
-#else
-    return std::nullopt;
-#endif
-}
 
 // Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
 bool waitUntil(const std::function<bool()> &done, int ms)
@@ -293,7 +276,7 @@ void BM_TaskListAtRest(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const std::optional<qint64> resident = residentBytes();
+        const std::optional<qint64> resident = yard::bench::residentBytes();
         EventCounter counter;
         QElapsedTimer wall;
         wall.start();

@@ -3,6 +3,7 @@
 // one that accepts and never answers) must leave no growth in memory, open
 // sockets or reads under way; the counts are printed. And while 4 scales are
 // polled, the longest stall of the UI thread is printed (target: under 16 ms).
+#include "resident_memory.h"
 #include "model/scale_entry.h"
 #include "platform/process_setup.h"
 #include "services/scale_poller.h"
@@ -30,24 +31,6 @@
 namespace {
 
 using namespace yard;
-
-std::optional<qint64> residentBytes()
-{
-#ifdef Q_OS_LINUX
-    std::FILE *f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return std::nullopt;
-    long size = 0;
-    long resident = 0;
-    const int read = std::fscanf(f, "%ld %ld", &size, &resident);
-    std::fclose(f);
-    if (read != 2)
-        return std::nullopt;
-    return qint64(resident) * qint64(sysconf(_SC_PAGESIZE));
-#else
-    return std::nullopt;
-#endif
-}
 
 int openDescriptors()
 {
@@ -156,14 +139,14 @@ void BM_HourOfOfflinePolling(benchmark::State &state)
     // Warm-up: caches of the network stack and the event loop.
     pollOffline(100, refusedPort, 20);
     pollOffline(20, silent.port(), 10);
-    const std::optional<qint64> rssBefore = residentBytes();
+    const std::optional<qint64> rssBefore = yard::bench::residentBytes();
     const int fdsBefore = openDescriptors();
     int skipped = 0;
     for (auto _ : state) {
         skipped += pollOffline(1800, refusedPort, 20);
         skipped += pollOffline(1800, silent.port(), 8);
     }
-    const std::optional<qint64> rssAfter = residentBytes();
+    const std::optional<qint64> rssAfter = yard::bench::residentBytes();
     const int fdsAfter = openDescriptors();
     std::printf("3600 OFFLINE polls: resident memory %+.0f KiB, open descriptors %d -> %d, "
                 "reads under way %d, command connections %d, ticks skipped while a read ran %d\n",

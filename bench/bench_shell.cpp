@@ -1,6 +1,7 @@
 // The main shell, offscreen: building and laying out the sidebar shell
 // (target: under 30 ms), and pushing then popping a screen 100 times with
 // the growth of the process's resident memory over those rounds.
+#include "resident_memory.h"
 #include "offscreen/offscreen_harness.h"
 
 #include "app/calvoro_sidebar.h"
@@ -38,25 +39,6 @@ void drain()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Resident memory in bytes, from /proc/self/statm; none where there is none.
-std::optional<qint64> residentBytes()
-{
-#ifdef Q_OS_LINUX
-    std::FILE *f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return std::nullopt;
-    long size = 0;
-    long resident = 0;
-    const int read = std::fscanf(f, "%ld %ld", &size, &resident);
-    std::fclose(f);
-    if (read != 2)
-        return std::nullopt;
-    return qint64(resident) * qint64(sysconf(_SC_PAGESIZE));
-#else
-    return std::nullopt;
-#endif
-}
-
 void BM_BuildShell(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -92,13 +74,13 @@ void BM_PushPopScreen100(benchmark::State &state)
     drain();
     // A first round fills the caches (fonts, style) the later ones reuse.
     pushPopRounds(100);
-    const std::optional<qint64> before = residentBytes();
+    const std::optional<qint64> before = yard::bench::residentBytes();
     int runs = 0;
     for (auto _ : state) {
         pushPopRounds(100);
         ++runs;
     }
-    const std::optional<qint64> after = residentBytes();
+    const std::optional<qint64> after = yard::bench::residentBytes();
     shell.reset();
     drain();
     if (before && after) {

@@ -134,22 +134,13 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(10);
 
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("pendingHeader"));
-    header->setFixedHeight(72);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(16, 8, 12, 8);
-    headerLayout->addWidget(dashboard_parts::glyph(QStringLiteral("warning"), Qt::white, 26));
-    auto *titles = new QVBoxLayout;
-    titles->addWidget(dashboard_parts::label(QStringLiteral("Pending Instructions"), 16, 700, Qt::white));
-    m_count = dashboard_parts::label(QString(), 12, 500, QColor(255, 255, 255, 220));
-    m_count->setObjectName(QStringLiteral("pendingCount"));
-    titles->addWidget(m_count);
-    headerLayout->addLayout(titles, 1);
-    auto *refresh = dashboard_parts::button(QStringLiteral("refresh"), QString(), Qt::white);
-    refresh->setObjectName(QStringLiteral("pendingRefresh"));
-    headerLayout->addWidget(refresh);
-    layout->addWidget(header);
+    const dashboard_parts::PanelHeader header =
+        dashboard_parts::panelHeader(QStringLiteral("warning"), QStringLiteral("Pending Instructions"),
+                                     QStringLiteral("pendingCount"), QStringLiteral("pendingRefresh"));
+    header.widget->setObjectName(QStringLiteral("pendingHeader"));
+    m_count = header.count;
+    auto *refresh = header.refresh;
+    layout->addWidget(header.widget);
 
     m_failure = dashboard_parts::failureLabel();
     m_failure->setContentsMargins(16, 0, 16, 0);

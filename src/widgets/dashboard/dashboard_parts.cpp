@@ -3,6 +3,7 @@
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,6 +91,27 @@ QLabel *failureLabel(QWidget *parent)
     l->setWordWrap(true);
     l->hide();
     return l;
+}
+
+PanelHeader panelHeader(const QString &ligature, const QString &title, const QString &countName,
+                        const QString &refreshName)
+{
+    PanelHeader header;
+    header.widget = new QWidget;
+    header.widget->setFixedHeight(72);
+    auto *layout = new QHBoxLayout(header.widget);
+    layout->setContentsMargins(16, 8, 12, 8);
+    layout->addWidget(glyph(ligature, Qt::white, 26));
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(label(title, 16, 700, Qt::white));
+    header.count = label(QString(), 12, 500, QColor(255, 255, 255, 220));
+    header.count->setObjectName(countName);
+    titles->addWidget(header.count);
+    layout->addLayout(titles, 1);
+    header.refresh = button(QStringLiteral("refresh"), QString(), Qt::white);
+    header.refresh->setObjectName(refreshName);
+    layout->addWidget(header.refresh);
+    return header;
 }
 
 QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle)

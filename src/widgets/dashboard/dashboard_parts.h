@@ -32,6 +32,17 @@ int paintChip(QPainter &painter, int x, int y, const QString &text, const QColor
               int pixelSize, int height);
 // The failure line a panel shows over what its list still holds.
 QLabel *failureLabel(QWidget *parent = nullptr);
+// The coloured head of a dashboard panel: its icon, its title over a count
+// line, and a refresh button on the right.
+struct PanelHeader
+{
+    QWidget *widget = nullptr;
+    QLabel *count = nullptr;
+    QPushButton *refresh = nullptr;
+};
+PanelHeader panelHeader(const QString &ligature, const QString &title, const QString &countName,
+                        const QString &refreshName);
+
 // A panel's page for a list with nothing in it: a green tick, `title` and,
 // when given, `subtitle`, centred.
 QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle = {});

@@ -74,21 +74,12 @@ ThirdPartyInspectionWidget::ThirdPartyInspectionWidget(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(10);
 
-    auto *header = new QWidget;
-    header->setFixedHeight(72);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(16, 8, 12, 8);
-    headerLayout->addWidget(dashboard_parts::glyph(QStringLiteral("verified_user"), Qt::white, 26));
-    auto *titles = new QVBoxLayout;
-    titles->addWidget(dashboard_parts::label(QStringLiteral("Third Party Inspections"), 16, 700, Qt::white));
-    m_count = dashboard_parts::label(QString(), 12, 500, QColor(255, 255, 255, 220));
-    m_count->setObjectName(QStringLiteral("thirdPartyCount"));
-    titles->addWidget(m_count);
-    headerLayout->addLayout(titles, 1);
-    auto *refresh = dashboard_parts::button(QStringLiteral("refresh"), QString(), Qt::white);
-    refresh->setObjectName(QStringLiteral("thirdPartyRefresh"));
-    headerLayout->addWidget(refresh);
-    layout->addWidget(header);
+    const dashboard_parts::PanelHeader header =
+        dashboard_parts::panelHeader(QStringLiteral("verified_user"), QStringLiteral("Third Party Inspections"),
+                                     QStringLiteral("thirdPartyCount"), QStringLiteral("thirdPartyRefresh"));
+    m_count = header.count;
+    auto *refresh = header.refresh;
+    layout->addWidget(header.widget);
 
     m_failure = dashboard_parts::failureLabel();
     m_failure->setContentsMargins(16, 0, 16, 0);
