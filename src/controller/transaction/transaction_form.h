@@ -1,0 +1,195 @@
+#pragma once
+
+#include "controller/text_controller.h"
+#include "model/picture_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace yard {
+
+struct AddTransactionModel;
+
+// A growable list of form texts: field i of a row of fields edits entry i.
+// Entries are appended as fields are drawn (`ensure`) and never dropped by
+// drawing fewer fields; `clear` empties the list.
+class TextControllerList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TextControllerList(QObject *parent = nullptr);
+
+    int count() const;
+    // Entry i; appends empty entries up to i first.
+    TextController *at(int i);
+    // Appends empty entries until the list holds at least n.
+    void ensure(int n);
+    void clear();
+    // The texts of the entries, in order.
+    QStringList texts() const;
+
+Q_SIGNALS:
+    // An entry was appended, the list was emptied, or an entry's text changed.
+    void changed();
+
+private:
+    QList<TextController *> m_entries;
+};
+
+// What the transaction screens ask the operator while saving. The screens
+// fill these in with their dialogs; tests answer them directly.
+struct TransactionDialogs
+{
+    // The recorded seals differ from the entered ones: true to go on.
+    std::function<QCoro::Task<bool>(QString entered, QString onRecord)> confirmSealNumberChange;
+    // The water-washing question: true for "Yes"; false for "No" or dismissed.
+    std::function<QCoro::Task<bool>()> askWaterWashing;
+};
+
+// The state both transaction screens share: the three switches of the title
+// bar, the seal, packaging-issue and empty-inbound sections, the notes and
+// the loaded-container pictures. Everything lives as long as the screen that
+// owns the form; nothing of it is stored.
+class TransactionFormBase : public QObject
+{
+    Q_OBJECT
+public:
+    // `equipmentId`: the outbound equipment the transaction loads into
+    // ("00000000" for the warehouse); the outbound pictures go to it.
+    explicit TransactionFormBase(QString equipmentId, QObject *parent = nullptr);
+
+    QString equipmentId() const { return m_equipmentId; }
+
+    // Title-bar switches.
+    QProperty<bool> loaded{false};
+    QProperty<bool> issues{false};
+    QProperty<bool> inboundEmpty{false};
+
+    // Seal numbers, comma separated; preset with the container's seals.
+    TextController sealController;
+    QString initialSeal;
+
+    TextController commentController;
+    // The "EMPTY INBOUND EQUIPMENT" picture; empty means none.
+    QProperty<QString> emptyInboundPicture;
+    TextController damagedController;
+    TextController recoveredController;
+    TextController notesController;
+
+    // "SEALED DOOR", "SEAL NUMBER" (and, on the bag screen when a scale
+    // weight is needed, "SCALE TICKET", "LOADED OUTBOUND EQUIPMENT").
+    QProperty<QList<PictureModel>> loadedPictures;
+    // One slot per chosen packaging issue, in the order chosen.
+    QProperty<QList<PictureModel>> issuePictures;
+
+    // Sections shown on the screen, decided from the selections.
+    bool showsAdditionalDetails() const; // loaded and the instruction is not into storage
+    bool showsEmptyInbound() const;      // inboundEmpty and the inbound unit is not exactly a hopper
+    bool isIntoWarehouse() const;
+
+    // Packaging issues: choosing appends an empty slot named `name`;
+    // unchoosing removes every slot of that name with its picture.
+    void chooseIssue(const QString &name, bool chosen);
+    bool isIssueChosen(const QString &name) const;
+
+    // Puts a picked file into slot `index` of a slot list.
+    static void setPicture(QProperty<QList<PictureModel>> &slots, int index, const QString &file);
+
+    // Runs the whole save: checks, uploads, the payload, the request, then
+    // the follow-ups (the screen is popped by the controller). True when the
+    // server took the transaction. On false every entry stays as it was and
+    // the operator has seen why.
+    virtual QCoro::Task<bool> save(TransactionDialogs dialogs) = 0;
+
+protected:
+    QString m_equipmentId;
+};
+
+// The bag / big-bag transaction screen's state.
+class BagTransactionForm : public TransactionFormBase
+{
+    Q_OBJECT
+public:
+    explicit BagTransactionForm(QString equipmentId, QObject *parent = nullptr);
+
+    QProperty<QString> packagingType{QStringLiteral("BAG")};
+    QProperty<bool> palletFromInventory{false};
+    QProperty<bool> palletRequired{false};
+    QProperty<bool> bagFromInventory{false};
+    QProperty<bool> scaleWeightNeeded{false};
+
+    // Number of packaging units; shared by the current-transaction and the
+    // pallet-instructions sections.
+    TextController countController;
+    TextControllerList toteWeightControllers;
+    TextController scaleWeightController;
+
+    // Pallet instructions.
+    QProperty<bool> usingIncompletePallet{false};
+    QProperty<bool> splitPallet{false};
+    TextControllerList palletNumberControllers;
+    TextController currentPackagingQtyController;
+    TextController splitPackagingQtyController;
+    TextController palletQtyController;
+    QProperty<QString> splitInboundNumber;
+    QProperty<QString> splitInboundId;
+
+    // Material inventory: entry i is the amount taken from record i.
+    TextControllerList palletInventoryControllers;
+    TextControllerList bagInventoryControllers;
+
+    // "PARTIAL OUTBOUND EQUIPMENT" (while not loaded), "PACKAGING AFTER LOAD".
+    QProperty<QList<PictureModel>> transactionPictures;
+
+    // Shown by the current-transaction section.
+    QProperty<QString> capacityKg{QStringLiteral("0")};
+    QProperty<QString> totalCount{QStringLiteral("0")};
+    QProperty<QString> currentKg{QStringLiteral("0")};
+    QProperty<QString> totalKg{QStringLiteral("0")};
+
+    // Whether the crew must include a pallet worker (agri bag or big-bag load).
+    bool isPWRequired() const;
+    // Tote weights are asked while the packaging type is "tote": the count
+    // as a whole number of zero or more, else none.
+    std::optional<int> toteFieldCount() const;
+
+    // Pallet-instruction edits, made in the row of instruction `row`.
+    void choosePalletSecondSource(int row, const QString &equipmentNumber);
+    void editPalletQty(int row, const QString &text);
+    void editCurrentPackagingQty(int row, const QString &text);
+    void editSplitPackagingQty(int row, const QString &text);
+    void setSplitPallet(bool on);
+    void setUsingIncompletePallet(bool on);
+
+    QCoro::Task<bool> save(TransactionDialogs dialogs) override;
+    // The checks and records of the save without uploads or sending: the
+    // payload, or none after the popup naming what is missing or wrong.
+    std::optional<AddTransactionModel> preparePayload(bool waterWashingNeeded);
+};
+
+// The bulk transaction screen's state.
+class BulkTransactionForm : public TransactionFormBase
+{
+    Q_OBJECT
+public:
+    explicit BulkTransactionForm(QString equipmentId, QObject *parent = nullptr);
+
+    // Bulk amount in kilograms.
+    TextController amountController;
+    // One slot "SCALE TICKET", always required.
+    QProperty<QList<PictureModel>> scaleTicketPictures;
+
+    QCoro::Task<bool> save(TransactionDialogs dialogs) override;
+    std::optional<AddTransactionModel> preparePayload(bool waterWashingNeeded);
+};
+
+} // namespace yard
