@@ -3,6 +3,7 @@
 #include "controller/load.h"
 #include "controller/registry.h"
 #include "controller/search_debounce.h"
+#include "model/add_transaction_model.h"
 #include "model/all_inbound_equipement_model.h"
 #include "model/all_transload_order.h"
 #include "model/data_summary_report.h"
@@ -201,6 +202,31 @@ public:
     // True when the server took it; false when it refused (its errors were
     // shown); none when the call failed or the id was refused here.
     QCoro::Task<std::optional<bool>> removeAssignedContainers(QString equipmentId);
+
+    // Transactions
+public:
+    // Sends a bag or big-bag transaction (mode from the selected source and
+    // instruction, type from `transloadType`: "BAG" gives "Bag"), then closes
+    // the transaction screen, reloads the containers, refreshes the cargo
+    // amounts a second later and offers the release of an emptied inbound
+    // unit. Fails to the caller, after the popup, when the server refuses it;
+    // nothing after the request runs then.
+    QCoro::Task<void> saveBagBgrTransaction(AddTransactionModel model, QString transloadType);
+    // The same for a bulk transaction (type "Blk").
+    QCoro::Task<void> blkTransload(AddTransactionModel model);
+    // Waits a second, then reloads the selected cargo amounts.
+    QCoro::Task<void> refreshTransloadScreen();
+    // Transactions end
+
+    // Transaction sources: material inventory and packaging issues
+public:
+    // Empties both inventories, then loads the records of `itemId` at the
+    // current yard into `bagInventory` (kind "bag") or `palletInventory`
+    // (kind "pallet").
+    QCoro::Task<void> getMaterialInventory(QString itemId, QString kind);
+    // Empties `packagingIssues`, then loads the packaging issue choices.
+    QCoro::Task<void> getPackagingIssues();
+    // Transaction sources end
 };
 
 } // namespace yard
