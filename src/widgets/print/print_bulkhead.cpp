@@ -72,8 +72,10 @@ QWidget *section(const QString &title, QWidget *content, const char *name)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }
@@ -381,6 +383,7 @@ PrintBulkhead::PrintBulkhead(TransloadOrderCard order, QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printBulkheadScroll"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
@@ -398,6 +401,7 @@ PrintBulkhead::PrintBulkhead(TransloadOrderCard order, QWidget *parent)
          {std::tuple{QStringLiteral("Order #"), orNA(m_order.transloadOrderNumber), "orderNumber"},
           std::tuple{QStringLiteral("Customer"), orNA(m_order.customer), "orderCustomer"}}) {
         auto *item = new QVBoxLayout;
+        item->setSpacing(2);
         item->addWidget(label(caption, 12, 500, colors::muted));
         item->addWidget(label(value, 15, 700, theme::textNearBlack, name));
         infoRow->addLayout(item);
@@ -418,6 +422,8 @@ PrintBulkhead::PrintBulkhead(TransloadOrderCard order, QWidget *parent)
     m_instructionRow->setContentsMargins(0, 0, 0, 0);
     m_instructionRow->setSpacing(12);
     bandScroll->setWidget(m_instructionBand);
+    bandScroll->viewport()->setAutoFillBackground(false);
+    m_instructionBand->setAutoFillBackground(false);
     column->addWidget(section(QStringLiteral("Select Loading Instruction"), bandScroll, "instructionCard"));
 
     // 3. The pictures.

@@ -158,8 +158,10 @@ void TagsBulkheadTab::redraw()
     auto *column = static_cast<QVBoxLayout *>(m_stateBox->layout());
     while (column->count() > 2) {
         QLayoutItem *item = column->takeAt(1);
-        if (QWidget *old = item->widget())
+        if (QWidget *old = item->widget()) {
+            old->hide();
             old->deleteLater();
+        }
         delete item;
     }
     QWidget *content = nullptr;

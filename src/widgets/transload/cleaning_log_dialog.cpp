@@ -380,7 +380,13 @@ QWidget *AuditCleaningLogDialog::buildFromCard()
     m_spec->setCurrentIndex(-1);
     m_lot = field(QStringLiteral("fromLot"));
     m_customer = field(QStringLiteral("fromCustomer"));
-    m_eqRow = fromRow(QStringLiteral("Eq No."), m_eqNo);
+    auto *eqInput = new QWidget;
+    auto *eqLayout = new QHBoxLayout(eqInput);
+    eqLayout->setContentsMargins(0, 0, 0, 0);
+    eqLayout->setSpacing(4);
+    eqLayout->addWidget(m_eqNo, 1);
+    eqLayout->addWidget(new GlyphLabel(QStringLiteral("search"), colors::muted, 20, eqInput));
+    m_eqRow = fromRow(QStringLiteral("Eq No."), eqInput);
     column->addWidget(m_eqRow);
     column->addWidget(fromRow(QStringLiteral("Booking #"), m_booking));
     column->addWidget(fromRow(QStringLiteral("Commodity"), m_commodity));
@@ -600,8 +606,10 @@ QList<TappableBox *> AuditCleaningLogDialog::candidateEntries() const
 void AuditCleaningLogDialog::redrawCandidates()
 {
     while (QLayoutItem *item = m_panelColumn->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const InboundTransloadController &c = transload();
