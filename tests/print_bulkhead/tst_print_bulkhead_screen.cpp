@@ -8,6 +8,7 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/location_controller.h"
+#include "controller/sidebar_controller.h"
 #include "services/bulkhead_service.h"
 #include "utils/json.h"
 #include "widgets/lists/card_grid_view.h"
@@ -178,6 +179,11 @@ void TestPrintBulkheadScreen::orderRequestAndCards()
 
     QTRY_COMPARE(tab.state(), QStringLiteral("cards"));
     QCOMPARE(cardTitles(tab.view()), (QStringList{"BK-100", "ST-2", "ST-3"}));
+
+    // A card opens the printing of its order.
+    const qsizetype screens = SidebarController::to().screenStack.size();
+    tapCard(tab.view(), 1);
+    QCOMPARE(SidebarController::to().screenStack.size(), screens + 1);
 }
 
 void TestPrintBulkheadScreen::refusedOrderReplyIsAFailureNotNoData_data()

@@ -696,7 +696,7 @@ QCoro::Task<bool> AuditCleaningLogDialog::save()
         notices::error(*refused);
         co_return false;
     }
-    QPointer<AuditCleaningLogDialog> self(this);
+    // Nothing of the dialog is touched after the wait: it may have closed.
     const QPointer<OverlayDialog> handle = m_handle;
     auto saving = CleaningLogService::saveCleaningLog(cleaning_log::build(entered, m_current));
     const CleaningLogSaved saved = co_await std::move(saving);
