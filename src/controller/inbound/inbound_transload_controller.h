@@ -7,6 +7,7 @@
 #include "model/all_inbound_equipement_model.h"
 #include "model/all_transload_order.h"
 #include "model/data_summary_report.h"
+#include "controller/cleaning_log_rules.h"
 #include "model/equipement_model.h"
 #include "model/material_inventory.h"
 #include "model/outbound_equipment_model.h"
@@ -95,7 +96,6 @@ public:
     QProperty<bool> isLoadingCargoAmounts{false};
     QProperty<DataSummaryReport> fromEquipmentSummary;
     QProperty<bool> isLoadingFromEquipmentSummary{false};
-    QTimer fromEquipmentSearchTimer;
     QProperty<QString> fromEquipmentSearchField;
 
     // Fills `inboundEquipment` with the further inbound and storage equipment
@@ -227,6 +227,40 @@ public:
     // Empties `packagingIssues`, then loads the packaging issue choices.
     QCoro::Task<void> getPackagingIssues();
     // Transaction sources end
+
+    // Tags & Bulkhead: the transload orders that need printing
+public:
+    // The loads of `transloadOrders`: a newer load supersedes the one still
+    // running, whose reply is dropped.
+    LoadState transloadOrderLoads;
+    // Loads the orders filtered by the booking-number and storage-number
+    // search texts into `transloadOrders`, with `isLoadingTransloadOrders`
+    // set while it runs. A failure keeps the list as it was and is kept in
+    // `transloadOrderLoads.failure()`; it never reaches the caller.
+    QCoro::Task<void> getAllTransloadOrders();
+    // Tags & Bulkhead ends
+
+    // Audit cleaning log
+public:
+    // The "From" search: every edit restarts the debounce; a text of fewer
+    // than 3 characters (trimmed) empties the candidates and asks nothing.
+    SearchDebounce fromEquipmentSearch{[] { return fromEquipmentSearchDebounceMs; },
+                                       QStringLiteral("cleaning log From search")};
+    QTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
+    LoadState fromEquipmentSummaryLoads;
+    // The characteristics of the load about to run (the "To" load), without
+    // the booking number.
+    CleaningLogCharacteristics _buildCurrentCharacteristics() const;
+    // Readies a new cleaning log: clears the crew and the From search and
+    // gives the characteristics with the selected booking's number. The
+    // caller opens the dialog with them.
+    CleaningLogCharacteristics openCleaningLogManually();
+    // Every edit of the From "Eq No." field.
+    QCoro::Task<void> onSearchChangedFromEquipment(QString text);
+    // Loads the candidates for the field's current text (untrimmed). A
+    // failure is logged and leaves no candidates; it never reaches the caller.
+    QCoro::Task<void> getFromEquipmentSummary();
+    // Audit cleaning log ends
 };
 
 } // namespace yard

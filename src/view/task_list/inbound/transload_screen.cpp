@@ -17,6 +17,7 @@
 #include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
+#include "widgets/transload/cleaning_log_dialog.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/transload/transload_containers_view.h"
 #include "widgets/transload/requirement_tabs.h"
@@ -158,7 +159,8 @@ QWidget *TransloadScreen::titleChips()
     cleaning->setObjectName(QStringLiteral("cleaningLogChip"));
     cleaning->setFill(QColor(0xE3, 0xF2, 0xFD));
     cleaning->setRadius(14);
-    cleaning->setOnTap([] { openTitleOnlyDialog(QStringLiteral("cleaningLog"), QStringLiteral("Cleaning Log")); });
+    cleaning->setOnTap(
+        [] { showAuditCleaningLogDialog(InboundTransloadController::to().openCleaningLogManually()); });
     auto *cleaningRow = new QHBoxLayout(cleaning);
     cleaningRow->setContentsMargins(12, 5, 12, 5);
     cleaningRow->setSpacing(6);
