@@ -18,7 +18,7 @@ QString trimmed(const std::optional<QString> &text)
 
 } // namespace
 
-QStringList specifications()
+QStringList commoditySpecifications()
 {
     return {QStringLiteral("ORGANIC"), QStringLiteral("IDENTITY PRESERVED"), QStringLiteral("NON-GLYPHOSATE")};
 }
@@ -28,9 +28,9 @@ std::optional<QString> matchSpecification(const std::optional<QString> &text)
     const QString wanted = trimmed(text);
     if (wanted.isEmpty())
         return std::nullopt;
-    for (const QString &spec : specifications())
-        if (spec.compare(wanted, Qt::CaseInsensitive) == 0)
-            return spec;
+    for (const QString &name : commoditySpecifications())
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return name;
     return std::nullopt;
 }
 

@@ -58,8 +58,8 @@ inline constexpr auto kNoCrewText = "Please select the employee(s) who cleaned";
 inline constexpr int kDefaultCleaningSeconds = 900;
 
 // "ORGANIC", "IDENTITY PRESERVED", "NON-GLYPHOSATE".
-QStringList specifications();
-// The specification `text` names (trimmed, any letter case), as the list
+QStringList commoditySpecifications();
+// The entry of that list `text` names (trimmed, any letter case), as the list
 // writes it; none for an absent, blank or unknown text.
 std::optional<QString> matchSpecification(const std::optional<QString> &text);
 // The booking numbers of a text separated by "," or ";", trimmed, empty

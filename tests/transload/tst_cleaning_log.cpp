@@ -176,10 +176,10 @@ void TestCleaningLog::postedBody()
     if (endOfDay) {
         dialog->endOfDaySwitch()->setChecked(true);
     } else {
-        const QStringList keys{"inboundEquipmentNumber", "bookingNumber", "commodityName", "grade", "spec",
+        const QStringList keys{"inboundEquipmentNumber", "bookingNumber", "commodityName", "grade", "specIndex",
                                "lotNumber", "customerName"};
         for (int i = 0; i < keys.size(); ++i) {
-            if (keys[i] == QLatin1String("spec"))
+            if (keys[i] == QLatin1String("specIndex"))
                 dialog->specificationField()->setCurrentIndex(from[i].toInt());
             else
                 typeFrom(dialog, keys[i], from[i]);
@@ -389,7 +389,7 @@ void TestCleaningLog::applyingACandidate()
     QTest::qWait(InboundTransloadController::fromEquipmentSearchDebounceMs * 3);
     QCOMPARE(backend.count(kSearchPath), 0);
 
-    // An unknown specification leaves "Select".
+    // An unknown value leaves "Select".
     transload().fromEquipmentSummary = DataSummaryReport{{json::parse(R"({"commoditySpecification":"KOSHER"})")}};
     QTRY_COMPARE(dialog->candidateEntries().size(), 1);
     tap(dialog->candidateEntries().first());

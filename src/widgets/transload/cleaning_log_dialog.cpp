@@ -375,7 +375,7 @@ QWidget *AuditCleaningLogDialog::buildFromCard()
     m_spec->setObjectName(QStringLiteral("fromSpec"));
     m_spec->setMinimumHeight(34);
     m_spec->addItem(QStringLiteral("N/A"));
-    m_spec->addItems(cleaning_log::specifications());
+    m_spec->addItems(cleaning_log::commoditySpecifications());
     m_spec->setPlaceholderText(QStringLiteral("Select"));
     m_spec->setCurrentIndex(-1);
     m_lot = field(QStringLiteral("fromLot"));
@@ -495,7 +495,7 @@ void AuditCleaningLogDialog::setEndOfDay(bool on)
         edit->setText(text);
     transload().fromEquipmentSearchField = from.inboundEquipmentNumber;
     m_spec->setCurrentIndex(from.commoditySpecification
-                                ? int(cleaning_log::specifications().indexOf(*from.commoditySpecification)) + 1
+                                ? int(cleaning_log::commoditySpecifications().indexOf(*from.commoditySpecification)) + 1
                                 : -1);
     if (on)
         transload().fromEquipmentSummary = DataSummaryReport{};
@@ -681,8 +681,8 @@ void AuditCleaningLogDialog::applyFromRecord(const boost::json::value &row)
     m_commodity->setText(textOf(row, "commodity"));
     m_grade->setText(textOf(row, "grade"));
     m_lot->setText(textOf(row, "lotNumber"));
-    const auto spec = cleaning_log::matchSpecification(optTextOf(row, "commoditySpecification"));
-    m_spec->setCurrentIndex(spec ? int(cleaning_log::specifications().indexOf(*spec)) + 1 : -1);
+    const auto matched = cleaning_log::matchSpecification(optTextOf(row, "commoditySpecification"));
+    m_spec->setCurrentIndex(matched ? int(cleaning_log::commoditySpecifications().indexOf(*matched)) + 1 : -1);
     m_customer->setText(textOf(row, "shipper"));
     transload().fromEquipmentSummary = DataSummaryReport{};
     if (QWidget *focused = focusWidget())
