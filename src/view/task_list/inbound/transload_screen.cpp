@@ -14,10 +14,10 @@
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/overlays/title_only_dialog.h"
-#include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
 #include "widgets/transload/inbound_transload_card.h"
+#include "widgets/transload/transactions_view.h"
 #include "widgets/transload/transload_containers_view.h"
 #include "widgets/transload/requirement_tabs.h"
 
@@ -258,8 +258,7 @@ QWidget *TransloadScreen::mainTabs()
     headerRow->addWidget(m_search);
     column->addLayout(headerRow);
 
-    // The two pages: the assigned containers, and the transactions, whose
-    // list comes with the transaction view (until then the page says so).
+    // The two pages: the assigned containers and the transactions.
     const QString type = instruction().transloadType.value_or(QString());
     auto *containers = new CardViewTransloadContainers(
         m_thumbnails,
@@ -267,15 +266,9 @@ QWidget *TransloadScreen::mainTabs()
         holder);
     column->addWidget(containers);
     m_mainPages << containers;
-    auto *transactions = new QWidget(holder);
-    transactions->setObjectName(QStringLiteral("transactionPage"));
-    auto *transactionsColumn = new QVBoxLayout(transactions);
-    transactionsColumn->setContentsMargins(4, 10, 4, 10);
-    transactionsColumn->addWidget(SectionPlaceholder::notice(transactions));
-    column->addWidget(transactions);
-    m_mainPages << transactions;
-    transload.transactionSearchField = QString();
-    launch(transload.getAllTransloadTransaction(), QStringLiteral("transactions"));
+    m_transactions = new CardViewTransloadTransaction(holder);
+    column->addWidget(m_transactions);
+    m_mainPages << m_transactions;
     connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { refreshBadges(); });
     refreshBadges();
 
@@ -286,6 +279,9 @@ QWidget *TransloadScreen::mainTabs()
 
 void TransloadScreen::setMainTab(int index)
 {
+    // The transactions tab starts again each time it is shown anew.
+    if (index == 1 && m_currentMainTab != 1)
+        m_transactions->restart();
     m_currentMainTab = index;
     showOnly(m_mainPages, index);
     const auto &c = InboundTransloadController::to();
