@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace yard::standin {
@@ -65,6 +67,14 @@ std::optional<double> weightOf(const QString &typed, bool *ok)
     return value;
 }
 
+// Whole weights are kept as whole numbers, the way the server sends them.
+boost::json::value numberValue(double value)
+{
+    if (std::floor(value) == value && std::abs(value) < 1e15)
+        return static_cast<std::int64_t>(value);
+    return value;
+}
+
 boost::json::object *findContainer(TransloadStore &store, const QString &equipmentId)
 {
     for (auto it = store.containers.begin(); it != store.containers.end(); ++it) {
@@ -109,9 +119,9 @@ ServedReply updateEquipment(TransloadStore *store, PictureStore &pictures, const
     if (!size.isEmpty())
         (*row)["equipmentSize"] = toJsonString(size);
     if (maxWeight)
-        (*row)["maxWeight"] = *maxWeight;
+        (*row)["maxWeight"] = numberValue(*maxWeight);
     if (tareWeight)
-        (*row)["tareWeight"] = *tareWeight;
+        (*row)["tareWeight"] = numberValue(*tareWeight);
     if (!status.isEmpty())
         (*row)["equipmentStatus"] = toJsonString(status);
     boost::json::array kept;
