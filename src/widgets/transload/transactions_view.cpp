@@ -277,6 +277,7 @@ CardViewTransloadTransaction::CardViewTransloadTransaction(QWidget *parent)
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_grid->viewport()->installEventFilter(this);
     m_grid->viewport()->setMouseTracking(true);
     m_pages->addWidget(m_grid);
