@@ -4,6 +4,7 @@
 // the card show the change, then deletes a transaction from the
 // "Transaction" tab and sees it gone, here and in the stand-in.
 #include "app_fixture.h"
+#include "task_runner.h"
 #include "widgets_support.h"
 
 #include "standin_fixture.h"
@@ -16,6 +17,7 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
+#include "services/container_change_service.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/task_list/task_list.h"
@@ -43,6 +45,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <memory>
@@ -79,6 +83,17 @@ const OutboundEquipementDatum *containerWithId(const QString &id)
     return nullptr;
 }
 
+// The first container any booking of the stand-in holds, or null.
+const boost::json::object *firstContainer(const standin::TransloadStore *store)
+{
+    if (!store)
+        return nullptr;
+    for (const auto &rows : store->containers)
+        if (!rows.isEmpty())
+            return &rows.front();
+    return nullptr;
+}
+
 } // namespace
 
 class TestModifyContainerWalkthrough : public QObject
@@ -90,6 +105,9 @@ private Q_SLOTS:
     void cleanup();
 
     void modifyAContainerAndDeleteATransaction();
+    void standinRefusals_data();
+    void standinRefusals();
+    void standinKeepsAndServesThePictures();
 
 private:
     CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
@@ -278,6 +296,82 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     for (const auto &row : standin::transloadStore(*m_standin)->transactions)
         QVERIFY(standin::textAt(row, "transloadTransactionId").value_or(QString()) != removed);
     QVERIFY(errorPopupMessages().isEmpty());
+}
+
+void TestModifyContainerWalkthrough::standinRefusals_data()
+{
+    QTest::addColumn<QString>("equipmentId");
+    QTest::addColumn<QString>("maxWeight");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("refusal");
+    QTest::addRow("unknown container") << "nope" << "100" << "EMPTY" << "Equipment not found.";
+    QTest::addRow("a weight that is no number") << "" << "30 t" << "EMPTY" << "Max weight must be a number.";
+    QTest::addRow("a status the chips do not offer") << "" << "100" << "GONE" << "Unknown equipment status GONE.";
+}
+
+void TestModifyContainerWalkthrough::standinRefusals()
+{
+    QFETCH(QString, equipmentId);
+    QFETCH(QString, maxWeight);
+    QFETCH(QString, status);
+    QFETCH(QString, refusal);
+    QVERIFY(!signInAtStandin(*m_app, *m_standin, QStringLiteral("walk-through-pw")).isEmpty());
+    const standin::TransloadStore *store = standin::transloadStore(*m_standin);
+    QVERIFY(firstContainer(store));
+    const boost::json::object before = *firstContainer(store);
+    ContainerUpdate update;
+    update.equipmentId =
+        equipmentId.isEmpty() ? standin::textAt(before, "equipmentId").value_or(QString()) : equipmentId;
+    update.maxWeight = maxWeight;
+    update.equipmentStatus = status;
+    const ContainerUpdateReply reply = runTask(ContainerChangeService::updateEquipment(update));
+    QVERIFY(!reply.success);
+    QCOMPARE(reply.text, refusal);
+    // A refused change leaves the container as it was.
+    QCOMPARE(*firstContainer(store), before);
+}
+
+void TestModifyContainerWalkthrough::standinKeepsAndServesThePictures()
+{
+    QVERIFY(!signInAtStandin(*m_app, *m_standin, QStringLiteral("walk-through-pw")).isEmpty());
+    // The sizes the dialog offers.
+    const std::vector<ConfigCache> sizes = runTask(ContainerChangeService::getContainerSizes());
+    QVERIFY(sizes.size() > 3);
+    QCOMPARE(sizes.front().type, QStringLiteral("ContainerSize"));
+
+    // A picture sent with a change is stored on the container and fetched
+    // back from its address without the token.
+    const standin::TransloadStore *store = standin::transloadStore(*m_standin);
+    QVERIFY(firstContainer(store));
+    const QString id = standin::textAt(*firstContainer(store), "equipmentId").value_or(QString());
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("door.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(path, "PNG"));
+    ContainerUpdate update;
+    update.equipmentId = id;
+    update.equipmentNumber = QStringLiteral("MSCU 1");
+    update.equipmentStatus = QStringLiteral("EMPTY");
+    update.pictures = {PictureModel{QStringLiteral("CONTAINER DOOR"), path}};
+    QVERIFY(runTask(ContainerChangeService::updateEquipment(update)).success);
+    const boost::json::array &pictures = firstContainer(store)->at("pictures").as_array();
+    QCOMPARE(pictures.size(), std::size_t(1));
+    const QUrl address(standin::textAt(pictures[0].as_object(), "picturePath").value_or(QString()));
+    QCOMPARE(standin::textAt(pictures[0].as_object(), "pictureName"), std::optional<QString>("MSCU 1 CONTAINER DOOR.png"));
+    QNetworkAccessManager nam;
+    QNetworkReply *fetched = nam.get(QNetworkRequest(address));
+    QTRY_VERIFY_WITH_TIMEOUT(fetched->isFinished(), kWaitMs);
+    QCOMPARE(fetched->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(fetched->readAll(), file.readAll());
+    fetched->deleteLater();
+
+    // An unknown transaction is refused with the server's errors.
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(ContainerChangeService::deleteTransaction(
+                                               QStringLiteral("to-x"), QString(), QStringLiteral("tx-x"))));
+    QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed: \"Transaction not found.\""});
 }
 
 QTEST_MAIN(TestModifyContainerWalkthrough)
