@@ -5,6 +5,7 @@
 // assigned containers.
 
 #include "app_fixture.h"
+#include "camera_support.h"
 #include "transload_fixture.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
@@ -15,10 +16,13 @@
 #include "utils/json.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 #include "widgets/transload/modify_container_dialog.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +78,7 @@ private Q_SLOTS:
     void saveSendsTheBody();
     void picturesSentAsStored_data();
     void picturesSentAsStored();
+    void galleryPickFillsTheSlot();
 
     void replies_data();
     void replies();
@@ -308,6 +313,35 @@ void TestModifyContainer::picturesSentAsStored()
     QCOMPARE(json::displayText(pictures[0].at("pictureType")), QStringLiteral("SEAL NUMBER"));
     QCOMPARE(json::displayText(pictures[0].at("pictureName")), pictureName);
     QCOMPARE(json::displayText(pictures[0].at("file")), QString::fromLatin1(bytes.toBase64()));
+}
+
+void TestModifyContainer::galleryPickFillsTheSlot()
+{
+    m_app->backend().on("POST", kUpdatePath, CannedReply::json(200, R"({"success":true,"messages":[]})"));
+    FakePicturePicker picker;
+    picker.install();
+    const QString path = m_files.filePath(QStringLiteral("door.png"));
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(path, "PNG"));
+    }
+    ModifyContainerContent *content = open(kLoaded);
+    QVERIFY(content);
+    // The door slot's tile opens "Add Image"; the gallery's file fills the slot.
+    picker.queueAnswer(path);
+    QVERIFY(!content->picker()->tiles().isEmpty());
+    tap(content->picker()->tiles().first());
+    QWidget *chooser = openCard(QStringLiteral("addImageDialog"));
+    QVERIFY(chooser);
+    tap(chooser->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton")));
+    QTRY_COMPARE(content->pictureSlots().first().pictureFile, std::optional<QString>(path));
+    QTRY_VERIFY(!openCard(QStringLiteral("addImageDialog")));
+    tap(content->saveButton());
+    QTRY_COMPARE(m_app->backend().count(kUpdatePath), 1);
+    const boost::json::value sent = json::parse(m_app->backend().lastRequestTo(kUpdatePath).body);
+    QCOMPARE(json::displayText(sent.at("pictures").at(0).at("pictureName")),
+             QStringLiteral("MSCU1 CONTAINER DOOR.png"));
 }
 
 void TestModifyContainer::replies_data()
