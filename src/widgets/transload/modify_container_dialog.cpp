@@ -239,10 +239,9 @@ void ModifyContainerContent::setPicture(int index, const QString &file)
 
 QCoro::Task<bool> ModifyContainerContent::save()
 {
-    // Everything is read now; nothing of this widget is touched after the wait.
-    auto saving = InboundTransloadController::to().adjustContainerSave(m_container, m_status, m_seal->text(), m_slots,
-                                                                       m_refresh, m_handle);
-    co_return co_await std::move(saving);
+    // Everything the save needs is read now; the save does not come back here.
+    return InboundTransloadController::to().adjustContainerSave(m_container, m_status, m_seal->text(), m_slots,
+                                                                m_refresh, m_handle);
 }
 
 QPointer<OverlayDialog> adjustContainer(OutboundEquipementDatum container, bool refreshTransloadContainers)

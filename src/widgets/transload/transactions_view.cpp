@@ -30,7 +30,7 @@ namespace yard {
 namespace {
 
 constexpr int kPlaceholderCards = 21;
-const QColor kAmountGreen{0x2E, 0x7D, 0x32};
+const QColor kAmountGreen = theme::success;
 const QColor kPalletBlue{0x19, 0x76, 0xD2};
 const QColor kPalletBoxFill{0xE3, 0xF2, 0xFD};
 const QColor kGreyButton{0x9E, 0x9E, 0x9E};
