@@ -113,7 +113,7 @@ void openModifyContainerShot()
     settle(500);
 }
 
-TransloadScreen *openTransactions()
+TransloadScreen *openTransactions(bool empty = false)
 {
     CalvoroSidebar *shell = openShell();
     if (!shell)
@@ -135,8 +135,9 @@ TransloadScreen *openTransactions()
     closeOverlays();
     auto &transload = InboundTransloadController::to();
     transload.transloadTransactions.drop();
-    transload.isTransactionsEmpty = false;
-    transload.transloadTransactions.set(TransloadTransaction::fromJson(json::parse(kTransactions)));
+    transload.transloadTransactions.set(
+        TransloadTransaction::fromJson(json::parse(empty ? R"({"success":true,"data":[]})" : kTransactions)));
+    transload.isTransactionsEmpty = empty;
     if (auto *failure = screen->findChild<QLabel *>(QStringLiteral("transactionsFailure")))
         failure->hide();
     settle(300);
@@ -156,6 +157,7 @@ const RegisterShots registered({
     {"transload_modify_container", [] { openModifyContainerShot(); }},
     {"transload_transactions", [] { openTransactions(); }},
     {"transload_transactions_narrow", [] { openTransactions(); }, QSize(960, 800)},
+    {"transload_transactions_empty", [] { openTransactions(true); }},
     {"transload_pallet_numbers",
      [] {
          if (!openTransactions())

@@ -286,6 +286,7 @@ CardViewTransloadTransaction::CardViewTransloadTransaction(QWidget *parent)
     auto &c = InboundTransloadController::to();
     connect(&c.transloadTransactions, &LoadState::changed, this, [this] { refresh(); });
     connect(&c.transloadTransactions, &LoadState::busyChanged, this, [this] { refresh(); });
+    m_emptyNotifier = c.isTransactionsEmpty.addNotifier([this] { refresh(); });
     restart();
 }
 

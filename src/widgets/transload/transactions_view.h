@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QPropertyNotifier>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -104,6 +105,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_failure = nullptr;
     QString m_state;
+    QPropertyNotifier m_emptyNotifier;
 };
 
 // The "Pallet Numbers" dialog of one transaction; returns its handle.
