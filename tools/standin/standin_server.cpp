@@ -124,6 +124,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
     addBulkheadRoutes(*this); // writes instructions into their store: after it
     addTransactionRoutes(*this); // changes the task lists, containers and transactions: after them
+    addModifyContainerRoutes(*this); // changes the containers and transactions: after them
 }
 
 StandinServer::~StandinServer() = default;

@@ -118,5 +118,6 @@ void addContainerAssignmentRoutes(StandinServer &server);
 void addTransloadScreenRoutes(StandinServer &server);
 void addBulkheadRoutes(StandinServer &server);
 void addTransactionRoutes(StandinServer &server);
+void addModifyContainerRoutes(StandinServer &server);
 
 } // namespace yard::standin

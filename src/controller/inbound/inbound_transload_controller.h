@@ -12,6 +12,7 @@
 #include "model/material_inventory.h"
 #include "model/outbound_equipment_model.h"
 #include "model/packaging_issue.h"
+#include "model/picture_model.h"
 #include "model/tranaload_transaction.h"
 #include "model/transload_booking.h"
 #include "services/transload_service.h"
@@ -202,6 +203,33 @@ public:
     // True when the server took it; false when it refused (its errors were
     // shown); none when the call failed or the id was refused here.
     QCoro::Task<std::optional<bool>> removeAssignedContainers(QString equipmentId);
+
+    // Modify container and transaction removal
+public:
+    // The picture slots a chosen status asks for on a container whose own
+    // status is `ownStatus`: "CONTAINER DOOR" always, "SEAL NUMBER" for
+    // "LOADED", and the status's outbound picture unless the container has
+    // that status already. Any other choice: "CONTAINER DOOR" alone.
+    static QList<PictureModel> containerPictureSlots(const QString &chosenStatus, const QString &ownStatus);
+    // The opening of "Modify Container": the size and the weights of
+    // `container` become the edited ones ("" when it has none).
+    void startContainerChanges(const OutboundEquipementDatum &container);
+    // Replaces `containerSizes` with the ids of the server's container
+    // sizes, in its order. A failure (the service showed it) keeps them.
+    QCoro::Task<void> getContainerSizes();
+    // Saves the container's size, weights (as typed), status, seal text and
+    // pictures. Accepted: `dialog` is closed. Accepted or refused, the
+    // containers are reloaded when `refreshTransloadContainers`. True only
+    // when accepted; any failure gives false and leaves the dialog open.
+    QCoro::Task<bool> adjustContainerSave(OutboundEquipementDatum container, QString status, QString sealText,
+                                          QList<PictureModel> pictures, bool refreshTransloadContainers,
+                                          QPointer<OverlayDialog> dialog = {});
+    // Deletes one transaction of the selected order and instruction; when
+    // the server took it, `dialog` is closed and the transactions are
+    // reloaded (awaited). False, with the list kept, when it was refused or
+    // failed.
+    QCoro::Task<bool> removeTransloadTransaction(QString transloadTransactionId, QPointer<OverlayDialog> dialog = {});
+    // Modify container and transaction removal end
 
     // Transactions
 public:
