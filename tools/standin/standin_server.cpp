@@ -122,7 +122,6 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addScanRoutes(*this); // writes into the transload lists: after them
     addContainerAssignmentRoutes(*this);
     addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
-    addTransactionSourceRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

@@ -114,6 +114,5 @@ QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
 void addDashboardRoutes(StandinServer &server);
 void addContainerAssignmentRoutes(StandinServer &server);
 void addTransloadScreenRoutes(StandinServer &server);
-void addTransactionSourceRoutes(StandinServer &server);
 
 } // namespace yard::standin
