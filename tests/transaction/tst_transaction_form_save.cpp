@@ -394,6 +394,10 @@ void TestTransactionFormSave::badInputStopsBeforeAnyRequest_data()
     // In the order of the checks; a row with two faults shows the first.
     QTest::addRow("bag: no crew") << "bag" << QStringList{"noCrew", "noCount"} << "Please select at least one employee"
                                   << none;
+    QTest::addRow("bag: no instruction") << "bag" << QStringList{"noInstruction", "noSeal"}
+                                         << "Please select a loading instruction" << none;
+    QTest::addRow("bag: no container") << "bag" << QStringList{"noContainer", "noSeal"}
+                                       << "Please select the outbound equipment" << none;
     QTest::addRow("bag: no seal") << "bag" << QStringList{"noSeal", "noCount"} << "Please provide seal number" << none;
     QTest::addRow("bag: seal change declined")
         << "bag" << QStringList{"sealChanged", "declineSeal", "noCount"}
@@ -429,6 +433,8 @@ void TestTransactionFormSave::badInputStopsBeforeAnyRequest_data()
 
     QTest::addRow("bulk: no crew") << "bulk" << QStringList{"noCrew", "noAmount"}
                                    << "Please select at least one employee" << none;
+    QTest::addRow("bulk: no container") << "bulk" << QStringList{"noContainer", "noAmount"}
+                                        << "Please select the outbound equipment" << none;
     QTest::addRow("bulk: no amount, before the seal question")
         << "bulk" << QStringList{"sealChanged", "noAmount", "noTicket"} << "Please provide all required fields" << none;
     QTest::addRow("bulk: no ticket, before the seal question")
@@ -493,6 +499,10 @@ void TestTransactionFormSave::badInputStopsBeforeAnyRequest()
     for (const QString &fault : faults) {
         if (fault == QLatin1String("noCrew"))
             InspectionController::to().selectedEmployees = QStringList();
+        else if (fault == QLatin1String("noInstruction"))
+            LoadingInstructionController::to().selectedLoadingInstruction = LoadingInstructionDatum::empty();
+        else if (fault == QLatin1String("noContainer"))
+            InboundTransloadController::to().selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
         else if (fault == QLatin1String("noSeal"))
             form->sealController.setText(QStringLiteral("  "));
         else if (fault == QLatin1String("sealChanged"))
