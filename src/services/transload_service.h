@@ -2,6 +2,8 @@
 
 #include "model/all_inbound_equipement_model.h"
 #include "model/incomplete_pallet.h"
+#include "model/material_inventory.h"
+#include "model/packaging_issue.h"
 #include "model/outbound_equipment_model.h"
 #include "model/tranaload_transaction.h"
 #include "model/record_fields.h"
@@ -11,6 +13,7 @@
 #include "utils/json.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +89,16 @@ struct TransloadBookingQuery
     static constexpr auto fields() { return YARD_FIELDS(TransloadBookingQuery, transloadOrderId, bookingNumber); }
 };
 
+// The material inventory records of one item at a yard.
+struct MaterialInventoryFilter
+{
+    bool isActive = true;
+    QString itemId;
+    QString yardLocation;
+
+    static constexpr auto fields() { return YARD_FIELDS(MaterialInventoryFilter, isActive, itemId, yardLocation); }
+};
+
 // Who moves pallets out of temporary storage, and their notes.
 struct TransferBy
 {
@@ -142,6 +155,21 @@ public:
     // "Failed to load data <path>"; every failure then also shows "Please try
     // again later. Uri: <path>  Error: <failure>" and is passed on.
     static QCoro::Task<TransloadTransaction> getAllTransaction(TransactionQuery query);
+
+    // Transaction sources
+    static constexpr auto kMaterialInventoryPath = "/MaterialInventory/GetAllMaterialInventory";
+    static constexpr auto kPackagingIssuePath = "/ConfigCache/PackagingIssue";
+    // The material inventory of an item (all records on one page). HTTP 200
+    // with `success` true gives the records; another status, or `success`
+    // false, shows "Failed to load Material Inventory data.. " with a line
+    // break, a blank and the reply body, and fails; a reply whose `success`
+    // is missing or no boolean fails without a popup.
+    static QCoro::Task<MaterialInventory> getMaterialInventory(MaterialInventoryFilter filter);
+    // A server-side lookup list (for example kPackagingIssuePath), in the
+    // order received. Another status than 200 shows "No issues found" and
+    // fails with "Failed to load data, status code: N".
+    static QCoro::Task<QList<ConfigCache>> getConfigCache(QString path);
+    // Transaction sources end
     // Temporary-storage transfers
     static constexpr auto kMoveToPermanentStoragePath = "/TemporaryTransaction/MoveFromTemporaryToPermanentStorage";
     static constexpr auto kLoadOutTemporaryPath = "/TemporaryTransaction/LoadOutTemporaryTransaction";

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
+#include <QPropertyNotifier>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@
 namespace yard {
 
 struct AddTransactionModel;
+struct Instruction;
+struct TransloadIssueDatum;
 
 // A growable list of form texts: field i of a row of fields edits entry i.
 // Entries are appended as fields are drawn (`ensure`) and never dropped by
@@ -111,6 +114,35 @@ public:
     virtual QCoro::Task<bool> save(TransactionDialogs dialogs) = 0;
 
 protected:
+    // Save steps shared by both screens. Each check shows its popup and
+    // gives false when the save must stop.
+    // The crew, the selected instruction and container, and the seal.
+    bool checkCrewAndSeal();
+    // Asks when the seal text differs from the seals on record; false (after
+    // the warning) when the operator does not confirm.
+    QCoro::Task<bool> confirmSealNumberChangeIfNeeded(TransactionDialogs dialogs);
+    // The empty-inbound picture is uploaded (the source is not a hopper).
+    bool uploadsEmptyInbound() const;
+    bool checkEmptyInboundPicture();
+    bool checkLoadedPictures();
+    bool checkIssuePictures();
+    // The packaging issues go with the transaction: the switch is on and at
+    // least one issue is chosen.
+    bool sendsIssues() const;
+    // "Total Damaged" and "Total Recovered" as whole numbers (0 when empty).
+    bool checkIssueCounts();
+    // The packaging issue record; none when no issue goes with it, or (after
+    // the popup) when a picture cannot be read.
+    std::optional<std::optional<TransloadIssueDatum>> issueRecord(const QString &outboundNumber,
+                                                                  const QString &transloadType);
+    // The water-washing question, when its conditions hold; false otherwise.
+    QCoro::Task<bool> askWaterWashingIfNeeded(TransactionDialogs dialogs);
+    // Uploads the slots to the transload order; false when the upload
+    // failed on the way (its dialog told the operator). A refusal by the
+    // server has shown its popup and counts as done.
+    static QCoro::Task<bool> uploadPictures(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment);
+    QCoro::Task<bool> uploadEmptyInbound();
+
     QString m_equipmentId;
 };
 
@@ -174,6 +206,29 @@ public:
     // The checks and records of the save without uploads or sending: the
     // payload, or none after the popup naming what is missing or wrong.
     std::optional<AddTransactionModel> preparePayload(bool waterWashingNeeded);
+
+    // Sets the packaging type, the totals and the inventory and pallet flags
+    // from the selected instruction and container (also when the count is
+    // emptied).
+    void loadData();
+    // Adds or removes the picture slots that depend on `loaded` and the
+    // commodity, and sets `scaleWeightNeeded`.
+    void scaleTicketWeightNeededCheck();
+    // The checks of the save after the seal, in order, up to the first
+    // upload: pictures, then every number typed. False after the popup.
+    bool checkInputs();
+
+private:
+    void onCountChanged(const QString &text);
+    // Clears the second source of a split pallet when a reloaded candidate
+    // list no longer holds it.
+    void dropMissingSecondSource();
+    // The pallet instruction of row `row`; none when there is no such row.
+    std::optional<Instruction> palletInstruction(int row) const;
+    // The number field name the count shows ("Number of bags").
+    QString countFieldName() const;
+
+    QPropertyNotifier m_loadedWatch;
 };
 
 // The bulk transaction screen's state.
@@ -190,6 +245,15 @@ public:
 
     QCoro::Task<bool> save(TransactionDialogs dialogs) override;
     std::optional<AddTransactionModel> preparePayload(bool waterWashingNeeded);
+
+    // The checks of the save after the seal question, up to the first
+    // upload. False after the popup.
+    bool checkInputs();
+
+private:
+    // The amount is typed and the scale ticket taken; checked before the
+    // seal question.
+    bool checkAmountAndTicket();
 };
 
 } // namespace yard
