@@ -10,6 +10,8 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/registry.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "utils/json.h"
@@ -39,6 +41,8 @@ private:
 void TestContainerAssignmentStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
+    // The Planning section's controller, registered as the shell opens.
+    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
     m_server = startQuietStandin(QStringLiteral("assign-pw"));
     QVERIFY(m_server);
     useStandin(*m_server);
