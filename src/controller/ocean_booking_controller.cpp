@@ -9,23 +9,6 @@
 
 namespace yard {
 
-namespace {
-
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
-} // namespace
-
 QCoro::Task<void> OceanBookingController::getOceanBookings()
 {
     QPointer<OceanBookingController> self(this);
@@ -37,7 +20,7 @@ QCoro::Task<void> OceanBookingController::getOceanBookings()
     if (!self || !load.current())
         co_return;
     if (reply.error) {
-        qWarning().noquote() << "Error loading ocean bookings: " + failureText(reply.error);
+        qWarning().noquote() << "Error loading ocean bookings: " + ServiceError::textOf(reply.error);
         co_return;
     }
     const bool last = reply.value->data.size() < std::size_t(OceanBookingService::kPageSize);
@@ -59,7 +42,7 @@ QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()
     if (!self)
         co_return;
     if (reply.error) {
-        qWarning().noquote() << "Error refreshing selected booking: " + failureText(reply.error);
+        qWarning().noquote() << "Error refreshing selected booking: " + ServiceError::textOf(reply.error);
         co_return;
     }
     // The operator may have opened another booking meanwhile.

@@ -166,13 +166,7 @@ void TestStandinHub::assignmentReachesTheYardLive()
     QCOMPARE(m_server->hub().openConnections(), 2);
 
     // This tablet assigns a container through the REST back end.
-    LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
-    instruction.transloadOrderId = QStringLiteral("TO-1001");
-    instruction.loadingInstructionId = QStringLiteral("LI-2001");
-    instruction.isIntoStorage = false;
-    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
-    LoadingInstructionController::to().selectedBooking = Bookings::fromJson(json::parse(QByteArray(
-        R"({"id":"b-1","shippingLine":"MSC","containerSizes":[{"code":"40HC"},{"code":"20SD"}]})")));
+    selectSampleOrder(false);
     InboundTransloadController &c = InboundTransloadController::to();
     runTask(c.getAllAvailableEquipment());
     QVERIFY(!c.availableEquipment.value().data.empty());

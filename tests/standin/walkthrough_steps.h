@@ -107,6 +107,15 @@ inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
     page = opened;
 }
 
+// Taps the box around the first shown card named `name` once one shows.
+inline void tapFirstCard(QWidget *screen, const QString &name)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, name).isEmpty(), kWaitMs);
+    auto *box = qobject_cast<TappableBox *>(shownChildren(screen, name).first()->parentWidget());
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
 // On the loading-instruction screen: taps the first instruction, then the
 // first booking when the screen asks for one, presses Next and, when the
 // picker asks, takes its first cargo and pallet instruction; ends when the
@@ -115,21 +124,13 @@ inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
 inline void takeFirstInstructionToWorkspace(LoadingInstruction *screen, bool &showedBookings)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
-    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
-    auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
-    QVERIFY(instructionBox);
-    QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
+    tapFirstCard(screen, QStringLiteral("instructionCard"));
     QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
 
     showedBookings = screen->showBookings();
     if (showedBookings) {
-        QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
-        QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
-        auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
-        QVERIFY(bookingBox);
-        QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));
+        tapFirstCard(screen, QStringLiteral("bookingCard"));
         QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
     }
 
