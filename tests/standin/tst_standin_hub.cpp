@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -112,6 +113,8 @@ void TestStandinHub::init()
 
 void TestStandinHub::cleanup()
 {
+    // Encrypted connections kept for reuse end with the test, not at exit.
+    Api::instance().network()->clearConnectionCache();
     AppFixture::closeOverlays();
     m_app.reset();
     m_server.reset();
