@@ -26,6 +26,8 @@ packages=(
   xvfb xauth
   # npm needs it to reach its registry over https
   ca-certificates
+  # the stand-in's TLS certificate (./run)
+  openssl
 )
 
 installed() {

@@ -99,6 +99,7 @@ Settings Settings::load()
                         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                             .filePath(QStringLiteral("store.json")));
     s.keychainService = value("keychain/service", "YARD_KEYCHAIN_SERVICE", QStringLiteral("Rivodave Calvoro"));
+    s.tlsCaFile = value("tls/caFile", "YARD_TLS_CA_FILE");
     bool okMaxReply = false;
     s.maxReplyBytes = value("api/maxReplyBytes", "YARD_API_MAX_REPLY_BYTES").trimmed().toLongLong(&okMaxReply);
     if (!okMaxReply || s.maxReplyBytes <= 0)

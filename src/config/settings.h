@@ -45,6 +45,7 @@ public:
     QString storeFile;          // store/file
     QString keychainService;    // keychain/service
     qint64 maxReplyBytes = 0;   // api/maxReplyBytes: the largest API reply read, in bytes
+    QString tlsCaFile;          // tls/caFile: a PEM file of further certificate authorities to trust (off: empty)
 
     // The API base URL followed by a fixed path ("/Auth/Login").
     QUrl apiUrl(const QString &path) const;
