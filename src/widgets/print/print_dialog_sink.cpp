@@ -1,0 +1,46 @@
+#include "widgets/print/print_dialog_sink.h"
+
+#include "widgets/overlays/overlay_manager.h"
+
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace yard {
+
+PrintDialogSink &PrintDialogSink::instance()
+{
+    static PrintDialogSink sink;
+    return sink;
+}
+
+QCoro::Task<bool> PrintDialogSink::print(PrintJob job)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    printer->setPageLayout(job.pageLayout);
+    printer->setCopyCount(job.copies);
+    if (!job.jobName.isEmpty())
+        printer->setDocName(job.jobName);
+
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), OverlayManager::instance().host());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Print"));
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (result != QDialog::Accepted)
+        co_return false;
+    // The document keeps its own sheet: the paper chosen in the dialog does
+    // not change the layout.
+    printer->setFullPage(true);
+    printer->setPageLayout(job.pageLayout);
+    if (job.render)
+        job.render(*printer);
+    co_return true;
+}
+
+} // namespace yard
