@@ -402,7 +402,7 @@ QWidget *PrintingPreview::buildActionButtons()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_printButton = new QPushButton(QStringLiteral("Generate & Print"));
+    m_printButton = new QPushButton(QStringLiteral("Generate && Print"));
     m_printButton->setObjectName(QStringLiteral("generateAndPrintButton"));
     m_printButton->setProperty("variant", QStringLiteral("accent"));
     m_printButton->setIcon(QIcon());

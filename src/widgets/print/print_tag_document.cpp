@@ -291,12 +291,19 @@ void PalletTagDocument::paintPage(QPainter &painter, const QRectF &page, int ind
     };
     const QStringList car1 = carLines(v.carNumber, v.batchNumber, v.bagsNumber);
     if (v.carsPerSheet == 2) {
+        // Two left-aligned columns pushed to the ends of the row.
         const QStringList car2 = carLines(v.carNumber2, v.batchNumber2, v.bagsNumber2);
         const double half = (inner.width() - 20) / 2;
+        double column2 = 0;
+        for (const QString &line : car2)
+            column2 = std::max(column2, type.width(type.shrunk(carFont, line, half), line));
+        const double x2 = inner.right() - std::min(column2, half);
         for (int i = 0; i < 4; ++i) {
-            const QRectF line(inner.left(), y + i * carLine, inner.width(), carLine);
-            type.text(line, Qt::AlignLeft | Qt::AlignVCenter, car1[i], type.shrunk(carFont, car1[i], half));
-            type.text(line, Qt::AlignRight | Qt::AlignVCenter, car2[i], type.shrunk(carFont, car2[i], half));
+            const double top = y + i * carLine;
+            type.text(QRectF(inner.left(), top, half, carLine), Qt::AlignLeft | Qt::AlignVCenter, car1[i],
+                      type.shrunk(carFont, car1[i], half));
+            type.text(QRectF(x2, top, inner.right() - x2 + 1, carLine), Qt::AlignLeft | Qt::AlignVCenter, car2[i],
+                      type.shrunk(carFont, car2[i], half));
         }
     } else {
         for (int i = 0; i < 4; ++i)
