@@ -27,11 +27,14 @@ QCoro::Task<bool> PrintDialogSink::print(PrintJob job)
     if (!job.jobName.isEmpty())
         printer->setDocName(job.jobName);
 
+    // Not deleted on close: the answer reaches this coroutine through the
+    // dialog, which must outlive it.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), OverlayManager::instance().host());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Print"));
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
     if (result != QDialog::Accepted)
         co_return false;
     // The document keeps its own sheet: the paper chosen in the dialog does
