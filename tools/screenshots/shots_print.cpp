@@ -184,7 +184,7 @@ void showPage(QImage page)
     settle(300);
 }
 
-void tagPage()
+void tagPage(PrintSheet sheet = PrintSheet::Tag)
 {
     openSection(0);
     PalletTagValues v;
@@ -206,7 +206,7 @@ void tagPage()
     v.inboundEquipmentId1 = QStringLiteral("eq-1");
     v.inboundEquipmentId2 = QStringLiteral("eq-3");
     v.companyWebAddress = QStringLiteral("www.kvl-transload.example");
-    showPage(PalletTagDocument(v, PrintSheet::Tag, PrintLogos::load()).pageImage(1, 320));
+    showPage(PalletTagDocument(v, sheet, PrintLogos::load()).pageImage(1, sheet == PrintSheet::A4 ? 500 : 320));
 }
 
 void labelPage()
@@ -234,6 +234,7 @@ const RegisterShots registered({
     {"print_preview_tag_two_cars", [] { openPreview(false, true); }},
     {"print_preview_custom_label", [] { openPreview(true, false); }},
     {"print_tag_page", [] { tagPage(); }},
+    {"print_tag_page_a4", [] { tagPage(PrintSheet::A4); }},
     {"print_label_page", [] { labelPage(); }},
 });
 
