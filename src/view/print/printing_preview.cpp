@@ -11,7 +11,10 @@
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,6 +114,50 @@ QWidget *tile(const QString &label, const QString &value, const QString &name)
     column->addWidget(text);
     return box;
 }
+
+constexpr int kPalletDetailsRole = Qt::UserRole + 1;
+
+// An entry of the second-car picker: the equipment number, and for an
+// incomplete pallet a second line with its bags and its pallet number.
+class SecondCarDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(kPalletDetailsRole).toString().isEmpty())
+            size.setHeight(std::max(size.height(), 46));
+        return size;
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString details = index.data(kPalletDetailsRole).toString();
+        if (details.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter);
+        const QRect box = option.rect.adjusted(10, 4, -10, -4);
+        painter->save();
+        painter->setPen(theme::textPrimary);
+        painter->setFont(theme::font(15, 700));
+        painter->drawText(QRect(box.left(), box.top(), box.width(), box.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        const QRect second(box.left(), box.top() + box.height() / 2, box.width(), box.height() / 2);
+        painter->setFont(theme::iconFont(14));
+        painter->setPen(theme::textSecondary);
+        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("shopping_bag"));
+        painter->setFont(theme::font(13));
+        painter->drawText(second.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, details);
+        painter->restore();
+    }
+};
 
 QCoro::Task<void> printed(QCoro::Task<bool> print)
 {
@@ -314,6 +361,7 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
     m_picker->setFont(theme::font(15));
     m_picker->setMinimumHeight(40);
     m_picker->setPlaceholderText(QStringLiteral("Select inbound"));
+    m_picker->setItemDelegate(new SecondCarDelegate(m_picker));
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         m_form->chooseCandidate(m_picker->itemData(index).toString());
         syncAll();
@@ -475,12 +523,14 @@ void PrintingPreview::syncSecondCarPicker()
     if (rows.empty())
         m_picker->addItem(QStringLiteral("No Inbound"), QString());
     for (const AllInboundDatum &row : rows) {
-        QString text = *row.equipmentNumber;
+        m_picker->addItem(*row.equipmentNumber, *row.equipmentNumber);
         if (m_form->useIncompletePallet)
-            text += QStringLiteral("  ·  %1 bags  ·  Pallet: %2")
-                        .arg(row.assignedAmount ? QString::number(*row.assignedAmount) : QStringLiteral("N/A"),
-                             row.totalAssignedAmount.value_or(QStringLiteral("N/A")));
-        m_picker->addItem(text, *row.equipmentNumber);
+            m_picker->setItemData(m_picker->count() - 1,
+                                  QStringLiteral("%1    Pallet: %2")
+                                      .arg(row.assignedAmount ? QString::number(*row.assignedAmount)
+                                                              : QStringLiteral("N/A"),
+                                           row.totalAssignedAmount.value_or(QStringLiteral("N/A"))),
+                                  kPalletDetailsRole);
     }
     const int chosen = m_form->carNumber2.isEmpty() ? -1 : m_picker->findData(m_form->carNumber2);
     m_picker->setCurrentIndex(chosen);
