@@ -186,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(squeezed(pdf.text(0)).contains(squeezed(customer)), nameShown);
     }
 
+    // The text is set in the bundled typeface, embedded in the document,
+    // never in one of the PDF's standard base fonts.
+    void fontsAreEmbedded()
+    {
+        const QByteArray pdf = PalletTagDocument(oneCar(), PrintSheet::Tag, PrintLogos::load()).pdf();
+        QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/([A-Za-z0-9+_-]+)"));
+        QStringList fonts;
+        for (auto it = baseFont.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+            fonts << it.next().captured(1);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString &font : fonts)
+            QVERIFY2(font.contains(QStringLiteral("Outfit")), qPrintable(fonts.join(QLatin1Char(' '))));
+        QVERIFY(pdf.contains("/FontFile2"));
+    }
+
     void gradesFallBack()
     {
         QCOMPARE(getGrades(std::nullopt), QStringLiteral("--"));
