@@ -18,6 +18,8 @@ packages=(
   libzint-dev librlottie-dev
   # pictures: WebP and TIFF decoding, our own JPEG encoder
   qt6-image-formats-plugins libjpeg62-turbo-dev
+  # tests only: decoding the QR codes of printed pallet tags
+  libzxing-dev
   # benchmarks
   libbenchmark-dev
   # credential store for the tests and for ./run without a desktop session

@@ -95,6 +95,7 @@ Settings Settings::load()
     }
     s.overridePassword = value("dashboard/overridePassword", "YARD_OVERRIDE_PASSWORD");
     s.resinInspectionFormUrl = value("inspection/resinFormUrl", "YARD_RESIN_FORM_URL");
+    s.companyWebAddress = value("print/companyWebAddress", "YARD_COMPANY_WEB_ADDRESS");
     s.storeFile = value("store/file", "YARD_STORE_FILE",
                         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                             .filePath(QStringLiteral("store.json")));
