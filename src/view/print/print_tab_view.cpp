@@ -52,7 +52,6 @@ PrintTabView::PrintTabView(TabController *tabController, QWidget *parent)
 {
     setObjectName(QStringLiteral("printTabView"));
     auto &tasks = TaskListController::to();
-    auto &transload = InboundTransloadController::to();
 
     m_inboundText = new TextController(tasks.inboundPrint.search.value(), this);
     m_inboundWatch = tasks.inboundPrint.search.addNotifier(
@@ -64,14 +63,6 @@ PrintTabView::PrintTabView(TabController *tabController, QWidget *parent)
     });
     m_filterWatch = tasks.storagePrintFilter.addNotifier([this] { fillStorageFilter(); });
     m_filterOptionsWatch = tasks.storagePrintFilterOptions.addNotifier([this] { fillStorageFilter(); });
-    m_storageNumberText = new TextController(transload.storageNumberSearchField.value(), this);
-    m_bookingNumberText = new TextController(transload.bookingNumberSearchField.value(), this);
-    m_storageNumberWatch = transload.storageNumberSearchField.addNotifier([this] {
-        m_storageNumberText->setText(InboundTransloadController::to().storageNumberSearchField.value());
-    });
-    m_bookingNumberWatch = transload.bookingNumberSearchField.addNotifier([this] {
-        m_bookingNumberText->setText(InboundTransloadController::to().bookingNumberSearchField.value());
-    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -273,45 +264,11 @@ void PrintTabView::fillStorageFilter()
     combo->setCurrentIndex(combo->findText(tasks.storagePrintFilter.value()));
 }
 
-// The transload-order search of the Tags & Bulkhead tab: the two texts live
-// in InboundTransloadController, whose tab fetches the orders when they change.
+// The transload-order search of the Tags & Bulkhead tab: the tab's own,
+// which fetches the orders when a text changes.
 QWidget *PrintTabView::tagsSide()
 {
-    auto *side = new QWidget;
-    side->setObjectName(QStringLiteral("tagsBulkheadSearch"));
-    auto *row = new QHBoxLayout(side);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    auto set = [](QProperty<QString> &field, const QString &text) {
-        if (field.value() != text)
-            field = text;
-    };
-    BasicSearchField::Options storage;
-    storage.hintText = QStringLiteral("Storage #");
-    storage.controller = m_storageNumberText;
-    storage.showSearchButton = false;
-    storage.onChanged = [set](const QString &text) {
-        set(InboundTransloadController::to().storageNumberSearchField, text);
-    };
-    auto *storageField = new BasicSearchField(std::move(storage));
-    storageField->setObjectName(QStringLiteral("storageNumberSearch"));
-    row->addWidget(storageField);
-
-    BasicSearchField::Options booking;
-    booking.hintText = QStringLiteral("Booking #");
-    booking.controller = m_bookingNumberText;
-    booking.onChanged = [set](const QString &text) {
-        set(InboundTransloadController::to().bookingNumberSearchField, text);
-    };
-    booking.onSearch = [set, text = m_bookingNumberText] {
-        set(InboundTransloadController::to().bookingNumberSearchField, text->text());
-    };
-    auto *bookingField = new BasicSearchField(std::move(booking));
-    bookingField->setObjectName(QStringLiteral("bookingNumberSearch"));
-    row->addWidget(bookingField);
-    row->addSpacing(10);
-    return side;
+    return TagsBulkheadTab::searchControls();
 }
 
 } // namespace yard

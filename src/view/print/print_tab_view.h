@@ -50,12 +50,9 @@ private:
     bool m_built[3] = {false, false, false};
 
     TextController *m_inboundText = nullptr;
-    TextController *m_storageNumberText = nullptr;
-    TextController *m_bookingNumberText = nullptr;
     QPointer<QLineEdit> m_storageEdit;
     QPointer<QComboBox> m_storageCombo;
-    std::optional<QPropertyNotifier> m_inboundWatch, m_storageWatch, m_filterWatch, m_filterOptionsWatch,
-        m_storageNumberWatch, m_bookingNumberWatch;
+    std::optional<QPropertyNotifier> m_inboundWatch, m_storageWatch, m_filterWatch, m_filterOptionsWatch;
 };
 
 } // namespace yard
