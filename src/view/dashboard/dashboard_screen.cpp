@@ -4,11 +4,13 @@
 #include "controller/sidebar_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
+#include "view/print/print_task_grids.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/dashboard/called_not_assigned_widget.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/dashboard/print_shortcuts.h"
 #include "widgets/dashboard/report.h"
 #include "widgets/dashboard/schedule_details_dialog.h"
 #include "widgets/dashboard/schedule_eq.h"
@@ -128,10 +130,19 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     connect(m_thirdParty, &ThirdPartyInspectionWidget::refreshFailed, this, tell);
     connect(m_called, &CalledNotAssignedWidget::refreshFailed, this, tell);
     connect(m_schedule, &ScheduleEquipmentWidget::actionRequested, this,
-            [this](dashboard_rules::RowAction, int row) {
-                // Label and tag printing live in the Print & Label section;
-                // here every row action shows the equipment's details.
-                showTransloadDetails(m_schedule->model()->item(row), window()->width(), window()->height());
+            [this](dashboard_rules::RowAction action, int row) {
+                const auto item = m_schedule->model()->item(row);
+                switch (action) {
+                case dashboard_rules::RowAction::Labels:
+                    showInboundPrintDialog(item, [] { return new InboundPrintTaskGridCardScreen; }, window()->size());
+                    break;
+                case dashboard_rules::RowAction::Tags:
+                    showBookingSelectionDialog(item, window()->size());
+                    break;
+                case dashboard_rules::RowAction::Details:
+                    showTransloadDetails(item, window()->width(), window()->height());
+                    break;
+                }
             });
     connect(m_schedule, &ScheduleEquipmentWidget::reportRequested, this,
             [] { SidebarController::to().pushScreen([] { return new DashboardReport; }); });
