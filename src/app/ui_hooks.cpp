@@ -4,6 +4,7 @@
 #include "config/crash_report_config.h"
 #include "config/notices.h"
 #include "config/session_hooks.h"
+#include "controller/inbound/transaction_follow_ups.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "platform/camera.h"
@@ -13,6 +14,7 @@
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
+#include "widgets/transaction/release_offer_dialog.h"
 #include "widgets/crash_report/masked_screenshot.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/routes.h"
@@ -57,6 +59,9 @@ void installUiHooks()
     camera.show = [] { return showCameraPreview(); };
     CameraService::installPreview(std::move(camera));
     PicturePicker::setSystemPicker(&SystemPicturePicker::instance());
+
+    transaction_follow_ups::installReleaseOffer(
+        [](const AddTransactionModel &saved) { showReleaseDialogIfNeededForTransLoad(saved); });
 }
 
 } // namespace yard

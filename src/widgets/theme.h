@@ -206,6 +206,14 @@ inline const QColor cameraSelectedBlue{0x21, 0x96, 0xF3};        // the camera i
 inline const QColor cameraSelectedFill{0x21, 0x96, 0xF3, 51};    // blue, 20 %
 // --- end of camera block ----------------------------------------------------
 
+// --- Transaction dialogs: seal change, release offer, water washing --------
+inline const QColor waterDeep{0x02, 0x77, 0xBD};                 // 0xFF0277BD
+inline const QColor waterLight{0x4F, 0xC3, 0xF7};                // 0xFF4FC3F7
+inline const QColor waterTitle{0x10, 0x2A, 0x43};                // 0xFF102A43
+inline const QColor waterShadow{0x02, 0x77, 0xBD, 51};           // blue, 20 %
+inline const QColor releaseAccent{0x2E, 0x7D, 0x32};             // "Yes, Release" and the unlock mark
+// --- end of transaction dialogs block ---------------------------------------
+
 // --- Loading instructions: cards, chips, picker ----------------------------
 inline const QColor snackbarError{0xD2, 0x23, 0x2A, 204};        // red, 80 %: the red snackbar
 inline const QColor chipYes{0x2E, 0x7D, 0x32};                   // "Into Storage: Yes"

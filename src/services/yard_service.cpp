@@ -1,0 +1,59 @@
+#include "services/yard_service.h"
+
+#include "config/notices.h"
+#include "config/service_call.h"
+#include "utils/date_time_utils.h"
+#include "utils/json_values.h"
+
+#include <QDebug>
+
+namespace yard {
+
+namespace {
+
+// The server's `errors` for the popup, one per line.
+QString errorsText(const QByteArray &body)
+{
+    const std::optional<QStringList> errors = service_call::errorItems(body);
+    if (!errors || errors->isEmpty())
+        return QStringLiteral("The server did not accept the date change");
+    return errors->join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange change)
+{
+    boost::json::object body;
+    body["action"] = json::toValue(change.action);
+    body["newDate"] = json::toValue(DateTimeUtils::toUtcString(change.newDate));
+    body["yardLocation"] = json::toValue(change.yardLocation);
+    boost::json::array ids;
+    for (const QString &id : std::as_const(change.equipmentIds))
+        ids.emplace_back(json::toValue(id));
+    body["equipmentIds"] = std::move(ids);
+
+    HttpReply reply;
+    try {
+        auto call = service_call::exchange(
+            makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)));
+        reply = co_await std::move(call);
+    } catch (const ServiceError &e) {
+        qWarning().noquote() << "Error:" << e.text();
+        co_return false;
+    }
+    if (reply.status != 200) {
+        qWarning().noquote() << "Error: Status Code" << reply.status;
+        co_return false;
+    }
+    const std::optional<boost::json::value> document = json::tryParse(reply.body);
+    if (document && service_call::succeeded(*document))
+        co_return true;
+    const boost::json::value *success =
+        document && document->is_object() ? document->get_object().if_contains("success") : nullptr;
+    if (success && success->is_bool())
+        notices::error(errorsText(reply.body));
+    co_return false;
+}
+
+} // namespace yard

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace yard {
+
+// One change of the yard dates of some equipment ("RELEASE" and the like).
+struct EquipmentDateChange
+{
+    QString action;
+    // Sent as UTC ISO 8601 text.
+    QDateTime newDate;
+    QString yardLocation;
+    QStringList equipmentIds;
+};
+
+// The yard equipment's REST calls that other sections use.
+class YardService
+{
+public:
+    static constexpr auto kSetEquipmentDatesPath = "/Equipment/SetEquipmentDates";
+
+    // POSTs {"action", "newDate", "yardLocation", "equipmentIds"}. True on
+    // HTTP 200 with `success` true. On 200 with `success` false it shows the
+    // server's errors in the error popup and gives false. Any other status
+    // and any failure of the call give false without a popup of its own (the
+    // API client shows its dialog for its failures); it never navigates.
+    static QCoro::Task<bool> updateEquipmentDatesSilent(EquipmentDateChange change);
+};
+
+} // namespace yard

@@ -1,0 +1,299 @@
+#include "widgets/transaction/release_offer_dialog.h"
+
+#include "config/notices.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/task_list_controller.h"
+#include "services/yard_service.h"
+#include "utils/date_time_utils.h"
+#include "utils/launch.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/theme.h"
+
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace yard {
+
+namespace {
+
+QLabel *label(const QString &text, const char *name, int size, int weight, const QColor &colour, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(theme::font(size, weight));
+    theme::setTextColor(l, colour);
+    return l;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("releaseDivider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// One small dialog with `content` above CANCEL and OK; true for OK.
+QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okName)
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QString::fromLatin1(name));
+    card->setFill(theme::white);
+    card->setRadius(16);
+    card->setFixedWidth(380);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 18, 20, 12);
+    content->setParent(card);
+    column->addWidget(content);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("CANCEL"), card);
+    cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    cancel->setFlat(true);
+    auto *ok = new QPushButton(QStringLiteral("OK"), card);
+    ok->setObjectName(QString::fromLatin1(okName));
+    ok->setFlat(true);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    column->addLayout(row);
+    auto accepted = std::make_shared<bool>(false);
+    const QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, true);
+    if (!handle)
+        co_return false;
+    QObject::connect(cancel, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
+    QObject::connect(ok, &QPushButton::clicked, card, [handle, accepted] {
+        *accepted = true;
+        OverlayManager::instance().closeDialog(handle);
+    });
+    auto closed = qCoro(handle.data(), &OverlayDialog::closed);
+    co_await std::move(closed);
+    co_return *accepted;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial)
+{
+    auto *calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("releaseCalendar"));
+    calendar->setMinimumDate(ReleaseOfferDialog::firstDate());
+    calendar->setMaximumDate(QDate::currentDate());
+    calendar->setSelectedDate(initial.date());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QPointer<QCalendarWidget> dateSource(calendar);
+    auto pickingDate = askInCard(calendar, "releaseDatePicker", "datePickerOk");
+    const bool datePicked = co_await std::move(pickingDate);
+    if (!datePicked || !dateSource)
+        co_return std::nullopt;
+    const QDate date = dateSource->selectedDate();
+
+    // Any hour of the picked day, a later one of today too.
+    auto *time = new QTimeEdit(QTime(initial.time().hour(), initial.time().minute()));
+    time->setObjectName(QStringLiteral("releaseTime"));
+    time->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    time->setFont(theme::font(28, 600));
+    time->setAlignment(Qt::AlignCenter);
+    time->setMinimumHeight(64);
+    const QPointer<QTimeEdit> timeSource(time);
+    auto pickingTime = askInCard(time, "releaseTimePicker", "timePickerOk");
+    const bool timePicked = co_await std::move(pickingTime);
+    if (!timePicked || !timeSource)
+        co_return std::nullopt;
+    const QTime picked = timeSource->time();
+    co_return QDateTime(date, QTime(picked.hour(), picked.minute(), 0), Qt::LocalTime);
+}
+
+bool releaseOfferApplies(const AddTransactionModel &model)
+{
+    if (LoadingInstructionController::to().selectionType.value()
+        != LoadingInstructionController::InsSelectionType::inbound)
+        return false;
+    if (!model.isInboundEquipmentEmpty.value_or(false))
+        return false;
+    const InboundDatum inbound = TaskListController::to().selectedInboundDatum.value();
+    if (inbound.releaseDate)
+        return false;
+    return !inbound.id.value_or(QString()).isEmpty() && !inbound.equipmentNumber.value_or(QString()).isEmpty();
+}
+
+void showReleaseDialogIfNeededForTransLoad(AddTransactionModel model)
+{
+    if (!releaseOfferApplies(model))
+        return;
+    (new ReleaseOfferDialog(TaskListController::to().selectedInboundDatum.value()))->open();
+}
+
+QDate ReleaseOfferDialog::firstDate()
+{
+    return QDate(2024, 1, 1);
+}
+
+ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
+    : OverlayCard(parent)
+    , m_inbound(std::move(inbound))
+    , m_id(m_inbound.id.value_or(QString()))
+    , m_number(m_inbound.equipmentNumber.value_or(QString()))
+    , m_chosen(QDateTime::currentDateTime())
+    , m_picker(&pickReleaseDateTime)
+{
+    setObjectName(QStringLiteral("releaseOfferDialog"));
+    setFill(theme::white);
+    setRadius(16);
+    setShadow(theme::softShadow, 8, 24);
+    setFixedWidth(450);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 22);
+    column->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new GlyphLabel(QStringLiteral("lock_open"), theme::releaseAccent, 30, this), 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(label(QStringLiteral("Release Equipment"), "releaseTitle", 20, 700, theme::navy, this));
+    titles->addWidget(
+        label(QStringLiteral("Inbound equipment is now empty"), "releaseSubtitle", 14, 400, theme::textSecondary, this));
+    header->addLayout(titles, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("releaseClose"));
+    close->setIcon(glyphIcon(QStringLiteral("close"), theme::closeGrey, 22));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_handle); });
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addWidget(divider(this));
+
+    auto *summary = new QFrame(this);
+    summary->setObjectName(QStringLiteral("releaseSummaryBox"));
+    auto *summaryColumn = new QVBoxLayout(summary);
+    summaryColumn->setContentsMargins(14, 12, 14, 12);
+    summaryColumn->setSpacing(6);
+    summaryColumn->addWidget(
+        label(QStringLiteral("Release Summary"), "releaseSummaryTitle", 13, 700, theme::textSecondary, summary));
+    QLabel *line = label(m_number + QStringLiteral(" will be RELEASED"), "releaseSummaryLine", 16, 700,
+                         theme::textNearBlack, summary);
+    line->setTextFormat(Qt::PlainText);
+    summaryColumn->addWidget(line);
+    column->addWidget(summary);
+
+    column->addWidget(label(QStringLiteral("Date & Time"), "releaseDateLabel", 14, 600, theme::textNearBlack, this));
+    auto *tile = new TappableBox(this);
+    tile->setObjectName(QStringLiteral("releaseDateTile"));
+    tile->setFill(theme::pageBackground);
+    tile->setOutline(theme::divider, 1);
+    tile->setRadius(10);
+    tile->setMinimumHeight(48);
+    auto *tileRow = new QHBoxLayout(tile);
+    tileRow->setContentsMargins(14, 8, 14, 8);
+    tileRow->addWidget(new GlyphLabel(QStringLiteral("event"), theme::navy, 20, tile));
+    m_dateText = label(QString(), "releaseDateText", 15, 600, theme::textNearBlack, tile);
+    tileRow->addWidget(m_dateText, 1);
+    tileRow->addWidget(new GlyphLabel(QStringLiteral("edit"), theme::textSecondary, 18, tile));
+    tile->setOnTap([this] { launch(pickDateTime(), QStringLiteral("release date choice")); });
+    column->addWidget(tile);
+    column->addSpacing(4);
+
+    m_buttons = new QWidget(this);
+    auto *buttonRow = new QHBoxLayout(m_buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(12);
+    auto *skip = new QPushButton(QStringLiteral("No, Skip"), m_buttons);
+    skip->setObjectName(QStringLiteral("releaseSkip"));
+    skip->setProperty("variant", QStringLiteral("secondary"));
+    skip->setFixedHeight(46);
+    connect(skip, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_handle); });
+    auto *yes = new QPushButton(QStringLiteral("Yes, Release"), m_buttons);
+    yes->setObjectName(QStringLiteral("releaseYes"));
+    yes->setProperty("variant", QStringLiteral("accent"));
+    yes->setFixedHeight(46);
+    connect(yes, &QPushButton::clicked, this, [this] { launch(release(), QStringLiteral("equipment release")); });
+    buttonRow->addWidget(skip, 1);
+    buttonRow->addWidget(yes, 1);
+    column->addWidget(m_buttons);
+
+    m_busy = new QWidget(this);
+    m_busy->setObjectName(QStringLiteral("releaseBusy"));
+    auto *busyRow = new QHBoxLayout(m_busy);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    busyRow->addStretch(1);
+    busyRow->addWidget(new CircularProgress(m_busy, 24));
+    busyRow->addWidget(label(QStringLiteral("Releasing..."), "releaseBusyText", 15, 600, theme::navy, m_busy));
+    busyRow->addStretch(1);
+    m_busy->setFixedHeight(46);
+    m_busy->hide();
+    column->addWidget(m_busy);
+
+    setChosen(m_chosen);
+}
+
+QPointer<OverlayDialog> ReleaseOfferDialog::open()
+{
+    m_handle = OverlayManager::instance().openDialog(this, /*barrierDismissible=*/false);
+    return m_handle;
+}
+
+void ReleaseOfferDialog::setChosen(const QDateTime &chosen)
+{
+    m_chosen = chosen;
+    m_dateText->setText(dateFormatAMPM().format(m_chosen));
+}
+
+void ReleaseOfferDialog::setReleasing(bool releasing)
+{
+    m_releasing = releasing;
+    m_buttons->setVisible(!releasing);
+    m_busy->setVisible(releasing);
+}
+
+QCoro::Task<void> ReleaseOfferDialog::pickDateTime()
+{
+    QPointer<ReleaseOfferDialog> self(this);
+    auto picking = m_picker(m_chosen);
+    const std::optional<QDateTime> picked = co_await std::move(picking);
+    if (!self || !picked)
+        co_return;
+    setChosen(*picked);
+}
+
+QCoro::Task<void> ReleaseOfferDialog::release()
+{
+    if (m_releasing)
+        co_return;
+    QPointer<ReleaseOfferDialog> self(this);
+    const QString yard = LocationController::to().currentLocation.value();
+    if (yard.isEmpty() || yard == QLatin1String(LocationController::kAway)) {
+        notices::error(QStringLiteral("No yard location selected"));
+        co_return;
+    }
+    setReleasing(true);
+    const QDateTime chosen = m_chosen;
+    const QString number = m_number;
+    auto call = YardService::updateEquipmentDatesSilent({QStringLiteral("RELEASE"), chosen, yard, {m_id}});
+    const bool released = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (!released) {
+        setReleasing(false);
+        notices::error(QStringLiteral("Failed to release ") + number);
+        co_return;
+    }
+    TaskListController::to().selectedInboundDatum = m_inbound.withReleaseDate(chosen);
+    OverlayManager::instance().closeDialog(m_handle);
+    notices::success(number + QStringLiteral(" released successfully"));
+}
+
+} // namespace yard
