@@ -1,15 +1,17 @@
 #include "controller/transaction/transaction_form.h"
 #include "view/transload/transaction_screen.h"
+#include "widgets/transaction/seal_change_dialog.h"
+#include "widgets/transaction/water_washing_dialog.h"
 
 namespace yard {
 
 TransactionDialogs transactionDialogs()
 {
     TransactionDialogs dialogs;
-    // Until the seal-change and water-washing dialogs are wired in, a seal
-    // change is not confirmed and water washing is answered "No".
-    dialogs.confirmSealNumberChange = [](QString, QString) -> QCoro::Task<bool> { co_return false; };
-    dialogs.askWaterWashing = []() -> QCoro::Task<bool> { co_return false; };
+    dialogs.confirmSealNumberChange = [](QString entered, QString onRecord) {
+        return confirmSealNumberChange(std::move(entered), std::move(onRecord));
+    };
+    dialogs.askWaterWashing = [] { return showWaterWashingDialog(); };
     return dialogs;
 }
 
