@@ -76,9 +76,13 @@ void MaterialInventorySection::rebuild()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(14);
-        auto add = [row, line](const QString &label, const QString &value) {
+        // Each column keeps one width, so the rows line up as a table.
+        static constexpr int kWidths[] = {150, 200, 160, 100, 120, 110};
+        int columnIndex = 0;
+        auto add = [row, line, &columnIndex](const QString &label, const QString &value) {
             QWidget *cell = inspectionInfoCardColumn(label, value, theme::blueGrey);
             cell->setParent(row);
+            cell->setMinimumWidth(kWidths[columnIndex++]);
             line->addWidget(cell, 0, Qt::AlignTop);
         };
         add(QStringLiteral("Type"), orNull(record.item));
