@@ -83,8 +83,10 @@ void bindTextField(QLineEdit *edit, TextController *controller)
         if (edit->text() != text)
             edit->setText(text);
     });
-    QObject::connect(edit, &QLineEdit::textChanged, controller, [controller](const QString &text) {
-        controller->setText(text);
+    // The field's text as it stands now: a handler of the same edit may
+    // already have changed it again (a refused pallet count clears it).
+    QObject::connect(edit, &QLineEdit::textChanged, controller, [controller, edit] {
+        controller->setText(edit->text());
     });
 }
 
