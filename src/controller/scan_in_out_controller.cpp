@@ -5,6 +5,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "services/scan_in_out_service.h"
+#include "services/transload_service.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
 
@@ -275,63 +276,53 @@ QString ScanInOutController::scanOutRoute() const
     return QStringLiteral("FromInbound");
 }
 
-QByteArray ScanInOutController::scanOutBody(bool isInboundEmpty, bool isOutboundLoaded,
-                                            const QStringList &sealNumbers) const
+AddTransactionModel ScanInOutController::scanOutModel(bool isInboundEmpty, bool isOutboundLoaded,
+                                                     const QStringList &sealNumbers) const
 {
     const QList<ScanData> &items = scannedItems.value();
     const ScanData first = items.isEmpty() ? ScanData() : items.first();
-    int amount = 0;
-    boost::json::array palletTransactions;
+    AddTransactionModel model;
+    qint64 amount = 0;
     for (const ScanData &d : items) {
-        boost::json::object t;
-        t["palletTransactionId"] = nullptr;
-        t["palletInstructionId"] = text(d.palletInstructionId);
-        t["palletQty"] = 1;
-        t["packagingQty"] = bags(d.bagsNumber);
-        amount += bags(d.bagsNumber);
-        boost::json::array splits;
+        PalletTransactionDatum pallet;
+        pallet.palletInstructionId = d.palletInstructionId;
+        pallet.palletQty = 1;
+        pallet.packagingQty = bags(d.bagsNumber);
+        amount += pallet.packagingQty;
         if (d.hasSecondCar()) {
-            boost::json::object s;
-            s["splitInboundId"] = nullptr;
-            s["inboundEquipmentId"] = text(d.inboundEquipmentId2);
-            s["inboundEquipmentNumber"] = text(d.carNumber2);
-            s["packagingQty"] = bags(d.bagsNumber2);
-            s["isUsingIncompletePallet"] = false;
-            splits.emplace_back(std::move(s));
-            amount += bags(d.bagsNumber2);
+            SplitInboundDatum split;
+            split.inboundEquipmentId = d.inboundEquipmentId2;
+            split.inboundEquipmentNumber = d.carNumber2;
+            split.packagingQty = bags(d.bagsNumber2);
+            split.isUsingIncompletePallet = false;
+            amount += split.packagingQty;
+            pallet.splitInbounds = {split};
         }
-        t["splitInbounds"] = std::move(splits);
-        t["palletNumbers"] = boost::json::array{text(d.palletNumber)};
-        palletTransactions.emplace_back(std::move(t));
+        pallet.palletNumbers = {d.palletNumber};
+        model.palletTransactions << pallet;
     }
-    boost::json::array seals;
-    if (isOutboundLoaded)
-        for (const QString &seal : sealNumbers)
-            seals.emplace_back(text(seal));
     const auto &crew = InspectionController::to();
-    boost::json::object body;
-    body["transloadOrderId"] = text(first.transloadOrderId);
-    body["loadingInstructionId"] = text(first.loadingInstructionId);
-    body["bookingId"] = json::toValue(LoadingInstructionController::to().selectedBooking.value().id.value_or(QString()));
-    body["inboundEquipmentId"] = text(first.inboundEquipmentId1);
-    body["cargoId"] = text(first.cargoId);
-    body["isInboundEquipmentEmpty"] = isInboundEmpty;
-    body["outboundEquipmentId"] = json::toValue(
-        InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString()));
-    body["isOutboundEquipmentLoaded"] = isOutboundLoaded;
-    body["sealNumber"] = std::move(seals);
-    body["amount"] = amount;
-    body["toteWeightList"] = boost::json::array();
-    body["employeesList"] = crew.employeeListPayload(crew.selectedEmployees.value());
-    body["transloadIssue"] = nullptr;
-    body["scaleTickets"] = boost::json::array();
-    body["inventoryBags"] = boost::json::array();
-    body["inventoryPallets"] = boost::json::array();
-    body["palletTransactions"] = std::move(palletTransactions);
-    body["dunnageItems"] = nullptr;
-    body["notes"] = nullptr;
-    body["waterWashingNeeded"] = false;
-    return json::serialize(body);
+    model.transloadOrderId = first.transloadOrderId;
+    model.loadingInstructionId = first.loadingInstructionId;
+    model.bookingId = LoadingInstructionController::to().selectedBooking.value().id.value_or(QString());
+    model.inboundEquipmentId = first.inboundEquipmentId1;
+    model.cargoId = first.cargoId;
+    model.isInboundEquipmentEmpty = isInboundEmpty;
+    model.outboundEquipmentId =
+        InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString());
+    model.isOutboundEquipmentLoaded = isOutboundLoaded;
+    if (isOutboundLoaded)
+        model.sealNumber = sealNumbers;
+    model.amount = JsonNumber::whole(amount);
+    for (const boost::json::value &entry : crew.employeeListPayload(crew.selectedEmployees.value()))
+        model.employeesList << EmployeesListAddTransactionModel::fromJson(entry);
+    return model;
+}
+
+QByteArray ScanInOutController::scanOutBody(bool isInboundEmpty, bool isOutboundLoaded,
+                                            const QStringList &sealNumbers) const
+{
+    return addTransactionModelToJson(scanOutModel(isInboundEmpty, isOutboundLoaded, sealNumbers));
 }
 
 QCoro::Task<void> ScanInOutController::scanInTransaction()
@@ -348,8 +339,8 @@ QCoro::Task<void> ScanInOutController::scanOutTransaction(bool isInboundEmpty, b
                                                           QStringList sealNumbers)
 {
     QPointer<ScanInOutController> self(this);
-    auto call = ScanInOutService::saveTransaction(scanOutBody(isInboundEmpty, isOutboundLoaded, sealNumbers),
-                                                  scanOutRoute());
+    auto call = TransloadService::saveTransaction(scanOutBody(isInboundEmpty, isOutboundLoaded, sealNumbers),
+                                                  scanOutRoute(), QString::fromLatin1(kScanOutKind));
     co_await std::move(call);
     if (!self)
         co_return;

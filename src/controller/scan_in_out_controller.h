@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/registry.h"
+#include "model/add_transaction_model.h"
 #include "model/pallet_tag_payload.h"
 
 #include <QList>
@@ -92,6 +93,10 @@ public:
     // The request bodies, for the submissions above.
     QByteArray scanInBody() const;
     QByteArray scanOutBody(bool isInboundEmpty, bool isOutboundLoaded, const QStringList &sealNumbers) const;
+    // The scan-out as the shared transaction record (a big-bag transaction).
+    AddTransactionModel scanOutModel(bool isInboundEmpty, bool isOutboundLoaded, const QStringList &sealNumbers) const;
+    // The transaction type of a scan-out.
+    static constexpr auto kScanOutKind = "Bgr";
     // The scan-out route of the first pallet.
     QString scanOutRoute() const;
 

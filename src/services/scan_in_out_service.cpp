@@ -5,7 +5,6 @@
 #include "utils/json_values.h"
 
 #include <QStringList>
-#include <QUrl>
 
 #include <optional>
 
@@ -37,17 +36,6 @@ QCoro::Task<bool> ScanInOutService::scanInTemporaryTransaction(QByteArray body)
                                    saveRules());
     co_await std::move(call);
     notices::success(QStringLiteral("Successfully saved"));
-    co_return true;
-}
-
-QCoro::Task<bool> ScanInOutService::saveTransaction(QByteArray body, QString route)
-{
-    const QString path = QString::fromLatin1(kTransactionPath)
-                         + QString::fromUtf8(QUrl::toPercentEncoding(route)) + QLatin1Char('/')
-                         + QString::fromLatin1(kScanOutKind);
-    auto call = service_call::send(makeRequest("PUT", path, {}, std::move(body)), saveRules());
-    co_await std::move(call);
-    notices::success(QStringLiteral("Transaction Saved"));
     co_return true;
 }
 

@@ -5,6 +5,7 @@
 #include "picture_support.h"
 #include "task_runner.h"
 
+#include "config/service_error.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -375,6 +376,27 @@ private Q_SLOTS:
         QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed: \"Pallet 8 is booked\"")});
         QCOMPARE(pallets(), QStringList{QStringLiteral("8")});
         QVERIFY(dialog && !dialog->isClosing());
+    }
+
+    // A refused scan-out is told as every transaction save tells it, and the
+    // pallets stay scanned.
+    void scanOutRefused()
+    {
+        const QString transactionPath = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bgr");
+        m_app->backend().on("PUT", transactionPath,
+                            CannedReply::json(400, R"({"success":false,"errors":["Pallet 8 is booked","Unit full"]})"));
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        addTags({tag(QStringLiteral("8"))});
+        bool failed = false;
+        try {
+            runTask(ScanInOutController::to().scanOutTransaction(false, false, {}));
+        } catch (const ServiceError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(m_app->backend().count(transactionPath), 1);
+        QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed: \"[Pallet 8 is booked, Unit full]\"")});
+        QCOMPARE(pallets(), QStringList{QStringLiteral("8")});
     }
 
     // Scan-out: outbound pictures, then inbound pictures, then the transaction.

@@ -176,7 +176,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!submitDialog());
         const standin::TransloadStore *booked = standin::transloadStore(*m_standin);
         QVERIFY(booked && !booked->transactions.isEmpty());
-        QCOMPARE(standin::textAt(booked->transactions.constLast(), "outboundEquipmentCode").value_or(QString()), containerId);
+        QCOMPARE(standin::textAt(booked->transactions.constLast(), "outboundEquipmentCode").value_or(QString()),
+                 inspected.equipmentNumber.value_or(QString()));
         delete screen;
     }
 };

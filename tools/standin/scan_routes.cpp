@@ -1,6 +1,6 @@
-// Scanned pallets: booked into temporary storage (scan-in) or loaded out as
-// one transaction (scan-out). Each pallet number books in once; a pallet
-// booked out leaves the booked-in set. Also writes sample pallet-tag
+// Scanned pallets booked into temporary storage (scan-in); the scan-out is a
+// transload transaction (transaction_routes.cpp). Each pallet number books
+// in once; a pallet booked out leaves the booked-in set. Also writes sample pallet-tag
 // payloads for a tester to type as a scanner would.
 
 #include "standin_server.h"
@@ -77,54 +77,6 @@ ServedReply scanIn(ScanStore &store, const StandinCall &call)
     return saved(QStringLiteral("%1 pallets booked into temporary storage.").arg(numbers.size()));
 }
 
-ServedReply scanOut(ScanStore &store, TransloadStore *transload, const StandinCall &call)
-{
-    const QString route = call.params.value(QStringLiteral("route"));
-    if (!QStringList{QStringLiteral("FromInbound"), QStringLiteral("FromStorage"), QStringLiteral("IntoStorage")}.contains(route))
-        return errorReply(404, QStringLiteral("Unknown transaction route."));
-    if (call.params.value(QStringLiteral("kind")) != QLatin1String("Bgr"))
-        return refused(QStringLiteral("Scanned pallets are saved as kind Bgr."));
-    const auto body = parseObject(call.request.body);
-    if (!body)
-        return errorReply(400, QStringLiteral("The body must be a JSON object."));
-    if (text(*body, "transloadOrderId").isEmpty() || text(*body, "outboundEquipmentId").isEmpty())
-        return refused(QStringLiteral("The order and the outbound equipment are required."));
-    if (!isCount(*body, "amount"))
-        return refused(QStringLiteral("amount must be a whole number."));
-    const boost::json::value *crew = body->if_contains("employeesList");
-    if (!crew || !crew->is_array() || crew->get_array().empty())
-        return refused(QStringLiteral("An employee is required."));
-    const boost::json::value *pallets = body->if_contains("palletTransactions");
-    if (!pallets || !pallets->is_array() || pallets->get_array().empty())
-        return refused(QStringLiteral("palletTransactions must list at least one pallet."));
-    QStringList numbers;
-    for (const boost::json::value &entry : pallets->get_array()) {
-        const boost::json::value *list = entry.is_object() ? entry.get_object().if_contains("palletNumbers") : nullptr;
-        if (!list || !list->is_array())
-            return refused(QStringLiteral("Each pallet transaction needs its palletNumbers."));
-        for (const boost::json::value &n : list->get_array())
-            if (n.is_string())
-                numbers << QString::fromUtf8(n.get_string().data(), qsizetype(n.get_string().size()));
-    }
-    for (const QString &number : numbers)
-        store.bookedIn.remove(number);
-    if (transload) {
-        boost::json::object row;
-        row["transloadOrderId"] = toJsonString(text(*body, "transloadOrderId"));
-        row["loadingInstructionId"] = toJsonString(text(*body, "loadingInstructionId"));
-        row["transloadTransactionId"] = toJsonString(QStringLiteral("scan-%1").arg(transload->transactions.size() + 1));
-        row["transloadBookingId"] = toJsonString(text(*body, "bookingId"));
-        row["outboundEquipmentCode"] = toJsonString(text(*body, "outboundEquipmentId"));
-        row["amount"] = toJsonString(QString::number(body->at("amount").get_int64()));
-        boost::json::array listed;
-        for (const QString &number : numbers)
-            listed.push_back(toJsonString(number));
-        row["palletNumbers"] = std::move(listed);
-        transload->transactions.push_back(std::move(row));
-    }
-    return saved(QStringLiteral("Transaction Saved"));
-}
-
 QString payload(const QStringList &fields) { return fields.join(QLatin1Char(',')); }
 
 } // namespace
@@ -132,17 +84,21 @@ QString payload(const QStringList &fields) { return fields.join(QLatin1Char(',')
 void addScanRoutes(StandinServer &server)
 {
     auto *store = new ScanStore(&server);
+    store->setObjectName(QStringLiteral("scanStore"));
     QPointer<ScanStore> guard(store);
-    QPointer<TransloadStore> transload(transloadStore(server));
     server.addRoute("POST", QStringLiteral("/TemporaryTransaction/LoadInTemporaryTransaction"),
                     StandinServer::Access::SignedIn, [guard](const StandinCall &call, StandinData &) {
                         return guard ? scanIn(*guard, call) : errorReply(503, QStringLiteral("Not available."));
                     });
-    server.addRoute("PUT", QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/{route}/{kind}"),
-                    StandinServer::Access::SignedIn, [guard, transload](const StandinCall &call, StandinData &) {
-                        return guard ? scanOut(*guard, transload.data(), call)
-                                     : errorReply(503, QStringLiteral("Not available."));
-                    });
+}
+
+void forgetScannedPallets(StandinServer &server, const QStringList &palletNumbers)
+{
+    auto *store = static_cast<ScanStore *>(server.findChild<QObject *>(QStringLiteral("scanStore")));
+    if (!store)
+        return;
+    for (const QString &number : palletNumbers)
+        store->bookedIn.remove(number);
 }
 
 QList<QPair<QString, QString>> samplePalletTags(StandinServer &server)

@@ -122,6 +122,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addScanRoutes(*this); // writes into the transload lists: after them
     addContainerAssignmentRoutes(*this);
     addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
+    addTransactionRoutes(*this); // changes the task lists, containers and transactions: after them
 }
 
 StandinServer::~StandinServer() = default;

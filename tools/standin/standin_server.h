@@ -109,10 +109,13 @@ void addCrashReportRoutes(StandinServer &server);
 void addProfileRoutes(StandinServer &server);
 void addScaleRoutes(StandinServer &server);
 void addScanRoutes(StandinServer &server);
+// Takes pallets booked out by a transaction off the scanned-in set.
+void forgetScannedPallets(StandinServer &server, const QStringList &palletNumbers);
 // Sample pallet-tag payloads (what each shows, the payload) for the data served.
 QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
 void addDashboardRoutes(StandinServer &server);
 void addContainerAssignmentRoutes(StandinServer &server);
 void addTransloadScreenRoutes(StandinServer &server);
+void addTransactionRoutes(StandinServer &server);
 
 } // namespace yard::standin

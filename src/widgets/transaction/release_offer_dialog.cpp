@@ -291,7 +291,15 @@ QCoro::Task<void> ReleaseOfferDialog::release()
         notices::error(QStringLiteral("Failed to release ") + number);
         co_return;
     }
-    TaskListController::to().selectedInboundDatum = m_inbound.withReleaseDate(chosen);
+    InboundDatum updated;
+    try {
+        updated = m_inbound.withReleaseDate(chosen);
+    } catch (const JsonParseError &) {
+        // A record that does not read back whole still shows the release.
+        updated = m_inbound;
+        updated.releaseDate = chosen.toUTC();
+    }
+    TaskListController::to().selectedInboundDatum = updated;
     OverlayManager::instance().closeDialog(m_handle);
     notices::success(number + QStringLiteral(" released successfully"));
 }
