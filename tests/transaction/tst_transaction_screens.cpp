@@ -5,6 +5,7 @@
 // button's failure face.
 
 #include "app_fixture.h"
+#include "camera_support.h"
 
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
@@ -20,6 +21,7 @@
 #include "view/transload/bag_or_bgr_transaction.h"
 #include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/transaction/bag/material_inventory_sections.h"
 #include "widgets/transaction/bag/pallet_instructions.h"
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void issueDialogChips();
     void issueDialogOpenedBeforeTheList();
     void failedSaveShowsFailureFace();
+    void pictureSlotsTakeAPickedPicture();
 
 private:
     template <typename Screen>
@@ -687,6 +690,50 @@ void TestTransactionScreens::failedSaveShowsFailureFace()
         AppFixture::closeOverlays();
         delete screen;
     }
+}
+
+void TestTransactionScreens::pictureSlotsTakeAPickedPicture()
+{
+    FakePicturePicker picker;
+    picker.install();
+    yard::test::PictureFile picture;
+    select({});
+    selectContainer();
+    auto *screen = open<BagOrBgrTransaction>();
+    BagTransactionForm *form = screen->form();
+    auto *row = screen->findChild<CurrentTransactionBAG *>()->findChild<PictureSlotRow *>();
+    QVERIFY(row);
+    QCOMPARE(row->tiles().size(), form->transactionPictures.value().size());
+    QPointer<OverlayDialog> dialog = row->openPicker(1);
+    QVERIFY(dialog);
+    auto *gallery = dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton"));
+    QVERIFY(gallery);
+    // A cancelled pick changes nothing and leaves "Add Image" open.
+    picker.queueAnswer(std::nullopt);
+    tap(gallery);
+    QTRY_COMPARE(picker.asked().size(), 1);
+    QTest::qWait(0);
+    QVERIFY(dialog && !dialog->isClosing());
+    QVERIFY(!form->transactionPictures.value().at(1).hasPicture());
+    // A picked file goes into that slot and closes the dialog.
+    picker.queueAnswer(picture.path());
+    tap(gallery);
+    QTRY_VERIFY(!dialog || dialog->isClosing());
+    QCOMPARE(form->transactionPictures.value().at(1).pictureFile, std::optional<QString>(picture.path()));
+    QVERIFY(!form->transactionPictures.value().at(0).hasPicture());
+    QTRY_VERIFY(row->tiles().at(1)->property("hasPicture").toBool());
+
+    // The empty-inbound picture the same way.
+    form->inboundEmpty = true;
+    auto *empty = screen->findChild<EmptyInbound *>();
+    QVERIFY(empty);
+    QVERIFY(!empty->pictureSlot()->tile()->property("hasPicture").toBool());
+    dialog = empty->pictureSlot()->openPicker();
+    picker.queueAnswer(picture.path());
+    tap(dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton")));
+    QTRY_COMPARE(form->emptyInboundPicture.value(), picture.path());
+    QVERIFY(empty->pictureSlot()->tile()->property("hasPicture").toBool());
+    delete screen;
 }
 
 QTEST_MAIN(TestTransactionScreens)
