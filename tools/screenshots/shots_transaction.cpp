@@ -254,6 +254,18 @@ void issuesOn(bool openDialog)
     }
 }
 
+void emptyInboundShown()
+{
+    issuesOn(false);
+    for (BagOrBgrTransaction *screen : window().findChildren<BagOrBgrTransaction *>()) {
+        TransactionFormBase::setPicture(screen->form()->issuePictures, 1, samplePicture());
+        screen->form()->emptyInboundPicture = samplePicture();
+        screen->form()->commentController.setText(QStringLiteral("Swept and checked, no residue"));
+        settle(400);
+        scrollTo(screen, screen->findChild<EmptyInbound *>());
+    }
+}
+
 void intoWarehouse()
 {
     Setup setup;
@@ -285,6 +297,7 @@ const RegisterShots registered({
     {"transaction_totes", [] { totes(); }},
     {"transaction_issues_empty_inbound", [] { issuesOn(false); }},
     {"transaction_add_packaging_issue", [] { issuesOn(true); }},
+    {"transaction_empty_inbound", [] { emptyInboundShown(); }},
     {"transaction_into_warehouse", [] { intoWarehouse(); }},
     {"transaction_bulk", [] { bulk(); }},
 });

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -279,14 +280,36 @@ TappableBox *emptyTile(QWidget *parent)
 
 } // namespace
 
-PictureSlotRow::PictureSlotRow(QProperty<QList<PictureModel>> &slots, bool captions, QWidget *parent)
+PictureSlotRow::PictureSlotRow(QProperty<QList<PictureModel>> &slots, bool captions, QWidget *parent, bool scrolls)
     : QWidget(parent)
     , m_slots(slots)
     , m_captions(captions)
+    , m_scrolls(scrolls)
 {
     setObjectName(QStringLiteral("pictureSlotRow"));
-    m_flow = new FlowLayout(this, 12, 10);
-    m_flow->setContentsMargins(0, 0, 0, 0);
+    if (scrolls) {
+        auto *outer = new QHBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("pictureSlotScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_holder = new QWidget(scroll);
+        m_holder->setObjectName(QStringLiteral("pictureSlotLine"));
+        auto *line = new QHBoxLayout(m_holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        m_flow = line;
+        scroll->setWidget(m_holder);
+        outer->addWidget(scroll);
+    } else {
+        m_holder = this;
+        auto *flow = new FlowLayout(this, 12, 10);
+        flow->setContentsMargins(0, 0, 0, 0);
+        m_flow = flow;
+    }
     m_watch = m_slots.addNotifier([this] { rebuild(); });
     rebuild();
 }
@@ -304,7 +327,7 @@ void PictureSlotRow::rebuild()
     QHash<QString, QPixmap> kept;
     for (int index = 0; index < slots.size(); ++index) {
         const PictureModel &slot = slots.at(index);
-        auto *cell = new QWidget(this);
+        auto *cell = new QWidget(m_holder);
         cell->setObjectName(QStringLiteral("pictureSlot"));
         auto *cellColumn = new QVBoxLayout(cell);
         cellColumn->setContentsMargins(0, 0, 0, 0);
@@ -351,6 +374,11 @@ void PictureSlotRow::rebuild()
         m_tiles.append(tile);
     }
     m_previews = kept;
+    if (m_scrolls) {
+        static_cast<QHBoxLayout *>(m_flow)->addStretch(1);
+        // One line of slots with their captions, and room for the bar.
+        setFixedHeight(kTileSide + (m_captions ? 28 : 0) + 14);
+    }
     m_flow->invalidate();
     updateGeometry();
 }

@@ -18,6 +18,7 @@
 #include <functional>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QVariantAnimation;
 
@@ -89,7 +90,9 @@ class PictureSlotRow : public QWidget
 public:
     static constexpr int kTileSide = 80;
 
-    PictureSlotRow(QProperty<QList<PictureModel>> &slots, bool captions, QWidget *parent = nullptr);
+    // `scrolls`: one line that scrolls sideways instead of wrapping.
+    PictureSlotRow(QProperty<QList<PictureModel>> &slots, bool captions, QWidget *parent = nullptr,
+                   bool scrolls = false);
 
     QList<TappableBox *> tiles() const;
     QPointer<OverlayDialog> openPicker(int index);
@@ -104,7 +107,9 @@ private:
 
     QProperty<QList<PictureModel>> &m_slots;
     bool m_captions;
-    FlowLayout *m_flow = nullptr;
+    bool m_scrolls;
+    QLayout *m_flow = nullptr;
+    QWidget *m_holder = nullptr;
     QList<QPointer<TappableBox>> m_tiles;
     QHash<QString, QPixmap> m_previews;
     QPropertyNotifier m_watch;

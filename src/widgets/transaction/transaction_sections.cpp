@@ -84,7 +84,7 @@ Issues::Issues(QProperty<QList<PictureModel>> &issuePictures, TextController &da
     counts->addWidget(damaged, 1);
     counts->addWidget(recovered, 1);
     column->addLayout(counts);
-    m_pictures = new PictureSlotRow(issuePictures, true, this);
+    m_pictures = new PictureSlotRow(issuePictures, true, this, /*scrolls=*/true);
     column->addWidget(m_pictures);
 }
 
