@@ -194,11 +194,6 @@ bool ScaleWeightField::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ScaleWeightField::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-}
-
 void ScaleWeightField::restartGlow()
 {
     m_pulse->stop();

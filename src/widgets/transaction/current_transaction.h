@@ -53,7 +53,8 @@ public:
     void removeScaleSelection();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Paints the field's box: white and grey, or tinted in the linked
+    // scale's colour.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -91,8 +91,11 @@ Issues::Issues(QProperty<QList<PictureModel>> &issuePictures, TextController &da
 QPointer<OverlayDialog> Issues::openAddPackagingIssue()
 {
     auto *dialog = new AddPackagingIssueDialog(m_issuePictures);
-    if (QWidget *host = OverlayManager::instance().host())
+    if (QWidget *host = OverlayManager::instance().host()) {
         dialog->setFixedWidth(host->width() * 8 / 10);
+        // Taller than the window, it scrolls.
+        dialog->setMaximumHeight(host->height() * 9 / 10);
+    }
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(dialog, /*barrierDismissible=*/true);
     dialog->setHandle(handle);
     return handle;
