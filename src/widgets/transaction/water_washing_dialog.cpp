@@ -5,11 +5,13 @@
 #include "widgets/theme.h"
 
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -294,6 +296,17 @@ QCoro::Task<bool> showWaterWashingDialog()
     if (!dialog)
         co_return false;
     dialog->setPopIn(0.0, kEntryMs);
+    // The card fades in while it grows; the effect goes when it is opaque.
+    auto *fade = new QGraphicsOpacityEffect(card);
+    fade->setOpacity(0.0);
+    card->setGraphicsEffect(fade);
+    auto *fadeIn = new QPropertyAnimation(fade, "opacity", card);
+    fadeIn->setDuration(kEntryMs);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    fadeIn->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(fadeIn, &QPropertyAnimation::finished, card, [card] { card->setGraphicsEffect(nullptr); });
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
     auto closed = qCoro(dialog.data(), &OverlayDialog::closed);
     co_await std::move(closed);
     co_return *result;
