@@ -532,6 +532,7 @@ void TestTransactionForm::materialInventoryLoads_data()
     QTest::addRow("not found") << "pallet" << 404 << refused << 0 << 0
                                << QString("Failed to load Material Inventory data.. \n ") + QString::fromUtf8(refused);
     QTest::addRow("success missing: quiet") << "bag" << 200 << QByteArray(R"({"data":[]})") << 0 << 0 << "";
+    QTest::addRow("another kind: both emptied, nothing asked") << "box" << 200 << rows << 0 << 0 << "";
 }
 
 void TestTransactionForm::materialInventoryLoads()
@@ -554,6 +555,9 @@ void TestTransactionForm::materialInventoryLoads()
     runTask(transload.getMaterialInventory(QStringLiteral("PKG-BAG-1"), kind));
     QCOMPARE(int(transload.bagInventory.value().data.size()), bagRows);
     QCOMPARE(int(transload.palletInventory.value().data.size()), palletRows);
+    QCOMPARE(backend.count(kInventoryPath), kind == QLatin1String("box") ? 0 : 1);
+    if (kind == QLatin1String("box"))
+        return;
     const RecordedRequest sent = backend.lastRequestTo(kInventoryPath);
     QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=10000"));
     QCOMPARE(sent.body, QByteArray(R"({"isActive":true,"itemId":"PKG-BAG-1","yardLocation":"EASTPIER"})"));

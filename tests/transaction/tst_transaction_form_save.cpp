@@ -394,6 +394,10 @@ void TestTransactionFormSave::badInputStopsBeforeAnyRequest_data()
     // In the order of the checks; a row with two faults shows the first.
     QTest::addRow("bag: no crew") << "bag" << QStringList{"noCrew", "noCount"} << "Please select at least one employee"
                                   << none;
+    QTest::addRow("bag: no instruction") << "bag" << QStringList{"noInstruction", "noSeal"}
+                                         << "Please select a loading instruction" << none;
+    QTest::addRow("bag: no container") << "bag" << QStringList{"noContainer", "noSeal"}
+                                       << "Please select the outbound equipment" << none;
     QTest::addRow("bag: no seal") << "bag" << QStringList{"noSeal", "noCount"} << "Please provide seal number" << none;
     QTest::addRow("bag: seal change declined")
         << "bag" << QStringList{"sealChanged", "declineSeal", "noCount"}
@@ -429,6 +433,8 @@ void TestTransactionFormSave::badInputStopsBeforeAnyRequest_data()
 
     QTest::addRow("bulk: no crew") << "bulk" << QStringList{"noCrew", "noAmount"}
                                    << "Please select at least one employee" << none;
+    QTest::addRow("bulk: no container") << "bulk" << QStringList{"noContainer", "noAmount"}
+                                        << "Please select the outbound equipment" << none;
     QTest::addRow("bulk: no amount, before the seal question")
         << "bulk" << QStringList{"sealChanged", "noAmount", "noTicket"} << "Please provide all required fields" << none;
     QTest::addRow("bulk: no ticket, before the seal question")
@@ -493,6 +499,10 @@ void TestTransactionFormSave::badInputStopsBeforeAnyRequest()
     for (const QString &fault : faults) {
         if (fault == QLatin1String("noCrew"))
             InspectionController::to().selectedEmployees = QStringList();
+        else if (fault == QLatin1String("noInstruction"))
+            LoadingInstructionController::to().selectedLoadingInstruction = LoadingInstructionDatum::empty();
+        else if (fault == QLatin1String("noContainer"))
+            InboundTransloadController::to().selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
         else if (fault == QLatin1String("noSeal"))
             form->sealController.setText(QStringLiteral("  "));
         else if (fault == QLatin1String("sealChanged"))
@@ -566,46 +576,61 @@ void TestTransactionFormSave::doneSaveRequestsInOrder_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("customer");
+    QTest::addColumn<bool>("fromInbound");
+    QTest::addColumn<QString>("size");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<bool>("waterWashingNeeded");
 
     const QString emptyInbound = "PUT " + kUploadPath + " IN-501 inbound [EMPTY INBOUND EQUIPMENT]";
+    const QString loadedBag = "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER,LOADED OUTBOUND EQUIPMENT]";
+    const QString afterLoad = "PUT " + kUploadPath + " OUT-1 outbound [PACKAGING AFTER LOAD]";
     QTest::addRow("bag, TQZ customer: asked")
-        << "bag" << "tqz metals"
-        << QStringList{emptyInbound,
-                       "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER,LOADED OUTBOUND EQUIPMENT]",
-                       "PUT " + kUploadPath + " OUT-1 outbound [PACKAGING AFTER LOAD]",
-                       "PUT " + kSavePrefix + "/FromInbound/Bag"}
+        << "bag" << "tqz metals" << true << "286K"
+        << QStringList{emptyInbound, loadedBag, afterLoad, "PUT " + kSavePrefix + "/FromInbound/Bag"}
         << QStringList{"water washing"} << true;
     QTest::addRow("bag, other customer: not asked")
-        << "bag" << "Northway Mills"
-        << QStringList{emptyInbound,
-                       "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER,LOADED OUTBOUND EQUIPMENT]",
-                       "PUT " + kUploadPath + " OUT-1 outbound [PACKAGING AFTER LOAD]",
-                       "PUT " + kSavePrefix + "/FromInbound/Bag"}
+        << "bag" << "Northway Mills" << true << "286K"
+        << QStringList{emptyInbound, loadedBag, afterLoad, "PUT " + kSavePrefix + "/FromInbound/Bag"} << QStringList{}
+        << false;
+    QTest::addRow("bag from a covered hopper: no empty-inbound picture")
+        << "bag" << "Northway Mills" << true << "Covered Hopper"
+        << QStringList{loadedBag, afterLoad, "PUT " + kSavePrefix + "/FromInbound/Bag"} << QStringList{} << false;
+    QTest::addRow("bag from storage: the hopper test does not apply")
+        << "bag" << "Northway Mills" << false << "hopper"
+        << QStringList{"PUT " + kUploadPath + " ST-EQ-9 inbound [EMPTY INBOUND EQUIPMENT]", loadedBag, afterLoad,
+                       "PUT " + kSavePrefix + "/FromStorage/Bag"}
         << QStringList{} << false;
     QTest::addRow("bulk, TQZ customer")
-        << "bulk" << " TQZ "
+        << "bulk" << " TQZ " << true << "286K"
         << QStringList{emptyInbound, "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER]",
                        "PUT " + kSavePrefix + "/FromInbound/Blk"}
         << QStringList{"water washing"} << true;
+    QTest::addRow("bulk from storage")
+        << "bulk" << "Northway Mills" << false << "286K"
+        << QStringList{"PUT " + kUploadPath + " ST-EQ-9 inbound [EMPTY INBOUND EQUIPMENT]",
+                       "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER]",
+                       "PUT " + kSavePrefix + "/FromStorage/Blk"}
+        << QStringList{} << false;
 }
 
 void TestTransactionFormSave::doneSaveRequestsInOrder()
 {
     QFETCH(QString, screen);
     QFETCH(QString, customer);
+    QFETCH(bool, fromInbound);
+    QFETCH(QString, size);
     QFETCH(QStringList, requests);
     QFETCH(QStringList, asked);
     QFETCH(bool, waterWashingNeeded);
 
     FakeBackend &backend = m_app->backend();
     backend.on("PUT", kUploadPath, savedReply());
-    backend.on("PUT", kSavePrefix + (screen == QLatin1String("bag") ? "/FromInbound/Bag" : "/FromInbound/Blk"),
-               CannedReply::json(200, kSaved));
+    backend.on("PUT", requests.last().section(' ', 1), CannedReply::json(200, kSaved));
     Picked load;
     load.customer = customer;
+    load.fromInbound = fromInbound;
+    load.inboundSize = size;
     std::unique_ptr<TransactionFormBase> form;
     if (screen == QLatin1String("bag"))
         form = readyBag(load);
@@ -620,6 +645,7 @@ void TestTransactionFormSave::doneSaveRequestsInOrder()
     for (const RecordedRequest &request : backend.requests())
         sent << describe(request);
     QCOMPARE(sent.mid(0, requests.size()), requests);
+    QCOMPARE(backend.count(kUploadPath), requests.size() - 1);
     const boost::json::object body = bodyObject(backend.lastRequestTo(requests.last().section(' ', 1)).body);
     QCOMPARE(body.at("waterWashingNeeded").as_bool(), waterWashingNeeded);
     QCOMPARE(body.at("isOutboundEquipmentLoaded").as_bool(), true);

@@ -123,7 +123,6 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addContainerAssignmentRoutes(*this);
     addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
     addTransactionRoutes(*this); // changes the task lists, containers and transactions: after them
-    addTransactionSourceRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

@@ -117,6 +117,5 @@ void addDashboardRoutes(StandinServer &server);
 void addContainerAssignmentRoutes(StandinServer &server);
 void addTransloadScreenRoutes(StandinServer &server);
 void addTransactionRoutes(StandinServer &server);
-void addTransactionSourceRoutes(StandinServer &server);
 
 } // namespace yard::standin

@@ -136,7 +136,16 @@ bool TransactionFormBase::checkCrewAndSeal()
         notices::error(QStringLiteral("Please select at least one employee"));
         return false;
     }
-    if (loaded.value() && sealController.text().trimmed().isEmpty() && Selections::current().notIntoStorage()) {
+    const Selections selections = Selections::current();
+    if (!selections.instruction.isSelected()) {
+        notices::error(QStringLiteral("Please select a loading instruction"));
+        return false;
+    }
+    if (selections.outbound.equipmentId.value_or(QString()).isEmpty()) {
+        notices::error(QStringLiteral("Please select the outbound equipment"));
+        return false;
+    }
+    if (loaded.value() && sealController.text().trimmed().isEmpty() && selections.notIntoStorage()) {
         notices::error(QStringLiteral("Please provide seal number"));
         return false;
     }

@@ -116,6 +116,7 @@ public:
 protected:
     // Save steps shared by both screens. Each check shows its popup and
     // gives false when the save must stop.
+    // The crew, the selected instruction and container, and the seal.
     bool checkCrewAndSeal();
     // Asks when the seal text differs from the seals on record; false (after
     // the warning) when the operator does not confirm.
