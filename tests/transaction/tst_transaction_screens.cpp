@@ -664,6 +664,10 @@ void TestTransactionScreens::issueDialogOpenedBeforeTheList()
     dialog = qobject_cast<AddPackagingIssueDialog *>(second->card());
     QCOMPARE(dialog->chips().size(), 1);
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("packagingIssuesFetching")));
+    // The section going (the switch turned off) takes the dialog with it.
+    screen->form()->issues = false;
+    QVERIFY(!screen->findChild<Issues *>());
+    QTRY_VERIFY(!second || second->isClosing());
     delete screen;
 }
 

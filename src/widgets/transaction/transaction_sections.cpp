@@ -98,6 +98,11 @@ QPointer<OverlayDialog> Issues::openAddPackagingIssue()
     }
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(dialog, /*barrierDismissible=*/true);
     dialog->setHandle(handle);
+    // The dialog edits the screen's slots: it goes with the section.
+    connect(this, &QObject::destroyed, dialog, [dialog, handle] {
+        dialog->setEnabled(false);
+        OverlayManager::instance().closeDialog(handle);
+    });
     return handle;
 }
 
