@@ -132,6 +132,7 @@ private Q_SLOTS:
     void sectionsFollowInstruction_data();
     void sectionsFollowInstruction();
     void sectionValuesSurviveSwitchingOff();
+    void inventoryRowsAndAmounts();
     void intoWarehouseHasNoLoadedSwitch();
     void issuesSwitchReloadsChoices();
     void infoCards_data();
@@ -296,6 +297,36 @@ void TestTransactionScreens::sectionsFollowInstruction()
     QTRY_COMPARE(m_app->backend().count(QString::fromLatin1(TransloadService::kAllInboundPath)),
                  palletRequired ? 1 : 0);
     QTRY_VERIFY(m_app->backend().pendingCount() == 0);
+    delete screen;
+}
+
+void TestTransactionScreens::inventoryRowsAndAmounts()
+{
+    m_app->backend().on("POST", QString::fromLatin1(TransloadService::kMaterialInventoryPath),
+                        CannedReply::json(200, R"({"success":true,"data":[
+      {"id":"mi-1","item":"Big bag","type":"BAG","yardLocation":"EASTPIER","locationCode":"R-14","remainingAmount":120,
+       "availableAmount":118,"height":90,"width":90,"length":90,"sizeUnit":"CM","weightUnit":"KG","weightCapacity":0,
+       "packagingMaterial":"PP","packagingColor":"White"},
+      {"id":"mi-2","item":"Big bag","type":"BAG","yardLocation":"EASTPIER","locationCode":"R-15","remainingAmount":64,
+       "availableAmount":60,"height":90,"width":90,"length":90,"sizeUnit":"CM","weightUnit":"KG",
+       "packagingMaterial":"PP"}]})"));
+    Setup in;
+    in.bagsFromInventory = true;
+    select(in);
+    selectContainer();
+    auto *screen = open<BagOrBgrTransaction>();
+    auto *bags = screen->findChild<BagFromInventory *>();
+    QVERIFY(bags);
+    QTRY_COMPARE(bags->rowCount(), 2);
+    QTRY_COMPARE(bags->amountFields().size(), 2);
+    QStringList values;
+    for (QLabel *label : bags->findChildren<QLabel *>(QStringLiteral("infoCardValue")))
+        values << label->text();
+    QCOMPARE(values.mid(0, 6), (QStringList{"Big bag", "PP - White", "90 x 90 x 90 CM", "R-14", "0.0 KG", "120"}));
+    QCOMPARE(values.at(7), QStringLiteral("PP - null"));
+    // Field i edits entry i of the screen's list.
+    QTest::keyClicks(bags->amountFields().at(1), QStringLiteral("5"));
+    QCOMPARE(screen->form()->bagInventoryControllers.texts(), (QStringList{"", "5"}));
     delete screen;
 }
 

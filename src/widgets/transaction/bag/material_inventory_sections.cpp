@@ -7,6 +7,7 @@
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/theme.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,7 @@ MaterialInventorySection::MaterialInventorySection(Kind kind, TextControllerList
 
 int MaterialInventorySection::rowCount() const
 {
-    return m_rows->count();
+    return m_rowCount;
 }
 
 QList<QLineEdit *> MaterialInventorySection::amountFields() const
@@ -64,26 +65,32 @@ QList<QLineEdit *> MaterialInventorySection::amountFields() const
 
 void MaterialInventorySection::rebuild()
 {
-    clearLayoutLater(m_rows);
+    // The rows are one grid, so their columns line up as a table.
+    if (m_table) {
+        m_rows->removeWidget(m_table);
+        m_table->hide();
+        m_table->deleteLater();
+    }
+    m_table = new QWidget(this);
+    m_table->setObjectName(QStringLiteral("inventoryRows"));
+    auto *grid = new QGridLayout(m_table);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(12);
+    m_rows->addWidget(m_table);
     auto &transload = InboundTransloadController::to();
     const MaterialInventory inventory =
         m_kind == Kind::bag ? transload.bagInventory.value() : transload.palletInventory.value();
     const bool bag = m_kind == Kind::bag;
-    for (int i = 0; i < int(inventory.data.size()); ++i) {
+    m_rowCount = int(inventory.data.size());
+    for (int i = 0; i < m_rowCount; ++i) {
         const material_inventory::Datum &record = inventory.data.at(i);
-        auto *row = new QWidget(this);
-        row->setObjectName(QStringLiteral("inventoryRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(14);
-        // Each column keeps one width, so the rows line up as a table.
-        static constexpr int kWidths[] = {150, 200, 160, 100, 120, 110};
-        int columnIndex = 0;
-        auto add = [row, line, &columnIndex](const QString &label, const QString &value) {
+        int column = 0;
+        auto add = [this, grid, i, &column](const QString &label, const QString &value) {
             QWidget *cell = inspectionInfoCardColumn(label, value, theme::blueGrey);
-            cell->setParent(row);
-            cell->setMinimumWidth(kWidths[columnIndex++]);
-            line->addWidget(cell, 0, Qt::AlignTop);
+            cell->setParent(m_table);
+            cell->setObjectName(QStringLiteral("inventoryCell"));
+            grid->addWidget(cell, i, column++, Qt::AlignLeft | Qt::AlignTop);
         };
         add(QStringLiteral("Type"), orNull(record.item));
         add(QStringLiteral("Material & Color"),
@@ -95,13 +102,12 @@ void MaterialInventorySection::rebuild()
         add(QStringLiteral("Capacity"),
             JsonNumber::real(record.weightCapacity).toString() + QLatin1Char(' ') + orNull(record.weightUnit));
         add(QStringLiteral("Available Qty"), bag ? orNull(record.remainingAmount) : orNull(record.availableAmount));
-        line->addStretch(1);
-        QLineEdit *amount = transactionField(m_amounts.at(i), QStringLiteral("Enter Amount"), row, 200);
+        QLineEdit *amount = transactionField(m_amounts.at(i), QStringLiteral("Enter Amount"), m_table, 200);
         amount->setObjectName(QStringLiteral("inventoryAmountField"));
         amount->setFixedHeight(45);
-        line->addWidget(amount, 0, Qt::AlignVCenter);
-        m_rows->addWidget(row);
+        grid->addWidget(amount, i, column + 1, Qt::AlignVCenter);
     }
+    grid->setColumnStretch(6, 1);
 }
 
 } // namespace yard

@@ -33,6 +33,8 @@ private:
     Kind m_kind;
     TextControllerList &m_amounts;
     QVBoxLayout *m_rows = nullptr;
+    QWidget *m_table = nullptr;
+    int m_rowCount = 0;
     QPropertyNotifier m_watch;
 };
 
