@@ -371,7 +371,7 @@ void CurrentTransactionBAG::updateTotes()
     }
     for (int i = 0; i < m_toteFields.size(); ++i)
         m_toteFields.at(i)->setVisible(i < shown);
-    m_toteArea->setVisible(wanted.has_value() && shown > 0);
+    m_toteArea->setVisible(wanted.has_value());
     m_toteFlow->invalidate();
 }
 
