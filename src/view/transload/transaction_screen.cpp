@@ -49,8 +49,6 @@ void ConditionalSection::update()
     setVisible(wanted);
 }
 
-std::function<TransactionDialogs()> TransactionScreen::dialogsFactory = [] { return transactionDialogs(); };
-
 TransactionScreen::TransactionScreen(TransactionFormBase *form, const QString &objectName, QWidget *parent)
     : QWidget(parent)
     , m_baseForm(form)
@@ -112,7 +110,7 @@ void TransactionScreen::finish()
     m_save->setTextColor(theme::white);
     m_save->setBorderRadius(10);
     TransactionFormBase *form = m_baseForm;
-    m_save->setAction([form]() -> QCoro::Task<bool> { return form->save(dialogsFactory()); });
+    m_save->setAction([form]() -> QCoro::Task<bool> { return form->save(transactionDialogs()); });
     m_column->addSpacing(6);
     m_column->addWidget(m_save);
     m_column->addStretch(1);

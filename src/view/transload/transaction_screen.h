@@ -63,9 +63,6 @@ public:
         return findChild<T *>();
     }
 
-    // How the save asks its questions; tests answer them directly.
-    static std::function<TransactionDialogs()> dialogsFactory;
-
 protected:
     TransactionScreen(TransactionFormBase *form, const QString &objectName, QWidget *parent);
 
