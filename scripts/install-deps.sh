@@ -18,6 +18,8 @@ packages=(
   libzint-dev librlottie-dev
   # pictures: WebP and TIFF decoding, our own JPEG encoder
   qt6-image-formats-plugins libjpeg62-turbo-dev
+  # tests only: decoding the QR codes of printed pallet tags
+  libzxing-dev
   # benchmarks
   libbenchmark-dev
   # credential store for the tests and for ./run without a desktop session
@@ -26,6 +28,8 @@ packages=(
   xvfb xauth
   # npm needs it to reach its registry over https
   ca-certificates
+  # the stand-in's TLS certificate (./run)
+  openssl
 )
 
 installed() {

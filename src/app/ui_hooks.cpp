@@ -10,9 +10,12 @@
 #include "platform/camera.h"
 #include "services/camera_service.h"
 #include "view/auth/login_failure_alert.h"
+#include "view/print/printing_preview.h"
+#include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/print/print_dialog_sink.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/transaction/release_offer_dialog.h"
 #include "widgets/crash_report/masked_screenshot.h"
@@ -62,6 +65,11 @@ void installUiHooks()
 
     transaction_follow_ups::installReleaseOffer(
         [](const AddTransactionModel &saved) { showReleaseDialogIfNeededForTransLoad(saved); });
+    PrintSink::install(&PrintDialogSink::instance());
+    LoadingInstruction::setPrintPreviewFactory([](const LoadingInstruction::PrintPreviewRequest &request) {
+        return new PrintingPreview({request.task, request.lotNumber, request.sourceKind, request.isIntoStorage,
+                                    request.loadingInstructionStorageNumber});
+    });
 }
 
 } // namespace yard

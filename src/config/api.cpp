@@ -4,6 +4,7 @@
 #include "config/crash_report_api_interceptor.h"
 #include "config/session_interceptor.h"
 #include "config/settings.h"
+#include "config/tls_trust.h"
 
 #include <QNetworkAccessManager>
 
@@ -43,6 +44,9 @@ void Api::rebuild()
 
 std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
 {
+    // The API's certificate may come from a certificate authority of the
+    // installation's own (the stand-in's); its hub shares the address.
+    tls_trust::trustCaFile(Settings::instance().tlsCaFile);
     HttpClientOptions options;
     options.baseUrl = Settings::instance().apiBaseUrl;
     options.connectTimeoutMs = kTimeoutMs;

@@ -85,4 +85,15 @@ QString ServiceError::kindName(Kind kind)
     return QStringLiteral("local");
 }
 
+QString ServiceError::textOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
 } // namespace yard

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -59,6 +60,9 @@ public:
 
     // "network", "timeout", "status", "refused", "parse", "session", "local".
     static QString kindName(Kind kind);
+    // The text of whatever a call failed with (a ServiceError's text, another
+    // exception's message), for the log.
+    static QString textOf(const std::exception_ptr &failure);
 
 private:
     Kind m_kind;

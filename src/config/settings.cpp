@@ -95,10 +95,12 @@ Settings Settings::load()
     }
     s.overridePassword = value("dashboard/overridePassword", "YARD_OVERRIDE_PASSWORD");
     s.resinInspectionFormUrl = value("inspection/resinFormUrl", "YARD_RESIN_FORM_URL");
+    s.companyWebAddress = value("print/companyWebAddress", "YARD_COMPANY_WEB_ADDRESS");
     s.storeFile = value("store/file", "YARD_STORE_FILE",
                         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                             .filePath(QStringLiteral("store.json")));
     s.keychainService = value("keychain/service", "YARD_KEYCHAIN_SERVICE", QStringLiteral("Rivodave Calvoro"));
+    s.tlsCaFile = value("tls/caFile", "YARD_TLS_CA_FILE");
     bool okMaxReply = false;
     s.maxReplyBytes = value("api/maxReplyBytes", "YARD_API_MAX_REPLY_BYTES").trimmed().toLongLong(&okMaxReply);
     if (!okMaxReply || s.maxReplyBytes <= 0)

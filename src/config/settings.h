@@ -42,9 +42,11 @@ public:
     std::map<QString, QString> yardPostalAddresses; // scaleTicket/addresses "CODE=address|..."
     QString overridePassword;   // dashboard/overridePassword
     QString resinInspectionFormUrl; // inspection/resinFormUrl: the special-inspection web form
+    QString companyWebAddress;  // print/companyWebAddress: printed on standard pallet tags
     QString storeFile;          // store/file
     QString keychainService;    // keychain/service
     qint64 maxReplyBytes = 0;   // api/maxReplyBytes: the largest API reply read, in bytes
+    QString tlsCaFile;          // tls/caFile: a PEM file of further certificate authorities to trust (off: empty)
 
     // The API base URL followed by a fixed path ("/Auth/Login").
     QUrl apiUrl(const QString &path) const;

@@ -13,17 +13,6 @@ namespace yard {
 
 namespace {
 
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 // Whether the operator has already been told of the failure: the service
 // shows its popup, the client its API error dialog or the sign-in prompt.
 bool alreadyShown(const std::exception_ptr &failure)
@@ -74,7 +63,7 @@ void PagedListCore::reset()
 
 void PagedListCore::firstPageFailed(std::exception_ptr failure)
 {
-    setFailure(failureText(failure));
+    setFailure(ServiceError::textOf(failure));
     if (!alreadyShown(failure))
         notices::error(QStringLiteral("Failed to load data ") + m_options.path);
     std::rethrow_exception(failure);
@@ -84,7 +73,7 @@ void PagedListCore::nextPageFailed(std::exception_ptr failure)
 {
     if (m_options.passMoreFailureOn)
         std::rethrow_exception(failure);
-    qWarning().noquote() << m_options.moreFailureLog + failureText(failure);
+    qWarning().noquote() << m_options.moreFailureLog + ServiceError::textOf(failure);
 }
 
 } // namespace yard

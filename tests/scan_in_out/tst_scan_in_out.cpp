@@ -20,9 +20,12 @@
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 #include "widgets/scan_in_out/scanner_status_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
+#include "widgets/theme.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -587,6 +590,39 @@ private Q_SLOTS:
         QCOMPARE(released.size(), 1);
         QTRY_VERIFY(screen->hiddenInput()->hasFocus());
         QVERIFY(scan.isScannerFocused.value());
+        delete screen;
+    }
+
+    // In the application's style, with the rows filling the screen: the
+    // close and add buttons stay 56 px circles, and the mode toggle keeps
+    // its distance from Next.
+    void buttonsKeepTheirShape()
+    {
+        theme::apply(*qApp);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        QStringList tags;
+        for (int n = 1; n <= 12; ++n)
+            tags << tag(QString::number(n));
+        addTags(tags);
+        settle();
+        m_app->window().resize(1200, 800);
+        m_app->window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+        auto *screen = new ScanInOut(&m_app->window());
+        screen->resize(1200, 800);
+        screen->show();
+        for (const char *name : {"scanCloseButton", "scanAddButton"}) {
+            auto *button = screen->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(button);
+            QTRY_COMPARE(button->size(), QSize(56, 56));
+        }
+        auto *toggle = screen->findChild<QWidget *>(QStringLiteral("scanModeToggle"));
+        auto *next = screen->findChild<QWidget *>(QStringLiteral("scanNextButton"));
+        QVERIFY(toggle && next);
+        const int gap = next->mapTo(screen, QPoint(0, 0)).x() - toggle->mapTo(screen, QPoint(toggle->width(), 0)).x();
+        QVERIFY2(gap >= 8, qPrintable(QString::number(gap)));
         delete screen;
     }
 };

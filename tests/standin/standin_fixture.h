@@ -8,7 +8,9 @@
 
 #include "config/api.h"
 #include "config/settings.h"
+#include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
+#include "utils/json_values.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -80,6 +82,19 @@ inline QByteArray signInAtStandin(AppFixture &app, const standin::StandinServer 
     app.storeTokens(access, textOf(data->as_object(), "refreshToken"));
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     return access.toUtf8();
+}
+
+// Selects the stand-in's sample order TO-1001 and its instruction LI-2001
+// (into storage or not) with booking b-1: line MSC, 40HC and 20SD containers.
+inline void selectSampleOrder(bool intoStorage)
+{
+    LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
+    instruction.transloadOrderId = QStringLiteral("TO-1001");
+    instruction.loadingInstructionId = QStringLiteral("LI-2001");
+    instruction.isIntoStorage = intoStorage;
+    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+    LoadingInstructionController::to().selectedBooking = Bookings::fromJson(json::parse(QByteArray(
+        R"({"id":"b-1","shippingLine":"MSC","containerSizes":[{"code":"40HC"},{"code":"20SD"}]})")));
 }
 
 } // namespace yard::test

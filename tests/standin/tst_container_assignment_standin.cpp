@@ -10,6 +10,8 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/registry.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "utils/json.h"
@@ -31,7 +33,6 @@ private Q_SLOTS:
     void storageContainersForAStorageInstruction();
 
 private:
-    void select(bool intoStorage);
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_server;
 };
@@ -39,6 +40,8 @@ private:
 void TestContainerAssignmentStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
+    // The Planning section's controller, registered as the shell opens.
+    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
     m_server = startQuietStandin(QStringLiteral("assign-pw"));
     QVERIFY(m_server);
     useStandin(*m_server);
@@ -53,20 +56,9 @@ void TestContainerAssignmentStandin::cleanup()
     qunsetenv("YARD_API_BASE_URL");
 }
 
-void TestContainerAssignmentStandin::select(bool intoStorage)
-{
-    LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
-    instruction.transloadOrderId = QStringLiteral("TO-1001");
-    instruction.loadingInstructionId = QStringLiteral("LI-2001");
-    instruction.isIntoStorage = intoStorage;
-    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
-    LoadingInstructionController::to().selectedBooking = Bookings::fromJson(json::parse(QByteArray(
-        R"({"id":"b-1","shippingLine":"MSC","containerSizes":[{"code":"40HC"},{"code":"20SD"}]})")));
-}
-
 void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
 {
-    select(false);
+    selectSampleOrder(false);
     InboundTransloadController &c = InboundTransloadController::to();
     runTask(c.getAllAvailableEquipment());
     const auto before = c.availableEquipment.value().data;
@@ -92,7 +84,7 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
 
 void TestContainerAssignmentStandin::storageContainersForAStorageInstruction()
 {
-    select(true);
+    selectSampleOrder(true);
     InboundTransloadController &c = InboundTransloadController::to();
     runTask(c.getAllAvailableEquipment());
     QVERIFY(!c.availableEquipment.value().data.empty());

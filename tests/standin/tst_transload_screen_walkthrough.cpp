@@ -11,6 +11,7 @@
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
+#include "walkthrough_steps.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/inbound/inbound_transload_controller.h"
@@ -52,16 +53,8 @@ using namespace yard::test;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-CargoPalletPickerCard *openPicker()
-{
-    for (const auto &dialog : OverlayManager::instance().openDialogs())
-        if (dialog && !dialog->isClosing())
-            if (auto *card = qobject_cast<CargoPalletPickerCard *>(dialog->card()))
-                return card;
-    return nullptr;
-}
+using walkthrough::kWaitMs;
+using walkthrough::shown;
 
 QString rowText(const InboundCardSection &section, int row)
 {
@@ -82,9 +75,6 @@ private Q_SLOTS:
     void inboundUnitToTheTransloadScreen();
 
 private:
-    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
-    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
-
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_standin;
 };
@@ -93,7 +83,7 @@ void TestTransloadScreenWalkthrough::init()
 {
     TaskListController::taskSearchDelayMs = 0;
     m_app = std::make_unique<AppFixture>();
-    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
+    m_standin = startQuietStandin(walkthrough::kPassword);
     QVERIFY(m_standin);
     useStandin(*m_standin);
 }
@@ -101,12 +91,7 @@ void TestTransloadScreenWalkthrough::init()
 void TestTransloadScreenWalkthrough::cleanup()
 {
     AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor(
-        [] {
-            auto *lists = Registry::instance().find<TaskListController>();
-            return !lists || !lists->anyBusy();
-        },
-        kWaitMs);
+    [[maybe_unused]] const bool idle = QTest::qWaitFor(walkthrough::taskListsSettled, kWaitMs);
     m_app.reset();
     m_standin.reset();
 }
@@ -114,35 +99,10 @@ void TestTransloadScreenWalkthrough::cleanup()
 void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
 {
     // Sign in with the demo account and open the Task List's inbound tab.
-    Navigator::instance().offAllNamed(QStringLiteral("/login"));
-    QWidget *login = Navigator::instance().currentScreen();
-    QVERIFY(login);
-    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
-    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
-    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
-    QVERIFY(user && password && signIn);
-    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
-    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
-    m_app->window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
-    CalvoroSidebar *home = shell();
-    QVERIFY(home);
-    const auto &items = home->items();
-    int entry = -1;
-    for (int i = 0; i < int(items.size()); ++i)
-        if (items.at(std::size_t(i)).label == QLatin1String("Task List"))
-            entry = i;
-    QVERIFY(entry >= 0);
-    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
-    auto *tasks = qobject_cast<TaskList *>(shown());
-    tasks->tabView()->tabBar()->setCurrentIndex(0);
-    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(0));
-    QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!TaskListController::to().anyBusy(), kWaitMs);
+    TaskGridPage *page = nullptr;
+    walkthrough::signInAndOpenTaskList(*m_app, 0, page);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(page->view()->isVisible());
 
     // The first unit without a pending inspection.
@@ -158,39 +118,12 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
 
     // Its loading instructions: the first one, and a booking when asked.
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
-    auto *screen = qobject_cast<LoadingInstruction *>(shown());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
-    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
-    auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
-    QVERIFY(instructionBox);
-    QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
-    if (screen->showBookings()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
-        QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
-        auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
-        QVERIFY(bookingBox);
-        QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
-    }
-    auto *next = screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext"));
-    QVERIFY(next);
-    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(openPicker() || qobject_cast<TransloadScreen *>(shown()), kWaitMs);
-    if (CargoPalletPickerCard *picker = openPicker()) {
-        if (picker->asksForCargo())
-            picker->tapCargo(0);
-        if (picker->asksForPalletInstruction())
-            picker->tapInstruction(0);
-        auto *proceed = picker->findChild<QPushButton *>(QStringLiteral("pickerContinue"));
-        QVERIFY(proceed);
-        QTest::mouseClick(proceed, Qt::LeftButton);
-    }
+    bool showedBookings = false;
+    walkthrough::takeFirstInstructionToWorkspace(qobject_cast<LoadingInstruction *>(shown()), showedBookings);
+    if (QTest::currentTestFailed())
+        return;
 
     // The Transload screen.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
     QVERIFY(std::holds_alternative<InboundDatum>(workspace->source()));
     const LoadingInstructionDatum chosen = LoadingInstructionController::to().selectedLoadingInstruction.value();

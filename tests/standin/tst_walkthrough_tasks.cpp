@@ -13,6 +13,7 @@
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
+#include "walkthrough_steps.h"
 
 #include "app/calvoro_sidebar.h"
 #include "config/api.h"
@@ -59,7 +60,7 @@ using namespace yard::test;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+using walkthrough::kWaitMs;
 
 QString textOf(const boost::json::object &object, std::string_view key)
 {
@@ -125,15 +126,6 @@ OverlayDialog *openDialogNamed(const QString &name)
     return nullptr;
 }
 
-CargoPalletPickerCard *openPicker()
-{
-    for (const auto &dialog : OverlayManager::instance().openDialogs())
-        if (dialog && !dialog->isClosing())
-            if (auto *card = qobject_cast<CargoPalletPickerCard *>(dialog->card()))
-                return card;
-    return nullptr;
-}
-
 void clickCentre(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
@@ -157,8 +149,7 @@ private:
     // Signs in through the sign-in screen and opens the Task List on `tab`;
     // m_page is its page once its cards show.
     void signInAndOpenTaskList(int tab);
-    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
-    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
+    QWidget *shown() const { return walkthrough::shown(); }
     // Taps the temporary-storage card at `index` and picks `option` in
     // "Transload Options"; returns the row behind the card.
     temporary_storage::Datum openTransfer(TaskGridPage *page, int index, const QString &option);
@@ -179,15 +170,14 @@ void TestWalkthroughTasks::init()
     TaskListController::taskSearchDelayMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_snackbars = std::make_unique<SnackbarLog>();
-    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
+    m_standin = startQuietStandin(walkthrough::kPassword);
     QVERIFY(m_standin);
     useStandin(*m_standin);
 }
 
 bool TestWalkthroughTasks::settled() const
 {
-    auto *lists = Registry::instance().find<TaskListController>();
-    return !lists || (!lists->anyBusy());
+    return walkthrough::taskListsSettled();
 }
 
 void TestWalkthroughTasks::cleanup()
@@ -201,40 +191,7 @@ void TestWalkthroughTasks::cleanup()
 
 void TestWalkthroughTasks::signInAndOpenTaskList(int tab)
 {
-    m_page = nullptr;
-    Navigator::instance().offAllNamed(QStringLiteral("/login"));
-    QWidget *login = Navigator::instance().currentScreen();
-    QVERIFY(login);
-    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
-    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
-    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
-    QVERIFY(user && password && signIn);
-    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
-    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
-    m_app->window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
-    CalvoroSidebar *home = shell();
-    QVERIFY(home);
-    QVERIFY(QTest::qWaitForWindowExposed(home));
-
-    // "Task List" in the sidebar.
-    const auto &items = home->items();
-    int entry = -1;
-    for (int i = 0; i < int(items.size()); ++i)
-        if (items.at(std::size_t(i)).label == QLatin1String("Task List"))
-            entry = i;
-    QVERIFY(entry >= 0);
-    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
-    auto *tasks = qobject_cast<TaskList *>(shown());
-    tasks->tabView()->tabBar()->setCurrentIndex(tab);
-    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(tab));
-    QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-    m_page = page;
+    walkthrough::signInAndOpenTaskList(*m_app, tab, m_page);
 }
 
 temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, int index, const QString &option)
@@ -308,47 +265,15 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     auto *screen = qobject_cast<LoadingInstruction *>(shown());
     QVERIFY(!screen->isInbound());
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
     QVERIFY(openDialogNames().isEmpty());
-    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
-    auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
-    QVERIFY(instructionBox);
-    QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
+    bool showsBookings = false;
+    walkthrough::takeFirstInstructionToWorkspace(screen, showsBookings);
+    if (QTest::currentTestFailed())
+        return;
     const LoadingInstructionDatum chosen = LoadingInstructionController::to().selectedLoadingInstruction.value();
     QVERIFY(!chosen.cargoAssignedList.empty());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
-
-    // Read now: going on to the workspace deletes this screen.
-    const bool showsBookings = screen->showBookings();
-    if (showsBookings) {
-        QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
-        QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
-        auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
-        QVERIFY(bookingBox);
-        QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
-    }
-
-    auto *next = screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext"));
-    QVERIFY(next);
-    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(5, 5));
-
-    // The picker asks only when there is a choice to make.
-    QTRY_VERIFY_WITH_TIMEOUT(openPicker() || qobject_cast<TransloadScreen *>(shown()), kWaitMs);
-    if (CargoPalletPickerCard *picker = openPicker()) {
-        QVERIFY(picker->asksForCargo() || picker->asksForPalletInstruction());
-        if (picker->asksForCargo())
-            picker->tapCargo(0);
-        if (picker->asksForPalletInstruction())
-            picker->tapInstruction(0);
-        auto *proceed = picker->findChild<QPushButton *>(QStringLiteral("pickerContinue"));
-        QVERIFY(proceed);
-        QTest::mouseClick(proceed, Qt::LeftButton);
-    }
 
     // The transload workspace for the cargo, with everything chosen.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
     QVERIFY(std::holds_alternative<StorageDatum>(workspace->source()));
     QCOMPARE(std::get<StorageDatum>(workspace->source()).cargoInventoryId, task.cargoInventoryId);

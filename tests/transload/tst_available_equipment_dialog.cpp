@@ -9,6 +9,8 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/registry.h"
 #include "services/container_assignment_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
@@ -104,6 +106,8 @@ private:
 void TestAvailableEquipmentDialog::init()
 {
     m_app = std::make_unique<AppFixture>();
+    // The Planning section's controller, registered as the shell opens.
+    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     AnimatedButton::resultHoldMs = 0;
     m_app->backend().clearRequests();

@@ -9,8 +9,11 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/registry.h"
 #include "services/container_assignment_service.h"
 #include "services/loading_instruction_service.h"
+#include "services/ocean_booking_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
@@ -28,6 +31,7 @@ const QString kOutboundSavePath = QString::fromLatin1(ContainerAssignmentService
 const QString kStorageSavePath = QString::fromLatin1(ContainerAssignmentService::kAssignStoragePath);
 const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 const QString kBookingPath = QString::fromLatin1(TransloadService::kTransloadBookingPath);
+const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
 
 InboundTransloadController &transload()
 {
@@ -144,6 +148,8 @@ private:
 void TestContainerAssignment::init()
 {
     m_app = std::make_unique<AppFixture>();
+    // The Planning section's controller, registered as the shell opens.
+    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     m_app->backend().clearRequests();
     transload().availableEquipmentSearchField = QString();
@@ -223,6 +229,8 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
                CannedReply::json(200, R"({"success":true,"errors":null,"messages":["Assigned","2 containers"]})"));
     backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
+    OceanBookingController::to().selectedOceanBooking = ocean_booking::Datum{QStringLiteral("OB-77"), std::nullopt};
     SnackbarLog snackbars;
 
     runTask(transload().assignContainers({3, 1}));
@@ -244,8 +252,17 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
     QCOMPARE(json::serialize(first.at("tareWeight")), QByteArray("3750.5"));
     QCOMPARE(json::serialize(first.at("sealNumber")), QByteArray(R"(["S1"])"));
 
-    // The assigned containers, then the booking, each after the other.
-    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath), (QStringList{kOutboundPath, kBookingPath}));
+    // The assigned containers, the ocean booking list, the open ocean
+    // booking, then the instruction's booking, each after the other.
+    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath),
+             (QStringList{kOutboundPath, kOceanPath, kOceanPath, kBookingPath}));
+    const QList<RecordedRequest> ocean = backend.requestsTo(kOceanPath);
+    QCOMPARE(ocean.size(), 2);
+    QCOMPARE(ocean[0].query.toString(), QStringLiteral("page=1&perPage=21"));
+    QCOMPARE(ocean[0].body, normalized(R"({"bookingNumber":"","customer":"",
+        "status":"CARGO ENROUTE,COMPLETED,LOADING,PARTIALLY DELIVERED,ASSIGNED"})"));
+    QCOMPARE(ocean[1].query.toString(), QStringLiteral("page=1&perPage=1"));
+    QCOMPARE(ocean[1].body, normalized(R"({"bookingNumber":"OB-77"})"));
     QVERIFY(snackbars.shown.join('|').contains(QStringLiteral("Assigned, 2 containers")));
 }
 
@@ -260,10 +277,11 @@ void TestContainerAssignment::outboundRefusedSaveStillReloads()
     backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
 
+    // Without an open ocean booking only the list reloads.
     runTask(transload().assignContainers({0}));
 
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Taken, Locked")});
-    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath), (QStringList{kOutboundPath, kBookingPath}));
+    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath), (QStringList{kOutboundPath, kOceanPath, kBookingPath}));
 }
 
 void TestContainerAssignment::storageSaveSharesOneAssignDate()

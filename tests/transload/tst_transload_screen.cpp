@@ -485,14 +485,17 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
     QVERIFY(backend.lastRequestTo(kOutboundPath).body.contains(R"("value":"MSC")"));
     QTRY_COMPARE(screen.badgeCounts(), (QList<int>{1, 1, 0, 0}));
 
-    // The Transaction tab edits its own search text.
+    // The Transaction tab, shown anew, reloads its list; it edits its own
+    // search text.
     auto *bar = screen.findChild<QTabBar *>(QStringLiteral("transloadMainTabBar"));
     QVERIFY(bar);
     bar->setCurrentIndex(1);
     QCOMPARE(screen.currentMainTab(), 1);
     QCOMPARE(search->lineEdit()->text(), QString());
-    QTest::keyClicks(search->lineEdit(), QStringLiteral("TX1"));
     QTRY_COMPARE(backend.count(kTransactionPath), 1);
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("TX1"));
+    QTRY_COMPARE(backend.count(kTransactionPath), 2);
+    QVERIFY(backend.lastRequestTo(kTransactionPath).body.contains(R"("value":"TX1")"));
     QCOMPARE(InboundTransloadController::to().transactionSearchField.value(), QStringLiteral("TX1"));
     QCOMPARE(InboundTransloadController::to().outboundEquipmentSearchField.value(), QStringLiteral("MSC"));
     bar->setCurrentIndex(0);

@@ -1,12 +1,15 @@
 // Container assignment: the empty containers and storage containers of the
 // yard that can be assigned, and the two assignments. An assigned container
-// leaves the list until the stand-in restarts.
+// leaves the list until the stand-in restarts, and each assignment is
+// announced on the hub to the yards of its rows.
 
+#include "assignment_hub.h"
 #include "standin_server.h"
 
 #include <boost/json/array.hpp>
 
 #include <QDateTime>
+#include <QMap>
 #include <QSet>
 
 #include <memory>
@@ -101,7 +104,7 @@ ServedReply available(Pool &pool, const StandinCall &call)
                                               {"data", std::move(rows)}});
 }
 
-ServedReply assign(Pool &pool, const StandinCall &call, std::string_view listKey)
+ServedReply assign(Pool &pool, AssignmentHub &hub, const StandinCall &call, std::string_view listKey)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
@@ -125,9 +128,17 @@ ServedReply assign(Pool &pool, const StandinCall &call, std::string_view listKey
                                   {"errors", boost::json::array{toJsonString(
                                                  QStringLiteral("Already assigned: %1").arg(taken.join(QStringLiteral(", "))))}},
                                   {"messages", boost::json::array{}}});
-    for (const auto &item : list->as_array())
-        if (item.is_object())
-            pool.assigned << text(item.as_object(), "equipmentId");
+    // The event carries the yard and the numbers assigned there.
+    QMap<QString, boost::json::array> numbersByYard;
+    for (const auto &item : list->as_array()) {
+        if (!item.is_object())
+            continue;
+        pool.assigned << text(item.as_object(), "equipmentId");
+        numbersByYard[text(item.as_object(), "yardLocation")].push_back(
+            toJsonString(text(item.as_object(), "equipmentNumber")));
+    }
+    for (auto it = numbersByYard.cbegin(); it != numbersByYard.cend(); ++it)
+        hub.publish(it.key(), boost::json::array{toJsonString(it.key()), it.value()});
     const auto count = list->as_array().size();
     return jsonReply(200, boost::json::object{
                               {"success", true},
@@ -141,14 +152,19 @@ ServedReply assign(Pool &pool, const StandinCall &call, std::string_view listKey
 void addContainerAssignmentRoutes(StandinServer &server)
 {
     auto pool = seed();
+    AssignmentHub *hub = &server.hub();
     server.addRoute("POST", QStringLiteral("/Equipment/GetAvailableEquipment"), StandinServer::Access::SignedIn,
                     [pool](const StandinCall &call, StandinData &) { return available(*pool, call); });
     server.addRoute("PUT", QStringLiteral("/TransloadOrder/AssignOutboundEquipmentsToTransloadBooking"),
                     StandinServer::Access::SignedIn,
-                    [pool](const StandinCall &call, StandinData &) { return assign(*pool, call, "outboundEquipmentsList"); });
+                    [pool, hub](const StandinCall &call, StandinData &) {
+                        return assign(*pool, *hub, call, "outboundEquipmentsList");
+                    });
     server.addRoute("PUT", QStringLiteral("/LoadingInstruction/AssignStorageEquipmentsToLoadingInstruction"),
                     StandinServer::Access::SignedIn,
-                    [pool](const StandinCall &call, StandinData &) { return assign(*pool, call, "storageEquipmentsList"); });
+                    [pool, hub](const StandinCall &call, StandinData &) {
+                        return assign(*pool, *hub, call, "storageEquipmentsList");
+                    });
 }
 
 } // namespace yard::standin

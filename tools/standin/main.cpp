@@ -2,6 +2,11 @@
 // sample data, for trying the application without a yard server.
 //
 //   yard_standin [--port N] [--host 127.0.0.1] [--scale-http-port N] [--scale-command-port N]
+//                [--tls-cert FILE --tls-key FILE]
+//
+// With a certificate and its key (PEM) it speaks https and wss only; the
+// container-assignment hub needs that, since the application connects to
+// hubs over TLS only.
 //
 // Beside the back end it runs a simulated weight indicator: its status page
 // and its command port (5081 and 5082 unless told; 0 picks free ones).
@@ -16,9 +21,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -66,6 +76,13 @@ int main(int argc, char *argv[])
                                                 QStringLiteral("N"), QStringLiteral("5082"));
     const QCommandLineOption tagsOption(QStringLiteral("print-pallet-tags"),
                                         QStringLiteral("Print sample pallet-tag payloads, valid and invalid, and exit."));
+    const QCommandLineOption certOption(QStringLiteral("tls-cert"),
+                                        QStringLiteral("Certificate (PEM, with its chain) to serve https and wss with."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption keyOption(QStringLiteral("tls-key"), QStringLiteral("Private key (PEM) of --tls-cert."),
+                                       QStringLiteral("FILE"));
+    parser.addOption(certOption);
+    parser.addOption(keyOption);
     parser.addOption(tagsOption);
     parser.addOption(portOption);
     parser.addOption(hostOption);
@@ -107,7 +124,20 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    if (!server.listen(address, quint16(port))) {
+    std::optional<QSslConfiguration> tls;
+    if (parser.isSet(certOption) || parser.isSet(keyOption)) {
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(parser.value(certOption), QSsl::Pem);
+        QFile keyFile(parser.value(keyOption));
+        const QSslKey key = keyFile.open(QIODevice::ReadOnly) ? QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem) : QSslKey();
+        if (chain.isEmpty() || key.isNull()) {
+            printLine(stderr, QStringLiteral("yard_standin: --tls-cert and --tls-key need a PEM certificate and its key"));
+            return 2;
+        }
+        tls = QSslConfiguration::defaultConfiguration();
+        tls->setLocalCertificateChain(chain);
+        tls->setPrivateKey(key);
+    }
+    if (!(tls ? server.listen(address, quint16(port), *tls) : server.listen(address, quint16(port)))) {
         printLine(stderr, QStringLiteral("yard_standin: cannot listen on %1:%2: %3")
                               .arg(address.toString())
                               .arg(port)

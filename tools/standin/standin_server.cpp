@@ -1,5 +1,7 @@
 #include "standin_server.h"
 
+#include "assignment_hub.h"
+
 #include <QRegularExpression>
 
 #include <boost/json/array.hpp>
@@ -120,9 +122,16 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addProfileRoutes(*this);
     addScaleRoutes(*this);
     addScanRoutes(*this); // writes into the transload lists: after them
-    addContainerAssignmentRoutes(*this);
+    m_hub = std::make_unique<AssignmentHub>(*this);
+    QObject::connect(m_server.get(), &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (m_server->hasPendingWebSocketConnections())
+            m_hub->accept(m_server->nextPendingWebSocketConnection());
+    });
+    addContainerAssignmentRoutes(*this); // announces on the hub: after it
     addTransloadScreenRoutes(*this); // reads the task lists and containers: after them
+    addBulkheadRoutes(*this); // writes instructions into their store: after it
     addTransactionRoutes(*this); // changes the task lists, containers and transactions: after them
+    addModifyContainerRoutes(*this); // changes the containers and transactions: after them
 }
 
 StandinServer::~StandinServer() = default;
@@ -130,6 +139,11 @@ StandinServer::~StandinServer() = default;
 bool StandinServer::listen(const QHostAddress &address, quint16 port)
 {
     return m_server->listenOn(address, port);
+}
+
+bool StandinServer::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls)
+{
+    return m_server->listenOn(address, port, tls);
 }
 
 QString StandinServer::errorString() const

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -20,6 +21,8 @@
 #include <optional>
 
 namespace yard::standin {
+
+class AssignmentHub;
 
 struct StandinOptions
 {
@@ -57,6 +60,8 @@ public:
     ~StandinServer() override;
 
     bool listen(const QHostAddress &address, quint16 port);
+    // The same over TLS (https and wss) with the certificate and key of `tls`.
+    bool listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls);
     QString errorString() const;
     QUrl baseUrl() const;
     quint16 port() const;
@@ -67,6 +72,8 @@ public:
                   Handler handler);
 
     StandinData &data() { return m_data; }
+    // The live channel of container assignments.
+    AssignmentHub &hub() { return *m_hub; }
     void log(const QString &line) const;
 
 private:
@@ -84,7 +91,8 @@ private:
     StandinOptions m_options;
     StandinData m_data;
     QList<Route> m_routes;
-    std::unique_ptr<LoopbackHttpServer> m_server; // last: goes first
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<AssignmentHub> m_hub; // before the server: closes its sockets first
 };
 
 // Helpers for handlers.
@@ -116,6 +124,8 @@ QList<QPair<QString, QString>> samplePalletTags(StandinServer &server);
 void addDashboardRoutes(StandinServer &server);
 void addContainerAssignmentRoutes(StandinServer &server);
 void addTransloadScreenRoutes(StandinServer &server);
+void addBulkheadRoutes(StandinServer &server);
 void addTransactionRoutes(StandinServer &server);
+void addModifyContainerRoutes(StandinServer &server);
 
 } // namespace yard::standin

@@ -8,6 +8,7 @@
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
 #include "services/container_assignment_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -119,9 +120,19 @@ QCoro::Task<void> InboundTransloadController::assignContainers(QList<int> positi
     if (reply.success)
         notices::closeDialog(dialog);
 
-    // Whatever the server said, what it holds may have changed.
+    // Whatever the server said, what it holds may have changed: the assigned
+    // containers, the ocean booking list and its open booking, then the
+    // booking of the instruction, each after the other.
     auto outbound = getOutBoundEquipment();
     co_await std::move(outbound);
+    if (!self)
+        co_return;
+    auto oceanBookings = OceanBookingController::to().getOceanBookings();
+    co_await std::move(oceanBookings);
+    if (!self)
+        co_return;
+    auto oceanBooking = OceanBookingController::to().refreshSelectedOceanBooking();
+    co_await std::move(oceanBooking);
     if (!self)
         co_return;
     auto booking = LoadingInstructionController::to().refreshSelectedBooking();

@@ -94,8 +94,10 @@ OutboundEquipementDatum InboundTransloadController::noOutboundEquipment()
 
 InboundTransloadController::InboundTransloadController()
 {
-    for (QTimer *timer : {&availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
-        timer->setSingleShot(true);
+    availableEquipmentSearchTimer.setSingleShot(true);
+    connect(&transloadOrderLoads, &LoadState::busyChanged, this, [this](bool busy) { isLoadingTransloadOrders = busy; });
+    connect(&fromEquipmentSummaryLoads, &LoadState::busyChanged, this,
+            [this](bool busy) { isLoadingFromEquipmentSummary = busy; });
 }
 
 QString InboundTransloadController::currentEquipmentNumber()
@@ -303,7 +305,8 @@ void InboundTransloadController::resetForSignOut()
     // Replies of loads started for the previous operator are dropped.
     for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
                                                                &outboundEquipment, &transloadTransactions,
-                                                               &availableEquipmentLoads})
+                                                               &availableEquipmentLoads, &transloadOrderLoads,
+                                                               &fromEquipmentSummaryLoads})
         load->drop();
     stopSearches();
 
@@ -351,10 +354,9 @@ void InboundTransloadController::onClose()
 void InboundTransloadController::stopSearches()
 {
     for (SearchDebounce *search : {&outboundEquipmentSearch, &transactionSearch, &bookingSearch,
-                                   &availableEquipmentSearch})
+                                   &availableEquipmentSearch, &fromEquipmentSearch})
         search->stop();
-    for (QTimer *timer : {&availableEquipmentSearchTimer, &fromEquipmentSearchTimer})
-        timer->stop();
+    availableEquipmentSearchTimer.stop();
 }
 
 } // namespace yard

@@ -7,10 +7,12 @@
 #include "model/all_inbound_equipement_model.h"
 #include "model/all_transload_order.h"
 #include "model/data_summary_report.h"
+#include "controller/cleaning_log_rules.h"
 #include "model/equipement_model.h"
 #include "model/material_inventory.h"
 #include "model/outbound_equipment_model.h"
 #include "model/packaging_issue.h"
+#include "model/picture_model.h"
 #include "model/tranaload_transaction.h"
 #include "model/transload_booking.h"
 #include "services/transload_service.h"
@@ -95,7 +97,6 @@ public:
     QProperty<bool> isLoadingCargoAmounts{false};
     QProperty<DataSummaryReport> fromEquipmentSummary;
     QProperty<bool> isLoadingFromEquipmentSummary{false};
-    QTimer fromEquipmentSearchTimer;
     QProperty<QString> fromEquipmentSearchField;
 
     // Fills `inboundEquipment` with the further inbound and storage equipment
@@ -203,6 +204,33 @@ public:
     // shown); none when the call failed or the id was refused here.
     QCoro::Task<std::optional<bool>> removeAssignedContainers(QString equipmentId);
 
+    // Modify container and transaction removal
+public:
+    // The picture slots a chosen status asks for on a container whose own
+    // status is `ownStatus`: "CONTAINER DOOR" always, "SEAL NUMBER" for
+    // "LOADED", and the status's outbound picture unless the container has
+    // that status already. Any other choice: "CONTAINER DOOR" alone.
+    static QList<PictureModel> containerPictureSlots(const QString &chosenStatus, const QString &ownStatus);
+    // The opening of "Modify Container": the size and the weights of
+    // `container` become the edited ones ("" when it has none).
+    void startContainerChanges(const OutboundEquipementDatum &container);
+    // Replaces `containerSizes` with the ids of the server's container
+    // sizes, in its order. A failure (the service showed it) keeps them.
+    QCoro::Task<void> getContainerSizes();
+    // Saves the container's size, weights (as typed), status, seal text and
+    // pictures. Accepted: `dialog` is closed. Accepted or refused, the
+    // containers are reloaded when `refreshTransloadContainers`. True only
+    // when accepted; any failure gives false and leaves the dialog open.
+    QCoro::Task<bool> adjustContainerSave(OutboundEquipementDatum container, QString status, QString sealText,
+                                          QList<PictureModel> pictures, bool refreshTransloadContainers,
+                                          QPointer<OverlayDialog> dialog = {});
+    // Deletes one transaction of the selected order and instruction; when
+    // the server took it, `dialog` is closed and the transactions are
+    // reloaded (awaited). False, with the list kept, when it was refused or
+    // failed.
+    QCoro::Task<bool> removeTransloadTransaction(QString transloadTransactionId, QPointer<OverlayDialog> dialog = {});
+    // Modify container and transaction removal end
+
     // Transactions
 public:
     // Sends a bag or big-bag transaction (mode from the selected source and
@@ -227,6 +255,40 @@ public:
     // Empties `packagingIssues`, then loads the packaging issue choices.
     QCoro::Task<void> getPackagingIssues();
     // Transaction sources end
+
+    // Tags & Bulkhead: the transload orders that need printing
+public:
+    // The loads of `transloadOrders`: a newer load supersedes the one still
+    // running, whose reply is dropped.
+    LoadState transloadOrderLoads;
+    // Loads the orders filtered by the booking-number and storage-number
+    // search texts into `transloadOrders`, with `isLoadingTransloadOrders`
+    // set while it runs. A failure keeps the list as it was and is kept in
+    // `transloadOrderLoads.failure()`; it never reaches the caller.
+    QCoro::Task<void> getAllTransloadOrders();
+    // Tags & Bulkhead ends
+
+    // Audit cleaning log
+public:
+    // The "From" search: every edit restarts the debounce; a text of fewer
+    // than 3 characters (trimmed) empties the candidates and asks nothing.
+    SearchDebounce fromEquipmentSearch{[] { return fromEquipmentSearchDebounceMs; },
+                                       QStringLiteral("cleaning log From search")};
+    QTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
+    LoadState fromEquipmentSummaryLoads;
+    // The characteristics of the load about to run (the "To" load), without
+    // the booking number.
+    CleaningLogCharacteristics _buildCurrentCharacteristics() const;
+    // Readies a new cleaning log: clears the crew and the From search and
+    // gives the characteristics with the selected booking's number. The
+    // caller opens the dialog with them.
+    CleaningLogCharacteristics openCleaningLogManually();
+    // Every edit of the From "Eq No." field.
+    QCoro::Task<void> onSearchChangedFromEquipment(QString text);
+    // Loads the candidates for the field's current text (untrimmed). A
+    // failure is logged and leaves no candidates; it never reaches the caller.
+    QCoro::Task<void> getFromEquipmentSummary();
+    // Audit cleaning log ends
 };
 
 } // namespace yard

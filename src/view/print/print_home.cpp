@@ -1,11 +1,36 @@
 #include "view/print/print_home.h"
 
+#include "view/print/print_tab_view.h"
+#include "view/task_list/task_list_tab_view.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
 namespace yard {
 
 PrintHome::PrintHome(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Print & Label"), parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("printHome"));
+    m_tabController = new TabController(3, 0, this);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("printHomeBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Print Tasks"));
+    title->setObjectName(QStringLiteral("printTasksTitle"));
+    title->setFont(theme::font(20, 700));
+    column->addWidget(title);
+    m_tabView = new PrintTabView(m_tabController, body);
+    column->addWidget(m_tabView, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RightSideContainer(body, this));
 }
 
 } // namespace yard

@@ -192,8 +192,16 @@ void ScanInOut::rebuildTitle()
         m_titleBar->hide();
         m_titleBar->deleteLater();
     }
-    m_titleBar = new CustomizedAppBar(scanIn ? QStringLiteral("Scan In") : QStringLiteral("Scan Out"),
-                                      {m_count, toggle, nextButton}, false);
+    // The count, the mode toggle and Next, apart from each other.
+    auto *actions = new QWidget;
+    actions->setObjectName(QStringLiteral("scanTitleActions"));
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(10);
+    for (QWidget *action : {static_cast<QWidget *>(m_count), toggle, static_cast<QWidget *>(nextButton)})
+        actionRow->addWidget(action);
+    m_titleBar = new CustomizedAppBar(scanIn ? QStringLiteral("Scan In") : QStringLiteral("Scan Out"), {actions},
+                                      false);
     m_titleBar->setObjectName(QStringLiteral("scanTitleBar"));
     m_column->insertWidget(0, m_titleBar);
 }

@@ -11,9 +11,9 @@
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/overlays/title_only_dialog.h"
 #include "widgets/theme.h"
 #include "widgets/transload/container_cards.h"
+#include "widgets/transload/modify_container_dialog.h"
 #include "widgets/transload/requirement_tabs.h"
 
 #include <QApplication>
@@ -138,7 +138,7 @@ void CardViewTransloadContainers::tap(int row, const QString &part)
         notices::warning(QStringLiteral("You have pending inspection and photo upload. Please complete the "
                                         "inspection and photo upload first."));
     } else if (part == QLatin1String("edit")) {
-        openTitleOnlyDialog(QStringLiteral("modifyContainer"), QStringLiteral("Modify Container"));
+        adjustContainer(container, /*refreshTransloadContainers=*/true);
     } else if (part == QLatin1String("pictures")) {
         showPictures(container);
     } else if (part == QLatin1String("remove")) {

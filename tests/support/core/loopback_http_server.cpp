@@ -2,7 +2,9 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QMetaMethod>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -107,7 +109,18 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 bool LoopbackHttpServer::listenOn(const QHostAddress &address, quint16 port)
 {
-    auto *server = new QTcpServer(this);
+    return listenWith(new QTcpServer(this), address, port, false);
+}
+
+bool LoopbackHttpServer::listenOn(const QHostAddress &address, quint16 port, const QSslConfiguration &tls)
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(tls);
+    return listenWith(server, address, port, true);
+}
+
+bool LoopbackHttpServer::listenWith(QTcpServer *server, const QHostAddress &address, quint16 port, bool tls)
+{
     if (!server->listen(address, port)) {
         m_error = server->errorString();
         delete server;
@@ -116,6 +129,7 @@ bool LoopbackHttpServer::listenOn(const QHostAddress &address, quint16 port)
     bind(server);
     m_address = address;
     m_port = server->serverPort();
+    m_tls = tls;
     m_error.clear();
     return true;
 }
@@ -123,7 +137,7 @@ bool LoopbackHttpServer::listenOn(const QHostAddress &address, quint16 port)
 QUrl LoopbackHttpServer::baseUrl() const
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(m_address.toString());
     url.setPort(m_port);
     return url;
@@ -131,6 +145,12 @@ QUrl LoopbackHttpServer::baseUrl() const
 
 bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // A WebSocket upgrade, when someone takes the sockets, goes to the base
+    // class's WebSocket server, which answers it: no answer from here.
+    static const QMetaMethod webSocketSignal = QMetaMethod::fromSignal(&QAbstractHttpServer::newWebSocketConnection);
+    if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0
+        && isSignalConnected(webSocketSignal))
+        return true;
     const ServedRequest served = toServedRequest(request);
     const bool close = served.header("connection").toLower().contains("close");
     const ExchangeId exchange = m_nextExchange++;

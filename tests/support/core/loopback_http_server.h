@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QPair>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -66,10 +67,13 @@ public:
     // Listens on address:port (port 0 picks a free one). False when it cannot;
     // errorString() says why.
     bool listenOn(const QHostAddress &address, quint16 port);
+    // The same over TLS with `tls` (its certificate and private key): a
+    // connection is read only after its handshake; baseUrl() says https.
+    bool listenOn(const QHostAddress &address, quint16 port, const QSslConfiguration &tls);
     QHostAddress address() const { return m_address; }
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
-    // "http://<address>:<port>"
+    // "http://<address>:<port>" (https when listening with TLS)
     QUrl baseUrl() const;
 
     void respond(ExchangeId exchange, const ServedReply &reply);
@@ -89,6 +93,7 @@ protected:
 private:
     struct Pending;
 
+    bool listenWith(QTcpServer *server, const QHostAddress &address, quint16 port, bool tls);
     void watch(QTcpSocket *socket);
     void forgetSocket(const QObject *socket);
     std::unique_ptr<Pending> take(ExchangeId exchange);
@@ -96,6 +101,7 @@ private:
     Handler m_handler;
     QHostAddress m_address;
     quint16 m_port = 0;
+    bool m_tls = false;
     QString m_error;
     ExchangeId m_nextExchange = 1;
     std::unordered_map<ExchangeId, std::unique_ptr<Pending>> m_pending;

@@ -14,13 +14,15 @@
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/overlays/title_only_dialog.h"
-#include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "widgets/transload/available_equipment_dialog.h"
+#include "widgets/transload/cleaning_log_dialog.h"
 #include "widgets/transload/inbound_transload_card.h"
+#include "widgets/transload/transactions_view.h"
 #include "widgets/transload/transload_containers_view.h"
 #include "widgets/transload/requirement_tabs.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,8 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace yard {
 
@@ -54,6 +58,87 @@ void showOnly(const QList<QWidget *> &pages, int index)
     for (int i = 0; i < pages.size(); ++i)
         pages.at(i)->setVisible(i == index);
 }
+
+// The main tab bar at the left of one line with the badges and the search
+// box at its right; where the width is too small for both, the badges and
+// the search box go on a line of their own under the tab bar.
+class MainTabsHeader : public QWidget
+{
+public:
+    static constexpr int kGap = 10;
+
+    MainTabsHeader(QWidget *left, QWidget *right, QWidget *parent)
+        : QWidget(parent)
+        , m_left(left)
+        , m_right(right)
+    {
+        setObjectName(QStringLiteral("transloadMainTabsHeader"));
+        m_left->setParent(this);
+        m_right->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool stacked() const { return !fits(width()); }
+
+    QSize sizeHint() const override
+    {
+        const QSize l = m_left->sizeHint();
+        const QSize r = m_right->sizeHint();
+        return {l.width() + kGap + r.width(), std::max(l.height(), r.height())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize l = m_left->sizeHint();
+        const QSize r = m_right->sizeHint();
+        return {std::max(l.width(), r.width()), std::max(l.height(), r.height())};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize l = m_left->sizeHint();
+        const QSize r = m_right->sizeHint();
+        return fits(width) ? std::max(l.height(), r.height()) : l.height() + kGap + r.height();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    bool fits(int width) const
+    {
+        return m_left->sizeHint().width() + kGap + m_right->sizeHint().width() <= width;
+    }
+    void place()
+    {
+        const QSize l = m_left->sizeHint();
+        const QSize r = m_right->sizeHint();
+        if (fits(width())) {
+            const int line = std::max(l.height(), r.height());
+            m_left->setGeometry(0, (line - l.height()) / 2, l.width(), l.height());
+            m_right->setGeometry(width() - r.width(), (line - r.height()) / 2, r.width(), r.height());
+        } else {
+            m_left->setGeometry(0, 0, l.width(), l.height());
+            m_right->setGeometry(0, l.height() + kGap, std::min(r.width(), width()), r.height());
+        }
+    }
+
+    QWidget *m_left;
+    QWidget *m_right;
+};
 
 } // namespace
 
@@ -158,7 +243,8 @@ QWidget *TransloadScreen::titleChips()
     cleaning->setObjectName(QStringLiteral("cleaningLogChip"));
     cleaning->setFill(QColor(0xE3, 0xF2, 0xFD));
     cleaning->setRadius(14);
-    cleaning->setOnTap([] { openTitleOnlyDialog(QStringLiteral("cleaningLog"), QStringLiteral("Cleaning Log")); });
+    cleaning->setOnTap(
+        [] { showAuditCleaningLogDialog(InboundTransloadController::to().openCleaningLogManually()); });
     auto *cleaningRow = new QHBoxLayout(cleaning);
     cleaningRow->setContentsMargins(12, 5, 12, 5);
     cleaningRow->setSpacing(6);
@@ -184,8 +270,9 @@ QWidget *TransloadScreen::requirementSection()
     column->setSpacing(6);
     auto *bar = new CustomTabBar(m_requirementTabs, holder);
     bar->setObjectName(QStringLiteral("requirementTabBar"));
-    bar->setFixedWidth(150 * int(m_requirementTabs.size()));
-    column->addWidget(bar, 0, Qt::AlignLeft);
+    // 150 a tab, narrower where the window is.
+    bar->setMaximumWidth(150 * int(m_requirementTabs.size()));
+    column->addWidget(bar);
     auto *pagesHolder = new QWidget(holder);
     pagesHolder->setObjectName(QStringLiteral("requirementPages"));
     auto *pagesColumn = new QVBoxLayout(pagesHolder);
@@ -211,13 +298,14 @@ QWidget *TransloadScreen::mainTabs()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto *headerRow = new QHBoxLayout;
-    headerRow->setSpacing(10);
     auto *bar = new CustomTabBar({QStringLiteral("Container"), QStringLiteral("Transaction")}, holder);
     bar->setObjectName(QStringLiteral("transloadMainTabBar"));
     bar->setFixedWidth(300);
-    headerRow->addWidget(bar);
-    headerRow->addStretch(1);
+    auto *tools = new QWidget(holder);
+    tools->setObjectName(QStringLiteral("transloadMainTabsTools"));
+    auto *headerRow = new QHBoxLayout(tools);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(10);
     struct BadgeLook
     {
         const char *label;
@@ -256,10 +344,9 @@ QWidget *TransloadScreen::mainTabs()
     m_search = new BasicSearchField(options, holder);
     m_search->setObjectName(QStringLiteral("transloadSearch"));
     headerRow->addWidget(m_search);
-    column->addLayout(headerRow);
+    column->addWidget(new MainTabsHeader(bar, tools, holder));
 
-    // The two pages: the assigned containers, and the transactions, whose
-    // list comes with the transaction view (until then the page says so).
+    // The two pages: the assigned containers and the transactions.
     const QString type = instruction().transloadType.value_or(QString());
     auto *containers = new CardViewTransloadContainers(
         m_thumbnails,
@@ -267,15 +354,9 @@ QWidget *TransloadScreen::mainTabs()
         holder);
     column->addWidget(containers);
     m_mainPages << containers;
-    auto *transactions = new QWidget(holder);
-    transactions->setObjectName(QStringLiteral("transactionPage"));
-    auto *transactionsColumn = new QVBoxLayout(transactions);
-    transactionsColumn->setContentsMargins(4, 10, 4, 10);
-    transactionsColumn->addWidget(SectionPlaceholder::notice(transactions));
-    column->addWidget(transactions);
-    m_mainPages << transactions;
-    transload.transactionSearchField = QString();
-    launch(transload.getAllTransloadTransaction(), QStringLiteral("transactions"));
+    m_transactions = new CardViewTransloadTransaction(holder);
+    column->addWidget(m_transactions);
+    m_mainPages << m_transactions;
     connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { refreshBadges(); });
     refreshBadges();
 
@@ -286,6 +367,9 @@ QWidget *TransloadScreen::mainTabs()
 
 void TransloadScreen::setMainTab(int index)
 {
+    // The transactions tab starts again each time it is shown anew.
+    if (index == 1 && m_currentMainTab != 1)
+        m_transactions->restart();
     m_currentMainTab = index;
     showOnly(m_mainPages, index);
     const auto &c = InboundTransloadController::to();

@@ -13,6 +13,7 @@ class QLabel;
 namespace yard {
 
 class BasicSearchField;
+class CardViewTransloadTransaction;
 class PictureThumbnails;
 class StatusBadge;
 
@@ -61,6 +62,7 @@ private:
     QList<StatusBadge *> m_badges;
     BasicSearchField *m_search = nullptr;
     QList<QWidget *> m_mainPages;
+    CardViewTransloadTransaction *m_transactions = nullptr;
     QWidget *m_floating = nullptr;
     QPropertyNotifier m_instructionNotifier;
 };

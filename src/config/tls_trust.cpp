@@ -1,0 +1,33 @@
+#include "config/tls_trust.h"
+
+#include <QDebug>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+namespace yard::tls_trust {
+
+int trustCaFile(const QString &caFile)
+{
+    static const QSslConfiguration atStart = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration config = atStart;
+    QList<QSslCertificate> added;
+    if (!caFile.isEmpty()) {
+        added = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (added.isEmpty())
+            qWarning().noquote() << "tls/caFile: no PEM certificate could be read from" << caFile;
+    }
+    if (!added.isEmpty()) {
+        // Named in full: a configuration given its own list no longer looks
+        // up the system's on demand.
+        QList<QSslCertificate> trusted = atStart.caCertificates();
+        for (const QSslCertificate &certificate : QSslConfiguration::systemCaCertificates() + added) {
+            if (!trusted.contains(certificate))
+                trusted << certificate;
+        }
+        config.setCaCertificates(trusted);
+    }
+    QSslConfiguration::setDefaultConfiguration(config);
+    return int(added.size());
+}
+
+} // namespace yard::tls_trust

@@ -1,0 +1,94 @@
+// The audit cleaning log: the load about to run and the "From" search.
+
+#include "controller/inbound/inbound_transload_controller.h"
+
+#include "config/service_error.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/task_list_controller.h"
+#include "services/cleaning_log_service.h"
+#include "utils/settle.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace yard {
+
+CleaningLogCharacteristics InboundTransloadController::_buildCurrentCharacteristics() const
+{
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    CleaningLogCharacteristics c;
+    c.commodityName = instruction.commodity;
+    c.grade = instruction.grade;
+    c.lotNumber = instruction.lotNumber;
+    c.customerName = instruction.shipper;
+    c.commoditySpecification = instruction.commoditySpecification;
+    c.commodityType = instruction.commodityType;
+    c.transloadType = instruction.transloadType;
+    if (const auto *tasks = Registry::instance().find<TaskListController>()) {
+        if (LoadingInstructionController::to().selectionType.value()
+            == LoadingInstructionController::InsSelectionType::inbound)
+            c.inboundEquipmentNumber = tasks->selectedInboundDatum.value().equipmentNumber;
+        else
+            c.inboundEquipmentNumber = tasks->selectedStorageDatum.value().sourceNumber;
+    }
+    return c;
+}
+
+CleaningLogCharacteristics InboundTransloadController::openCleaningLogManually()
+{
+    CleaningLogCharacteristics c = _buildCurrentCharacteristics();
+    c.bookingNumber = LoadingInstructionController::to().selectedBooking.value().bookingNumber;
+    InspectionController::to().selectedEmployees = QStringList();
+    fromEquipmentSearch.stop();
+    fromEquipmentSummaryLoads.drop();
+    fromEquipmentSearchField = QString();
+    fromEquipmentSummary = DataSummaryReport{};
+    isLoadingFromEquipmentSummary = false;
+    return c;
+}
+
+QCoro::Task<void> InboundTransloadController::onSearchChangedFromEquipment(QString text)
+{
+    // A text too short to search for takes the candidates away at once, and
+    // with them any search still under way.
+    if (text.trimmed().size() < SearchDebounce::kMinLength) {
+        fromEquipmentSummaryLoads.drop();
+        fromEquipmentSummary = DataSummaryReport{};
+    }
+    QPointer<InboundTransloadController> self(this);
+    auto changing = fromEquipmentSearch.changed(text.trimmed(), false, [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->getFromEquipmentSummary();
+    });
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> InboundTransloadController::getFromEquipmentSummary()
+{
+    QPointer<InboundTransloadController> self(this);
+    auto load = fromEquipmentSummaryLoads.begin();
+    fromEquipmentSummary = DataSummaryReport{};
+    auto call = settle(CleaningLogService::getAllDataSummaryReport(fromEquipmentSearchField.value()));
+    Settled<DataSummaryReport> reply = co_await std::move(call);
+    if (!self || !load.current())
+        co_return;
+    if (reply.value) {
+        fromEquipmentSummary = std::move(*reply.value);
+        co_return;
+    }
+    QString text;
+    try {
+        std::rethrow_exception(reply.error);
+    } catch (const ServiceError &e) {
+        text = e.text();
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("unknown failure");
+    }
+    qWarning().noquote() << "Error fetching From equipment summary: " + text;
+    fromEquipmentSummaryLoads.setFailure(text);
+}
+
+} // namespace yard

@@ -1,0 +1,61 @@
+#include "controller/ocean_booking_controller.h"
+
+#include "config/service_error.h"
+#include "services/ocean_booking_service.h"
+#include "utils/settle.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace yard {
+
+QCoro::Task<void> OceanBookingController::getOceanBookings()
+{
+    QPointer<OceanBookingController> self(this);
+    bookingPage = 1;
+    auto load = oceanBookingList.begin();
+    oceanBookingList.set(OceanBooking::empty());
+    auto call = settle(OceanBookingService::getFirstPage(bookingNumberSearch.value(), customerSearch.value()));
+    Settled<OceanBooking> reply = co_await std::move(call);
+    if (!self || !load.current())
+        co_return;
+    if (reply.error) {
+        qWarning().noquote() << "Error loading ocean bookings: " + ServiceError::textOf(reply.error);
+        co_return;
+    }
+    const bool last = reply.value->data.size() < std::size_t(OceanBookingService::kPageSize);
+    if (!reply.value->data.empty())
+        oceanBookingList.set(std::move(*reply.value));
+    isLastBookingPage = last;
+}
+
+QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()
+{
+    const std::optional<ocean_booking::Datum> selected = selectedOceanBooking.value();
+    if (!selected || selected->bookingNumber.value_or(QString()).isEmpty())
+        co_return;
+    const QString number = *selected->bookingNumber;
+
+    QPointer<OceanBookingController> self(this);
+    auto call = settle(OceanBookingService::getByBookingNumber(number));
+    Settled<OceanBooking> reply = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (reply.error) {
+        qWarning().noquote() << "Error refreshing selected booking: " + ServiceError::textOf(reply.error);
+        co_return;
+    }
+    // The operator may have opened another booking meanwhile.
+    if (selectedOceanBooking.value() != selected)
+        co_return;
+    // The server may match the number loosely: only the same booking replaces it.
+    for (const ocean_booking::Datum &row : reply.value->data) {
+        if (row.bookingNumber == number && (!selected->id || row.id == selected->id)) {
+            selectedOceanBooking = row;
+            co_return;
+        }
+    }
+    qInfo().noquote() << "Refreshing selected booking: no booking " + number + " in the reply; kept as it was";
+}
+
+} // namespace yard

@@ -1,0 +1,54 @@
+#include "services/ocean_booking_service.h"
+
+#include "config/service_call.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+
+#include <QUrlQuery>
+
+namespace yard {
+
+namespace {
+
+CallRules listRules()
+{
+    CallRules rules;
+    rules.word = [](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{QStringLiteral("Failed to load ocean bookings, status code: %1").arg(failure.status),
+                               QString()};
+        return CallWording{failure.reason, QString()};
+    };
+    return rules;
+}
+
+QCoro::Task<OceanBooking> postPage(boost::json::object filter, int page, int perPage)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), QString::number(page));
+    query.addQueryItem(QStringLiteral("perPage"), QString::number(perPage));
+    auto call = service_call::fetch<OceanBooking>(
+        makeRequest("POST", QString::fromLatin1(OceanBookingService::kListPath), query, json::serialize(filter)),
+        listRules());
+    co_return co_await std::move(call);
+}
+
+} // namespace
+
+QCoro::Task<OceanBooking> OceanBookingService::getFirstPage(QString bookingNumber, QString customer)
+{
+    boost::json::object filter;
+    filter["bookingNumber"] = json::toValue(bookingNumber);
+    filter["customer"] = json::toValue(customer);
+    filter["status"] = kListStatuses;
+    return postPage(std::move(filter), 1, kPageSize);
+}
+
+QCoro::Task<OceanBooking> OceanBookingService::getByBookingNumber(QString bookingNumber)
+{
+    boost::json::object filter;
+    filter["bookingNumber"] = json::toValue(bookingNumber);
+    return postPage(std::move(filter), 1, 1);
+}
+
+} // namespace yard

@@ -1,0 +1,647 @@
+#include "view/print/printing_preview.h"
+
+#include "controller/inbound/inbound_transload_controller.h"
+#include "utils/launch.h"
+#include "view/print/print_pdf_screens.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace yard {
+
+int PrintingPreview::previewDelayMs = 400;
+
+namespace {
+
+TappableBox *card(const QString &name)
+{
+    auto *box = new TappableBox;
+    box->setObjectName(name);
+    box->setFill(theme::white);
+    box->setRadius(12);
+    box->setShadow(theme::softShadow, 1, 8);
+    return box;
+}
+
+QLabel *heading(const QString &text, const QString &name = QStringLiteral("printCardHeading"))
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setFont(theme::font(17, 700));
+    return label;
+}
+
+QLabel *caption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("printFieldCaption"));
+    label->setFont(theme::font(13, 500));
+    return label;
+}
+
+QLabel *badge(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setProperty("printBadge", true);
+    label->setFont(theme::font(12, 600));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// A captioned one-line field; read-only ones show their value greyed.
+QLineEdit *field(const QString &name, bool readOnly)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setReadOnly(readOnly);
+    edit->setProperty("printField", true);
+    edit->setFont(theme::font(15));
+    edit->setMinimumHeight(40);
+    if (!readOnly)
+        edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    return edit;
+}
+
+QWidget *captioned(const QString &text, QWidget *content)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(caption(text));
+    column->addWidget(content);
+    return box;
+}
+
+void setTextKeepingCursor(QLineEdit *edit, const QString &text)
+{
+    if (edit && edit->text() != text)
+        edit->setText(text);
+}
+
+QWidget *tile(const QString &label, const QString &value, const QString &name)
+{
+    auto *box = new TappableBox;
+    box->setObjectName(name);
+    box->setFill(theme::pageBackground);
+    box->setRadius(10);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    column->addWidget(caption(label));
+    auto *text = new QLabel(value);
+    text->setObjectName(name + QStringLiteral("Value"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(theme::font(16, 700));
+    column->addWidget(text);
+    return box;
+}
+
+constexpr int kPalletDetailsRole = Qt::UserRole + 1;
+
+// An entry of the second-car picker: the equipment number, and for an
+// incomplete pallet a second line with its bags and its pallet number.
+class SecondCarDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(kPalletDetailsRole).toString().isEmpty())
+            size.setHeight(std::max(size.height(), 46));
+        return size;
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString details = index.data(kPalletDetailsRole).toString();
+        if (details.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter);
+        const QRect box = option.rect.adjusted(10, 4, -10, -4);
+        painter->save();
+        painter->setPen(theme::textPrimary);
+        painter->setFont(theme::font(15, 700));
+        painter->drawText(QRect(box.left(), box.top(), box.width(), box.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        const QRect second(box.left(), box.top() + box.height() / 2, box.width(), box.height() / 2);
+        painter->setFont(theme::iconFont(14));
+        painter->setPen(theme::textSecondary);
+        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("shopping_bag"));
+        painter->setFont(theme::font(13));
+        painter->drawText(second.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, details);
+        painter->restore();
+    }
+};
+
+QCoro::Task<void> printed(QCoro::Task<bool> print)
+{
+    co_await std::move(print);
+}
+
+} // namespace
+
+PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *parent)
+    : QWidget(parent)
+    , m_form(new PrintPreviewForm(std::move(source), this))
+{
+    setObjectName(QStringLiteral("printingPreview"));
+    m_previewTimer.setSingleShot(true);
+    connect(&m_previewTimer, &QTimer::timeout, this, &PrintingPreview::rebuildPreview);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(12);
+    m_barHolder = new QVBoxLayout;
+    m_barHolder->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_barHolder);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    outer->addLayout(row, 1);
+
+    // Left: the cards.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("printingPreviewForm"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("printingPreviewCards"));
+    auto *column = new QVBoxLayout(cards);
+    column->setContentsMargins(4, 4, 8, 4);
+    column->setSpacing(16);
+    m_labelTypeCard = buildLabelTypeCard();
+    column->addWidget(m_labelTypeCard);
+    column->addWidget(buildEquipmentCard());
+    m_configCard = buildPrintConfigurationCard();
+    column->addWidget(m_configCard);
+    m_customCard = buildCustomDetailsCard();
+    column->addWidget(m_customCard);
+    column->addWidget(buildActionButtons());
+    column->addStretch(1);
+    scroll->setWidget(cards);
+    row->addWidget(scroll, 5);
+
+    // Right: the preview card.
+    auto *previewCard = card(QStringLiteral("printPreviewCard"));
+    previewCard->setFixedHeight(750);
+    auto *previewColumn = new QVBoxLayout(previewCard);
+    previewColumn->setContentsMargins(16, 14, 16, 14);
+    previewColumn->setSpacing(10);
+    m_previewHeading = heading(QStringLiteral("Print Preview"));
+    previewColumn->addWidget(m_previewHeading);
+    m_tagScreen = new UniversalPrintPdfScreen(previewCard);
+    m_labelScreen = new CustomLabelPdfScreen(previewCard);
+    previewColumn->addWidget(m_tagScreen, 1);
+    previewColumn->addWidget(m_labelScreen, 1);
+    auto *previewHolder = new QVBoxLayout;
+    previewHolder->addWidget(previewCard);
+    previewHolder->addStretch(1);
+    row->addLayout(previewHolder, 3);
+
+    // The candidate list and its busy flag redraw the picker.
+    auto &transload = InboundTransloadController::to();
+    m_candidatesWatch = connect(&transload.inboundEquipment, &LoadState::changed, this,
+                                &PrintingPreview::syncSecondCarPicker);
+    m_candidatesBusyWatch = connect(&transload.inboundEquipment, &LoadState::busyChanged, this,
+                                    &PrintingPreview::syncSecondCarPicker);
+
+    m_form->loadData();
+    syncAll();
+    rebuildPreview();
+}
+
+PrintingPreview::~PrintingPreview() = default;
+
+QWidget *PrintingPreview::buildLabelTypeCard()
+{
+    auto *box = card(QStringLiteral("printLabelTypeCard"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(18, 14, 18, 14);
+    row->setSpacing(14);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(heading(QStringLiteral("Custom Label")));
+    auto *line = new QLabel(QStringLiteral("Additional service is required for this loading instruction. Print the "
+                                           "customizable label instead of the standard pallet tag."));
+    line->setObjectName(QStringLiteral("printCardNote"));
+    line->setWordWrap(true);
+    line->setFont(theme::font(13));
+    texts->addWidget(line);
+    row->addLayout(texts, 1);
+    m_labelSwitch = new ToggleSwitch(box);
+    m_labelSwitch->setObjectName(QStringLiteral("labelTypeSwitch"));
+    connect(m_labelSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        m_form->setCustomLabelChosen(on);
+        syncAll();
+        rebuildPreview();
+    });
+    row->addWidget(m_labelSwitch);
+    m_labelBadge = badge(QStringLiteral("labelTypeBadge"));
+    m_labelBadge->setMinimumWidth(110);
+    row->addWidget(m_labelBadge);
+    return box;
+}
+
+QWidget *PrintingPreview::buildEquipmentCard()
+{
+    auto *box = card(QStringLiteral("printEquipmentCard"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(18, 14, 18, 16);
+    column->setSpacing(10);
+    column->addWidget(heading(QStringLiteral("Equipment Information")));
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(10);
+    // The first car's number is set once the screen opens; the tile follows
+    // the form (read below, after loadData).
+    tiles->addWidget(tile(QStringLiteral("Equipment Number"), QString(), QStringLiteral("equipmentNumberTile")), 1);
+    tiles->addWidget(tile(QStringLiteral("Customer"), m_form->customer(), QStringLiteral("customerTile")), 1);
+    tiles->addWidget(tile(QStringLiteral("Commodity Type"), m_form->commodityType(), QStringLiteral("commodityTile")), 1);
+    column->addLayout(tiles);
+    return box;
+}
+
+QWidget *PrintingPreview::buildPrintConfigurationCard()
+{
+    auto *box = card(QStringLiteral("printConfigurationCard"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(18, 14, 18, 16);
+    column->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(heading(QStringLiteral("Print Configuration")), 1);
+    head->addWidget(caption(QStringLiteral("Cars per sheet:")));
+    m_carsSwitch = new ToggleSwitch(box);
+    m_carsSwitch->setObjectName(QStringLiteral("carsPerSheetSwitch"));
+    connect(m_carsSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        m_form->setTwoCars(on);
+        syncAll();
+        schedulePreview();
+    });
+    head->addWidget(m_carsSwitch);
+    m_carsBadge = badge(QStringLiteral("carsPerSheetBadge"));
+    m_carsBadge->setMinimumWidth(70);
+    head->addWidget(m_carsBadge);
+    column->addLayout(head);
+
+    column->addWidget(caption(QStringLiteral("Car Details")));
+    auto *car = new QHBoxLayout;
+    car->setSpacing(10);
+    m_carNumber = field(QStringLiteral("carNumberField"), true);
+    m_batchNumber = field(QStringLiteral("batchNumberField"), true);
+    m_bagsNumber = field(QStringLiteral("bagsNumberField"), false);
+    connect(m_bagsNumber, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form->setBagsNumber(text);
+        schedulePreview();
+    });
+    car->addWidget(captioned(QStringLiteral("Car Number"), m_carNumber), 1);
+    car->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNumber), 1);
+    car->addWidget(captioned(QStringLiteral("Number of Bags"), m_bagsNumber), 1);
+    column->addLayout(car);
+
+    // The second car.
+    auto *second = new TappableBox;
+    second->setObjectName(QStringLiteral("secondCarBox"));
+    second->setFill(theme::pageBackground);
+    second->setRadius(10);
+    m_secondCarBox = second;
+    auto *secondColumn = new QVBoxLayout(second);
+    secondColumn->setContentsMargins(14, 10, 14, 12);
+    secondColumn->setSpacing(10);
+    auto *secondHead = new QHBoxLayout;
+    secondHead->addWidget(heading(QStringLiteral("Second Car Details")), 1);
+    secondHead->addWidget(caption(QStringLiteral("Use Incomplete pallet:")));
+    m_incompleteSwitch = new ToggleSwitch(second);
+    m_incompleteSwitch->setObjectName(QStringLiteral("useIncompletePalletSwitch"));
+    connect(m_incompleteSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        m_form->setUseIncompletePallet(on);
+        syncAll();
+        schedulePreview();
+    });
+    secondHead->addWidget(m_incompleteSwitch);
+    secondColumn->addLayout(secondHead);
+
+    auto *pickerHolder = new QWidget;
+    auto *pickerStack = new QVBoxLayout(pickerHolder);
+    pickerStack->setContentsMargins(0, 0, 0, 0);
+    auto *spinnerBox = new QWidget;
+    spinnerBox->setObjectName(QStringLiteral("secondCarSpinner"));
+    spinnerBox->setFixedHeight(56);
+    auto *spinnerLayout = new QHBoxLayout(spinnerBox);
+    spinnerLayout->addWidget(new CircularProgress(spinnerBox, 20), 0, Qt::AlignCenter);
+    m_pickerSpinner = spinnerBox;
+    m_picker = new QComboBox;
+    m_picker->setObjectName(QStringLiteral("secondCarPicker"));
+    m_picker->setFont(theme::font(15));
+    m_picker->setMinimumHeight(40);
+    m_picker->setPlaceholderText(QStringLiteral("Select inbound"));
+    m_picker->setItemDelegate(new SecondCarDelegate(m_picker));
+    connect(m_picker, &QComboBox::activated, this, [this](int index) {
+        m_form->chooseCandidate(m_picker->itemData(index).toString());
+        syncAll();
+        schedulePreview();
+    });
+    pickerStack->addWidget(spinnerBox);
+    pickerStack->addWidget(m_picker);
+    secondColumn->addWidget(captioned(QStringLiteral("Additional Car"), pickerHolder));
+    auto *secondFields = new QHBoxLayout;
+    secondFields->setSpacing(10);
+    m_batchNumber2 = field(QStringLiteral("batchNumber2Field"), true);
+    m_bagsNumber2 = field(QStringLiteral("bagsNumber2Field"), false);
+    connect(m_bagsNumber2, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form->setBagsNumber2(text);
+        schedulePreview();
+    });
+    secondFields->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNumber2), 1);
+    secondFields->addWidget(captioned(QStringLiteral("Number of Bags"), m_bagsNumber2), 1);
+    secondColumn->addLayout(secondFields);
+    column->addWidget(second);
+
+    // Print options.
+    column->addWidget(caption(QStringLiteral("Print Options")));
+    auto *options = new QHBoxLayout;
+    options->setSpacing(10);
+    m_copies = field(QStringLiteral("copiesField"), false);
+    connect(m_copies, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form->setCopies(text);
+        schedulePreview();
+    });
+    m_copiesBox = captioned(QStringLiteral("Copies"), m_copies);
+    options->addWidget(m_copiesBox, 1);
+    m_startNumber = field(QStringLiteral("startingPalletNumberField"), false);
+    connect(m_startNumber, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form->setStartingPalletNumber(text);
+        syncAll();
+        schedulePreview();
+    });
+    auto *start = new QWidget;
+    auto *startColumn = new QVBoxLayout(start);
+    startColumn->setContentsMargins(0, 0, 0, 0);
+    startColumn->setSpacing(4);
+    startColumn->addWidget(caption(QStringLiteral("Starting Pallet Number")));
+    startColumn->addWidget(m_startNumber);
+    m_startError = new QLabel(QStringLiteral("Must be >= 1"));
+    m_startError->setObjectName(QStringLiteral("startingNumberError"));
+    m_startError->setFont(theme::font(12));
+    startColumn->addWidget(m_startError);
+    options->addWidget(start, 1);
+    column->addLayout(options);
+    return box;
+}
+
+QWidget *PrintingPreview::buildCustomDetailsCard()
+{
+    auto *box = card(QStringLiteral("customLabelDetailsCard"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(18, 14, 18, 16);
+    column->setSpacing(10);
+    column->addWidget(heading(QStringLiteral("Custom Label Details")));
+    auto *line = new QLabel(QStringLiteral("Set by the loading instruction - printed exactly as configured."));
+    line->setObjectName(QStringLiteral("printCardNote"));
+    line->setFont(theme::font(13));
+    column->addWidget(line);
+    auto *rows = new TappableBox;
+    rows->setObjectName(QStringLiteral("customLabelRows"));
+    rows->setFill(theme::pageBackground);
+    rows->setRadius(10);
+    m_customRows = new QVBoxLayout(rows);
+    m_customRows->setContentsMargins(14, 10, 14, 10);
+    m_customRows->setSpacing(8);
+    column->addWidget(rows);
+    m_customCopies = field(QStringLiteral("customCopiesField"), false);
+    connect(m_customCopies, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form->setCopies(text);
+        schedulePreview();
+    });
+    column->addWidget(captioned(QStringLiteral("Copies"), m_customCopies));
+    return box;
+}
+
+QWidget *PrintingPreview::buildActionButtons()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("printActionButtons"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_printButton = new QPushButton(QStringLiteral("Generate && Print"));
+    m_printButton->setObjectName(QStringLiteral("generateAndPrintButton"));
+    m_printButton->setProperty("variant", QStringLiteral("accent"));
+    m_printButton->setIcon(QIcon());
+    m_printButton->setMinimumHeight(48);
+    m_a4Button = new QPushButton(QStringLiteral("A4"));
+    m_a4Button->setObjectName(QStringLiteral("printA4Button"));
+    m_a4Button->setProperty("variant", QStringLiteral("secondary"));
+    m_a4Button->setMinimumHeight(48);
+    m_a4Button->setMinimumWidth(110);
+    auto press = [this](bool a4) {
+        launch(printed(generateAndPrint(a4)), a4 ? QStringLiteral("A4 print") : QStringLiteral("tag print"));
+    };
+    connect(m_printButton, &QPushButton::clicked, this, [press] { press(false); });
+    connect(m_a4Button, &QPushButton::clicked, this, [press] { press(true); });
+    row->addWidget(m_printButton, 1);
+    row->addWidget(m_a4Button);
+    return bar;
+}
+
+void PrintingPreview::syncAll()
+{
+    const PrintPreviewForm &f = *m_form;
+    if (m_shownTitle != f.title()) {
+        m_shownTitle = f.title();
+        while (QLayoutItem *item = m_barHolder->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_barHolder->addWidget(new CustomizedAppBar(m_shownTitle));
+    }
+    m_labelTypeCard->setVisible(f.customLabelAvailable());
+    m_labelSwitch->setChecked(f.customLabelChosen);
+    m_labelBadge->setText(f.customLabelChosen ? QStringLiteral("Custom Label") : QStringLiteral("Standard Tag"));
+    if (auto *value = findChild<QLabel *>(QStringLiteral("equipmentNumberTileValue")))
+        value->setText(f.carNumber);
+
+    m_configCard->setVisible(!f.customLabelChosen);
+    m_customCard->setVisible(f.customLabelChosen);
+    m_carsSwitch->setChecked(f.numberOfCars == 2);
+    m_carsBadge->setText(f.numberOfCars == 2 ? QStringLiteral("2 Cars") : QStringLiteral("1 Car"));
+    setTextKeepingCursor(m_carNumber, f.carNumber);
+    setTextKeepingCursor(m_batchNumber, f.batchNumber);
+    setTextKeepingCursor(m_bagsNumber, f.bagsNumber);
+    m_secondCarBox->setVisible(f.numberOfCars == 2);
+    m_incompleteSwitch->setChecked(f.useIncompletePallet);
+    setTextKeepingCursor(m_batchNumber2, f.batchNumber2);
+    setTextKeepingCursor(m_bagsNumber2, f.bagsNumber2);
+    m_copiesBox->setVisible(f.numberOfCars == 1);
+    setTextKeepingCursor(m_copies, f.copies);
+    setTextKeepingCursor(m_customCopies, f.copies);
+    setTextKeepingCursor(m_startNumber, f.startingPalletNumber);
+    m_startError->setVisible(!f.startingNumberValid);
+    m_printButton->setEnabled(f.buttonsEnabled());
+    m_a4Button->setEnabled(f.buttonsEnabled());
+    m_tagScreen->setVisible(!f.customLabelChosen);
+    m_labelScreen->setVisible(f.customLabelChosen);
+    syncSecondCarPicker();
+    syncCustomDetails();
+}
+
+void PrintingPreview::syncSecondCarPicker()
+{
+    auto &transload = InboundTransloadController::to();
+    const bool busy = transload.inboundEquipment.isBusy();
+    m_pickerSpinner->setVisible(busy);
+    m_picker->setVisible(!busy);
+    const QSignalBlocker quiet(m_picker);
+    m_picker->clear();
+    const auto rows = m_form->candidates();
+    if (rows.empty())
+        m_picker->addItem(QStringLiteral("No Inbound"), QString());
+    for (const AllInboundDatum &row : rows) {
+        m_picker->addItem(*row.equipmentNumber, *row.equipmentNumber);
+        if (m_form->useIncompletePallet)
+            m_picker->setItemData(m_picker->count() - 1,
+                                  QStringLiteral("%1    Pallet: %2")
+                                      .arg(row.assignedAmount ? QString::number(*row.assignedAmount)
+                                                              : QStringLiteral("N/A"),
+                                           row.totalAssignedAmount.value_or(QStringLiteral("N/A"))),
+                                  kPalletDetailsRole);
+    }
+    const int chosen = m_form->carNumber2.isEmpty() ? -1 : m_picker->findData(m_form->carNumber2);
+    m_picker->setCurrentIndex(chosen);
+}
+
+void PrintingPreview::syncCustomDetails()
+{
+    while (QLayoutItem *item = m_customRows->takeAt(0)) {
+        if (QLayout *inner = item->layout()) {
+            while (QLayoutItem *child = inner->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    const CustomLabelValues values = m_form->labelValues();
+    const auto fields = values.fields();
+    if (fields.empty()) {
+        auto *none = new QLabel(QStringLiteral("No fields configured for this label."));
+        none->setObjectName(QStringLiteral("customLabelNoFields"));
+        none->setFont(theme::font(14));
+        m_customRows->addWidget(none);
+    }
+    for (const auto &f : fields) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("customLabelRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *name = new QLabel(f.caption.toUpper());
+        name->setObjectName(QStringLiteral("customLabelRowName"));
+        name->setFont(theme::font(13, 600));
+        auto *value = new QLabel(f.value.trimmed().isEmpty() ? QStringLiteral("--") : f.value.trimmed());
+        value->setObjectName(QStringLiteral("customLabelRowValue"));
+        value->setTextFormat(Qt::PlainText);
+        value->setFont(theme::font(15, 700));
+        line->addWidget(name);
+        line->addStretch(1);
+        line->addWidget(value);
+        m_customRows->addWidget(row);
+    }
+    QStringList notes;
+    if (values.showTransloadedBy())
+        notes << QStringLiteral("Transloaded By (KVL logo)");
+    if (values.showMadeInCanada())
+        notes << QStringLiteral("Made In Canada");
+    if (!values.freeText().isEmpty())
+        notes << values.freeText();
+    if (!notes.isEmpty()) {
+        auto *divider = new QFrame;
+        divider->setObjectName(QStringLiteral("customLabelDivider"));
+        divider->setFrameShape(QFrame::HLine);
+        m_customRows->addWidget(divider);
+    }
+    for (const QString &note : notes) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("customLabelNote"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        line->addWidget(new GlyphLabel(QStringLiteral("check_circle"), theme::success, 18, row));
+        auto *text = new QLabel(note);
+        text->setTextFormat(Qt::PlainText);
+        text->setFont(theme::font(14));
+        line->addWidget(text, 1);
+        m_customRows->addWidget(row);
+    }
+}
+
+void PrintingPreview::schedulePreview()
+{
+    m_printButton->setEnabled(m_form->buttonsEnabled());
+    m_a4Button->setEnabled(m_form->buttonsEnabled());
+    m_startError->setVisible(!m_form->startingNumberValid);
+    m_previewTimer.start(previewDelayMs);
+}
+
+void PrintingPreview::rebuildPreview()
+{
+    m_previewTimer.stop();
+    if (m_form->customLabelChosen)
+        m_labelScreen->setValues(m_form->labelValues());
+    else
+        m_tagScreen->setValues(m_form->tagValues());
+}
+
+QCoro::Task<bool> PrintingPreview::generateAndPrint(bool a4)
+{
+    const QString stop = m_form->printCheck();
+    if (!stop.isEmpty()) {
+        showErrorSnackBar(stop);
+        co_return false;
+    }
+    // The documents print what the inputs hold now, also when the preview
+    // has not caught up with the last keystroke.
+    QPointer<PrintingPreview> self(this);
+    PrintPdfPane *pane = nullptr;
+    if (m_form->customLabelChosen) {
+        m_labelScreen->setValues(m_form->labelValues());
+        pane = m_labelScreen;
+    } else {
+        m_tagScreen->setValues(m_form->tagValues());
+        pane = m_tagScreen;
+    }
+    m_previewTimer.stop();
+    auto print = a4 ? pane->generateAndPrintPdfA4() : pane->generateAndPrintPdf();
+    const bool printed = co_await std::move(print);
+    if (!self)
+        co_return false;
+    co_return printed;
+}
+
+} // namespace yard

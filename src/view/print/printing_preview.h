@@ -1,0 +1,96 @@
+#pragma once
+
+#include "controller/print_preview_form.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace yard {
+
+class CustomLabelPdfScreen;
+class ToggleSwitch;
+class UniversalPrintPdfScreen;
+
+// The screen on which the operator prepares and prints the pallet tags (or
+// the customisable label) of one loading instruction for one inbound
+// equipment or storage row: copies, starting pallet number, one or two cars,
+// and a live preview that is rebuilt once typing settles.
+class PrintingPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    // How long the preview waits after the last edit before it is rebuilt.
+    static int previewDelayMs;
+
+    explicit PrintingPreview(PrintPreviewForm::Source source, QWidget *parent = nullptr);
+    ~PrintingPreview() override;
+
+    PrintPreviewForm &form() { return *m_form; }
+    UniversalPrintPdfScreen *tagScreen() const { return m_tagScreen; }
+    CustomLabelPdfScreen *labelScreen() const { return m_labelScreen; }
+    QTimer &previewTimer() { return m_previewTimer; }
+
+    // "Generate & Print" and "A4": the checks, then the embedded screen's
+    // print operation. False when a check stopped it or nothing was printed.
+    QCoro::Task<bool> generateAndPrint(bool a4);
+
+private:
+    QWidget *buildLabelTypeCard();
+    QWidget *buildEquipmentCard();
+    QWidget *buildPrintConfigurationCard();
+    QWidget *buildCustomDetailsCard();
+    QWidget *buildActionButtons();
+    void syncAll();
+    void syncSecondCarPicker();
+    void syncCustomDetails();
+    void schedulePreview();
+    void rebuildPreview();
+
+    PrintPreviewForm *m_form = nullptr;
+    QVBoxLayout *m_barHolder = nullptr;
+    QString m_shownTitle;
+    QWidget *m_labelTypeCard = nullptr;
+    ToggleSwitch *m_labelSwitch = nullptr;
+    QLabel *m_labelBadge = nullptr;
+    QWidget *m_configCard = nullptr;
+    QWidget *m_customCard = nullptr;
+    QLabel *m_optionsHeading = nullptr;
+    ToggleSwitch *m_carsSwitch = nullptr;
+    QLabel *m_carsBadge = nullptr;
+    QLineEdit *m_carNumber = nullptr;
+    QLineEdit *m_batchNumber = nullptr;
+    QLineEdit *m_bagsNumber = nullptr;
+    QWidget *m_secondCarBox = nullptr;
+    ToggleSwitch *m_incompleteSwitch = nullptr;
+    QWidget *m_pickerSpinner = nullptr;
+    QComboBox *m_picker = nullptr;
+    QLineEdit *m_batchNumber2 = nullptr;
+    QLineEdit *m_bagsNumber2 = nullptr;
+    QWidget *m_copiesBox = nullptr;
+    QLineEdit *m_copies = nullptr;
+    QLineEdit *m_startNumber = nullptr;
+    QLabel *m_startError = nullptr;
+    QVBoxLayout *m_customRows = nullptr;
+    QLineEdit *m_customCopies = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_a4Button = nullptr;
+    QLabel *m_previewHeading = nullptr;
+    UniversalPrintPdfScreen *m_tagScreen = nullptr;
+    CustomLabelPdfScreen *m_labelScreen = nullptr;
+    QTimer m_previewTimer;
+    QMetaObject::Connection m_candidatesWatch, m_candidatesBusyWatch;
+};
+
+} // namespace yard

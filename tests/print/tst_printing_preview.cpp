@@ -1,0 +1,341 @@
+// The print preview: its defaults from the selection, the starting-number
+// rule that disables both buttons, the two-car checks and their messages,
+// the incomplete-pallet pick, the preview rebuilt once typing settles, and
+// "Generate & Print" / "A4" handing the document to the print sink.
+#include "app_fixture.h"
+#include "print_test_support.h"
+#include "task_runner.h"
+
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "platform/print_sink.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+#include "view/print/print_pdf_screens.h"
+#include "view/print/printing_preview.h"
+#include "widgets/task_list/temporary_storage/transfer_parts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+using namespace print_test;
+
+namespace {
+
+const QString kCandidates = QStringLiteral("/LoadingInstruction/GetAllInboundEquipmentAndStorageEquipment");
+const QString kIncomplete = QStringLiteral("/CargoInventory/GetAllIncompletePallets");
+
+// Keeps what it is asked to print.
+class RecordingSink : public PrintSink
+{
+public:
+    QList<PrintJob> jobs;
+    QCoro::Task<bool> print(PrintJob job) override
+    {
+        jobs.append(std::move(job));
+        co_return true;
+    }
+};
+
+QByteArray instruction(bool customLabel, bool palletInstructions = true)
+{
+    QByteArray json = R"({"loadingInstructionId":"li-1","transloadOrderId":"to-1","lotNumber":"LOT-9",
+        "commodity":"Polyethylene","grade":"HD","amountRequest":"ALL",)";
+    if (customLabel)
+        json += R"("additionalServiceRequired":true,"additionalService":{"customizableLabel":
+            {"showLotNumber":false,"amountRequest":false,"showMadeInCanada":true,"other":"Keep dry"}},)";
+    if (palletInstructions)
+        json += R"("palletInfo":{"instructions":[{"palletInstructionId":"pi-1","palletQty":20,"packagingQty":40}]},)";
+    json += R"("isIntoStorage":false})";
+    return json;
+}
+
+} // namespace
+
+class TestPrintingPreview : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<PrintingPreview> m_screen;
+    RecordingSink m_sink;
+    PrintSink *m_previousSink = nullptr;
+
+    FakeBackend &backend() { return m_app->backend(); }
+
+    PrintingPreview *open(bool customLabel = false, bool palletInstructions = true,
+                          QByteArray candidates = R"({"success":true,"data":[
+            {"id":"r-2","equipmentId":"eq-2","equipmentNumber":"CAR2","lotNumber":"LOT-2","assignedAmount":10},
+            {"id":"r-3","equipmentId":"eq-3","equipmentNumber":"CAR2","lotNumber":"LOT-X"},
+            {"id":"r-4","equipmentId":"eq-4","equipmentNumber":"CAR4","lotNumber":"LOT-4"}]})")
+    {
+        backend().on("POST", kCandidates, CannedReply::json(200, candidates));
+        auto &selection = LoadingInstructionController::to();
+        selection.selectionType = LoadingInstructionController::InsSelectionType::inbound;
+        selection.selectedLoadingInstruction =
+            LoadingInstructionDatum::fromJson(json::parse(instruction(customLabel, palletInstructions)));
+        selection.selectedCargo = CargoAssigned::fromJson(json::parse(R"({"cargoId":"c-1","grade":"HD-2"})"));
+        InboundDatum row;
+        row.id = QStringLiteral("in-1");
+        row.equipmentNumber = QStringLiteral("CAR1");
+        row.customer = QStringLiteral("Northwind");
+        m_screen = std::make_unique<PrintingPreview>(
+            PrintPreviewForm::Source{row, QStringLiteral("LOT-9"), QStringLiteral("inbound"), false, QString()});
+        m_screen->resize(1300, 850);
+        m_screen->show();
+        [&] { QTRY_VERIFY(!InboundTransloadController::to().inboundEquipment.isBusy()); }();
+        return m_screen.get();
+    }
+
+    template <typename T = QLineEdit>
+    T *child(const char *name) const
+    {
+        return m_screen->findChild<T *>(QString::fromLatin1(name));
+    }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *edit = child(name);
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    bool buttonsEnabled() const
+    {
+        return child<QPushButton>("generateAndPrintButton")->isEnabled() && child<QPushButton>("printA4Button")->isEnabled();
+    }
+    void press(const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
+    void twoCars(const QString &pick)
+    {
+        QTest::mouseClick(child<ToggleSwitch>("carsPerSheetSwitch"), Qt::LeftButton);
+        if (!pick.isEmpty()) {
+            auto *picker = child<QComboBox>("secondCarPicker");
+            const int index = picker->findData(pick);
+            QVERIFY(index >= 0);
+            picker->setCurrentIndex(index);
+            Q_EMIT picker->activated(index);
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_app = std::make_unique<AppFixture>();
+        PrintingPreview::previewDelayMs = 0;
+        m_previousSink = PrintSink::current();
+        PrintSink::install(&m_sink);
+        m_sink.jobs.clear();
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        PrintSink::install(m_previousSink);
+        AppFixture::closeOverlays();
+        m_app.reset();
+    }
+
+    void defaultsFromTheSelection()
+    {
+        open();
+        QCOMPARE(m_screen->form().carNumber, QStringLiteral("CAR1"));
+        QCOMPARE(m_screen->form().batchNumber, QStringLiteral("LOT-9"));
+        QCOMPARE(child("bagsNumberField")->text(), QStringLiteral("40"));
+        QCOMPARE(child("copiesField")->text(), QStringLiteral("1"));
+        QCOMPARE(child("startingPalletNumberField")->text(), QStringLiteral("1"));
+        QVERIFY(m_screen->findChild<QWidget *>(QStringLiteral("printLabelTypeCard"))->isHidden());
+        // The candidates: one per equipment number, the first row winning.
+        QCOMPARE(m_screen->form().candidates().size(), std::size_t(2));
+        const PalletTagValues tag = m_screen->form().tagValues();
+        QCOMPARE(tag.grade, QStringLiteral("HD-2"));
+        QCOMPARE(tag.inboundEquipmentId1, QStringLiteral("in-1"));
+        QCOMPARE(tag.palletInstructionId, QStringLiteral("pi-1"));
+        QCOMPARE(tag.bookingId, QString()); // no booking in the print flow
+        QCOMPARE(tag.bookingNumber, QString());
+    }
+
+    void withoutPalletInstructionsOneBag()
+    {
+        open(false, false);
+        QCOMPARE(m_screen->form().expectedBags, QStringLiteral("1"));
+        QCOMPARE(child("bagsNumberField")->text(), QStringLiteral("1"));
+    }
+
+    void startingNumberRuleDisablesTheButtons_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("customLabel");
+        QTest::addColumn<bool>("enabled");
+        QTest::addRow("0") << "0" << false << false;
+        QTest::addRow("empty") << "" << false << false;
+        QTest::addRow("not a number") << "x1" << false << false;
+        QTest::addRow("negative") << "-2" << false << false;
+        QTest::addRow("5") << "5" << false << true;
+        QTest::addRow("0 with the custom label") << "0" << true << true;
+    }
+    void startingNumberRuleDisablesTheButtons()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, customLabel);
+        QFETCH(bool, enabled);
+        open(customLabel);
+        if (customLabel) {
+            // The label's own card: the standard tag's fields are hidden;
+            // the starting number as typed before switching.
+            QTest::mouseClick(child<ToggleSwitch>("labelTypeSwitch"), Qt::LeftButton);
+            type("startingPalletNumberField", start);
+            QTest::mouseClick(child<ToggleSwitch>("labelTypeSwitch"), Qt::LeftButton);
+        } else {
+            type("startingPalletNumberField", start);
+        }
+        QCOMPARE(buttonsEnabled(), enabled);
+        QCOMPARE(child<QLabel>("startingNumberError")->isVisibleTo(m_screen.get()), !customLabel && !enabled);
+    }
+
+    void twoCarChecks_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("bags1");
+        QTest::addColumn<QString>("bags2");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("30 and 10 of 40") << "CAR2" << "30" << "10" << "";
+        QTest::addRow("30 and 9 of 40") << "CAR2" << "30" << "9"
+                                        << "Total bags quantity does not match the expected value.";
+        QTest::addRow("no second car") << "" << "30" << "10" << "Please fill all fields for the second car.";
+        QTest::addRow("second car without bags") << "CAR4" << "40" << "" << "Please fill all fields for the second car.";
+    }
+    void twoCarChecks()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, bags1);
+        QFETCH(QString, bags2);
+        QFETCH(QString, message);
+        open();
+        twoCars(pick);
+        QVERIFY(child("copiesField")->isHidden() || !child("copiesField")->isVisibleTo(m_screen.get()));
+        type("bagsNumberField", bags1);
+        type("bagsNumber2Field", bags2);
+        press("generateAndPrintButton");
+        if (message.isEmpty()) {
+            QTRY_COMPARE(m_sink.jobs.size(), 1);
+            QVERIFY(errorPopupMessages().isEmpty());
+        } else {
+            QTRY_COMPARE(errorPopupMessages(), QStringList{message});
+            QCoreApplication::processEvents();
+            QCOMPARE(m_sink.jobs.size(), 0);
+        }
+    }
+
+    void incompletePalletSplitsTheBags()
+    {
+        open();
+        twoCars(QString());
+        backend().on("POST", kIncomplete, CannedReply::json(200, R"({"success":true,"errors":[],"errorDetail":null,"messages":[],"totalCount":1,"data":[
+            {"cargoInventoryId":"ci-7","palletNumber":"P-3","yardLocation":"EASTPIER","locationType":"RACK",
+             "locationCode":"R-1","bagsPerPallet":12,"sourceNumber":"CAR7","commodityName":"PE","grade":"HD",
+             "lotNumber":"LOT-7","dateIn":"2026-01-05T10:00:00Z"}]})"));
+        QTest::mouseClick(child<ToggleSwitch>("useIncompletePalletSwitch"), Qt::LeftButton);
+        QTRY_COMPARE(child<QComboBox>("secondCarPicker")->findData(QStringLiteral("CAR7")), 0);
+        auto *picker = child<QComboBox>("secondCarPicker");
+        Q_EMIT picker->activated(0);
+        QCOMPARE(child("bagsNumber2Field")->text(), QStringLiteral("12"));
+        QCOMPARE(child("bagsNumberField")->text(), QStringLiteral("28"));
+        QVERIFY(m_screen->form().tagValues().useIncompletePallet);
+        // Off again: the second car is cleared and the first gets 40 back.
+        QTest::mouseClick(child<ToggleSwitch>("useIncompletePalletSwitch"), Qt::LeftButton);
+        QCOMPARE(child("bagsNumberField")->text(), QStringLiteral("40"));
+        QCOMPARE(child("bagsNumber2Field")->text(), QString());
+        QCOMPARE(m_screen->form().carNumber2, QString());
+    }
+
+    void carsSwitchResetsCopies()
+    {
+        open();
+        type("copiesField", QStringLiteral("6"));
+        twoCars(QString());
+        QCOMPARE(m_screen->form().copies, QStringLiteral("1"));
+        QVERIFY(!child("copiesField")->isVisibleTo(m_screen.get()));
+    }
+
+    // The preview is rebuilt once after the typing settles, not per key.
+    void previewRebuildsOnceTypingSettles()
+    {
+        PrintingPreview::previewDelayMs = 60000; // fired by hand below
+        open();
+        UniversalPrintPdfScreen *tag = m_screen->tagScreen();
+        QTRY_COMPARE(tag->buildCount(), 1);
+        QTest::keyClicks(child("copiesField"), QStringLiteral("23"));
+        QTest::keyClicks(child("startingPalletNumberField"), QStringLiteral("4"));
+        QVERIFY(m_screen->previewTimer().isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(tag->buildCount(), 1);
+        // The timer fires.
+        m_screen->previewTimer().setInterval(0);
+        m_screen->previewTimer().start();
+        QTRY_COMPARE(tag->buildCount(), 2);
+        QCOMPARE(tag->values().copies, 123);
+        QCOMPARE(tag->values().startingPalletNumber, 14);
+        // It shows the first pages only.
+        QCOMPARE(tag->shownPages().size(), PrintPdfPane::kPreviewPages);
+        QVERIFY(tag->shownPages().first().width() <= PrintPdfPane::kMaxWidth * 2);
+    }
+
+    void printHandsTheDocumentToTheSink_data()
+    {
+        QTest::addColumn<bool>("a4");
+        QTest::addColumn<QSizeF>("points");
+        QTest::addRow("Generate & Print") << false << QSizeF(288, 576);
+        QTest::addRow("A4") << true << QSizeF(595.28, 841.89);
+    }
+    void printHandsTheDocumentToTheSink()
+    {
+        QFETCH(bool, a4);
+        QFETCH(QSizeF, points);
+        open();
+        type("copiesField", QStringLiteral("3"));
+        type("startingPalletNumberField", QStringLiteral("10"));
+        press(a4 ? "printA4Button" : "generateAndPrintButton");
+        QTRY_COMPARE(m_sink.jobs.size(), 1);
+        const PrintJob &job = m_sink.jobs.first();
+        QCOMPARE(job.copies, 1);
+        QCOMPARE(job.jobName, QString());
+        const QSizeF size = job.pageLayout.pageSize().size(QPageSize::Point);
+        QVERIFY2(qAbs(size.width() - points.width()) < 1 && qAbs(size.height() - points.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        const ReadPdf pdf(job.pdf);
+        QCOMPARE(pdf.pages(), 3);
+        QVERIFY(squeezed(pdf.text(2)).contains(QStringLiteral("Pallet#:12")));
+        QVERIFY(job.render);
+    }
+
+    void customLabelOpensOnTheLabel()
+    {
+        open(true);
+        QVERIFY(m_screen->findChild<QWidget *>(QStringLiteral("printLabelTypeCard"))->isVisibleTo(m_screen.get()));
+        QCOMPARE(m_screen->form().title(), QStringLiteral("Print Custom Label"));
+        QCOMPARE(child<QLabel>("labelTypeBadge")->text(), QStringLiteral("Custom Label"));
+        QStringList rows;
+        for (QLabel *name : m_screen->findChildren<QLabel *>(QStringLiteral("customLabelRowName")))
+            rows << name->text();
+        QCOMPARE(rows, (QStringList{"EQ NUMBER", "COMMODITY", "GRADE"}));
+        type("customCopiesField", QStringLiteral("2"));
+        press("generateAndPrintButton");
+        QTRY_COMPARE(m_sink.jobs.size(), 1);
+        QCOMPARE(ReadPdf(m_sink.jobs.first().pdf).pages(), 2);
+        // Switched off: the standard tag and its configuration.
+        QTest::mouseClick(child<ToggleSwitch>("labelTypeSwitch"), Qt::LeftButton);
+        QCOMPARE(m_screen->form().title(), QStringLiteral("Print Inbound Tag"));
+        QVERIFY(child<QWidget>("printConfigurationCard")->isVisibleTo(m_screen.get()));
+    }
+};
+
+QTEST_MAIN(TestPrintingPreview)
+#include "tst_printing_preview.moc"

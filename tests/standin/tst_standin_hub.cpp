@@ -1,0 +1,193 @@
+// The stand-in's container-assignment hub over TLS, with the certificate
+// ./run makes: our hub client reaches it over wss only when the application
+// is told to trust the stand-in's certificate authority, and an assignment
+// made through the REST back end reaches a connection of the same yard live.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "assignment_hub.h"
+#include "config/api.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
+#include "controller/ocean_booking_controller.h"
+#include "controller/registry.h"
+#include "platform/container_assignment_hub.h"
+#include "standin_fixture.h"
+#include "standin_server.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+// What one hub client recorded and received.
+struct HubProbe
+{
+    QStringList records;
+    QList<QList<std::optional<QString>>> events;
+    std::unique_ptr<ContainerAssignmentHub> hub;
+
+    explicit HubProbe(QByteArray token)
+    {
+        ContainerAssignmentHub::Settings settings;
+        settings.apiBaseUrl = Settings::instance().apiBaseUrl;
+        settings.accessToken = [token] { return QString::fromUtf8(token); };
+        settings.record = [this](const QString &event, const boost::json::object &details, bool,
+                                 std::optional<QDateTime>) {
+            records << event + QLatin1Char(' ') + QString::fromUtf8(json::serialize(details));
+        };
+        hub = std::make_unique<ContainerAssignmentHub>(settings);
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const QString &record : records)
+            out << record.section(QLatin1Char(' '), 0, 0) + (record.startsWith(QLatin1String("Connect failed")) ? QStringLiteral(" failed") : QString());
+        return out;
+    }
+
+    void connectTo(const QString &yard)
+    {
+        runTask(hub->connect([this](QList<std::optional<QString>> args) { events << args; }, yard));
+    }
+};
+
+} // namespace
+
+class TestStandinHub : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void untrustedCertificateIsRefused();
+    void assignmentReachesTheYardLive();
+
+private:
+    void startStandin();
+    QTemporaryDir m_tls;
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_server;
+    QStringList m_log;
+};
+
+void TestStandinHub::initTestCase()
+{
+    // The certificate step of ./run, into a directory of this test.
+    QVERIFY(m_tls.isValid());
+    const QString script = QDir::cleanPath(qEnvironmentVariable("YARD_TEST_DATA")
+                                           + QStringLiteral("/../../scripts/standin-certificate.sh"));
+    QProcess make;
+    make.start(QStringLiteral("bash"), {script, m_tls.path()});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    for (const char *file : {"ca.pem", "server.pem", "server.key"})
+        QVERIFY(QFile::exists(m_tls.filePath(QLatin1String(file))));
+}
+
+void TestStandinHub::init()
+{
+    qunsetenv("YARD_TLS_CA_FILE");
+    m_app = std::make_unique<AppFixture>();
+    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    m_log.clear();
+}
+
+void TestStandinHub::cleanup()
+{
+    // Encrypted connections kept for reuse end with the test, not at exit.
+    Api::instance().network()->clearConnectionCache();
+    AppFixture::closeOverlays();
+    m_app.reset();
+    m_server.reset();
+    qunsetenv("YARD_API_BASE_URL");
+    qunsetenv("YARD_TLS_CA_FILE");
+    Settings::reload();
+    Api::rebuild();
+}
+
+void TestStandinHub::startStandin()
+{
+    standin::StandinOptions options;
+    options.demoPassword = QStringLiteral("hub-pw-1");
+    options.log = [this](const QString &line) { m_log << line; };
+    m_server = std::make_unique<standin::StandinServer>(options);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(QSslCertificate::fromPath(m_tls.filePath(QStringLiteral("server.pem"))));
+    QFile key(m_tls.filePath(QStringLiteral("server.key")));
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0, tls));
+    QCOMPARE(m_server->baseUrl().scheme(), QStringLiteral("https"));
+    useStandin(*m_server);
+}
+
+void TestStandinHub::untrustedCertificateIsRefused()
+{
+    startStandin();
+    // Off unless set: the stand-in's authority is not trusted.
+    QVERIFY(Settings::instance().tlsCaFile.isEmpty());
+    QVERIFY(signInAtStandin(*m_app, *m_server, QStringLiteral("hub-pw-1")).isEmpty());
+
+    HubProbe probe(m_server->data().tokens.issue(QStringLiteral("operator@eastpier.yard")).accessToken);
+    probe.connectTo(QStringLiteral("EASTPIER"));
+    QCOMPARE(probe.names(), QStringList{QStringLiteral("Connect failed")});
+    QCOMPARE(m_server->hub().openConnections(), 0);
+}
+
+void TestStandinHub::assignmentReachesTheYardLive()
+{
+    qputenv("YARD_TLS_CA_FILE", m_tls.filePath(QStringLiteral("ca.pem")).toUtf8());
+    startStandin();
+    const QByteArray token = signInAtStandin(*m_app, *m_server, QStringLiteral("hub-pw-1"));
+    QVERIFY(!token.isEmpty());
+
+    // Another tablet in the same yard, and one in another yard.
+    HubProbe sameYard(token);
+    sameYard.connectTo(QStringLiteral("EASTPIER"));
+    QCOMPARE(sameYard.names(), (QStringList{QStringLiteral("Connected"), QStringLiteral("JoinYardGroup")}));
+    HubProbe otherYard(token);
+    otherYard.connectTo(QStringLiteral("BAYSIDE"));
+    QCOMPARE(m_server->hub().openConnections(), 2);
+
+    // This tablet assigns a container through the REST back end.
+    selectSampleOrder(false);
+    InboundTransloadController &c = InboundTransloadController::to();
+    runTask(c.getAllAvailableEquipment());
+    QVERIFY(!c.availableEquipment.value().data.empty());
+    const QString taken = *c.availableEquipment.value().data.front().equipmentNumber;
+    runTask(c.assignContainers({0}));
+
+    QTRY_COMPARE(sameYard.events.size(), 1);
+    QCOMPARE(sameYard.events.front(),
+             (QList<std::optional<QString>>{QStringLiteral("EASTPIER"), QStringLiteral("[\"%1\"]").arg(taken)}));
+    QVERIFY(otherYard.events.isEmpty());
+
+    runTask(sameYard.hub->dispose());
+    runTask(otherYard.hub->dispose());
+    QTRY_COMPARE(m_server->hub().openConnections(), 0);
+    // Neither the stand-in's log nor the client's records hold the token.
+    for (const QString &line : m_log + sameYard.records)
+        QVERIFY2(!line.contains(QString::fromUtf8(token)), qPrintable(line));
+}
+
+QTEST_MAIN(TestStandinHub)
+#include "tst_standin_hub.moc"

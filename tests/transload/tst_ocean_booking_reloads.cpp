@@ -1,0 +1,237 @@
+// The two ocean booking reloads that follow a container assignment, against
+// the fake back end: the first page of the list with its searches, the
+// re-fetch of the open booking, and failures that are only logged.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "controller/ocean_booking_controller.h"
+#include "controller/registry.h"
+#include "services/ocean_booking_service.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
+
+OceanBookingController &ocean()
+{
+    return OceanBookingController::to();
+}
+
+QByteArray normalized(const QByteArray &text)
+{
+    return json::serialize(json::parse(text));
+}
+
+QByteArray page(int count, int totalCount = 40)
+{
+    QByteArrayList items;
+    for (int n = 1; n <= count; ++n)
+        items << "{\"id\":\"ob-" + QByteArray::number(n) + "\",\"bookingNumber\":\"OB-" + QByteArray::number(n)
+                     + "\",\"customer\":\"ACME\"}";
+    return "{\"success\":true,\"errors\":null,\"messages\":[],\"totalCount\":" + QByteArray::number(totalCount)
+         + ",\"data\":[" + items.join(',') + "]}";
+}
+
+std::optional<ocean_booking::Datum> booking(std::optional<QString> number, std::optional<QString> id)
+{
+    return ocean_booking::Datum{std::move(number), std::move(id)};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(yard::test::CannedReply)
+using OptionalBooking = std::optional<ocean_booking::Datum>;
+Q_DECLARE_METATYPE(OptionalBooking)
+
+class TestOceanBookingReloads : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstPage_data();
+    void firstPage();
+    void failuresAreOnlyLogged_data();
+    void failuresAreOnlyLogged();
+    void refreshSelected_data();
+    void refreshSelected();
+    void refreshKeepsASelectionChangedMeanwhile();
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+};
+
+void TestOceanBookingReloads::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    m_app->backend().clearRequests();
+}
+
+void TestOceanBookingReloads::cleanup()
+{
+    AppFixture::closeOverlays();
+    m_app.reset();
+}
+
+void TestOceanBookingReloads::firstPage_data()
+{
+    QTest::addColumn<QString>("bookingNumber");
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("last");
+
+    QTest::addRow("no search, a short page")
+        << QString() << QString() << 2
+        << QByteArray(R"({"bookingNumber":"","customer":"",
+                          "status":"CARGO ENROUTE,COMPLETED,LOADING,PARTIALLY DELIVERED,ASSIGNED"})")
+        << true;
+    QTest::addRow("both searches as typed, a full page")
+        << QStringLiteral(" OB-1") << QStringLiteral("ACME") << 21
+        << QByteArray(R"({"bookingNumber":" OB-1","customer":"ACME",
+                          "status":"CARGO ENROUTE,COMPLETED,LOADING,PARTIALLY DELIVERED,ASSIGNED"})")
+        << false;
+    QTest::addRow("nothing found") << QString() << QStringLiteral("NOBODY") << 0
+                                   << QByteArray(R"({"bookingNumber":"","customer":"NOBODY",
+                          "status":"CARGO ENROUTE,COMPLETED,LOADING,PARTIALLY DELIVERED,ASSIGNED"})")
+                                   << true;
+}
+
+void TestOceanBookingReloads::firstPage()
+{
+    QFETCH(QString, bookingNumber);
+    QFETCH(QString, customer);
+    QFETCH(int, rows);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, last);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kOceanPath, CannedReply{200, page(rows), "application/json", {}, 30});
+    OceanBookingController &c = ocean();
+    c.bookingPage = 3;
+    c.oceanBookingList.set(OceanBooking::fromJson(json::parse(page(4))));
+    c.bookingNumberSearch = bookingNumber;
+    c.customerSearch = customer;
+
+    auto running = c.getOceanBookings();
+    // The list empties while the page is on its way.
+    QVERIFY(c.oceanBookingList.value().data.empty());
+    QVERIFY(c.oceanBookingList.isBusy());
+    QCOMPARE(c.bookingPage.value(), 1);
+    runTask(std::move(running));
+
+    const RecordedRequest sent = backend.lastRequestTo(kOceanPath);
+    QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=21"));
+    QCOMPARE(sent.body, normalized(body));
+    QCOMPARE(c.oceanBookingList.value().data.size(), std::size_t(rows));
+    QCOMPARE(c.oceanBookingList.value().totalCount->toString(), rows ? QStringLiteral("40") : QStringLiteral("0"));
+    QCOMPARE(c.isLastBookingPage.value(), last);
+    QVERIFY(!c.oceanBookingList.isBusy());
+}
+
+void TestOceanBookingReloads::failuresAreOnlyLogged_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addRow("refused status") << CannedReply::json(404, R"({"errors":["gone"]})");
+    QTest::addRow("not JSON") << CannedReply::text(200, "<html>");
+    QTest::addRow("a value of another type") << CannedReply::json(200, R"({"success":true,"data":[{"id":7}]})");
+}
+
+void TestOceanBookingReloads::failuresAreOnlyLogged()
+{
+    QFETCH(CannedReply, reply);
+    m_app->backend().on("POST", kOceanPath, reply);
+    OceanBookingController &c = ocean();
+    c.oceanBookingList.set(OceanBooking::fromJson(json::parse(page(3))));
+    const auto selected = booking(QStringLiteral("OB-2"), QStringLiteral("ob-2"));
+    c.selectedOceanBooking = selected;
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading ocean bookings: .+")));
+    runTask(c.getOceanBookings());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error refreshing selected booking: .+")));
+    runTask(c.refreshSelectedOceanBooking());
+
+    QCOMPARE(m_app->backend().count(kOceanPath), 2);
+    QVERIFY(c.oceanBookingList.value().data.empty());
+    QVERIFY(!c.oceanBookingList.isBusy());
+    QCOMPARE(c.selectedOceanBooking.value(), selected);
+    QCOMPARE(errorPopupMessages(), QStringList());
+}
+
+void TestOceanBookingReloads::refreshSelected_data()
+{
+    QTest::addColumn<OptionalBooking>("selected");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<OptionalBooking>("after");
+
+    const QByteArray sameNumber = R"({"success":true,"data":[{"bookingNumber":"OB-7","id":"ob-7"}]})";
+    QTest::addRow("nothing selected") << OptionalBooking() << sameNumber << 0 << OptionalBooking();
+    QTest::addRow("selected without a number") << booking(std::nullopt, QStringLiteral("ob-7")) << sameNumber << 0
+                                               << booking(std::nullopt, QStringLiteral("ob-7"));
+    QTest::addRow("selected with an empty number") << booking(QString(), std::nullopt) << sameNumber << 0
+                                                   << booking(QString(), std::nullopt);
+    QTest::addRow("the same booking replaces it")
+        << booking(QStringLiteral("OB-7"), std::nullopt) << sameNumber << 1
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+    QTest::addRow("a longer number first is passed over")
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"))
+        << QByteArray(R"({"success":true,"data":[{"bookingNumber":"OB-77","id":"ob-77"},
+                                               {"bookingNumber":"OB-7","id":"ob-7"}]})")
+        << 1 << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+    QTest::addRow("another booking of that number is kept out")
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-old"))
+        << sameNumber << 1 << booking(QStringLiteral("OB-7"), QStringLiteral("ob-old"));
+    QTest::addRow("an empty reply keeps it")
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"))
+        << QByteArray(R"({"success":true,"data":[]})") << 1
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+}
+
+void TestOceanBookingReloads::refreshSelected()
+{
+    QFETCH(OptionalBooking, selected);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, requests);
+    QFETCH(OptionalBooking, after);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kOceanPath, CannedReply::json(200, reply));
+    ocean().selectedOceanBooking = selected;
+
+    runTask(ocean().refreshSelectedOceanBooking());
+
+    QCOMPARE(backend.count(kOceanPath), requests);
+    if (requests) {
+        const RecordedRequest sent = backend.lastRequestTo(kOceanPath);
+        QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=1"));
+        QCOMPARE(sent.body, normalized(R"({"bookingNumber":"OB-7"})"));
+    }
+    QCOMPARE(ocean().selectedOceanBooking.value(), after);
+}
+
+void TestOceanBookingReloads::refreshKeepsASelectionChangedMeanwhile()
+{
+    m_app->backend().on("POST", kOceanPath,
+                        CannedReply{200, R"({"success":true,"data":[{"bookingNumber":"OB-7","id":"ob-7"}]})",
+                                    "application/json", {}, 50});
+    ocean().selectedOceanBooking = booking(QStringLiteral("OB-7"), std::nullopt);
+    auto running = ocean().refreshSelectedOceanBooking();
+    QTRY_COMPARE(m_app->backend().count(kOceanPath), 1);
+    ocean().selectedOceanBooking = booking(QStringLiteral("OB-9"), QStringLiteral("ob-9"));
+    runTask(std::move(running));
+    QCOMPARE(ocean().selectedOceanBooking.value(), booking(QStringLiteral("OB-9"), QStringLiteral("ob-9")));
+}
+
+QTEST_MAIN(TestOceanBookingReloads)
+#include "tst_ocean_booking_reloads.moc"
