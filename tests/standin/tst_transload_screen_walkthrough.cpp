@@ -23,7 +23,8 @@
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
-#include "view/transload/transaction_placeholder_screen.h"
+#include "view/transload/transaction_screen.h"
+#include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
@@ -198,10 +199,12 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     QCOMPARE(workspace->findChild<QWidget *>(QStringLiteral("intoWarehouseButton")) != nullptr,
              chosen.isIntoStorage.value_or(false));
     workspace->startIntoWarehouse();
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransactionPlaceholderScreen *>(shown()), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransactionScreen *>(shown()), kWaitMs);
+    QCOMPARE(qobject_cast<BlkTransaction *>(shown()) != nullptr,
+             chosen.transloadType.value_or(QString()) == QLatin1String("BLK"));
     auto *bar = shown()->findChild<CustomizedAppBar *>();
     QVERIFY(bar);
-    QCOMPARE(bar->title(), TransactionPlaceholderScreen::titleFor(chosen.transloadType.value_or(QString())));
+    QCOMPARE(bar->title(), QStringLiteral("Transaction"));
     QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentNumber,
              std::optional<QString>(QStringLiteral("WAREHOUSE")));
     QTest::mouseClick(bar->backButton(), Qt::LeftButton, {}, QPoint(5, 5));

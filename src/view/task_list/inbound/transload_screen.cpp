@@ -5,7 +5,7 @@
 #include "controller/location_controller.h"
 #include "controller/sidebar_controller.h"
 #include "utils/launch.h"
-#include "view/transload/transaction_placeholder_screen.h"
+#include "view/transload/transaction_screen.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
@@ -350,7 +350,7 @@ QWidget *TransloadScreen::mainTabs()
     const QString type = instruction().transloadType.value_or(QString());
     auto *containers = new CardViewTransloadContainers(
         m_thumbnails,
-        [type] { SidebarController::to().pushScreen([type] { return new TransactionPlaceholderScreen(type); }); },
+        [type] { SidebarController::to().pushScreen([type] { return transactionScreenFor(type); }); },
         holder);
     column->addWidget(containers);
     m_mainPages << containers;
@@ -422,7 +422,7 @@ void TransloadScreen::startIntoWarehouse()
         InboundTransloadController::warehouseEquipment(LocationController::to().currentLocation.value());
     c.isIntoWarehouse = true;
     const QString type = instruction().transloadType.value_or(QString());
-    SidebarController::to().pushScreen([type] { return new TransactionPlaceholderScreen(type); });
+    SidebarController::to().pushScreen([type] { return transactionScreenFor(type); });
 }
 
 void TransloadScreen::resizeEvent(QResizeEvent *event)

@@ -1,0 +1,125 @@
+#include "view/transload/transaction_screen.h"
+
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transaction/transaction_form.h"
+#include "view/transload/bag_or_bgr_transaction.h"
+#include "view/transload/blk_transaction.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/theme.h"
+#include "widgets/transaction/transload_app_bar.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace yard {
+
+QWidget *transactionScreenFor(const QString &transloadType)
+{
+    const QString equipmentId =
+        InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString());
+    if (transloadType == QLatin1String("BLK"))
+        return new BlkTransaction(equipmentId);
+    return new BagOrBgrTransaction(equipmentId);
+}
+
+ConditionalSection::ConditionalSection(std::function<bool()> condition, std::function<QWidget *()> build,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_condition(std::move(condition))
+    , m_build(std::move(build))
+{
+    setObjectName(QStringLiteral("conditionalSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+void ConditionalSection::update()
+{
+    const bool wanted = m_condition();
+    if (wanted && !m_section) {
+        m_section = m_build();
+        layout()->addWidget(m_section);
+    } else if (!wanted && m_section) {
+        delete m_section;
+        m_section = nullptr;
+    }
+    setVisible(wanted);
+}
+
+TransactionScreen::TransactionScreen(TransactionFormBase *form, const QString &objectName, QWidget *parent)
+    : QWidget(parent)
+    , m_baseForm(form)
+{
+    setObjectName(objectName);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("transactionBody"));
+    auto *panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(0, 0, 0, 0);
+    panelColumn->setSpacing(12);
+    m_appBar = new TransloadAppBar(form->loaded, form->issues, form->inboundEmpty, panel);
+    panelColumn->addWidget(m_appBar);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("transactionContent"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(20, 0, 20, 24);
+    m_column->setSpacing(10);
+    m_column->addWidget(new InfoCardList(content));
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("transactionScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    panelColumn->addWidget(scroll, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RightSideContainer(panel, this));
+
+    m_watch.push_back(form->loaded.addNotifier([this] { updateSections(); }));
+    m_watch.push_back(form->issues.addNotifier([this] { updateSections(); }));
+    m_watch.push_back(form->inboundEmpty.addNotifier([this] { updateSections(); }));
+}
+
+void TransactionScreen::addSection(QWidget *section)
+{
+    m_column->addWidget(section);
+}
+
+ConditionalSection *TransactionScreen::addConditional(std::function<bool()> condition,
+                                                      std::function<QWidget *()> build)
+{
+    auto *holder = new ConditionalSection(std::move(condition), std::move(build));
+    m_column->addWidget(holder);
+    m_conditional << holder;
+    return holder;
+}
+
+void TransactionScreen::finish()
+{
+    m_save = new AnimatedButton(QStringLiteral("Save Transaction"));
+    m_save->setObjectName(QStringLiteral("saveTransactionButton"));
+    m_save->setFixedHeight(50);
+    m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_save->setGradient(QBrush(theme::transferGreen));
+    m_save->setTextColor(theme::white);
+    m_save->setBorderRadius(10);
+    TransactionFormBase *form = m_baseForm;
+    m_save->setAction([form]() -> QCoro::Task<bool> { return form->save(transactionDialogs()); });
+    m_column->addSpacing(6);
+    m_column->addWidget(m_save);
+    m_column->addStretch(1);
+}
+
+void TransactionScreen::updateSections()
+{
+    for (ConditionalSection *holder : m_conditional)
+        holder->update();
+}
+
+} // namespace yard

@@ -1,0 +1,275 @@
+// A new operator records a bag transaction against the stand-in back end:
+// sign in, Task List, an inbound unit, a bag or big-bag instruction and its
+// booking, the Transload screen, a container, the requirements confirmed,
+// the transaction screen: pallets built (the count follows), the crew chosen,
+// Save. The screen closes, the workspace comes back, and the transaction is
+// in the transactions of the booking with the container filled by its
+// amount.
+#include "app_fixture.h"
+#include "widgets_support.h"
+
+#include "standin_fixture.h"
+#include "standin_server.h"
+#include "task_runner.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/inbound/transaction_follow_ups.h"
+#include "controller/loading_instruction_controller.h"
+#include "controller/sidebar_controller.h"
+#include "controller/task_list_controller.h"
+#include "controller/transaction/transaction_form.h"
+#include "view/task_list/inbound/transload_screen.h"
+#include "view/task_list/loading_instruction/loading_instruction.h"
+#include "view/task_list/task_list.h"
+#include "view/task_list/task_list_tab_view.h"
+#include "view/transload/bag_or_bgr_transaction.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/custom_tab_bar.h"
+#include "widgets/fields/employee_selection.h"
+#include "widgets/loading_instruction/cargo_pallet_picker.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/task_list/task_card_grid.h"
+#include "widgets/transaction/bag/pallet_instructions.h"
+#include "widgets/transaction/current_transaction.h"
+#include "widgets/transload/transload_containers_view.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+template <typename Card>
+Card *openCardOf()
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing())
+            if (auto *card = qobject_cast<Card *>(dialog->card()))
+                return card;
+    return nullptr;
+}
+
+QPointer<OverlayDialog> openDialogNamed(const QString &name)
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing() && dialog->card()->objectName() == name)
+            return dialog;
+    return {};
+}
+
+bool suits(const LoadingInstructionDatum &d)
+{
+    const QString type = d.transloadType.value_or(QString());
+    return (type == QLatin1String("BAG") || type == QLatin1String("BGR")) && d.isIntoStorage == false
+           && d.actionsRequired.empty();
+}
+
+} // namespace
+
+class TestTransactionWalkthrough : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void bagTransactionFromTheTransloadScreen();
+
+private:
+    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
+    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_standin;
+    int m_savedDelay = 0;
+};
+
+void TestTransactionWalkthrough::init()
+{
+    m_savedDelay = transaction_follow_ups::refreshDelayMs;
+    transaction_follow_ups::refreshDelayMs = 0;
+    TaskListController::taskSearchDelayMs = 0;
+    m_app = std::make_unique<AppFixture>();
+    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
+    QVERIFY(m_standin);
+    useStandin(*m_standin);
+}
+
+void TestTransactionWalkthrough::cleanup()
+{
+    AppFixture::closeOverlays();
+    [[maybe_unused]] const bool idle = QTest::qWaitFor(
+        [] {
+            auto *lists = Registry::instance().find<TaskListController>();
+            return !lists || !lists->anyBusy();
+        },
+        kWaitMs);
+    m_app.reset();
+    m_standin.reset();
+    transaction_follow_ups::refreshDelayMs = m_savedDelay;
+}
+
+void TestTransactionWalkthrough::bagTransactionFromTheTransloadScreen()
+{
+    // Sign in with the demo account and open the Task List's inbound tab.
+    Navigator::instance().offAllNamed(QStringLiteral("/login"));
+    QWidget *login = Navigator::instance().currentScreen();
+    QVERIFY(login);
+    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
+    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
+    QVERIFY(user && password && signIn);
+    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
+    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
+    m_app->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    CalvoroSidebar *home = shell();
+    QVERIFY(home);
+    int entry = -1;
+    for (int i = 0; i < int(home->items().size()); ++i)
+        if (home->items().at(std::size_t(i)).label == QLatin1String("Task List"))
+            entry = i;
+    QVERIFY(entry >= 0);
+    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
+    auto *tasks = qobject_cast<TaskList *>(shown());
+    tasks->tabView()->tabBar()->setCurrentIndex(0);
+    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(0));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskListController::to().anyBusy(), kWaitMs);
+    QTRY_VERIFY(page->view()->isVisible());
+
+    // The first unit without a pending inspection.
+    const auto rows = TaskListController::to().inbound.rows();
+    int index = -1;
+    for (int i = 0; i < int(rows.size()) && index < 0; ++i)
+        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
+            index = i;
+    QVERIFY(index >= 0);
+    tapCard(page->view(), index);
+
+    // A bag or big-bag instruction into a container, and its booking.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
+    auto *screen = qobject_cast<LoadingInstruction *>(shown());
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
+    const auto &instructions = LoadingInstructionController::to().loadingInstructionModel.value().data;
+    int chosenIndex = -1;
+    for (int i = 0; i < int(instructions.size()) && chosenIndex < 0; ++i)
+        if (suits(instructions.at(std::size_t(i))))
+            chosenIndex = i;
+    QVERIFY(chosenIndex >= 0);
+    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).at(chosenIndex);
+    QTest::mouseClick(qobject_cast<TappableBox *>(instruction->parentWidget()), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(suits(LoadingInstructionController::to().selectedLoadingInstruction.value()));
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
+    QVERIFY(screen->showBookings());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
+    QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
+    QTest::mouseClick(qobject_cast<TappableBox *>(booking->parentWidget()), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
+    QTest::mouseClick(screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext")), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(openCardOf<CargoPalletPickerCard>() || qobject_cast<TransloadScreen *>(shown()),
+                             kWaitMs);
+    if (CargoPalletPickerCard *picker = openCardOf<CargoPalletPickerCard>()) {
+        if (picker->asksForCargo())
+            picker->tapCargo(0);
+        if (picker->asksForPalletInstruction())
+            picker->tapInstruction(0);
+        QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("pickerContinue")), Qt::LeftButton);
+    }
+
+    // The Transload screen: a container without pending work.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    auto &transload = InboundTransloadController::to();
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
+    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QVERIFY(containerView);
+    QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);
+    const std::vector<OutboundEquipementDatum> containers = transload.outboundEquipment.value().data;
+    int containerIndex = -1;
+    for (int i = 0; i < int(containers.size()) && containerIndex < 0; ++i)
+        if (containers.at(std::size_t(i)).actionsRequired.empty())
+            containerIndex = i;
+    QVERIFY(containerIndex >= 0);
+    const OutboundEquipementDatum container = containers.at(std::size_t(containerIndex));
+    const double loadedBefore = container.loadedAmount ? container.loadedAmount->toDouble() : 0;
+    runTask(transload.getAllTransloadTransaction());
+    const std::size_t transactionsBefore = transload.transloadTransactions.value().data.size();
+    containerView->tap(containerIndex, QString());
+
+    // The requirements are confirmed, and the bag screen opens for it.
+    QTRY_VERIFY_WITH_TIMEOUT(openDialogNamed(QStringLiteral("transloadInformationDialog")), kWaitMs);
+    QWidget *information = openDialogNamed(QStringLiteral("transloadInformationDialog"))->card();
+    information->findChild<QCheckBox *>(QStringLiteral("transloadInformationAcknowledge"))->setChecked(true);
+    QTest::mouseClick(information->findChild<QPushButton *>(QStringLiteral("proceedToTransload")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BagOrBgrTransaction *>(shown()), kWaitMs);
+    auto *bag = qobject_cast<BagOrBgrTransaction *>(shown());
+    QCOMPARE(bag->form()->equipmentId(), container.equipmentId.value_or(QString()));
+
+    // One pallet built: the count follows the instruction's packages per pallet.
+    auto *pallets = bag->findChild<PalletInstructions *>();
+    QVERIFY(pallets);
+    auto *palletQty = pallets->findChild<QLineEdit *>(QStringLiteral("palletQtyField"));
+    QTest::keyClicks(palletQty, QStringLiteral("1"));
+    auto *current = bag->findChild<CurrentTransactionBAG *>();
+    const QString count = current->countField()->text();
+    QVERIFY(!count.isEmpty());
+    QTest::keyClicks(pallets->palletNumberFields().first(), QStringLiteral("P-901"));
+
+    // The crew: the first of the yard's crew.
+    auto *crew = bag->findChild<EmployeeSelection *>();
+    QVERIFY(crew);
+    tap(crew->findChild<QWidget *>(QStringLiteral("noEmployeePill")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCardOf<EmployeeSelectionDialog>(), kWaitMs);
+    auto *crewDialog = openCardOf<EmployeeSelectionDialog>();
+    QTRY_VERIFY_WITH_TIMEOUT(!crewDialog->chips().isEmpty(), kWaitMs);
+    tap(crewDialog->chips().first());
+    QTRY_COMPARE(InspectionController::to().selectedEmployees.value().size(), 1);
+    AppFixture::closeOverlays();
+    QTRY_VERIFY(!openCardOf<EmployeeSelectionDialog>());
+
+    // Save: the screen closes and the workspace comes back.
+    AnimatedButton *save = bag->saveButton();
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    QVERIFY(errorPopupMessages().isEmpty());
+
+    // The transaction is in the booking's transactions, and the container
+    // holds its amount more.
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
+    runTask(transload.getAllTransloadTransaction());
+    const auto &recorded = transload.transloadTransactions.value().data;
+    QCOMPARE(recorded.size(), transactionsBefore + 1);
+    QCOMPARE(recorded.back().outboundEquipmentCode, container.equipmentNumber);
+    QCOMPARE(recorded.back().amount, std::optional<QString>(count));
+    double loadedAfter = -1;
+    for (const OutboundEquipementDatum &row : transload.outboundEquipment.value().data)
+        if (row.equipmentId == container.equipmentId)
+            loadedAfter = row.loadedAmount ? row.loadedAmount->toDouble() : 0;
+    QCOMPARE(loadedAfter, loadedBefore + count.toDouble());
+}
+
+QTEST_MAIN(TestTransactionWalkthrough)
+#include "tst_transaction_walkthrough.moc"
