@@ -2,8 +2,6 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/transaction/transaction_form.h"
-#include "view/transload/bag_or_bgr_transaction.h"
-#include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/theme.h"
@@ -14,15 +12,6 @@
 #include <QVBoxLayout>
 
 namespace yard {
-
-QWidget *transactionScreenFor(const QString &transloadType)
-{
-    const QString equipmentId =
-        InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString());
-    if (transloadType == QLatin1String("BLK"))
-        return new BlkTransaction(equipmentId);
-    return new BagOrBgrTransaction(equipmentId);
-}
 
 ConditionalSection::ConditionalSection(std::function<bool()> condition, std::function<QWidget *()> build,
                                        QWidget *parent)

@@ -37,10 +37,6 @@ private:
     QWidget *m_section = nullptr;
 };
 
-// The transaction screen for the selected outbound equipment: the bulk
-// screen for the transload type "BLK", the bag screen for any other.
-QWidget *transactionScreenFor(const QString &transloadType);
-
 // The dialogs the transaction screens answer the save's questions with.
 TransactionDialogs transactionDialogs();
 

@@ -5,7 +5,7 @@
 #include "controller/location_controller.h"
 #include "controller/sidebar_controller.h"
 #include "utils/launch.h"
-#include "view/transload/transaction_screen.h"
+#include "view/transload/transaction_screen_for.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"

@@ -1,0 +1,18 @@
+#include "view/transload/transaction_screen_for.h"
+
+#include "controller/inbound/inbound_transload_controller.h"
+#include "view/transload/bag_or_bgr_transaction.h"
+#include "view/transload/blk_transaction.h"
+
+namespace yard {
+
+QWidget *transactionScreenFor(const QString &transloadType)
+{
+    const QString equipmentId =
+        InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString());
+    if (transloadType == QLatin1String("BLK"))
+        return new BlkTransaction(equipmentId);
+    return new BagOrBgrTransaction(equipmentId);
+}
+
+} // namespace yard
