@@ -67,7 +67,7 @@ void TestBulkheadStandin::ordersAndTheirTaggingPictures()
     QStringList headings;
     for (const auto &row : c.transloadOrders.value().data)
         headings << TransloadOrderCard::fromJson(row).heading();
-    QCOMPARE(headings, (QStringList{"BKG-40017", "BKG-40018", "ST-2207", "BKG-40021"}));
+    QCOMPARE(headings, (QStringList{"BKG-40017", "BKG-40018", "ST-2207", "BKG-40021", "BK-77120"}));
 
     LoadingInstructionController &li = LoadingInstructionController::to();
     runTask(li.getLoadingInstructionByTransloadOrderId(QStringLiteral("TO-BH-1")));

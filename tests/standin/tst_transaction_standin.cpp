@@ -180,7 +180,9 @@ void TestTransactionStandin::savedTransactionChangesTheBooks()
         if (row.equipmentId == m_container)
             loadedAfter = row.loadedAmount ? row.loadedAmount->toDouble() : 0;
     QCOMPARE(loadedAfter, loadedBefore + 40);
-    QTRY_COMPARE(c.cargoAmount.value(), std::optional<double>(*cargoBefore - 40));
+    // 40 bags of the sample packaging's 55 lb leave the unit's balance, in kilograms.
+    const double kilograms = 40 * 55 * 0.4535924;
+    QTRY_VERIFY(c.cargoAmount.value() && qAbs(*c.cargoAmount.value() - (*cargoBefore - kilograms)) < 0.01);
     QCOMPARE(materials(QStringLiteral("k-1")).front().at("availableAmount").to_number<std::int64_t>(), available - 2);
 
     runTask(c.getAllTransloadTransaction());

@@ -567,11 +567,19 @@ void TestTransactionScreens::sealFieldRefusesLongSeals()
     auto *screen = open<BagOrBgrTransaction>();
     flip(screen, QStringLiteral("loaded_switch"));
     QLineEdit *seal = screen->findChild<AdditionalDetails *>()->sealField();
+    // Typed into the focused field of the active window, as an operator does:
+    // the refusal's popup then takes the focus in the middle of the edit.
+    seal->window()->show();
+    seal->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(seal->window()));
+    seal->setFocus();
+    QTRY_VERIFY(seal->hasFocus());
     QTest::keyClicks(seal, QStringLiteral("ABCDEFG, HIJKLMN"));
     QCOMPARE(screen->form()->sealController.text(), QStringLiteral("ABCDEFG, HIJKLMN"));
     QVERIFY(errorPopupMessages().isEmpty());
     QTest::keyClicks(seal, QStringLiteral("O"));
     QCOMPARE(seal->text(), QStringLiteral("ABCDEFG, HIJKLMN"));
+    QTest::qWait(50);
     QCOMPARE(screen->form()->sealController.text(), QStringLiteral("ABCDEFG, HIJKLMN"));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
     delete screen;

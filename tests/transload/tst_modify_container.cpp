@@ -380,11 +380,12 @@ void TestModifyContainer::replies()
     QPointer<ModifyContainerContent> guard(content);
     content->maxWeightEdit()->setText(QStringLiteral("31,000"));
     content->sealEdit()->setText(QStringLiteral("Z9"));
-    AnimatedButton *save = content->saveButton();
+    QPointer<AnimatedButton> save = content->saveButton();
     tap(save);
     QTRY_COMPARE(m_app->backend().count(kUpdatePath), 1);
-    QTRY_VERIFY(save->state() == AnimatedButton::State::Success || save->state() == AnimatedButton::State::Error
-                || save->state() == AnimatedButton::State::Idle || !guard);
+    // An accepted save closes the dialog with its button.
+    QTRY_VERIFY(!save || save->state() == AnimatedButton::State::Success
+                || save->state() == AnimatedButton::State::Error || save->state() == AnimatedButton::State::Idle);
     if (reloads == 0) {
         // The save ended without starting a reload of the containers.
         QVERIFY(!InboundTransloadController::to().outboundEquipment.isBusy());

@@ -126,6 +126,11 @@ QList<BulkheadOrder> seededOrders()
          QStringLiteral("BKG-40021"), QStringLiteral("ST-2210"), {QStringLiteral("BAG"), QStringLiteral("TAG")},
          {QStringLiteral("Canola")}, QStringLiteral("ONE"), 4,
          {{QStringLiteral("Canola"), QStringLiteral("BAG"), QStringLiteral("K-7"), 950, QStringLiteral("F")}}},
+        // The booking of the dashboard's first scheduled container, so its Tags shortcut finds an order.
+        {QStringLiteral("TO-BH-5"), QStringLiteral("TO-5501"), QStringLiteral("Northfield Grain Co."),
+         QStringLiteral("BK-77120"), QStringLiteral("ST-2215"), {QStringLiteral("BAG"), QStringLiteral("TAG")},
+         {QStringLiteral("Soybeans")}, QStringLiteral("MSC"), 0,
+         {{QStringLiteral("Soybeans"), QStringLiteral("BAG"), QStringLiteral("S-15"), 1000, QStringLiteral("FB")}}},
     };
 }
 

@@ -45,9 +45,16 @@ public:
             for (int i = 0; i < 2; ++i) {
                 boost::json::object row;
                 row["id"] = toJsonString(QStringLiteral("%1-mi%2").arg(itemId).arg(i + 1));
-                row["item"] = toJsonString(i == 0 ? QStringLiteral("Stock %1").arg(itemId)
-                                                  : QStringLiteral("Reserve %1").arg(itemId));
+                row["item"] = i == 0 ? "Warehouse stock" : "Overflow stock";
                 row["type"] = "Packaging";
+                row["packagingMaterial"] = i == 0 ? "Polypropylene" : "Wood";
+                row["packagingColor"] = i == 0 ? "White" : "Natural";
+                row["height"] = 30;
+                row["width"] = 20;
+                row["length"] = 6;
+                row["sizeUnit"] = "IN";
+                row["weightCapacity"] = 55.0;
+                row["weightUnit"] = "LB";
                 row["itemId"] = toJsonString(itemId);
                 row["yardLocation"] = "EASTPIER";
                 row["locationType"] = "WAREHOUSE";
@@ -202,12 +209,16 @@ ServedReply addTransaction(TransloadStore *transload, TaskListStore *tasks, Mate
         return refused(problem);
 
     const double amount = body->at("amount").to_number<double>();
+    // A bulk amount is in kilograms; the sample instructions pack 55 lb a bag.
+    const double kilograms = type == QLatin1String("Blk") ? amount : amount * 55 * 0.4535924;
     const QString outboundId = text(*body, "outboundEquipmentId");
     boost::json::object *container = containerOf(transload, outboundId);
     if (container) {
         const boost::json::value *loaded = container->if_contains("loadedAmount");
         const double before = loaded && loaded->is_number() ? loaded->to_number<double>() : 0.0;
         (*container)["loadedAmount"] = before + amount;
+        const boost::json::value *net = container->if_contains("netWeight");
+        (*container)["netWeight"] = (net && net->is_number() ? net->to_number<double>() : 0.0) + kilograms;
         const boost::json::array &seals = *arrayAt(*body, "sealNumber");
         if (!seals.empty())
             (*container)["sealNumber"] = seals;
@@ -221,7 +232,7 @@ ServedReply addTransaction(TransloadStore *transload, TaskListStore *tasks, Mate
                 continue;
             const boost::json::value *balance = task.record.if_contains("balance");
             const double before = balance && balance->is_number() ? balance->to_number<double>() : 0.0;
-            task.record["balance"] = before - amount;
+            task.record["balance"] = before - kilograms;
         }
     }
     for (std::string_view key : {"inventoryBags", "inventoryPallets"})

@@ -38,6 +38,15 @@ public:
             auto *self = const_cast<SealNumberValidator *>(this);
             QTimer::singleShot(0, self, [self] { self->m_lastRefused.clear(); });
             m_formatter->formatEditUpdate(QString(), input);
+            // The refusal's popup takes the focus while the field is still
+            // inside the edit, and the field may then announce the refused
+            // text before it undoes the edit without a word. Once the edit
+            // has settled, the field's text is announced again, so whatever
+            // follows the field ends with what the field shows.
+            QTimer::singleShot(0, m_field, [field = m_field] {
+                if (field)
+                    Q_EMIT field->textChanged(field->text());
+            });
         }
         return Invalid;
     }
