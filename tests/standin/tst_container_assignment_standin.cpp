@@ -70,6 +70,9 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
     const QString taken = *before[1].equipmentNumber;
 
     runTask(c.assignContainers({1}));
+    // The ocean booking list reloads after the assignment, from the stand-in's bookings.
+    QTRY_VERIFY(!OceanBookingController::to().oceanBookingList.isBusy());
+    QVERIFY(!OceanBookingController::to().oceanBookingList.value().data.empty());
     runTask(c.getAllAvailableEquipment());
     QCOMPARE(c.availableEquipment.value().data.size(), before.size() - 1);
     QVERIFY(!c.availableEquipmentNumbers().contains(taken));
