@@ -11,8 +11,8 @@
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
+#include "walkthrough_steps.h"
 
-#include "app/calvoro_sidebar.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
@@ -20,17 +20,10 @@
 #include "services/container_change_service.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
-#include "view/task_list/task_list.h"
-#include "view/task_list/task_list_tab_view.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
-#include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/fields/employee_selection.h"
-#include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
-#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/transload/container_cards.h"
 #include "widgets/transload/modify_container_dialog.h"
@@ -42,7 +35,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QNetworkAccessManager>
@@ -56,16 +48,8 @@ using namespace yard::test;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-CargoPalletPickerCard *openPicker()
-{
-    for (const auto &dialog : OverlayManager::instance().openDialogs())
-        if (dialog && !dialog->isClosing())
-            if (auto *card = qobject_cast<CargoPalletPickerCard *>(dialog->card()))
-                return card;
-    return nullptr;
-}
+using walkthrough::kWaitMs;
+using walkthrough::shown;
 
 QStringList lineTexts(const TaskCardContent &card)
 {
@@ -110,117 +94,44 @@ private Q_SLOTS:
     void standinKeepsAndServesThePictures();
 
 private:
-    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
-    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
-
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_standin;
 };
 
 void TestModifyContainerWalkthrough::init()
 {
-    TaskListController::taskSearchDelayMs = 0;
     AnimatedButton::resultHoldMs = 0;
-    m_app = std::make_unique<AppFixture>();
-    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
-    QVERIFY(m_standin);
-    useStandin(*m_standin);
+    walkthrough::startWithStandin(m_app, m_standin);
 }
 
 void TestModifyContainerWalkthrough::cleanup()
 {
-    AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor(
-        [] {
-            auto *lists = Registry::instance().find<TaskListController>();
-            return !lists || !lists->anyBusy();
-        },
-        kWaitMs);
-    m_app.reset();
-    m_standin.reset();
+    walkthrough::stopWithStandin(m_app, m_standin);
     AnimatedButton::resultHoldMs = -1;
 }
 
 void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
 {
     // Sign in with the demo account and open the Task List's inbound tab.
-    Navigator::instance().offAllNamed(QStringLiteral("/login"));
-    QWidget *login = Navigator::instance().currentScreen();
-    QVERIFY(login);
-    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
-    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
-    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
-    QVERIFY(user && password && signIn);
-    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
-    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
-    m_app->window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
-    CalvoroSidebar *home = shell();
-    QVERIFY(home);
-    const auto &items = home->items();
-    int entry = -1;
-    for (int i = 0; i < int(items.size()); ++i)
-        if (items.at(std::size_t(i)).label == QLatin1String("Task List"))
-            entry = i;
-    QVERIFY(entry >= 0);
-    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
-    auto *tasks = qobject_cast<TaskList *>(shown());
-    tasks->tabView()->tabBar()->setCurrentIndex(0);
-    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(0));
-    QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!TaskListController::to().anyBusy(), kWaitMs);
+    TaskGridPage *page = nullptr;
+    walkthrough::signInAndOpenTaskList(*m_app, 0, page);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(page->view()->isVisible());
 
     // The first unit without a pending inspection.
-    const auto rows = TaskListController::to().inbound.rows();
-    int index = -1;
-    for (int i = 0; i < int(rows.size()) && index < 0; ++i)
-        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
-            index = i;
-    QVERIFY(index >= 0);
-    const InboundDatum unit = rows.at(std::size_t(index));
-    QCOMPARE(cardTitles(page->view()).value(index), unit.equipmentNumber.value_or(QString()));
-    tapCard(page->view(), index);
+    LoadingInstruction *screen = nullptr;
+    walkthrough::openFirstInboundUnit(page, screen);
+    if (QTest::currentTestFailed())
+        return;
 
     // Its loading instructions: the first one, and a booking when asked.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
-    auto *screen = qobject_cast<LoadingInstruction *>(shown());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
-    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).first();
-    auto *instructionBox = qobject_cast<TappableBox *>(instruction->parentWidget());
-    QVERIFY(instructionBox);
-    QTest::mouseClick(instructionBox, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
-    if (screen->showBookings()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
-        QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
-        auto *bookingBox = qobject_cast<TappableBox *>(booking->parentWidget());
-        QVERIFY(bookingBox);
-        QTest::mouseClick(bookingBox, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
-    }
-    auto *next = screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext"));
-    QVERIFY(next);
-    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(openPicker() || qobject_cast<TransloadScreen *>(shown()), kWaitMs);
-    if (CargoPalletPickerCard *picker = openPicker()) {
-        if (picker->asksForCargo())
-            picker->tapCargo(0);
-        if (picker->asksForPalletInstruction())
-            picker->tapInstruction(0);
-        auto *proceed = picker->findChild<QPushButton *>(QStringLiteral("pickerContinue"));
-        QVERIFY(proceed);
-        QTest::mouseClick(proceed, Qt::LeftButton);
-    }
+    bool showedBookings = false;
+    walkthrough::takeFirstInstructionToWorkspace(screen, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
 
     // The Transload screen and the containers of the booking.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
     auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
     QVERIFY(containerView);
@@ -315,7 +226,7 @@ void TestModifyContainerWalkthrough::standinRefusals()
     QFETCH(QString, maxWeight);
     QFETCH(QString, status);
     QFETCH(QString, refusal);
-    QVERIFY(!signInAtStandin(*m_app, *m_standin, QStringLiteral("walk-through-pw")).isEmpty());
+    QVERIFY(!signInAtStandin(*m_app, *m_standin, walkthrough::kPassword).isEmpty());
     const standin::TransloadStore *store = standin::transloadStore(*m_standin);
     QVERIFY(firstContainer(store));
     const boost::json::object before = *firstContainer(store);
@@ -333,7 +244,7 @@ void TestModifyContainerWalkthrough::standinRefusals()
 
 void TestModifyContainerWalkthrough::standinKeepsAndServesThePictures()
 {
-    QVERIFY(!signInAtStandin(*m_app, *m_standin, QStringLiteral("walk-through-pw")).isEmpty());
+    QVERIFY(!signInAtStandin(*m_app, *m_standin, walkthrough::kPassword).isEmpty());
     // The sizes the dialog offers.
     const std::vector<ConfigCache> sizes = runTask(ContainerChangeService::getContainerSizes());
     QVERIFY(sizes.size() > 3);

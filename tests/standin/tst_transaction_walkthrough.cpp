@@ -11,8 +11,8 @@
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_runner.h"
+#include "walkthrough_steps.h"
 
-#include "app/calvoro_sidebar.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/inbound/transaction_follow_ups.h"
@@ -22,18 +22,11 @@
 #include "controller/transaction/transaction_form.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
-#include "view/task_list/task_list.h"
-#include "view/task_list/task_list_tab_view.h"
 #include "view/transload/bag_or_bgr_transaction.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
-#include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/fields/employee_selection.h"
-#include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
-#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/transaction/bag/pallet_instructions.h"
 #include "widgets/transaction/current_transaction.h"
@@ -42,7 +35,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTest>
 
 #include <memory>
@@ -52,17 +44,9 @@ using namespace yard::test;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-template <typename Card>
-Card *openCardOf()
-{
-    for (const auto &dialog : OverlayManager::instance().openDialogs())
-        if (dialog && !dialog->isClosing())
-            if (auto *card = qobject_cast<Card *>(dialog->card()))
-                return card;
-    return nullptr;
-}
+using walkthrough::kWaitMs;
+using walkthrough::openCardOf;
+using walkthrough::shown;
 
 QPointer<OverlayDialog> openDialogNamed(const QString &name)
 {
@@ -92,9 +76,6 @@ private Q_SLOTS:
     void bagTransactionFromTheTransloadScreen();
 
 private:
-    CalvoroSidebar *shell() const { return qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen()); }
-    QWidget *shown() const { return shell() ? shell()->shownScreen() : nullptr; }
-
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_standin;
     int m_savedDelay = 0;
@@ -104,103 +85,46 @@ void TestTransactionWalkthrough::init()
 {
     m_savedDelay = transaction_follow_ups::refreshDelayMs;
     transaction_follow_ups::refreshDelayMs = 0;
-    TaskListController::taskSearchDelayMs = 0;
-    m_app = std::make_unique<AppFixture>();
-    m_standin = startQuietStandin(QStringLiteral("walk-through-pw"));
-    QVERIFY(m_standin);
-    useStandin(*m_standin);
+    walkthrough::startWithStandin(m_app, m_standin);
 }
 
 void TestTransactionWalkthrough::cleanup()
 {
-    AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor(
-        [] {
-            auto *lists = Registry::instance().find<TaskListController>();
-            return !lists || !lists->anyBusy();
-        },
-        kWaitMs);
-    m_app.reset();
-    m_standin.reset();
+    walkthrough::stopWithStandin(m_app, m_standin);
     transaction_follow_ups::refreshDelayMs = m_savedDelay;
 }
 
 void TestTransactionWalkthrough::bagTransactionFromTheTransloadScreen()
 {
     // Sign in with the demo account and open the Task List's inbound tab.
-    Navigator::instance().offAllNamed(QStringLiteral("/login"));
-    QWidget *login = Navigator::instance().currentScreen();
-    QVERIFY(login);
-    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
-    auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
-    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
-    QVERIFY(user && password && signIn);
-    QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
-    QTest::keyClicks(password, QStringLiteral("walk-through-pw"));
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
-    m_app->window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
-    CalvoroSidebar *home = shell();
-    QVERIFY(home);
-    int entry = -1;
-    for (int i = 0; i < int(home->items().size()); ++i)
-        if (home->items().at(std::size_t(i)).label == QLatin1String("Task List"))
-            entry = i;
-    QVERIFY(entry >= 0);
-    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
-    auto *tasks = qobject_cast<TaskList *>(shown());
-    tasks->tabView()->tabBar()->setCurrentIndex(0);
-    auto *page = qobject_cast<TaskGridPage *>(tasks->tabView()->pages()->widget(0));
-    QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("cards"), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!TaskListController::to().anyBusy(), kWaitMs);
+    TaskGridPage *page = nullptr;
+    walkthrough::signInAndOpenTaskList(*m_app, 0, page);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(page->view()->isVisible());
 
     // The first unit without a pending inspection.
-    const auto rows = TaskListController::to().inbound.rows();
-    int index = -1;
-    for (int i = 0; i < int(rows.size()) && index < 0; ++i)
-        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
-            index = i;
-    QVERIFY(index >= 0);
-    tapCard(page->view(), index);
+    LoadingInstruction *screen = nullptr;
+    walkthrough::openFirstInboundUnit(page, screen);
+    if (QTest::currentTestFailed())
+        return;
 
     // A bag or big-bag instruction into a container, and its booking.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
-    auto *screen = qobject_cast<LoadingInstruction *>(shown());
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("instructionCard")).isEmpty(), kWaitMs);
     const auto &instructions = LoadingInstructionController::to().loadingInstructionModel.value().data;
     int chosenIndex = -1;
     for (int i = 0; i < int(instructions.size()) && chosenIndex < 0; ++i)
         if (suits(instructions.at(std::size_t(i))))
             chosenIndex = i;
     QVERIFY(chosenIndex >= 0);
-    QWidget *instruction = shownChildren(screen, QStringLiteral("instructionCard")).at(chosenIndex);
-    QTest::mouseClick(qobject_cast<TappableBox *>(instruction->parentWidget()), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(suits(LoadingInstructionController::to().selectedLoadingInstruction.value()));
-    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
-    QVERIFY(screen->showBookings());
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, QStringLiteral("bookingCard")).isEmpty(), kWaitMs);
-    QWidget *booking = shownChildren(screen, QStringLiteral("bookingCard")).first();
-    QTest::mouseClick(qobject_cast<TappableBox *>(booking->parentWidget()), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
-    QTest::mouseClick(screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext")), Qt::LeftButton, {},
-                      QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(openCardOf<CargoPalletPickerCard>() || qobject_cast<TransloadScreen *>(shown()),
-                             kWaitMs);
-    if (CargoPalletPickerCard *picker = openCardOf<CargoPalletPickerCard>()) {
-        if (picker->asksForCargo())
-            picker->tapCargo(0);
-        if (picker->asksForPalletInstruction())
-            picker->tapInstruction(0);
-        QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("pickerContinue")), Qt::LeftButton);
-    }
+    bool showedBookings = false;
+    walkthrough::takeInstructionToWorkspace(screen, chosenIndex, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(suits(LoadingInstructionController::to().selectedLoadingInstruction.value()));
+    QVERIFY(showedBookings);
 
     // The Transload screen: a container without pending work.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
     auto &transload = InboundTransloadController::to();
     QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);

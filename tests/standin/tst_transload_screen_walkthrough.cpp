@@ -81,19 +81,12 @@ private:
 
 void TestTransloadScreenWalkthrough::init()
 {
-    TaskListController::taskSearchDelayMs = 0;
-    m_app = std::make_unique<AppFixture>();
-    m_standin = startQuietStandin(walkthrough::kPassword);
-    QVERIFY(m_standin);
-    useStandin(*m_standin);
+    walkthrough::startWithStandin(m_app, m_standin);
 }
 
 void TestTransloadScreenWalkthrough::cleanup()
 {
-    AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor(walkthrough::taskListsSettled, kWaitMs);
-    m_app.reset();
-    m_standin.reset();
+    walkthrough::stopWithStandin(m_app, m_standin);
 }
 
 void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
@@ -106,20 +99,14 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     QTRY_VERIFY(page->view()->isVisible());
 
     // The first unit without a pending inspection.
-    const auto rows = TaskListController::to().inbound.rows();
-    int index = -1;
-    for (int i = 0; i < int(rows.size()) && index < 0; ++i)
-        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
-            index = i;
-    QVERIFY(index >= 0);
-    const InboundDatum unit = rows.at(std::size_t(index));
-    QCOMPARE(cardTitles(page->view()).value(index), unit.equipmentNumber.value_or(QString()));
-    tapCard(page->view(), index);
+    LoadingInstruction *screen = nullptr;
+    walkthrough::openFirstInboundUnit(page, screen);
+    if (QTest::currentTestFailed())
+        return;
 
     // Its loading instructions: the first one, and a booking when asked.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
     bool showedBookings = false;
-    walkthrough::takeFirstInstructionToWorkspace(qobject_cast<LoadingInstruction *>(shown()), showedBookings);
+    walkthrough::takeFirstInstructionToWorkspace(screen, showedBookings);
     if (QTest::currentTestFailed())
         return;
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // The steps the walkthroughs against the stand-in share: sign in through the
-// sign-in screen with the demo account, open a tab of the Task List, and go
-// from a loading instruction through Next (and the cargo and pallet picker,
-// when it asks) to the transload workspace. Each step fails the running test
-// with QVERIFY; the caller checks QTest::currentTestFailed() after it.
+// sign-in screen with the demo account, open a tab of the Task List, open an
+// inbound unit's loading instructions, and go from a loading instruction
+// through Next (and the cargo and pallet picker, when it asks) to the
+// transload workspace. Each step fails the running test with QVERIFY; the
+// caller checks QTest::currentTestFailed() after it.
 
 #include "app_fixture.h"
+#include "standin_fixture.h"
 #include "widgets_support.h"
 
 #include "app/calvoro_sidebar.h"
@@ -32,6 +34,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <memory>
+
 namespace yard::test::walkthrough {
 
 inline constexpr int kWaitMs = 10000;
@@ -56,14 +60,42 @@ inline bool taskListsSettled()
     return !lists || !lists->anyBusy();
 }
 
-// The cargo and pallet picker when it is open.
-inline CargoPalletPickerCard *openPicker()
+// The card of type `Card` of an open overlay that is not closing, or null.
+template <typename Card>
+Card *openCardOf()
 {
     for (const auto &dialog : OverlayManager::instance().openDialogs())
         if (dialog && !dialog->isClosing())
-            if (auto *card = qobject_cast<CargoPalletPickerCard *>(dialog->card()))
+            if (auto *card = qobject_cast<Card *>(dialog->card()))
                 return card;
     return nullptr;
+}
+
+// Starts the application and the stand-in the walkthrough signs in to (with
+// the demo operator's password), the Task List searching at once.
+inline void startWithStandin(std::unique_ptr<AppFixture> &app, std::unique_ptr<standin::StandinServer> &server)
+{
+    TaskListController::taskSearchDelayMs = 0;
+    app = std::make_unique<AppFixture>();
+    server = startQuietStandin(kPassword);
+    QVERIFY(server);
+    useStandin(*server);
+}
+
+// Closes the open overlays, lets the Task List's loads end and stops the
+// application, then the stand-in.
+inline void stopWithStandin(std::unique_ptr<AppFixture> &app, std::unique_ptr<standin::StandinServer> &server)
+{
+    AppFixture::closeOverlays();
+    [[maybe_unused]] const bool idle = QTest::qWaitFor(taskListsSettled, kWaitMs);
+    app.reset();
+    server.reset();
+}
+
+// The cargo and pallet picker when it is open.
+inline CargoPalletPickerCard *openPicker()
+{
+    return openCardOf<CargoPalletPickerCard>();
 }
 
 // Signs the demo operator in through the sign-in screen, shows the window and
@@ -107,30 +139,60 @@ inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
     page = opened;
 }
 
-// Taps the box around the first shown card named `name` once one shows.
-inline void tapFirstCard(QWidget *screen, const QString &name)
+// Taps the box around the shown card named `name` at `at` (in creation
+// order) once it shows.
+inline void tapShownCard(QWidget *screen, const QString &name, int at)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!shownChildren(screen, name).isEmpty(), kWaitMs);
-    auto *box = qobject_cast<TappableBox *>(shownChildren(screen, name).first()->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(shownChildren(screen, name).size() > at, kWaitMs);
+    auto *box = qobject_cast<TappableBox *>(shownChildren(screen, name).at(at)->parentWidget());
     QVERIFY(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
-// On the loading-instruction screen: taps the first instruction, then the
-// first booking when the screen asks for one, presses Next and, when the
-// picker asks, takes its first cargo and pallet instruction; ends when the
-// transload workspace shows. `showedBookings` tells whether a booking was
-// asked for (read before Next, which deletes the screen).
-inline void takeFirstInstructionToWorkspace(LoadingInstruction *screen, bool &showedBookings)
+// Taps the box around the first shown card named `name` once one shows.
+inline void tapFirstCard(QWidget *screen, const QString &name)
+{
+    tapShownCard(screen, name, 0);
+}
+
+// On the Task List's inbound page: taps the card of the first unit that
+// carries cargo and has no pending inspection; `screen` is the
+// loading-instruction screen it opens.
+inline void openFirstInboundUnit(TaskGridPage *page, LoadingInstruction *&screen)
+{
+    screen = nullptr;
+    const auto rows = TaskListController::to().inbound.rows();
+    int index = -1;
+    for (int i = 0; i < int(rows.size()) && index < 0; ++i)
+        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
+            index = i;
+    QVERIFY(index >= 0);
+    const InboundDatum unit = rows.at(std::size_t(index));
+    QCOMPARE(cardTitles(page->view()).value(index), unit.equipmentNumber.value_or(QString()));
+    tapCard(page->view(), index);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
+    screen = qobject_cast<LoadingInstruction *>(shown());
+}
+
+// On the loading-instruction screen: taps the instruction at `instruction`,
+// then the first booking when the screen asks for one, presses Next and,
+// when the picker asks, takes its first cargo and pallet instruction; ends
+// when the transload workspace shows. `showedBookings` tells whether a
+// booking was asked for (read before Next, which deletes the screen).
+inline void takeInstructionToWorkspace(LoadingInstruction *screen, int instruction, bool &showedBookings)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    tapFirstCard(screen, QStringLiteral("instructionCard"));
+    tapShownCard(screen, QStringLiteral("instructionCard"), instruction);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().bookingModel.isBusy(), kWaitMs);
 
     showedBookings = screen->showBookings();
     if (showedBookings) {
         tapFirstCard(screen, QStringLiteral("bookingCard"));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());
     }
 
@@ -151,6 +213,12 @@ inline void takeFirstInstructionToWorkspace(LoadingInstruction *screen, bool &sh
         QTest::mouseClick(proceed, Qt::LeftButton);
     }
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+}
+
+// The same from the first instruction.
+inline void takeFirstInstructionToWorkspace(LoadingInstruction *screen, bool &showedBookings)
+{
+    takeInstructionToWorkspace(screen, 0, showedBookings);
 }
 
 } // namespace yard::test::walkthrough

@@ -52,6 +52,9 @@ PictureDatum picture(const char *type, const char *name, const char *file)
 const char *const kHead =
     R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","bookingId":"bk-1","inboundEquipmentId":"in-1",)"
     R"("cargoId":"cg-1",)";
+// The source not empty and the container not loaded.
+const char *const kNotLoaded =
+    R"("isInboundEquipmentEmpty":false,"outboundEquipmentId":"out-1","isOutboundEquipmentLoaded":false,)";
 const char *const kCrew = R"("employeesList":[{"profileId":41,"userId":"u-41","name":"Dana Reyes"}],)";
 
 QByteArray golden(std::initializer_list<const char *> parts)
@@ -99,7 +102,7 @@ void TestAddTransactionModel::writesGoldenText_data()
         QTest::addRow("bag from inbound, whole amount, no issue, no dunnage")
             << m
             << golden({kHead,
-                       R"("isInboundEquipmentEmpty":false,"outboundEquipmentId":"out-1","isOutboundEquipmentLoaded":false,)"
+                       kNotLoaded,
                        R"("sealNumber":[],"amount":40,"toteWeightList":[],)",
                        kCrew,
                        R"("transloadIssue":null,"scaleTickets":[],"inventoryBags":[],"inventoryPallets":[],)"
@@ -157,7 +160,7 @@ void TestAddTransactionModel::writesGoldenText_data()
         QTest::addRow("big bag with a split pallet, inventory and dunnage")
             << m
             << golden({kHead,
-                       R"("isInboundEquipmentEmpty":false,"outboundEquipmentId":"out-1","isOutboundEquipmentLoaded":false,)"
+                       kNotLoaded,
                        R"("sealNumber":[],"amount":453.59,"toteWeightList":[],)",
                        kCrew,
                        R"("transloadIssue":null,"scaleTickets":[],)"
@@ -182,8 +185,8 @@ void TestAddTransactionModel::writesGoldenText_data()
         QTest::addRow("into storage: empty booking, pallet without instruction or numbers")
             << m
             << golden({R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","bookingId":"",)"
-                       R"("inboundEquipmentId":"in-1","cargoId":"cg-1",)"
-                       R"("isInboundEquipmentEmpty":false,"outboundEquipmentId":"out-1","isOutboundEquipmentLoaded":false,)"
+                       R"("inboundEquipmentId":"in-1","cargoId":"cg-1",)",
+                       kNotLoaded,
                        R"("sealNumber":[],"amount":12,"toteWeightList":[],)",
                        kCrew,
                        R"("transloadIssue":null,"scaleTickets":[],"inventoryBags":[],"inventoryPallets":[],)"
@@ -207,7 +210,7 @@ void TestAddTransactionModel::writesGoldenText_data()
         QTest::addRow("bulk from storage with issues and a ticket without weight")
             << m
             << golden({kHead,
-                       R"("isInboundEquipmentEmpty":false,"outboundEquipmentId":"out-1","isOutboundEquipmentLoaded":false,)"
+                       kNotLoaded,
                        R"("sealNumber":[],"amount":18000,"toteWeightList":[],)",
                        kCrew,
                        R"("transloadIssue":{"issueTypes":["TORN BAG","WET BAG"],"packagingType":"BLK",)"

@@ -4,12 +4,11 @@
 
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "transaction_fixture.h"
 
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/registry.h"
 #include "controller/task_list_controller.h"
-#include "services/task_list_service.h"
 #include "services/yard_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
@@ -34,19 +33,6 @@ using namespace yard::test;
 namespace {
 
 const QString kDatesPath = QString::fromLatin1(YardService::kSetEquipmentDatesPath);
-const QByteArray kNoRows = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
-
-void registerTaskLists(FakeBackend &backend)
-{
-    for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
-                             TaskListService::kTemporaryStoragePath})
-        backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, kNoRows));
-    if (!Registry::instance().has<TaskListController>())
-        Registry::instance().put(std::make_unique<TaskListController>(), true);
-    QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
-    backend.clearRoutes();
-    backend.clearRequests();
-}
 
 QStringList texts(QWidget *root, const char *name)
 {
@@ -145,9 +131,7 @@ private:
 
 void TestTransactionDialogs::init()
 {
-    m_app = std::make_unique<AppFixture>();
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
+    m_app = startApp();
     LoadingInstructionController::to().selectionType = LoadingInstructionController::InsSelectionType::inbound;
     TaskListController::to().selectedInboundDatum = emptiedInbound();
 }

@@ -4,16 +4,15 @@
 
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "transaction_fixture.h"
 
 #include "config/service_error.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/inbound/transaction_follow_ups.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
-#include "services/task_list_service.h"
 #include "services/transload_screen_service.h"
 #include "services/transload_service.h"
 
@@ -32,18 +31,6 @@ const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEqu
 const QString kCargoPath = QString::fromLatin1(TransloadScreenService::kCargoAmountPath);
 const QByteArray kSaved = R"({"success":true,"errors":[],"data":null})";
 const QByteArray kNoRows = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
-
-void registerTaskLists(FakeBackend &backend)
-{
-    for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
-                             TaskListService::kTemporaryStoragePath})
-        backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, kNoRows));
-    if (!Registry::instance().has<TaskListController>())
-        Registry::instance().put(std::make_unique<TaskListController>(), true);
-    QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
-    backend.clearRoutes();
-    backend.clearRequests();
-}
 
 // Order TO-1, instruction LI-1, booking BK-1, cargo CG-1, from inbound unit
 // IN-1 (TTGX 123456) or from storage.
@@ -125,9 +112,7 @@ void TestTransactionFollowUps::init()
 {
     m_savedDelay = transaction_follow_ups::refreshDelayMs;
     transaction_follow_ups::refreshDelayMs = 0;
-    m_app = std::make_unique<AppFixture>();
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
+    m_app = startApp();
     m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, kNoRows));
     m_app->backend().on("POST", kCargoPath,
                         CannedReply::json(200, R"({"success":true,"data":{"cargoAmount":10,"cargoAmountInitial":50}})"));

@@ -5,13 +5,11 @@
 // instruction, the source, the container and the crew), described by a
 // small record so that each test changes only what it is about.
 
-#include "app_fixture.h"
-#include "../transload/transload_fixture.h"
+#include "transaction_fixture.h"
 
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "model/add_transaction_model.h"
@@ -152,16 +150,6 @@ inline QStringList typesOf(const QList<PictureModel> &slots)
     for (const PictureModel &slot : slots)
         out << slot.pictureType;
     return out;
-}
-
-// The fixture of one test: a signed-in application at EASTPIER with the
-// task lists registered.
-inline std::unique_ptr<AppFixture> startApp()
-{
-    auto app = std::make_unique<AppFixture>();
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(app->backend());
-    return app;
 }
 
 } // namespace yard::test

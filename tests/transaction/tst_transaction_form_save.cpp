@@ -127,6 +127,9 @@ private:
     // taken and every field filled.
     std::unique_ptr<BagTransactionForm> readyBag(Picked load = {});
     std::unique_ptr<BulkTransactionForm> readyBulk(Picked load = {});
+    // What both take: loaded, the source empty, the issue "Torn bag", and
+    // the empty-inbound, loaded and issue pictures.
+    void makeReady(TransactionFormBase &form);
     QString picture(const QString &name);
 
     std::unique_ptr<AppFixture> m_app;
@@ -153,21 +156,26 @@ QString TestTransactionFormSave::picture(const QString &name)
     return writePicture(*m_dir, name, {64, 48});
 }
 
+void TestTransactionFormSave::makeReady(TransactionFormBase &form)
+{
+    form.loaded = true;
+    form.inboundEmpty = true;
+    form.issues = true;
+    form.emptyInboundPicture = picture(QStringLiteral("empty.jpg"));
+    fillSlots(form.loadedPictures, picture(QStringLiteral("loaded.jpg")));
+    form.chooseIssue(QStringLiteral("Torn bag"), true);
+    fillSlots(form.issuePictures, picture(QStringLiteral("torn.jpg")));
+}
+
 std::unique_ptr<BagTransactionForm> TestTransactionFormSave::readyBag(Picked load)
 {
     load.commodityType = QStringLiteral("Copper");
     selectLoad(load);
     auto form = std::make_unique<BagTransactionForm>(QStringLiteral("OUT-1"));
-    form->loaded = true;
-    form->inboundEmpty = true;
-    form->issues = true;
+    makeReady(*form);
     form->countController.setText(QStringLiteral("12"));
     form->scaleWeightController.setText(QStringLiteral("20412.5"));
-    form->emptyInboundPicture = picture(QStringLiteral("empty.jpg"));
-    fillSlots(form->loadedPictures, picture(QStringLiteral("loaded.jpg")));
     fillSlots(form->transactionPictures, picture(QStringLiteral("after.jpg")));
-    form->chooseIssue(QStringLiteral("Torn bag"), true);
-    fillSlots(form->issuePictures, picture(QStringLiteral("torn.jpg")));
     return form;
 }
 
@@ -177,15 +185,9 @@ std::unique_ptr<BulkTransactionForm> TestTransactionFormSave::readyBulk(Picked l
     load.commodityType = QStringLiteral(" Gold ");
     selectLoad(load);
     auto form = std::make_unique<BulkTransactionForm>(QStringLiteral("OUT-1"));
-    form->loaded = true;
-    form->inboundEmpty = true;
-    form->issues = true;
+    makeReady(*form);
     form->amountController.setText(QStringLiteral("20000"));
-    form->emptyInboundPicture = picture(QStringLiteral("empty.jpg"));
-    fillSlots(form->loadedPictures, picture(QStringLiteral("loaded.jpg")));
     fillSlots(form->scaleTicketPictures, picture(QStringLiteral("ticket.jpg")));
-    form->chooseIssue(QStringLiteral("Torn bag"), true);
-    fillSlots(form->issuePictures, picture(QStringLiteral("torn.jpg")));
     return form;
 }
 
@@ -199,6 +201,8 @@ void TestTransactionFormSave::payloadGoldenText_data()
     const QString head = R"({"transloadOrderId":"TO-1001","loadingInstructionId":"LI-2001",)";
     const QString crew = R"("employeesList":[{"profileId":0,"userId":"","name":"Dana Reyes"}],)";
     const QString dunnage = R"("dunnageItems":{"airBags":4,"woodBracing":0},)";
+    // No issue, ticket, inventory or pallet transaction.
+    const QString nothingElse = R"("transloadIssue":null,"scaleTickets":[],"inventoryBags":[],"inventoryPallets":[],"palletTransactions":[],)";
 
     QTest::addRow("bag from inbound")
         << "bag inbound"
@@ -206,7 +210,7 @@ void TestTransactionFormSave::payloadGoldenText_data()
                   R"("outboundEquipmentId":"OUT-1","isOutboundEquipmentLoaded":false,"sealNumber":["SL10001","SL10002"],)"
                   R"("amount":12,"toteWeightList":[],)"
                + crew
-               + R"("transloadIssue":null,"scaleTickets":[],"inventoryBags":[],"inventoryPallets":[],"palletTransactions":[],)"
+               + nothingElse
                + dunnage + R"("notes":"Row 3","waterWashingNeeded":false})";
     QTest::addRow("totes from storage")
         << "bag storage"
@@ -214,7 +218,7 @@ void TestTransactionFormSave::payloadGoldenText_data()
                   R"("outboundEquipmentId":"OUT-1","isOutboundEquipmentLoaded":false,"sealNumber":["SL10001","SL10002"],)"
                   R"("amount":2,"toteWeightList":[1250,1300],)"
                + crew
-               + R"("transloadIssue":null,"scaleTickets":[],"inventoryBags":[],"inventoryPallets":[],"palletTransactions":[],)"
+               + nothingElse
                + dunnage + R"("notes":"","waterWashingNeeded":false})";
     QTest::addRow("big bags, split pallet, inventory, loaded agri")
         << "big bag split"
@@ -238,7 +242,7 @@ void TestTransactionFormSave::payloadGoldenText_data()
                   R"("outboundEquipmentId":"OUT-1","isOutboundEquipmentLoaded":false,"sealNumber":["SL10001","SL10002"],)"
                   R"("amount":5,"toteWeightList":[],)"
                + crew
-               + R"("transloadIssue":null,"scaleTickets":[],"inventoryBags":[],"inventoryPallets":[],"palletTransactions":[],)"
+               + nothingElse
                + dunnage + R"("notes":"","waterWashingNeeded":false})";
     QTest::addRow("bag with packaging issues")
         << "bag issues"

@@ -6,16 +6,15 @@
 
 #include "app_fixture.h"
 #include "camera_support.h"
+#include "transaction_fixture.h"
 
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
 #include "controller/transaction/transaction_form.h"
-#include "services/task_list_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "view/transload/bag_or_bgr_transaction.h"
@@ -156,15 +155,8 @@ private:
 
 void TestTransactionScreens::init()
 {
-    m_app = std::make_unique<AppFixture>();
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    m_app = startApp();
     FakeBackend &backend = m_app->backend();
-    for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
-                             TaskListService::kTemporaryStoragePath})
-        backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, kNoRows));
-    if (!Registry::instance().has<TaskListController>())
-        Registry::instance().put(std::make_unique<TaskListController>(), true);
-    QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
     backend.on("POST", QString::fromLatin1(TransloadService::kAllInboundPath), CannedReply::json(200, kNoRows));
     backend.on("POST", QString::fromLatin1(TransloadService::kIncompletePalletsPath), CannedReply::json(200, kNoRows));
     backend.on("POST", QString::fromLatin1(TransloadService::kMaterialInventoryPath), CannedReply::json(200, kNoRows));

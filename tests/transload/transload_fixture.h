@@ -1,13 +1,18 @@
 #pragma once
 
 // What the transload tests share: the Task List's controller registered with
-// its three lists answered empty, so its start-up loads are out of the way.
+// its three lists answered empty, so its start-up loads are out of the way,
+// and the workspace of an inbound unit's instruction and booking at a
+// location.
 
 #include "fake_backend.h"
 
+#include "controller/loading_instruction_controller.h"
+#include "controller/location_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list_controller.h"
 #include "services/task_list_service.h"
+#include "utils/json.h"
 
 #include <QTest>
 
@@ -26,6 +31,22 @@ inline void registerTaskLists(FakeBackend &backend)
     QTRY_VERIFY(!TaskListController::to().anyBusy() && backend.pendingCount() == 0);
     backend.clearRoutes();
     backend.clearRequests();
+}
+
+// At EASTPIER, with the Task List's loads out of the way: an inbound unit's
+// instruction li-1 of transload order to-1 and its booking bk-1 chosen, as
+// the workspace has them once the operator reached it.
+inline void enterInboundWorkspace(FakeBackend &backend)
+{
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    registerTaskLists(backend);
+    auto &li = LoadingInstructionController::to();
+    li.selectionType = LoadingInstructionController::InsSelectionType::inbound;
+    li.selectedLoadingInstruction = LoadingInstructionDatum::fromJson(
+        json::parse(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})"));
+    Bookings booking = Bookings::empty();
+    booking.id = QStringLiteral("bk-1");
+    li.selectedBooking = booking;
 }
 
 } // namespace yard::test

@@ -94,15 +94,7 @@ void TestModifyContainer::init()
 {
     AnimatedButton::resultHoldMs = 0;
     m_app = std::make_unique<AppFixture>();
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
-    auto &li = LoadingInstructionController::to();
-    li.selectionType = LoadingInstructionController::InsSelectionType::inbound;
-    li.selectedLoadingInstruction = LoadingInstructionDatum::fromJson(
-        json::parse(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})"));
-    Bookings booking = Bookings::empty();
-    booking.id = QStringLiteral("bk-1");
-    li.selectedBooking = booking;
+    enterInboundWorkspace(m_app->backend());
     m_app->backend().on("GET", kSizesPath,
                         CannedReply::json(200, R"([{"type":"ContainerSize","id":"20SD"},
                                                   {"type":"ContainerSize","id":"40HC"}])"));

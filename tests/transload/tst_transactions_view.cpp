@@ -86,15 +86,7 @@ void TestTransactionsView::init()
 {
     AnimatedButton::resultHoldMs = 0;
     m_app = std::make_unique<AppFixture>();
-    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
-    auto &li = LoadingInstructionController::to();
-    li.selectionType = LoadingInstructionController::InsSelectionType::inbound;
-    li.selectedLoadingInstruction = LoadingInstructionDatum::fromJson(
-        json::parse(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})"));
-    Bookings booking = Bookings::empty();
-    booking.id = QStringLiteral("bk-1");
-    li.selectedBooking = booking;
+    enterInboundWorkspace(m_app->backend());
 }
 
 void TestTransactionsView::cleanup()
