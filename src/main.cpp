@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -67,6 +68,9 @@ int main(int argc, char *argv[])
     });
     const int code = app.exec();
     window.reset();
+    // Pictures and documents still being drawn on workers use the fonts and
+    // image readers of the application: they finish before it goes.
+    QThreadPool::globalInstance()->waitForDone();
     yard::theme::dropSignInBackdropPrefetch();
     return code;
 }

@@ -3,6 +3,7 @@
 #include "test_main.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +38,11 @@ int run(const TestClass &test, int argc, char **argv)
     const std::unique_ptr<QCoreApplication> app = test.makeApplication(argc, argv);
     QTest::setMainSourcePath(test.file);
     const std::unique_ptr<QObject> object = test.makeTest();
-    return QTest::qExec(object.get(), argc, argv);
+    const int failures = QTest::qExec(object.get(), argc, argv);
+    // Work a test left on the thread pool (a preview page being drawn) ends
+    // while the application it draws with is still there.
+    QThreadPool::globalInstance()->waitForDone();
+    return failures;
 }
 
 } // namespace
