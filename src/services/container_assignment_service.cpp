@@ -25,22 +25,6 @@ boost::json::array listOf(const std::vector<boost::json::value> &items)
     return boost::json::array(items.begin(), items.end());
 }
 
-// The reply's list under `key` joined with ", " (a lone text as it is).
-QString joined(const boost::json::value &document, std::string_view key)
-{
-    if (!document.is_object())
-        return QString();
-    const boost::json::value *items = document.get_object().if_contains(key);
-    if (!items || items->is_null())
-        return QString();
-    if (!items->is_array())
-        return json::displayText(*items);
-    QStringList parts;
-    for (const boost::json::value &entry : items->get_array())
-        parts << json::displayText(entry);
-    return parts.join(QStringLiteral(", "));
-}
-
 QCoro::Task<AssignmentReply> putAssignment(const char *endpoint, QByteArray body)
 {
     auto call = service_call::exchange(makeRequest("PUT", QString::fromLatin1(endpoint), {}, body));
@@ -56,10 +40,10 @@ QCoro::Task<AssignmentReply> putAssignment(const char *endpoint, QByteArray body
     AssignmentReply outcome;
     outcome.success = document && service_call::succeeded(*document);
     if (outcome.success) {
-        outcome.text = joined(*document, "messages");
+        outcome.text = json::joinedText(*document, "messages");
         notices::success(outcome.text);
     } else {
-        outcome.text = document ? joined(*document, "errors") : QString();
+        outcome.text = document ? json::joinedText(*document, "errors") : QString();
         notices::error(outcome.text);
     }
     co_return outcome;

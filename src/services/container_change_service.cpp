@@ -29,17 +29,7 @@ std::optional<bool> successOf(const std::optional<boost::json::value> &document)
 // The reply's list under `key` joined with ", " (a lone text as it is).
 QString joined(const std::optional<boost::json::value> &document, std::string_view key)
 {
-    if (!document || !document->is_object())
-        return QString();
-    const boost::json::value *items = document->get_object().if_contains(key);
-    if (!items || items->is_null())
-        return QString();
-    if (!items->is_array())
-        return json::displayText(*items);
-    QStringList parts;
-    for (const boost::json::value &entry : items->get_array())
-        parts << json::displayText(entry);
-    return parts.join(QStringLiteral(", "));
+    return document ? json::joinedText(*document, key) : QString();
 }
 
 [[noreturn]] void failWithoutSuccess(const QString &path, int status)

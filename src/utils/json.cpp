@@ -5,6 +5,8 @@
 #include <boost/json.hpp>
 #include <boost/json/basic_parser_impl.hpp>
 
+#include <QStringList>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -559,6 +561,21 @@ QString displayText(const value &v)
     default:
         return QString::fromUtf8(yard::json::serialize(v));
     }
+}
+
+QString joinedText(const value &document, std::string_view key)
+{
+    if (!document.is_object())
+        return QString();
+    const value *items = document.get_object().if_contains(key);
+    if (!items || items->is_null())
+        return QString();
+    if (!items->is_array())
+        return displayText(*items);
+    QStringList parts;
+    for (const value &entry : items->get_array())
+        parts << displayText(entry);
+    return parts.join(QStringLiteral(", "));
 }
 
 value toValue(const std::optional<QString> &v)

@@ -112,6 +112,10 @@ std::optional<std::vector<QString>> optTextList(const object &o, std::string_vie
 // Any value as the text an operator would read: a text unquoted, a number as
 // sent, anything else as its JSON encoding; null gives an empty text.
 QString displayText(const value &v);
+// The list under `key` of an object, each item as displayText, joined with
+// ", "; a lone value as displayText; empty when `document` is no object or
+// the key is absent or null.
+QString joinedText(const value &document, std::string_view key);
 
 // Writers: the object keeps insertion order; absent values become null. A
 // date is written with its own zone ("Z" only for a UTC time, none for local

@@ -25,16 +25,7 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadOrders()
         Q_EMIT transloadOrderLoads.changed();
         co_return;
     }
-    QString text;
-    try {
-        std::rethrow_exception(reply.error);
-    } catch (const ServiceError &e) {
-        text = e.text();
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QStringLiteral("unknown failure");
-    }
+    const QString text = ServiceError::textOf(reply.error);
     qWarning().noquote() << "Error fetching transload orders: " + text;
     transloadOrderLoads.setFailure(text);
 }

@@ -407,22 +407,15 @@ std::optional<AddTransactionModel> BagTransactionForm::preparePayload(bool water
     InboundTransloadController &transload = InboundTransloadController::to();
 
     AddTransactionModel model;
-    model.transloadOrderId = s.instruction.transloadOrderId;
-    model.loadingInstructionId = s.instruction.loadingInstructionId;
+    fillCommonPayload(model, s);
     model.bookingId = s.intoStorage() ? std::optional<QString>(QString(QLatin1String(""))) : s.outbound.bookingId;
     model.inboundEquipmentId = s.fromInbound ? s.inbound.id : s.storage.cargoInventoryId;
-    model.cargoId = s.fromInbound ? s.cargo.cargoId : s.storage.cargoInventoryId;
-    model.isInboundEquipmentEmpty = inboundEmpty.value();
-    model.outboundEquipmentId = s.outbound.equipmentId;
-    model.isOutboundEquipmentLoaded = loaded.value();
-    model.sealNumber = splitSealNumbers(sealController.text());
     model.amount = transaction::anyNumber(countController.text());
     if (const std::optional<int> totes = toteFieldCount()) {
         const QStringList weights = toteWeightControllers.texts();
         for (int i = 0; i < *totes; ++i)
             model.toteWeightList.push_back(transaction::wholeNumber(weights.at(i)).value_or(0));
     }
-    model.employeesList = transaction::crewOfTransaction();
 
     const QString outboundNumber = s.outbound.equipmentNumber.value_or(QString());
     std::optional<std::optional<TransloadIssueDatum>> issue =
@@ -432,27 +425,12 @@ std::optional<AddTransactionModel> BagTransactionForm::preparePayload(bool water
     model.transloadIssue = std::move(*issue);
 
     if (scaleWeightNeeded.value()) {
-        const QList<PictureModel> slots = loadedPictures.value();
-        const auto ticket = std::find_if(slots.begin(), slots.end(), [](const PictureModel &p) {
-            return p.pictureType == QLatin1String(kScaleTicket);
-        });
-        QByteArray base64;
-        std::optional<QString> file;
-        if (ticket != slots.end() && ticket->hasPicture()) {
-            file = ticket->pictureFile;
-            std::optional<QByteArray> bytes = transaction::base64OfFile(*file);
-            if (!bytes) {
-                notices::error(QStringLiteral("Cannot read the picture of ") + QLatin1String(kScaleTicket));
-                return std::nullopt;
-            }
-            base64 = std::move(*bytes);
-        }
-        ScaleTicketDatum scaleTicket;
-        scaleTicket.scaleTicketPicture =
-            transaction::pictureDatum(QString::fromLatin1(kScaleTicket), file, s.outbound.equipmentNumber, std::move(base64));
+        std::optional<ScaleTicketDatum> scaleTicket = scaleTicketOf(loadedPictures.value(), s.outbound.equipmentNumber);
+        if (!scaleTicket)
+            return std::nullopt;
         const std::optional<JsonNumber> weight = transaction::anyNumber(scaleWeightController.text());
-        scaleTicket.scaleWeight = weight ? weight->toDouble() : 0.0;
-        model.scaleTickets.push_back(std::move(scaleTicket));
+        scaleTicket->scaleWeight = weight ? weight->toDouble() : 0.0;
+        model.scaleTickets.push_back(std::move(*scaleTicket));
     }
 
     if (bagFromInventory.value())
@@ -493,22 +471,11 @@ QCoro::Task<bool> BagTransactionForm::save(TransactionDialogs dialogs)
     QPointer<BagTransactionForm> self(this);
     if (!checkCrewAndSeal())
         co_return false;
-    auto confirming = confirmSealNumberChangeIfNeeded(dialogs);
-    const bool confirmed = co_await std::move(confirming);
-    if (!self || !confirmed)
+    auto settling = confirmCheckAndAsk(dialogs);
+    const std::optional<bool> waterWashing = co_await std::move(settling);
+    if (!self || !waterWashing)
         co_return false;
-    if (!checkInputs())
-        co_return false;
-
-    auto emptyInbound = uploadEmptyInbound();
-    const bool emptyInboundDone = co_await std::move(emptyInbound);
-    if (!self || !emptyInboundDone)
-        co_return false;
-
-    auto asking = askWaterWashingIfNeeded(dialogs);
-    const bool waterWashingNeeded = co_await std::move(asking);
-    if (!self)
-        co_return false;
+    const bool waterWashingNeeded = *waterWashing;
 
     if (loaded.value()) {
         const QList<PictureModel> slots = loadedPictures.value();
@@ -536,14 +503,9 @@ QCoro::Task<bool> BagTransactionForm::save(TransactionDialogs dialogs)
     if (!payload)
         co_return false;
     const QString transloadType = Selections::current().instruction.transloadType.value_or(QString());
-    try {
-        auto sending = InboundTransloadController::to().saveBagBgrTransaction(std::move(*payload), transloadType);
-        co_await std::move(sending);
-    } catch (...) {
-        // The service has told the operator; every entry stays.
-        co_return false;
-    }
-    co_return true;
+    auto sending = sent(InboundTransloadController::to().saveBagBgrTransaction(std::move(*payload), transloadType));
+    const bool done = co_await std::move(sending);
+    co_return done;
 }
 
 } // namespace yard

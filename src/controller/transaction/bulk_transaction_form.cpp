@@ -66,17 +66,10 @@ std::optional<AddTransactionModel> BulkTransactionForm::preparePayload(bool wate
     const Selections s = Selections::current();
 
     AddTransactionModel model;
-    model.transloadOrderId = s.instruction.transloadOrderId;
-    model.loadingInstructionId = s.instruction.loadingInstructionId;
+    fillCommonPayload(model, s);
     model.bookingId = s.intoStorage() ? std::optional<QString>(QString(QLatin1String(""))) : s.booking.id;
     model.inboundEquipmentId = s.fromInbound ? s.inbound.id : s.storage.equipmentId;
-    model.cargoId = s.fromInbound ? s.cargo.cargoId : s.storage.cargoInventoryId;
-    model.isInboundEquipmentEmpty = inboundEmpty.value();
-    model.outboundEquipmentId = s.outbound.equipmentId;
-    model.isOutboundEquipmentLoaded = loaded.value();
-    model.sealNumber = splitSealNumbers(sealController.text());
     model.amount = JsonNumber::whole(*transaction::wholeNumber(amountController.text()));
-    model.employeesList = transaction::crewOfTransaction();
 
     std::optional<std::optional<TransloadIssueDatum>> issue =
         issueRecord(s.outbound.equipmentNumber.value_or(QString()), s.instruction.transloadType.value_or(QString()));
@@ -84,25 +77,10 @@ std::optional<AddTransactionModel> BulkTransactionForm::preparePayload(bool wate
         return std::nullopt;
     model.transloadIssue = std::move(*issue);
 
-    const QList<PictureModel> tickets = scaleTicketPictures.value();
-    const auto ticket = std::find_if(tickets.begin(), tickets.end(), [](const PictureModel &p) {
-        return p.pictureType == QLatin1String(kScaleTicket);
-    });
-    QByteArray base64;
-    std::optional<QString> file;
-    if (ticket != tickets.end() && ticket->hasPicture()) {
-        file = ticket->pictureFile;
-        std::optional<QByteArray> bytes = transaction::base64OfFile(*file);
-        if (!bytes) {
-            notices::error(QStringLiteral("Cannot read the picture of ") + QLatin1String(kScaleTicket));
-            return std::nullopt;
-        }
-        base64 = std::move(*bytes);
-    }
-    ScaleTicketDatum scaleTicket;
-    scaleTicket.scaleTicketPicture =
-        transaction::pictureDatum(QString::fromLatin1(kScaleTicket), file, s.outbound.equipmentNumber, std::move(base64));
-    model.scaleTickets.push_back(std::move(scaleTicket));
+    std::optional<ScaleTicketDatum> scaleTicket = scaleTicketOf(scaleTicketPictures.value(), s.outbound.equipmentNumber);
+    if (!scaleTicket)
+        return std::nullopt;
+    model.scaleTickets.push_back(std::move(*scaleTicket));
 
     if (s.instruction.dunnageServiceRequired == true)
         model.dunnageItems = transaction::dunnageObject(s.instruction);
@@ -116,22 +94,11 @@ QCoro::Task<bool> BulkTransactionForm::save(TransactionDialogs dialogs)
     QPointer<BulkTransactionForm> self(this);
     if (!checkCrewAndSeal() || !checkAmountAndTicket())
         co_return false;
-    auto confirming = confirmSealNumberChangeIfNeeded(dialogs);
-    const bool confirmed = co_await std::move(confirming);
-    if (!self || !confirmed)
+    auto settling = confirmCheckAndAsk(dialogs);
+    const std::optional<bool> waterWashing = co_await std::move(settling);
+    if (!self || !waterWashing)
         co_return false;
-    if (!checkInputs())
-        co_return false;
-
-    auto emptyInbound = uploadEmptyInbound();
-    const bool emptyInboundDone = co_await std::move(emptyInbound);
-    if (!self || !emptyInboundDone)
-        co_return false;
-
-    auto asking = askWaterWashingIfNeeded(dialogs);
-    const bool waterWashingNeeded = co_await std::move(asking);
-    if (!self)
-        co_return false;
+    const bool waterWashingNeeded = *waterWashing;
 
     if (loaded.value() && !loadedPictures.value().isEmpty()) {
         auto upload = uploadPictures(loadedPictures.value(), m_equipmentId, false);
@@ -143,14 +110,9 @@ QCoro::Task<bool> BulkTransactionForm::save(TransactionDialogs dialogs)
     std::optional<AddTransactionModel> payload = preparePayload(waterWashingNeeded);
     if (!payload)
         co_return false;
-    try {
-        auto sending = InboundTransloadController::to().blkTransload(std::move(*payload));
-        co_await std::move(sending);
-    } catch (...) {
-        // The service has told the operator; every entry stays.
-        co_return false;
-    }
-    co_return true;
+    auto sending = sent(InboundTransloadController::to().blkTransload(std::move(*payload)));
+    const bool done = co_await std::move(sending);
+    co_return done;
 }
 
 } // namespace yard

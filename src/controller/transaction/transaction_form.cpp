@@ -13,6 +13,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 
 namespace yard {
 
@@ -74,6 +76,7 @@ QStringList TextControllerList::texts() const
 namespace {
 
 constexpr auto kEmptyInboundType = "EMPTY INBOUND EQUIPMENT";
+constexpr auto kScaleTicketType = "SCALE TICKET";
 
 } // namespace
 
@@ -276,6 +279,74 @@ QCoro::Task<bool> TransactionFormBase::uploadEmptyInbound()
     auto upload = uploadPictures(std::move(slots), Selections::current().emptyInboundId(), true);
     const bool done = co_await std::move(upload);
     co_return done;
+}
+
+QCoro::Task<std::optional<bool>> TransactionFormBase::confirmCheckAndAsk(TransactionDialogs dialogs)
+{
+    QPointer<TransactionFormBase> self(this);
+    auto confirming = confirmSealNumberChangeIfNeeded(dialogs);
+    const bool confirmed = co_await std::move(confirming);
+    if (!self || !confirmed)
+        co_return std::nullopt;
+    if (!checkInputs())
+        co_return std::nullopt;
+
+    auto emptyInbound = uploadEmptyInbound();
+    const bool emptyInboundDone = co_await std::move(emptyInbound);
+    if (!self || !emptyInboundDone)
+        co_return std::nullopt;
+
+    auto asking = askWaterWashingIfNeeded(dialogs);
+    const bool waterWashingNeeded = co_await std::move(asking);
+    if (!self)
+        co_return std::nullopt;
+    co_return waterWashingNeeded;
+}
+
+void TransactionFormBase::fillCommonPayload(AddTransactionModel &model, const Selections &s) const
+{
+    model.transloadOrderId = s.instruction.transloadOrderId;
+    model.loadingInstructionId = s.instruction.loadingInstructionId;
+    model.cargoId = s.fromInbound ? s.cargo.cargoId : s.storage.cargoInventoryId;
+    model.isInboundEquipmentEmpty = inboundEmpty.value();
+    model.outboundEquipmentId = s.outbound.equipmentId;
+    model.isOutboundEquipmentLoaded = loaded.value();
+    model.sealNumber = splitSealNumbers(sealController.text());
+    model.employeesList = transaction::crewOfTransaction();
+}
+
+std::optional<ScaleTicketDatum> TransactionFormBase::scaleTicketOf(const QList<PictureModel> &slots,
+                                                                   const std::optional<QString> &outboundNumber)
+{
+    const auto ticket = std::find_if(slots.begin(), slots.end(), [](const PictureModel &p) {
+        return p.pictureType == QLatin1String(kScaleTicketType);
+    });
+    QByteArray base64;
+    std::optional<QString> file;
+    if (ticket != slots.end() && ticket->hasPicture()) {
+        file = ticket->pictureFile;
+        std::optional<QByteArray> bytes = transaction::base64OfFile(*file);
+        if (!bytes) {
+            notices::error(QStringLiteral("Cannot read the picture of ") + QLatin1String(kScaleTicketType));
+            return std::nullopt;
+        }
+        base64 = std::move(*bytes);
+    }
+    ScaleTicketDatum scaleTicket;
+    scaleTicket.scaleTicketPicture =
+        transaction::pictureDatum(QString::fromLatin1(kScaleTicketType), file, outboundNumber, std::move(base64));
+    return scaleTicket;
+}
+
+QCoro::Task<bool> TransactionFormBase::sent(QCoro::Task<void> sending)
+{
+    try {
+        co_await std::move(sending);
+    } catch (...) {
+        // The service has told the operator; every entry stays.
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace yard

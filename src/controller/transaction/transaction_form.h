@@ -20,7 +20,12 @@ namespace yard {
 
 struct AddTransactionModel;
 struct Instruction;
+struct ScaleTicketDatum;
 struct TransloadIssueDatum;
+
+namespace transaction {
+struct Selections;
+}
 
 // A growable list of form texts: field i of a row of fields edits entry i.
 // Entries are appended as fields are drawn (`ensure`) and never dropped by
@@ -112,6 +117,9 @@ public:
     // server took the transaction. On false every entry stays as it was and
     // the operator has seen why.
     virtual QCoro::Task<bool> save(TransactionDialogs dialogs) = 0;
+    // The checks of the save after the seal question, up to the first
+    // upload. False after the popup.
+    virtual bool checkInputs() = 0;
 
 protected:
     // Save steps shared by both screens. Each check shows its popup and
@@ -142,6 +150,22 @@ protected:
     // server has shown its popup and counts as done.
     static QCoro::Task<bool> uploadPictures(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment);
     QCoro::Task<bool> uploadEmptyInbound();
+    // The steps every save takes after its first checks, in this order: the
+    // seal question, checkInputs(), the empty-inbound upload, the
+    // water-washing question. The water-washing answer; none when the save
+    // stops there (or the form is gone).
+    QCoro::Task<std::optional<bool>> confirmCheckAndAsk(TransactionDialogs dialogs);
+    // The fields of the payload both screens fill alike: order, instruction,
+    // cargo, the switches, the outbound equipment, the seals and the crew.
+    void fillCommonPayload(AddTransactionModel &model, const transaction::Selections &s) const;
+    // The record of the "SCALE TICKET" slot of `slots` (without a picture
+    // when the slot has none, without a weight); none, after the popup, when
+    // its file cannot be read.
+    static std::optional<ScaleTicketDatum> scaleTicketOf(const QList<PictureModel> &slots,
+                                                         const std::optional<QString> &outboundNumber);
+    // Awaits the transaction request; false when it failed (the service has
+    // told the operator).
+    static QCoro::Task<bool> sent(QCoro::Task<void> sending);
 
     QString m_equipmentId;
 };
@@ -216,7 +240,7 @@ public:
     void scaleTicketWeightNeededCheck();
     // The checks of the save after the seal, in order, up to the first
     // upload: pictures, then every number typed. False after the popup.
-    bool checkInputs();
+    bool checkInputs() override;
 
 private:
     void onCountChanged(const QString &text);
@@ -248,7 +272,7 @@ public:
 
     // The checks of the save after the seal question, up to the first
     // upload. False after the popup.
-    bool checkInputs();
+    bool checkInputs() override;
 
 private:
     // The amount is typed and the scale ticket taken; checked before the

@@ -6,7 +6,6 @@
 #include "widgets/transaction/bag/material_inventory_sections.h"
 #include "widgets/transaction/bag/pallet_instructions.h"
 #include "widgets/transaction/current_transaction.h"
-#include "widgets/transaction/transaction_sections.h"
 
 namespace yard {
 
@@ -32,14 +31,7 @@ BagOrBgrTransaction::BagOrBgrTransaction(QString equipmentId, QWidget *parent)
     if (form->palletRequired.value())
         addSection(new PalletInstructions(*form));
     addSection(new CurrentTransactionBAG(*form));
-    addConditional([form] { return form->showsAdditionalDetails(); },
-                   [form] { return new AdditionalDetails(form->sealController, form->loadedPictures); });
-    addConditional([form] { return form->issues.value(); },
-                   [form] {
-                       return new Issues(form->issuePictures, form->damagedController, form->recoveredController);
-                   });
-    addConditional([form] { return form->showsEmptyInbound(); },
-                   [form] { return new EmptyInbound(form->commentController, form->emptyInboundPicture); });
+    addSharedSections();
     finish();
 }
 

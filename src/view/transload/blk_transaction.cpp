@@ -3,7 +3,6 @@
 #include "controller/transaction/transaction_form.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/transaction/current_transaction.h"
-#include "widgets/transaction/transaction_sections.h"
 
 namespace yard {
 
@@ -15,14 +14,7 @@ BlkTransaction::BlkTransaction(QString equipmentId, QWidget *parent)
     BulkTransactionForm *form = m_form;
     addSection(new EmployeeSelection(std::nullopt, false));
     addSection(new CurrentTransactionBLK(*form));
-    addConditional([form] { return form->showsAdditionalDetails(); },
-                   [form] { return new AdditionalDetails(form->sealController, form->loadedPictures); });
-    addConditional([form] { return form->issues.value(); },
-                   [form] {
-                       return new Issues(form->issuePictures, form->damagedController, form->recoveredController);
-                   });
-    addConditional([form] { return form->showsEmptyInbound(); },
-                   [form] { return new EmptyInbound(form->commentController, form->emptyInboundPicture); });
+    addSharedSections();
     finish();
 }
 

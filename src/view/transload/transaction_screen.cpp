@@ -5,6 +5,7 @@
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/theme.h"
+#include "widgets/transaction/transaction_sections.h"
 #include "widgets/transaction/transload_app_bar.h"
 
 #include <QFrame>
@@ -87,6 +88,19 @@ ConditionalSection *TransactionScreen::addConditional(std::function<bool()> cond
     m_column->addWidget(holder);
     m_conditional << holder;
     return holder;
+}
+
+void TransactionScreen::addSharedSections()
+{
+    TransactionFormBase *form = m_baseForm;
+    addConditional([form] { return form->showsAdditionalDetails(); },
+                   [form] { return new AdditionalDetails(form->sealController, form->loadedPictures); });
+    addConditional([form] { return form->issues.value(); },
+                   [form] {
+                       return new Issues(form->issuePictures, form->damagedController, form->recoveredController);
+                   });
+    addConditional([form] { return form->showsEmptyInbound(); },
+                   [form] { return new EmptyInbound(form->commentController, form->emptyInboundPicture); });
 }
 
 void TransactionScreen::finish()

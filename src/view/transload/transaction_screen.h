@@ -67,6 +67,10 @@ protected:
     // Adds a section shown while `condition` holds; the conditions are read
     // again whenever one of the title bar's switches changes.
     ConditionalSection *addConditional(std::function<bool()> condition, std::function<QWidget *()> build);
+    // Adds the sections every transaction screen ends with: the additional
+    // details (seal and loaded pictures), the packaging issues and the empty
+    // inbound, each shown while its condition on the form holds.
+    void addSharedSections();
     // Puts the save button under the sections.
     void finish();
 

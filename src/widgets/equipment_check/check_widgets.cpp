@@ -1,7 +1,10 @@
 #include "widgets/equipment_check/check_widgets.h"
 
+#include "controller/equipment_check_controller.h"
+
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -92,6 +95,58 @@ QWidget *infoCardSingle(const QString &label, const QString &value, const QColor
     row->addWidget(plainLabel(QStringLiteral(": "), 400, "infoCardSeparator", chip));
     row->addWidget(plainLabel(value, 700, "infoCardValue", chip));
     return chip;
+}
+
+AddImageChooser openAddImageChooser(std::optional<QSize> buttonSize)
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("addImageDialog"));
+    card->setFill(theme::white);
+    card->setRadius(20);
+    card->setShadow(theme::softShadow, 8, 24);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 24, 28, 28);
+    column->setSpacing(20);
+    auto *title = new QLabel(QStringLiteral("Add Image"), card);
+    title->setObjectName(QStringLiteral("addImageTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(theme::font(20, 700));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(16);
+    auto wrap = [card, buttonSize](QWidget *face, const QString &name) {
+        auto *box = new TappableBox(card);
+        box->setObjectName(name);
+        box->setCursor(Qt::PointingHandCursor);
+        if (buttonSize)
+            box->setFixedSize(*buttonSize);
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        face->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(face);
+        return box;
+    };
+    AddImageChooser chooser;
+    chooser.gallery = wrap(imagePickerButton(QStringLiteral("photo"), QStringLiteral("Pick from Gallery")),
+                           QStringLiteral("pickFromGalleryButton"));
+    chooser.camera = wrap(imagePickerButton(QStringLiteral("camera_alt"), QStringLiteral("Take Picture")),
+                          QStringLiteral("takePictureButton"));
+    buttons->addWidget(chooser.gallery);
+    buttons->addWidget(chooser.camera);
+    column->addLayout(buttons);
+    chooser.dialog = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    return chooser;
+}
+
+QCoro::Task<std::optional<QString>> pickPictureFile(bool camera)
+{
+    if (camera) {
+        auto take = InspectionController::to().inspectionPictureFromCamera();
+        co_return co_await std::move(take);
+    }
+    auto pick = InspectionController::to().inspectionPictureFromGallery();
+    co_return co_await std::move(pick);
 }
 
 } // namespace yard

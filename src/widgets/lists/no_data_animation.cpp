@@ -116,4 +116,23 @@ QWidget *noDataAnimation()
     return new NoDataAnimation;
 }
 
+QString failureWithPullDownHint(const QString &failure)
+{
+    return failure + QStringLiteral("\nPull down to try again.");
+}
+
+QWidget *emptyOrFailure(const QString &failure, const QString &failureName)
+{
+    if (failure.isEmpty())
+        return noDataAnimation();
+    auto *message = new QLabel(failureWithPullDownHint(failure));
+    message->setObjectName(failureName);
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setFont(theme::font(15, 500));
+    theme::setTextColor(message, theme::textSecondary);
+    return message;
+}
+
 } // namespace yard

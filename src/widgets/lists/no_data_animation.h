@@ -60,4 +60,11 @@ inline constexpr QLatin1String noDataAnimationPath{":/assets/animation/no_data.j
 
 QWidget *noDataAnimation();
 
+// What a list shows in place of its cards: the no-data animation when
+// `failure` is empty, else the failure with the pull-down hint in a label
+// named `failureName`.
+QWidget *emptyOrFailure(const QString &failure, const QString &failureName);
+// The failure text with the pull-down hint, as emptyOrFailure's label shows it.
+QString failureWithPullDownHint(const QString &failure);
+
 } // namespace yard

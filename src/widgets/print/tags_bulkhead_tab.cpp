@@ -164,20 +164,7 @@ void TagsBulkheadTab::redraw()
         }
         delete item;
     }
-    QWidget *content = nullptr;
-    if (failure.isEmpty()) {
-        content = noDataAnimation();
-    } else {
-        auto *message = new QLabel(failure + QStringLiteral("\nPull down to try again."));
-        message->setObjectName(QStringLiteral("transloadOrderFailure"));
-        message->setTextFormat(Qt::PlainText);
-        message->setAlignment(Qt::AlignCenter);
-        message->setWordWrap(true);
-        message->setFont(theme::font(15, 500));
-        theme::setTextColor(message, theme::textSecondary);
-        content = message;
-    }
-    column->insertWidget(1, content, 0, Qt::AlignHCenter);
+    column->insertWidget(1, emptyOrFailure(failure, QStringLiteral("transloadOrderFailure")), 0, Qt::AlignHCenter);
     const QWidget *top = window();
     const int screenHeight = top && top->height() > 0 ? top->height() : 800;
     m_stateBox->setFixedHeight(qMax(200, screenHeight * 6 / 10));

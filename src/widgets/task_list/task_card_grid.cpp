@@ -153,22 +153,9 @@ void TaskGridPage::redraw()
     const QString state = failure.isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     m_view->hide();
     if (state != m_state) {
-        QWidget *content = nullptr;
-        if (failure.isEmpty()) {
-            content = noDataAnimation();
-        } else {
-            auto *message = new QLabel(failure + QStringLiteral("\nPull down to try again."));
-            message->setObjectName(QStringLiteral("taskListFailure"));
-            message->setTextFormat(Qt::PlainText);
-            message->setAlignment(Qt::AlignCenter);
-            message->setWordWrap(true);
-            message->setFont(theme::font(15, 500));
-            theme::setTextColor(message, theme::textSecondary);
-            content = message;
-        }
-        showStateBox(content);
+        showStateBox(emptyOrFailure(failure, QStringLiteral("taskListFailure")));
     } else if (auto *message = m_stateBox->findChild<QLabel *>(QStringLiteral("taskListFailure"))) {
-        message->setText(failure + QStringLiteral("\nPull down to try again."));
+        message->setText(failureWithPullDownHint(failure));
     }
     m_stateBox->show();
     m_state = state;

@@ -155,6 +155,17 @@ void TransactionSwitch::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 }
 
+void followFlag(TransactionSwitch *toggle, QProperty<bool> &flag, QObject *owner)
+{
+    keepNotifier(owner, flag.addNotifier([toggle, &flag] {
+        if (toggle->isChecked() != flag.value()) {
+            const QSignalBlocker quiet(toggle);
+            toggle->setChecked(flag.value());
+            toggle->update();
+        }
+    }));
+}
+
 QWidget *labelledSwitch(const QString &label, QProperty<bool> &flag, const QString &switchName, QWidget *parent,
                         std::function<void(bool)> onChange)
 {
@@ -180,13 +191,7 @@ QWidget *labelledSwitch(const QString &label, QProperty<bool> &flag, const QStri
         if (onChange)
             onChange(on);
     });
-    keepNotifier(holder, flag.addNotifier([toggle, &flag] {
-        if (toggle->isChecked() != flag.value()) {
-            const QSignalBlocker quiet(toggle);
-            toggle->setChecked(flag.value());
-            toggle->update();
-        }
-    }));
+    followFlag(toggle, flag, holder);
     return holder;
 }
 
@@ -195,14 +200,8 @@ namespace {
 QCoro::Task<void> pickInto(bool camera, QPointer<OverlayDialog> dialog,
                            std::function<void(const QString &)> onPicked, std::shared_ptr<bool> busy)
 {
-    std::optional<QString> file;
-    if (camera) {
-        auto take = InspectionController::to().inspectionPictureFromCamera();
-        file = co_await std::move(take);
-    } else {
-        auto pick = InspectionController::to().inspectionPictureFromGallery();
-        file = co_await std::move(pick);
-    }
+    auto picking = pickPictureFile(camera);
+    const std::optional<QString> file = co_await std::move(picking);
     *busy = false;
     // A cancelled pick leaves the dialog open for another try.
     if (!file || !dialog)
@@ -216,42 +215,10 @@ QCoro::Task<void> pickInto(bool camera, QPointer<OverlayDialog> dialog,
 
 QPointer<OverlayDialog> openAddImageDialog(std::function<void(const QString &file)> onPicked)
 {
-    auto *card = new OverlayCard;
-    card->setObjectName(QStringLiteral("addImageDialog"));
-    card->setFill(theme::white);
-    card->setRadius(20);
-    card->setShadow(theme::softShadow, 8, 24);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(28, 24, 28, 28);
-    column->setSpacing(20);
-    auto *title = new QLabel(QStringLiteral("Add Image"), card);
-    title->setObjectName(QStringLiteral("addImageTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(20, 700));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(16);
-    auto wrap = [card](QWidget *face, const QString &name) {
-        auto *box = new TappableBox(card);
-        box->setObjectName(name);
-        box->setCursor(Qt::PointingHandCursor);
-        box->setFixedSize(160, 120);
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        face->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(face);
-        return box;
-    };
-    auto *gallery = wrap(imagePickerButton(QStringLiteral("photo"), QStringLiteral("Pick from Gallery")),
-                         QStringLiteral("pickFromGalleryButton"));
-    auto *camera = wrap(imagePickerButton(QStringLiteral("camera_alt"), QStringLiteral("Take Picture")),
-                        QStringLiteral("takePictureButton"));
-    buttons->addWidget(gallery);
-    buttons->addWidget(camera);
-    column->addLayout(buttons);
-
-    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    const AddImageChooser chooser = openAddImageChooser(QSize(160, 120));
+    TappableBox *gallery = chooser.gallery;
+    TappableBox *camera = chooser.camera;
+    QPointer<OverlayDialog> handle = chooser.dialog;
     // One pick at a time: a tap while one runs does nothing.
     auto busy = std::make_shared<bool>(false);
     auto start = [busy, handle, onPicked](bool useCamera) {

@@ -69,6 +69,10 @@ protected:
     void nextCheckState() override;
 };
 
+// Sets the switch to `flag` whenever the flag changes (without a toggled
+// signal); the watch lives as long as `owner`.
+void followFlag(TransactionSwitch *toggle, QProperty<bool> &flag, QObject *owner);
+
 // A grey label and a switch that follows `flag` both ways; `onChange` runs
 // with the new value after the flag has taken it.
 QWidget *labelledSwitch(const QString &label, QProperty<bool> &flag, const QString &switchName, QWidget *parent,

@@ -11,6 +11,7 @@
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/flex_columns.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -319,17 +320,7 @@ void AvailableEquipmentDialog::rebuildGrid()
 void AvailableEquipmentDialog::applyColumnWidths()
 {
     // Column widths follow the flex weights over the grid's whole width.
-    const QList<int> &flexes = AvailableEquipmentModel::columnFlexes();
-    int total = 0;
-    for (int flex : flexes)
-        total += flex;
-    const int width = m_grid->viewport()->width();
-    int used = 0;
-    for (int i = 0; i < flexes.size(); ++i) {
-        const int column = i + 1 == flexes.size() ? width - used : width * flexes.at(i) / total;
-        m_grid->setColumnWidth(i, column);
-        used += column;
-    }
+    applyFlexColumnWidths(m_grid, AvailableEquipmentModel::columnFlexes());
 }
 
 bool AvailableEquipmentDialog::eventFilter(QObject *watched, QEvent *event)

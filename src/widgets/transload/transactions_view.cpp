@@ -11,6 +11,7 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/equipment_check/check_widgets.h"
 #include "widgets/fields/employee_selection.h"
+#include "widgets/lists/flex_columns.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -336,17 +337,7 @@ void CardViewTransloadTransaction::refresh()
 
 void CardViewTransloadTransaction::applyColumnWidths()
 {
-    const QList<int> &flexes = TransactionTableModel::columnFlexes();
-    int total = 0;
-    for (int flex : flexes)
-        total += flex;
-    const int width = m_grid->viewport()->width();
-    int used = 0;
-    for (int i = 0; i < flexes.size(); ++i) {
-        const int columnWidth = i + 1 == flexes.size() ? width - used : width * flexes.at(i) / total;
-        m_grid->setColumnWidth(i, columnWidth);
-        used += columnWidth;
-    }
+    applyFlexColumnWidths(m_grid, TransactionTableModel::columnFlexes());
 }
 
 void CardViewTransloadTransaction::resizeEvent(QResizeEvent *event)

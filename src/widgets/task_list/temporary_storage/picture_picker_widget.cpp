@@ -29,14 +29,8 @@ QCoro::Task<void> pickPicture(bool camera, QPointer<OverlayDialog> dialog,
                               PicturePickerWidget::PickedCallback onPicked, QPointer<PicturePickerWidget> owner,
                               int index, QString pictureType)
 {
-    std::optional<QString> file;
-    if (camera) {
-        auto take = InspectionController::to().inspectionPictureFromCamera();
-        file = co_await std::move(take);
-    } else {
-        auto pick = InspectionController::to().inspectionPictureFromGallery();
-        file = co_await std::move(pick);
-    }
+    auto picking = pickPictureFile(camera);
+    const std::optional<QString> file = co_await std::move(picking);
     OverlayManager::instance().closeDialog(dialog);
     if (!file)
         co_return;
@@ -192,41 +186,10 @@ QPointer<OverlayDialog> PicturePickerWidget::openPicker(int index)
     if (index < 0 || index >= m_slots.size())
         return {};
     const QString pictureType = m_slots.at(index).pictureType;
-    auto *card = new OverlayCard;
-    card->setObjectName(QStringLiteral("addImageDialog"));
-    card->setFill(theme::white);
-    card->setRadius(20);
-    card->setShadow(theme::softShadow, 8, 24);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(28, 24, 28, 28);
-    column->setSpacing(20);
-    auto *title = new QLabel(QStringLiteral("Add Image"), card);
-    title->setObjectName(QStringLiteral("addImageTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(20, 700));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(16);
-    auto wrap = [card](QWidget *face, const QString &name) {
-        auto *box = new TappableBox(card);
-        box->setObjectName(name);
-        box->setCursor(Qt::PointingHandCursor);
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        face->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(face);
-        return box;
-    };
-    auto *gallery = wrap(imagePickerButton(QStringLiteral("photo"), QStringLiteral("Pick from Gallery")),
-                         QStringLiteral("pickFromGalleryButton"));
-    auto *camera = wrap(imagePickerButton(QStringLiteral("camera_alt"), QStringLiteral("Take Picture")),
-                        QStringLiteral("takePictureButton"));
-    buttons->addWidget(gallery);
-    buttons->addWidget(camera);
-    column->addLayout(buttons);
-
-    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    const AddImageChooser chooser = openAddImageChooser();
+    TappableBox *gallery = chooser.gallery;
+    TappableBox *camera = chooser.camera;
+    QPointer<OverlayDialog> handle = chooser.dialog;
     QPointer<PicturePickerWidget> self(this);
     // One pick per dialog: a second tap while the first runs does nothing.
     auto busy = std::make_shared<bool>(false);

@@ -64,13 +64,7 @@ QWidget *formSwitch(const QString &label, QProperty<bool> &flag, const QString &
             toggle->setChecked(flag.value());
         }
     });
-    keepNotifier(holder, flag.addNotifier([toggle, &flag] {
-        if (toggle->isChecked() != flag.value()) {
-            const QSignalBlocker quiet(toggle);
-            toggle->setChecked(flag.value());
-            toggle->update();
-        }
-    }));
+    followFlag(toggle, flag, holder);
     return holder;
 }
 
