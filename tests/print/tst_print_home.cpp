@@ -2,6 +2,7 @@
 // each tab and what they drive, the cards of the two print lists, and a tap
 // that opens the loading instructions in print mode.
 #include "app_fixture.h"
+#include "task_list_support.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -84,26 +85,12 @@ class TestPrintHome : public QObject
             {"cargoInventoryId":"ci-1","locationCode":"W-1","customer":"Acme","lotNumber":"","commodityGrade":""}]})"));
         backend().on("POST", kTemporary, CannedReply::json(200, kEmpty));
         backend().on("POST", kInstructions, CannedReply::json(200, kEmpty));
-        if (!Registry::instance().has<UserController>())
-            Registry::instance().put(std::make_unique<UserController>(), true);
-        auto &tasks = Registry::instance().put(std::make_unique<TaskListController>(), true);
-        [&] { QTRY_VERIFY(!tasks.anyBusy() && backend().count(kTemporary) == 1); }();
-        backend().clearRequests();
-        return tasks;
+        return registerTaskLists(backend());
     }
 
-    PrintHome *openScreen()
-    {
-        m_screen = new PrintHome(&m_app->window());
-        m_screen->setGeometry(0, 0, 1280, 800);
-        m_screen->show();
-        return m_screen;
-    }
+    PrintHome *openScreen() { return m_screen = openTaskScreen<PrintHome>(&m_app->window()); }
 
-    TaskGridPage *page(int index)
-    {
-        return qobject_cast<TaskGridPage *>(m_screen->tabView()->pages()->widget(index));
-    }
+    TaskGridPage *page(int index) { return tabPage(m_screen->tabView(), index); }
 
 private Q_SLOTS:
     void init()
@@ -116,8 +103,7 @@ private Q_SLOTS:
     {
         delete m_screen;
         m_screen = nullptr;
-        if (auto *tasks = Registry::instance().find<TaskListController>())
-            (void)QTest::qWaitFor([tasks] { return !tasks->anyBusy(); }, 10000);
+        waitTaskListsIdle();
         AppFixture::closeOverlays();
         m_app.reset();
     }

@@ -1,11 +1,18 @@
 #include "task_list_support.h"
 
 #include "fake_backend.h"
+#include "controller/registry.h"
+#include "controller/task_list_controller.h"
+#include "controller/user_controller.h"
 #include "services/task_list_service.h"
+#include "view/task_list/tab_panel_view.h"
+#include "widgets/task_list/task_card_grid.h"
 
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
 
 namespace yard::test {
 
@@ -142,6 +149,30 @@ void answerTaskListsEmpty(FakeBackend &backend)
     for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
                              TaskListService::kTemporaryStoragePath})
         backend.on("POST", QString::fromLatin1(path), CannedReply::json(200, empty));
+}
+
+TaskListController &registerTaskLists(FakeBackend &backend)
+{
+    if (!Registry::instance().has<UserController>())
+        Registry::instance().put(std::make_unique<UserController>(), true);
+    auto &tasks = Registry::instance().put(std::make_unique<TaskListController>(), true);
+    // The start-up loads (the print jobs share the task lists' paths); the
+    // temporary-storage list is asked last.
+    [&] { QTRY_COMPARE(backend.count(QStringLiteral("/TemporaryTransaction/GetAllTemporaryTransaction")), 1); }();
+    [&] { QVERIFY(waitTaskListsIdle()); }();
+    backend.clearRequests();
+    return tasks;
+}
+
+bool waitTaskListsIdle()
+{
+    auto *tasks = Registry::instance().find<TaskListController>();
+    return !tasks || QTest::qWaitFor([tasks] { return !tasks->anyBusy(); }, 10000);
+}
+
+TaskGridPage *tabPage(TabPanelView *tabs, int index)
+{
+    return qobject_cast<TaskGridPage *>(tabs->pages()->widget(index));
 }
 
 } // namespace yard::test

@@ -3,6 +3,7 @@
 // page in its states (placeholders, cards, empty, searched-empty, failed),
 // with pull-to-refresh and load-more.
 #include "app_fixture.h"
+#include "task_list_support.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/device_controller.h"
@@ -129,39 +130,17 @@ private:
         backend().on("POST", kInbound, CannedReply::json(200, inbound));
         backend().on("POST", kStorage, CannedReply::json(200, storage));
         backend().on("POST", kTemporary, CannedReply::json(200, temporary));
-        if (!Registry::instance().has<UserController>())
-            Registry::instance().put(std::make_unique<UserController>(), true);
-        auto &tasks = Registry::instance().put(std::make_unique<TaskListController>(), true);
-        // The start-up loads (the print jobs share the task lists' paths).
-        [&] { QTRY_COMPARE(backend().count(kTemporary), 1); }();
-        [&] { QVERIFY(waitIdle()); }();
-        backend().clearRequests();
-        return tasks;
+        return registerTaskLists(backend());
     }
 
-    TaskList *openScreen()
-    {
-        m_screen = new TaskList(&m_app->window());
-        m_screen->setGeometry(0, 0, 1280, 800);
-        m_screen->show();
-        return m_screen;
-    }
+    TaskList *openScreen() { return m_screen = openTaskScreen<TaskList>(&m_app->window()); }
 
-    TaskGridPage *page(int index)
-    {
-        return qobject_cast<TaskGridPage *>(m_screen->tabView()->pages()->widget(index));
-    }
+    TaskGridPage *page(int index) { return tabPage(m_screen->tabView(), index); }
 
     void selectTab(int index) { m_screen->tabView()->tabBar()->setCurrentIndex(index); }
 
     // Every list load has ended (none is left to answer a torn-down client).
-    static bool waitIdle()
-    {
-        auto *tasks = Registry::instance().find<TaskListController>();
-        return !tasks || QTest::qWaitFor([tasks] {
-            return !tasks->anyBusy();
-        }, 10000);
-    }
+    static bool waitIdle() { return waitTaskListsIdle(); }
 
 private Q_SLOTS:
     void init()

@@ -16,9 +16,10 @@
 
 namespace yard {
 
-PrintPdfPane::PrintPdfPane(QWidget *parent)
+PrintPdfPane::PrintPdfPane(const QString &objectName, QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(objectName);
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
@@ -42,6 +43,13 @@ PrintPdfPane::PrintPdfPane(QWidget *parent)
     scroll->setWidget(m_pagesView);
     m_stack->addWidget(scroll);
     m_stack->setCurrentIndex(0);
+    printFontFamily();
+    m_logos = PrintLogos::load();
+}
+
+int PrintPdfPane::previewWidth() const
+{
+    return int(kMaxWidth * std::max<qreal>(1, devicePixelRatioF()));
 }
 
 void PrintPdfPane::rebuild(std::function<QList<QImage>()> pages)
@@ -124,18 +132,14 @@ QCoro::Task<bool> PrintPdfPane::printOn(PrintSheet sheet)
 // --- The standard tag ------------------------------------------------------
 
 UniversalPrintPdfScreen::UniversalPrintPdfScreen(QWidget *parent)
-    : PrintPdfPane(parent)
+    : PrintPdfPane(QStringLiteral("universalPrintPdfScreen"), parent)
 {
-    setObjectName(QStringLiteral("universalPrintPdfScreen"));
-    printFontFamily(); // registered on the UI thread, before any worker paints
-    m_logos = PrintLogos::load();
 }
 
 void UniversalPrintPdfScreen::setValues(PalletTagValues values)
 {
     m_values = std::move(values);
-    const int width = int(kMaxWidth * std::max<qreal>(1, devicePixelRatioF()));
-    rebuild([values = m_values, logos = m_logos, width] {
+    rebuild([values = m_values, logos = m_logos, width = previewWidth()] {
         const PalletTagDocument doc(values, PrintSheet::Tag, logos);
         QList<QImage> pages;
         for (int i = 0; i < std::min(doc.pageCount(), kPreviewPages); ++i)
@@ -151,25 +155,20 @@ QByteArray UniversalPrintPdfScreen::generateRotatedPdf(PrintSheet sheet) const
 
 PrintPdfPane::Document UniversalPrintPdfScreen::document(PrintSheet sheet) const
 {
-    auto doc = std::make_shared<const PalletTagDocument>(m_values, sheet, m_logos);
-    return Document{[doc] { return doc->pdf(); }, [doc](QPagedPaintDevice &device) { doc->render(device); }};
+    return documentOf<PalletTagDocument>(m_values, sheet);
 }
 
 // --- The customisable label ------------------------------------------------
 
 CustomLabelPdfScreen::CustomLabelPdfScreen(QWidget *parent)
-    : PrintPdfPane(parent)
+    : PrintPdfPane(QStringLiteral("customLabelPdfScreen"), parent)
 {
-    setObjectName(QStringLiteral("customLabelPdfScreen"));
-    printFontFamily();
-    m_logos = PrintLogos::load();
 }
 
 void CustomLabelPdfScreen::setValues(CustomLabelValues values)
 {
     m_values = std::move(values);
-    const int width = int(kMaxWidth * std::max<qreal>(1, devicePixelRatioF()));
-    rebuild([values = m_values, logos = m_logos, width] {
+    rebuild([values = m_values, logos = m_logos, width = previewWidth()] {
         const CustomLabelDocument doc(values, PrintSheet::Tag, logos);
         QList<QImage> pages;
         const QImage page = doc.pageImage(width);
@@ -186,8 +185,7 @@ QByteArray CustomLabelPdfScreen::generateLabelPdf(PrintSheet sheet) const
 
 PrintPdfPane::Document CustomLabelPdfScreen::document(PrintSheet sheet) const
 {
-    auto doc = std::make_shared<const CustomLabelDocument>(m_values, sheet, m_logos);
-    return Document{[doc] { return doc->pdf(); }, [doc](QPagedPaintDevice &device) { doc->render(device); }};
+    return documentOf<CustomLabelDocument>(m_values, sheet);
 }
 
 } // namespace yard

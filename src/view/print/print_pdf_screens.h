@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QStackedLayout;
@@ -48,7 +49,11 @@ Q_SIGNALS:
     void pagesShown();
 
 protected:
-    explicit PrintPdfPane(QWidget *parent = nullptr);
+    // Registers the print font (on the UI thread, before any worker paints)
+    // and loads the logos the documents carry.
+    PrintPdfPane(const QString &objectName, QWidget *parent);
+    // The pictures' width in device pixels.
+    int previewWidth() const;
     // Rebuilds the pictures: `pages` runs on a worker.
     void rebuild(std::function<QList<QImage>()> pages);
     // The document on `sheet`: its PDF (built on a worker) and its painter.
@@ -58,6 +63,15 @@ protected:
         std::function<void(QPagedPaintDevice &)> render;
     };
     virtual Document document(PrintSheet sheet) const = 0;
+    // The Document of a `Doc` made of `values` on `sheet` with the logos.
+    template<class Doc, class Values>
+    Document documentOf(const Values &values, PrintSheet sheet) const
+    {
+        auto doc = std::make_shared<const Doc>(values, sheet, m_logos);
+        return Document{[doc] { return doc->pdf(); }, [doc](QPagedPaintDevice &device) { doc->render(device); }};
+    }
+
+    PrintLogos m_logos;
 
 private:
     QCoro::Task<void> build(std::function<QList<QImage>()> pages, quint64 generation);
@@ -90,7 +104,6 @@ protected:
 
 private:
     PalletTagValues m_values;
-    PrintLogos m_logos;
 };
 
 // The customisable label's preview and print operations.
@@ -108,7 +121,6 @@ protected:
 
 private:
     CustomLabelValues m_values;
-    PrintLogos m_logos;
 };
 
 } // namespace yard

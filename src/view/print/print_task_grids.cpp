@@ -2,20 +2,11 @@
 
 #include "controller/task_list_controller.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
+#include "view/task_list/task_card_text.h"
 
 namespace yard {
 
 namespace {
-
-QString orNa(const std::optional<QString> &text)
-{
-    return text ? *text : QStringLiteral("N/A");
-}
-
-QString orNaWhenEmpty(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty() ? *text : QStringLiteral("N/A");
-}
 
 // A number as written, everything from its first "." on dropped.
 QString wholePart(double value)

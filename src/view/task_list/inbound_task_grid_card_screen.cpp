@@ -2,21 +2,13 @@
 
 #include "controller/task_list_controller.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
+#include "view/task_list/task_card_text.h"
 #include "widgets/equipment_check/resin_check_dialog.h"
 #include "widgets/equipment_check/single_check_dialog.h"
 
 #include <cmath>
 
 namespace yard {
-
-namespace {
-
-QString orNa(const std::optional<QString> &text)
-{
-    return text ? *text : QStringLiteral("N/A");
-}
-
-} // namespace
 
 QString InboundTaskGridCardScreen::_cargoTotalLabel(const InboundDatum &row)
 {

@@ -2,14 +2,13 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/transaction/transaction_form.h"
+#include "view/transload/screen_body.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/theme.h"
 #include "widgets/transaction/transaction_sections.h"
 #include "widgets/transaction/transload_app_bar.h"
 
-#include <QFrame>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -44,13 +43,7 @@ TransactionScreen::TransactionScreen(TransactionFormBase *form, const QString &o
     , m_baseForm(form)
 {
     setObjectName(objectName);
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("transactionBody"));
-    auto *panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(0, 0, 0, 0);
-    panelColumn->setSpacing(12);
-    m_appBar = new TransloadAppBar(form->loaded, form->issues, form->inboundEmpty, panel);
-    panelColumn->addWidget(m_appBar);
+    m_appBar = new TransloadAppBar(form->loaded, form->issues, form->inboundEmpty);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("transactionContent"));
@@ -59,17 +52,7 @@ TransactionScreen::TransactionScreen(TransactionFormBase *form, const QString &o
     m_column->setSpacing(10);
     m_column->addWidget(new InfoCardList(content));
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("transactionScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    panelColumn->addWidget(scroll, 1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RightSideContainer(panel, this));
+    fillScrollingScreenBody(this, QStringLiteral("transaction"), m_appBar, content);
 
     m_watch.push_back(form->loaded.addNotifier([this] { updateSections(); }));
     m_watch.push_back(form->issues.addNotifier([this] { updateSections(); }));

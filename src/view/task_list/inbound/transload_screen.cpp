@@ -5,6 +5,7 @@
 #include "controller/location_controller.h"
 #include "controller/sidebar_controller.h"
 #include "utils/launch.h"
+#include "view/transload/screen_body.h"
 #include "view/transload/transaction_screen_for.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/buttons/tappable_box.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -158,12 +158,7 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     if (d.packagingInfo && d.packagingInfo->packagingId && !d.packagingInfo->packagingId->isEmpty())
         launch(transload.getPackagingPicture(*d.packagingInfo->packagingId), QStringLiteral("packaging picture"));
 
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("transloadBody"));
-    auto *panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(0, 0, 0, 0);
-    panelColumn->setSpacing(12);
-    panelColumn->addWidget(new CustomizedAppBar(QStringLiteral("Transload"), {titleChips()}));
+    auto *appBar = new CustomizedAppBar(QStringLiteral("Transload"), {titleChips()});
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("transloadContent"));
@@ -198,17 +193,7 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     column->addWidget(mainTabs());
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("transloadScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    panelColumn->addWidget(scroll, 1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RightSideContainer(panel, this));
+    fillScrollingScreenBody(this, QStringLiteral("transload"), appBar, content);
 
     // Floating buttons at the bottom right.
     m_floating = new QWidget(this);
