@@ -124,7 +124,7 @@ void TestCleaningLog::cleanup()
 void TestCleaningLog::postedBody_data()
 {
     QTest::addColumn<bool>("endOfDay");
-    QTest::addColumn<QStringList>("from"); // Eq No., Booking #, Commodity, Grade, Spec. index, Lot #, Customer
+    QTest::addColumn<QStringList>("from"); // Eq No., Booking #, Commodity, Grade, commodity class index, Lot #, Customer
     QTest::addColumn<QByteArray>("changes");
     QTest::addColumn<QByteArray>("toEquipment");
     QTest::addColumn<QByteArray>("toBookings");

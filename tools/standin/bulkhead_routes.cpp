@@ -282,7 +282,7 @@ struct Summary
     const char *outbound;
     const char *booking;
     const char *commodity;
-    const char *spec;
+    const char *commodityClass;
     const char *grade;
     const char *lot;
     const char *shipper;
@@ -316,7 +316,7 @@ ServedReply summaries(const StandinCall &call)
                                            {"bookingNumber", s.booking},
                                            {"commodity", s.commodity},
                                            {"commodityType", "Grain"},
-                                           {"commoditySpecification", s.spec},
+                                           {"commoditySpecification", s.commodityClass},
                                            {"grade", s.grade},
                                            {"lotNumber", s.lot},
                                            {"shipper", s.shipper},
