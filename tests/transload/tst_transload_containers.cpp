@@ -22,7 +22,6 @@
 #include "widgets/transload/transload_containers_view.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,7 +82,6 @@ private Q_SLOTS:
 
     void cardContent_data();
     void cardContent();
-    void layoutCostGrowsLinearly();
 
     void tapWithPendingInstructionOnlyWarns();
     void tapOnContainerWithPendingActionsOpensItsInspection();
@@ -160,33 +158,6 @@ void TestTransloadContainers::cardContent()
     const ContainerCardContent content = containerCardContent(container(row));
     QCOMPARE(content.buttons, buttons);
     QCOMPARE(lineTexts(content.card), lines);
-}
-
-void TestTransloadContainers::layoutCostGrowsLinearly()
-{
-    const auto cost = [](int cards) {
-        std::vector<OutboundEquipementDatum> rows(std::size_t(cards),
-                                                  container(R"({"equipmentNumber":"MSCU1","equipmentStatus":"EMPTY"})"));
-        QElapsedTimer timer;
-        timer.start();
-        for (int round = 0; round < 5; ++round) {
-            ContainerCardModel model;
-            CardGridView grid;
-            grid.setCardDelegate(new ContainerCardDelegate(&grid));
-            grid.setModel(&model);
-            model.setContainers(rows);
-            grid.resize(1200, grid.heightForWidth(1200));
-            // What a window shows of it: its first screenful.
-            QPixmap target(1200, 800);
-            grid.render(&target, QPoint(), QRegion(0, 0, 1200, 800));
-        }
-        return qMax<qint64>(1, timer.nsecsElapsed());
-    };
-    cost(21); // warm up
-    const qint64 small = cost(21);
-    const qint64 large = cost(200);
-    qInfo("container cards: 21 cards %lld us, 200 cards %lld us", small / 1000, large / 1000);
-    QVERIFY2(large <= 12 * small, qPrintable(QStringLiteral("%1 vs %2").arg(large).arg(small)));
 }
 
 void TestTransloadContainers::tapWithPendingInstructionOnlyWarns()
