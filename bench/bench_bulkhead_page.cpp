@@ -3,6 +3,7 @@
 // 288 x 576 pt pages, written as PDF), the peak resident memory of each, and
 // the UI loop's ticks (and its longest pause) while the document is built
 // and awaited, which shows that none of the picture work runs on it.
+#include "bench_app.h"
 #include "controller/bulkhead_print.h"
 #include "platform/process_setup.h"
 #include "resident_memory.h"
@@ -125,8 +126,7 @@ BENCHMARK(BM_BulkheadPagePdf)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QGuiApplication app(argc, argv);
     g_source = makeSource();
     std::printf("source: 4000x3000 JPEG, %lld bytes\n", static_cast<long long>(g_source.size()));

@@ -2,6 +2,7 @@
 // QImage load + nearest-neighbour scale + save of the same file, with the
 // peak resident memory of each, and the UI loop's ticks during an awaited
 // compression.
+#include "bench_app.h"
 #include "utils/image_compression_service.h"
 #include "platform/process_setup.h"
 
@@ -142,8 +143,7 @@ BENCHMARK(BM_PlainQImageLoadScaleSave)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     g_source = dir.filePath(QStringLiteral("source.jpg"));

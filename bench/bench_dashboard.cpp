@@ -6,6 +6,7 @@
 // the report screen asks for it, and of the PDF alone (target: under 2 s in
 // Release). Last, the report screen generating it from the UI loop: the
 // time until it is shown and the loop's longest pause meanwhile.
+#include "bench_app.h"
 #include "controller/dashboard_controller.h"
 #include "controller/registry.h"
 #include "platform/process_setup.h"
@@ -214,15 +215,11 @@ BENCHMARK(BM_ReportBuild)->Arg(125)->Arg(0)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    theme::apply(app);
+    yard::bench::styleLikeTheApplication(app);
     Registry::instance().put(std::make_unique<DashboardController>());
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    yard::bench::runBenchmarks(argc, argv);
     reportScreen();
     line("schedule table, 1000 rows shown", g_meanMs["1000 rows"], "10 rows", g_meanMs["10 rows"], "under 50 ms");
     std::printf("schedule rows painted per showing: 10 rows %.0f, 1000 rows %.0f\n", g_painted["10 rows"],

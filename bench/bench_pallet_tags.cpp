@@ -1,6 +1,7 @@
 // Pallet tags: reading and checking 10,000 scanned payloads (target under
 // 5 us each in Release), and a burst of 50 scans into the scanned-pallets
 // grid (target under 16 ms of UI thread per tag).
+#include "bench_app.h"
 #include "controller/scan_in_out_controller.h"
 #include "model/pallet_tag_payload.h"
 #include "platform/process_setup.h"
@@ -95,9 +96,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     theme::apply(app);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    yard::bench::runBenchmarks(argc, argv);
     std::printf("read and check one payload      %8.3f us   (target: under 5 us in Release)\n", g_nsPerPayload / 1e3);
     std::printf("grid update per scanned tag     %8.3f ms   (target: under 16 ms)\n", g_msPerTag);
     return 0;

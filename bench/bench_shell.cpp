@@ -1,6 +1,7 @@
 // The main shell, offscreen: building and laying out the sidebar shell
 // (target: under 30 ms), and pushing then popping a screen 100 times with
 // the growth of the process's resident memory over those rounds.
+#include "bench_app.h"
 #include "resident_memory.h"
 #include "offscreen/offscreen_harness.h"
 
@@ -100,8 +101,7 @@ BENCHMARK(BM_PushPopScreen100)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -8,6 +8,7 @@
 // The load-out's container list the same way, in its scrolling column: 20
 // and 200 container cards beside the 21 task cards of the same run (targets:
 // 20 cards under 16 ms, 200 cards at most 2 times the 21 task cards).
+#include "bench_app.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
@@ -209,15 +210,11 @@ BENCHMARK(BM_AppendPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    theme::apply(app);
+    yard::bench::styleLikeTheApplication(app);
     Registry::instance().put(std::make_unique<InboundTransloadController>());
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    yard::bench::runBenchmarks(argc, argv);
     const double empty = g_meanMs["0 rows"];
     const double small = g_meanMs["21 rows"];
     const double large = g_meanMs["210 rows"];

@@ -2,6 +2,7 @@
 // pallet section shows 40 pallet-number fields, offscreen: the UI thread's
 // time per keystroke, from the key press to the screen painted again
 // (target: under 16 ms, one frame).
+#include "bench_app.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -104,20 +105,16 @@ BENCHMARK(BM_TypeCount)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    theme::apply(app);
+    yard::bench::styleLikeTheApplication(app);
     Registry &registry = Registry::instance();
     registry.put(std::make_unique<InspectionController>());
     registry.put(std::make_unique<LocationController>());
     registry.put(std::make_unique<LoadingInstructionController>());
     registry.put(std::make_unique<InboundTransloadController>());
     registry.put(std::make_unique<TaskListController>());
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    yard::bench::runBenchmarks(argc, argv);
     if (!g_keystrokeMs.empty()) {
         std::vector<double> sorted = g_keystrokeMs;
         std::sort(sorted.begin(), sorted.end());

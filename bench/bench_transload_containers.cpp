@@ -4,6 +4,7 @@
 // Both figures print, then the ratio of 200 cards to 21. Target: 200 cards
 // cost at most 12 times 21 cards (the cost grows with the cards, no work per
 // pair of cards).
+#include "bench_app.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/registry.h"
@@ -139,16 +140,12 @@ BENCHMARK(BM_ContainersView)->Arg(21)->Arg(200)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    yard::bench::prepareOffscreen();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    theme::apply(app);
+    yard::bench::styleLikeTheApplication(app);
     Registry::instance().put(std::make_unique<LoadingInstructionController>());
     Registry::instance().put(std::make_unique<InboundTransloadController>());
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    yard::bench::runBenchmarks(argc, argv);
     const double small = g_meanMs[21];
     const double large = g_meanMs[200];
     const double ratio = small > 0 ? large / small : 0;
