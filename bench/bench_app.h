@@ -8,7 +8,11 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -36,5 +40,40 @@ inline int runBenchmarks(int &argc, char **argv)
     ::benchmark::Shutdown();
     return 0;
 }
+
+// How often the UI loop turns, and its longest pause, while something runs
+// beside it: a timer that fires whenever the loop is free.
+class UiLoopWatch
+{
+public:
+    UiLoopWatch()
+    {
+        m_ticker.setInterval(0);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            ++m_ticks;
+            m_longestNs = std::max(m_longestNs, m_gap.nsecsElapsed());
+            m_gap.restart();
+        });
+    }
+    void start()
+    {
+        m_gap.start();
+        m_ticker.start();
+    }
+    // Stops watching; the pause since the last turn counts too.
+    void stop()
+    {
+        m_ticker.stop();
+        m_longestNs = std::max(m_longestNs, m_gap.nsecsElapsed());
+    }
+    int ticks() const { return m_ticks; }
+    double longestPauseMs() const { return m_longestNs / 1e6; }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_gap;
+    int m_ticks = 0;
+    qint64 m_longestNs = 0;
+};
 
 } // namespace yard::bench

@@ -151,27 +151,18 @@ int main(int argc, char **argv)
     // Built and awaited from the UI loop: how often the loop turned and its
     // longest pause meanwhile.
     QEventLoop loop;
-    int ticks = 0;
-    qint64 longestGapNs = 0;
-    QElapsedTimer gap;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        ++ticks;
-        longestGapNs = std::max(longestGapNs, gap.nsecsElapsed());
-        gap.restart();
-    });
+    yard::bench::UiLoopWatch watch;
     int pages = 0;
     QElapsedTimer timer;
     timer.start();
-    gap.start();
-    ticker.start();
+    watch.start();
     auto task = buildAwaited(&loop, &pages);
     if (pages == 0)
         loop.exec();
+    watch.stop();
     std::printf("document built and awaited from the UI loop: %.1f ms, %d pages, %d event-loop ticks meanwhile, "
                 "longest pause %.1f ms\n",
-                timer.nsecsElapsed() / 1e6, pages, ticks, longestGapNs / 1e6);
+                timer.nsecsElapsed() / 1e6, pages, watch.ticks(), watch.longestPauseMs());
     std::printf("target: the UI loop keeps ticking (longest pause well under a frame budget of 16 ms) while the page is "
                 "prepared\n");
     return 0;

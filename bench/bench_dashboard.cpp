@@ -172,34 +172,23 @@ void reportScreen()
 {
     DashboardController::to().scheduleEquipment.set(day(kRows));
     QEventLoop loop;
-    int ticks = 0;
-    qint64 longestGapNs = 0;
-    QElapsedTimer gap;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        ++ticks;
-        longestGapNs = std::max(longestGapNs, gap.nsecsElapsed());
-        gap.restart();
-    });
+    yard::bench::UiLoopWatch watch;
     DashboardReport screen;
     screen.resize(1180, 700);
     QObject::connect(&screen, &DashboardReport::generated, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    gap.start();
-    ticker.start();
+    watch.start();
     screen.show(); // starts generating
     if (screen.isBusy())
         loop.exec();
     QApplication::processEvents(QEventLoop::AllEvents);
     QApplication::processEvents(QEventLoop::AllEvents);
-    ticker.stop();
-    longestGapNs = std::max(longestGapNs, gap.nsecsElapsed());
+    watch.stop();
     std::printf("report screen, 1000 units: generated and shown in %.1f ms (%s), %d event-loop ticks meanwhile, "
                 "longest UI pause %.1f ms\n",
-                timer.nsecsElapsed() / 1e6, screen.bytes().isEmpty() ? "NO PDF" : "PDF ready", ticks,
-                longestGapNs / 1e6);
+                timer.nsecsElapsed() / 1e6, screen.bytes().isEmpty() ? "NO PDF" : "PDF ready", watch.ticks(),
+                watch.longestPauseMs());
     DashboardController::to().scheduleEquipment.set({});
 }
 
