@@ -7,6 +7,7 @@
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/dashboard/panel_load.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -184,15 +185,11 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
     layout->addWidget(m_body, 1);
 
     connect(refresh, &QPushButton::clicked, this, [this] {
-        launch([](QPointer<CalledNotAssignedWidget> self) -> QCoro::Task<void> {
-            auto fetch = DashboardController::to().fetchCalledNotAssigned();
-            const bool ok = co_await std::move(fetch);
-            if (self && !ok)
-                Q_EMIT self->refreshFailed(DashboardController::to().calledNotAssigned.failure());
-        }(this), QStringLiteral("pending instructions refresh"));
+        dashboard_parts::refreshPanel(
+            this, [] { return DashboardController::to().fetchCalledNotAssigned(); }, m_controller.calledNotAssigned,
+            QStringLiteral("pending instructions refresh"));
     });
-    connect(&m_controller.calledNotAssigned, &LoadState::changed, this, &CalledNotAssignedWidget::redraw);
-    connect(&m_controller.calledNotAssigned, &LoadState::busyChanged, this, &CalledNotAssignedWidget::redraw);
+    dashboard_parts::followLoad(this, m_controller.calledNotAssigned, &CalledNotAssignedWidget::redraw);
     redraw();
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/dashboard/panel_load.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -416,8 +417,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
 
     connect(m_refresh, &QPushButton::clicked, this, &ScheduleEquipmentWidget::refresh);
     connect(m_report, &QPushButton::clicked, this, &ScheduleEquipmentWidget::reportRequested);
-    connect(&m_controller.scheduleEquipment, &LoadState::changed, this, &ScheduleEquipmentWidget::redraw);
-    connect(&m_controller.scheduleEquipment, &LoadState::busyChanged, this, &ScheduleEquipmentWidget::redraw);
+    dashboard_parts::followLoad(this, m_controller.scheduleEquipment, &ScheduleEquipmentWidget::redraw);
     m_dateNotifier = m_controller.selectedScheduleDate.addNotifier([this] { redraw(); });
     redraw();
 }
@@ -441,13 +441,9 @@ void ScheduleEquipmentWidget::tapRow(int row, const QPoint &pos)
 
 void ScheduleEquipmentWidget::refresh()
 {
-    QPointer<ScheduleEquipmentWidget> self(this);
-    launch([](QPointer<ScheduleEquipmentWidget> self) -> QCoro::Task<void> {
-        auto fetch = DashboardController::to().fetchScheduleEquipment();
-        const bool ok = co_await std::move(fetch);
-        if (self && !ok)
-            Q_EMIT self->refreshFailed(DashboardController::to().scheduleEquipment.failure());
-    }(self), QStringLiteral("schedule refresh"));
+    dashboard_parts::refreshPanel(
+        this, [] { return DashboardController::to().fetchScheduleEquipment(); }, m_controller.scheduleEquipment,
+        QStringLiteral("schedule refresh"));
 }
 
 void ScheduleEquipmentWidget::redraw()

@@ -8,6 +8,7 @@
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/dashboard/panel_load.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -110,15 +111,11 @@ ThirdPartyInspectionWidget::ThirdPartyInspectionWidget(QWidget *parent)
     layout->addWidget(m_body, 1);
 
     connect(refresh, &QPushButton::clicked, this, [this] {
-        launch([](QPointer<ThirdPartyInspectionWidget> self) -> QCoro::Task<void> {
-            auto fetch = DashboardController::to().fetchThirdPartyInspections();
-            const bool ok = co_await std::move(fetch);
-            if (self && !ok)
-                Q_EMIT self->refreshFailed(DashboardController::to().thirdPartyInspections.failure());
-        }(this), QStringLiteral("third party refresh"));
+        dashboard_parts::refreshPanel(
+            this, [] { return DashboardController::to().fetchThirdPartyInspections(); },
+            m_controller.thirdPartyInspections, QStringLiteral("third party refresh"));
     });
-    connect(&m_controller.thirdPartyInspections, &LoadState::changed, this, &ThirdPartyInspectionWidget::redraw);
-    connect(&m_controller.thirdPartyInspections, &LoadState::busyChanged, this, &ThirdPartyInspectionWidget::redraw);
+    dashboard_parts::followLoad(this, m_controller.thirdPartyInspections, &ThirdPartyInspectionWidget::redraw);
     redraw();
 }
 

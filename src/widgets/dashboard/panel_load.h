@@ -1,0 +1,40 @@
+#pragma once
+
+#include "controller/load_state.h"
+#include "utils/launch.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace yard::dashboard_parts {
+
+// A dashboard panel follows its load: it redraws whenever the load changes
+// or its busy flag does.
+template <typename Panel>
+void followLoad(Panel *panel, LoadState &load, void (Panel::*redraw)())
+{
+    QObject::connect(&load, &LoadState::changed, panel, redraw);
+    QObject::connect(&load, &LoadState::busyChanged, panel, redraw);
+}
+
+// A refresh the operator asked for: runs `fetch` without waiting; when it
+// did not succeed and the panel is still there, the panel's refreshFailed
+// tells the load's failure.
+template <typename Panel>
+void refreshPanel(Panel *panel, std::function<QCoro::Task<bool>()> fetch, LoadState &load, const QString &what)
+{
+    launch(
+        [](QPointer<Panel> self, std::function<QCoro::Task<bool>()> run, LoadState *state) -> QCoro::Task<void> {
+            auto task = run();
+            const bool ok = co_await std::move(task);
+            if (self && !ok)
+                Q_EMIT self->refreshFailed(state->failure());
+        }(panel, std::move(fetch), &load),
+        what);
+}
+
+} // namespace yard::dashboard_parts
