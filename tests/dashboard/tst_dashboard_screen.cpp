@@ -8,6 +8,7 @@
 #include "controller/dashboard_controller.h"
 #include "controller/location_controller.h"
 #include "controller/user_controller.h"
+#include "services/dashboard_service.h"
 #include "widgets/dashboard/called_not_assigned_widget.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
@@ -215,6 +216,47 @@ private Q_SLOTS:
         QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyCount"))->text(), QStringLiteral("1 inspections"));
         QCOMPARE(called->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(), QStringLiteral("0 equipment awaiting"));
         delete host;
+    }
+
+    // A refresh the operator starts from a panel and that fails tells the
+    // panel's refreshFailed the load's failure (the screen shows it).
+    void refreshThatFailsTellsItsFailure_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("button");
+        QTest::addRow("schedule") << 0 << QByteArray("POST") << QByteArray(DashboardService::kSchedulePath)
+                                  << QStringLiteral("scheduleRefresh");
+        QTest::addRow("pending instructions") << 1 << QByteArray("GET")
+                                              << QByteArray(DashboardService::kCalledNotAssignedPath)
+                                              << QStringLiteral("pendingRefresh");
+        QTest::addRow("third party") << 2 << QByteArray("POST") << QByteArray(DashboardService::kThirdPartyPath)
+                                     << QStringLiteral("thirdPartyRefresh");
+    }
+    void refreshThatFailsTellsItsFailure()
+    {
+        QFETCH(int, panel);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QString, button);
+        m_app->backend().on(method, path, CannedReply::json(500, QByteArray(R"({"success":false})")));
+        QWidget *widget = panel == 0   ? static_cast<QWidget *>(new ScheduleEquipmentWidget)
+                          : panel == 1 ? static_cast<QWidget *>(new CalledNotAssignedWidget)
+                                       : static_cast<QWidget *>(new ThirdPartyInspectionWidget);
+        QSignalSpy failed(widget, SIGNAL(refreshFailed(QString)));
+        widget->show();
+        auto *refresh = widget->findChild<QPushButton *>(button);
+        QVERIFY(refresh);
+        refresh->click();
+        QTRY_COMPARE(failed.count(), 1);
+        const LoadState &load = panel == 0   ? static_cast<const LoadState &>(controller().scheduleEquipment)
+                                : panel == 1 ? static_cast<const LoadState &>(controller().calledNotAssigned)
+                                             : static_cast<const LoadState &>(controller().thirdPartyInspections);
+        QVERIFY(!load.failure().isEmpty());
+        QCOMPARE(failed.first().first().toString(), load.failure());
+        AppFixture::closeOverlays();
+        delete widget;
     }
 
     void overridePasswordGatesTheYardPicker_data()
