@@ -85,32 +85,9 @@ void BM_BulkheadPagePdf(benchmark::State &state)
     }
 }
 
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-long statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith(key))
-                return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-long peakKiB()
-{
-    if (const long hwm = statusKiB("VmHWM:"); hwm >= 0)
-        return hwm;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peakKiB;
+using bench::resetPeak;
+using bench::statusKiB;
 
 QCoro::Task<void> buildAwaited(QEventLoop *loop, int *pages)
 {

@@ -3,6 +3,7 @@
 // peak resident memory of each, and the UI loop's ticks during an awaited
 // compression.
 #include "bench_app.h"
+#include "resident_memory.h"
 #include "utils/image_compression_service.h"
 #include "platform/process_setup.h"
 
@@ -82,34 +83,9 @@ void BM_PlainQImageLoadScaleSave(benchmark::State &state)
         compressPlain();
 }
 
-// Linux lets a process reset its high-water mark; elsewhere the figure is
-// the process peak so far.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-long statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith(key))
-                return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-long peakKiB()
-{
-    if (const long hwm = statusKiB("VmHWM:"); hwm >= 0)
-        return hwm;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peakKiB;
+using bench::resetPeak;
+using bench::statusKiB;
 
 // Runs the two paths in turn so that load from elsewhere hits both alike.
 std::pair<double, double> interleavedMedianMs(int rounds)

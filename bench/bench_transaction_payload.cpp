@@ -111,25 +111,11 @@ void BM_WriteTextOnly(benchmark::State &state)
     }
 }
 
-// Linux lets a process reset its high-water mark.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+using bench::resetPeak;
 
 qint64 peakBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
+    return qint64(bench::peakKiB()) * 1024;
 }
 
 } // namespace

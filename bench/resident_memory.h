@@ -2,12 +2,15 @@
 
 // The process's resident memory, for the benchmarks that print it.
 
+#include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <optional>
 
 #ifdef Q_OS_LINUX
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +32,41 @@ inline std::optional<qint64> residentBytes()
     return qint64(resident) * qint64(sysconf(_SC_PAGESIZE));
 #else
     return std::nullopt;
+#endif
+}
+
+// Linux lets a process reset its high-water mark; elsewhere the peak stays
+// the process peak so far.
+inline void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 without one.
+inline long statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// The peak resident memory in KiB since the last resetPeak().
+inline long peakKiB()
+{
+    if (const long hwm = statusKiB("VmHWM:"); hwm >= 0)
+        return hwm;
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#else
+    return -1;
 #endif
 }
 
