@@ -91,22 +91,10 @@ void TestTransloadScreenWalkthrough::cleanup()
 
 void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
 {
-    // Sign in with the demo account and open the Task List's inbound tab.
-    TaskGridPage *page = nullptr;
-    walkthrough::signInAndOpenTaskList(*m_app, 0, page);
-    if (QTest::currentTestFailed())
-        return;
-    QTRY_VERIFY(page->view()->isVisible());
-
-    // The first unit without a pending inspection.
-    LoadingInstruction *screen = nullptr;
-    walkthrough::openFirstInboundUnit(page, screen);
-    if (QTest::currentTestFailed())
-        return;
-
-    // Its loading instructions: the first one, and a booking when asked.
+    // Sign in with the demo account; the first unit without a pending
+    // inspection, its first instruction and a booking when asked.
     bool showedBookings = false;
-    walkthrough::takeFirstInstructionToWorkspace(screen, showedBookings);
+    walkthrough::signInToFirstWorkspace(*m_app, showedBookings);
     if (QTest::currentTestFailed())
         return;
 

@@ -221,4 +221,22 @@ inline void takeFirstInstructionToWorkspace(LoadingInstruction *screen, bool &sh
     takeInstructionToWorkspace(screen, 0, showedBookings);
 }
 
+// Sign-in, the Task List's inbound tab, the first unit without a pending
+// inspection and its first instruction (with a booking when asked), through
+// to the Transload screen.
+inline void signInToFirstWorkspace(AppFixture &app, bool &showedBookings)
+{
+    TaskGridPage *page = nullptr;
+    signInAndOpenTaskList(app, 0, page);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(page->view()->isVisible());
+
+    LoadingInstruction *screen = nullptr;
+    openFirstInboundUnit(page, screen);
+    if (QTest::currentTestFailed())
+        return;
+    takeFirstInstructionToWorkspace(screen, showedBookings);
+}
+
 } // namespace yard::test::walkthrough
