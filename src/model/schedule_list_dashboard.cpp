@@ -50,6 +50,17 @@ constexpr auto kCargoFields =
                 cargoWeight, weightUnit, packageWeight, palletWeight, palletAmount, emptyPackageWeight, bagCapacityKg,
                 isManuallyUpdated);
 
+const auto kBookingFields = records::table(
+    YARD_FIELDS(TransloadBooking, transloadOrderId, transloadOrderNumber, bookingId, bookingNumber, bookingLine,
+                customer, customerReference, priority, shipper, transloadServiceList, commodityList,
+                containerSizeList, containerSizes, commodities, transloadServices, vesselName, voyageNumber,
+                terminalCode, assignmentType),
+    records::custom("documentCutOffDate", &TransloadBooking::documentCutOffDate, &readWrittenDate,
+                    &writtenDateValue),
+    YARD_FIELDS(TransloadBooking, latestReceivingDate, totalEmpty, totalOutbound, totalOutstanding, totalLoaded,
+                isLabelRequired, isTaggingRequired, requiredPictures, requiredInspections, amountRequest,
+                amountRequestValue, packagingInfo));
+
 const auto kDatumFields = records::table(
     YARD_FIELDS(Datum, id, equipmentNumber, equipmentStatus, equipmentSize, line, equipmentType),
     records::custom("callDate", &Datum::callDate, &readWrittenDate, &writtenDateValue),
@@ -63,6 +74,7 @@ const auto kDatumFields = records::table(
 
 YARD_RECORD_JSON(PackagingInfo, "packagingInfo", kPackagingFields)
 YARD_RECORD_JSON(Cargo, "cargo", kCargoFields)
+YARD_RECORD_JSON(TransloadBooking, "transloadBooking", kBookingFields)
 YARD_RECORD_JSON(Datum, "equipment", kDatumFields)
 
 } // namespace ScheduleListDashboard

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/inbound_task_model.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -13,7 +12,7 @@ namespace yard {
 
 // The schedule of one day at the current yard, as the dashboard shows it.
 // These records are the dashboard's own, not the same-named records of the
-// task lists (but for the booking). Dates marked "as written" keep the wall time and zone the
+// task lists. Dates marked "as written" keep the wall time and zone the
 // server wrote; a text that is no date fails the whole reply.
 namespace ScheduleListDashboard {
 
@@ -65,8 +64,46 @@ struct Cargo
     boost::json::object toJson() const;
 };
 
-// A booking an inbound row serves: the same record as the task lists'.
-using TransloadBooking = TransloadBookingTaskListNested;
+// A booking the scheduled unit serves. The cut-off is kept as written; the
+// latest receiving date is a server date, in local time.
+struct TransloadBooking
+{
+    std::optional<QString> transloadOrderId;
+    std::optional<QString> transloadOrderNumber;
+    std::optional<QString> bookingId;
+    std::optional<QString> bookingNumber;
+    std::optional<QString> bookingLine;
+    std::optional<QString> customer;
+    std::optional<QString> customerReference;
+    std::optional<QString> priority;
+    std::optional<QString> shipper;
+    std::vector<QString> transloadServiceList;
+    std::vector<QString> commodityList;
+    std::vector<QString> containerSizeList;
+    std::optional<QString> containerSizes;
+    std::optional<QString> commodities;
+    std::optional<QString> transloadServices;
+    std::optional<QString> vesselName;
+    std::optional<QString> voyageNumber;
+    std::optional<QString> terminalCode;
+    std::optional<QString> assignmentType;
+    std::optional<QDateTime> documentCutOffDate; // as written
+    std::optional<QDateTime> latestReceivingDate;
+    std::optional<JsonNumber> totalEmpty;
+    std::optional<JsonNumber> totalOutbound;
+    std::optional<JsonNumber> totalOutstanding;
+    std::optional<JsonNumber> totalLoaded;
+    std::optional<bool> isLabelRequired;
+    std::optional<bool> isTaggingRequired;
+    std::vector<boost::json::value> requiredPictures;
+    std::vector<boost::json::value> requiredInspections;
+    std::optional<QString> amountRequest;
+    std::optional<JsonNumber> amountRequestValue;
+    std::optional<PackagingInfo> packagingInfo;
+
+    static TransloadBooking fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+};
 
 struct Datum
 {

@@ -7,9 +7,13 @@
 #include "controller/dashboard_controller.h"
 #include "controller/location_controller.h"
 #include "utils/launch.h"
+#include "widgets/dashboard/schedule_details_dialog.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <boost/json/serialize.hpp>
 
 Q_DECLARE_METATYPE(yard::test::CannedReply)
 
@@ -60,7 +64,49 @@ private Q_SLOTS:
         LocationController::to().changeSelectedLocation(QStringLiteral("BAY SIDE&1"));
         controller().resetForSignOut();
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        AppFixture::closeOverlays();
+        m_app.reset();
+    }
+
+    // A schedule booking keeps every key it reads, and its cut-off as the
+    // server wrote it: west of UTC a cut-off at 02:00 UTC on 5 March is still
+    // 5 March in the details.
+    void scheduleBookingKeepsWhatItReads()
+    {
+        const QByteArray reply = R"({"success":true,"data":[{"equipmentNumber":"CAR1","transloadBookings":[
+            {"bookingNumber":"B1","documentCutOffDate":"2026-03-05T02:00:00Z","latestReceivingDate":"2026-03-06T02:00:00Z",
+             "amountRequest":"SPECIFIC AMOUNT","amountRequestValue":22000,
+             "packagingInfo":{"packagingType":"Bag","packagingWeight":0.4,"sizeUnit":"cm"}}]}]})";
+        backend().on("POST", kSchedule, CannedReply::json(200, reply));
+        QVERIFY(runTask(controller().fetchScheduleEquipment()));
+        const auto &booking = controller().scheduleEquipment.value().data.front().transloadBookings.front();
+        QCOMPARE(booking.amountRequest, std::optional<QString>(QStringLiteral("SPECIFIC AMOUNT")));
+        QVERIFY(booking.amountRequestValue && booking.amountRequestValue->toString() == QStringLiteral("22000"));
+        QVERIFY(booking.packagingInfo && booking.packagingInfo->packagingType == QStringLiteral("Bag"));
+        QCOMPARE(booking.documentCutOffDate->timeSpec(), Qt::UTC);
+        QCOMPARE(booking.documentCutOffDate->date(), QDate(2026, 3, 5));
+        // The latest receiving date is a server date, in local time.
+        QCOMPARE(booking.latestReceivingDate->date(), QDate(2026, 3, 5));
+
+        const boost::json::object written = booking.toJson();
+        QCOMPARE(QString::fromStdString(boost::json::serialize(written.at("documentCutOffDate"))),
+                 QStringLiteral("\"2026-03-05T02:00:00.000Z\""));
+        QCOMPARE(QString::fromStdString(boost::json::serialize(written.at("amountRequest"))),
+                 QStringLiteral("\"SPECIFIC AMOUNT\""));
+        QCOMPARE(QString::fromStdString(boost::json::serialize(written.at("amountRequestValue"))), QStringLiteral("22000"));
+        QVERIFY(written.at("packagingInfo").is_object());
+        QVERIFY(written.at("packagingInfo").as_object().at("packagingWeight").is_double());
+        QVERIFY(std::prev(written.end())->key() == "packagingInfo");
+
+        std::unique_ptr<QWidget> details(buildTransloadDetails(controller().scheduleEquipment.value().data.front(),
+                                                               true, [] {}));
+        QStringList values;
+        for (const QLabel *value : details->findChildren<QLabel *>(QStringLiteral("detailsValue")))
+            values << value->text();
+        QVERIFY2(values.contains(QStringLiteral("Mar 05, 2026")), qPrintable(values.join(QStringLiteral(" | "))));
+    }
 
     void dashboardSendsTheFourRequests()
     {
