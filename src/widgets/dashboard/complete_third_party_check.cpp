@@ -5,14 +5,18 @@
 #include "controller/equipment_check_controller.h"
 #include "services/dashboard_service.h"
 #include "utils/date_time_utils.h"
-#include "utils/launch.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/equipment_check/check_dialog_parts.h"
+#include "widgets/equipment_check/check_widgets.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 
-#include <QGridLayout>
+#include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +46,14 @@ QString failureText(const std::exception_ptr &error)
     }
 }
 
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setObjectName(QStringLiteral("thirdPartyCheckDivider"));
+    return line;
+}
+
 } // namespace
 
 CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, ThirdPartyInspectionData request,
@@ -54,65 +66,156 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     setObjectName(QStringLiteral("completeThirdPartyCheck"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
-    layout->setSpacing(10);
+    layout->setSpacing(12);
+
+    // Header: the shield on its amber tile, the title and the close cross.
     auto *header = new QHBoxLayout;
-    header->addWidget(dashboard_parts::glyph(QStringLiteral("shield"), colors::amber, 26));
+    header->setSpacing(12);
+    auto *tile = new TappableBox;
+    tile->setFill(colors::amberPale);
+    tile->setRadius(10);
+    tile->setFixedSize(44, 44);
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(dashboard_parts::glyph(QStringLiteral("shield"), colors::orange, 26), 0, Qt::AlignCenter);
+    header->addWidget(tile);
     header->addWidget(dashboard_parts::label(QStringLiteral("Complete Third Party Inspection"), 18, 700,
                                              theme::textNearBlack),
                       1);
-    auto *close = new QPushButton(QStringLiteral("✕"));
+    auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("thirdPartyCheckClose"));
     close->setFlat(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setToolTip(QStringLiteral("Close"));
+    close->setFixedSize(36, 36);
+    auto *closeLayout = new QHBoxLayout(close);
+    closeLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel *cross = dashboard_parts::glyph(QStringLiteral("close"), colors::red, 24);
+    cross->setAttribute(Qt::WA_TransparentForMouseEvents);
+    closeLayout->addWidget(cross, 0, Qt::AlignCenter);
     header->addWidget(close);
     layout->addLayout(header);
+    layout->addWidget(divider());
 
-    auto *details = new QGridLayout;
-    const QList<QPair<QString, QString>> values{
+    // The equipment card.
+    auto *equipmentCard = new TappableBox;
+    equipmentCard->setObjectName(QStringLiteral("thirdPartyCheckEquipmentCard"));
+    equipmentCard->setFill(theme::white);
+    equipmentCard->setOutline(colors::border, 1);
+    equipmentCard->setRadius(12);
+    auto *cardColumn = new QVBoxLayout(equipmentCard);
+    cardColumn->setContentsMargins(14, 12, 14, 14);
+    cardColumn->setSpacing(10);
+    auto *cardTitle = new QHBoxLayout;
+    cardTitle->setSpacing(8);
+    cardTitle->addWidget(dashboard_parts::glyph(QStringLiteral("local_shipping"), colors::orange, 20));
+    QLabel *heading = dashboard_parts::label(QStringLiteral("Equipment Details"), 15, 700, theme::textNearBlack);
+    heading->setObjectName(QStringLiteral("thirdPartyCheckEquipmentHeading"));
+    cardTitle->addWidget(heading, 1);
+    cardColumn->addLayout(cardTitle);
+    auto *values = new QHBoxLayout;
+    values->setSpacing(16);
+    const QList<QPair<QString, QString>> texts{
         {QStringLiteral("Equipment No."), orNA(m_equipment.equipmentNumber)},
         {QStringLiteral("Commodity"), orNA(m_equipment.commodity)},
         {QStringLiteral("Customer"), orNA(m_equipment.customer)},
-        {QStringLiteral("Date & Time"), dateFormatAMPM().format(m_date)},
     };
-    for (int i = 0; i < values.size(); ++i) {
-        details->addWidget(dashboard_parts::label(values[i].first, 11, 500, colors::slate), 0, i);
-        QLabel *value = dashboard_parts::label(values[i].second, 14, 700, theme::textNearBlack);
-        value->setObjectName(QStringLiteral("thirdPartyCheckValue"));
-        details->addWidget(value, 1, i);
+    for (const auto &[name, value] : texts) {
+        QWidget *column = inspectionInfoCardColumn(name, value, colors::amber);
+        column->findChild<QLabel *>(QStringLiteral("infoCardValue"))
+            ->setObjectName(QStringLiteral("thirdPartyCheckValue"));
+        values->addWidget(column);
     }
-    layout->addLayout(details);
-    layout->addWidget(dashboard_parts::label(QStringLiteral("Certifier Entity"), 11, 500, colors::slate));
-    QLabel *certifier =
-        dashboard_parts::label(m_request.certifierEntity.value_or(QStringLiteral("Unknown")), 14, 700, colors::blue);
-    certifier->setObjectName(QStringLiteral("thirdPartyCheckCertifier"));
-    layout->addWidget(certifier);
+    QWidget *dateColumn = inspectionInfoCardColumn(QStringLiteral("Date & Time"), dateFormatAMPM().format(m_date),
+                                                   colors::amber);
+    m_dateValue = dateColumn->findChild<QLabel *>(QStringLiteral("infoCardValue"));
+    m_dateValue->setObjectName(QStringLiteral("thirdPartyCheckDate"));
+    auto *dateChip = qobject_cast<TappableBox *>(m_dateValue->parentWidget());
+    dateChip->setObjectName(QStringLiteral("thirdPartyCheckDateChip"));
+    dateChip->setCursor(Qt::PointingHandCursor);
+    dateChip->setToolTip(QStringLiteral("Change the date and time"));
+    dateChip->setOnTap([this] { pickDate(); });
+    values->addWidget(dateColumn);
+    values->addStretch(1);
+    cardColumn->addLayout(values);
+    layout->addWidget(equipmentCard);
 
-    layout->addWidget(dashboard_parts::label(QStringLiteral("Inspected By"), 13, 700, theme::textNearBlack));
+    // The certifier.
+    auto *certifierCard = new TappableBox;
+    certifierCard->setObjectName(QStringLiteral("thirdPartyCheckCertifierCard"));
+    certifierCard->setFill(colors::headingFill);
+    certifierCard->setRadius(12);
+    auto *certifierRow = new QHBoxLayout(certifierCard);
+    certifierRow->setContentsMargins(14, 10, 14, 10);
+    certifierRow->setSpacing(12);
+    certifierRow->addWidget(dashboard_parts::glyph(QStringLiteral("account_circle"), colors::blue, 36));
+    auto *certifierTexts = new QVBoxLayout;
+    certifierTexts->setSpacing(2);
+    certifierTexts->addWidget(dashboard_parts::label(QStringLiteral("Certifier Entity"), 12, 500, colors::slate));
+    QLabel *certifier =
+        dashboard_parts::label(m_request.certifierEntity.value_or(QStringLiteral("Unknown")), 15, 700, colors::headingText);
+    certifier->setObjectName(QStringLiteral("thirdPartyCheckCertifier"));
+    certifierTexts->addWidget(certifier);
+    certifierRow->addLayout(certifierTexts, 1);
+    layout->addWidget(certifierCard);
+
+    layout->addWidget(dashboard_parts::label(QStringLiteral("Inspected By"), 14, 700, theme::textNearBlack));
     m_inspector = new QLineEdit(InspectionController::to().inspectorNameField.text());
     m_inspector->setObjectName(QStringLiteral("thirdPartyCheckInspector"));
     m_inspector->setPlaceholderText(QStringLiteral("Enter inspector name"));
-    m_inspector->setMinimumHeight(36);
+    m_inspector->setMinimumHeight(40);
     connect(m_inspector, &QLineEdit::textChanged, this,
             [](const QString &text) { InspectionController::to().inspectorNameField.setText(text); });
     layout->addWidget(m_inspector);
+    layout->addWidget(divider());
 
-    m_confirm = new QPushButton;
+    // The on-site confirmation: a bordered row that toggles on a tap.
+    m_confirm = new TappableBox;
     m_confirm->setObjectName(QStringLiteral("thirdPartyCheckConfirm"));
-    m_confirm->setMinimumHeight(40);
-    connect(m_confirm, &QPushButton::clicked, this, &CompleteThirdPartyCheck::toggleConfirmed);
+    m_confirm->setRadius(10);
+    m_confirm->setCursor(Qt::PointingHandCursor);
+    m_confirm->setMinimumHeight(48);
+    auto *confirmRow = new QHBoxLayout(m_confirm);
+    confirmRow->setContentsMargins(14, 8, 14, 8);
+    confirmRow->setSpacing(10);
+    m_confirmBox = new QCheckBox;
+    m_confirmBox->setObjectName(QStringLiteral("thirdPartyCheckConfirmBox"));
+    m_confirmBox->setFocusPolicy(Qt::NoFocus);
+    // The row answers the tap; the box only shows the state.
+    m_confirmBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    confirmRow->addWidget(m_confirmBox);
+    m_confirmText = dashboard_parts::label(QStringLiteral("I confirm that the inspector is on site"), 14, 600,
+                                           colors::darkGrey);
+    m_confirmText->setObjectName(QStringLiteral("thirdPartyCheckConfirmText"));
+    confirmRow->addWidget(m_confirmText, 1);
+    m_confirmedBadge = dashboard_parts::label(QStringLiteral("Confirmed"), 12, 700, Qt::white);
+    m_confirmedBadge->setObjectName(QStringLiteral("thirdPartyCheckConfirmed"));
+    m_confirmedBadge->setAutoFillBackground(true);
+    m_confirmedBadge->setContentsMargins(10, 3, 10, 3);
+    {
+        QPalette palette = m_confirmedBadge->palette();
+        palette.setColor(QPalette::Window, colors::green);
+        m_confirmedBadge->setPalette(palette);
+    }
+    confirmRow->addWidget(m_confirmedBadge);
+    m_confirm->setOnTap([this] { toggleConfirmed(); });
     layout->addWidget(m_confirm);
 
-    layout->addWidget(dashboard_parts::label(QStringLiteral("Comments (Optional)"), 13, 700, theme::textNearBlack));
+    layout->addWidget(dashboard_parts::label(QStringLiteral("Comments (Optional)"), 14, 700, theme::textNearBlack));
     m_comment = new QTextEdit;
     m_comment->setObjectName(QStringLiteral("thirdPartyCheckComment"));
     m_comment->setPlaceholderText(QStringLiteral("Enter your comments here..."));
-    m_comment->setFixedHeight(72);
+    m_comment->setFixedHeight(76);
     layout->addWidget(m_comment);
 
-    m_button = new QPushButton;
+    m_button = new AnimatedButton(QStringLiteral("Complete Inspection"));
     m_button->setObjectName(QStringLiteral("thirdPartyCheckSave"));
-    m_button->setMinimumHeight(44);
+    m_button->setMinimumHeight(48);
+    m_button->setGradient(colors::amber);
+    m_button->setBorderRadius(10);
+    m_button->setTextColor(Qt::white);
+    m_button->setAction([this]() -> QCoro::Task<bool> { return save(); });
     layout->addWidget(m_button);
-    connect(m_button, &QPushButton::clicked, this, [this] { launch(save(), QStringLiteral("third party check")); });
     connect(close, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_dialog); });
     redraw();
 }
@@ -123,33 +226,49 @@ void CompleteThirdPartyCheck::toggleConfirmed()
     redraw();
 }
 
-void CompleteThirdPartyCheck::redraw()
+void CompleteThirdPartyCheck::pickDate()
 {
-    m_confirm->setText(m_confirmed ? QStringLiteral("☑  I confirm that the inspector is on site   Confirmed")
-                                   : QStringLiteral("☐  I confirm that the inspector is on site"));
-    QPalette palette = m_confirm->palette();
-    palette.setColor(QPalette::ButtonText, m_confirmed ? colors::green : colors::darkGrey);
-    m_confirm->setPalette(palette);
-    m_button->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Complete Inspection"));
+    QPointer<CompleteThirdPartyCheck> self(this);
+    pickInspectionDateTime([self](const QDateTime &picked) {
+        if (self)
+            self->setDate(picked);
+    });
 }
 
-QCoro::Task<void> CompleteThirdPartyCheck::save()
+void CompleteThirdPartyCheck::setDate(const QDateTime &date)
+{
+    m_date = date;
+    redraw();
+}
+
+void CompleteThirdPartyCheck::redraw()
+{
+    m_dateValue->setText(dateFormatAMPM().format(m_date));
+    m_confirmBox->setChecked(m_confirmed);
+    m_confirm->setFill(m_confirmed ? colors::greenPale : colors::panelFill);
+    m_confirm->setOutline(m_confirmed ? colors::green : colors::otherStatus, 1.5);
+    QPalette palette = m_confirmText->palette();
+    palette.setColor(QPalette::WindowText, m_confirmed ? colors::green : colors::darkGrey);
+    m_confirmText->setPalette(palette);
+    m_confirmedBadge->setVisible(m_confirmed);
+}
+
+QCoro::Task<bool> CompleteThirdPartyCheck::save()
 {
     if (m_saving)
-        co_return;
+        co_return false;
     if (!m_confirmed) {
         notices::error(QStringLiteral("Please confirm that the inspector is on site"));
-        co_return;
+        co_return false;
     }
     // Blanks count as a name and are sent as typed.
     const QString inspector = m_inspector->text();
     if (inspector.isEmpty()) {
         notices::error(QStringLiteral("Please enter the inspector's name"));
-        co_return;
+        co_return false;
     }
     QPointer<CompleteThirdPartyCheck> self(this);
     m_saving = true;
-    redraw();
     const QPointer<OverlayDialog> dialog = m_dialog;
     QString failure;
     bool saved = false;
@@ -168,14 +287,16 @@ QCoro::Task<void> CompleteThirdPartyCheck::save()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!failure.isEmpty())
-        notices::error(QStringLiteral("Failed to save inspection: ") + failure);
-    else if (saved)
-        showSuccessSnackbar(QStringLiteral("Third party inspection completed successfully"));
-    if (self) {
+    if (self)
         self->m_saving = false;
-        self->redraw();
+    if (!failure.isEmpty()) {
+        notices::error(QStringLiteral("Failed to save inspection: ") + failure);
+        co_return false;
     }
+    if (!saved)
+        co_return false;
+    showSuccessSnackbar(QStringLiteral("Third party inspection completed successfully"));
+    co_return true;
 }
 
 void completeThirdPartyInspectionFromDashboard(const InspectionEquipment &equipment,

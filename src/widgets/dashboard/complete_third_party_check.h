@@ -8,19 +8,22 @@
 
 #include <qcoro/qcorotask.h>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTextEdit;
 
 namespace yard {
 
+class AnimatedButton;
 class OverlayDialog;
+class TappableBox;
 
 // The dialog that records an outside certifier's inspection of one
 // equipment: the operator confirms the inspector is on site, names the
-// inspector and may comment. Each opening starts unconfirmed, with an empty
-// comment and the current time; the inspector's name carries over.
+// inspector, may comment and may pick another date and time. Each opening
+// starts unconfirmed, with an empty comment and the current time; the
+// inspector's name carries over.
 class CompleteThirdPartyCheck : public QWidget
 {
     Q_OBJECT
@@ -30,8 +33,18 @@ public:
 
     void setDialog(QPointer<OverlayDialog> dialog) { m_dialog = std::move(dialog); }
     void toggleConfirmed();
-    QCoro::Task<void> save();
+    bool isConfirmed() const { return m_confirmed; }
+    // Opens the date and time picker; a picked moment becomes this
+    // dialog's date and time.
+    void pickDate();
+    void setDate(const QDateTime &date);
+    QDateTime date() const { return m_date; }
+    // True when the inspection was saved and the requests reloaded; false
+    // when a check, the server or the reload refused it (the operator has
+    // been told).
+    QCoro::Task<bool> save();
     bool isSaving() const { return m_saving; }
+    AnimatedButton *saveButton() const { return m_button; }
 
 private:
     void redraw();
@@ -42,10 +55,14 @@ private:
     bool m_confirmed = false;
     bool m_saving = false;
     QPointer<OverlayDialog> m_dialog;
-    QLineEdit *m_inspector;
-    QTextEdit *m_comment;
-    QPushButton *m_confirm;
-    QPushButton *m_button;
+    QLabel *m_dateValue = nullptr;
+    QLineEdit *m_inspector = nullptr;
+    QTextEdit *m_comment = nullptr;
+    TappableBox *m_confirm = nullptr;
+    QCheckBox *m_confirmBox = nullptr;
+    QLabel *m_confirmText = nullptr;
+    QLabel *m_confirmedBadge = nullptr;
+    AnimatedButton *m_button = nullptr;
 };
 
 // Opens the dialog for a pending equipment of a request.
