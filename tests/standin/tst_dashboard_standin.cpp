@@ -5,8 +5,15 @@
 #include "standin_fixture.h"
 
 #include "controller/dashboard_controller.h"
+#include "controller/task_list_controller.h"
+#include "widgets/dashboard/complete_third_party_check.h"
+#include "widgets/dashboard/print_shortcuts.h"
 
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace yard;
 using namespace yard::test;
@@ -55,6 +62,65 @@ private Q_SLOTS:
         QVERIFY(runTask(c.fetchPackagingAlerts()));
         QCOMPARE(c.packagingAlerts.value().data.size(), std::size_t(1));
         QCOMPARE(*c.packagingAlerts.value().data.front().owner, QStringLiteral("Harbor Polymers"));
+    }
+
+    // A completed third party inspection is recorded: the reload after the
+    // save shows the equipment completed, and the other equipment as before.
+    void completedThirdPartyInspectionShowsCompleted()
+    {
+        DashboardController &c = DashboardController::to();
+        QVERIFY(runTask(c.fetchThirdPartyInspections()));
+        const ThirdPartyInspectionData request = c.thirdPartyInspections.value().data.front();
+        const auto pending = std::find_if(request.equipmentList.begin(), request.equipmentList.end(),
+                                          [](const InspectionEquipment &e) { return !e.inspectionStatus; });
+        QVERIFY(pending != request.equipmentList.end());
+        const QString id = *pending->equipmentId;
+        auto status = [&c](const QString &equipmentId) {
+            for (const auto &r : c.thirdPartyInspections.value().data)
+                for (const auto &e : r.equipmentList)
+                    if (e.equipmentId == equipmentId)
+                        return e.inspectionStatus.value_or(QStringLiteral("<none>"));
+            return QStringLiteral("<missing>");
+        };
+        const QString firstStatus = status(*request.equipmentList.front().equipmentId);
+
+        CompleteThirdPartyCheck dialog(*pending, request);
+        dialog.findChild<QLineEdit *>(QStringLiteral("thirdPartyCheckInspector"))->setText(QStringLiteral("Ann Roe"));
+        dialog.toggleConfirmed();
+        QVERIFY(runTask(dialog.save()));
+        QCOMPARE(status(id), QStringLiteral("Completed"));
+        if (request.equipmentList.front().equipmentId != id)
+            QCOMPARE(status(*request.equipmentList.front().equipmentId), firstStatus);
+    }
+
+    // The schedule's Labels shortcut for a unit that needs labels opens a
+    // list that holds that unit.
+    void labelsShortcutListsTheUnit()
+    {
+        DashboardController &c = DashboardController::to();
+        QVERIFY(runTask(c.fetchScheduleEquipment()));
+        const auto &units = c.scheduleEquipment.value().data;
+        const auto unit = std::find_if(units.begin(), units.end(), [](const auto &u) { return u.labelRequired(); });
+        QVERIFY(unit != units.end());
+        const QString number = *unit->equipmentNumber;
+        if (!Registry::instance().find<TaskListController>())
+            Registry::instance().put(std::make_unique<TaskListController>(), true);
+        TaskListController &tasks = TaskListController::to();
+        QTRY_VERIFY(!tasks.anyBusy());
+        const int delay = TaskListController::printSearchDelayMs;
+        TaskListController::printSearchDelayMs = 0;
+        const auto restore = qScopeGuard([delay] { TaskListController::printSearchDelayMs = delay; });
+
+        showInboundPrintDialog(*unit, [] { return new QWidget; }, QSize(1280, 800));
+        auto listed = [&tasks, &number] {
+            for (const auto &row : tasks.inboundPrint.rows())
+                if (row.equipmentNumber == number)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(listed());
+        QVERIFY(!tasks.inboundPrint.isBusy());
+        QCOMPARE(tasks.inboundPrint.failure(), QString());
     }
 };
 
