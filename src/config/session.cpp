@@ -1,5 +1,7 @@
 #include "config/session.h"
 
+#include "config/local_storage.h"
+
 namespace yard::session {
 
 namespace {
@@ -26,6 +28,14 @@ void ended()
 bool ending()
 {
     return g_ending;
+}
+
+bool signedIn()
+{
+    if (g_ending)
+        return false;
+    const auto token = LocalStorage::getAccessToken();
+    return token && !token->isEmpty();
 }
 
 } // namespace yard::session

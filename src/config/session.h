@@ -17,6 +17,9 @@ quint64 end();
 void ended();
 // A sign-out is under way.
 bool ending();
+// An operator is signed in: a token is stored and no sign-out is under way.
+// Calls to the API leave only then.
+bool signedIn();
 
 } // namespace session
 } // namespace yard

@@ -54,10 +54,9 @@ QCoro::Task<HttpRequest> SessionInterceptor::onRequest(HttpRequest request)
     if (isApiHost(QUrl(request.path))) {
         // No API call leaves without a session: before sign-in, after a
         // sign-out, and while one is under way the call fails here.
-        const auto token = LocalStorage::getAccessToken();
-        if (session::ending() || !token || token->isEmpty())
+        if (!session::signedIn())
             throw ServiceError::notSignedIn(request);
-        request.setHeader("Authorization", "Bearer " + token->toUtf8());
+        request.setHeader("Authorization", "Bearer " + LocalStorage::getAccessToken()->toUtf8());
     }
     request.setHeader("Content-Type", "application/json");
     co_return request;

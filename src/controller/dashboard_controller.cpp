@@ -1,5 +1,7 @@
 #include "controller/dashboard_controller.h"
 
+#include "config/service_error.h"
+#include "config/session.h"
 #include "controller/location_controller.h"
 #include "services/dashboard_service.h"
 #include "utils/launch.h"
@@ -27,6 +29,19 @@ QString failureText(const std::exception_ptr &error)
     }
 }
 
+// A call that the end of the session refused or answered (no operator
+// signed in, a sign-out under way, an expired session).
+bool endedWithTheSession(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ServiceError &e) {
+        return e.kind() == ServiceError::Kind::Session;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString currentYard()
 {
     return LocationController::to().currentLocation.value();
@@ -45,6 +60,11 @@ QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model> *list
     list->setBusy(false);
     if (reply.error) {
         const QString text = failureText(reply.error);
+        if (endedWithTheSession(reply.error)) {
+            // The sign-out has told the operator; the list has nothing to say.
+            qInfo().noquote() << "Dashboard:" << what << "ended with the session:" << text;
+            co_return false;
+        }
         qWarning().noquote() << "Dashboard:" << what << "failed:" << text;
         list->setFailure(text);
         co_return false;
@@ -115,6 +135,10 @@ QCoro::Task<bool> DashboardController::fetchScheduleEquipment(std::optional<QDat
 
 QCoro::Task<QString> DashboardController::fetchDashboardData()
 {
+    // Without a session there is nothing to load (a screen built while a
+    // sign-out runs).
+    if (!session::signedIn())
+        co_return QString();
     QPointer<DashboardController> self(this);
     // Started in this order, all running at once; the first to fail names
     // the failure.
@@ -122,7 +146,7 @@ QCoro::Task<QString> DashboardController::fetchDashboardData()
     auto watch = [first](QCoro::Task<bool> fetch, LoadState *list, QPointer<DashboardController> owner) -> QCoro::Task<void> {
         const bool ok = co_await std::move(fetch);
         if (!ok && owner && first->isEmpty())
-            *first = list->failure();
+            *first = list->failure(); // empty when the load ended with the session
     };
     auto packaging = watch(fetchPackagingAlerts(), &packagingAlerts, self);
     auto schedule = watch(fetchScheduleEquipment(), &scheduleEquipment, self);

@@ -47,6 +47,8 @@ public:
 
     // Each gives false when its fetch failed (the failure text is the
     // list's), true when it stored its reply or a newer fetch overtook it.
+    // A fetch that the end of the session refused fails quietly: the
+    // sign-out has told the operator, and the list keeps no failure text.
     QCoro::Task<bool> fetchCalledNotAssigned();
     QCoro::Task<bool> fetchThirdPartyInspections();
     QCoro::Task<bool> fetchPackagingAlerts();
@@ -55,7 +57,8 @@ public:
     QCoro::Task<bool> fetchScheduleEquipment(std::optional<QDateTime> date = std::nullopt);
 
     // The four fetches at once. Gives the first failure's text once all four
-    // ended, or an empty text when all succeeded.
+    // ended, or an empty text when all succeeded or ended with the session.
+    // Without a signed-in operator it loads nothing.
     QCoro::Task<QString> fetchDashboardData();
 
     // A change of the Inventory search (or its search button): an empty text

@@ -7,6 +7,7 @@
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
+#include "services/auth_service.h"
 #include "view/auth/login_screen.h"
 #include "view/dashboard/dashboard_screen.h"
 #include "widgets/buttons/animated_button.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yard;
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void printEntryClearsTheInboundPrintSearch();
     void updatePendingButtonRunsTheCheck();
     void titleOfTheNewEntryStaysReadableWhileTheHighlightSlides();
+    void signOutFromTheDashboardTellsOnlyTheFarewell();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -422,6 +425,49 @@ void TestShell::titleOfTheNewEntryStaysReadableWhileTheHighlightSlides()
                 ++inked;
     CollapsibleSidebar::animationMs = savedMs;
     QVERIFY2(inked > 30, qPrintable(QString::number(inked)));
+}
+
+// Signing out while the Dashboard shows: the shell starts again on a new
+// Dashboard while the farewell shows, and that screen loads nothing; the
+// operator sees "We hope to see you soon!" and no refused call.
+void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
+{
+    AppFixture app;
+    FakeBackend &backend = app.backend();
+    const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
+    backend.on("GET", "/Schedule/GetCalledButNotAssignedList", CannedReply::json(200, empty));
+    backend.on("POST", "/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList", CannedReply::json(200, empty));
+    backend.on("POST", "/Equipment/GetScheduleEquipmentDashboard", CannedReply::json(200, empty));
+    backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
+    backend.on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+    QVERIFY(qobject_cast<DashboardScreen *>(shell->shownScreen()));
+    DashboardController &dashboard = DashboardController::to();
+    QTRY_COMPARE(backend.count(QStringLiteral("/Equipment/GetScheduleEquipmentDashboard")), 1);
+    QTRY_VERIFY(!dashboard.scheduleEquipment.isBusy() && !dashboard.calledNotAssigned.isBusy());
+
+    // The farewell stays a moment before the sign-in screen, as in the
+    // application.
+    const int navigateDelay = AuthService::timing.navigateDelayMs;
+    AuthService::timing.navigateDelayMs = 300;
+    const auto restore = qScopeGuard([navigateDelay] { AuthService::timing.navigateDelayMs = navigateDelay; });
+    SnackbarLog snackbars;
+    backend.clearRequests();
+    runTask(AuthService().logout());
+    QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+
+    QCOMPARE(errorPopupMessages(), QStringList());
+    QTRY_VERIFY(snackbars.shown.contains(QStringLiteral("Success: We hope to see you soon!")));
+    for (const QString &shown : snackbars.shown)
+        QVERIFY2(!shown.contains(QStringLiteral("Not signed in")), qPrintable(shown));
+    for (const LoadState *list : {static_cast<const LoadState *>(&dashboard.packagingAlerts),
+                                  static_cast<const LoadState *>(&dashboard.scheduleEquipment),
+                                  static_cast<const LoadState *>(&dashboard.thirdPartyInspections),
+                                  static_cast<const LoadState *>(&dashboard.calledNotAssigned)}) {
+        QVERIFY(!list->isBusy());
+        QCOMPARE(list->failure(), QString());
+    }
 }
 
 QTEST_MAIN(TestShell)

@@ -1,5 +1,6 @@
 #include "view/dashboard/dashboard_screen.h"
 
+#include "config/session.h"
 #include "controller/dashboard_controller.h"
 #include "controller/sidebar_controller.h"
 #include "utils/date_time_utils.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace yard {
 
 namespace colors = theme::dashboard;
@@ -57,6 +60,8 @@ private:
 };
 
 } // namespace
+
+std::function<QDateTime()> DashboardScreen::clock = [] { return QDateTime::currentDateTime(); };
 
 DashboardScreen::DashboardScreen(QWidget *parent)
     : QWidget(parent)
@@ -118,6 +123,9 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     m_list->setHasMore(false);
     m_list->footer()->hide();
     m_list->setItems({welcome, m_schedule, panels});
+    // Only a pull refreshes the dashboard: a wheel that scrolls on past the
+    // top does not.
+    m_list->setWheelRefreshes(false);
     m_list->setOnRefresh([this]() -> QCoro::Task<void> { return _refreshData(true); });
     layout->addWidget(m_list, 1);
 
@@ -146,8 +154,16 @@ DashboardScreen::DashboardScreen(QWidget *parent)
             });
     connect(m_schedule, &ScheduleEquipmentWidget::reportRequested, this,
             [] { SidebarController::to().pushScreen([] { return new DashboardReport; }); });
+    m_greetingTimer = new QTimer(this);
+    m_greetingTimer->setSingleShot(true);
+    connect(m_greetingTimer, &QTimer::timeout, this, &DashboardScreen::redrawWelcome);
     m_dateNotifier = m_controller.selectedScheduleDate.addNotifier([this] { redrawWelcome(); });
     redrawWelcome();
+}
+
+QString DashboardScreen::greetingText() const
+{
+    return m_greeting->text();
 }
 
 void DashboardScreen::showEvent(QShowEvent *event)
@@ -163,10 +179,15 @@ void DashboardScreen::showEvent(QShowEvent *event)
 
 QCoro::Task<void> DashboardScreen::_refreshData(bool announce)
 {
+    // The loads stop with the session: a screen built while a sign-out runs
+    // loads nothing, and what ends with the session tells nothing.
+    if (!session::signedIn())
+        co_return;
+    const quint64 epoch = session::epoch();
     QPointer<DashboardScreen> self(this);
     auto fetch = DashboardController::to().fetchDashboardData();
     const QString failure = co_await std::move(fetch);
-    if (!self)
+    if (!self || epoch != session::epoch() || !session::signedIn())
         co_return;
     if (!failure.isEmpty())
         showErrorSnackBar(failure);
@@ -207,20 +228,35 @@ void DashboardScreen::_selectScheduleDate()
         launch([](QPointer<DashboardScreen> self, QDateTime day) -> QCoro::Task<void> {
             auto fetch = DashboardController::to().fetchScheduleEquipment(day);
             const bool loaded = co_await std::move(fetch);
-            if (self && !loaded)
-                showErrorSnackBar(DashboardController::to().scheduleEquipment.failure());
+            const QString failure = DashboardController::to().scheduleEquipment.failure();
+            if (self && !loaded && !failure.isEmpty())
+                showErrorSnackBar(failure);
         }(self, picked), QStringLiteral("schedule day"));
     });
 }
 
 void DashboardScreen::redrawWelcome()
 {
-    const int hour = QTime::currentTime().hour();
+    const int hour = clock().time().hour();
     m_greeting->setText(dashboard_rules::greeting(hour));
     m_greetingIcon->setText(hour < 12 ? QStringLiteral("wb_sunny") : hour < 17 ? QStringLiteral("light_mode")
                                                                               : QStringLiteral("dark_mode"));
     m_dateChip->setText(DateFormat(QStringLiteral("dddd, MMMM d, yyyy"))
                                                     .format(m_controller.selectedScheduleDate.value()));
+    scheduleGreeting();
+}
+
+void DashboardScreen::scheduleGreeting()
+{
+    // Drawn again when the greeting changes next: at noon, at five and at
+    // midnight.
+    const QDateTime now = clock();
+    const int hour = now.time().hour();
+    QDateTime next(now.date(), QTime(hour < 12 ? 12 : 17, 0));
+    if (hour >= 17)
+        next = QDateTime(now.date().addDays(1), QTime(0, 0));
+    const qint64 wait = now.msecsTo(next);
+    m_greetingTimer->start(int(std::clamp<qint64>(wait, 1, 60 * 60 * 1000)));
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent *event)

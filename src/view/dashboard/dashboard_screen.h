@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QDateTime>
 #include <QPropertyNotifier>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class QBoxLayout;
 class QLabel;
+class QTimer;
 
 namespace yard {
 
@@ -17,7 +21,8 @@ class ScheduleEquipmentWidget;
 class ThirdPartyInspectionWidget;
 class VersionInfoWidget;
 
-// The Dashboard section: the info bar, the greeting with the schedule day,
+// The Dashboard section: the info bar, the greeting (which follows the clock
+// through the day) with the schedule day,
 // the schedule table and the two side panels. It loads the four lists after
 // its first frame and on pull-to-refresh; every failure shows in its panel
 // and in one error popup.
@@ -34,6 +39,10 @@ public:
     // success snackbar.
     QCoro::Task<void> _refreshData(bool announce);
     void _selectScheduleDate();
+    QString greetingText() const;
+
+    // The clock the greeting follows (tests set their own).
+    static std::function<QDateTime()> clock;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -42,6 +51,7 @@ protected:
 private:
     void relayout();
     void redrawWelcome();
+    void scheduleGreeting();
 
     DashboardController &m_controller;
     RefreshableList *m_list;
@@ -54,6 +64,7 @@ private:
     CalledNotAssignedWidget *m_called;
     QBoxLayout *m_panels;
     QPropertyNotifier m_dateNotifier;
+    QTimer *m_greetingTimer;
     bool m_loadedOnce = false;
 };
 

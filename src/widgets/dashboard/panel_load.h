@@ -22,8 +22,8 @@ void followLoad(Panel *panel, LoadState &load, void (Panel::*redraw)())
 }
 
 // A refresh the operator asked for: runs `fetch` without waiting; when it
-// did not succeed and the panel is still there, the panel's refreshFailed
-// tells the load's failure.
+// failed and the panel is still there, the panel's refreshFailed tells the
+// load's failure.
 template <typename Panel>
 void refreshPanel(Panel *panel, std::function<QCoro::Task<bool>()> fetch, LoadState &load, const QString &what)
 {
@@ -31,7 +31,8 @@ void refreshPanel(Panel *panel, std::function<QCoro::Task<bool>()> fetch, LoadSt
         [](QPointer<Panel> self, std::function<QCoro::Task<bool>()> run, LoadState *state) -> QCoro::Task<void> {
             auto task = run();
             const bool ok = co_await std::move(task);
-            if (self && !ok)
+            // A load that ended with the session has no failure to tell.
+            if (self && !ok && !state->failure().isEmpty())
                 Q_EMIT self->refreshFailed(state->failure());
         }(panel, std::move(fetch), &load),
         what);
