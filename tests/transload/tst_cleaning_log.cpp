@@ -94,6 +94,7 @@ private Q_SLOTS:
     void fromSearchDebounceAndCharacterRule();
     void supersededSearchReplyIsDropped();
     void applyingACandidate();
+    void candidatesAreDrawnAtFullHeightAfterSearching();
     void machines_data();
     void machines();
     void endOfDaySwitch();
@@ -395,6 +396,41 @@ void TestCleaningLog::applyingACandidate()
     tap(dialog->candidateEntries().first());
     QCOMPARE(dialog->specificationField()->currentIndex(), -1);
     QCOMPARE(dialog->fromField(QStringLiteral("inboundEquipmentNumber"))->text(), QString());
+}
+
+// The results that follow the "Searching…" line are drawn at their full
+// height (up to 180), each entry readable and tappable.
+void TestCleaningLog::candidatesAreDrawnAtFullHeightAfterSearching()
+{
+    FakeBackend &backend = m_app->backend();
+    CannedReply reply = CannedReply::json(200, R"({"success":true,"data":[{"inboundEquipmentNumber":"CNRX 9","bookingNumber":"BK-7",)"
+                                               R"("commodity":"Corn","grade":"No. 2"},{"inboundEquipmentNumber":"CNRX 10"}]})");
+    reply.delayMs = 100;
+    backend.on("POST", kSearchPath, reply);
+    AuditCleaningLogDialog *dialog = openDialog(currentLoad());
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog->window()));
+    QLineEdit *eq = dialog->fromField(QStringLiteral("inboundEquipmentNumber"));
+    eq->setFocus();
+    QTest::keyClicks(eq, "CNR");
+    QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("fromSearching")));
+    QTRY_COMPARE(dialog->candidateEntries().size(), 2);
+    QWidget *panel = dialog->candidatePanel();
+    QTRY_VERIFY(panel->isVisible());
+    const QList<TappableBox *> entries = dialog->candidateEntries();
+    int needed = 0;
+    for (TappableBox *entry : entries) {
+        QTRY_VERIFY(entry->isVisible());
+        needed += entry->sizeHint().height();
+    }
+    QVERIFY2(panel->height() >= std::min(180, needed), qPrintable(QString::number(panel->height())));
+    for (TappableBox *entry : entries) {
+        QVERIFY(entry->height() >= entry->sizeHint().height());
+        // Inside the panel, where it can be seen and tapped.
+        QVERIFY(panel->rect().contains(entry->geometry().center()));
+    }
+    tap(entries.first());
+    QCOMPARE(eq->text(), QStringLiteral("CNRX 9"));
 }
 
 void TestCleaningLog::machines_data()

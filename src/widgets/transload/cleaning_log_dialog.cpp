@@ -31,6 +31,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace yard {
 
 namespace colors = theme::bulkhead;
@@ -660,6 +662,19 @@ void AuditCleaningLogDialog::placePanel()
 {
     if (!m_panel->isVisibleTo(m_fromCard))
         return;
+    // Widgets added to a panel that is already shown stay hidden until Qt
+    // shows them later, and a hidden widget counts for nothing in the
+    // panel's height: show them now, so the height covers them.
+    std::function<void(QLayout *)> showItems = [&showItems](QLayout *layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QWidget *w = item->widget())
+                w->show();
+            else if (QLayout *inner = item->layout())
+                showItems(inner);
+        }
+    };
+    showItems(m_panelColumn);
     const QRect eq = m_eqRow->geometry();
     const int height = std::min(180, m_panel->sizeHint().height());
     m_panel->setGeometry(eq.left() + 80, eq.bottom() + 2, eq.width() - 80, height);
