@@ -4,7 +4,10 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPdfDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -62,6 +65,12 @@ private Q_SLOTS:
         QTest::newRow("no bookings")
             << QByteArray(R"({"transloadService":"Bulk","line":"ONE","currentLocation":"EASTPIER"})")
             << QStringList{"N/A", "N/A ", "EASTPIER", "N/A", "N/A", "Bulk", "N/A", "ONE", "0", "0"};
+        // Each service once, as the dashboard's chip shows them.
+        QTest::newRow("bookings listing services")
+            << QByteArray(R"({"equipmentNumber":"A2","transloadBookings":[
+                {"bookingNumber":"B1","transloadServices":"Bag","bookingLine":"MSC"},
+                {"bookingNumber":"B2","transloadServices":"Bag, Bulk","bookingLine":"MSC"}]})")
+            << QStringList{"A2", "N/A ", "N/A", "N/A", "B1\nB2", "Bag, Bulk", "N/A\nN/A", "MSC", "0\n0", "0\n0"};
         QTest::newRow("booking without numbers")
             << QByteArray(R"({"transloadBookings":[{"transloadServices":"N/A"}]})")
             << QStringList{"N/A", "N/A ", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A", "0", "0"};
@@ -104,6 +113,33 @@ private Q_SLOTS:
         QVERIFY(texts[0].contains(QStringLiteral("0 Equipment")));
         QVERIFY(texts[0].contains(QStringLiteral("Page 1 of 1")));
         QVERIFY(!texts[0].contains(QStringLiteral("Unit #")));
+    }
+
+    // Print hands the printer the document itself, in text and lines: the
+    // printed pages read back with their texts, as the PDF does.
+    void printPrintsTheDocument()
+    {
+        const report::Built built = report::buildReportNow(units(60), QDate(2026, 3, 5), 0);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            report::printDocument(printer, built.rows, QDate(2026, 3, 5));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList printed = pageTexts(file.readAll());
+        const QStringList written = pageTexts(built.pdf);
+        QCOMPARE(printed.size(), built.pageCount);
+        for (int i = 0; i < printed.size(); ++i) {
+            QVERIFY2(printed[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(built.pageCount)),
+                     qPrintable(printed[i]));
+            QCOMPARE(printed[i], written[i]);
+        }
+        QVERIFY(printed.join(QString()).contains(QStringLiteral("UNIT0059")));
     }
 
     void thousandRowsTiming()

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -53,16 +54,22 @@ bool missing(const std::optional<QString> &text)
     return !text || text->isEmpty();
 }
 
-// Each distinct text once in first-seen order, joined; the item's own value
-// when that gives nothing or "N/A".
+// Each distinct entry once in first-seen order, joined; the item's own value
+// when that gives nothing or "N/A". A booking's text may list several
+// entries ("Bag, Bulk"): each counts on its own, as the dashboard's chips do.
 template <typename Get>
 QString joinedOr(const ScheduleListDashboard::Datum &item, Get get, const std::optional<QString> &own)
 {
     QStringList seen;
     for (const auto &booking : item.transloadBookings) {
         const std::optional<QString> &value = get(booking);
-        if (!missing(value) && !seen.contains(*value))
-            seen << *value;
+        if (missing(value))
+            continue;
+        for (const QString &piece : value->split(QLatin1Char(','))) {
+            const QString entry = piece.trimmed();
+            if (!entry.isEmpty() && !seen.contains(entry))
+                seen << entry;
+        }
     }
     const QString text = seen.join(QStringLiteral(", "));
     if (text.isEmpty() || text == QLatin1String("N/A"))
@@ -310,32 +317,62 @@ QString fileName(const QDate &selectedDay)
            QStringLiteral(".pdf");
 }
 
-Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
+namespace {
+
+QList<QStringList> rowsOf(const std::vector<ScheduleListDashboard::Datum> &items)
 {
     QList<QStringList> rows;
     rows.reserve(qsizetype(items.size()));
     for (const auto &item : items)
         rows << rowCells(item);
+    return rows;
+}
+
+QPageLayout pageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
+int writeDocument(QPagedPaintDevice &device, const QList<QStringList> &rows, QDate today)
+{
+    const Layout layout = layOut(rows, &device);
+    QPainter painter(&device);
+    for (int i = 0; i < layout.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, layout, i, rows, today);
+    }
+    return int(layout.pages.size());
+}
+
+} // namespace
+
+void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate today)
+{
+    // One unit a point, as in the PDF: the same pages, drawn as text and
+    // lines, not as pictures.
+    printer.setFullPage(true);
+    printer.setResolution(72);
+    printer.setPageLayout(pageLayout());
+    writeDocument(printer, rows, today);
+}
+
+Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
+{
+    const QList<QStringList> rows = rowsOf(items);
 
     Built built;
+    built.rows = rows;
     QBuffer buffer(&built.pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Point));
+    writer.setPageLayout(pageLayout());
     writer.setTitle(QStringLiteral("Inbound Equipment Report"));
-    const Layout layout = layOut(rows, &writer);
-    built.pageCount = int(layout.pages.size());
-    {
-        QPainter painter(&writer);
-        for (int i = 0; i < layout.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, layout, i, rows, today);
-        }
-    }
+    built.pageCount = writeDocument(writer, rows, today);
     if (previewScale > 0) {
+        const Layout layout = layOut(rows, &writer);
         for (int i = 0; i < layout.pages.size(); ++i) {
             QImage image(QSize(int(kPageW * previewScale), int(kPageH * previewScale)), QImage::Format_RGB32);
             image.setDotsPerMeterX(2835); // 72 dpi: one point per pixel before scaling
@@ -478,7 +515,8 @@ QCoro::Task<void> DashboardReport::_generateReport()
         items = m_controller.scheduleEquipment.value().data;
     }
     if (failure.isEmpty()) {
-        auto building = report::buildReport(std::move(items), QDate::currentDate(), 1.25);
+        const QDate today = QDate::currentDate();
+        auto building = report::buildReport(std::move(items), today, 1.25);
         report::Built built = co_await std::move(building);
         if (!self)
             co_return;
@@ -487,6 +525,8 @@ QCoro::Task<void> DashboardReport::_generateReport()
         } else {
             m_bytes = std::move(built.pdf);
             m_pages = std::move(built.pages);
+            m_rows = std::move(built.rows);
+            m_today = today;
         }
     }
     if (!failure.isEmpty())
@@ -551,13 +591,14 @@ void DashboardReport::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPainter painter(&printer);
-    const QRect target = painter.viewport();
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        painter.drawImage(target, m_pages[i]);
-    }
+    printTo(printer);
+}
+
+void DashboardReport::printTo(QPrinter &printer) const
+{
+    if (m_bytes.isEmpty())
+        return;
+    report::printDocument(printer, m_rows, m_today);
 }
 
 void DashboardReport::share()

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -37,10 +38,15 @@ struct Built
     int pageCount = 0;
     // The pages painted for the preview, in order.
     QList<QImage> pages;
+    // The cells of the rows the document holds.
+    QList<QStringList> rows;
 };
 
 // Lays the report out and writes it; `today` goes into the title line.
 Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale);
+// Prints the document of `rows` (as buildReportNow lays it out) on
+// `printer`: the same pages, in text and lines.
+void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate today);
 // The same on a worker thread.
 QCoro::Task<Built> buildReport(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale);
 
@@ -57,6 +63,9 @@ public:
 
     QCoro::Task<void> _generateReport();
     const QByteArray &bytes() const { return m_bytes; }
+    // Prints the stored report's document on `printer` (what Print does
+    // once the print dialog is accepted).
+    void printTo(QPrinter &printer) const;
     QString errorText() const { return m_error; }
     bool isBusy() const { return m_busy; }
 
@@ -77,6 +86,8 @@ private:
     QByteArray m_bytes;
     QString m_error;
     QList<QImage> m_pages;
+    QList<QStringList> m_rows;
+    QDate m_today;
     QPushButton *m_refresh;
     QPushButton *m_print;
     QPushButton *m_share;
