@@ -9,21 +9,28 @@
 #include "controller/location_controller.h"
 #include "controller/user_controller.h"
 #include "services/dashboard_service.h"
+#include "view/dashboard/dashboard_screen.h"
 #include "widgets/dashboard/called_not_assigned_widget.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/schedule_eq.h"
 #include "widgets/dashboard/third_party_check_widget.h"
 #include "widgets/dashboard/version_info_widget.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <boost/json/parse.hpp>
 
@@ -259,19 +266,80 @@ private Q_SLOTS:
         delete widget;
     }
 
+    // The greeting follows the clock while the screen stays open.
+    void greetingFollowsTheClock_data()
+    {
+        QTest::addColumn<QDateTime>("before");
+        QTest::addColumn<QDateTime>("after");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        const QDate day(2026, 12, 15);
+        QTest::newRow("noon") << QDateTime(day, QTime(11, 59, 59, 950)) << QDateTime(day, QTime(12, 0, 0, 10))
+                              << QStringLiteral("Good Morning") << QStringLiteral("Good Afternoon");
+        QTest::newRow("five") << QDateTime(day, QTime(16, 59, 59, 950)) << QDateTime(day, QTime(17, 0, 0, 10))
+                              << QStringLiteral("Good Afternoon") << QStringLiteral("Good Evening");
+        QTest::newRow("midnight") << QDateTime(day, QTime(23, 59, 59, 950))
+                                  << QDateTime(day.addDays(1), QTime(0, 0, 0, 10)) << QStringLiteral("Good Evening")
+                                  << QStringLiteral("Good Morning");
+    }
+    void greetingFollowsTheClock()
+    {
+        QFETCH(QDateTime, before);
+        QFETCH(QDateTime, after);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QDateTime now = before;
+        DashboardScreen::clock = [&now] { return now; };
+        const auto restore = qScopeGuard([] { DashboardScreen::clock = [] { return QDateTime::currentDateTime(); }; });
+        DashboardScreen screen;
+        QCOMPARE(screen.greetingText(), first);
+        now = after;
+        QTRY_COMPARE(screen.greetingText(), then);
+    }
+
+    // Only a pull refreshes the dashboard: the wheel scrolling on past the
+    // top does not.
+    void wheelPastTheTopDoesNotRefresh()
+    {
+        DashboardScreen screen;
+        screen.resize(1280, 800);
+        QWidget *viewport = screen.list()->viewport();
+        const QPoint at(viewport->width() / 2, 20);
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(!screen.list()->isRefreshing());
+        QCOMPARE(m_app->backend().requests().size(), 0);
+    }
+
     void overridePasswordGatesTheYardPicker_data()
     {
+        QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QString() << QStringLiteral("Password is required");
-        QTest::newRow("lower case") << QStringLiteral("quaysidegatex") << QStringLiteral("Incorrect password");
-        QTest::newRow("trailing blank") << QStringLiteral("QUAYSIDEGATEX ") << QStringLiteral("Incorrect password");
-        QTest::newRow("right") << QStringLiteral("QUAYSIDEGATEX") << QString();
+        const QString password = QStringLiteral("QUAYSIDEGATEX");
+        const QString notConfigured = QStringLiteral("The yard override is not configured on this device");
+        QTest::newRow("empty") << password << QString() << QStringLiteral("Password is required");
+        QTest::newRow("lower case") << password << QStringLiteral("quaysidegatex") << QStringLiteral("Incorrect password");
+        QTest::newRow("trailing blank") << password << QStringLiteral("QUAYSIDEGATEX ")
+                                        << QStringLiteral("Incorrect password");
+        QTest::newRow("right") << password << QStringLiteral("QUAYSIDEGATEX") << QString();
+        // An empty setting turns the override off and says so.
+        QTest::newRow("not configured") << QString() << QStringLiteral("QUAYSIDEGATEX") << notConfigured;
+        QTest::newRow("not configured, any text") << QString() << QStringLiteral("anything") << notConfigured;
+        QTest::newRow("not configured, nothing typed") << QString() << QString() << QStringLiteral("Password is required");
     }
     void overridePasswordGatesTheYardPicker()
     {
+        QFETCH(QString, setting);
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        qputenv("YARD_OVERRIDE_PASSWORD", setting.toUtf8());
+        Settings::reload();
+        // The bar of the change stays 3 s where the others stay 5 s.
+        OverlayManager::instance().setSnackbarDurationMs(5000);
         SnackbarLog snackbars;
         LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
         VersionInfoWidget bar;
@@ -298,6 +366,8 @@ private Q_SLOTS:
         QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
         QTRY_COMPARE(snackbars.shown,
                      QStringList{QStringLiteral("Location Changed: Yard location has been updated to BAYSIDE")});
+        QTRY_VERIFY(OverlayManager::instance().currentSnackbar());
+        QCOMPARE(OverlayManager::instance().currentSnackbar()->presentedMs(), 3000);
     }
 };
 

@@ -194,9 +194,15 @@ void VersionInfoWidget::_showLocationPasswordDialog()
             validation->show();
             return;
         }
-        // Exact and case-sensitive, against the installation's setting.
+        // Exact and case-sensitive, against the installation's setting; an
+        // empty setting turns the override off.
         const QString password = Settings::instance().overridePassword;
-        if (password.isEmpty() || typed != password) {
+        if (password.isEmpty()) {
+            validation->setText(QStringLiteral("The yard override is not configured on this device"));
+            validation->show();
+            return;
+        }
+        if (typed != password) {
             validation->setText(QStringLiteral("Incorrect password"));
             validation->show();
             return;
@@ -249,9 +255,10 @@ void VersionInfoWidget::_showLocationSelectionDialog()
         QObject::connect(option, &QPushButton::clicked, card, [name, dialogHandle] {
             LocationController::to().changeSelectedLocation(name);
             OverlayManager::instance().closeDialog(*dialogHandle);
-            OverlayManager::instance().enqueueSnackbar(new Snackbar(
-                Snackbar::Kind::Success, QStringLiteral("Location Changed"),
-                QStringLiteral("Yard location has been updated to ") + name));
+            auto *changed = new Snackbar(Snackbar::Kind::Success, QStringLiteral("Location Changed"),
+                                         QStringLiteral("Yard location has been updated to ") + name);
+            changed->setStayMs(3000);
+            OverlayManager::instance().enqueueSnackbar(changed);
         });
         optionsLayout->addWidget(option);
     }

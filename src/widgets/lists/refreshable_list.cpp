@@ -241,7 +241,7 @@ bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Wheel: {
             auto *wheel = static_cast<QWheelEvent *>(event);
             const int dy = wheel->angleDelta().y();
-            if (dy > 0 && verticalScrollBar()->value() == 0) {
+            if (m_wheelRefreshes && dy > 0 && verticalScrollBar()->value() == 0) {
                 // Scrolling on past the top pulls.
                 m_wheelPull += dy / 4;
                 if (m_wheelPull >= pullThreshold) {

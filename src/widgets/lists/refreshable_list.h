@@ -49,6 +49,10 @@ public:
     bool isRefreshing() const { return m_refreshing; }
     bool isLoadingMore() const { return m_loadingMore; }
 
+    // Whether scrolling on past the top with the wheel counts as a pull
+    // (it does unless a screen turns it off: then only a pull refreshes).
+    void setWheelRefreshes(bool on) { m_wheelRefreshes = on; }
+
     QWidget *refreshIndicator() const;
     QWidget *footer() const { return m_footer; }
     QPushButton *loadMoreButton() const { return m_loadMoreButton; }
@@ -82,6 +86,7 @@ private:
     bool m_loadingMore = false;
     int m_pull = 0;
     int m_wheelPull = 0;
+    bool m_wheelRefreshes = true;
     bool m_dragging = false;
     QPoint m_dragStart;
 

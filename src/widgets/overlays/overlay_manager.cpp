@@ -601,7 +601,8 @@ void OverlayManager::showNextSnackbar()
     Snackbar *bar = m_queue.takeFirst();
     m_current = bar;
     adopt(bar);
-    bar->present(m_snackbarDurationMs);
+    // The manager's duration is the longest a bar stays.
+    bar->present(std::min(m_snackbarDurationMs, bar->stayMs().value_or(m_snackbarDurationMs)));
     restack();
     Q_EMIT snackbarShown(bar);
 }

@@ -147,7 +147,8 @@ public:
     QList<QPointer<OverlayDialog>> openDialogs() const;
 
     // Queues a bar (taking ownership); it shows when the bars before it have
-    // gone, for the snackbar duration.
+    // gone, for the snackbar duration, or for the bar's own stay when that
+    // is shorter.
     QPointer<Snackbar> enqueueSnackbar(Snackbar *bar);
     // Takes a bar off the queue, or ends the showing one; nothing when gone.
     void closeSnackbar(const QPointer<Snackbar> &handle);

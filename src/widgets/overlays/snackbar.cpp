@@ -163,6 +163,7 @@ void Snackbar::present(int durationMs)
     m_slide->setStartValue(0.0);
     m_slide->setEndValue(1.0);
     m_slide->start();
+    m_presentedMs = durationMs;
     m_stay->start(durationMs);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QTimer;
 class QVariantAnimation;
@@ -10,7 +12,8 @@ namespace yard {
 
 // A floating bar at the top of the window: an icon, a title and a message.
 // OverlayManager queues the bars and shows one at a time; each slides in,
-// stays for the manager's duration, slides out and is gone.
+// stays for the manager's duration (or its own shorter stay), slides out and
+// is gone.
 class Snackbar : public QWidget
 {
     Q_OBJECT
@@ -24,6 +27,13 @@ public:
     QString message() const;
     // Shown and not yet leaving.
     bool isPresented() const { return m_presented && !m_leaving; }
+
+    // A bar that stays less than the manager's duration (3 s where a
+    // screen asks for it); none: the manager's duration.
+    void setStayMs(int ms) { m_stayMs = ms; }
+    std::optional<int> stayMs() const { return m_stayMs; }
+    // How long the bar stays once shown; 0 before it is shown.
+    int presentedMs() const { return m_presentedMs; }
 
     // Slides in and starts the stay; called by the manager.
     void present(int durationMs);
@@ -52,6 +62,8 @@ private:
     qreal m_reveal = 0;
     bool m_presented = false;
     bool m_leaving = false;
+    std::optional<int> m_stayMs;
+    int m_presentedMs = 0;
 };
 
 } // namespace yard

@@ -93,6 +93,14 @@ QString failureText(std::exception_ptr error)
     }
 }
 
+// The bar of a picture that could not be printed, for 3 s.
+void showPrintFailure()
+{
+    auto *bar = new Snackbar(Snackbar::Kind::Error, QStringLiteral("Error"), QStringLiteral("Failed to print the picture"));
+    bar->setStayMs(3000);
+    OverlayManager::instance().enqueueSnackbar(bar);
+}
+
 } // namespace
 
 // --- BulkheadPicturePanel -----------------------------------------------------------
@@ -658,8 +666,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintSinglePicture(QString pictureP
         // can never print tells the operator.
         if (error.kind() == PictureError::Kind::Network || error.kind() == PictureError::Kind::TimedOut)
             co_return;
-        OverlayManager::instance().enqueueSnackbar(
-            new Snackbar(Snackbar::Kind::Error, QStringLiteral("Error"), QStringLiteral("Failed to print the picture")));
+        showPrintFailure();
         co_return;
     }
     auto building = bulkhead_print::buildDocument(bytes, std::nullopt, printType, 1);
@@ -668,8 +675,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintSinglePicture(QString pictureP
         co_return;
     if (!document.front) {
         qWarning().noquote() << "Error printing single picture: the picture could not be read";
-        OverlayManager::instance().enqueueSnackbar(
-            new Snackbar(Snackbar::Kind::Error, QStringLiteral("Error"), QStringLiteral("Failed to print the picture")));
+        showPrintFailure();
         co_return;
     }
     const QString jobName =

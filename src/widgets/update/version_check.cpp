@@ -118,7 +118,10 @@ void showNotice(UpdateNotice notice, const QString &message)
         title = QStringLiteral("Installation Error");
         break;
     }
-    OverlayManager::instance().enqueueSnackbar(new Snackbar(kind, title, message));
+    auto *bar = new Snackbar(kind, title, message);
+    if (notice == UpdateNotice::Installing)
+        bar->setStayMs(3000);
+    OverlayManager::instance().enqueueSnackbar(bar);
 }
 
 QCoro::Task<void> defaultWait(int ms)
