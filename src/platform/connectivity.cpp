@@ -24,13 +24,15 @@ public:
         if (m_watching)
             return;
         m_watching = true;
-        if (!QNetworkInformation::loadDefaultBackend()) {
+        if (QNetworkInformation::loadDefaultBackend()) {
+            auto *info = QNetworkInformation::instance();
+            connect(info, &QNetworkInformation::reachabilityChanged, this, &SystemConnectivity::report);
+            connect(info, &QNetworkInformation::transportMediumChanged, this, &SystemConnectivity::report);
+        } else {
+            // One report all the same, so the status does not stay unknown:
+            // the internet probe decides it.
             qInfo("Connectivity: the system offers no connectivity reports");
-            return;
         }
-        auto *info = QNetworkInformation::instance();
-        connect(info, &QNetworkInformation::reachabilityChanged, this, &SystemConnectivity::report);
-        connect(info, &QNetworkInformation::transportMediumChanged, this, &SystemConnectivity::report);
         // The state at the start counts as the first report, so the status
         // does not wait for the first change.
         QTimer::singleShot(0, this, &SystemConnectivity::report);
@@ -95,6 +97,12 @@ Connectivity *&installed()
 }
 
 } // namespace
+
+Connectivity::Connectivity()
+{
+    // Connected first, so the report is kept before any listener hears it.
+    connect(this, &Connectivity::reported, this, [this](const ConnectivityReport &report) { m_last = report; });
+}
 
 Connectivity &Connectivity::instance()
 {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace yard {
 
@@ -30,6 +31,8 @@ class Connectivity : public QObject
 public:
     using LookupDone = std::function<void(const QStringList &addresses, const QString &error)>;
 
+    Connectivity();
+
     static Connectivity &instance();
     // Installs `replacement` (not owned); nullptr goes back to the system's.
     static void setInstance(Connectivity *replacement);
@@ -45,8 +48,15 @@ public:
     // std::runtime_error when the system cannot tell.
     virtual QCoro::Task<QVariantMap> deviceInfo() = 0;
 
+    // The last report delivered, for a listener that starts after it; none
+    // before the first.
+    const std::optional<ConnectivityReport> &lastReport() const { return m_last; }
+
 Q_SIGNALS:
     void reported(const yard::ConnectivityReport &report);
+
+private:
+    std::optional<ConnectivityReport> m_last;
 };
 
 } // namespace yard

@@ -91,6 +91,10 @@ QMetaObject::Connection DeviceService::onConnectivityStream(QObject *context,
             launch(handleReport(report), QStringLiteral("connectivity probe"));
         });
         platform.startWatching();
+        // A report delivered before this service listened still gives its
+        // status (another service may have started the watch).
+        if (const auto &last = platform.lastReport())
+            launch(handleReport(*last), QStringLiteral("connectivity probe"));
     }
     return subscription;
 }

@@ -156,6 +156,7 @@ private Q_SLOTS:
     void streamKeepsTheLatestReportsStatus();
     void deviceInfo();
     void deviceControllerFollowsTheStream();
+    void deviceControllerStartedAfterTheFirstReportHasItsStatus();
 
     void gateShowsChildWhenTheFirstProbeAnswers();
     void gateGoesOfflineWhenTheFirstProbeFails();
@@ -342,6 +343,24 @@ void TestConnectivity::deviceControllerFollowsTheStream()
     QTRY_COMPARE(m_platform->lookups.size(), before + 1);
     QTest::qWait(20);
     QCOMPARE(controller.networkStatus.value(), QStringLiteral("No Internet"));
+}
+
+// The gate's service starts the watch and hears the first report; the
+// controller, registered later, still shows a status instead of "Checking...".
+void TestConnectivity::deviceControllerStartedAfterTheFirstReportHasItsStatus()
+{
+    DeviceService first;
+    QStringList heard;
+    first.onConnectivityStream(&first, [&heard](const QString &status) { heard << status; });
+    m_platform->report({ConnectionKind::Ethernet});
+    QTRY_COMPARE(heard, QStringList{QStringLiteral("Connected - Ethernet")});
+
+    auto &controller = Registry::instance().put(std::make_unique<DeviceController>());
+    QTRY_COMPARE(controller.networkStatus.value(), QStringLiteral("Connected - Ethernet"));
+    // Later reports reach both.
+    m_platform->report({ConnectionKind::Wifi});
+    QTRY_COMPARE(controller.networkStatus.value(), QStringLiteral("Connected - WiFi"));
+    QTRY_COMPARE(heard.size(), 2);
 }
 
 void TestConnectivity::gateShowsChildWhenTheFirstProbeAnswers()
