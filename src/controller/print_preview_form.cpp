@@ -11,6 +11,10 @@ namespace yard {
 
 namespace {
 
+// A tag's counts have at most nine digits, and so have its pallet numbers.
+constexpr qsizetype kMaxTagDigits = 9;
+constexpr qint64 kLastPalletNumber = 999999999;
+
 QString textOf(const std::optional<QString> &text)
 {
     return text.value_or(QString());
@@ -97,9 +101,8 @@ void PrintPreviewForm::setCopies(const QString &text)
 void PrintPreviewForm::setStartingPalletNumber(const QString &text)
 {
     startingPalletNumber = text;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    startingNumberValid = ok && value > 0;
+    const std::optional<int> value = tagCount(text);
+    startingNumberValid = value && *value > 0;
     Q_EMIT changed();
 }
 
@@ -207,9 +210,87 @@ QString PrintPreviewForm::commodityType() const
     return type.value_or(QStringLiteral("N/A"));
 }
 
+std::optional<int> PrintPreviewForm::tagCount(const QString &text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    if (digits.size() - zeros > kMaxTagDigits)
+        return std::nullopt;
+    return digits.toInt();
+}
+
+QString PrintPreviewForm::copiesError() const
+{
+    const std::optional<int> n = tagCount(copies);
+    return n && *n >= 1 ? QString() : QStringLiteral("Must be >= 1");
+}
+
+QString PrintPreviewForm::startingNumberError() const
+{
+    const std::optional<int> start = tagCount(startingPalletNumber);
+    if (!start || *start < 1)
+        return QStringLiteral("Must be >= 1");
+    const std::optional<int> pages = tagCount(copies);
+    if (pages && qint64(*start) + *pages - 1 > kLastPalletNumber)
+        return QStringLiteral("The last pallet number must be <= %1").arg(kLastPalletNumber);
+    return QString();
+}
+
+QString PrintPreviewForm::bagsNumberError() const
+{
+    return tagCount(bagsNumber) ? QString() : QStringLiteral("Must be a whole number");
+}
+
+QString PrintPreviewForm::bagsNumber2Error() const
+{
+    // An empty count is the print check's to tell.
+    if (numberOfCars != 2 || bagsNumber2.isEmpty() || tagCount(bagsNumber2))
+        return QString();
+    return QStringLiteral("Must be a whole number");
+}
+
+QString PrintPreviewForm::tagProblem() const
+{
+    if (customLabelChosen || !copiesError().isEmpty() || !startingNumberError().isEmpty()
+        || !bagsNumberError().isEmpty() || !bagsNumber2Error().isEmpty() || !printCheck().isEmpty())
+        return QString();
+    const PalletTagValues values = tagValues();
+    // Pages differ only in their pallet number: the first and the last tell.
+    for (int page : {0, values.copies - 1}) {
+        const ScanReading read = ScanData::readScanned(values.scanData(values.palletNumberOf(page)).toQrDataString());
+        if (!read.data)
+            return QStringLiteral("This tag would not scan: ") + (read.problem.isEmpty() ? read.error : read.problem)
+                   + QLatin1Char('.');
+    }
+    return QString();
+}
+
+bool PrintPreviewForm::previewable() const
+{
+    if (customLabelChosen)
+        return copiesError().isEmpty();
+    return copiesError().isEmpty() && startingNumberError().isEmpty() && bagsNumberError().isEmpty()
+           && bagsNumber2Error().isEmpty() && tagProblem().isEmpty();
+}
+
+QString PrintPreviewForm::previewProblem() const
+{
+    if (previewable())
+        return QString();
+    const QString problem = tagProblem();
+    return problem.isEmpty() ? QStringLiteral("Correct the fields marked in red to see the preview.") : problem;
+}
+
 bool PrintPreviewForm::buttonsEnabled() const
 {
-    return customLabelChosen || startingNumberValid;
+    return previewable();
 }
 
 QString PrintPreviewForm::printCheck() const

@@ -80,10 +80,32 @@ public:
     // The row's customer ("N/A" when missing) and commodity type.
     QString customer() const;
     QString commodityType() const;
-    // Whether "Generate & Print" and "A4" can be pressed.
+    // Whether "Generate & Print" and "A4" can be pressed: every field that
+    // is printed holds what the scanner will read back, and the tag as a
+    // whole would scan (copies alone for the custom label).
     bool buttonsEnabled() const;
     // The message that stops a print, or empty when it may go on.
     QString printCheck() const;
+
+    // The messages under the fields, empty while a field is fine. Copies,
+    // Starting Pallet Number and the bag counts are read as the scanner
+    // reads a tag's counts: whole numbers of at most nine digits.
+    QString copiesError() const;
+    QString startingNumberError() const;
+    QString bagsNumberError() const;
+    QString bagsNumber2Error() const;
+    // Why the standard tag as filled in would not scan (an id or a text
+    // from the server the scanner refuses, bag counts that add up past
+    // nine digits); empty when it would, and while a field shows its own
+    // message or the print check will speak first.
+    QString tagProblem() const;
+    // Whether the preview may show what the inputs hold; otherwise it says
+    // why it does not (`previewProblem`).
+    bool previewable() const;
+    QString previewProblem() const;
+
+    // A count as a tag carries it: a whole number of at most nine digits.
+    static std::optional<int> tagCount(const QString &text);
 
     // What the documents print now.
     PalletTagValues tagValues() const;

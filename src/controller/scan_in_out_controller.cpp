@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QtNumeric>
 
 namespace yard {
 
@@ -32,6 +33,20 @@ int bags(const QString &text)
 }
 
 boost::json::value text(const QString &s) { return json::toValue(s); }
+
+// The pallets' total bags added up; none when a count is not a whole number
+// or the sum does not fit an int.
+std::optional<int> sumOfTotalBags(const QList<ScanData> &items)
+{
+    int sum = 0;
+    for (const ScanData &item : items) {
+        bool ok = false;
+        const int n = item.totalBags.toInt(&ok);
+        if (!ok || qAddOverflow(sum, n, &sum))
+            return std::nullopt;
+    }
+    return sum;
+}
 
 } // namespace
 
@@ -93,6 +108,11 @@ void ScanInOutController::handleScannedData(const ScanData &record)
     }
     QList<ScanData> items = scannedItems.value();
     items.append(record);
+    if (!sumOfTotalBags(items)) {
+        notices::warning(QStringLiteral("Pallet ") + record.palletNumber
+                         + QStringLiteral(" not added: the total of bags would be too large"));
+        return;
+    }
     setItems(std::move(items));
     selectedItem = std::nullopt;
     _fetchOutboundIfNeeded(record);
@@ -221,12 +241,9 @@ void ScanInOutController::keepAlive()
     QTimer::singleShot(refocusDelayMs, this, [this] { Q_EMIT focusRequested(); });
 }
 
-int ScanInOutController::totalBags() const
+std::optional<int> ScanInOutController::totalBags() const
 {
-    int sum = 0;
-    for (const ScanData &item : scannedItems.value())
-        sum += item.totalBags.toInt();
-    return sum;
+    return sumOfTotalBags(scannedItems.value());
 }
 
 QByteArray ScanInOutController::scanInBody() const

@@ -82,8 +82,9 @@ public:
     // it back `refocusDelayMs` later; a field without focus is left alone.
     void keepAlive();
 
-    // Sum of the pallets' total bags.
-    int totalBags() const;
+    // Sum of the pallets' total bags; none when it does not fit an int (a
+    // scan that would make it so is refused, so a list never gets there).
+    std::optional<int> totalBags() const;
 
     // The bookings, sent as the Parts give them; both empty the list once the
     // server took them, and fail with the service's failure otherwise.

@@ -14,7 +14,7 @@ struct ScanReading;
 // header, no quoting, no terminator. The print side writes it with
 // toQrDataString(); the Scan In/Out section reads it back with readScanned().
 //
-//  1 palletNumber          whole number
+//  1 palletNumber          whole number (at most nine digits, as all counts)
 //  2 totalBags             whole number (car 1's bags + car 2's bags)
 //  3 carNumber             car 1
 //  4 batchNumber           car 1's lot
@@ -62,9 +62,12 @@ struct ScanData
     QString toQrDataString() const;
 
     // Reads a scanned text strictly: line breaks removed and the text trimmed,
-    // exactly 17 fields, every count a whole number and every id made of
-    // letters, digits, "-" and "_". On failure `error` is the warning for the
-    // operator (naming the field) and `data` is empty.
+    // exactly 17 fields, every count a whole number of at most nine digits
+    // (kept without leading zeros, so "07" and "7" are one pallet), every id
+    // made of letters, digits, "-" and "_", and no control or other invisible
+    // character in the free texts. On failure `error` is the warning for the
+    // operator (naming the field as the print preview does) and `data` is
+    // empty.
     static ScanReading readScanned(const QString &text);
 
     // The boolean rule of field 17: "true" or "1", any case, around blanks.
@@ -94,6 +97,9 @@ struct ScanReading
 {
     std::optional<ScanData> data;
     QString error;
+    // The field and what is wrong with it ("Number of Bags is not a whole
+    // number"), when a field is to blame; the print side words it its own way.
+    QString problem;
 };
 
 } // namespace yard

@@ -2,7 +2,6 @@
 
 #include "config/notices.h"
 
-
 namespace yard {
 
 QStringList splitSealNumbers(const QString &text)
@@ -43,6 +42,20 @@ bool SealNumberInputFormatter::fits(const QString &text) const
     return true;
 }
 
+bool SealNumberInputFormatter::allows(const QString &oldValue, const QString &newValue) const
+{
+    QStringList unchanged;
+    for (const QString &piece : oldValue.split(QLatin1Char(',')))
+        if (piece.trimmed().size() > m_maxLength)
+            unchanged << piece.trimmed();
+    for (const QString &piece : newValue.split(QLatin1Char(','))) {
+        const QString seal = piece.trimmed();
+        if (seal.size() > m_maxLength && !unchanged.removeOne(seal))
+            return false;
+    }
+    return true;
+}
+
 QString SealNumberInputFormatter::refusalText() const
 {
     return QStringLiteral("Seal number cannot exceed %1 characters").arg(m_maxLength);
@@ -50,7 +63,7 @@ QString SealNumberInputFormatter::refusalText() const
 
 QString SealNumberInputFormatter::formatEditUpdate(const QString &oldValue, const QString &newValue) const
 {
-    if (fits(newValue))
+    if (allows(oldValue, newValue))
         return newValue;
     notices::error(refusalText());
     return oldValue;

@@ -16,8 +16,9 @@ QStringList splitSealNumbers(const QString &text);
 QString joinSealNumbers(const std::optional<QStringList> &seals);
 
 // Limits each seal number of a field to `maxLength` characters. An edit that
-// makes any trimmed piece longer is refused as a whole, with the error popup;
-// everything else is kept as typed.
+// makes a trimmed piece longer is refused as a whole, with the error popup;
+// everything else is kept as typed, also a longer seal that the field held
+// already (one recorded before the limit) as long as it stays as it was.
 class SealNumberInputFormatter : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     int maxLength() const { return m_maxLength; }
     // Whether every trimmed piece of `text` fits.
     bool fits(const QString &text) const;
+    // Whether `newValue` may follow `oldValue`: each trimmed piece that does
+    // not fit was in `oldValue` already, exactly so, one for one.
+    bool allows(const QString &oldValue, const QString &newValue) const;
     // The value the field keeps when `newValue` is proposed over `oldValue`;
     // shows the error popup when it refuses.
     QString formatEditUpdate(const QString &oldValue, const QString &newValue) const;

@@ -213,17 +213,24 @@ void TestCheckDialogs::crewDialogListsSearchesAndSelects()
 
     search->clear();
     QTRY_COMPARE(dialog->chips().size(), 3);
+    // Closed while a search narrows the list.
+    QTest::keyClicks(search, QStringLiteral("mar"));
+    QTRY_COMPARE(chipNames(dialog->chips()), QStringList{"Marcus Oyelaran"});
     press(dialog->findChild<AnimatedButton *>(QStringLiteral("confirmSelectionButton")));
     QTRY_VERIFY(!openCard(QStringLiteral("employeeSelectionDialog")));
     QCOMPARE(c.selectedEmployees.value(), QStringList{"Ann Lee - AL"});
 
     // Opening again shows the earlier names at once, without the loading
-    // text; the search text stays but is not applied to the new fetch.
+    // text, and starts without a search: the box and the list agree.
     selectEmployee();
     dialog = qobject_cast<EmployeeSelectionDialog *>(openCard(QStringLiteral("employeeSelectionDialog")));
     QVERIFY(dialog);
     QCOMPARE(dialog->chips().size(), 3);
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("basicSearchInput"))->text(), QString());
+    QCOMPARE(c.employeeSearchField.text(), QString());
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("employeeDialogStatus"))->isVisibleTo(dialog));
+    QTRY_VERIFY(!c.crewList.isBusy());
+    QCOMPARE(chipNames(dialog->chips()), (QStringList{"Ann Lee - AL", "Marcus Oyelaran", "Hannah Kowalczyk"}));
 }
 
 void TestCheckDialogs::crewDialogSingleSelection()

@@ -72,7 +72,8 @@ class TestPrintingPreview : public QObject
                           QByteArray candidates = R"({"success":true,"data":[
             {"id":"r-2","equipmentId":"eq-2","equipmentNumber":"CAR2","lotNumber":"LOT-2","assignedAmount":10},
             {"id":"r-3","equipmentId":"eq-3","equipmentNumber":"CAR2","lotNumber":"LOT-X"},
-            {"id":"r-4","equipmentId":"eq-4","equipmentNumber":"CAR4","lotNumber":"LOT-4"}]})")
+            {"id":"r-4","equipmentId":"eq-4","equipmentNumber":"CAR4","lotNumber":"LOT-4"}]})",
+                          const QString &carNumber = QStringLiteral("CAR1"))
     {
         backend().on("POST", kCandidates, CannedReply::json(200, candidates));
         auto &selection = LoadingInstructionController::to();
@@ -82,7 +83,7 @@ class TestPrintingPreview : public QObject
         selection.selectedCargo = CargoAssigned::fromJson(json::parse(R"({"cargoId":"c-1","grade":"HD-2"})"));
         InboundDatum row;
         row.id = QStringLiteral("in-1");
-        row.equipmentNumber = QStringLiteral("CAR1");
+        row.equipmentNumber = carNumber;
         row.customer = QStringLiteral("Northwind");
         m_screen = std::make_unique<PrintingPreview>(
             PrintPreviewForm::Source{row, QStringLiteral("LOT-9"), QStringLiteral("inbound"), false, QString()});
@@ -198,6 +199,100 @@ private Q_SLOTS:
         }
         QCOMPARE(buttonsEnabled(), enabled);
         QCOMPARE(child<QLabel>("startingNumberError")->isVisibleTo(m_screen.get()), !customLabel && !enabled);
+    }
+
+    // What a tag prints is what the scanner reads back: a field it would
+    // refuse shows its message, disables both buttons and keeps the
+    // preview from showing it.
+    void fieldsTheScannerRefuses_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("copies"); // typed first, when not empty
+        QTest::addColumn<QString>("errorLabel");
+        QTest::addColumn<QString>("error");
+        const QString whole = QStringLiteral("Must be a whole number");
+        const QString atLeastOne = QStringLiteral("Must be >= 1");
+        QTest::addRow("bags 4O") << "bagsNumberField" << "4O" << "" << "bagsNumberError" << whole;
+        QTest::addRow("bags empty") << "bagsNumberField" << "" << "" << "bagsNumberError" << whole;
+        QTest::addRow("bags of ten digits") << "bagsNumberField" << "1234567890" << "" << "bagsNumberError" << whole;
+        QTest::addRow("bags negative") << "bagsNumberField" << "-4" << "" << "bagsNumberError" << whole;
+        QTest::addRow("copies x") << "copiesField" << "x" << "" << "copiesError" << atLeastOne;
+        QTest::addRow("copies 0") << "copiesField" << "0" << "" << "copiesError" << atLeastOne;
+        QTest::addRow("copies 2.5") << "copiesField" << "2.5" << "" << "copiesError" << atLeastOne;
+        QTest::addRow("start 0") << "startingPalletNumberField" << "0" << "" << "startingNumberError" << atLeastOne;
+        QTest::addRow("start x") << "startingPalletNumberField" << "x" << "" << "startingNumberError" << atLeastOne;
+        QTest::addRow("pallet numbers past nine digits")
+            << "startingPalletNumberField" << "999999999" << "2" << "startingNumberError"
+            << "The last pallet number must be <= 999999999";
+    }
+    void fieldsTheScannerRefuses()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, copies);
+        QFETCH(QString, errorLabel);
+        QFETCH(QString, error);
+        open();
+        UniversalPrintPdfScreen *tag = m_screen->tagScreen();
+        QTRY_COMPARE(tag->buildCount(), 1);
+        if (!copies.isEmpty())
+            type("copiesField", copies);
+        QTRY_COMPARE(tag->buildCount(), copies.isEmpty() ? 1 : 2);
+        const int built = tag->buildCount();
+        const PalletTagValues shown = tag->values();
+        type(qPrintable(field), text);
+
+        auto *label = m_screen->findChild<QLabel *>(errorLabel);
+        QVERIFY(label);
+        QCOMPARE(label->text(), error);
+        QVERIFY(label->isVisibleTo(m_screen.get()));
+        QVERIFY(!buttonsEnabled());
+        auto *problem = m_screen->findChild<QLabel *>(QStringLiteral("printPreviewProblem"));
+        QVERIFY(problem->isVisibleTo(m_screen.get()));
+        QCOMPARE(problem->text(), QStringLiteral("Correct the fields marked in red to see the preview."));
+        QVERIFY(!tag->isVisibleTo(m_screen.get()));
+        // The preview is never built with the refused value.
+        m_screen->previewTimer().setInterval(0);
+        m_screen->previewTimer().start();
+        QTRY_VERIFY(!m_screen->previewTimer().isActive());
+        QCOMPARE(tag->buildCount(), built);
+        QCOMPARE(tag->values().bagsNumber, shown.bagsNumber);
+        QCOMPARE(tag->values().copies, shown.copies);
+        QCOMPARE(tag->values().startingPalletNumber, shown.startingPalletNumber);
+        QVERIFY(!runTask(m_screen->generateAndPrint(false)));
+        QCOMPARE(m_sink.jobs.size(), 0);
+
+        // Put right, the preview and the buttons come back.
+        type(qPrintable(field), field == QLatin1String("bagsNumberField") ? QStringLiteral("40") : QStringLiteral("1"));
+        QVERIFY(label->isHidden());
+        QVERIFY(buttonsEnabled());
+        QVERIFY(!problem->isVisibleTo(m_screen.get()));
+        QTRY_COMPARE(tag->buildCount(), built + 1);
+    }
+
+    // A value from the server that the scanner would refuse stops the tag too,
+    // naming the field.
+    void tagThatWouldNotScan()
+    {
+        open(false, true, R"({"success":true,"data":[]})", QStringLiteral("CAR\x1b[2J1"));
+        QVERIFY(!buttonsEnabled());
+        auto *problem = m_screen->findChild<QLabel *>(QStringLiteral("printPreviewProblem"));
+        QVERIFY(problem->isVisibleTo(m_screen.get()));
+        QCOMPARE(problem->text(),
+                 QStringLiteral("This tag would not scan: Car Number holds characters that cannot be printed."));
+        QCOMPARE(m_screen->tagScreen()->buildCount(), 0);
+    }
+
+    // The custom label's copies follow the same rule.
+    void customLabelCopies()
+    {
+        open(true);
+        type("customCopiesField", QStringLiteral("x"));
+        QCOMPARE(m_screen->findChild<QLabel *>(QStringLiteral("customCopiesError"))->text(), QStringLiteral("Must be >= 1"));
+        QVERIFY(!buttonsEnabled());
+        type("customCopiesField", QStringLiteral("2"));
+        QVERIFY(buttonsEnabled());
     }
 
     void twoCarChecks_data()

@@ -38,6 +38,14 @@ QString withField(int index, const QString &value)
     return f.join(QLatin1Char(','));
 }
 
+// The same for a valid two-car payload.
+QString twoCarsWithField(int index, const QString &value)
+{
+    QStringList f = QStringLiteral("7,52,CAR1,LOT,40,CAR2,LOT2,12,to1,li1,pi1,b1,BK1,c1,eq1,eq2,true").split(QLatin1Char(','));
+    f[index] = value;
+    return f.join(QLatin1Char(','));
+}
+
 QStringList fieldsOf(const ScanData &d)
 {
     return {d.palletNumber, d.totalBags, d.carNumber, d.batchNumber, d.bagsNumber, d.carNumber2,
@@ -114,9 +122,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("carNumber"); // when accepted
         QTest::addColumn<bool>("incomplete");   // when accepted
         const QString incomplete = ScanData::incompleteScanText();
-        const auto bad = [](int field, const char *name) {
-            return QStringLiteral("Invalid pallet tag: field %1 (%2) is malformed. Please scan again.").arg(field).arg(QLatin1String(name));
+        // The warning names the field as the print preview does.
+        const auto bad = [](const char *field, const char *why) {
+            return QStringLiteral("Invalid pallet tag: %1 %2. Please scan again.").arg(QLatin1String(field), QLatin1String(why));
         };
+        const char *missing = "is missing";
+        const char *notWhole = "is not a whole number";
+        const char *unprintable = "holds characters that cannot be printed";
+        const char *notId = "may hold only letters, digits, \"-\" and \"_\"";
         const QString valid = withField(0, QStringLiteral("7"));
         QTest::addRow("valid") << valid << QString() << QStringLiteral("CAR1") << false;
         QTest::addRow("CR LF after") << valid + QStringLiteral("\r\n") << QString() << QStringLiteral("CAR1") << false;
@@ -134,30 +147,58 @@ private Q_SLOTS:
         QTest::addRow("18 fields") << valid + QStringLiteral(",x") << incomplete << QString() << false;
         QTest::addRow("two tags in one burst") << valid + valid << incomplete << QString() << false;
         QTest::addRow("3 fields") << QStringLiteral("7, 40 ,CAR1\r\n") << incomplete << QString() << false;
-        QTest::addRow("pallet empty") << withField(0, QString()) << bad(1, "palletNumber") << QString() << false;
-        QTest::addRow("pallet letters") << withField(0, QStringLiteral("P7")) << bad(1, "palletNumber") << QString() << false;
-        QTest::addRow("pallet negative") << withField(0, QStringLiteral("-7")) << bad(1, "palletNumber") << QString() << false;
-        QTest::addRow("total letters") << withField(1, QStringLiteral("forty")) << bad(2, "totalBags") << QString() << false;
-        QTest::addRow("total decimal") << withField(1, QStringLiteral("4.5")) << bad(2, "totalBags") << QString() << false;
-        QTest::addRow("total huge") << withField(1, QStringLiteral("99999999999")) << bad(2, "totalBags") << QString() << false;
-        QTest::addRow("bags empty") << withField(4, QString()) << bad(5, "bagsNumber") << QString() << false;
-        QTest::addRow("car 2 without bags") << withField(5, QStringLiteral("CAR2")) << bad(8, "bagsNumber2") << QString() << false;
-        QTest::addRow("transload order empty") << withField(8, QString()) << bad(9, "transloadOrderId") << QString() << false;
-        QTest::addRow("transload order blank") << withField(8, QStringLiteral("to 1")) << bad(9, "transloadOrderId") << QString() << false;
-        QTest::addRow("instruction empty") << withField(9, QString()) << bad(10, "loadingInstructionId") << QString() << false;
-        QTest::addRow("pallet instruction slash") << withField(10, QStringLiteral("a/b")) << bad(11, "palletInstructionId") << QString() << false;
-        QTest::addRow("booking id dot") << withField(11, QStringLiteral("b.1")) << bad(12, "bookingId") << QString() << false;
-        QTest::addRow("cargo id query") << withField(13, QStringLiteral("c?1")) << bad(14, "cargoId") << QString() << false;
-        QTest::addRow("inbound 1 empty") << withField(14, QString()) << bad(15, "inboundEquipmentId1") << QString() << false;
-        QTest::addRow("inbound 2 percent") << withField(15, QStringLiteral("%2e")) << bad(16, "inboundEquipmentId2") << QString() << false;
+        QTest::addRow("pallet empty") << withField(0, QString()) << bad("Pallet Number", missing) << QString() << false;
+        QTest::addRow("pallet letters") << withField(0, QStringLiteral("P7")) << bad("Pallet Number", notWhole) << QString() << false;
+        QTest::addRow("pallet negative") << withField(0, QStringLiteral("-7")) << bad("Pallet Number", notWhole) << QString() << false;
+        QTest::addRow("total letters") << withField(1, QStringLiteral("forty")) << bad("Total Bags", notWhole) << QString() << false;
+        QTest::addRow("total decimal") << withField(1, QStringLiteral("4.5")) << bad("Total Bags", notWhole) << QString() << false;
+        QTest::addRow("total huge") << withField(1, QStringLiteral("99999999999")) << bad("Total Bags", "is too large") << QString() << false;
+        QTest::addRow("bags empty") << withField(4, QString()) << bad("Number of Bags", missing) << QString() << false;
+        QTest::addRow("car 2 without bags") << withField(5, QStringLiteral("CAR2")) << bad("Number of Bags (second car)", missing) << QString() << false;
+        QTest::addRow("transload order empty") << withField(8, QString()) << bad("Transload Order ID", missing) << QString() << false;
+        QTest::addRow("transload order blank") << withField(8, QStringLiteral("to 1")) << bad("Transload Order ID", notId) << QString() << false;
+        QTest::addRow("instruction empty") << withField(9, QString()) << bad("Loading Instruction ID", missing) << QString() << false;
+        QTest::addRow("pallet instruction slash") << withField(10, QStringLiteral("a/b")) << bad("Pallet Instruction ID", notId) << QString() << false;
+        QTest::addRow("booking id dot") << withField(11, QStringLiteral("b.1")) << bad("Booking ID", notId) << QString() << false;
+        QTest::addRow("cargo id query") << withField(13, QStringLiteral("c?1")) << bad("Cargo ID", notId) << QString() << false;
+        QTest::addRow("inbound 1 empty") << withField(14, QString()) << bad("Inbound Equipment ID", missing) << QString() << false;
+        QTest::addRow("inbound 2 percent") << withField(15, QStringLiteral("%2e")) << bad("Inbound Equipment ID (second car)", notId) << QString() << false;
         QString secondCarNoId = withField(5, QStringLiteral("CAR2"));
         {
             QStringList f = secondCarNoId.split(QLatin1Char(','));
             f[7] = QStringLiteral("12");
             secondCarNoId = f.join(QLatin1Char(','));
         }
-        QTest::addRow("car 2 without its id") << secondCarNoId << bad(16, "inboundEquipmentId2") << QString() << false;
+        QTest::addRow("car 2 without its id") << secondCarNoId << bad("Inbound Equipment ID (second car)", missing) << QString() << false;
         QTest::addRow("empty optional ids") << withField(11, QString()) << QString() << QStringLiteral("CAR1") << false;
+        // Counts are read without their leading zeros: one pallet, one number.
+        QTest::addRow("pallet 07") << withField(0, QStringLiteral("07")) << QString() << QStringLiteral("CAR1") << false;
+        QTest::addRow("pallet of ten digits, zeros first")
+            << withField(0, QStringLiteral("0000000007")) << QString() << QStringLiteral("CAR1") << false;
+        QTest::addRow("car 2 bags 012") << twoCarsWithField(7, QStringLiteral("012")) << QString() << QStringLiteral("CAR1")
+                                        << true;
+        QTest::addRow("bags of ten digits") << withField(4, QStringLiteral("1000000000")) << bad("Number of Bags", "is too large")
+                                            << QString() << false;
+        // The free texts hold only what can be read off the tag.
+        QTest::addRow("escape in car") << withField(2, QStringLiteral("CAR\x1b[2J1")) << bad("Car Number", unprintable)
+                                       << QString() << false;
+        QTest::addRow("tab in lot") << withField(3, QStringLiteral("LO\tT")) << bad("Batch Number", unprintable) << QString()
+                                    << false;
+        QTest::addRow("NUL in car") << withField(2, QStringLiteral("CAR") + QChar(0) + QStringLiteral("1"))
+                                    << bad("Car Number", unprintable) << QString() << false;
+        QTest::addRow("direction override in car 2")
+            << twoCarsWithField(5, QStringLiteral("CAR") + QChar(0x202E) + QStringLiteral("2")) << bad("Car Number (second car)", unprintable)
+            << QString() << false;
+        QTest::addRow("zero-width space in lot 2")
+            << twoCarsWithField(6, QStringLiteral("LOT") + QChar(0x200B)) << bad("Batch Number (second car)", unprintable) << QString()
+            << false;
+        QTest::addRow("broken surrogate in booking number")
+            << withField(12, QStringLiteral("BK") + QChar(0xD800)) << bad("Booking Number", unprintable) << QString() << false;
+        QTest::addRow("C1 control in car") << withField(2, QStringLiteral("CAR") + QChar(0x9B) + QStringLiteral("1"))
+                                           << bad("Car Number", unprintable) << QString() << false;
+        QTest::addRow("accents and a whole emoji in car")
+            << withField(2, QStringLiteral("CAR1 \u00e9") + QString::fromUcs4(U"\U0001F69A")) << QString()
+            << QStringLiteral("CAR1 \u00e9") + QString::fromUcs4(U"\U0001F69A") << false;
     }
     void reader()
     {
@@ -173,6 +214,21 @@ private Q_SLOTS:
             QCOMPARE(read.data->carNumber, carNumber);
             QCOMPARE(read.data->isIncompletePallet, incomplete);
         }
+    }
+
+    // Counts keep their value without the zeros in front.
+    void countsWithoutLeadingZeros()
+    {
+        QStringList f = twoCarsWithField(0, QStringLiteral("007")).split(QLatin1Char(','));
+        f[1] = QStringLiteral("0052");
+        f[4] = QStringLiteral("040");
+        f[7] = QStringLiteral("000");
+        const auto read = ScanData::readScanned(f.join(QLatin1Char(',')));
+        QVERIFY2(read.data, qPrintable(read.error));
+        QCOMPARE(read.data->palletNumber, QStringLiteral("7"));
+        QCOMPARE(read.data->totalBags, QStringLiteral("52"));
+        QCOMPARE(read.data->bagsNumber, QStringLiteral("40"));
+        QCOMPARE(read.data->bagsNumber2, QStringLiteral("0"));
     }
 
     void display_data()

@@ -14,6 +14,7 @@
 #include "services/equipment_check_service.h"
 #include "services/scan_in_out_service.h"
 #include "view/scan_in_out/scan_in_out.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
@@ -22,6 +23,7 @@
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -95,6 +97,32 @@ private:
 
     QStringList told() const { return m_snacks->shown + errorPopupMessages(); }
 
+    // Keys as the scanner types them: each to whatever has the focus then
+    // (the window when nothing has).
+    void typeIntoFocus(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &m_app->window();
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+
+    // The screen in the shown, active window with the scanner focused.
+    ScanInOut *activeScreen()
+    {
+        auto *screen = new ScanInOut(&m_app->window());
+        screen->resize(1200, 800);
+        m_app->window().resize(1200, 800);
+        m_app->window().show();
+        m_app->window().activateWindow();
+        if (!QTest::qWaitForWindowActive(&m_app->window()))
+            return nullptr;
+        screen->show();
+        if (!QTest::qWaitFor([screen] { return screen->hiddenInput()->hasFocus(); }, 5000))
+            return nullptr;
+        return screen;
+    }
+
     void settle()
     {
         [[maybe_unused]] const bool settled = QTest::qWaitFor(
@@ -150,7 +178,9 @@ private Q_SLOTS:
                                        << QStringList{QStringLiteral("7")}
                                        << QStringLiteral("Railcar is not matching. Scan same rail car pallet. Expected: CAR1, Got: CAR9");
         QTest::addRow("bag count of letters") << QStringList{tag(QStringLiteral("7"), QStringLiteral("CAR1"), QStringLiteral("x"))}
-                                              << true << QStringList{} << QStringLiteral("field 2 (totalBags)");
+                                              << true << QStringList{} << QStringLiteral("Total Bags is not a whole number");
+        QTest::addRow("07, then 7") << QStringList{tag(QStringLiteral("07")), t7} << true << QStringList{QStringLiteral("7")}
+                                    << QStringLiteral("Pallet 7 already scanned");
     }
     void typedBursts()
     {
@@ -590,6 +620,188 @@ private Q_SLOTS:
         QCOMPARE(released.size(), 1);
         QTRY_VERIFY(screen->hiddenInput()->hasFocus());
         QVERIFY(scan.isScannerFocused.value());
+        delete screen;
+    }
+
+    // Three valid tags of 999,999,999 bags: the third would take the total
+    // past what an int holds, and is refused with a word.
+    void totalBagsThatDoNotFit()
+    {
+        auto &scan = ScanInOutController::to();
+        const QString most = QStringLiteral("999999999");
+        addTags({tag(QStringLiteral("1"), QStringLiteral("CAR1"), most), tag(QStringLiteral("2"), QStringLiteral("CAR1"), most)});
+        QCOMPARE(scan.totalBags(), std::optional<int>(1999999998));
+        addTags({tag(QStringLiteral("3"), QStringLiteral("CAR1"), most)});
+        QCOMPARE(pallets(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(scan.totalBags(), std::optional<int>(1999999998));
+        QTRY_VERIFY2(told().join(QLatin1Char('|')).contains(QStringLiteral("Pallet 3 not added: the total of bags would be too large")),
+                     qPrintable(told().join(QLatin1Char('|'))));
+        QPointer<OverlayDialog> dialog = SubmitDialogWidget::open(QString());
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("submitTotalBags"))->text(), QStringLiteral("1999999998"));
+    }
+
+    // The scan-out seal field takes seals of at most seven characters, as
+    // every seal field does.
+    void scanOutSealFieldLimitsSeals()
+    {
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        addTags({tag(QStringLiteral("7"))});
+        QPointer<OverlayDialog> dialog = SubmitDialogWidget::open(QStringLiteral("MSCU1234567"));
+        auto *body = dialog->findChild<SubmitDialogWidget *>();
+        body->setOutboundLoaded(true);
+        QTest::keyClicks(body->sealField(), QStringLiteral("ABCDEFGH"));
+        QCOMPARE(body->sealField()->text(), QStringLiteral("ABCDEFG"));
+        QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
+        QTest::keyClicks(body->sealField(), QStringLiteral(",S2"));
+        QCOMPARE(body->sealField()->text(), QStringLiteral("ABCDEFG,S2"));
+    }
+
+    // A picture upload the server refuses stops the scan-out: no transaction
+    // is sent, the operator hears which pictures, and the dialog keeps
+    // everything.
+    void refusedPictureStopsTheScanOut_data()
+    {
+        QTest::addColumn<int>("refused"); // which upload, from 1
+        QTest::addColumn<int>("uploads");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("outbound pictures")
+            << 1 << 1 << "Scan-out not saved: the pictures PACKAGING AFTER LOAD, SEALED DOOR, SEAL NUMBER were not uploaded";
+        QTest::addRow("inbound picture") << 2 << 2 << "Scan-out not saved: the picture EMPTY INBOUND EQUIPMENT was not uploaded";
+    }
+    void refusedPictureStopsTheScanOut()
+    {
+        QFETCH(int, refused);
+        QFETCH(int, uploads);
+        QFETCH(QString, told);
+        auto &backend = m_app->backend();
+        for (int i = 1; i < refused; ++i)
+            backend.queue("PUT", kPicturesPath, CannedReply::json(200, R"({"success":true})"));
+        backend.queue("PUT", kPicturesPath, CannedReply::json(400, R"({"success":false,"errors":["Storage full"]})"));
+        backend.on("PUT", kPicturesPath, CannedReply::json(200, R"({"success":true})"));
+        const QString transactionPath = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bgr");
+        backend.on("PUT", transactionPath, CannedReply::json(200, R"({"success":true})"));
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        addTags({tag(QStringLiteral("7"))});
+        OutboundEquipementDatum out;
+        out.equipmentId = QStringLiteral("out-1");
+        out.equipmentNumber = QStringLiteral("MSCU1234567");
+        InboundTransloadController::to().selectedOutboundEquipment = out;
+        settle();
+        backend.clearRequests();
+
+        QPointer<OverlayDialog> dialog = SubmitDialogWidget::open(QStringLiteral("MSCU1234567"));
+        auto *body = dialog->findChild<SubmitDialogWidget *>();
+        body->setOutboundLoaded(true);
+        body->setInboundEmpty(true);
+        body->sealField()->setText(QStringLiteral("S1"));
+        for (int i = 0; i < body->pictureSlots().size(); ++i)
+            body->setSlotPicture(i, pictureFile());
+        const QList<PictureModel> slots = body->pictureSlots();
+        QVERIFY(!runTask(body->save()));
+        QCOMPARE(backend.count(kPicturesPath), uploads);
+        QCOMPARE(backend.count(transactionPath), 0);
+        QTRY_VERIFY2(told().join(QLatin1Char('|')).contains(told), qPrintable(told().join(QLatin1Char('|'))));
+        QCOMPARE(pallets(), QStringList{QStringLiteral("7")});
+        QVERIFY(dialog && !dialog->isClosing());
+        QCOMPARE(body->pictureSlots(), slots);
+        QCOMPARE(body->sealField()->text(), QStringLiteral("S1"));
+        QVERIFY(body->saveButton()->state() != AnimatedButton::State::Success);
+    }
+
+    // The scanner is active whenever the screen shows no dialog: after the
+    // crew picker or the submit dialog closes, the hidden field has the
+    // focus again.
+    void scannerBackAfterADialog_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addRow("crew picker") << QStringLiteral("scanCrew");
+        QTest::addRow("submit dialog") << QStringLiteral("scanNextButton");
+    }
+    void scannerBackAfterADialog()
+    {
+        QFETCH(QString, opener);
+        m_app->backend().on("POST", kScanInPath, CannedReply::json(200, R"({"success":true})"));
+        ScanInOut *screen = activeScreen();
+        QVERIFY(screen);
+        auto &scan = ScanInOutController::to();
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        addTags({tag(QStringLiteral("7"))});
+        QWidget *button = shown(screen, opener);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(!OverlayManager::instance().openDialogs().isEmpty());
+        QTRY_VERIFY(!scan.isScannerFocused.value());
+        if (opener == QLatin1String("scanNextButton")) {
+            auto *body = OverlayManager::instance().openDialogs().last()->findChild<SubmitDialogWidget *>();
+            QVERIFY(body);
+            QVERIFY(runTask(body->save())); // a done scan-in closes the dialog
+        } else {
+            OverlayManager::instance().closeDialog(OverlayManager::instance().openDialogs().last());
+        }
+        QTRY_VERIFY(OverlayManager::instance().openDialogs().isEmpty());
+        QTRY_VERIFY(screen->hiddenInput()->hasFocus());
+        QVERIFY(scan.isScannerFocused.value());
+        // And the next tag is read.
+        typeIntoFocus(tag(QStringLiteral("8")));
+        QTRY_VERIFY(pallets().contains(QStringLiteral("8")));
+        delete screen;
+    }
+
+    // Keys that reach another part of the screen (a button that took the
+    // focus, or nothing at all) are the scanner's: the tag is read.
+    void keysElsewhereReachTheScanner_data()
+    {
+        QTest::addColumn<QString>("focused"); // empty: no widget has the focus
+        QTest::addRow("mode toggle") << QStringLiteral("scanOutMode");
+        QTest::addRow("close button") << QStringLiteral("scanCloseButton");
+        QTest::addRow("nothing") << QString();
+    }
+    void keysElsewhereReachTheScanner()
+    {
+        QFETCH(QString, focused);
+        ScanInOut *screen = activeScreen();
+        QVERIFY(screen);
+        if (!focused.isEmpty()) {
+            QWidget *target = shown(screen, focused);
+            QVERIFY(target);
+            target->setFocusPolicy(Qt::StrongFocus);
+            target->setFocus();
+            QVERIFY(target->hasFocus());
+        } else {
+            screen->hiddenInput()->clearFocus();
+            QVERIFY(!QApplication::focusWidget());
+        }
+        typeIntoFocus(tag(QStringLiteral("7")));
+        QTRY_COMPARE(pallets(), QStringList{QStringLiteral("7")});
+        QVERIFY(screen->hiddenInput()->hasFocus());
+        QVERIFY(told().isEmpty());
+        delete screen;
+    }
+
+    // A tag scanned while a dialog is open is not read, and the operator is
+    // told so; a key or two on a button is not a scan.
+    void scanWhileADialogIsOpenIsTold()
+    {
+        ScannerFocusGuard::burstMs = 50;
+        ScanInOut *screen = activeScreen();
+        QVERIFY(screen);
+        addTags({tag(QStringLiteral("7"))});
+        screen->grid()->askDelete(0);
+        QWidget *card = openCard(QStringLiteral("deletePalletDialog"));
+        QVERIFY(card);
+        // The keys land where the dialog put the focus.
+        QTRY_VERIFY(QApplication::focusWidget() && OverlayDialog::containing(QApplication::focusWidget()));
+        typeIntoFocus(QStringLiteral(" "));
+        QTest::qWait(ScannerFocusGuard::burstMs * 3);
+        QVERIFY(told().isEmpty());
+        typeIntoFocus(tag(QStringLiteral("8")));
+        QTRY_VERIFY2(told().join(QLatin1Char('|')).contains(QString::fromLatin1(ScannerFocusGuard::kNotReadText)),
+                     qPrintable(told().join(QLatin1Char('|'))));
+        QCOMPARE(pallets(), QStringList{QStringLiteral("7")});
+        ScannerFocusGuard::burstMs = 500;
         delete screen;
     }
 

@@ -105,7 +105,7 @@ private Q_SLOTS:
         scan(screen, tags.at(4).second);
         QCOMPARE(pallets(), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
         // The snackbars queue: each shows once the one before has gone.
-        QTRY_VERIFY(m_snacks->shown.join(QLatin1Char('|')).contains(QStringLiteral("field 5 (bagsNumber)")));
+        QTRY_VERIFY(m_snacks->shown.join(QLatin1Char('|')).contains(QStringLiteral("Number of Bags is not a whole number")));
         QVERIFY(m_snacks->shown.join(QLatin1Char('|')).contains(QStringLiteral("Pallet 101 already scanned")));
 
         InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};

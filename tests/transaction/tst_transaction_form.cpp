@@ -9,7 +9,9 @@
 #include "task_runner.h"
 
 #include "services/transload_service.h"
+#include "widgets/overlays/overlay_manager.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +55,8 @@ private Q_SLOTS:
 
     void totalsFollowCapacityAndCount_data();
     void totalsFollowCapacityAndCount();
+    void loadedUnitsReadAsACount_data();
+    void loadedUnitsReadAsACount();
     void pictureSlotsFollowLoadedAndCommodity_data();
     void pictureSlotsFollowLoadedAndCommodity();
     void openingTakesTheContainersSeals();
@@ -69,6 +73,8 @@ private Q_SLOTS:
 
     void palletEdits_data();
     void palletEdits();
+    void typedCountReplacedWithAWord_data();
+    void typedCountReplacedWithAWord();
     void secondSourceTakesTheIdOfTheSourceKind_data();
     void secondSourceTakesTheIdOfTheSourceKind();
     void secondSourceMissingFromReloadIsCleared();
@@ -136,6 +142,30 @@ void TestTransactionForm::totalsFollowCapacityAndCount()
         form.countController.setText(count);
     QCOMPARE((QStringList{form.capacityKg.value(), form.totalCount.value(), form.currentKg.value(), form.totalKg.value()}),
              expected);
+}
+
+// The units already in the container read as a count: "0 x 24.95 KG" for
+// an empty one, whatever form of zero the server wrote.
+void TestTransactionForm::loadedUnitsReadAsACount_data()
+{
+    QTest::addColumn<std::optional<JsonNumber>>("loaded");
+    QTest::addColumn<QString>("totalCount");
+    QTest::addRow("none") << std::optional<JsonNumber>() << "0";
+    QTest::addRow("0.0") << std::optional<JsonNumber>(JsonNumber::real(0.0)) << "0";
+    QTest::addRow("12.0") << std::optional<JsonNumber>(JsonNumber::real(12.0)) << "12";
+    QTest::addRow("12") << std::optional<JsonNumber>(JsonNumber::whole(12)) << "12";
+    QTest::addRow("a fraction stays") << std::optional<JsonNumber>(JsonNumber::real(12.5)) << "12.5";
+}
+
+void TestTransactionForm::loadedUnitsReadAsACount()
+{
+    QFETCH(std::optional<JsonNumber>, loaded);
+    QFETCH(QString, totalCount);
+    Picked load;
+    load.loadedAmount = loaded;
+    selectLoad(load);
+    BagTransactionForm form(QStringLiteral("OUT-1"));
+    QCOMPARE(form.totalCount.value(), totalCount);
 }
 
 void TestTransactionForm::pictureSlotsFollowLoadedAndCommodity_data()
@@ -437,6 +467,57 @@ void TestTransactionForm::palletEdits()
     QCOMPARE(warned, !warning.isEmpty());
     if (warned)
         QVERIFY2(snackbars.shown.join('|').contains(warning), qPrintable(snackbars.shown.join('|')));
+}
+
+// Pallet Qty sets the count; a count the operator typed is not replaced
+// without a word.
+void TestTransactionForm::typedCountReplacedWithAWord_data()
+{
+    QTest::addColumn<QStringList>("edits"); // "qty:T" or "count:T" (typed)
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("told");
+    QTest::addRow("typed, then two pallets") << QStringList{"count:35", "qty:2"} << "80"
+                                             << QStringList{"Number of bags set to 80 from Pallet Qty"};
+    QTest::addRow("typed, then Pallet Qty emptied") << QStringList{"count:35", "qty:1", "count:41", "qty:"} << ""
+                                                    << QStringList{"Number of bags set to 40 from Pallet Qty",
+                                                                   "Number of bags emptied with Pallet Qty"};
+    QTest::addRow("one pallet, then two") << QStringList{"qty:1", "qty:2"} << "80" << QStringList{};
+    QTest::addRow("typed what Pallet Qty gives") << QStringList{"count:80", "qty:2"} << "80" << QStringList{};
+    QTest::addRow("Pallet Qty, retyped, Pallet Qty") << QStringList{"qty:1", "count:45", "qty:2"} << "80"
+                                                     << QStringList{"Number of bags set to 80 from Pallet Qty"};
+}
+
+void TestTransactionForm::typedCountReplacedWithAWord()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, count);
+    QFETCH(QStringList, told);
+    Picked load;
+    load.palletRequired = true;
+    selectLoad(load);
+    BagTransactionForm form(QStringLiteral("OUT-1"));
+    OverlayManager &overlays = OverlayManager::instance();
+    const int duration = overlays.snackbarDurationMs();
+    overlays.setSnackbarDurationMs(20); // the bars queue; each shows briefly
+    const auto restore = qScopeGuard([&overlays, duration] { overlays.setSnackbarDurationMs(duration); });
+    SnackbarLog snackbars;
+    for (const QString &edit : edits) {
+        const QString value = edit.section(QLatin1Char(':'), 1);
+        if (edit.startsWith(QLatin1String("qty:")))
+            form.editPalletQty(0, value);
+        else
+            form.countController.setText(value);
+    }
+    QCOMPARE(form.countController.text(), count);
+    const auto messages = [&snackbars] {
+        QStringList out;
+        for (const QString &shown : snackbars.shown)
+            out << shown.section(QStringLiteral(": "), 1);
+        return out;
+    };
+    QTRY_COMPARE(messages(), told);
+    QTest::qWait(0);
+    QCOMPARE(messages(), told);
 }
 
 void TestTransactionForm::secondSourceTakesTheIdOfTheSourceKind_data()

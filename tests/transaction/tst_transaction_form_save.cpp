@@ -117,7 +117,10 @@ private Q_SLOTS:
     void badInputStopsBeforeAnyRequest();
     void doneSaveRequestsInOrder_data();
     void doneSaveRequestsInOrder();
-    void refusedUploadGoesOn();
+    void refusedUploadStopsTheSave_data();
+    void refusedUploadStopsTheSave();
+    void palletNumbersOfTheFieldsShown_data();
+    void palletNumbersOfTheFieldsShown();
     void failedUploadStopsTheSave();
     void failedSaveKeepsEveryEntry();
 
@@ -657,16 +660,91 @@ void TestTransactionFormSave::doneSaveRequestsInOrder()
     QCOMPARE(errorPopupMessages(), QStringList());
 }
 
-void TestTransactionFormSave::refusedUploadGoesOn()
+// A picture the server refuses stops the save where it is: nothing more is
+// uploaded, the transaction is not sent, the operator hears which pictures,
+// and every entry stays for another try.
+void TestTransactionFormSave::refusedUploadStopsTheSave_data()
 {
+    QTest::addColumn<int>("refused"); // which upload, from 1
+    QTest::addColumn<QString>("told");
+    QTest::addRow("empty inbound") << 1 << "Transaction not saved: the picture EMPTY INBOUND EQUIPMENT was not uploaded";
+    QTest::addRow("loaded container")
+        << 2 << "Transaction not saved: the pictures SEALED DOOR, SEAL NUMBER, LOADED OUTBOUND EQUIPMENT were not uploaded";
+    QTest::addRow("packaging after load")
+        << 3 << "Transaction not saved: the picture PACKAGING AFTER LOAD was not uploaded";
+}
+
+void TestTransactionFormSave::refusedUploadStopsTheSave()
+{
+    QFETCH(int, refused);
+    QFETCH(QString, told);
     FakeBackend &backend = m_app->backend();
-    backend.on("PUT", kUploadPath, refusedReply(QStringLiteral("Storage full")));
+    for (int i = 1; i < refused; ++i)
+        backend.queue("PUT", kUploadPath, savedReply());
+    backend.queue("PUT", kUploadPath, refusedReply(QStringLiteral("Storage full")));
+    backend.on("PUT", kUploadPath, savedReply());
     backend.on("PUT", kSavePrefix + "/FromInbound/Bag", CannedReply::json(200, kSaved));
     auto form = readyBag();
+    const QList<PictureModel> loaded = form->loadedPictures.value();
+    const QList<PictureModel> transaction = form->transactionPictures.value();
+    const QString emptyInbound = form->emptyInboundPicture.value();
     backend.clearRequests();
-    QVERIFY(runTask(form->save(dialogsFor(std::make_shared<Answers>()))));
-    QCOMPARE(backend.count(kUploadPath), 3);
-    QCOMPARE(backend.count(kSavePrefix + "/FromInbound/Bag"), 1);
+    SnackbarLog snackbars;
+
+    QVERIFY(!runTask(form->save(dialogsFor(std::make_shared<Answers>()))));
+    QCOMPARE(backend.count(kUploadPath), refused);
+    QCOMPARE(backend.count(kSavePrefix + "/FromInbound/Bag"), 0);
+    QVERIFY2(errorPopupMessages().join('|').contains(QStringLiteral("Storage full")),
+             qPrintable(errorPopupMessages().join('|')));
+    QTRY_VERIFY2(snackbars.shown.join('|').contains(told), qPrintable(snackbars.shown.join('|')));
+    QCOMPARE(form->loadedPictures.value(), loaded);
+    QCOMPARE(form->transactionPictures.value(), transaction);
+    QCOMPARE(form->emptyInboundPicture.value(), emptyInbound);
+    QCOMPARE(form->countController.text(), QStringLiteral("12"));
+}
+
+// Only the pallet numbers of the fields shown go out: Pallet Qty lowered, or
+// Split Pallet turned on, hides fields whose texts stay behind.
+void TestTransactionFormSave::palletNumbersOfTheFieldsShown_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addRow("three of three") << QStringList{"qty:3"} << QStringList{"P-1", "P-2", "P-3"};
+    QTest::addRow("lowered to two") << QStringList{"qty:3", "qty:2"} << QStringList{"P-1", "P-2"};
+    QTest::addRow("split pallet") << QStringList{"qty:3", "split"} << QStringList{"P-1"};
+    QTest::addRow("an empty field among them") << QStringList{"qty:3", "clear:1"} << QStringList{"P-1", "P-3"};
+}
+
+void TestTransactionFormSave::palletNumbersOfTheFieldsShown()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, sent);
+    Picked load;
+    load.palletRequired = true;
+    load.palletInstructions = {{5, 40}};
+    selectLoad(load);
+    BagTransactionForm form(QStringLiteral("OUT-1"));
+    for (const QString &edit : edits) {
+        const QString value = edit.section(QLatin1Char(':'), 1);
+        if (edit.startsWith(QLatin1String("qty:"))) {
+            form.editPalletQty(0, value);
+            // The section draws one field per pallet; typed in order.
+            for (int i = 0; i < value.toInt(); ++i)
+                if (form.palletNumberControllers.at(i)->text().isEmpty())
+                    form.palletNumberControllers.at(i)->setText(QStringLiteral("P-%1").arg(i + 1));
+        } else if (edit == QLatin1String("split")) {
+            form.setSplitPallet(true);
+            form.editCurrentPackagingQty(0, QStringLiteral("30"));
+        } else if (edit.startsWith(QLatin1String("clear:"))) {
+            form.palletNumberControllers.at(value.toInt())->clear();
+        } else {
+            QFAIL(qPrintable(edit));
+        }
+    }
+    const std::optional<AddTransactionModel> payload = form.preparePayload(false);
+    QVERIFY2(payload, qPrintable(errorPopupMessages().join('|')));
+    QCOMPARE(payload->palletTransactions.size(), 1);
+    QCOMPARE(payload->palletTransactions.first().palletNumbers, sent);
 }
 
 void TestTransactionFormSave::failedUploadStopsTheSave()

@@ -82,6 +82,7 @@ private Q_SLOTS:
 
     void replies_data();
     void replies();
+    void recordedLongSeal();
 
 private:
     ModifyContainerContent *open(const QByteArray &row, bool refresh = true);
@@ -391,6 +392,45 @@ void TestModifyContainer::replies()
         QCOMPARE(openModifyContainer()->maxWeightEdit()->text(), QStringLiteral("31,000"));
         QCOMPARE(openModifyContainer()->sealText(), QStringLiteral("Z9"));
     }
+}
+
+// A seal of eight characters on record: the field stays editable around
+// it, but the save refuses it with the seal rule's popup and sends nothing
+// until it is shortened.
+void TestModifyContainer::recordedLongSeal()
+{
+    m_app->backend().on("POST", kUpdatePath, CannedReply::json(200, R"({"success":true,"messages":["Saved"]})"));
+    QByteArray row = kLoaded;
+    row.replace(R"(["S1","S2"])", R"(["SL480100"])");
+    ModifyContainerContent *content = open(row);
+    QVERIFY(content);
+    QLineEdit *seal = content->sealEdit();
+    QCOMPARE(seal->text(), QStringLiteral("SL480100"));
+    seal->setCursorPosition(seal->text().size());
+    QTest::keyClicks(seal, QStringLiteral(",S2"));
+    QCOMPARE(content->sealText(), QStringLiteral("SL480100,S2"));
+    QCOMPARE(errorPopupMessages(), QStringList());
+
+    QPointer<AnimatedButton> save = content->saveButton();
+    tap(save);
+    QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
+    QTRY_VERIFY(save && save->state() != AnimatedButton::State::Loading);
+    QVERIFY(save->state() != AnimatedButton::State::Success);
+    QCOMPARE(m_app->backend().count(kUpdatePath), 0);
+    QVERIFY(dialogOpen());
+    QCOMPARE(content->sealText(), QStringLiteral("SL480100,S2"));
+    // The popup goes; the dialog stays with what was entered.
+    OverlayManager::instance().closeDialog(OverlayManager::instance().openDialogs().last());
+    QTRY_COMPARE(errorPopupMessages(), QStringList());
+    content = openModifyContainer();
+    QVERIFY(content);
+
+    seal->setCursorPosition(8);
+    QTest::keyClick(seal, Qt::Key_Backspace);
+    QCOMPARE(content->sealText(), QStringLiteral("SL48010,S2"));
+    tap(content->saveButton());
+    QTRY_COMPARE(m_app->backend().count(kUpdatePath), 1);
+    QVERIFY(m_app->backend().lastRequestTo(kUpdatePath).body.endsWith(R"("sealNumber":["SL48010","S2"]})"));
 }
 
 QTEST_MAIN(TestModifyContainer)

@@ -46,8 +46,12 @@ private Q_SLOTS:
     void join();
     void formatter_data();
     void formatter();
+    void recordedLongSeal_data();
+    void recordedLongSeal();
     void fieldRefusesLongSealsAsAWhole();
     void fieldTakesProgrammaticText();
+    void fieldKeepsARecordedLongSeal_data();
+    void fieldKeepsARecordedLongSeal();
 };
 
 void TestSealNumbers::init()
@@ -135,6 +139,34 @@ void TestSealNumbers::formatter()
         QCOMPARE(popupTexts(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
 }
 
+// A seal on record that is longer than new ones may be: edits that leave it
+// as it was are taken, edits that make any seal too long are not.
+void TestSealNumbers::recordedLongSeal_data()
+{
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("a comma after it") << "SL480100," << true;
+    QTest::addRow("a second seal") << "SL480100, AB12" << true;
+    QTest::addRow("blanks around it") << " SL480100 ,AB12" << true;
+    QTest::addRow("shortened") << "SL48010" << true;
+    QTest::addRow("removed") << "AB12" << true;
+    QTest::addRow("a character more") << "SL480100X" << false;
+    QTest::addRow("changed inside") << "SL4Z0100" << false;
+    QTest::addRow("a second long seal") << "SL480100,AB123456" << false;
+    QTest::addRow("the long seal twice") << "SL480100,SL480100" << false;
+}
+
+void TestSealNumbers::recordedLongSeal()
+{
+    QFETCH(QString, proposed);
+    QFETCH(bool, accepted);
+    SealNumberInputFormatter formatter;
+    const QString previous = QStringLiteral("SL480100");
+    QCOMPARE(formatter.allows(previous, proposed), accepted);
+    QCOMPARE(formatter.formatEditUpdate(previous, proposed), accepted ? proposed : previous);
+    QCOMPARE(popupTexts().size(), accepted ? 0 : 1);
+}
+
 void TestSealNumbers::fieldRefusesLongSealsAsAWhole()
 {
     auto *field = new QLineEdit(m_window.get());
@@ -195,6 +227,49 @@ void TestSealNumbers::fieldTakesProgrammaticText()
     field->setCursorPosition(field->text().size());
     QTest::keyClick(field, Qt::Key_3);
     QCOMPARE(field->text(), QStringLiteral("SEAL001,SEAL002"));
+    QCOMPARE(popupTexts().size(), 1);
+}
+
+// A field given a seal of eight characters (as recorded) stays editable:
+// typing after it works, changing the long seal itself is refused. Whether
+// the text is set before or after the rule is attached makes no difference.
+void TestSealNumbers::fieldKeepsARecordedLongSeal_data()
+{
+    QTest::addColumn<bool>("textFirst");
+    QTest::addRow("text, then the rule") << true;
+    QTest::addRow("the rule, then the text") << false;
+}
+
+void TestSealNumbers::fieldKeepsARecordedLongSeal()
+{
+    QFETCH(bool, textFirst);
+    auto *field = new QLineEdit(m_window.get());
+    if (textFirst)
+        field->setText(QStringLiteral("SL480100"));
+    attachSealNumberInput(field);
+    if (!textFirst)
+        field->setText(QStringLiteral("SL480100"));
+    m_window->show();
+    field->setFocus();
+    field->setCursorPosition(field->text().size());
+
+    QTest::keyClicks(field, QStringLiteral(",AB12"));
+    QCOMPARE(field->text(), QStringLiteral("SL480100,AB12"));
+    QVERIFY(popupTexts().isEmpty());
+
+    field->setCursorPosition(3);
+    QTest::keyClick(field, Qt::Key_Z);
+    QCOMPARE(field->text(), QStringLiteral("SL480100,AB12"));
+    QCOMPARE(popupTexts(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
+    closePopups();
+
+    // Shortening the long seal is fine; it may not grow back.
+    field->setFocus();
+    field->setCursorPosition(8);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QStringLiteral("SL48010,AB12"));
+    QTest::keyClick(field, Qt::Key_0);
+    QCOMPARE(field->text(), QStringLiteral("SL48010,AB12"));
     QCOMPARE(popupTexts().size(), 1);
 }
 

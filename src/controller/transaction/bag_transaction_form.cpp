@@ -13,6 +13,9 @@
 #include "utils/seal_numbers.h"
 
 #include <QPointer>
+#include <QtNumeric>
+
+#include <cmath>
 
 namespace yard {
 
@@ -52,6 +55,18 @@ void removeSlots(QList<PictureModel> &slots, std::initializer_list<const char *>
 QString plainText(double value)
 {
     return JsonNumber::real(value).toString();
+}
+
+// Units already loaded, as a count reads: "12", also when the server wrote
+// 12.0; a fraction stays as it came.
+QString unitsText(const std::optional<JsonNumber> &units)
+{
+    if (!units)
+        return QStringLiteral("0");
+    const double value = units->toDouble();
+    if (!units->isWhole() && std::isfinite(value) && value == std::trunc(value) && units->toInt())
+        return QString::number(*units->toInt());
+    return units->toString();
 }
 
 bool isScaleCommodity(const LoadingInstructionDatum &instruction)
@@ -126,7 +141,7 @@ void BagTransactionForm::loadData()
     const std::optional<PackagingInfo> &packaging = s.instruction.packagingInfo;
 
     packagingType = packaging && packaging->packagingType ? *packaging->packagingType : QStringLiteral("BAG");
-    totalCount = s.outbound.loadedAmount ? s.outbound.loadedAmount->toString() : QStringLiteral("0");
+    totalCount = unitsText(s.outbound.loadedAmount);
 
     const std::optional<JsonNumber> capacity = packaging ? packaging->packagingCapacity : std::nullopt;
     const QString unit = packaging ? packaging->weightUnit.value_or(QString()).toUpper() : QString();
@@ -237,7 +252,7 @@ void BagTransactionForm::editPalletQty(int row, const QString &text)
 {
     palletQtyController.setText(text);
     if (text.isEmpty()) {
-        countController.clear();
+        setCountFromPallets(QString());
         palletNumberControllers.clear();
         return;
     }
@@ -245,16 +260,44 @@ void BagTransactionForm::editPalletQty(int row, const QString &text)
     const std::optional<qint64> pallets = transaction::wholeNumber(text);
     if (!pallets || !instruction) {
         // Nothing to count from; the save names the field.
-        countController.clear();
+        setCountFromPallets(QString());
         return;
     }
-    countController.setText(QString::number(*pallets * transaction::wholePart(instruction->packagingQty)));
-    if (*pallets > transaction::wholePart(instruction->palletQty)) {
+    qint64 count = 0;
+    if (*pallets > transaction::wholePart(instruction->palletQty)
+        || qMulOverflow(*pallets, transaction::wholePart(instruction->packagingQty), &count)) {
         notices::warning(QStringLiteral("Invalid Pallet Qty"));
         palletQtyController.clear();
-        countController.clear();
+        setCountFromPallets(QString());
         palletNumberControllers.clear();
+        return;
     }
+    setCountFromPallets(QString::number(count));
+}
+
+int BagTransactionForm::palletNumberFieldCount() const
+{
+    if (splitPallet.value())
+        return 1;
+    const std::optional<qint64> pallets = transaction::wholeNumber(palletQtyController.text());
+    if (!pallets || *pallets < 0)
+        return 0;
+    return int(std::min<qint64>(*pallets, std::numeric_limits<int>::max()));
+}
+
+void BagTransactionForm::setCountFromPallets(const QString &count)
+{
+    const QString before = countController.text();
+    // A count the operator typed (not one this section wrote) is replaced
+    // only with a word to the operator.
+    const bool typed = !before.isEmpty() && before != m_countFromPallets;
+    m_countFromPallets = count;
+    countController.setText(count);
+    if (!typed || before == count)
+        return;
+    notices::warning(count.isEmpty() ? countFieldName() + QStringLiteral(" emptied with Pallet Qty")
+                                     : countFieldName() + QStringLiteral(" set to ") + count
+                                           + QStringLiteral(" from Pallet Qty"));
 }
 
 namespace {
@@ -454,7 +497,10 @@ std::optional<AddTransactionModel> BagTransactionForm::preparePayload(bool water
             pallet.palletQty = transaction::wholeNumber(palletQtyController.text()).value_or(0);
             pallet.packagingQty = transaction::wholeNumber(countController.text()).value_or(0);
         }
-        for (const QString &number : palletNumberControllers.texts()) {
+        // Only the pallet-number fields on screen count: lowering Pallet Qty
+        // or turning Split Pallet on hides fields but keeps their texts.
+        const QStringList numbers = palletNumberControllers.texts().mid(0, palletNumberFieldCount());
+        for (const QString &number : numbers) {
             if (!number.isEmpty())
                 pallet.palletNumbers << number;
         }

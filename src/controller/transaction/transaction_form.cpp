@@ -259,16 +259,20 @@ QCoro::Task<bool> TransactionFormBase::askWaterWashingIfNeeded(TransactionDialog
 QCoro::Task<bool> TransactionFormBase::uploadPictures(QList<PictureModel> slots, QString equipmentId,
                                                       bool isInboundEquipment)
 {
+    const QStringList names = transaction::uploadedPictureNames(slots);
+    bool done = false;
     try {
         auto upload = InspectionController::to().saveMultiplePicturesToTransloadOrder(
             std::move(slots), std::move(equipmentId), isInboundEquipment, /*isBackNeeded=*/false);
-        co_await std::move(upload);
+        done = co_await std::move(upload);
     } catch (...) {
-        // The upload has told the operator (its dialog or popup).
+        // The upload has told the operator why (its dialog or popup).
         qDebug().noquote() << "Transaction picture upload failed";
-        co_return false;
     }
-    co_return true;
+    // A picture the server did not take stops the save: nothing more is sent.
+    if (!done)
+        notices::warning(transaction::picturesNotSaved(QStringLiteral("Transaction"), names));
+    co_return done;
 }
 
 QCoro::Task<bool> TransactionFormBase::uploadEmptyInbound()

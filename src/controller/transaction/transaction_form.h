@@ -145,9 +145,10 @@ protected:
                                                                   const QString &transloadType);
     // The water-washing question, when its conditions hold; false otherwise.
     QCoro::Task<bool> askWaterWashingIfNeeded(TransactionDialogs dialogs);
-    // Uploads the slots to the transload order; false when the upload
-    // failed on the way (its dialog told the operator). A refusal by the
-    // server has shown its popup and counts as done.
+    // Uploads the slots to the transload order; false when the server
+    // refused the upload or it failed on the way. Either way the operator
+    // has been told why, and that the transaction was not saved for these
+    // pictures.
     static QCoro::Task<bool> uploadPictures(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment);
     QCoro::Task<bool> uploadEmptyInbound();
     // The steps every save takes after its first checks, in this order: the
@@ -251,8 +252,16 @@ private:
     std::optional<Instruction> palletInstruction(int row) const;
     // The number field name the count shows ("Number of bags").
     QString countFieldName() const;
+    // How many pallet-number fields the section shows: Pallet Qty, or 1
+    // with Split Pallet.
+    int palletNumberFieldCount() const;
+    // Pallet Qty sets the count; a count the operator typed is replaced
+    // with a warning saying so.
+    void setCountFromPallets(const QString &count);
 
     QPropertyNotifier m_loadedWatch;
+    // The count Pallet Qty wrote last.
+    QString m_countFromPallets;
 };
 
 // The bulk transaction screen's state.

@@ -158,4 +158,21 @@ bool allHavePictures(const QList<PictureModel> &slots)
     return true;
 }
 
+QStringList uploadedPictureNames(const QList<PictureModel> &slots)
+{
+    QStringList names;
+    for (const PictureModel &slot : slots) {
+        if (slot.pictureType.toUpper() != QLatin1String("SCALE TICKET"))
+            names << slot.pictureType;
+    }
+    return names;
+}
+
+QString picturesNotSaved(const QString &what, const QStringList &names)
+{
+    const bool several = names.size() > 1;
+    return what + QStringLiteral(" not saved: the ") + (several ? QStringLiteral("pictures ") : QStringLiteral("picture "))
+           + names.join(QLatin1String(", ")) + (several ? QStringLiteral(" were not uploaded") : QStringLiteral(" was not uploaded"));
+}
+
 } // namespace yard::transaction

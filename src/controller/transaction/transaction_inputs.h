@@ -80,4 +80,12 @@ QList<EmployeesListAddTransactionModel> crewOfTransaction();
 // Whether every slot holds a picture.
 bool allHavePictures(const QList<PictureModel> &slots);
 
+// The types of the slots an upload to the transload order sends (every one
+// but the scale ticket), in order.
+QStringList uploadedPictureNames(const QList<PictureModel> &slots);
+// What the operator hears when pictures were not taken and `what` ("Transaction",
+// "Scan-out") was therefore not saved: "Transaction not saved: the picture
+// SEALED DOOR was not uploaded".
+QString picturesNotSaved(const QString &what, const QStringList &names);
+
 } // namespace yard::transaction

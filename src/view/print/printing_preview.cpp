@@ -91,6 +91,34 @@ QWidget *captioned(const QString &text, QWidget *content)
     return box;
 }
 
+// The red line under a field that holds what a tag cannot carry.
+QLabel *fieldError(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setFont(theme::font(12));
+    label->setWordWrap(true);
+    theme::setTextColor(label, theme::accentRed);
+    label->hide();
+    return label;
+}
+
+// A captioned field with its error line under it.
+QWidget *checked(const QString &text, QWidget *content, QLabel *error)
+{
+    auto *box = captioned(text, content);
+    box->layout()->addWidget(error);
+    return box;
+}
+
+void showError(QLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 void setTextKeepingCursor(QLineEdit *edit, const QString &text)
 {
     if (edit && edit->text() != text)
@@ -220,6 +248,16 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     m_labelScreen = new CustomLabelPdfScreen(previewCard);
     previewColumn->addWidget(m_tagScreen, 1);
     previewColumn->addWidget(m_labelScreen, 1);
+    // In place of pages that would print what the scanner refuses.
+    m_previewProblem = new QLabel;
+    m_previewProblem->setObjectName(QStringLiteral("printPreviewProblem"));
+    m_previewProblem->setFont(theme::font(14));
+    m_previewProblem->setWordWrap(true);
+    m_previewProblem->setAlignment(Qt::AlignCenter);
+    m_previewProblem->setTextFormat(Qt::PlainText);
+    theme::setTextColor(m_previewProblem, theme::accentRed);
+    m_previewProblem->hide();
+    previewColumn->addWidget(m_previewProblem, 1);
     auto *previewHolder = new QVBoxLayout;
     previewHolder->addWidget(previewCard);
     previewHolder->addStretch(1);
@@ -322,7 +360,8 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
     });
     car->addWidget(captioned(QStringLiteral("Car Number"), m_carNumber), 1);
     car->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNumber), 1);
-    car->addWidget(captioned(QStringLiteral("Number of Bags"), m_bagsNumber), 1);
+    m_bagsError = fieldError(QStringLiteral("bagsNumberError"));
+    car->addWidget(checked(QStringLiteral("Number of Bags"), m_bagsNumber, m_bagsError), 1);
     column->addLayout(car);
 
     // The second car.
@@ -379,7 +418,8 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
         schedulePreview();
     });
     secondFields->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNumber2), 1);
-    secondFields->addWidget(captioned(QStringLiteral("Number of Bags"), m_bagsNumber2), 1);
+    m_bags2Error = fieldError(QStringLiteral("bagsNumber2Error"));
+    secondFields->addWidget(checked(QStringLiteral("Number of Bags"), m_bagsNumber2, m_bags2Error), 1);
     secondColumn->addLayout(secondFields);
     column->addWidget(second);
 
@@ -392,7 +432,8 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
         m_form->setCopies(text);
         schedulePreview();
     });
-    m_copiesBox = captioned(QStringLiteral("Copies"), m_copies);
+    m_copiesError = fieldError(QStringLiteral("copiesError"));
+    m_copiesBox = checked(QStringLiteral("Copies"), m_copies, m_copiesError);
     options->addWidget(m_copiesBox, 1);
     m_startNumber = field(QStringLiteral("startingPalletNumberField"), false);
     connect(m_startNumber, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -409,6 +450,7 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
     m_startError = new QLabel(QStringLiteral("Must be >= 1"));
     m_startError->setObjectName(QStringLiteral("startingNumberError"));
     m_startError->setFont(theme::font(12));
+    m_startError->setWordWrap(true);
     startColumn->addWidget(m_startError);
     options->addWidget(start, 1);
     column->addLayout(options);
@@ -439,7 +481,8 @@ QWidget *PrintingPreview::buildCustomDetailsCard()
         m_form->setCopies(text);
         schedulePreview();
     });
-    column->addWidget(captioned(QStringLiteral("Copies"), m_customCopies));
+    m_customCopiesError = fieldError(QStringLiteral("customCopiesError"));
+    column->addWidget(checked(QStringLiteral("Copies"), m_customCopies, m_customCopiesError));
     return box;
 }
 
@@ -502,11 +545,7 @@ void PrintingPreview::syncAll()
     setTextKeepingCursor(m_copies, f.copies);
     setTextKeepingCursor(m_customCopies, f.copies);
     setTextKeepingCursor(m_startNumber, f.startingPalletNumber);
-    m_startError->setVisible(!f.startingNumberValid);
-    m_printButton->setEnabled(f.buttonsEnabled());
-    m_a4Button->setEnabled(f.buttonsEnabled());
-    m_tagScreen->setVisible(!f.customLabelChosen);
-    m_labelScreen->setVisible(f.customLabelChosen);
+    syncChecks();
     syncSecondCarPicker();
     syncCustomDetails();
 }
@@ -601,17 +640,37 @@ void PrintingPreview::syncCustomDetails()
     }
 }
 
+void PrintingPreview::syncChecks()
+{
+    const PrintPreviewForm &f = *m_form;
+    const bool custom = f.customLabelChosen;
+    showError(m_startError, custom ? QString() : f.startingNumberError());
+    showError(m_copiesError, custom ? QString() : f.copiesError());
+    showError(m_customCopiesError, custom ? f.copiesError() : QString());
+    showError(m_bagsError, custom ? QString() : f.bagsNumberError());
+    showError(m_bags2Error, custom ? QString() : f.bagsNumber2Error());
+    m_printButton->setEnabled(f.buttonsEnabled());
+    m_a4Button->setEnabled(f.buttonsEnabled());
+    // The pages show only what the scanner will read back; until then the
+    // card says what stands in the way.
+    const QString problem = f.previewProblem();
+    m_previewProblem->setText(problem);
+    m_previewProblem->setVisible(!problem.isEmpty());
+    m_tagScreen->setVisible(problem.isEmpty() && !custom);
+    m_labelScreen->setVisible(problem.isEmpty() && custom);
+}
+
 void PrintingPreview::schedulePreview()
 {
-    m_printButton->setEnabled(m_form->buttonsEnabled());
-    m_a4Button->setEnabled(m_form->buttonsEnabled());
-    m_startError->setVisible(!m_form->startingNumberValid);
+    syncChecks();
     m_previewTimer.start(previewDelayMs);
 }
 
 void PrintingPreview::rebuildPreview()
 {
     m_previewTimer.stop();
+    if (!m_form->previewable())
+        return;
     if (m_form->customLabelChosen)
         m_labelScreen->setValues(m_form->labelValues());
     else
@@ -620,6 +679,8 @@ void PrintingPreview::rebuildPreview()
 
 QCoro::Task<bool> PrintingPreview::generateAndPrint(bool a4)
 {
+    if (!m_form->buttonsEnabled())
+        co_return false;
     const QString stop = m_form->printCheck();
     if (!stop.isEmpty()) {
         showErrorSnackBar(stop);

@@ -54,6 +54,8 @@ private:
     QWidget *buildActionButtons();
     void syncAll();
     void syncSecondCarPicker();
+    // The fields' error lines, the buttons and the preview's place.
+    void syncChecks();
     void syncCustomDetails();
     void schedulePreview();
     void rebuildPreview();
@@ -82,6 +84,11 @@ private:
     QLineEdit *m_copies = nullptr;
     QLineEdit *m_startNumber = nullptr;
     QLabel *m_startError = nullptr;
+    QLabel *m_copiesError = nullptr;
+    QLabel *m_customCopiesError = nullptr;
+    QLabel *m_bagsError = nullptr;
+    QLabel *m_bags2Error = nullptr;
+    QLabel *m_previewProblem = nullptr;
     QVBoxLayout *m_customRows = nullptr;
     QLineEdit *m_customCopies = nullptr;
     QPushButton *m_printButton = nullptr;

@@ -124,6 +124,7 @@ ScanInOut::ScanInOut(QWidget *parent)
     m_hidden = new HiddenInputWidget(scan, content);
     m_hidden->move(-1, -1);
     m_hidden->raise();
+    new ScannerFocusGuard(this, m_hidden);
 
     m_notifiers.push_back(scan.scannedItems.addNotifier([this] {
         refreshCount();

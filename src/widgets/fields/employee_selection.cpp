@@ -369,7 +369,11 @@ void EmployeeSelectionDialog::rebuild()
 
 void selectEmployee(bool isPWRequired, bool isSingleSelection)
 {
-    launch(InspectionController::to().getCrews(isPWRequired), QStringLiteral("crew list"));
+    // Each opening starts without a search, so the box and the list agree.
+    InspectionController &crew = InspectionController::to();
+    crew.employeeSearchField.clear();
+    crew.onEmployeeSearched();
+    launch(crew.getCrews(isPWRequired), QStringLiteral("crew list"));
     auto *dialog = new EmployeeSelectionDialog(isSingleSelection);
     const QWidget *host = OverlayManager::instance().host();
     if (host)

@@ -12,8 +12,11 @@ namespace {
 // Judges every change of the field's text before the field takes it. An
 // operator's edit (a key, a paste, a drop) that is refused is undone by the
 // field itself, so no signal ever carries the refused text and nothing that
-// follows the field sees it. A programmatic text is taken as it is: the field
-// keeps it whatever the answer.
+// follows the field sees it. An edit is judged against the text the field
+// held before it, so that a longer seal the field was given (one recorded
+// before the limit) can stay while the rest is edited. A programmatic text
+// is taken as it is: the field keeps it, and stays ready to judge the next
+// edit.
 class SealNumberValidator : public QValidator
 {
 public:
@@ -21,23 +24,27 @@ public:
         : QValidator(field)
         , m_formatter(formatter)
         , m_field(field)
+        , m_held(field->text())
     {
+        QObject::connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { m_held = text; });
     }
 
     State validate(QString &input, int &) const override
     {
-        if (m_formatter->fits(input))
+        if (m_formatter->allows(m_held, input))
             return Acceptable;
         // An edit the field could undo is the operator's (setText() starts a
         // fresh undo history); a text the program sets is no refusal to tell.
+        if (!m_field || !m_field->isUndoAvailable())
+            return Acceptable;
         // The field may ask about one refused edit more than once (on a real
         // keyboard it does): the operator is told once per edit, and again
         // for the next key that is refused.
-        if (m_field && m_field->isUndoAvailable() && input != m_lastRefused) {
+        if (input != m_lastRefused) {
             m_lastRefused = input;
             auto *self = const_cast<SealNumberValidator *>(this);
             QTimer::singleShot(0, self, [self] { self->m_lastRefused.clear(); });
-            m_formatter->formatEditUpdate(QString(), input);
+            m_formatter->formatEditUpdate(m_held, input);
             // The refusal's popup takes the focus while the field is still
             // inside the edit, and the field may then announce the refused
             // text before it undoes the edit without a word. Once the edit
@@ -55,6 +62,7 @@ private:
     mutable QString m_lastRefused;
     const SealNumberInputFormatter *m_formatter;
     QPointer<QLineEdit> m_field;
+    QString m_held;
 };
 
 } // namespace

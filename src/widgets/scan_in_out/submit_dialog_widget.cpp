@@ -5,7 +5,9 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/location_controller.h"
 #include "controller/scan_in_out_controller.h"
+#include "controller/transaction/transaction_inputs.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/fields/seal_number_input.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
@@ -58,6 +60,29 @@ QWidget *infoCard(const QString &label, const QString &value, const QString &nam
     return card;
 }
 
+// Uploads the slots to the transload order; false, with the pictures named,
+// when the server did not take them (the upload has said why).
+QCoro::Task<bool> uploaded(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment)
+{
+    const QStringList names = transaction::uploadedPictureNames(slots);
+    bool done = false;
+    try {
+        auto upload = InspectionController::to().saveMultiplePicturesToTransloadOrder(
+            std::move(slots), std::move(equipmentId), isInboundEquipment, /*isBackNeeded=*/false);
+        done = co_await std::move(upload);
+    } catch (const std::exception &) {
+        done = false;
+    }
+    if (!done)
+        showWarningSnackBar(transaction::picturesNotSaved(QStringLiteral("Scan-out"), names));
+    co_return done;
+}
+
+QString bagsText(std::optional<int> bags)
+{
+    return bags ? QString::number(*bags) : QStringLiteral("-");
+}
+
 } // namespace
 
 SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *parent)
@@ -98,7 +123,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
                              QStringLiteral("submitTotalItems")));
     info->addWidget(infoCard(QStringLiteral("Yard Location"), LocationController::to().currentLocation.value(),
                              QStringLiteral("submitYard")));
-    info->addWidget(infoCard(QStringLiteral("Total Bags in the transaction"), QString::number(scan.totalBags()),
+    info->addWidget(infoCard(QStringLiteral("Total Bags in the transaction"), bagsText(scan.totalBags()),
                              QStringLiteral("submitTotalBags")));
     column->addLayout(info);
 
@@ -126,6 +151,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
         m_seal = new QLineEdit;
         m_seal->setObjectName(QStringLiteral("scanSealNumbers"));
         m_seal->setPlaceholderText(QStringLiteral("Enter seal numbers (comma separated)"));
+        attachSealNumberInput(m_seal);
         m_seal->hide();
         column->addWidget(m_seal);
         m_pictures = new PicturePickerWidget(m_slots, [this](int index, const QString &, const QString &file) {
@@ -290,18 +316,18 @@ QCoro::Task<bool> SubmitDialogWidget::save()
     const bool inboundEmpty = m_isInboundEmpty && !isFromStorage();
     const bool loaded = m_isOutboundLoaded;
     const QString firstInbound = scan.scannedItems.value().first().inboundEquipmentId1;
-    auto &checks = InspectionController::to();
+    // A picture the server does not take stops the scan-out: nothing more is
+    // sent and the dialog keeps everything entered.
     if (!outboundSlots.isEmpty()) {
-        auto upload = checks.saveMultiplePicturesToTransloadOrder(outboundSlots, outbound.equipmentId.value_or(QString()),
-                                                                  false, false);
-        co_await std::move(upload);
-        if (!self)
+        auto upload = uploaded(outboundSlots, outbound.equipmentId.value_or(QString()), false);
+        const bool done = co_await std::move(upload);
+        if (!self || !done)
             co_return false;
     }
     if (inboundEmpty && !inboundSlots.isEmpty()) {
-        auto upload = checks.saveMultiplePicturesToTransloadOrder(inboundSlots, firstInbound, true, false);
-        co_await std::move(upload);
-        if (!self)
+        auto upload = uploaded(inboundSlots, firstInbound, true);
+        const bool done = co_await std::move(upload);
+        if (!self || !done)
             co_return false;
     }
     try {

@@ -9,6 +9,7 @@
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/seal_number_input.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 #include "widgets/theme.h"
 
@@ -59,6 +60,12 @@ QLineEdit *boundField(QProperty<QString> *property, const QString &hint, const c
             edit->setText(property->value());
     });
     return edit;
+}
+
+QCoro::Task<bool> refused(QString message)
+{
+    showErrorSnackBar(message);
+    co_return false;
 }
 
 } // namespace
@@ -239,6 +246,12 @@ void ModifyContainerContent::setPicture(int index, const QString &file)
 
 QCoro::Task<bool> ModifyContainerContent::save()
 {
+    // A seal longer than the field takes for new ones may have been recorded
+    // before; the field keeps it while the rest is edited, but it is not
+    // saved again.
+    const SealNumberInputFormatter seals;
+    if (!seals.fits(m_seal->text()))
+        return refused(seals.refusalText());
     // Everything the save needs is read now; the save does not come back here.
     return InboundTransloadController::to().adjustContainerSave(m_container, m_status, m_seal->text(), m_slots,
                                                                 m_refresh, m_handle);
