@@ -16,6 +16,7 @@
 #include "view/scan_in_out/scan_in_out.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/circular_progress.h"
+#include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
@@ -664,7 +665,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("refused"); // which upload, from 1
         QTest::addColumn<int>("uploads");
-        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("message");
         QTest::addRow("outbound pictures")
             << 1 << 1 << "Scan-out not saved: the pictures PACKAGING AFTER LOAD, SEALED DOOR, SEAL NUMBER were not uploaded";
         QTest::addRow("inbound picture") << 2 << 2 << "Scan-out not saved: the picture EMPTY INBOUND EQUIPMENT was not uploaded";
@@ -673,7 +674,7 @@ private Q_SLOTS:
     {
         QFETCH(int, refused);
         QFETCH(int, uploads);
-        QFETCH(QString, told);
+        QFETCH(QString, message);
         auto &backend = m_app->backend();
         for (int i = 1; i < refused; ++i)
             backend.queue("PUT", kPicturesPath, CannedReply::json(200, R"({"success":true})"));
@@ -703,7 +704,7 @@ private Q_SLOTS:
         QVERIFY(!runTask(body->save()));
         QCOMPARE(backend.count(kPicturesPath), uploads);
         QCOMPARE(backend.count(transactionPath), 0);
-        QTRY_VERIFY2(told().join(QLatin1Char('|')).contains(told), qPrintable(told().join(QLatin1Char('|'))));
+        QTRY_VERIFY2(told().join(QLatin1Char('|')).contains(message), qPrintable(told().join(QLatin1Char('|'))));
         QCOMPARE(pallets(), QStringList{QStringLiteral("7")});
         QVERIFY(dialog && !dialog->isClosing());
         QCOMPARE(body->pictureSlots(), slots);
@@ -724,14 +725,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, opener);
         m_app->backend().on("POST", kScanInPath, CannedReply::json(200, R"({"success":true})"));
+        m_app->backend().on("POST", QString::fromLatin1(InspectionService::kCrewPath),
+                            CannedReply::json(200, R"([{"profileId":41,"userId":"u-41","fullName":"Dana Reyes"}])"));
         ScanInOut *screen = activeScreen();
         QVERIFY(screen);
         auto &scan = ScanInOutController::to();
         InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
         addTags({tag(QStringLiteral("7"))});
+        QTRY_VERIFY(shown(screen, opener));
         QWidget *button = shown(screen, opener);
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        // The crew card opens the picker from its chip.
+        if (auto *chip = button->findChild<EmployeeChip *>())
+            button = chip;
+        QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(!OverlayManager::instance().openDialogs().isEmpty());
         QTRY_VERIFY(!scan.isScannerFocused.value());
         if (opener == QLatin1String("scanNextButton")) {
@@ -739,7 +745,9 @@ private Q_SLOTS:
             QVERIFY(body);
             QVERIFY(runTask(body->save())); // a done scan-in closes the dialog
         } else {
-            OverlayManager::instance().closeDialog(OverlayManager::instance().openDialogs().last());
+            QVERIFY(openCard(QStringLiteral("employeeSelectionDialog")));
+            settle();
+            AppFixture::closeOverlays();
         }
         QTRY_VERIFY(OverlayManager::instance().openDialogs().isEmpty());
         QTRY_VERIFY(screen->hiddenInput()->hasFocus());

@@ -414,8 +414,7 @@ void TestModifyContainer::recordedLongSeal()
     QPointer<AnimatedButton> save = content->saveButton();
     tap(save);
     QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
-    QTRY_VERIFY(save && save->state() != AnimatedButton::State::Loading);
-    QVERIFY(save->state() != AnimatedButton::State::Success);
+    QTRY_VERIFY(save && save->state() == AnimatedButton::State::Error);
     QCOMPARE(m_app->backend().count(kUpdatePath), 0);
     QVERIFY(dialogOpen());
     QCOMPARE(content->sealText(), QStringLiteral("SL480100,S2"));
@@ -428,6 +427,7 @@ void TestModifyContainer::recordedLongSeal()
     seal->setCursorPosition(8);
     QTest::keyClick(seal, Qt::Key_Backspace);
     QCOMPARE(content->sealText(), QStringLiteral("SL48010,S2"));
+    QTRY_COMPARE(content->saveButton()->state(), AnimatedButton::State::Idle);
     tap(content->saveButton());
     QTRY_COMPARE(m_app->backend().count(kUpdatePath), 1);
     QVERIFY(m_app->backend().lastRequestTo(kUpdatePath).body.endsWith(R"("sealNumber":["SL48010","S2"]})"));

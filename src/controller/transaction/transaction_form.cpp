@@ -259,20 +259,8 @@ QCoro::Task<bool> TransactionFormBase::askWaterWashingIfNeeded(TransactionDialog
 QCoro::Task<bool> TransactionFormBase::uploadPictures(QList<PictureModel> slots, QString equipmentId,
                                                       bool isInboundEquipment)
 {
-    const QStringList names = transaction::uploadedPictureNames(slots);
-    bool done = false;
-    try {
-        auto upload = InspectionController::to().saveMultiplePicturesToTransloadOrder(
-            std::move(slots), std::move(equipmentId), isInboundEquipment, /*isBackNeeded=*/false);
-        done = co_await std::move(upload);
-    } catch (...) {
-        // The upload has told the operator why (its dialog or popup).
-        qDebug().noquote() << "Transaction picture upload failed";
-    }
-    // A picture the server did not take stops the save: nothing more is sent.
-    if (!done)
-        notices::warning(transaction::picturesNotSaved(QStringLiteral("Transaction"), names));
-    co_return done;
+    return transaction::uploadToTransloadOrder(std::move(slots), std::move(equipmentId), isInboundEquipment,
+                                               QStringLiteral("Transaction"));
 }
 
 QCoro::Task<bool> TransactionFormBase::uploadEmptyInbound()

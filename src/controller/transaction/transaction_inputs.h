@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 namespace yard::transaction {
@@ -80,12 +82,12 @@ QList<EmployeesListAddTransactionModel> crewOfTransaction();
 // Whether every slot holds a picture.
 bool allHavePictures(const QList<PictureModel> &slots);
 
-// The types of the slots an upload to the transload order sends (every one
-// but the scale ticket), in order.
-QStringList uploadedPictureNames(const QList<PictureModel> &slots);
-// What the operator hears when pictures were not taken and `what` ("Transaction",
-// "Scan-out") was therefore not saved: "Transaction not saved: the picture
-// SEALED DOOR was not uploaded".
-QString picturesNotSaved(const QString &what, const QStringList &names);
+// Uploads the slots to the selected loading instruction's transload order,
+// closing nothing; false when the server refused them or the upload failed
+// on the way. The upload tells the operator why, and then that `what`
+// ("Transaction", "Scan-out") was not saved: "Transaction not saved: the
+// picture SEALED DOOR was not uploaded".
+QCoro::Task<bool> uploadToTransloadOrder(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment,
+                                         QString what);
 
 } // namespace yard::transaction

@@ -28,7 +28,8 @@ HiddenInputWidget::HiddenInputWidget(ScanInOutController &controller, QWidget *p
             setText(m_controller.scanField.value());
     });
     connect(&controller, &ScanInOutController::focusRequested, this, [this] {
-        if (isVisible() && isEnabled())
+        // Never from under an open dialog: its keys are its own.
+        if (isVisible() && isEnabled() && OverlayManager::instance().openDialogs().isEmpty())
             setFocus(Qt::OtherFocusReason);
     });
     connect(&controller, &ScanInOutController::focusReleaseRequested, this, [this] {

@@ -60,24 +60,6 @@ QWidget *infoCard(const QString &label, const QString &value, const QString &nam
     return card;
 }
 
-// Uploads the slots to the transload order; false, with the pictures named,
-// when the server did not take them (the upload has said why).
-QCoro::Task<bool> uploaded(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment)
-{
-    const QStringList names = transaction::uploadedPictureNames(slots);
-    bool done = false;
-    try {
-        auto upload = InspectionController::to().saveMultiplePicturesToTransloadOrder(
-            std::move(slots), std::move(equipmentId), isInboundEquipment, /*isBackNeeded=*/false);
-        done = co_await std::move(upload);
-    } catch (const std::exception &) {
-        done = false;
-    }
-    if (!done)
-        showWarningSnackBar(transaction::picturesNotSaved(QStringLiteral("Scan-out"), names));
-    co_return done;
-}
-
 QString bagsText(std::optional<int> bags)
 {
     return bags ? QString::number(*bags) : QStringLiteral("-");
@@ -319,13 +301,14 @@ QCoro::Task<bool> SubmitDialogWidget::save()
     // A picture the server does not take stops the scan-out: nothing more is
     // sent and the dialog keeps everything entered.
     if (!outboundSlots.isEmpty()) {
-        auto upload = uploaded(outboundSlots, outbound.equipmentId.value_or(QString()), false);
+        auto upload = transaction::uploadToTransloadOrder(outboundSlots, outbound.equipmentId.value_or(QString()), false,
+                                                          QStringLiteral("Scan-out"));
         const bool done = co_await std::move(upload);
         if (!self || !done)
             co_return false;
     }
     if (inboundEmpty && !inboundSlots.isEmpty()) {
-        auto upload = uploaded(inboundSlots, firstInbound, true);
+        auto upload = transaction::uploadToTransloadOrder(inboundSlots, firstInbound, true, QStringLiteral("Scan-out"));
         const bool done = co_await std::move(upload);
         if (!self || !done)
             co_return false;
