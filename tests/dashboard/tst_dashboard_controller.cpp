@@ -10,10 +10,13 @@
 #include "widgets/dashboard/schedule_details_dialog.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <boost/json/serialize.hpp>
+
+#include <ctime>
 
 Q_DECLARE_METATYPE(yard::test::CannedReply)
 
@@ -35,6 +38,20 @@ const QByteArray kScheduleReply =
     R"({"success":true,"totalCount":1,"data":[{"equipmentNumber":"CAR1","availableDate":"2026-03-05T08:00:00","transloadBookings":[{"bookingNumber":"B1","transloadServiceList":["Bag"]}]}]})";
 const QByteArray kAlertsReply =
     R"({"success":true,"totalCount":1,"data":[{"product":"Bulk bag","remainingPercent":12,"remainingQuantity":40}]})";
+
+// The local time zone of the process from now on (empty: the system's).
+void setZone(const QByteArray &zone)
+{
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+#ifdef Q_OS_WIN
+    _tzset();
+#else
+    tzset();
+#endif
+}
 
 } // namespace
 
@@ -75,6 +92,9 @@ private Q_SLOTS:
     // 5 March in the details.
     void scheduleBookingKeepsWhatItReads()
     {
+        const QByteArray zone = qgetenv("TZ");
+        setZone("America/New_York");
+        const auto restore = qScopeGuard([zone] { setZone(zone); });
         const QByteArray reply = R"({"success":true,"data":[{"equipmentNumber":"CAR1","transloadBookings":[
             {"bookingNumber":"B1","documentCutOffDate":"2026-03-05T02:00:00Z","latestReceivingDate":"2026-03-06T02:00:00Z",
              "amountRequest":"SPECIFIC AMOUNT","amountRequestValue":22000,

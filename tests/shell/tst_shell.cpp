@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "task_list_support.h"
 #include "task_runner.h"
 
 #include "app/calvoro_sidebar.h"
@@ -440,6 +441,7 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
     backend.on("POST", "/Equipment/GetScheduleEquipmentDashboard", CannedReply::json(200, empty));
     backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
     backend.on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
+    answerTaskListsEmpty(backend);
     CalvoroSidebar *shell = openShell(app);
     QVERIFY(shell);
     QVERIFY(qobject_cast<DashboardScreen *>(shell->shownScreen()));
@@ -452,12 +454,12 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
     const int navigateDelay = AuthService::timing.navigateDelayMs;
     AuthService::timing.navigateDelayMs = 300;
     const auto restore = qScopeGuard([navigateDelay] { AuthService::timing.navigateDelayMs = navigateDelay; });
+    QCOMPARE(errorPopupMessages(), QStringList());
     SnackbarLog snackbars;
-    backend.clearRequests();
     runTask(AuthService().logout());
     QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
 
-    QCOMPARE(errorPopupMessages(), QStringList());
+    QCOMPARE(errorPopupMessages().join(QStringLiteral(" | ")), QString());
     QTRY_VERIFY(snackbars.shown.contains(QStringLiteral("Success: We hope to see you soon!")));
     for (const QString &shown : snackbars.shown)
         QVERIFY2(!shown.contains(QStringLiteral("Not signed in")), qPrintable(shown));

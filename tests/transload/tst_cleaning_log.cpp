@@ -407,9 +407,10 @@ void TestCleaningLog::candidatesAreDrawnAtFullHeightAfterSearching()
                                                R"("commodity":"Corn","grade":"No. 2"},{"inboundEquipmentNumber":"CNRX 10"}]})");
     reply.delayMs = 100;
     backend.on("POST", kSearchPath, reply);
+    m_app->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
     AuditCleaningLogDialog *dialog = openDialog(currentLoad());
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog->window()));
     QLineEdit *eq = dialog->fromField(QStringLiteral("inboundEquipmentNumber"));
     eq->setFocus();
     QTest::keyClicks(eq, "CNR");
