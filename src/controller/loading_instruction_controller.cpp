@@ -60,6 +60,14 @@ void LoadingInstructionController::resetSelection()
     selectedPalletInstruction = Instruction{};
 }
 
+void LoadingInstructionController::chooseLoadingInstruction(LoadingInstructionDatum instruction)
+{
+    const bool intoStorage = instruction.isIntoStorage.value_or(false);
+    selectedLoadingInstruction = std::move(instruction);
+    if (intoStorage)
+        selectedBooking = Bookings::empty();
+}
+
 void LoadingInstructionController::notifySelectedLoadingInstruction()
 {
     selectedLoadingInstruction.bindingData().notifyObservers(&selectedLoadingInstruction);
@@ -68,6 +76,13 @@ void LoadingInstructionController::notifySelectedLoadingInstruction()
 void LoadingInstructionController::notifySelectedBooking()
 {
     selectedBooking.bindingData().notifyObservers(&selectedBooking);
+}
+
+LoadingInstructionQuery LoadingInstructionController::queryOf(const QString &equipmentId) const
+{
+    return {selectionType.value() == InsSelectionType::inbound ? LoadingInstructionQuery::By::InboundEquipment
+                                                                : LoadingInstructionQuery::By::StorageEquipment,
+            equipmentId};
 }
 
 void LoadingInstructionController::keepSelectedBookingOnlyIfListed()
@@ -79,29 +94,32 @@ void LoadingInstructionController::keepSelectedBookingOnlyIfListed()
 
 namespace {
 
-// Reads one list for the load that holds `load`. Gives false for a reply of
-// a superseded load, which is dropped (the ticket holds the list by QPointer,
-// so a list that is gone counts as superseded). Otherwise the busy flag
-// clears, then the list is stored, or the failure is logged after
-// `failureLine` and told to the operator unless someone already did.
+// How one read of a list ended.
+enum class Read { Superseded, Failed, Stored };
+
+// Reads one list for the load that holds `load`. A reply of a superseded
+// load is dropped (the ticket holds the list by QPointer, so a list that is
+// gone counts as superseded). Otherwise the busy flag clears, then the list
+// is stored, or the failure is logged after `failureLine` and told to the
+// operator unless someone already did.
 template <typename Model>
-QCoro::Task<bool> readList(Load<Model> *list, LoadState::Ticket load, QCoro::Task<Model> request,
+QCoro::Task<Read> readList(Load<Model> *list, LoadState::Ticket load, QCoro::Task<Model> request,
                            QString failureLine, const char *path)
 {
     auto call = settle(std::move(request));
     Settled<Model> reply = co_await std::move(call);
     if (!load.current())
-        co_return false;
+        co_return Read::Superseded;
     list->setBusy(false);
     if (reply.error) {
         QString text;
         const Failure failure = classify(reply.error, text);
         qWarning().noquote() << failureLine << text;
         reportLoadFailure(failure, path);
-        co_return true;
+        co_return Read::Failed;
     }
     list->set(std::move(*reply.value));
-    co_return true;
+    co_return Read::Stored;
 }
 
 } // namespace
@@ -112,17 +130,37 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString e
     bookingModel.drop(); // the booking list empties with it
     loadingInstructionModel.set(LoadingInstructionModel{});
     bookingModel.set(BookingModel{});
-    keepSelectedBookingOnlyIfListed();
-
-    const LoadingInstructionQuery query{selectionType.value() == InsSelectionType::inbound
-                                            ? LoadingInstructionQuery::By::InboundEquipment
-                                            : LoadingInstructionQuery::By::StorageEquipment,
-                                        equipmentId};
 
     LoadingInstructionService service;
-    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(query),
+    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(queryOf(equipmentId)),
                          QStringLiteral("Failed to load loading instructions:"), kInstructionsPath);
     co_await std::move(read);
+}
+
+QCoro::Task<void> LoadingInstructionController::refreshPendingActions(QString equipmentId)
+{
+    QPointer<LoadingInstructionController> self(this);
+    const std::optional<QString> selectedId = selectedLoadingInstruction.value().loadingInstructionId;
+    // The list stays on show while the fresh one loads; the booking list and
+    // the selection are the work under way and stay as they are.
+    auto load = loadingInstructionModel.begin();
+    LoadingInstructionService service;
+    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(queryOf(equipmentId)),
+                         QStringLiteral("Failed to reload loading instructions:"), kInstructionsPath);
+    const Read outcome = co_await std::move(read);
+    if (!self || outcome != Read::Stored)
+        co_return;
+    // The operator may have chosen another instruction meanwhile.
+    if (!selectedId || selectedId->isEmpty() || selectedLoadingInstruction.value().loadingInstructionId != selectedId)
+        co_return;
+    for (const LoadingInstructionDatum &d : loadingInstructionModel.value().data) {
+        if (d.loadingInstructionId != selectedId)
+            continue;
+        const std::vector<QString> pending = d.actionsRequired;
+        editSelectedLoadingInstruction([&pending](LoadingInstructionDatum &s) { s.actionsRequired = pending; });
+        notifySelectedLoadingInstruction();
+        co_return;
+    }
 }
 
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransloadOrderId(QString transloadOrderId)
@@ -149,8 +187,8 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
     LoadingInstructionService service;
     auto read = readList(&bookingModel, std::move(load), service.getBookings(transloadOrderId),
                          QStringLiteral("Failed to load bookings:"), kBookingsPath);
-    const bool current = co_await std::move(read);
-    if (!self || !current)
+    const Read outcome = co_await std::move(read);
+    if (!self || outcome == Read::Superseded)
         co_return;
     keepSelectedBookingOnlyIfListed();
 }

@@ -39,8 +39,17 @@ public:
 
     // The instructions of one equipment (inbound task id or storage task
     // cargoInventoryId); the body key follows `selectionType` at the call.
-    // Empties both lists before its first wait.
+    // Empties both lists before its first wait; the selection is the
+    // opener's to reset.
     QCoro::Task<void> getLoadingInstructions(QString equipmentId);
+    // Reads the instructions of the same equipment again once inspections
+    // were recorded, and copies the fresh pending actions (`actionsRequired`)
+    // of the selected instruction into the selection, telling its readers.
+    // The instruction list is replaced by the fresh one; the booking list and
+    // the selection the workspace runs on stay. A failed read (told as the
+    // fetch tells it) or an instruction missing from the fresh list leaves
+    // the pending actions as they were.
+    QCoro::Task<void> refreshPendingActions(QString equipmentId);
     // The instructions of one transload order that need an additional
     // service. Empties the instruction list before its first wait.
     QCoro::Task<void> getLoadingInstructionByTransloadOrderId(QString transloadOrderId);
@@ -54,6 +63,10 @@ public:
     // The opener's resets: instruction, booking, cargo and pallet
     // instruction back to empty records.
     void resetSelection();
+    // A tap on an instruction card: the instruction becomes the selection.
+    // An instruction into storage is worked without a booking, so a booking
+    // chosen for another instruction is let go with it.
+    void chooseLoadingInstruction(LoadingInstructionDatum instruction);
 
     // Helpers for code that writes single fields of the selection in place:
     // the change is stored without notifying; call notify…() when the
@@ -84,6 +97,8 @@ public:
     void resetForSignOut() override;
 
 private:
+    // The body of an instruction fetch for `equipmentId`, by `selectionType`.
+    LoadingInstructionQuery queryOf(const QString &equipmentId) const;
     // Clears the selected booking when the current list lacks its id.
     void keepSelectedBookingOnlyIfListed();
 };

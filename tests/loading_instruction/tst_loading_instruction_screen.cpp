@@ -5,10 +5,12 @@
 #include "task_runner.h"
 #include "widgets_support.h"
 
+#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
+#include "utils/json.h"
 #include "utils/launch.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
@@ -309,6 +311,46 @@ private Q_SLOTS:
         tapInstruction(s, 1, {"B1"});
         QVERIFY(s->showBookings());
         QVERIFY(!s->findChild<QWidget *>(QStringLiteral("bookingScroll"))->isHidden());
+    }
+
+    // Another instruction is other work: one into storage lets go of the
+    // booking chosen before (even one its order's list holds), and what the
+    // workspace showed and chose for the earlier instruction is gone. The
+    // same instruction tapped again keeps it all.
+    void anotherInstructionStartsAfresh()
+    {
+        LoadingInstruction *s = open(true, {"L1", "L2:storage"});
+        tapInstruction(s, 0, {"B1"});
+        tapCard(cards(s, QStringLiteral("bookingCard")).at(0));
+        QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B1"));
+        auto &work = InboundTransloadController::to();
+        work.outboundEquipment.set(OutboundEquipementModel::fromJson(
+            json::parse(R"({"data":[{"equipmentId":"o1","equipmentNumber":"MSCU1"}]})")));
+        work.transloadTransactions.set(TransloadTransaction::fromJson(
+            json::parse(R"({"data":[{"transloadTransactionId":"tx-1","transloadBookingId":"B1"}]})")));
+        work.selectedOutboundEquipment = work.outboundEquipment.value().data.front();
+        work.isIntoWarehouse = true;
+        work.outboundEquipmentSearchField = QStringLiteral("MSC");
+        work.transactionSearchField = QStringLiteral("TTGX");
+        work.packagingPicturePath = QStringLiteral("https://pics/k.png");
+        work.palletPicturePath = QStringLiteral("https://pics/p.png");
+
+        tapInstruction(s, 0, {"B1"});
+        QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B1"));
+        QCOMPARE(work.outboundEquipment.value().data.size(), std::size_t(1));
+        QCOMPARE(work.packagingPicturePath.value(), QStringLiteral("https://pics/k.png"));
+
+        tapInstruction(s, 1, {"B1"});
+        QVERIFY(!s->showBookings());
+        QVERIFY(!controller().selectedBooking.value().isSelected());
+        QVERIFY(work.outboundEquipment.value().data.empty());
+        QVERIFY(work.transloadTransactions.value().data.empty());
+        QCOMPARE(work.selectedOutboundEquipment.value().equipmentNumber, QString());
+        QVERIFY(!work.isIntoWarehouse.value());
+        QCOMPARE(work.outboundEquipmentSearchField.value(), QString());
+        QCOMPARE(work.transactionSearchField.value(), QString());
+        QCOMPARE(work.packagingPicturePath.value(), QString());
+        QCOMPARE(work.palletPicturePath.value(), QString());
     }
 
     void printModeAsksOnlyForAnInstruction()

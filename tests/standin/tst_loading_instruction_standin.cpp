@@ -12,6 +12,7 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
+#include "services/pending_check_service.h"
 #include "loading_instruction_data.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void bookingsOfAnOrderComeByPriority();
     void selectedBookingKeptOnlyWhileListed();
     void refreshSeesAChangeMadeOnTheServer();
+    void recordedInspectionIsNoLongerPending_data();
+    void recordedInspectionIsNoLongerPending();
     void refusals_data();
     void refusals();
 
@@ -294,6 +297,71 @@ void TestLoadingInstructionStandin::refreshSeesAChangeMadeOnTheServer()
                                  [&](const Bookings &b) { return b.bookingNumber == std::optional<QString>(number); });
     QVERIFY(at != listed.end());
     QCOMPARE(at->loadedContainersAmount->toString(), QString::number(loaded));
+    QVERIFY(errorPopupMessages().isEmpty());
+}
+
+void TestLoadingInstructionStandin::recordedInspectionIsNoLongerPending_data()
+{
+    QTest::addColumn<bool>("inbound");
+    QTest::addRow("inbound unit") << true;
+    QTest::addRow("storage cargo") << false;
+}
+
+// As the back end does once an inspection is recorded: the instructions of
+// the unit (or storage cargo) it was recorded for no longer list it as
+// pending, while a type recorded that was not pending changes nothing.
+void TestLoadingInstructionStandin::recordedInspectionIsNoLongerPending()
+{
+    QFETCH(bool, inbound);
+    auto &c = LoadingInstructionController::to();
+    c.selectionType = inbound ? LoadingInstructionController::InsSelectionType::inbound
+                              : LoadingInstructionController::InsSelectionType::storage;
+    // The first unit or cargo with an instruction that has something pending.
+    QString id;
+    QString pendingType;
+    QString instructionId;
+    const auto ids = [this, inbound] {
+        QStringList out;
+        if (inbound)
+            for (const auto &task : tasks().inbound)
+                out << textOf(task.record, "id");
+        else
+            for (const auto &task : tasks().storage)
+                out << textOf(task.record, "cargoInventoryId");
+        return out;
+    }();
+    for (const QString &candidate : ids) {
+        if (!pendingType.isEmpty())
+            break;
+        runTask(c.getLoadingInstructions(candidate));
+        for (const auto &row : c.loadingInstructionModel.value().data)
+            if (!row.actionsRequired.empty() && pendingType.isEmpty()) {
+                id = candidate;
+                pendingType = row.actionsRequired.front();
+                instructionId = row.loadingInstructionId.value_or(QString());
+            }
+    }
+    QVERIFY(!pendingType.isEmpty());
+    c.selectedLoadingInstruction = *std::find_if(
+        c.loadingInstructionModel.value().data.begin(), c.loadingInstructionModel.value().data.end(),
+        [&](const LoadingInstructionDatum &d) { return d.loadingInstructionId == instructionId; });
+
+    // Another type recorded for the unit changes nothing.
+    const auto record = [&id](const QString &type) {
+        return QStringLiteral(R"({"equipmentId":"%1","inspectionType":"%2","comment":"","inspectedBy":"Dana Reyes",)"
+                              R"("inspectionDate":"2025-03-11T14:05:00.000Z","inspectionProvider":""})")
+            .arg(id, type)
+            .toUtf8();
+    };
+    QVERIFY(runTask(PendingCheckService::saveInspection(record(QStringLiteral("SEALED DOOR")))));
+    runTask(c.refreshPendingActions(id));
+    QCOMPARE(c.selectedLoadingInstruction.value().actionsRequired, std::vector<QString>{pendingType});
+
+    QVERIFY(runTask(PendingCheckService::saveInspection(record(pendingType))));
+    runTask(c.refreshPendingActions(id));
+    QVERIFY(c.selectedLoadingInstruction.value().actionsRequired.empty());
+    for (const auto &row : c.loadingInstructionModel.value().data)
+        QVERIFY(std::find(row.actionsRequired.begin(), row.actionsRequired.end(), pendingType) == row.actionsRequired.end());
     QVERIFY(errorPopupMessages().isEmpty());
 }
 

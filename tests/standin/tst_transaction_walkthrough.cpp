@@ -4,7 +4,9 @@
 // the transaction screen: pallets built (the count follows), the crew chosen,
 // Save. The screen closes, the workspace comes back, and the transaction is
 // in the transactions of the booking with the container filled by its
-// amount.
+// amount. And the stand-in's day from its first task: its pending inspection
+// completed from the banner, a bag transaction on its booking, then an
+// instruction into storage with a bulk transaction into the warehouse.
 #include "app_fixture.h"
 #include "widgets_support.h"
 
@@ -35,6 +37,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <memory>
@@ -45,16 +48,7 @@ using namespace yard::test;
 namespace {
 
 using walkthrough::kWaitMs;
-using walkthrough::openCardOf;
 using walkthrough::shown;
-
-QPointer<OverlayDialog> openDialogNamed(const QString &name)
-{
-    for (const auto &dialog : OverlayManager::instance().openDialogs())
-        if (dialog && !dialog->isClosing() && dialog->card()->objectName() == name)
-            return dialog;
-    return {};
-}
 
 bool suits(const LoadingInstructionDatum &d)
 {
@@ -74,8 +68,12 @@ private Q_SLOTS:
     void cleanup();
 
     void bagTransactionFromTheTransloadScreen();
+    void firstTaskOfTheDayThenIntoStorage();
 
 private:
+    // The transaction is listed, and its container holds its amount more.
+    void checkRecorded(const walkthrough::RecordedTransaction &recorded);
+
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_standin;
     int m_savedDelay = 0;
@@ -124,75 +122,146 @@ void TestTransactionWalkthrough::bagTransactionFromTheTransloadScreen()
     QVERIFY(suits(LoadingInstructionController::to().selectedLoadingInstruction.value()));
     QVERIFY(showedBookings);
 
-    // The Transload screen: a container without pending work.
+    // The Transload screen: a bag transaction into a container without
+    // pending work.
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    walkthrough::RecordedTransaction recorded;
+    walkthrough::recordBagTransaction(workspace, recorded);
+    if (QTest::currentTestFailed())
+        return;
+    checkRecorded(recorded);
+}
+
+void TestTransactionWalkthrough::checkRecorded(const walkthrough::RecordedTransaction &recorded)
+{
     auto &transload = InboundTransloadController::to();
-    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
-    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
-    QVERIFY(containerView);
-    QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);
-    const std::vector<OutboundEquipementDatum> containers = transload.outboundEquipment.value().data;
-    int containerIndex = -1;
-    for (int i = 0; i < int(containers.size()) && containerIndex < 0; ++i)
-        if (containers.at(std::size_t(i)).actionsRequired.empty())
-            containerIndex = i;
-    QVERIFY(containerIndex >= 0);
-    const OutboundEquipementDatum container = containers.at(std::size_t(containerIndex));
+    const OutboundEquipementDatum &container = recorded.container;
     const double loadedBefore = container.loadedAmount ? container.loadedAmount->toDouble() : 0;
-    runTask(transload.getAllTransloadTransaction());
-    const std::size_t transactionsBefore = transload.transloadTransactions.value().data.size();
-    containerView->tap(containerIndex, QString());
-
-    // The requirements are confirmed, and the bag screen opens for it.
-    QTRY_VERIFY_WITH_TIMEOUT(openDialogNamed(QStringLiteral("transloadInformationDialog")), kWaitMs);
-    QWidget *information = openDialogNamed(QStringLiteral("transloadInformationDialog"))->card();
-    information->findChild<QCheckBox *>(QStringLiteral("transloadInformationAcknowledge"))->setChecked(true);
-    QTest::mouseClick(information->findChild<QPushButton *>(QStringLiteral("proceedToTransload")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BagOrBgrTransaction *>(shown()), kWaitMs);
-    auto *bag = qobject_cast<BagOrBgrTransaction *>(shown());
-    QCOMPARE(bag->form()->equipmentId(), container.equipmentId.value_or(QString()));
-
-    // One pallet built: the count follows the instruction's packages per pallet.
-    auto *pallets = bag->findChild<PalletInstructions *>();
-    QVERIFY(pallets);
-    auto *palletQty = pallets->findChild<QLineEdit *>(QStringLiteral("palletQtyField"));
-    QTest::keyClicks(palletQty, QStringLiteral("1"));
-    auto *current = bag->findChild<CurrentTransactionBAG *>();
-    const QString count = current->countField()->text();
-    QVERIFY(!count.isEmpty());
-    QTest::keyClicks(pallets->palletNumberFields().first(), QStringLiteral("P-901"));
-
-    // The crew: the first of the yard's crew.
-    auto *crew = bag->findChild<EmployeeSelection *>();
-    QVERIFY(crew);
-    tap(crew->findChild<QWidget *>(QStringLiteral("noEmployeePill")));
-    QTRY_VERIFY_WITH_TIMEOUT(openCardOf<EmployeeSelectionDialog>(), kWaitMs);
-    auto *crewDialog = openCardOf<EmployeeSelectionDialog>();
-    QTRY_VERIFY_WITH_TIMEOUT(!crewDialog->chips().isEmpty(), kWaitMs);
-    tap(crewDialog->chips().first());
-    QTRY_COMPARE(InspectionController::to().selectedEmployees.value().size(), 1);
-    AppFixture::closeOverlays();
-    QTRY_VERIFY(!openCardOf<EmployeeSelectionDialog>());
-
-    // Save: the screen closes and the workspace comes back.
-    AnimatedButton *save = bag->saveButton();
-    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
-    QVERIFY(errorPopupMessages().isEmpty());
-
     // The transaction is in the booking's transactions, and the container
     // holds its amount more.
     QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
     runTask(transload.getAllTransloadTransaction());
-    const auto &recorded = transload.transloadTransactions.value().data;
-    QCOMPARE(recorded.size(), transactionsBefore + 1);
-    QCOMPARE(recorded.back().outboundEquipmentCode, container.equipmentNumber);
-    QCOMPARE(recorded.back().amount, std::optional<QString>(count));
+    const auto &listed = transload.transloadTransactions.value().data;
+    QCOMPARE(listed.size(), recorded.transactionsBefore + 1);
+    QCOMPARE(listed.back().outboundEquipmentCode, container.equipmentNumber);
+    QCOMPARE(listed.back().amount, std::optional<QString>(recorded.amount));
     double loadedAfter = -1;
     for (const OutboundEquipementDatum &row : transload.outboundEquipment.value().data)
         if (row.equipmentId == container.equipmentId)
             loadedAfter = row.loadedAmount ? row.loadedAmount->toDouble() : 0;
-    QCOMPARE(loadedAfter, loadedBefore + count.toDouble());
+    QCOMPARE(loadedAfter, loadedBefore + recorded.amount.toDouble());
+}
+
+// The stand-in's day from its first task: the unit's first instruction
+// (bag) has a pending inspection, completed from the banner; then a bag
+// transaction on the booking chosen for it. Back on the instructions, the
+// unit's instruction into storage is worked next: the workspace starts
+// afresh, without the booking or its containers, and a bulk transaction into
+// the warehouse is listed on the Transaction tab.
+void TestTransactionWalkthrough::firstTaskOfTheDayThenIntoStorage()
+{
+    TaskGridPage *page = nullptr;
+    walkthrough::signInAndOpenTaskList(*m_app, 0, page);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(page->view()->isVisible());
+    LoadingInstruction *screen = nullptr;
+    walkthrough::openFirstInboundUnit(page, screen);
+    if (QTest::currentTestFailed())
+        return;
+    auto &selection = LoadingInstructionController::to();
+    auto &transload = InboundTransloadController::to();
+
+    // The first instruction: bag, into a container, with something pending.
+    const int first = walkthrough::instructionWhere([](const LoadingInstructionDatum &) { return true; });
+    QCOMPARE(first, 0);
+    const LoadingInstructionDatum pending = selection.loadingInstructionModel.value().data.front();
+    QCOMPARE(pending.transloadType, QStringLiteral("BAG"));
+    QVERIFY(!pending.isIntoStorage.value_or(false));
+    QVERIFY(!pending.actionsRequired.empty());
+    bool showedBookings = false;
+    walkthrough::takeInstructionToWorkspace(screen, first, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(showedBookings);
+    const Bookings booking = selection.selectedBooking.value();
+    QVERIFY(booking.isSelected());
+
+    // A container tap is refused while the inspection is pending.
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QVERIFY(containerView);
+    QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);
+    containerView->tap(0, QString());
+    QTRY_COMPARE(errorPopupMessages().size(), 1);
+    QVERIFY(errorPopupMessages().first().startsWith(QStringLiteral("You have pending inspection and photo upload")));
+    AppFixture::closeOverlays();
+    QTRY_VERIFY(errorPopupMessages().isEmpty());
+
+    // Completed from the banner: the booking and what the workspace shows of
+    // it stay.
+    walkthrough::completePendingFromBanner(workspace);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(selection.selectedBooking.value() == booking);
+    QCOMPARE(selection.selectedLoadingInstruction.value().loadingInstructionId, pending.loadingInstructionId);
+    QVERIFY(!transload.outboundEquipment.value().data.empty());
+
+    // Then a bag transaction on the same booking.
+    walkthrough::RecordedTransaction recorded;
+    walkthrough::recordBagTransaction(qobject_cast<TransloadScreen *>(shown()), recorded);
+    if (QTest::currentTestFailed())
+        return;
+    checkRecorded(recorded);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(selection.selectedBooking.value().id == booking.id);
+
+    // The unit's instruction into storage (bulk), after it.
+    walkthrough::backToLoadingInstructions(screen);
+    if (QTest::currentTestFailed())
+        return;
+    const int storage = walkthrough::instructionWhere(
+        [](const LoadingInstructionDatum &d) { return d.isIntoStorage.value_or(false); });
+    QVERIFY(storage >= 0);
+    const LoadingInstructionDatum intoStorage =
+        selection.loadingInstructionModel.value().data.at(std::size_t(storage));
+    QCOMPARE(intoStorage.transloadType, QStringLiteral("BLK"));
+    QCOMPARE(intoStorage.transloadOrderId, pending.transloadOrderId);
+    walkthrough::takeInstructionToWorkspace(screen, storage, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!showedBookings);
+    QVERIFY(!selection.selectedBooking.value().isSelected());
+
+    // A fresh workspace: none of the booking's containers, and the order's
+    // transactions without a booking filter.
+    workspace = qobject_cast<TransloadScreen *>(shown());
+    containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
+    QVERIFY(transload.outboundEquipment.value().data.empty());
+    QCOMPARE(workspace->badgeCounts(), (QList<int>{0, 0, 0, 0}));
+    runTask(transload.getAllTransloadTransaction());
+    const std::size_t before = transload.transloadTransactions.value().data.size();
+
+    // "Into Warehouse": the bulk screen names no booking, and its transaction
+    // joins the Transaction tab.
+    QStringList infoCards;
+    walkthrough::recordBulkIntoWarehouse(workspace, QStringLiteral("18000"), infoCards);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(infoCards.contains(QStringLiteral("Container")));
+    QVERIFY2(!infoCards.contains(QStringLiteral("Booking")), qPrintable(infoCards.join(QStringLiteral(", "))));
+    workspace = qobject_cast<TransloadScreen *>(shown());
+    auto *bar = workspace->findChild<QTabBar *>(QStringLiteral("transloadMainTabBar"));
+    QVERIFY(bar);
+    bar->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.transloadTransactions.isBusy(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(transload.transloadTransactions.value().data.size(), before + 1, kWaitMs);
+    const TransloadTransactionDatum &warehouse = transload.transloadTransactions.value().data.back();
+    QCOMPARE(warehouse.outboundEquipmentCode, QStringLiteral("WAREHOUSE"));
+    QCOMPARE(warehouse.amount, QStringLiteral("18000"));
+    QVERIFY(errorPopupMessages().isEmpty());
 }
 
 QTEST_MAIN(TestTransactionWalkthrough)

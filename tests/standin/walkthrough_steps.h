@@ -4,34 +4,54 @@
 // sign-in screen with the demo account, open a tab of the Task List, open an
 // inbound unit's loading instructions, and go from a loading instruction
 // through Next (and the cargo and pallet picker, when it asks) to the
-// transload workspace. Each step fails the running test with QVERIFY; the
+// transload workspace; there, complete the pending inspections from the
+// banner, record a bag transaction into a container or a bulk one into the
+// warehouse, and go back to the instructions. Each step fails the running test with QVERIFY; the
 // caller checks QTest::currentTestFailed() after it.
 
 #include "app_fixture.h"
+#include "picture_support.h"
 #include "standin_fixture.h"
+#include "task_runner.h"
 #include "widgets_support.h"
 
 #include "app/calvoro_sidebar.h"
+#include "controller/equipment_check_controller.h"
+#include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list_controller.h"
+#include "controller/transaction/transaction_form.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
+#include "view/transload/bag_or_bgr_transaction.h"
+#include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/equipment_check/complete_all_pending_check.h"
+#include "widgets/fields/employee_selection.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
+#include "widgets/transaction/bag/pallet_instructions.h"
+#include "widgets/transaction/current_transaction.h"
+#include "widgets/transaction/transload_app_bar.h"
+#include "widgets/transload/transload_containers_view.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -146,6 +166,9 @@ inline void tapShownCard(QWidget *screen, const QString &name, int at)
     QTRY_VERIFY_WITH_TIMEOUT(shownChildren(screen, name).size() > at, kWaitMs);
     auto *box = qobject_cast<TappableBox *>(shownChildren(screen, name).at(at)->parentWidget());
     QVERIFY(box);
+    // A screen shown anew lays its cards out on a later turn of the loop; a
+    // tap lands only inside a card that has its size.
+    QTRY_VERIFY_WITH_TIMEOUT(box->rect().contains(QPoint(5, 5)), kWaitMs);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
@@ -219,6 +242,207 @@ inline void takeInstructionToWorkspace(LoadingInstruction *screen, int instructi
 inline void takeFirstInstructionToWorkspace(LoadingInstruction *screen, bool &showedBookings)
 {
     takeInstructionToWorkspace(screen, 0, showedBookings);
+}
+
+// The dialog of an open overlay whose card is named `name`, or null.
+inline QPointer<OverlayDialog> openDialogNamed(const QString &name)
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing() && dialog->card()->objectName() == name)
+            return dialog;
+    return {};
+}
+
+// Clicks `target` at `at` (its own coordinates) as the window system
+// delivers a click: to whatever widget lies under that point of the window.
+inline void clickInWindow(QWidget *target, QPoint at)
+{
+    QVERIFY(target && target->isVisible());
+    QWidget *window = target->window();
+    QVERIFY(window->windowHandle());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
+}
+
+// A picture file for the steps that attach pictures.
+inline QString samplePicture()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("walkthrough.png"));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(pngBytes());
+    }
+    return path;
+}
+
+// Chooses the first of the yard's crew in `crew` unless someone is chosen.
+inline void chooseCrew(EmployeeSelection *crew)
+{
+    QVERIFY(crew);
+    if (!InspectionController::to().selectedEmployees.value().isEmpty())
+        return;
+    tap(crew->findChild<QWidget *>(QStringLiteral("noEmployeePill")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCardOf<EmployeeSelectionDialog>(), kWaitMs);
+    auto *crewDialog = openCardOf<EmployeeSelectionDialog>();
+    QTRY_VERIFY_WITH_TIMEOUT(!crewDialog->chips().isEmpty(), kWaitMs);
+    tap(crewDialog->chips().first());
+    QTRY_COMPARE(InspectionController::to().selectedEmployees.value().size(), 1);
+    OverlayManager::instance().closeDialog(openDialogNamed(crewDialog->objectName()));
+    QTRY_VERIFY(!openCardOf<EmployeeSelectionDialog>());
+}
+
+// On the Transload screen of an instruction with pending inspections: taps
+// the banner on its text, gives each pending type a picture, chooses the
+// crew and saves; ends once the dialog has closed, nothing is pending any
+// more and the banner is gone.
+inline void completePendingFromBanner(TransloadScreen *workspace)
+{
+    auto *banner = workspace->findChild<QWidget *>(QStringLiteral("pendingInspectionBanner"));
+    QVERIFY(banner);
+    QTRY_VERIFY(banner->isVisible());
+    auto *text = workspace->findChild<QWidget *>(QStringLiteral("pendingInspectionText"));
+    QVERIFY(QTest::qWaitForWindowExposed(workspace->window()));
+    // Scrolled into view, as the operator would see it.
+    for (QWidget *w = banner->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->ensureWidgetVisible(banner);
+            break;
+        }
+    clickInWindow(text, text->rect().center());
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(openDialogNamed(QStringLiteral("completePendingCheckDialog")), kWaitMs);
+    QPointer<OverlayDialog> handle = openDialogNamed(QStringLiteral("completePendingCheckDialog"));
+    auto *dialog = handle->card()->findChild<CompletePendingCheckDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->tabs().isEmpty());
+    for (InspectionTabData &tab : dialog->tabs())
+        if (tab.inspectionType != QLatin1String(CompletePendingCheckDialog::kThirdParty))
+            tab.image = samplePicture();
+    chooseCrew(dialog->findChild<EmployeeSelection *>());
+    if (QTest::currentTestFailed())
+        return;
+    AnimatedButton *save = dialog->saveButton();
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(!handle || handle->isClosing(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(LoadingInstructionController::to().selectedLoadingInstruction.value().actionsRequired.empty(),
+                             kWaitMs);
+    QTRY_VERIFY(banner->isHidden());
+    QVERIFY(errorPopupMessages().isEmpty());
+}
+
+// What a recorded transaction left: the container it went into, the amount
+// typed, and how many transactions the Transaction tab listed before.
+struct RecordedTransaction
+{
+    OutboundEquipementDatum container;
+    QString amount;
+    std::size_t transactionsBefore = 0;
+};
+
+// On the Transload screen of a bag or big-bag instruction: taps the first
+// container without pending work, confirms the requirements, builds one
+// pallet (the count follows), chooses the crew and saves; ends when the
+// workspace is back, without an error.
+inline void recordBagTransaction(TransloadScreen *workspace, RecordedTransaction &recorded)
+{
+    auto &transload = InboundTransloadController::to();
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
+    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QVERIFY(containerView);
+    QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);
+    const std::vector<OutboundEquipementDatum> containers = transload.outboundEquipment.value().data;
+    int containerIndex = -1;
+    for (int i = 0; i < int(containers.size()) && containerIndex < 0; ++i)
+        if (containers.at(std::size_t(i)).actionsRequired.empty())
+            containerIndex = i;
+    QVERIFY(containerIndex >= 0);
+    recorded.container = containers.at(std::size_t(containerIndex));
+    runTask(transload.getAllTransloadTransaction());
+    recorded.transactionsBefore = transload.transloadTransactions.value().data.size();
+    containerView->tap(containerIndex, QString());
+
+    // The requirements are confirmed, and the bag screen opens for it.
+    QTRY_VERIFY_WITH_TIMEOUT(openDialogNamed(QStringLiteral("transloadInformationDialog")), kWaitMs);
+    QWidget *information = openDialogNamed(QStringLiteral("transloadInformationDialog"))->card();
+    information->findChild<QCheckBox *>(QStringLiteral("transloadInformationAcknowledge"))->setChecked(true);
+    QTest::mouseClick(information->findChild<QPushButton *>(QStringLiteral("proceedToTransload")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BagOrBgrTransaction *>(shown()), kWaitMs);
+    auto *bag = qobject_cast<BagOrBgrTransaction *>(shown());
+    QCOMPARE(bag->form()->equipmentId(), recorded.container.equipmentId.value_or(QString()));
+
+    // One pallet built: the count follows the instruction's packages per pallet.
+    auto *pallets = bag->findChild<PalletInstructions *>();
+    QVERIFY(pallets);
+    QTest::keyClicks(pallets->findChild<QLineEdit *>(QStringLiteral("palletQtyField")), QStringLiteral("1"));
+    recorded.amount = bag->findChild<CurrentTransactionBAG *>()->countField()->text();
+    QVERIFY(!recorded.amount.isEmpty());
+    QTest::keyClicks(pallets->palletNumberFields().first(), QStringLiteral("P-901"));
+
+    chooseCrew(bag->findChild<EmployeeSelection *>());
+    if (QTest::currentTestFailed())
+        return;
+
+    // Save: the screen closes and the workspace comes back.
+    AnimatedButton *save = bag->saveButton();
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    QVERIFY(errorPopupMessages().isEmpty());
+}
+
+// On the Transload screen of an instruction into storage: "Into Warehouse"
+// opens the bulk screen (`infoCards`: the labels of its cards), which records
+// `amount` kg into the warehouse with a scale ticket and the crew; ends when
+// the workspace is back, without an error.
+inline void recordBulkIntoWarehouse(TransloadScreen *workspace, const QString &amount, QStringList &infoCards)
+{
+    auto *warehouse = workspace->findChild<QPushButton *>(QStringLiteral("intoWarehouseButton"));
+    QVERIFY(warehouse);
+    QTest::mouseClick(warehouse, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BlkTransaction *>(shown()), kWaitMs);
+    auto *bulk = qobject_cast<BlkTransaction *>(shown());
+    QCOMPARE(bulk->form()->equipmentId(), QStringLiteral("00000000"));
+    auto *cards = bulk->findChild<InfoCardList *>();
+    QVERIFY(cards);
+    infoCards = cards->labels();
+
+    QTest::keyClicks(bulk->findChild<CurrentTransactionBLK *>()->amountField()->edit(), amount);
+    QCOMPARE(bulk->form()->amountController.text(), amount);
+    TransactionFormBase::setPicture(bulk->form()->scaleTicketPictures, 0, samplePicture());
+    chooseCrew(bulk->findChild<EmployeeSelection *>());
+    if (QTest::currentTestFailed())
+        return;
+
+    AnimatedButton *save = bulk->saveButton();
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
+    QVERIFY(errorPopupMessages().isEmpty());
+}
+
+// From the Transload screen back to the loading-instruction screen of the
+// same task, with its lists as the controller keeps them.
+inline void backToLoadingInstructions(LoadingInstruction *&screen)
+{
+    screen = nullptr;
+    auto *bar = shown() ? shown()->findChild<CustomizedAppBar *>() : nullptr;
+    QVERIFY(bar);
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
+    screen = qobject_cast<LoadingInstruction *>(shown());
+}
+
+// The position in the instruction list of the first instruction `suits`
+// accepts, once the list has loaded; -1 when none does.
+template <typename Pred>
+int instructionWhere(Pred suits)
+{
+    [] { QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs); }();
+    const auto &instructions = LoadingInstructionController::to().loadingInstructionModel.value().data;
+    for (int i = 0; i < int(instructions.size()); ++i)
+        if (suits(instructions.at(std::size_t(i))))
+            return i;
+    return -1;
 }
 
 // Sign-in, the Task List's inbound tab, the first unit without a pending

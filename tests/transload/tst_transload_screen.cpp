@@ -99,6 +99,8 @@ private Q_SLOTS:
 
     void packagingPicture_data();
     void packagingPicture();
+    void lateRequirementPictureIsDropped_data();
+    void lateRequirementPictureIsDropped();
     void cargoAmounts_data();
     void cargoAmounts();
     void storageSourceAsksNoAmounts();
@@ -339,6 +341,51 @@ void TestTransloadScreen::packagingPicture()
     runTask(c.getPackagingPicture(QString()));
     QVERIFY(m_app->backend().requests().isEmpty());
     QCOMPARE(c.packagingPicturePath.value(), QString());
+}
+
+void TestTransloadScreen::lateRequirementPictureIsDropped_data()
+{
+    QTest::addColumn<bool>("pallet");
+    QTest::addColumn<bool>("otherInstruction");
+    QTest::addRow("packaging, opened again") << false << false;
+    QTest::addRow("pallet, opened again") << true << false;
+    QTest::addRow("packaging, another instruction") << false << true;
+    QTest::addRow("pallet, another instruction") << true << true;
+}
+
+// The picture of an earlier opening answers last: it is not the picture of
+// the instruction now shown, so it is dropped.
+void TestTransloadScreen::lateRequirementPictureIsDropped()
+{
+    QFETCH(bool, pallet);
+    QFETCH(bool, otherInstruction);
+    FakeBackend &backend = m_app->backend();
+    CannedReply slow = CannedReply::json(200, R"({"success":true,"data":{"picture":{"picturePath":"https://pics/old.png"}}})");
+    slow.delayMs = 300;
+    backend.on("GET", QStringLiteral("/Packaging/GetPackaging/k-old"), slow);
+    backend.on("GET", QStringLiteral("/Packaging/GetPackaging/k-new"),
+               CannedReply::json(200, R"({"success":true,"data":{"picture":{"picturePath":"https://pics/new.png"}}})"));
+    InboundTransloadController &c = InboundTransloadController::to();
+    auto &li = LoadingInstructionController::to();
+    li.selectedLoadingInstruction = instructionFrom(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    const auto load = [&c, pallet](const QString &id) {
+        return pallet ? c.getPalletPicture(id) : c.getPackagingPicture(id);
+    };
+    const auto path = [&c, pallet] { return pallet ? c.palletPicturePath.value() : c.packagingPicturePath.value(); };
+
+    QCoro::Task<void> earlier = load(QStringLiteral("k-old"));
+    QTRY_COMPARE(backend.count(QStringLiteral("/Packaging/GetPackaging/k-old")), 1);
+    QString expected;
+    if (otherInstruction) {
+        // The next instruction has no picture of its own.
+        li.selectedLoadingInstruction = instructionFrom(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-2"})");
+    } else {
+        runTask(load(QStringLiteral("k-new")));
+        expected = QStringLiteral("https://pics/new.png");
+    }
+    QCOMPARE(path(), expected);
+    runTask(std::move(earlier));
+    QCOMPARE(path(), expected);
 }
 
 void TestTransloadScreen::cargoAmounts_data()

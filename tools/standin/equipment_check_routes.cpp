@@ -1,6 +1,7 @@
 // Inspections, typed pictures and the crew clocked in at a yard.
 
 #include "equipment_check_data.h"
+#include "loading_instruction_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
 
@@ -103,25 +104,46 @@ ServedReply addInspection(EquipmentCheckStore &store, const StandinCall &call)
     return saved(QStringLiteral("Inspection saved successfully."));
 }
 
+// Takes `type` off the record's `actionsRequired`.
+void dropPendingType(boost::json::object &record, const QString &type)
+{
+    boost::json::value *pending = record.if_contains("actionsRequired");
+    if (!pending || !pending->is_array())
+        return;
+    boost::json::array left;
+    for (const boost::json::value &action : pending->get_array())
+        if (!action.is_string() || QString::fromUtf8(action.get_string().data(), qsizetype(action.get_string().size())) != type)
+            left.push_back(action);
+    *pending = std::move(left);
+}
+
 // A received inspection is no longer pending on its container: the next read
 // of the outbound equipment lists the container without that type.
 void clearPendingAction(TransloadStore *transload, const QString &equipmentId, const QString &type)
 {
     if (!transload)
         return;
-    for (QList<boost::json::object> &containers : transload->containers) {
-        for (boost::json::object &container : containers) {
-            if (textAt(container, "equipmentId").value_or(QString()) != equipmentId)
-                continue;
-            boost::json::value *pending = container.if_contains("actionsRequired");
-            if (!pending || !pending->is_array())
-                continue;
-            boost::json::array left;
-            for (const boost::json::value &action : pending->get_array())
-                if (!action.is_string() || QString::fromUtf8(action.get_string().data(), qsizetype(action.get_string().size())) != type)
-                    left.push_back(action);
-            *pending = std::move(left);
-        }
+    for (QList<boost::json::object> &containers : transload->containers)
+        for (boost::json::object &container : containers)
+            if (textAt(container, "equipmentId").value_or(QString()) == equipmentId)
+                dropPendingType(container, type);
+}
+
+// Nor on the loading instructions of the inbound unit or storage cargo it
+// was recorded for: the next read of the instructions lists them without it.
+void clearPendingInstructionAction(LoadingInstructionStore *instructions, const QString &equipmentId,
+                                   const QString &type)
+{
+    if (!instructions)
+        return;
+    const QStringList orders = instructions->ordersOfInbound.value(equipmentId)
+                               + instructions->ordersOfStorage.value(equipmentId);
+    for (const QString &order : orders) {
+        auto found = instructions->instructionsByOrder.find(order);
+        if (found == instructions->instructionsByOrder.end())
+            continue;
+        for (boost::json::object &instruction : found.value())
+            dropPendingType(instruction, type);
     }
 }
 
@@ -177,6 +199,8 @@ void addEquipmentCheckRoutes(StandinServer &server)
                         if (reply.status == 200 && !guard->inspections.isEmpty()) {
                             const StoredInspection &received = guard->inspections.constLast();
                             clearPendingAction(transloadStore(*host), received.equipmentId, received.inspectionType);
+                            clearPendingInstructionAction(loadingInstructionStore(*host), received.equipmentId,
+                                                          received.inspectionType);
                         }
                         return reply;
                     });

@@ -300,13 +300,72 @@ QCoro::Task<void> InboundTransloadController::onSearchChangedTransaction(QString
                                      [this] { return getAllTransloadTransaction(); });
 }
 
+namespace {
+
+// The order, instruction and booking ids the selection names.
+QStringList workOf(const LoadingInstructionController &selection)
+{
+    const LoadingInstructionDatum &instruction = selection.selectedLoadingInstruction.value();
+    return {instruction.transloadOrderId.value_or(QString()), instruction.loadingInstructionId.value_or(QString()),
+            selection.selectedBooking.value().id.value_or(QString())};
+}
+
+} // namespace
+
+void InboundTransloadController::onInit()
+{
+    // Registered after the loading-instruction selection, which it follows.
+    auto *selection = Registry::instance().find<LoadingInstructionController>();
+    if (!selection)
+        return;
+    m_work = workOf(*selection);
+    m_instructionWatch = selection->selectedLoadingInstruction.addNotifier([this] { followSelection(); });
+    m_bookingWatch = selection->selectedBooking.addNotifier([this] { followSelection(); });
+}
+
+void InboundTransloadController::followSelection()
+{
+    auto *selection = Registry::instance().find<LoadingInstructionController>();
+    if (!selection)
+        return;
+    QStringList work = workOf(*selection);
+    if (work == m_work)
+        return;
+    m_work = std::move(work);
+    startNewWork();
+}
+
+void InboundTransloadController::startNewWork()
+{
+    // Loads still running belong to the previous instruction or booking.
+    for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &outboundEquipment,
+                                                               &transloadTransactions, &packagingPictureLoads,
+                                                               &palletPictureLoads})
+        load->drop();
+    outboundEquipmentSearch.stop();
+    transactionSearch.stop();
+
+    outboundEquipment.set(OutboundEquipementModel{});
+    isOutboundEquipmentEmpty = false;
+    transloadTransactions.set(TransloadTransaction{});
+    isTransactionsEmpty = false;
+    inboundEquipment.set(AllInbound{});
+    selectedOutboundEquipment = noOutboundEquipment();
+    isIntoWarehouse = false;
+    outboundEquipmentSearchField = QString();
+    transactionSearchField = QString();
+    palletPicturePath = QString();
+    packagingPicturePath = QString();
+}
+
 void InboundTransloadController::resetForSignOut()
 {
     // Replies of loads started for the previous operator are dropped.
     for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
                                                                &outboundEquipment, &transloadTransactions,
                                                                &availableEquipmentLoads, &transloadOrderLoads,
-                                                               &fromEquipmentSummaryLoads})
+                                                               &fromEquipmentSummaryLoads, &packagingPictureLoads,
+                                                               &palletPictureLoads})
         load->drop();
     stopSearches();
 

@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QProperty>
+#include <QPropertyNotifier>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -128,15 +129,35 @@ public:
     // The transaction search, with the same steps.
     QCoro::Task<void> onSearchChangedTransaction(QString text);
 
+    // Follows the loading-instruction selection: see startNewWork().
+    void onInit() override;
     // Lists, selections and searches belong to the operator.
     void resetForSignOut() override;
     void onClose() override;
+
+    // What the workspace showed and chose for one instruction and booking
+    // ends when the selection moves on to another instruction or booking:
+    // the containers, transactions and further inbound equipment (and their
+    // loads still running), the chosen container and the warehouse flag, the
+    // container and transaction searches, and the requirement pictures (and
+    // their loads) are emptied. Runs whenever the selected instruction's
+    // order or id, or the selected booking's id, changes; edits of other
+    // fields (the pending actions, a narrowed pallet list, a refreshed copy
+    // of the booking) keep the work.
+    void startNewWork();
 
 private:
     // The equipment number the operator opened the instruction from.
     static QString currentEquipmentNumber();
     // Stops the search timers and the steps of the searches under way.
     void stopSearches();
+    // Calls startNewWork() when the selection names other work.
+    void followSelection();
+
+    // The order, instruction and booking the workspace state belongs to.
+    QStringList m_work;
+    QPropertyNotifier m_instructionWatch;
+    QPropertyNotifier m_bookingWatch;
 
     // Container assignment
 public:
@@ -188,6 +209,10 @@ public:
 
     // Transload screen: cargo amounts, requirement pictures, unassigning
 public:
+    // The loads of the two requirement pictures: a newer load (or another
+    // instruction) supersedes the one still running, whose reply is dropped.
+    LoadState packagingPictureLoads;
+    LoadState palletPictureLoads;
     // Clears `packagingPicturePath`, then sets it to the address of the
     // packaging's picture ("" when there is none or the call fails).
     QCoro::Task<void> getPackagingPicture(QString packagingId);

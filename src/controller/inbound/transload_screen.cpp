@@ -16,9 +16,13 @@ namespace yard {
 QCoro::Task<void> InboundTransloadController::getPackagingPicture(QString packagingId)
 {
     QPointer<InboundTransloadController> self(this);
+    auto load = packagingPictureLoads.begin(false);
     packagingPicturePath = QString();
-    const QString address = co_await TransloadScreenService::getPackagingPicture(packagingId);
-    if (!self)
+    auto call = TransloadScreenService::getPackagingPicture(packagingId);
+    const QString address = co_await std::move(call);
+    // A reply for an earlier opening, or another instruction, is not this
+    // screen's picture.
+    if (!self || !load.current())
         co_return;
     packagingPicturePath = address;
 }
@@ -26,9 +30,11 @@ QCoro::Task<void> InboundTransloadController::getPackagingPicture(QString packag
 QCoro::Task<void> InboundTransloadController::getPalletPicture(QString palletId)
 {
     QPointer<InboundTransloadController> self(this);
+    auto load = palletPictureLoads.begin(false);
     palletPicturePath = QString();
-    const QString address = co_await TransloadScreenService::getPackagingPicture(palletId);
-    if (!self)
+    auto call = TransloadScreenService::getPackagingPicture(palletId);
+    const QString address = co_await std::move(call);
+    if (!self || !load.current())
         co_return;
     palletPicturePath = address;
 }

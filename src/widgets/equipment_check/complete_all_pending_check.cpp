@@ -448,17 +448,10 @@ QCoro::Task<bool> CompletePendingCheckDialog::save()
         refreshTab(i);
     }
     if (m_forLoadingInstruction) {
-        auto &instructions = LoadingInstructionController::to();
-        auto reload = instructions.getLoadingInstructions(equipmentId);
+        // What is still pending of the instruction; the workspace's booking
+        // and selection stay as they are.
+        auto reload = LoadingInstructionController::to().refreshPendingActions(equipmentId);
         co_await std::move(reload);
-        const QString selectedId = text(instructions.selectedLoadingInstruction.value().loadingInstructionId);
-        for (const LoadingInstructionDatum &d : instructions.loadingInstructionModel.value().data)
-            if (text(d.loadingInstructionId) == selectedId) {
-                const std::vector<QString> pending = d.actionsRequired;
-                instructions.editSelectedLoadingInstruction([&](LoadingInstructionDatum &s) { s.actionsRequired = pending; });
-                instructions.notifySelectedLoadingInstruction();
-                break;
-            }
     } else {
         QTimer::singleShot(outboundReloadDelayMs, &InboundTransloadController::to(), [] {
             launch(InboundTransloadController::to().getOutBoundEquipment(false), QStringLiteral("pending check reload"));

@@ -181,6 +181,9 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     m_bannerText->setObjectName(QStringLiteral("pendingInspectionText"));
     m_bannerText->setTextFormat(Qt::RichText);
     m_bannerText->setWordWrap(true);
+    // The whole banner is the target: a rich-text label would take the
+    // press for itself.
+    m_bannerText->setAttribute(Qt::WA_TransparentForMouseEvents);
     bannerRow->addWidget(m_bannerText, 1);
     bannerRow->addWidget(new GlyphLabel(QStringLiteral("arrow_forward"), theme::white, 20, m_banner));
     column->addWidget(m_banner);

@@ -154,7 +154,7 @@ void LoadingInstruction::tapInstruction(LoadingInstructionDatum instruction)
     launch(controller.getBookings(instruction.transloadOrderId.value_or(QString())),
            QStringLiteral("bookings of a loading instruction"));
     m_showBookings = !m_isPrint && !instruction.isIntoStorage.value_or(false);
-    controller.selectedLoadingInstruction = std::move(instruction);
+    controller.chooseLoadingInstruction(std::move(instruction));
     redrawInstructions();
     redrawBookings();
 }
