@@ -44,6 +44,8 @@ QCoro::Task<AssignmentReply> putAssignment(const char *endpoint, QByteArray body
         notices::success(outcome.text);
     } else {
         outcome.text = document ? json::joinedText(*document, "errors") : QString();
+        if (outcome.text.trimmed().isEmpty())
+            outcome.text = QStringLiteral("The server refused the assignment");
         notices::error(outcome.text);
     }
     co_return outcome;

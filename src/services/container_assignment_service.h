@@ -30,7 +30,8 @@ struct AvailableEquipmentQuery
 struct AssignmentReply
 {
     bool success = false;
-    // `messages` joined with ", " when it succeeded, `errors` otherwise.
+    // `messages` joined with ", " when it succeeded, `errors` otherwise (a
+    // refusal without errors has a text of its own).
     QString text;
 };
 

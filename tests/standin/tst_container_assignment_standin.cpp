@@ -6,6 +6,7 @@
 #include "task_runner.h"
 
 #include "config/api.h"
+#include "config/service_error.h"
 #include "config/settings.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -81,7 +82,7 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
     EquipementModel stale = c.availableEquipment.value();
     stale.data = before;
     c.availableEquipment = stale;
-    runTask(c.assignContainers({1}));
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(c.assignContainers({1})));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + taken});
 }
 

@@ -1,7 +1,9 @@
 // The stand-in's container-assignment hub over TLS, with the certificate
 // ./run makes: our hub client reaches it over wss only when the application
 // is told to trust the stand-in's certificate authority, and an assignment
-// made through the REST back end reaches a connection of the same yard live.
+// made through the REST back end reaches a connection of the same yard live;
+// over plain loopback, it reaches every client that joined the yard, also
+// when the container stands in a lane of the yard.
 
 #include "app_fixture.h"
 #include "task_runner.h"
@@ -42,9 +44,11 @@ struct HubProbe
     QList<QList<std::optional<QString>>> events;
     std::unique_ptr<ContainerAssignmentHub> hub;
 
-    explicit HubProbe(QByteArray token)
+    // `plain`: the stand-in answers over http/ws on loopback.
+    explicit HubProbe(QByteArray token, bool plain = false)
     {
         ContainerAssignmentHub::Settings settings;
+        settings.allowPlainLoopback = plain;
         settings.apiBaseUrl = Settings::instance().apiBaseUrl;
         settings.accessToken = [token] { return QString::fromUtf8(token); };
         settings.record = [this](const QString &event, const boost::json::object &details, bool,
@@ -80,6 +84,8 @@ private Q_SLOTS:
     void cleanup();
     void untrustedCertificateIsRefused();
     void assignmentReachesTheYardLive();
+    void assignmentReachesEveryClientOfTheYard_data();
+    void assignmentReachesEveryClientOfTheYard();
 
 private:
     void startStandin();
@@ -187,6 +193,58 @@ void TestStandinHub::assignmentReachesTheYardLive()
     // Neither the stand-in's log nor the client's records hold the token.
     for (const QString &line : m_log + sameYard.records)
         QVERIFY2(!line.contains(QString::fromUtf8(token)), qPrintable(line));
+}
+
+void TestStandinHub::assignmentReachesEveryClientOfTheYard_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addRow("in the yard") << QStringLiteral("EASTPIER");
+    QTest::addRow("in a lane of the yard") << QStringLiteral("EASTPIER-B");
+}
+
+void TestStandinHub::assignmentReachesEveryClientOfTheYard()
+{
+    QFETCH(QString, location);
+    m_server = startQuietStandin(QStringLiteral("hub-pw-1"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
+    const QByteArray token = signInAtStandin(*m_app, *m_server, QStringLiteral("hub-pw-1"));
+    QVERIFY(!token.isEmpty());
+
+    // Two copies of the application in the yard, one in another yard.
+    HubProbe first(token, true);
+    HubProbe second(token, true);
+    HubProbe otherYard(token, true);
+    first.connectTo(QStringLiteral("EASTPIER"));
+    second.connectTo(QStringLiteral("EASTPIER"));
+    otherYard.connectTo(QStringLiteral("BAYSIDE"));
+    QCOMPARE(first.names(), (QStringList{QStringLiteral("Connected"), QStringLiteral("JoinYardGroup")}));
+    QCOMPARE(second.names(), (QStringList{QStringLiteral("Connected"), QStringLiteral("JoinYardGroup")}));
+    QCOMPARE(m_server->hub().groupSize(QStringLiteral("EASTPIER")), 2);
+
+    // A container standing at `location` is assigned through the REST back end.
+    selectSampleOrder(false);
+    InboundTransloadController &c = InboundTransloadController::to();
+    runTask(c.getAllAvailableEquipment());
+    const auto &rows = c.availableEquipment.value().data;
+    int position = -1;
+    for (int i = 0; i < int(rows.size()) && position < 0; ++i)
+        if (rows.at(std::size_t(i)).lastLocation && json::displayText(*rows.at(std::size_t(i)).lastLocation) == location)
+            position = i;
+    QVERIFY(position >= 0);
+    const QString taken = *rows.at(std::size_t(position)).equipmentNumber;
+    runTask(c.assignContainers({position}));
+
+    const QList<std::optional<QString>> event{QStringLiteral("EASTPIER"), QStringLiteral("[\"%1\"]").arg(taken)};
+    QTRY_COMPARE(first.events.size(), 1);
+    QTRY_COMPARE(second.events.size(), 1);
+    QCOMPARE(first.events.front(), event);
+    QCOMPARE(second.events.front(), event);
+    QVERIFY(otherYard.events.isEmpty());
+
+    for (HubProbe *probe : {&first, &second, &otherYard})
+        runTask(probe->hub->dispose());
+    QTRY_COMPARE(m_server->hub().openConnections(), 0);
 }
 
 QTEST_MAIN(TestStandinHub)

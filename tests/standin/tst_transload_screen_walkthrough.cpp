@@ -3,10 +3,14 @@
 // and checks what the workspace shows: the requirement tabs of the chosen
 // instruction, its packaging picture, the cargo amounts the stand-in keeps
 // for the unit, the containers of the booking in the badges, and the
-// transaction screen that "Into Warehouse" would open.
+// transaction screen that "Into Warehouse" would open. "Add Container"
+// assigns a container that a second copy of the application hears of live,
+// and a container another copy took meanwhile is refused.
 #include "app_fixture.h"
+#include "task_runner.h"
 #include "widgets_support.h"
 
+#include "assignment_hub.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "task_list_data.h"
@@ -14,10 +18,14 @@
 #include "walkthrough_steps.h"
 
 #include "app/calvoro_sidebar.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
+#include "platform/container_assignment_hub.h"
+#include "services/container_assignment_service.h"
 #include "view/auth/login_screen.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
@@ -35,15 +43,23 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
+#include "widgets/transload/available_equipment_dialog.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/transload/requirement_tabs.h"
 #include "widgets/transload/transload_containers_view.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
+
+#include <qcoro/qcoronetworkreply.h>
 
 #include <cmath>
 #include <memory>
@@ -62,6 +78,63 @@ QString rowText(const InboundCardSection &section, int row)
     return l.heading + QStringLiteral(": ") + l.text + QStringLiteral(" | ") + l.heading2 + QStringLiteral(": ") + l.text2;
 }
 
+// The open available-equipment dialog, or null.
+AvailableEquipmentDialog *openAvailableDialog()
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && !dialog->isClosing())
+            if (auto *found = dialog->card()->findChild<AvailableEquipmentDialog *>())
+                return found;
+    return nullptr;
+}
+
+// "Add Container" on the workspace; `dialog` is the available-equipment
+// dialog once its list has loaded, with rows.
+void openAddContainer(TransloadScreen *workspace, AvailableEquipmentDialog *&dialog)
+{
+    dialog = nullptr;
+    auto *add = workspace->findChild<QPushButton *>(QStringLiteral("addContainerButton"));
+    QVERIFY(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(openAvailableDialog(), kWaitMs);
+    const InboundTransloadController &c = InboundTransloadController::to();
+    QTRY_VERIFY_WITH_TIMEOUT(!c.isLoadingAvailableEquipment.value(), kWaitMs);
+    QVERIFY(!c.availableEquipment.value().data.empty());
+    QTRY_COMPARE(openAvailableDialog()->model()->rowCount(), int(c.availableEquipment.value().data.size()));
+    dialog = openAvailableDialog();
+}
+
+// Whether the button went through `state`.
+bool shows(const QSignalSpy &faces, AnimatedButton::State state)
+{
+    for (const QList<QVariant> &face : faces)
+        if (face.at(0).value<AnimatedButton::State>() == state)
+            return true;
+    return false;
+}
+
+void clickRow(QTableView *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+}
+
+// A PUT with a JSON body and the bearer token, as another copy of the
+// application sends it; the status of the answer.
+QCoro::Task<int> putJson(QUrl url, QByteArray body, QByteArray bearer)
+{
+    // Deleted later: the coroutine resumes inside the reply's finished().
+    auto *nam = new QNetworkAccessManager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + bearer);
+    QNetworkReply *reply = nam->put(request, body);
+    co_await reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    nam->deleteLater();
+    co_return status;
+}
+
 } // namespace
 
 class TestTransloadScreenWalkthrough : public QObject
@@ -73,6 +146,8 @@ private Q_SLOTS:
     void cleanup();
 
     void inboundUnitToTheTransloadScreen();
+    void assignmentSeenLiveByASecondClient();
+    void refusedAssignmentEndsInFailed();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -185,6 +260,100 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     QTest::mouseClick(bar->backButton(), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     QCOMPARE(qobject_cast<TransloadScreen *>(shown())->requirementTabs(), requirementTabLabels(chosen));
+}
+
+void TestTransloadScreenWalkthrough::assignmentSeenLiveByASecondClient()
+{
+    // The dialog's live channel reaches the stand-in over plain loopback.
+    AvailableEquipmentDialog::allowPlainLoopbackHub = true;
+    auto restore = qScopeGuard([] { AvailableEquipmentDialog::allowPlainLoopbackHub = false; });
+    bool showedBookings = false;
+    walkthrough::signInToFirstWorkspace(*m_app, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    QVERIFY(containerView);
+    QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().outboundEquipment.isBusy(), kWaitMs);
+
+    // A second copy of the application in the same yard, listening live.
+    ContainerAssignmentHub::Settings settings;
+    settings.apiBaseUrl = Settings::instance().apiBaseUrl;
+    settings.accessToken = [] { return LocalStorage::getAccessToken().value_or(QString()); };
+    settings.record = [](const QString &, const boost::json::object &, bool, std::optional<QDateTime>) {};
+    settings.allowPlainLoopback = true;
+    ContainerAssignmentHub second(settings);
+    QList<QList<std::optional<QString>>> heard;
+    runTask(second.connect([&heard](QList<std::optional<QString>> arguments) { heard << arguments; },
+                           QStringLiteral("EASTPIER")));
+    QCOMPARE(m_standin->hub().groupSize(QStringLiteral("EASTPIER")), 1);
+
+    // "Add Container": the dialog lists the equipment and joins the yard too.
+    AvailableEquipmentDialog *dialog = nullptr;
+    openAddContainer(workspace, dialog);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(m_standin->hub().groupSize(QStringLiteral("EASTPIER")), 2, kWaitMs);
+    const QString number = InboundTransloadController::to().availableEquipment.value().data.front().equipmentNumber.value_or(QString());
+    QVERIFY(!number.isEmpty());
+    QVERIFY(!cardTitles(containerView->grid()).contains(number));
+
+    clickRow(dialog->grid(), 0);
+    QCOMPARE(dialog->selectedRows(), QList<int>{0});
+    QTest::mouseClick(dialog->findChild<AnimatedButton *>(QStringLiteral("availableEquipmentSave")), Qt::LeftButton);
+
+    // The second copy hears of it live, for the yard it joined.
+    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, kWaitMs);
+    QCOMPARE(heard.front(), (QList<std::optional<QString>>{QStringLiteral("EASTPIER"),
+                                                          QStringLiteral("[\"%1\"]").arg(number)}));
+    // This copy: the dialog closed and the Container tab lists the container.
+    QTRY_VERIFY_WITH_TIMEOUT(!openAvailableDialog(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(cardTitles(containerView->grid()).contains(number), kWaitMs);
+    QVERIFY(errorPopupMessages().isEmpty());
+    runTask(second.dispose());
+}
+
+void TestTransloadScreenWalkthrough::refusedAssignmentEndsInFailed()
+{
+    // The dialog's live channel is refused plain http, so this copy keeps
+    // the list it loaded while another copy assigns from it.
+    QVERIFY(!AvailableEquipmentDialog::allowPlainLoopbackHub);
+    bool showedBookings = false;
+    walkthrough::signInToFirstWorkspace(*m_app, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    AvailableEquipmentDialog *dialog = nullptr;
+    openAddContainer(workspace, dialog);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Another copy assigns the first container of the list.
+    const EquipmenetDatum row = InboundTransloadController::to().availableEquipment.value().data.front();
+    const QString number = row.equipmentNumber.value_or(QString());
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    const bool storage = instruction.isIntoStorage.value_or(false);
+    const QByteArray item = R"({"equipmentId":")" + row.id.value_or(QString()).toUtf8() + R"(","equipmentNumber":")"
+                            + number.toUtf8() + R"(","yardLocation":"EASTPIER"})";
+    const QByteArray body = storage ? R"({"transloadOrderId":")" + instruction.transloadOrderId.value_or(QString()).toUtf8()
+                                          + R"(","storageEquipmentsList":[)" + item + "]}"
+                                    : R"({"transloadOrderId":")" + instruction.transloadOrderId.value_or(QString()).toUtf8()
+                                          + R"(","outboundEquipmentsList":[)" + item + "]}";
+    QUrl url = m_standin->baseUrl();
+    url.setPath(QString::fromLatin1(storage ? ContainerAssignmentService::kAssignStoragePath
+                                            : ContainerAssignmentService::kAssignOutboundPath));
+    QCOMPARE(runTask(putJson(url, body, LocalStorage::getAccessToken().value_or(QString()).toUtf8())), 200);
+
+    // This copy saves the same container: refused, Save ends in FAILED and
+    // the dialog stays open with the server's reason.
+    clickRow(dialog->grid(), 0);
+    auto *save = dialog->findChild<AnimatedButton *>(QStringLiteral("availableEquipmentSave"));
+    QSignalSpy faces(save, &AnimatedButton::stateChanged);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(faces, AnimatedButton::State::Error), kWaitMs);
+    QVERIFY(!shows(faces, AnimatedButton::State::Success));
+    QTRY_COMPARE_WITH_TIMEOUT(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + number}, kWaitMs);
+    QCOMPARE(openAvailableDialog(), dialog);
 }
 
 QTEST_MAIN(TestTransloadScreenWalkthrough)

@@ -17,10 +17,12 @@
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/fields/basic_search_field.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -69,6 +71,15 @@ void clickRow(QTableView *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+// Whether the button went through `state`.
+bool shows(const QSignalSpy &faces, AnimatedButton::State state)
+{
+    for (const QList<QVariant> &face : faces)
+        if (face.at(0).value<AnimatedButton::State>() == state)
+            return true;
+    return false;
+}
+
 QString chipValue(QWidget *root, const QString &name)
 {
     auto *label = root->findChild<QLabel *>(name + QStringLiteral("Value"));
@@ -91,6 +102,9 @@ private Q_SLOTS:
     void chips();
     void saveSendsTheRowsInClickOrder();
     void saveWithNothingSelectedSendsNothing();
+    void saveThatCannotAssignEndsFailed_data();
+    void saveThatCannotAssignEndsFailed();
+    void reopeningStartsWithAnEmptySearch();
     void reloadDropsTheSelection();
     void liveUpdateReloadsAndWarnsOnlyWhenRowsWereSelected_data();
     void liveUpdateReloadsAndWarnsOnlyWhenRowsWereSelected();
@@ -210,6 +224,81 @@ void TestAvailableEquipmentDialog::saveWithNothingSelectedSendsNothing()
     QTRY_VERIFY(snackbars.shown.join('|').contains(QStringLiteral("Please select at least one equipment")));
     QCOMPARE(m_app->backend().count(kOutboundSavePath), 0);
     QVERIFY(m_handle && !m_handle->isClosing());
+}
+
+void TestAvailableEquipmentDialog::saveThatCannotAssignEndsFailed_data()
+{
+    QTest::addColumn<bool>("storageChoice");
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<int>("saves");
+    QTest::addRow("refused by the server") << true << QStringLiteral("Already assigned: MSCU0001") << 1;
+    QTest::addRow("instruction without a storage choice")
+        << false << QStringLiteral("The loading instruction does not say whether it goes into storage; cannot assign")
+        << 0;
+}
+
+void TestAvailableEquipmentDialog::saveThatCannotAssignEndsFailed()
+{
+    QFETCH(bool, storageChoice);
+    QFETCH(QString, popup);
+    QFETCH(int, saves);
+    select(false);
+    AvailableEquipmentDialog *dialog = open(2);
+    QVERIFY(dialog);
+    if (!storageChoice) {
+        LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+        instruction.isIntoStorage = std::nullopt;
+        LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+    }
+    clickRow(dialog->grid(), 0);
+    FakeBackend &backend = m_app->backend();
+    backend.on("PUT", kOutboundSavePath,
+               CannedReply::json(200, R"({"success":false,"errors":["Already assigned: MSCU0001"],"messages":[]})"));
+    backend.on("POST", QString::fromLatin1(TransloadService::kOutboundEquipmentPath),
+               CannedReply::json(200, R"({"success":true,"data":[]})"));
+    backend.on("POST", QString::fromLatin1(TransloadService::kTransloadBookingPath),
+               CannedReply::json(200, R"({"success":true,"data":[]})"));
+    auto *save = dialog->findChild<AnimatedButton *>("availableEquipmentSave");
+    QSignalSpy faces(save, &AnimatedButton::stateChanged);
+
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    QTRY_VERIFY(shows(faces, AnimatedButton::State::Error));
+    QVERIFY(!shows(faces, AnimatedButton::State::Success));
+    QCOMPARE(errorPopupMessages(), QStringList{popup});
+    QCOMPARE(backend.count(kOutboundSavePath), saves);
+    QVERIFY(m_handle && !m_handle->isClosing());
+}
+
+void TestAvailableEquipmentDialog::reopeningStartsWithAnEmptySearch()
+{
+    select(false);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows(2)));
+    m_handle = openAvailableEquipment();
+    QVERIFY(m_handle);
+    auto *dialog = m_handle->card()->findChild<AvailableEquipmentDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(!InboundTransloadController::to().isLoadingAvailableEquipment.value());
+    // The operator searches, then closes the dialog.
+    QTest::keyClicks(dialog->findChild<BasicSearchField *>("availableEquipmentSearch")->lineEdit(),
+                     QStringLiteral("MSCU"));
+    QTRY_COMPARE(json::displayText(json::parse(backend.lastRequestTo(kAvailablePath).body).at("equipmentNumber")),
+                 QStringLiteral("MSCU"));
+    QTRY_VERIFY(!InboundTransloadController::to().isLoadingAvailableEquipment.value());
+    m_handle->dismiss();
+    QTRY_VERIFY(!m_handle || m_handle->isClosing());
+    const int loads = backend.count(kAvailablePath);
+
+    // Opened again: the list loads unsearched, as the empty box says.
+    m_handle = openAvailableEquipment();
+    QVERIFY(m_handle);
+    dialog = m_handle->card()->findChild<AvailableEquipmentDialog *>();
+    QTRY_COMPARE(backend.count(kAvailablePath), loads + 1);
+    QCOMPARE(json::displayText(json::parse(backend.lastRequestTo(kAvailablePath).body).at("equipmentNumber")),
+             QString());
+    QCOMPARE(dialog->findChild<BasicSearchField *>("availableEquipmentSearch")->lineEdit()->text(), QString());
+    QCOMPARE(InboundTransloadController::to().availableEquipmentSearchField.value(), QString());
 }
 
 void TestAvailableEquipmentDialog::reloadDropsTheSelection()

@@ -132,7 +132,9 @@ private Q_SLOTS:
     void availableRequest();
     void availableFailureShowsBothCards();
     void outboundSaveSendsRowsInClickOrder();
-    void outboundRefusedSaveStillReloads();
+    void refusedSaveFailsAfterItsReloads_data();
+    void refusedSaveFailsAfterItsReloads();
+    void saveWithoutStorageChoiceSendsNothing();
     void storageSaveSharesOneAssignDate();
     void saveRefusesRowsItCannotSend_data();
     void saveRefusesRowsItCannotSend();
@@ -266,22 +268,66 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
     QVERIFY(snackbars.shown.join('|').contains(QStringLiteral("Assigned, 2 containers")));
 }
 
-void TestContainerAssignment::outboundRefusedSaveStillReloads()
+void TestContainerAssignment::refusedSaveFailsAfterItsReloads_data()
+{
+    QTest::addColumn<bool>("storage");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QStringList>("reloads");
+    // Without an open ocean booking only the list reloads.
+    const QStringList outboundReloads{kOutboundPath, kOceanPath, kBookingPath};
+    QTest::addRow("outbound, errors") << false
+                                      << QByteArray(R"({"success":false,"errors":["Taken","Locked"],"messages":[]})")
+                                      << QStringLiteral("Taken, Locked") << outboundReloads;
+    QTest::addRow("outbound, no errors") << false << QByteArray(R"({"success":false,"errors":null})")
+                                         << QStringLiteral("The server refused the assignment") << outboundReloads;
+    QTest::addRow("storage, errors") << true << QByteArray(R"({"success":false,"errors":["Not a storage unit"]})")
+                                     << QStringLiteral("Not a storage unit") << QStringList{kOutboundPath};
+}
+
+void TestContainerAssignment::refusedSaveFailsAfterItsReloads()
+{
+    QFETCH(bool, storage);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, popup);
+    QFETCH(QStringList, reloads);
+    select(storage);
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
+    runTask(transload().getAllAvailableEquipment());
+    const QString savePath = storage ? kStorageSavePath : kOutboundSavePath;
+    backend.on("PUT", savePath, CannedReply::json(200, reply));
+    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+
+    try {
+        runTask(transload().assignContainers({0}));
+        QFAIL("a refused save should fail");
+    } catch (const ServiceError &e) {
+        QCOMPARE(e.text(), popup);
+        QVERIFY(e.told());
+    }
+
+    QCOMPARE(errorPopupMessages(), QStringList{popup});
+    QCOMPARE(pathsAfter(backend.requests(), savePath), reloads);
+}
+
+void TestContainerAssignment::saveWithoutStorageChoiceSendsNothing()
 {
     select(false);
     FakeBackend &backend = m_app->backend();
     backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
     runTask(transload().getAllAvailableEquipment());
-    backend.on("PUT", kOutboundSavePath,
-               CannedReply::json(200, R"({"success":false,"errors":["Taken","Locked"],"messages":[]})"));
-    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
-    backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    instruction.isIntoStorage = std::nullopt;
+    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+    backend.clearRequests();
 
-    // Without an open ocean booking only the list reloads.
-    runTask(transload().assignContainers({0}));
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().assignContainers({0})));
 
-    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Taken, Locked")});
-    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath), (QStringList{kOutboundPath, kOceanPath, kBookingPath}));
+    QCOMPARE(backend.requests().size(), 0);
+    QCOMPARE(errorPopupMessages(),
+             QStringList{QStringLiteral("The loading instruction does not say whether it goes into storage; cannot assign")});
 }
 
 void TestContainerAssignment::storageSaveSharesOneAssignDate()

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void removeSendsTheUnassign_data();
     void removeSendsTheUnassign();
     void emptyIdIsRefusedHere();
+    void oneUnassignAtATimePerCard();
 
 private:
     CardViewTransloadContainers *openView();
@@ -295,6 +296,39 @@ void TestTransloadContainers::emptyIdIsRefusedHere()
     QTRY_COMPARE(errorPopupMessages(), QStringList{"The container has no equipment id; it cannot be removed."});
     QVERIFY(m_app->backend().requests().isEmpty());
     QVERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
+}
+
+void TestTransloadContainers::oneUnassignAtATimePerCard()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    CardViewTransloadContainers *view = openView();
+    // Answered late enough that every tap below comes while the first is out.
+    m_app->backend().on("PUT", kUnassignPath, CannedReply{200, R"({"success":true,"errors":[]})", "application/json", {}, 300});
+    m_app->backend().clearRequests();
+    view->tap(0, QStringLiteral("remove"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
+    OverlayDialog *confirm = dialogNamed(QStringLiteral("removeEquipmentDialog"));
+    auto *remove = confirm->card()->findChild<QPushButton *>(QStringLiteral("removeEquipmentConfirm"));
+    QVERIFY(remove);
+
+    // Two taps on "Remove"; then the confirmation is dismissed and the card's
+    // remove button tapped again; then the controller is asked once more.
+    remove->click();
+    remove->click();
+    confirm->dismiss();
+    view->tap(0, QStringLiteral("remove"));
+    QVERIFY(!dialogNamed(QStringLiteral("removeEquipmentDialog")));
+    QCOMPARE(runTask(InboundTransloadController::to().removeAssignedContainers(QStringLiteral("o1"))), std::nullopt);
+
+    // The first unassign ends and the list reloads; it was the only one.
+    QTRY_COMPARE(m_app->backend().count(kOutboundPath), 1);
+    QCOMPARE(m_app->backend().count(kUnassignPath), 1);
+    QVERIFY(!InboundTransloadController::to().isUnassigning(QStringLiteral("o1")));
+    QVERIFY(errorPopupMessages().isEmpty());
+
+    // Once it has ended the card can be removed again.
+    view->tap(0, QStringLiteral("remove"));
+    QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
 }
 
 QTEST_MAIN(TestTransloadContainers)

@@ -39,7 +39,7 @@ struct AssignmentHub::Connection
     std::unique_ptr<QWebSocket> socket;
     QString id;
     bool handshaken = false;
-    QString yard;
+    QString group;
     QByteArray buffer;
 };
 
@@ -183,9 +183,9 @@ void AssignmentHub::onMessage(Connection &connection, const QByteArray &frame)
     if (target == QLatin1String("JoinYardGroup") && arguments && arguments->is_array()
         && arguments->get_array().size() == 1 && arguments->get_array()[0].is_string()) {
         const auto &yard = arguments->get_array()[0].get_string();
-        connection.yard = QString::fromUtf8(yard.data(), qsizetype(yard.size()));
+        connection.group = groupOf(QString::fromUtf8(yard.data(), qsizetype(yard.size())));
         completion["result"] = nullptr;
-        m_server.log(QStringLiteral("HUB %1 joined %2").arg(connection.id, connection.yard));
+        m_server.log(QStringLiteral("HUB %1 joined %2").arg(connection.id, connection.group));
     } else {
         completion["error"] = toJsonString(QStringLiteral("Unknown hub method or arguments: '%1'").arg(target));
     }
@@ -193,24 +193,38 @@ void AssignmentHub::onMessage(Connection &connection, const QByteArray &frame)
         send(connection, serialized(completion));
 }
 
-void AssignmentHub::publish(const QString &yard, const boost::json::array &arguments)
+QString AssignmentHub::groupOf(const QString &yardOrLocation)
 {
+    return yardOrLocation.section(QLatin1Char('-'), 0, 0).trimmed().toUpper();
+}
+
+void AssignmentHub::publish(const QString &yardOrLocation, const boost::json::array &arguments)
+{
+    const QString group = groupOf(yardOrLocation);
     boost::json::object event{{"type", int(Invocation)}, {"target", kUpdatedEvent}, {"arguments", arguments}};
     const QByteArray message = serialized(event);
     int sent = 0;
     for (const auto &connection : m_connections) {
-        if (connection->handshaken && connection->yard == yard) {
+        if (connection->handshaken && !group.isEmpty() && connection->group == group) {
             send(*connection, message);
             ++sent;
         }
     }
-    m_server.log(QStringLiteral("HUB %1 to %2 connection(s) of %3").arg(QLatin1String(kUpdatedEvent)).arg(sent).arg(yard));
+    m_server.log(QStringLiteral("HUB %1 to %2 connection(s) of %3").arg(QLatin1String(kUpdatedEvent)).arg(sent).arg(group));
 }
 
 int AssignmentHub::openConnections() const
 {
     return int(std::count_if(m_connections.begin(), m_connections.end(),
                              [](const auto &connection) { return connection->handshaken; }));
+}
+
+int AssignmentHub::groupSize(const QString &yardOrLocation) const
+{
+    const QString group = groupOf(yardOrLocation);
+    return int(std::count_if(m_connections.begin(), m_connections.end(), [&group](const auto &connection) {
+        return connection->handshaken && connection->group == group;
+    }));
 }
 
 } // namespace yard::standin

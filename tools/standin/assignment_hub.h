@@ -24,6 +24,11 @@ class StandinServer;
 // handshake, answers JoinYardGroup (the connection joins that yard's group),
 // pings every 15 s and closes on a close message. publish() sends
 // "ContainerAssignmentUpdated" to a yard's group.
+//
+// There is one group per yard, named by groupOf(): the yard a client joins
+// and the location an assignment is announced for go through the same rule,
+// so that a container parked in a lane of the yard ("EASTPIER-B") reaches
+// every client that joined the yard ("EASTPIER").
 class AssignmentHub : public QObject
 {
     Q_OBJECT
@@ -37,10 +42,16 @@ public:
     // A socket the HTTP server upgraded; refused unless its connection token
     // and bearer token are good.
     void accept(std::unique_ptr<QWebSocket> socket);
-    // Sends the event with `arguments` to every connection in the yard's group.
-    void publish(const QString &yard, const boost::json::array &arguments);
+    // The group of a yard or of a location inside it: the yard code (the
+    // text before the first "-", trimmed, in capitals).
+    static QString groupOf(const QString &yardOrLocation);
+    // Sends the event with `arguments` to every connection in the group of
+    // `yardOrLocation`.
+    void publish(const QString &yardOrLocation, const boost::json::array &arguments);
     // Connections that finished their handshake.
     int openConnections() const;
+    // Connections in the group of `yardOrLocation`.
+    int groupSize(const QString &yardOrLocation) const;
 
 private:
     struct Connection;

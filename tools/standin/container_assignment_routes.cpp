@@ -1,15 +1,18 @@
 // Container assignment: the empty containers and storage containers of the
 // yard that can be assigned, and the two assignments. An assigned container
-// leaves the list until the stand-in restarts, and each assignment is
-// announced on the hub to the yards of its rows.
+// leaves the list until the stand-in restarts and joins the containers of
+// the booking (for storage, of the order's bookings), and each assignment is
+// announced on the hub to the group of the yard its rows lie in.
 
 #include "assignment_hub.h"
 #include "standin_server.h"
+#include "transload_data.h"
 
 #include <boost/json/array.hpp>
 
 #include <QDateTime>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 
 #include <memory>
@@ -55,7 +58,8 @@ boost::json::object container(int n, const char *line, const char *size, bool st
 std::shared_ptr<Pool> seed()
 {
     auto pool = std::make_shared<Pool>();
-    const char *lines[] = {"MSC", "MAERSK", "CMA", "HAPAG"};
+    // The lines of the sample bookings.
+    const char *lines[] = {"MSC", "MAERSK", "CMA CGM", "ONE"};
     const char *sizes[] = {"40HC", "20SD", "40SD"};
     for (int n = 1; n <= 24; ++n)
         pool->outbound.push_back(container(n, lines[n % 4], sizes[n % 3], false));
@@ -104,7 +108,61 @@ ServedReply available(Pool &pool, const StandinCall &call)
                                               {"data", std::move(rows)}});
 }
 
-ServedReply assign(Pool &pool, AssignmentHub &hub, const StandinCall &call, std::string_view listKey)
+// An assigned row as the booking's container list shows it: empty, nothing
+// loaded, no pictures or pending actions.
+boost::json::object assignedContainer(const boost::json::object &row, const QString &bookingId, bool storage)
+{
+    const auto copy = [&row](std::string_view key) {
+        const auto *value = row.if_contains(key);
+        return value ? *value : boost::json::value(nullptr);
+    };
+    boost::json::object container;
+    container["equipmentId"] = copy("equipmentId");
+    container["bookingId"] = toJsonString(bookingId);
+    container["equipmentNumber"] = copy("equipmentNumber");
+    container["shippingLine"] = copy("shippingLine");
+    container["lastLocation"] = copy("lastLocation");
+    container["equipmentSize"] = copy("equipmentSize");
+    container["sealNumber"] = boost::json::array{};
+    container["maxWeight"] = copy("maxWeight");
+    container["tareWeight"] = copy("tareWeight");
+    container["scaledTare"] = copy("scaledTare");
+    container["loadedAmount"] = 0.0;
+    container["netWeight"] = 0.0;
+    container["equipmentStatus"] = storage ? "STORAGE CONTAINER" : "EMPTY";
+    container["pictures"] = boost::json::array{};
+    container["takenPictures"] = boost::json::array{};
+    container["actionsRequired"] = boost::json::array{};
+    return container;
+}
+
+// Puts the assigned rows on the booking (outbound) or on every booking of
+// the order (storage), where the workspace's container list reads them.
+void addToBookings(TransloadStore *store, const boost::json::object &body, const boost::json::array &list,
+                   bool storage)
+{
+    if (!store)
+        return;
+    QStringList bookings;
+    if (storage) {
+        const QString order = text(body, "transloadOrderId");
+        for (const StandinTransloadBooking &booking : std::as_const(store->bookings))
+            if (booking.transloadOrderId == order)
+                bookings << text(booking.record, "id");
+    } else {
+        bookings << text(body, "bookingId");
+    }
+    for (const QString &bookingId : std::as_const(bookings)) {
+        if (bookingId.isEmpty())
+            continue;
+        for (const auto &item : list)
+            if (item.is_object())
+                store->containers[bookingId].append(assignedContainer(item.as_object(), bookingId, storage));
+    }
+}
+
+ServedReply assign(Pool &pool, AssignmentHub &hub, TransloadStore *store, const StandinCall &call,
+                   std::string_view listKey)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
@@ -128,15 +186,17 @@ ServedReply assign(Pool &pool, AssignmentHub &hub, const StandinCall &call, std:
                                   {"errors", boost::json::array{toJsonString(
                                                  QStringLiteral("Already assigned: %1").arg(taken.join(QStringLiteral(", "))))}},
                                   {"messages", boost::json::array{}}});
-    // The event carries the yard and the numbers assigned there.
+    // The event carries the yard and the numbers assigned there; a row in a
+    // lane of the yard counts for the yard.
     QMap<QString, boost::json::array> numbersByYard;
     for (const auto &item : list->as_array()) {
         if (!item.is_object())
             continue;
         pool.assigned << text(item.as_object(), "equipmentId");
-        numbersByYard[text(item.as_object(), "yardLocation")].push_back(
+        numbersByYard[AssignmentHub::groupOf(text(item.as_object(), "yardLocation"))].push_back(
             toJsonString(text(item.as_object(), "equipmentNumber")));
     }
+    addToBookings(store, *body, list->as_array(), listKey == "storageEquipmentsList");
     for (auto it = numbersByYard.cbegin(); it != numbersByYard.cend(); ++it)
         hub.publish(it.key(), boost::json::array{toJsonString(it.key()), it.value()});
     const auto count = list->as_array().size();
@@ -180,17 +240,18 @@ void addContainerAssignmentRoutes(StandinServer &server)
 {
     auto pool = seed();
     AssignmentHub *hub = &server.hub();
+    QPointer<TransloadStore> store(transloadStore(server));
     server.addRoute("POST", QStringLiteral("/Equipment/GetAvailableEquipment"), StandinServer::Access::SignedIn,
                     [pool](const StandinCall &call, StandinData &) { return available(*pool, call); });
     server.addRoute("PUT", QStringLiteral("/TransloadOrder/AssignOutboundEquipmentsToTransloadBooking"),
                     StandinServer::Access::SignedIn,
-                    [pool, hub](const StandinCall &call, StandinData &) {
-                        return assign(*pool, *hub, call, "outboundEquipmentsList");
+                    [pool, hub, store](const StandinCall &call, StandinData &) {
+                        return assign(*pool, *hub, store.data(), call, "outboundEquipmentsList");
                     });
     server.addRoute("PUT", QStringLiteral("/LoadingInstruction/AssignStorageEquipmentsToLoadingInstruction"),
                     StandinServer::Access::SignedIn,
-                    [pool, hub](const StandinCall &call, StandinData &) {
-                        return assign(*pool, *hub, call, "storageEquipmentsList");
+                    [pool, hub, store](const StandinCall &call, StandinData &) {
+                        return assign(*pool, *hub, store.data(), call, "storageEquipmentsList");
                     });
     server.addRoute("POST", QStringLiteral("/OceanBooking/GetAllOceanBookingsList"), StandinServer::Access::SignedIn,
                     [](const StandinCall &call, StandinData &) { return oceanBookings(call); });

@@ -25,6 +25,8 @@ namespace yard {
 namespace {
 
 const QString kNoGateInDate = QStringLiteral("Selected equipment has no gate-in date; cannot assign");
+const QString kNoStorageChoice =
+    QStringLiteral("The loading instruction does not say whether it goes into storage; cannot assign");
 
 QString yardNow()
 {
@@ -52,6 +54,23 @@ std::optional<std::vector<EquipmenetDatum>> pickRows(const EquipementModel &mode
 [[noreturn]] void refuse()
 {
     throw ServiceError(ServiceError::Kind::Local, kNoGateInDate, std::nullopt, true);
+}
+
+// The instruction's storage choice, which decides what an assignment sends;
+// without it nothing can be sent (after the popup).
+bool storageChoiceOf(const LoadingInstructionDatum &instruction)
+{
+    if (!instruction.isIntoStorage) {
+        notices::error(kNoStorageChoice);
+        throw ServiceError(ServiceError::Kind::Local, kNoStorageChoice, std::nullopt, true);
+    }
+    return *instruction.isIntoStorage;
+}
+
+// A refusal the server answered with HTTP 200; its errors were shown.
+[[noreturn]] void refused(const AssignmentReply &reply)
+{
+    throw ServiceError(ServiceError::Kind::Refused, reply.text, 200, true);
 }
 
 } // namespace
@@ -100,9 +119,7 @@ QCoro::Task<void> InboundTransloadController::assignContainers(QList<int> positi
     QPointer<InboundTransloadController> self(this);
     LoadingInstructionController &li = LoadingInstructionController::to();
     const LoadingInstructionDatum instruction = li.selectedLoadingInstruction.value();
-    if (!instruction.isIntoStorage)
-        co_return;
-    if (*instruction.isIntoStorage) {
+    if (storageChoiceOf(instruction)) {
         auto storage = assignStorageContainer(std::move(positions), std::move(dialog));
         co_await std::move(storage);
         co_return;
@@ -137,6 +154,8 @@ QCoro::Task<void> InboundTransloadController::assignContainers(QList<int> positi
         co_return;
     auto booking = LoadingInstructionController::to().refreshSelectedBooking();
     co_await std::move(booking);
+    if (!reply.success)
+        refused(reply);
 }
 
 QCoro::Task<void> InboundTransloadController::assignStorageContainer(QList<int> positions,
@@ -159,6 +178,8 @@ QCoro::Task<void> InboundTransloadController::assignStorageContainer(QList<int> 
         notices::closeDialog(dialog);
     auto outbound = getOutBoundEquipment();
     co_await std::move(outbound);
+    if (!reply.success)
+        refused(reply);
 }
 
 QStringList InboundTransloadController::availableEquipmentNumbers() const

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QProperty>
 #include <QPropertyNotifier>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -174,8 +175,10 @@ public:
     QCoro::Task<void> onSearchChangedAllAvailableEquipment(QString text);
     // Assigns the rows at `positions` (in that order) of `availableEquipment`
     // to the selected booking, or to the storage instruction. A position off
-    // the list or a row without a gate-in date refuses the whole save with a
-    // popup and fails. When the server accepts, `dialog` is closed.
+    // the list, a row without a gate-in date or an instruction that does not
+    // say whether it goes into storage refuses the whole save with a popup
+    // and fails. When the server accepts, `dialog` is closed; when it
+    // refuses, its errors are shown and, after the reloads, the save fails.
     QCoro::Task<void> assignContainers(QList<int> positions, QPointer<OverlayDialog> dialog = {});
     QCoro::Task<void> assignStorageContainer(QList<int> positions, QPointer<OverlayDialog> dialog = {});
     // Reloads the list after the hub reported a change elsewhere and records
@@ -226,8 +229,15 @@ public:
     // instruction into storage, one storage equipment from the instruction)
     // and reloads the containers. An empty id is refused here with a popup.
     // True when the server took it; false when it refused (its errors were
-    // shown); none when the call failed or the id was refused here.
+    // shown); none when the call failed or the id was refused here. One
+    // unassign at a time per container: while one is out, another for the
+    // same id sends nothing and gives none.
     QCoro::Task<std::optional<bool>> removeAssignedContainers(QString equipmentId);
+    // Whether an unassign of the container is out.
+    bool isUnassigning(const QString &equipmentId) const { return m_unassigning.contains(equipmentId); }
+
+private:
+    QSet<QString> m_unassigning;
 
     // Modify container and transaction removal
 public:

@@ -10,6 +10,7 @@
 #include "services/transload_screen_service.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace yard {
 
@@ -72,6 +73,13 @@ QCoro::Task<std::optional<bool>> InboundTransloadController::removeAssignedConta
         notices::error(QStringLiteral("The container has no equipment id; it cannot be removed."));
         co_return std::nullopt;
     }
+    if (m_unassigning.contains(equipmentId))
+        co_return std::nullopt;
+    m_unassigning.insert(equipmentId);
+    auto unassigned = qScopeGuard([self, equipmentId] {
+        if (self)
+            self->m_unassigning.remove(equipmentId);
+    });
     const auto &selection = LoadingInstructionController::to();
     const LoadingInstructionDatum instruction = selection.selectedLoadingInstruction.value();
     const QString order = instruction.transloadOrderId.value_or(QString());

@@ -409,7 +409,12 @@ QCoro::Task<void> AvailableEquipmentDialog::onAssignmentsChanged(QList<std::opti
 
 QPointer<OverlayDialog> openAvailableEquipment()
 {
-    launch(InboundTransloadController::to().getAllAvailableEquipment(), QStringLiteral("available equipment"));
+    // The box of the new dialog is empty: so is the search of the first
+    // load, and a search still pending from an earlier opening is dropped.
+    InboundTransloadController &c = InboundTransloadController::to();
+    c.availableEquipmentSearch.stop();
+    c.availableEquipmentSearchField = QString();
+    launch(c.getAllAvailableEquipment(), QStringLiteral("available equipment"));
     return showAllAvailableEquipement();
 }
 

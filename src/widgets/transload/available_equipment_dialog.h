@@ -121,9 +121,9 @@ private:
 // and disposes it when it closes.
 QPointer<OverlayDialog> showAllAvailableEquipement();
 
-// What every "Add Container" does: starts loading the available equipment
-// (not awaited) and opens the dialog at once, which shows the rows as they
-// arrive.
+// What every "Add Container" does: empties the search, starts loading the
+// available equipment (not awaited) and opens the dialog at once, which shows
+// the rows as they arrive.
 QPointer<OverlayDialog> openAvailableEquipment();
 
 } // namespace yard

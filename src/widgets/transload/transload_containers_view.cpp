@@ -142,7 +142,10 @@ void CardViewTransloadContainers::tap(int row, const QString &part)
     } else if (part == QLatin1String("pictures")) {
         showPictures(container);
     } else if (part == QLatin1String("remove")) {
-        removeEquipement(container);
+        // One unassign at a time per card: no second confirmation while
+        // the first one's call is out.
+        if (!InboundTransloadController::to().isUnassigning(container.equipmentId.value_or(QString())))
+            removeEquipement(container);
     } else {
         launch(startTransaction(container), QStringLiteral("container tap"));
     }
@@ -323,11 +326,16 @@ QPointer<OverlayDialog> removeEquipement(OutboundEquipementDatum equipment)
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
     QObject::connect(back, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
     const QString id = equipment.equipmentId.value_or(QString());
-    QObject::connect(remove, &QPushButton::clicked, card, [handle, id] {
+    QPointer<QPushButton> removeButton(remove);
+    QObject::connect(remove, &QPushButton::clicked, card, [handle, id, removeButton] {
+        // Taps while the unassign is out send nothing more.
+        removeButton->setEnabled(false);
         launch(
-            [](QPointer<OverlayDialog> dialog, QString equipmentId) -> QCoro::Task<void> {
-                const std::optional<bool> done =
-                    co_await InboundTransloadController::to().removeAssignedContainers(equipmentId);
+            [](QPointer<OverlayDialog> dialog, QString equipmentId, QPointer<QPushButton> button) -> QCoro::Task<void> {
+                auto call = InboundTransloadController::to().removeAssignedContainers(equipmentId);
+                const std::optional<bool> done = co_await std::move(call);
+                if (button)
+                    button->setEnabled(true);
                 if (!done)
                     co_return; // the call failed: the confirmation stays open
                 OverlayManager::instance().closeDialog(dialog);
@@ -336,7 +344,7 @@ QPointer<OverlayDialog> removeEquipement(OutboundEquipementDatum equipment)
                     launch(LoadingInstructionController::to().refreshSelectedBooking(),
                            QStringLiteral("booking after an unassign"));
                 }
-            }(handle, id),
+            }(handle, id, removeButton),
             QStringLiteral("remove container"));
     });
     return handle;
