@@ -56,13 +56,19 @@ QWidget *darkCard(const QString &name, int maxWidth)
     return card;
 }
 
+// Hears a dialog close on the dialog's behalf.
+class CloseWait : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void done();
+};
+
 // Opens the card and waits until it closes.
 QCoro::Task<void> openAndWait(QWidget *card, bool dismissible)
 {
     QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, dismissible);
-    if (!dialog || dialog->isClosing())
-        co_return;
-    auto closing = qCoro(dialog.data(), &OverlayDialog::closed);
+    auto closing = waitUntilClosed(dialog);
     co_await std::move(closing);
 }
 
@@ -137,6 +143,18 @@ struct TicketLine
 };
 
 } // namespace
+
+QCoro::Task<void> waitUntilClosed(QPointer<OverlayDialog> dialog)
+{
+    if (!dialog || dialog->isClosing())
+        co_return;
+    auto *wait = new CloseWait;
+    QObject::connect(dialog, &OverlayDialog::closed, wait, &CloseWait::done);
+    QObject::connect(dialog, &QObject::destroyed, wait, &CloseWait::done);
+    auto done = qCoro(wait, &CloseWait::done);
+    co_await std::move(done);
+    wait->deleteLater();
+}
 
 QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std::optional<qint64> presetKg,
                                                          std::optional<qint64> scaledKg)
@@ -591,3 +609,5 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
 }
 
 } // namespace yard
+
+#include "scale_dialogs.moc"
