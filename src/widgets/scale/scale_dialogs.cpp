@@ -56,12 +56,24 @@ QWidget *darkCard(const QString &name, int maxWidth)
     return card;
 }
 
-// Hears a dialog close on the dialog's behalf.
+// Hears a dialog close on the dialog's behalf, once: the close and the
+// deletion that follows it both tell.
 class CloseWait : public QObject
 {
     Q_OBJECT
+public:
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        Q_EMIT done();
+    }
 Q_SIGNALS:
     void done();
+
+private:
+    bool m_finished = false;
 };
 
 // Opens the card and waits until it closes.
@@ -149,8 +161,8 @@ QCoro::Task<void> waitUntilClosed(QPointer<OverlayDialog> dialog)
     if (!dialog || dialog->isClosing())
         co_return;
     auto *wait = new CloseWait;
-    QObject::connect(dialog, &OverlayDialog::closed, wait, &CloseWait::done);
-    QObject::connect(dialog, &QObject::destroyed, wait, &CloseWait::done);
+    QObject::connect(dialog, &OverlayDialog::closed, wait, &CloseWait::finish);
+    QObject::connect(dialog, &QObject::destroyed, wait, &CloseWait::finish);
     auto done = qCoro(wait, &CloseWait::done);
     co_await std::move(done);
     wait->deleteLater();
