@@ -53,7 +53,7 @@ struct ScaleLinkTiming
     int replyWindowMs = 2000;
     int httpPort = -1;     // -1: the setting
     int commandPort = -1;  // -1: the setting
-    qint64 maxReplyBytes = 1024 * 1024;
+    qint64 maxReplyBytes = 64 * 1024; // a reading is some hundred bytes
     // An indicator answers a command in a few bytes; a longer reply fails
     // the command. The trace shows at most kTracedReplyBytes of it.
     qint64 maxCommandReplyBytes = 4096;
