@@ -234,9 +234,24 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
             arm(receiveMs);
     }));
     arm(connectMs);
+    // A peer that keeps sending a byte now and then never trips the
+    // inactivity limit; the deadline bounds the whole call.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    if (m_options.deadlineMs >= 0) {
+        const int deadlineMs = m_options.deadlineMs;
+        QObject::connect(&deadline, &QTimer::timeout, reply, [&, deadlineMs] {
+            stop(ServiceError::fromClient(FailureKind::ReceiveTimeout,
+                                          QStringLiteral("The server did not finish its reply within %1 ms.")
+                                              .arg(deadlineMs),
+                                          request));
+        });
+        deadline.start(deadlineMs);
+    }
 
     co_await reply;
     timer.stop();
+    deadline.stop();
     for (const QMetaObject::Connection &connection : watching)
         QObject::disconnect(connection);
     reply->deleteLater();

@@ -41,6 +41,7 @@ struct HttpClientOptions
     QUrl baseUrl;               // empty: requests carry absolute addresses
     int connectTimeoutMs = -1;  // -1: none
     int receiveTimeoutMs = -1;  // -1: none; counts inactivity while receiving
+    int deadlineMs = -1;        // -1: none; the whole call, from sending to the last byte
     std::function<bool(int status)> acceptStatus = [](int status) { return status >= 200 && status < 300; };
     // A reply past this many bytes (announced or received) ends the call;
     // -1: no limit.

@@ -5,12 +5,22 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 namespace yard {
 
 namespace {
 
 constexpr qsizetype kLeastFields = 13;
 
+const QRegularExpression &wholeNumber()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    return pattern;
+}
+
+// The first 13 fields of `value`, or fewer when it has fewer; the rest of a
+// long text is never split.
 QStringList fieldsOf(const json::object &reply)
 {
     const json::value *value = reply.if_contains("value");
@@ -18,7 +28,45 @@ QStringList fieldsOf(const json::object &reply)
         return {};
     if (!value->is_string())
         throw JsonParseError(QStringLiteral("The scale's `value` is %1, not a text.").arg(json::kindName(*value)));
-    return json::fromStd(std::string_view(value->get_string())).split(QLatin1Char('|'));
+    const QString text = json::fromStd(std::string_view(value->get_string()));
+    QStringList fields;
+    qsizetype from = 0;
+    while (fields.size() < kLeastFields) {
+        const qsizetype bar = text.indexOf(QLatin1Char('|'), from);
+        fields.append(text.mid(from, bar < 0 ? -1 : bar - from));
+        if (bar < 0)
+            break;
+        from = bar + 1;
+    }
+    return fields;
+}
+
+// A weight field: as parseField, but a whole number outside 0 to the
+// largest weight (too long to read included) refuses the reading.
+qint64 weightField(const QStringList &fields, qsizetype index, const char *name)
+{
+    const QString trimmed = fields[index].trimmed();
+    if (!wholeNumber().match(trimmed).hasMatch())
+        return 0;
+    bool ok = false;
+    const qint64 n = trimmed.toLongLong(&ok, 10);
+    if (!ok || !ScaleData::isWeight(n)) {
+        throw ScaleReadingError(QStringLiteral("The scale sent a %1 weight out of range: %2")
+                                    .arg(QString::fromLatin1(name), trimmed.left(24)));
+    }
+    return n;
+}
+
+void requireConsistent(const ScaleData &data)
+{
+    if (!ScaleData::isWeight(data.gross))
+        throw ScaleReadingError(QStringLiteral("The scale sent a gross weight out of range: %1").arg(data.gross));
+    if (data.gross - data.tare != data.net) {
+        throw ScaleReadingError(QStringLiteral("The scale's weights do not add up: gross %1 - tare %2 is not net %3")
+                                    .arg(data.gross)
+                                    .arg(data.tare)
+                                    .arg(data.net));
+    }
 }
 
 void takeTexts(ScaleData &data, const QStringList &fields)
@@ -32,15 +80,33 @@ void takeTexts(ScaleData &data, const QStringList &fields)
 
 } // namespace
 
+ScaleReadingError::ScaleReadingError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
 qint64 ScaleData::parseField(const QString &field)
 {
-    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
     const QString trimmed = field.trimmed();
-    if (!wholeNumber.match(trimmed).hasMatch())
+    if (!wholeNumber().match(trimmed).hasMatch())
         return 0;
     bool ok = false;
     const qint64 n = trimmed.toLongLong(&ok, 10);
     return ok ? n : 0;
+}
+
+std::optional<qint64> ScaleData::wholeWeight(double value)
+{
+    if (!std::isfinite(value) || value < 0 || value >= double(kMaxWeight + 1))
+        return std::nullopt;
+    return qint64(value);
+}
+
+std::optional<qint64> ScaleData::netOf(qint64 gross, qint64 tare)
+{
+    if (!isWeight(gross) || !isWeight(tare) || tare > gross)
+        return std::nullopt;
+    return gross - tare;
 }
 
 ScaleData ScaleData::fromCgiResponse(const json::object &reply)
@@ -49,14 +115,15 @@ ScaleData ScaleData::fromCgiResponse(const json::object &reply)
     if (fields.size() < kLeastFields)
         return empty();
     ScaleData data;
-    data.gross = parseField(fields[4]);
-    data.tare = parseField(fields[5]);
-    data.net = parseField(fields[6]);
-    const qint64 tareFallback = parseField(fields[11]);
+    data.gross = weightField(fields, 4, "gross");
+    data.tare = weightField(fields, 5, "tare");
+    data.net = weightField(fields, 6, "net");
+    const qint64 tareFallback = weightField(fields, 11, "tare");
     if (data.gross == 0 && data.tare == 0 && (data.net > 0 || tareFallback > 0)) {
         data.tare = tareFallback;
         data.gross = data.net + tareFallback;
     }
+    requireConsistent(data);
     data.aux0 = parseField(fields[0]);
     data.aux1 = parseField(fields[1]);
     data.aux2 = parseField(fields[2]);
@@ -71,9 +138,10 @@ ScaleData ScaleData::fromPlcCgiResponse(const json::object &reply)
     if (fields.size() < kLeastFields)
         return empty();
     ScaleData data;
-    data.gross = parseField(fields[0]);
-    data.tare = parseField(fields[1]);
-    data.net = parseField(fields[2]);
+    data.gross = weightField(fields, 0, "gross");
+    data.tare = weightField(fields, 1, "tare");
+    data.net = weightField(fields, 2, "net");
+    requireConsistent(data);
     takeTexts(data, fields);
     return data;
 }

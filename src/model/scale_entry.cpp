@@ -112,9 +112,9 @@ QUrl ScaleEntry::gatewayBase() const
     return base;
 }
 
-int ScaleEntry::plcScaleNumber() const
+qint64 ScaleEntry::plcScaleNumber() const
 {
-    return int(scaleNumber.value_or(1));
+    return scaleNumber.value_or(1);
 }
 
 QString ScaleEntry::host() const
@@ -139,6 +139,16 @@ std::optional<std::vector<ScaleEntry>> ScaleList::forYard(const json::value &doc
         return entries;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<ScaleEntry>> ScaleList::fromFile(const QByteArray &body, const QString &yard)
+{
+    std::optional<json::value> document = json::tryParse(body);
+    if (document && document->is_string())
+        document = json::tryParse(QByteArray::fromStdString(std::string(document->get_string())));
+    if (!document)
+        throw JsonParseError(QStringLiteral("The scale list is not JSON."));
+    return forYard(*document, yard);
 }
 
 } // namespace yard

@@ -45,7 +45,7 @@ struct ScaleEntry
     bool isMisconfigured() const;
     // PLC: the gateway's scheme, host and port; the number defaults to 1.
     QUrl gatewayBase() const;
-    int plcScaleNumber() const;
+    qint64 plcScaleNumber() const;
     // Weight indicator: the host of the url.
     QString host() const;
 };
@@ -61,6 +61,9 @@ public:
     // or no list, a shortcode or scale number that is no whole number, a
     // text that is no text).
     static std::optional<std::vector<ScaleEntry>> forYard(const json::value &document, const QString &yard);
+    // The same from the file's bytes: JSON, or a JSON text holding it.
+    // Throws JsonParseError for bytes that are no JSON.
+    static std::optional<std::vector<ScaleEntry>> fromFile(const QByteArray &body, const QString &yard);
 };
 
 } // namespace yard

@@ -17,6 +17,7 @@ PlcScaleService::PlcScaleService(QUrl baseUrl, ScaleLinkTiming timing)
     options.baseUrl = m_baseUrl;
     options.connectTimeoutMs = timing.httpTimeoutMs;
     options.receiveTimeoutMs = timing.httpTimeoutMs;
+    options.deadlineMs = timing.httpDeadlineMs;
     options.maxReplyBytes = timing.maxReplyBytes;
     m_client = std::make_unique<HttpClient>(Api::instance().network(), options);
 }
@@ -28,7 +29,7 @@ void PlcScaleService::dispose()
     m_client.reset();
 }
 
-QByteArray PlcScaleService::commandBody(const QString &command, int scaleNumber)
+QByteArray PlcScaleService::commandBody(const QString &command, qint64 scaleNumber)
 {
     json::object body;
     body["scale"] = scaleNumber;
@@ -36,7 +37,7 @@ QByteArray PlcScaleService::commandBody(const QString &command, int scaleNumber)
     return json::serialize(body);
 }
 
-QCoro::Task<ScaleData> PlcScaleService::fetchScaleData(int scaleNumber)
+QCoro::Task<ScaleData> PlcScaleService::fetchScaleData(qint64 scaleNumber)
 {
     if (!m_client)
         throw ScaleLinkError(ScaleLinkError::Kind::Connection, QStringLiteral("The scale link was closed"));
@@ -49,14 +50,10 @@ QCoro::Task<ScaleData> PlcScaleService::fetchScaleData(int scaleNumber)
     if (reply.status != 200)
         throw ScaleLinkError(ScaleLinkError::Kind::BadReply,
                              QStringLiteral("Failed to fetch PLC scale data: ") + QString::number(reply.status));
-    try {
-        co_return ScaleData::fromPlcCgiResponse(scaleReplyObject(reply.body));
-    } catch (const JsonParseError &e) {
-        throw ScaleLinkError(ScaleLinkError::Kind::BadReply, e.message());
-    }
+    co_return readingOf(reply.body, &ScaleData::fromPlcCgiResponse);
 }
 
-QCoro::Task<json::object> PlcScaleService::sendCommand(QString command, int scaleNumber)
+QCoro::Task<json::object> PlcScaleService::sendCommand(QString command, qint64 scaleNumber)
 {
     if (!m_client)
         throw ScaleLinkError(ScaleLinkError::Kind::Connection, QStringLiteral("The scale link was closed"));

@@ -20,14 +20,14 @@ public:
 
     // Throws ScaleLinkError, or ServiceError for a status outside 2xx, a
     // time-out or no connection.
-    QCoro::Task<ScaleData> fetchScaleData(int scaleNumber);
+    QCoro::Task<ScaleData> fetchScaleData(qint64 scaleNumber);
     // The gateway's reply object, uninterpreted. Same failures.
-    QCoro::Task<json::object> sendCommand(QString command, int scaleNumber);
+    QCoro::Task<json::object> sendCommand(QString command, qint64 scaleNumber);
 
     void dispose();
 
     // The body of a command, keys in this order: scale, command.
-    static QByteArray commandBody(const QString &command, int scaleNumber);
+    static QByteArray commandBody(const QString &command, qint64 scaleNumber);
 
 private:
     QUrl m_baseUrl;

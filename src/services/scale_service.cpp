@@ -31,8 +31,18 @@ std::unique_ptr<HttpClient> deviceClient(QUrl base, const ScaleLinkTiming &timin
     options.baseUrl = std::move(base);
     options.connectTimeoutMs = timing.httpTimeoutMs;
     options.receiveTimeoutMs = timing.httpTimeoutMs;
+    options.deadlineMs = timing.httpDeadlineMs;
     options.maxReplyBytes = timing.maxReplyBytes;
     return std::make_unique<HttpClient>(Api::instance().network(), options);
+}
+
+// At most the traced share of a reply, in hexadecimal.
+QString tracedHex(const QByteArray &bytes)
+{
+    const qsizetype shown = ScaleLinkTiming::kTracedReplyBytes;
+    if (bytes.size() <= shown)
+        return ScaleService::hex(bytes);
+    return ScaleService::hex(bytes.left(shown)) + QStringLiteral(" … (%1 more)").arg(bytes.size() - shown);
 }
 
 QString visibleLine(const QByteArray &line)
@@ -86,6 +96,8 @@ public:
     {
         ++g_openConnections;
         m_counted = true;
+        // Never more than one byte past the cap waits in the socket.
+        m_socket->setReadBufferSize(m_timing.maxCommandReplyBytes + 1);
         m_connectTimer.start(m_timing.connectTimeoutMs);
         m_socket->connectToHost(m_host, quint16(m_port));
     }
@@ -133,10 +145,20 @@ private:
 
     void onReadyRead()
     {
+        if (!m_socket)
+            return;
         const QByteArray chunk = m_socket->readAll();
         if (m_done || chunk.isEmpty())
             return;
-        qCInfo(lcScale).noquote() << "    received" << chunk.size() << "bytes:" << ScaleService::hex(chunk);
+        if (m_received.size() + chunk.size() > m_timing.maxCommandReplyBytes) {
+            fail(ScaleLinkError(ScaleLinkError::Kind::ReplyTooLarge,
+                                QStringLiteral("The scale's reply is longer than %1 bytes")
+                                    .arg(m_timing.maxCommandReplyBytes)));
+            return;
+        }
+        // A reply that trickles in a byte at a time is traced once, at the end.
+        if (++m_chunks <= kTracedChunks)
+            qCInfo(lcScale).noquote() << "    received" << chunk.size() << "bytes:" << tracedHex(chunk);
         m_received += chunk;
     }
 
@@ -176,8 +198,12 @@ private:
     {
         if (m_done)
             return;
-        if (m_waitResponse)
-            qCInfo(lcScale).noquote() << "    response:" << text() << "(" << m_received.size() << "bytes )";
+        if (m_waitResponse) {
+            if (m_chunks > kTracedChunks)
+                qCInfo(lcScale).noquote() << "    received" << m_chunks << "chunks:" << tracedHex(m_received);
+            qCInfo(lcScale).noquote() << "    response:" << text().left(ScaleLinkTiming::kTracedReplyBytes) << "("
+                                      << m_received.size() << "bytes )";
+        }
         end();
     }
 
@@ -222,7 +248,10 @@ private:
     QTcpSocket *m_socket;
     QTimer m_connectTimer;
     QTimer m_replyTimer;
+    static constexpr int kTracedChunks = 8;
+
     QByteArray m_received;
+    int m_chunks = 0;
     qint64 m_written = 0;
     bool m_flushed = false;
     bool m_isConnected = false;
@@ -264,6 +293,17 @@ ScaleLinkTiming &scaleLinkTiming()
 {
     static ScaleLinkTiming timing;
     return timing;
+}
+
+ScaleData readingOf(const QByteArray &body, ScaleData (*parse)(const json::object &))
+{
+    try {
+        return parse(scaleReplyObject(body));
+    } catch (const JsonParseError &e) {
+        throw ScaleLinkError(ScaleLinkError::Kind::BadReply, e.message());
+    } catch (const ScaleReadingError &e) {
+        throw ScaleLinkError(ScaleLinkError::Kind::BadReading, e.message());
+    }
 }
 
 json::object scaleReplyObject(const QByteArray &body)
@@ -308,11 +348,7 @@ QCoro::Task<ScaleData> ScaleService::fetchScaleData()
     if (reply.status != 200)
         throw ScaleLinkError(ScaleLinkError::Kind::BadReply,
                              QStringLiteral("Failed to fetch scale data: ") + QString::number(reply.status));
-    try {
-        co_return ScaleData::fromCgiResponse(scaleReplyObject(reply.body));
-    } catch (const JsonParseError &e) {
-        throw ScaleLinkError(ScaleLinkError::Kind::BadReply, e.message());
-    }
+    co_return readingOf(reply.body, &ScaleData::fromCgiResponse);
 }
 
 QCoro::Task<QString> ScaleService::sendCommand(QString command, QString host, bool waitResponse)

@@ -26,6 +26,8 @@ public:
         Receive,           // the connection failed while the reply was awaited
         BadReply,          // a status other than 200, or a body of the wrong shape
         Misconfigured,     // the scale's address in the list is not a web address
+        BadReading,        // a reading out of range, or whose weights do not add up
+        ReplyTooLarge,     // a command reply past its cap
     };
 
     ScaleLinkError(Kind kind, QString message);
@@ -39,17 +41,23 @@ private:
 };
 
 // The time limits and ports of the scale links. The defaults are those of
-// the devices: 5 s to connect and to receive over HTTP, 5 s to connect to a
-// command port, a 2 s reply window after a command; the ports come from the
-// settings (80 and 4002 unless configured). Tests and benchmarks shorten them.
+// the devices: 5 s to connect and to receive over HTTP and 5 s for a whole
+// HTTP call, 5 s to connect to a command port, a 2 s reply window after a
+// command; the ports come from the settings (80 and 4002 unless configured).
+// Tests and benchmarks shorten them.
 struct ScaleLinkTiming
 {
     int httpTimeoutMs = 5000;
+    int httpDeadlineMs = 5000; // a reading or gateway command, from sending to the last byte
     int connectTimeoutMs = 5000;
     int replyWindowMs = 2000;
     int httpPort = -1;     // -1: the setting
     int commandPort = -1;  // -1: the setting
-    qint64 maxReplyBytes = 1024 * 1024;
+    qint64 maxReplyBytes = 64 * 1024; // a reading is some hundred bytes
+    // An indicator answers a command in a few bytes; a longer reply fails
+    // the command. The trace shows at most kTracedReplyBytes of it.
+    qint64 maxCommandReplyBytes = 4096;
+    static constexpr qsizetype kTracedReplyBytes = 256;
 
     int effectiveHttpPort() const;
     int effectiveCommandPort() const;
@@ -79,7 +87,8 @@ public:
     // connection or the reply window passes, decoded as UTF-8 and trimmed;
     // without, the empty text once the line has gone out. A command with a
     // character outside ASCII, or with a CR or LF of its own, fails before
-    // any connection. Throws ScaleLinkError.
+    // any connection; a reply past maxCommandReplyBytes fails the command
+    // and closes the connection. Throws ScaleLinkError.
     QCoro::Task<QString> sendCommand(QString command, QString host, bool waitResponse = true);
 
     // Closes the HTTP client; calls still under way end with a failure.
@@ -112,5 +121,10 @@ public:
 // Decodes a device reply that may be JSON or a JSON text holding JSON, and
 // requires an object. Throws ScaleLinkError(BadReply).
 json::object scaleReplyObject(const QByteArray &body);
+
+// A status page's reply read by `parse` (ScaleData::fromCgiResponse or
+// fromPlcCgiResponse). Throws ScaleLinkError: BadReply for a body of the
+// wrong shape, BadReading for a reading refused.
+ScaleData readingOf(const QByteArray &body, ScaleData (*parse)(const json::object &));
 
 } // namespace yard

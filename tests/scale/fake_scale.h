@@ -8,6 +8,7 @@
 
 #include "utils/json_values.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -26,7 +27,7 @@ namespace yard::test {
 class FakeCommandPort
 {
 public:
-    enum class Mode { Reply, Silent, CloseAtOnce, ReplyAfter };
+    enum class Mode { Reply, Silent, CloseAtOnce, ReplyAfter, Flood };
 
     Mode mode = Mode::Reply;
     QList<QByteArray> replyPieces{"OK"}; // sent one event-loop turn apart
@@ -53,6 +54,8 @@ public:
     }
     // Closes the listener: later connections are refused.
     void refuse() { m_server.close(); }
+    // Mode::Flood: bytes handed to the network so far.
+    qint64 flooded() const { return m_flooded; }
 
 private:
     void accept()
@@ -79,6 +82,17 @@ private:
     {
         if (mode == Mode::Silent)
             return;
+        if (mode == Mode::Flood) {
+            // Bytes without end, as fast as the client takes them.
+            const QPointer<QTcpSocket> guard(socket);
+            const QByteArray block(64 * 1024, 'A');
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, guard, block] {
+                if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < block.size())
+                    m_flooded += guard->write(block);
+            });
+            m_flooded += socket->write(block);
+            return;
+        }
         const QPointer<QTcpSocket> guard(socket);
         const int delay = mode == Mode::ReplyAfter ? replyDelayMs : 0;
         QTimer::singleShot(delay, socket, [this, guard] { sendPiece(guard, 0); });
@@ -101,6 +115,88 @@ private:
     QTcpServer m_server;
     QList<QByteArray> m_received;
     QList<QPointer<QTcpSocket>> m_sockets;
+    qint64 m_flooded = 0;
+};
+
+// A weight indicator's status page that turns hostile on request: it answers
+// each read with a whole reply, or with headers and then one byte at every
+// tick (never finishing within any deadline), or with a flood of bytes. Raw
+// TCP, so that nothing between it and the client smooths what it sends.
+class HostileScalePage
+{
+public:
+    enum class Mode { Reply, Trickle, Flood };
+
+    Mode mode = Mode::Reply;
+    QString value = QStringLiteral("0|0|0|0|30000|2200|27800|kg|Net|S1|C1|0|x");
+    int trickleMs = 20;
+
+    HostileScalePage()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    m_pending.remove(socket);
+                    socket->deleteLater();
+                });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray &seen = m_pending[socket];
+                    seen += socket->readAll();
+                    if (!seen.contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    ++m_requests;
+                    answer(socket);
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    int requests() const { return m_requests; }
+    // Bytes sent to clients so far, over all connections.
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QPointer<QTcpSocket> guard(socket);
+        if (mode == Mode::Reply) {
+            const QByteArray body = "{\"value\":\"" + value.toUtf8() + "\"}";
+            write(guard, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+            return;
+        }
+        // No length: the body runs until the connection closes.
+        write(guard, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{");
+        if (mode == Mode::Trickle) {
+            auto *timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [this, guard] { write(guard, " "); });
+            timer->start(trickleMs);
+            return;
+        }
+        // Flood: refill whenever the client has taken what was sent.
+        const QByteArray block(64 * 1024, ' ');
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, guard, block] {
+            if (guard && guard->bytesToWrite() < block.size())
+                write(guard, block);
+        });
+        write(guard, block);
+    }
+
+    void write(const QPointer<QTcpSocket> &socket, const QByteArray &bytes)
+    {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        m_sent += socket->write(bytes);
+    }
+
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    int m_requests = 0;
+    qint64 m_sent = 0;
+    QTcpServer m_server; // last: its sockets go first, while the rest is whole
 };
 
 // A port whose connection attempts never complete: the listener's queue is

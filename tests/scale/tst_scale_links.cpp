@@ -73,7 +73,7 @@ ScaleEntry indicator(const QString &url = QStringLiteral("http://127.0.0.1/"))
     return e;
 }
 
-ScaleEntry plcEntry(const QUrl &gateway, int number)
+ScaleEntry plcEntry(const QUrl &gateway, qint64 number)
 {
     ScaleEntry e;
     e.kind = ScaleEntry::Kind::Plc;
@@ -115,6 +115,8 @@ private Q_SLOTS:
     void indicatorReply();
     void gatewayReply();
     void replyValueNotText();
+    void hostileReadingsRefused_data();
+    void hostileReadingsRefused();
     void hexPairs();
 
     void commandBytes_data();
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void commandReplyWindow();
     void refusedCommandPort();
     void connectTimeout();
+    void floodedCommandReplyIsCapped();
     void invalidCommandOpensNothing_data();
     void invalidCommandOpensNothing();
     void presetTareOnIndicatorNeedsPermission();
@@ -131,11 +134,14 @@ private Q_SLOTS:
     void statusPage();
     void statusPageNeverAnswers();
     void timedOutReadsLeaveNothingBehind();
+    void tricklingReadEndsAtItsDeadline_data();
+    void tricklingReadEndsAtItsDeadline();
 
     void gatewayReading();
     void gatewayCommand_data();
     void gatewayCommand();
     void gatewayCommandEmptyBody();
+    void gatewayScaleNumberKeptWhole();
 
     void containerNumbers_data();
     void containerNumbers();
@@ -146,6 +152,7 @@ private Q_SLOTS:
 
     void pollerSilentScaleGoesOffline();
     void pollerStopEndsTraffic();
+    void pollerStaleReadingGoesOffline();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -196,7 +203,7 @@ void TestScaleLinks::gatewayReply()
     QCOMPARE(d.unit, QStringLiteral("lb"));
     QCOMPARE(d.weighMode, QStringLiteral("Gross"));
     // No tare rule on a gateway.
-    const ScaleData zero = ScaleData::fromPlcCgiResponse(valueReply(QStringLiteral("0|0|500|0|0|0|0|kg|Net|P|C|2000|z")));
+    const ScaleData zero = ScaleData::fromPlcCgiResponse(valueReply(QStringLiteral("0|0|0|0|0|0|0|kg|Net|P|C|2000|z")));
     QCOMPARE(zero.gross, 0);
     QCOMPARE(zero.tare, 0);
 }
@@ -206,6 +213,66 @@ void TestScaleLinks::replyValueNotText()
     json::object o;
     o["value"] = 5;
     QVERIFY_THROWS_EXCEPTION(JsonParseError, ScaleData::fromCgiResponse(o));
+}
+
+// A reading that cannot be a weighing is refused with its reason, never
+// computed with: weights out of range (19 digits, past what a number holds,
+// negative) and weights that do not add up.
+void TestScaleLinks::hostileReadingsRefused_data()
+{
+    QTest::addColumn<bool>("gateway");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+
+    const QString huge = QStringLiteral("9223372036854775807");
+    QTest::addRow("net and tare fallback of 19 digits")
+        << false << QStringLiteral("0|0|0|0|0|0|%1|kg|Net|S|C|%1|x").arg(huge)
+        << "The scale sent a net weight out of range: 9223372036854775807";
+    QTest::addRow("past what a number holds")
+        << false << "0|0|0|0|99999999999999999999|0|0|kg|Net|S|C|0|x"
+        << "The scale sent a gross weight out of range: 99999999999999999999";
+    QTest::addRow("negative") << false << "0|0|0|0|-5|0|-5|kg|Net|S|C|0|x"
+                              << "The scale sent a gross weight out of range: -5";
+    QTest::addRow("tare fallback past the largest weight")
+        << false << "0|0|0|0|0|0|0|kg|Net|S|C|1000000|x" << "The scale sent a tare weight out of range: 1000000";
+    QTest::addRow("gross from the tare rule past the largest")
+        << false << "0|0|0|0|0|0|999999|kg|Net|S|C|999999|x" << "The scale sent a gross weight out of range: 1999998";
+    QTest::addRow("do not add up") << false << "0|0|0|0|30000|2200|1|kg|Net|S|C|0|x"
+                                   << "The scale's weights do not add up: gross 30000 - tare 2200 is not net 1";
+    QTest::addRow("gateway of 19 digits") << true << QStringLiteral("%1|0|%1|0|0|0|0|kg|Net|P|C|0|x").arg(huge)
+                                          << "The scale sent a gross weight out of range: 9223372036854775807";
+    QTest::addRow("gateway does not add up") << true << "0|0|500|0|0|0|0|kg|Net|P|C|2000|z"
+                                             << "The scale's weights do not add up: gross 0 - tare 0 is not net 500";
+}
+
+void TestScaleLinks::hostileReadingsRefused()
+{
+    QFETCH(bool, gateway);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    try {
+        const ScaleData d = gateway ? ScaleData::fromPlcCgiResponse(valueReply(value))
+                                    : ScaleData::fromCgiResponse(valueReply(value));
+        QFAIL(qPrintable(QStringLiteral("taken as gross %1, tare %2, net %3").arg(d.gross).arg(d.tare).arg(d.net)));
+    } catch (const ScaleReadingError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    // Through a link, the refusal is a failure of the read with that reason.
+    FakeScalePage page;
+    page.value = value;
+    try {
+        if (gateway) {
+            PlcScaleService link(page.baseUrl(), fastTiming());
+            runTask(link.fetchScaleData(1));
+        } else {
+            ScaleService link(QStringLiteral("127.0.0.1"), fastTiming(-1, page.port()));
+            runTask(link.fetchScaleData());
+        }
+        QFAIL("the link took the reading");
+    } catch (const ScaleLinkError &e) {
+        QCOMPARE(e.kind(), ScaleLinkError::Kind::BadReading);
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TestScaleLinks::hexPairs()
@@ -328,6 +395,33 @@ void TestScaleLinks::connectTimeout()
     QCOMPARE(ScaleService::openCommandConnections(), 0);
     // The device's limit is five seconds.
     QCOMPARE(ScaleLinkTiming().connectTimeoutMs, 5000);
+}
+
+// An indicator that answers a command with bytes without end: the reply is
+// cut at its cap, the command fails, the connection is closed, and the trace
+// stays short.
+void TestScaleLinks::floodedCommandReplyIsCapped()
+{
+    FakeCommandPort port;
+    port.mode = FakeCommandPort::Mode::Flood;
+    ScaleLinkTiming timing = fastTiming(port.port());
+    timing.replyWindowMs = 10000; // only the cap can end it in time
+    ScaleService link(QStringLiteral("127.0.0.1"), timing);
+
+    static qint64 traced = 0;
+    traced = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                                                const QString &message) {
+        if (QByteArray(context.category) == "yard.scale")
+            traced += message.size();
+    });
+    const CommandOutcome out = runCommand(link, QStringLiteral("PRINT"));
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(out.failure, ScaleLinkError::Kind::ReplyTooLarge);
+    QCOMPARE(ScaleService::openCommandConnections(), 0);
+    QTRY_COMPARE(port.openConnections(), 0);
+    QVERIFY2(traced < 16 * 1024, qPrintable(QStringLiteral("%1 characters traced").arg(traced)));
 }
 
 void TestScaleLinks::invalidCommandOpensNothing_data()
@@ -466,6 +560,40 @@ void TestScaleLinks::timedOutReadsLeaveNothingBehind()
 #endif
 }
 
+// A status page that sends its headers and then a byte now and then never
+// trips the inactivity limit; the read still ends at its deadline, for an
+// indicator and for a gateway.
+void TestScaleLinks::tricklingReadEndsAtItsDeadline_data()
+{
+    QTest::addColumn<bool>("gateway");
+    QTest::addRow("indicator") << false;
+    QTest::addRow("gateway") << true;
+}
+
+void TestScaleLinks::tricklingReadEndsAtItsDeadline()
+{
+    QFETCH(bool, gateway);
+    HostileScalePage page;
+    page.mode = HostileScalePage::Mode::Trickle;
+    ScaleLinkTiming timing = fastTiming(-1, page.port());
+    timing.httpTimeoutMs = 300; // inactivity: every trickled byte restarts it
+    timing.httpDeadlineMs = 600;
+    try {
+        if (gateway) {
+            PlcScaleService link(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(page.port())), timing);
+            runTask(link.fetchScaleData(1), 5000);
+        } else {
+            ScaleService link(QStringLiteral("127.0.0.1"), timing);
+            runTask(link.fetchScaleData(), 5000);
+        }
+        QFAIL("a trickling reply was taken");
+    } catch (const ServiceError &e) {
+        QCOMPARE(e.kind(), ServiceError::Kind::Timeout);
+    }
+    QCOMPARE(page.requests(), 1);
+    QCOMPARE(ScaleService::readsInFlight(), 0);
+}
+
 void TestScaleLinks::gatewayReading()
 {
     FakeScalePage gateway;
@@ -526,6 +654,21 @@ void TestScaleLinks::gatewayCommandEmptyBody()
     } catch (const ScaleLinkError &e) {
         QCOMPARE(e.kind(), ScaleLinkError::Kind::BadReply);
     }
+}
+
+// A scale number past what an int holds goes to the gateway whole, never cut
+// to another scale's (4294967298 is not scale 2).
+void TestScaleLinks::gatewayScaleNumberKeptWhole()
+{
+    FakeScalePage gateway;
+    gateway.value = QStringLiteral("30000|2200|27800|0|0|0|0|kg|Net|P|C|0|x");
+    const qint64 number = 4294967298;
+    const ScaleEntry entry = plcEntry(gateway.baseUrl(), number);
+    QCOMPARE(runTask(readScale(entry)).net, 27800);
+    runTask(dispatchScaleCommand(entry, QStringLiteral("PRINT"), {}));
+    QCOMPARE(gateway.requests().size(), 2);
+    QCOMPARE(gateway.requests()[0].query.toString(), QStringLiteral("index=99&scale=4294967298"));
+    QCOMPARE(gateway.requests()[1].body, QByteArray(R"({"scale":4294967298,"command":"PRINT"})"));
 }
 
 void TestScaleLinks::containerNumbers_data()
@@ -628,13 +771,16 @@ void TestScaleLinks::pollerSilentScaleGoesOffline()
     watch.start(5);
 
     qsizetype requestsAtFirstOutcome = -1;
+    QVERIFY(poller.select(0));
+    QCOMPARE(poller.readsInFlight(), 1);
+    // The reading given here has no age: the selection marked it stale at
+    // once. The first outcome of a read comes after.
+    QCOMPARE(*poller.entries()[0].status, QStringLiteral("Offline"));
     QObject::connect(&poller, &ScalePoller::entryChanged, &poller, [&] {
         if (requestsAtFirstOutcome < 0)
             requestsAtFirstOutcome = page.requests().size();
     });
-    QVERIFY(poller.select(0));
-    QCOMPARE(poller.readsInFlight(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(poller.entries()[0].status.has_value(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(requestsAtFirstOutcome >= 0, 2000);
     QCOMPARE(*poller.entries()[0].status, QStringLiteral("Offline"));
     // The last reading stays; ticks met the running read and were skipped.
     QCOMPARE(poller.entries()[0].reading->net, 1);
@@ -667,6 +813,38 @@ void TestScaleLinks::pollerStopEndsTraffic()
     QVERIFY(page.requests().size() <= sent);
     QCOMPARE(changes, seen);
     QCOMPARE(poller.readsInFlight(), 0);
+    scaleLinkTiming() = ScaleLinkTiming();
+}
+
+// A scale whose reply trickles keeps no reading live: once the last reading
+// is older than the window the entry is "Offline", and it is never live
+// again until a new reading arrives.
+void TestScaleLinks::pollerStaleReadingGoesOffline()
+{
+    HostileScalePage page;
+    scaleLinkTiming() = fastTiming(-1, page.port());
+    scaleLinkTiming().httpTimeoutMs = 300;
+    scaleLinkTiming().httpDeadlineMs = 400;
+    ScalePoller poller(40);
+    poller.setWindowMs(400);
+    poller.setEntries({indicator()});
+    QVERIFY(poller.select(0));
+    QTRY_VERIFY(poller.isLive(0));
+    QCOMPARE(poller.entries()[0].reading->net, 27800);
+
+    page.mode = HostileScalePage::Mode::Trickle;
+    QTRY_VERIFY_WITH_TIMEOUT(poller.entries()[0].status.has_value(), 5000);
+    QVERIFY(!poller.isLive(0));
+    QVERIFY(poller.entries()[0].reading); // still there to see, never to use
+    QTRY_VERIFY_WITH_TIMEOUT(page.requests() >= 3, 5000); // reads go on, each ending at its deadline
+    QVERIFY(!poller.isLive(0));
+    QVERIFY(poller.readsInFlight() <= 1);
+
+    // A good reading makes it live again.
+    page.mode = HostileScalePage::Mode::Reply;
+    QTRY_VERIFY_WITH_TIMEOUT(poller.isLive(0), 5000);
+    QVERIFY(!poller.entries()[0].status);
+    poller.stop();
     scaleLinkTiming() = ScaleLinkTiming();
 }
 

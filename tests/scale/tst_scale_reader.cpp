@@ -127,6 +127,12 @@ private Q_SLOTS:
     void gatewayUseWeightSendsPreset();
     void removeEmptiesTheField();
     void warehouseRowSendsNoId();
+    void warehouseWeighingStartsAtTare();
+    void useWeightNeedsALiveReading();
+    void refusedReadingIsShownNotUsed();
+    void useWeightTareAndNet_data();
+    void useWeightTareAndNet();
+    void closedDialogsAnswerWhenDeletedFirst();
 
     void tareChoices_data();
     void tareChoices();
@@ -516,6 +522,210 @@ void TestScaleReader::warehouseRowSendsNoId()
                                                     std::nullopt, std::nullopt));
     QVERIFY(!refused);
     QVERIFY(!openCard(QStringLiteral("scalePickerDialog")));
+}
+
+// The WAREHOUSE row has no container number: there is no id to send, so the
+// sequence starts at the tare, and Zero / Reset and another scale start over
+// there too. Use Weight sends no id, and the ticket goes nowhere.
+void TestScaleReader::warehouseWeighingStartsAtTare()
+{
+    serveList(listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + ","
+                                                     + indicatorJson(QStringLiteral("South"), 2) + "]"));
+    OutboundEquipementDatum row;
+    row.equipmentId = QStringLiteral("00000000");
+    row.equipmentNumber = QStringLiteral("WAREHOUSE");
+    QLineEdit field;
+    auto outcome = open(transactionScaleParams(row, &field, std::nullopt, QVariant()));
+    selectFirst();
+    QCOMPARE(reader()->step(), 1);
+    auto *sendId = reader()->findChild<QWidget *>(QStringLiteral("scaleSendIdButton"));
+    QCOMPARE(sendId->toolTip(), QStringLiteral("No container number"));
+    QCOMPARE(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton"))->toolTip(),
+             QStringLiteral("Choose TARE command"));
+
+    // Zero / Reset and another scale start over at the tare.
+    tap(button(reader(), QStringLiteral("scaleZeroButton")));
+    QTRY_COMPARE(m_port->received().value(0), QByteArray("SETTARE:0\r\n"));
+    QTRY_VERIFY(!button(reader(), QStringLiteral("scaleZeroButton")) || button(reader(), QStringLiteral("scaleZeroButton"))->isEnabled());
+    QCOMPARE(reader()->step(), 1);
+    reader()->selectScale(1);
+    QCOMPARE(reader()->step(), 1);
+    QTRY_COMPARE(tileValue(), QStringLiteral("27800 KG"));
+
+    tap(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton")));
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_tare")));
+    QTRY_COMPARE(reader()->step(), 2);
+    tap(reader()->findChild<QWidget *>(QStringLiteral("scalePrintButton")));
+    QTRY_COMPARE(reader()->step(), 3);
+    QTRY_VERIFY(button(reader(), QStringLiteral("scaleUseWeightButton"))
+                && button(reader(), QStringLiteral("scaleUseWeightButton"))->isEnabled());
+    tap(button(reader(), QStringLiteral("scaleUseWeightButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
+    QCOMPARE(field.text(), QStringLiteral("27800"));
+    QTRY_COMPARE(m_port->connections(), 4);
+    QCOMPARE(m_port->received(), (QList<QByteArray>{"SETTARE:0\r\n", "TARE\r\n", "PRINT\r\n", "TARE\r\n"}));
+    tap(button(openCard(QStringLiteral("scaleTicketDialog")), QStringLiteral("scaleTicketUpload")));
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000);
+    QVERIFY(outcome->result && !outcome->result->cleared);
+    QCOMPARE(outcome->result->name, QStringLiteral("South"));
+    QCOMPARE(m_app->backend().requestsTo(kInspectionPath).size(), 0);
+}
+
+// A scale whose reply trickles: its last reading is shown as live only for
+// the poll window, then the tile reads OFFLINE and Use Weight takes nothing.
+void TestScaleReader::useWeightNeedsALiveReading()
+{
+    HostileScalePage page;
+    scaleLinkTiming().httpPort = page.port();
+    scaleLinkTiming().httpDeadlineMs = 300;
+    scalePickerTiming().pollWindowMs = 300;
+    auto restore = qScopeGuard([] { scalePickerTiming().pollWindowMs = ScalePickerTiming().pollWindowMs; });
+    serveList(listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + "]"));
+    QLineEdit field;
+    ScalePickerParams params;
+    params.containerNumber = QStringLiteral("MSCU1234567");
+    params.liveController = &field;
+    open(params);
+    selectFirst();
+    reader()->sendId();
+    QTRY_COMPARE(reader()->step(), 1);
+    reader()->tarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_tare")));
+    QTRY_COMPARE(reader()->step(), 2);
+    reader()->print();
+    QTRY_COMPARE(reader()->step(), 3);
+
+    page.mode = HostileScalePage::Mode::Trickle;
+    QTRY_COMPARE_WITH_TIMEOUT(tileValue(), QStringLiteral("OFFLINE"), 5000);
+    const int before = m_port->connections();
+    reader()->useWeight();
+    QTRY_COMPARE(errorPopupMessages(),
+                 QStringList{QStringLiteral("No scale data available — wait for a reading first")});
+    QVERIFY(!openCard(QStringLiteral("scaleTicketDialog")));
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(m_port->connections(), before);
+}
+
+// A reading that cannot be a weighing is refused: the tile says why and
+// reads OFFLINE, and nothing of it reaches the caller's field.
+void TestScaleReader::refusedReadingIsShownNotUsed()
+{
+    m_page->value = QStringLiteral("0|0|0|0|30000|2200|1|kg|Net|S|C|0|x");
+    serveList(listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + "]"));
+    QLineEdit field;
+    ScalePickerParams params;
+    params.liveController = &field;
+    open(params);
+    reader()->selectScale(0);
+    QTRY_COMPARE(tileValue(), QStringLiteral("OFFLINE"));
+    QTRY_COMPARE(text(reader(), QStringLiteral("scaleTileProblem")),
+                 QStringLiteral("The scale's weights do not add up: gross 30000 - tare 2200 is not net 1"));
+    QVERIFY(!reader()->scales()[0].reading);
+    reader()->useWeight();
+    QCOMPARE(field.text(), QString());
+    // A good reading clears the reason.
+    m_page->value = QStringLiteral("0|0|0|0|30000|2200|27800|kg|Net|S|C|0|x");
+    QTRY_COMPARE(tileValue(), QStringLiteral("27800 KG"));
+    QVERIFY(!reader()->findChild<QLabel *>(QStringLiteral("scaleTileProblem")));
+}
+
+// Use Weight's tare and net on a tipper gateway: a preset from the
+// equipment record is sent and taken as the tare only as a weight; a tare
+// above the gross gives no net weight, and nothing is written or sent.
+void TestScaleReader::useWeightTareAndNet_data()
+{
+    QTest::addColumn<double>("presetTare");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("weight"); // the field after Use Weight
+    QTest::addColumn<QString>("popup");
+
+    const QString id = QStringLiteral(R"({"scale":3,"command":"MSCU1234567"})");
+    QTest::addRow("preset below the gross") << 2150.6 << QStringList{id, R"({"scale":3,"command":"TARE_PRESET 2150"})"}
+                                            << "27850" << "";
+    QTest::addRow("preset above the gross")
+        << 40000.0 << QStringList{id, R"({"scale":3,"command":"TARE_PRESET 40000"})"} << ""
+        << "No net weight: the tare 40000 is more than the gross 30000";
+    QTest::addRow("preset past any weight") << 1e30 << QStringList{id, R"({"scale":3,"command":"TARE"})"} << "27800"
+                                            << "";
+}
+
+void TestScaleReader::useWeightTareAndNet()
+{
+    QFETCH(double, presetTare);
+    QFETCH(QStringList, commands);
+    QFETCH(QString, weight);
+    QFETCH(QString, popup);
+
+    FakeScalePage gateway;
+    gateway.value = QStringLiteral("30000|2200|27800|0|0|0|0|kg|Net|P|C|0|x");
+    const QByteArray entry = QByteArray(R"({"type":"plc","url":")") + gateway.baseUrl().toString().toUtf8()
+                             + R"(","scales":[{"scaleNumber":3,"name":"Tip","scaleType":"tipper","shortcode":4}]})";
+    serveList(listOf(QStringLiteral("EASTPIER"), "[" + entry + "]"));
+    QLineEdit field;
+    ScalePickerParams params;
+    params.containerNumber = QStringLiteral("MSCU1234567");
+    params.equipmentId = QStringLiteral("EQ-7");
+    params.presetTare = presetTare;
+    params.liveController = &field;
+    open(params);
+    reader()->selectScale(0);
+    QTRY_COMPARE(tileValue(), QStringLiteral("27800 KG"));
+    reader()->sendId();
+    QTRY_COMPARE(reader()->step(), 1);
+    reader()->tarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    // A preset that is no weight is not offered.
+    QCOMPARE(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_preset"))
+                 != nullptr,
+             presetTare < 1e6);
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_tare")));
+    QTRY_COMPARE(reader()->step(), 2);
+    reader()->print();
+    QTRY_COMPARE(reader()->step(), 3);
+    const auto before = gateway.requests().size();
+    reader()->useWeight();
+    if (popup.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
+    } else {
+        QTRY_COMPARE(errorPopupMessages(), QStringList{popup});
+        QTRY_VERIFY(button(reader(), QStringLiteral("scaleUseWeightButton"))->isEnabled());
+        QVERIFY(!openCard(QStringLiteral("scaleTicketDialog")));
+    }
+    QStringList sent;
+    for (qsizetype i = before; i < gateway.requests().size(); ++i)
+        if (gateway.requests()[i].path == QLatin1String("/command"))
+            sent << QString::fromUtf8(gateway.requests()[i].body);
+    QCOMPARE(sent, commands);
+    QCOMPARE(field.text(), weight);
+}
+
+// A dialog is deleted soon after it closes. Whoever waits for its answer
+// still gets it when the deletion comes before the event loop has passed the
+// news on, as it does on a loaded machine.
+void TestScaleReader::closedDialogsAnswerWhenDeletedFirst()
+{
+    serveList(listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + "]"));
+    auto outcome = open({});
+    reader()->closeWithoutResult();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(outcome->done);
+    QVERIFY(!outcome->result);
+
+    ScaleEntry scale;
+    scale.shortcode = 1;
+    auto result = std::make_shared<std::optional<bool>>();
+    auto run = [](ScaleEntry scale, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+        auto call = showScaleTicketDialog(scale, ScaleData::empty(), std::nullopt, std::nullopt, std::nullopt);
+        *out = co_await std::move(call);
+    };
+    launch(run(scale, result), QStringLiteral("test ticket"));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
+    tap(button(openCard(QStringLiteral("scaleTicketDialog")), QStringLiteral("scaleTicketCancel")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(result->has_value());
+    QCOMPARE(**result, false);
 }
 
 void TestScaleReader::tareChoices_data()

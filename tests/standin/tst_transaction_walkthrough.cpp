@@ -25,6 +25,10 @@
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/transload/bag_or_bgr_transaction.h"
+#include "view/transload/blk_transaction.h"
+#include "scale_sim.h"
+#include "services/scale_service.h"
+#include "widgets/scale/scale_picker_dialog.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/navigation/navigator.h"
@@ -69,6 +73,7 @@ private Q_SLOTS:
 
     void bagTransactionFromTheTransloadScreen();
     void firstTaskOfTheDayThenIntoStorage();
+    void weighingIntoTheWarehouse();
 
 private:
     // The transaction is listed, and its container holds its amount more.
@@ -261,6 +266,101 @@ void TestTransactionWalkthrough::firstTaskOfTheDayThenIntoStorage()
     const TransloadTransactionDatum &warehouse = transload.transloadTransactions.value().data.back();
     QCOMPARE(warehouse.outboundEquipmentCode, QStringLiteral("WAREHOUSE"));
     QCOMPARE(warehouse.amount, QStringLiteral("18000"));
+    QVERIFY(errorPopupMessages().isEmpty());
+}
+
+// Into the warehouse on the stand-in's simulated scale: a bulk instruction
+// into storage, "Into Warehouse", the amount's scale button. With no
+// container there is no id to send: the sequence starts at the tare, then
+// Print and Use Weight, and the weight lands in the amount field, linked to
+// the scale.
+void TestTransactionWalkthrough::weighingIntoTheWarehouse()
+{
+    standin::SimulatedIndicator indicator;
+    QVERIFY(indicator.listen(QHostAddress::LocalHost, 0, 0));
+    qputenv("YARD_FILE_STORE_URL", m_standin->baseUrl().toString().toUtf8());
+    Settings::reload();
+    const ScaleLinkTiming savedLinks = scaleLinkTiming();
+    const ScalePickerTiming savedReader = scalePickerTiming();
+    auto restore = qScopeGuard([savedLinks, savedReader] {
+        scaleLinkTiming() = savedLinks;
+        scalePickerTiming() = savedReader;
+        qunsetenv("YARD_FILE_STORE_URL");
+        Settings::reload();
+    });
+    scaleLinkTiming().httpPort = indicator.httpPort();
+    scaleLinkTiming().commandPort = indicator.commandPort();
+    scaleLinkTiming().replyWindowMs = 500;
+    scalePickerTiming().pollIntervalMs = 100;
+    OverlayManager::instance().setSnackbarDurationMs(1);
+
+    TaskGridPage *page = nullptr;
+    walkthrough::signInAndOpenTaskList(*m_app, 0, page);
+    if (QTest::currentTestFailed())
+        return;
+    LoadingInstruction *screen = nullptr;
+    walkthrough::openFirstInboundUnit(page, screen);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A bulk instruction into storage.
+    QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
+    const auto &instructions = LoadingInstructionController::to().loadingInstructionModel.value().data;
+    int chosen = -1;
+    for (int i = 0; i < int(instructions.size()) && chosen < 0; ++i) {
+        const LoadingInstructionDatum &d = instructions.at(std::size_t(i));
+        if (d.isIntoStorage == true && d.transloadType == QStringLiteral("BLK") && d.actionsRequired.empty())
+            chosen = i;
+    }
+    QVERIFY(chosen >= 0);
+    bool showedBookings = false;
+    walkthrough::takeInstructionToWorkspace(screen, chosen, showedBookings);
+    if (QTest::currentTestFailed())
+        return;
+
+    // "Into Warehouse" opens the bulk screen for the WAREHOUSE row.
+    auto *workspace = qobject_cast<TransloadScreen *>(shown());
+    auto *intoWarehouse = workspace->findChild<QPushButton *>(QStringLiteral("intoWarehouseButton"));
+    QVERIFY(intoWarehouse);
+    QTest::mouseClick(intoWarehouse, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BlkTransaction *>(shown()), kWaitMs);
+    auto *bulk = qobject_cast<BlkTransaction *>(shown());
+    auto *amount = bulk->findChild<QWidget *>(QStringLiteral("amountField"));
+    QVERIFY(amount);
+    auto *weight = amount->findChild<QLineEdit *>(QStringLiteral("scaleWeightInput"));
+    QVERIFY(weight);
+    tap(amount->findChild<QWidget *>(QStringLiteral("scaleLinkButton")));
+
+    // The reader: the stand-in's scales; North Scale selected and read.
+    auto reader = [] { return qobject_cast<ScalePickerDialog *>(openCard(QStringLiteral("scalePickerDialog"))); };
+    QTRY_VERIFY_WITH_TIMEOUT(reader() && !reader()->isLoading(), kWaitMs);
+    QVERIFY(!reader()->error());
+    QVERIFY(!reader()->scales().empty());
+    reader()->selectScale(0);
+    QTRY_VERIFY_WITH_TIMEOUT(reader()->scales()[0].reading, kWaitMs);
+
+    // No id to send: Send ID shows "—" and the tare is the first step.
+    QCOMPARE(reader()->step(), 1);
+    QCOMPARE(reader()->findChild<QWidget *>(QStringLiteral("scaleSendIdButton"))->toolTip(),
+             QStringLiteral("No container number"));
+    tap(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("tareChoiceDialog")), kWaitMs);
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_zero")));
+    QTRY_COMPARE_WITH_TIMEOUT(reader()->step(), 2, kWaitMs);
+    tap(reader()->findChild<QWidget *>(QStringLiteral("scalePrintButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(reader()->step(), 3, kWaitMs);
+    auto useWeight = [&] { return reader() ? reader()->findChild<QPushButton *>(QStringLiteral("scaleUseWeightButton")) : nullptr; };
+    QTRY_VERIFY_WITH_TIMEOUT(useWeight() && useWeight()->isEnabled(), kWaitMs);
+    QTest::mouseClick(useWeight(), Qt::LeftButton);
+
+    // The ticket, then the weight in the amount field, linked to the scale.
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), kWaitMs);
+    QVERIFY(weight->text().toLongLong() > 0);
+    const QString weighed = weight->text();
+    tap(openCard(QStringLiteral("scaleTicketDialog"))->findChild<QPushButton *>(QStringLiteral("scaleTicketUpload")));
+    QTRY_VERIFY_WITH_TIMEOUT(!reader() && !openCard(QStringLiteral("scaleTicketDialog")), kWaitMs);
+    QCOMPARE(weight->text(), weighed);
+    QTRY_VERIFY_WITH_TIMEOUT(weight->isReadOnly(), kWaitMs);
     QVERIFY(errorPopupMessages().isEmpty());
 }
 

@@ -1,11 +1,14 @@
 // Opens the scale reader from a small window: a container, its equipment id
-// and tares, and the weight field the reader writes into. Signs the demo
-// operator in first when STANDIN_DEMO_USER and STANDIN_DEMO_PASSWORD are set
-// (./run sets them with the stand-in), so that tickets and scaled tares can
-// be uploaded.
+// and tares, and the weight field the reader writes into. Tickets and scaled
+// tares are uploaded as the operator signed in here: the demo operator at
+// once when STANDIN_DEMO_USER and STANDIN_DEMO_PASSWORD are set (./run sets
+// them when it starts the stand-in), otherwise whoever signs in with the
+// window's own sign-in row (a second ./run, or a real back end). The window
+// always says who is signed in, or that nobody is.
 
 #include "app/global_init.h"
 #include "app/ui_hooks.h"
+#include "config/local_storage.h"
 #include "model/outbound_equipment_model.h"
 #include "platform/process_setup.h"
 #include "services/auth_service.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -36,8 +40,34 @@ struct Form
     QLineEdit *scaledTare = nullptr;
     QLineEdit *weight = nullptr;
     QLabel *result = nullptr;
+    QLineEdit *user = nullptr;
+    QLineEdit *password = nullptr;
+    QPushButton *signIn = nullptr;
+    QLabel *session = nullptr;
     QString scaleName;
 };
+
+void showSession(Form *form)
+{
+    const auto token = LocalStorage::getAccessToken();
+    const bool signedIn = token && !token->isEmpty();
+    form->session->setText(signedIn ? QStringLiteral("Signed in as ") + form->user->text().trimmed()
+                                    : QStringLiteral("Not signed in: tickets and scaled tares cannot be uploaded. "
+                                                     "Sign in above (./run prints the demo sign-in)."));
+}
+
+QCoro::Task<void> signIn(Form *form)
+{
+    form->signIn->setEnabled(false);
+    AuthService auth;
+    auto call = auth.login(form->user->text().trimmed(), form->password->text());
+    const bool signedIn = co_await std::move(call);
+    form->signIn->setEnabled(true);
+    if (!signedIn)
+        form->session->setText(QStringLiteral("Sign-in failed: tickets and scaled tares cannot be uploaded"));
+    else
+        showSession(form);
+}
 
 std::optional<QString> textOf(QLineEdit *field)
 {
@@ -100,14 +130,15 @@ QCoro::Task<void> start(QWidget *window, Form *form)
     co_await GlobalInit::initMainConfig();
     const QString user = qEnvironmentVariable("STANDIN_DEMO_USER");
     const QString password = qEnvironmentVariable("STANDIN_DEMO_PASSWORD");
-    if (!user.isEmpty() && !password.isEmpty()) {
-        AuthService auth;
-        auto call = auth.login(user, password);
-        const bool signedIn = co_await std::move(call);
-        form->result->setText(signedIn ? QStringLiteral("Signed in as ") + user
-                                       : QStringLiteral("Sign-in failed: tickets cannot be uploaded"));
-    }
+    form->user->setText(user);
+    form->password->setText(password);
     window->show();
+    if (!user.isEmpty() && !password.isEmpty()) {
+        auto signing = signIn(form);
+        co_await std::move(signing);
+    } else {
+        showSession(form);
+    }
 }
 
 } // namespace
@@ -143,6 +174,21 @@ int main(int argc, char *argv[])
     fields->addRow(QStringLiteral("Scaled tare (kg)"), form.scaledTare);
     fields->addRow(QStringLiteral("Scale weight"), form.weight);
     column->addLayout(fields);
+    auto *signInRow = new QHBoxLayout;
+    form.user = new QLineEdit;
+    form.user->setPlaceholderText(QStringLiteral("Email or phone number"));
+    form.password = new QLineEdit;
+    form.password->setPlaceholderText(QStringLiteral("Password"));
+    form.password->setEchoMode(QLineEdit::Password);
+    form.signIn = new QPushButton(QStringLiteral("Sign in"));
+    signInRow->addWidget(form.user, 1);
+    signInRow->addWidget(form.password, 1);
+    signInRow->addWidget(form.signIn);
+    column->addLayout(signInRow);
+    form.session = new QLabel;
+    column->addWidget(form.session);
+    QObject::connect(form.signIn, &QPushButton::clicked, &window,
+                     [&form] { launch(signIn(&form), QStringLiteral("harness sign-in")); });
     auto *transaction = new QPushButton(QStringLiteral("Weigh into the transaction"));
     auto *yard = new QPushButton(QStringLiteral("Weigh for a scaled tare"));
     QObject::connect(transaction, &QPushButton::clicked, &window,

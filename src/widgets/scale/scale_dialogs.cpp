@@ -56,13 +56,31 @@ QWidget *darkCard(const QString &name, int maxWidth)
     return card;
 }
 
+// Hears a dialog close on the dialog's behalf, once: the close and the
+// deletion that follows it both tell.
+class CloseWait : public QObject
+{
+    Q_OBJECT
+public:
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        Q_EMIT done();
+    }
+Q_SIGNALS:
+    void done();
+
+private:
+    bool m_finished = false;
+};
+
 // Opens the card and waits until it closes.
 QCoro::Task<void> openAndWait(QWidget *card, bool dismissible)
 {
     QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, dismissible);
-    if (!dialog || dialog->isClosing())
-        co_return;
-    auto closing = qCoro(dialog.data(), &OverlayDialog::closed);
+    auto closing = waitUntilClosed(dialog);
     co_await std::move(closing);
 }
 
@@ -137,6 +155,18 @@ struct TicketLine
 };
 
 } // namespace
+
+QCoro::Task<void> waitUntilClosed(QPointer<OverlayDialog> dialog)
+{
+    if (!dialog || dialog->isClosing())
+        co_return;
+    auto *wait = new CloseWait;
+    QObject::connect(dialog, &OverlayDialog::closed, wait, &CloseWait::finish);
+    QObject::connect(dialog, &QObject::destroyed, wait, &CloseWait::finish);
+    auto done = qCoro(wait, &CloseWait::done);
+    co_await std::move(done);
+    wait->deleteLater();
+}
 
 QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std::optional<qint64> presetKg,
                                                          std::optional<qint64> scaledKg)
@@ -591,3 +621,5 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
 }
 
 } // namespace yard
+
+#include "scale_dialogs.moc"

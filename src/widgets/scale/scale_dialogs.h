@@ -4,6 +4,7 @@
 #include "services/equipment_check_service.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,14 @@
 #include <optional>
 
 namespace yard {
+
+class OverlayDialog;
+
+// Waits until the dialog has closed, in whatever way. The wait rests on an
+// object of its own, not on the dialog: a closed dialog is deleted soon
+// after, and a wait queued on the dialog itself would be dropped with it
+// whenever the deletion came first.
+QCoro::Task<void> waitUntilClosed(QPointer<OverlayDialog> dialog);
 
 // "Send TARE": which tare goes into the scale's register. Completes with
 // "tare", "zero", "preset" or "scaled", or nothing (Cancel, close, a tap

@@ -338,6 +338,8 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     setMinimumWidth(480);
 
     _scaledTare = _params.scaledTare;
+    _step = _firstStep();
+    _poller->setWindowMs(scalePickerTiming().pollWindowMs);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(20, 18, 20, 16);
@@ -484,6 +486,13 @@ bool ScalePickerDialog::_hasContainerNumber() const
     return _params.containerNumber && !_params.containerNumber->isEmpty();
 }
 
+int ScalePickerDialog::_firstStep() const
+{
+    // Without a container number there is no id to send: the sequence
+    // starts at the tare.
+    return _hasContainerNumber() ? 0 : 1;
+}
+
 void ScalePickerDialog::_onClosed()
 {
     if (_closed)
@@ -544,12 +553,7 @@ QCoro::Task<void> ScalePickerDialog::_loadConfig()
             if (reply.value->status != 200) {
                 problem = QStringLiteral("Failed to load config (%1)").arg(reply.value->status);
             } else {
-                std::optional<json::value> document = json::tryParse(reply.value->body);
-                if (document && document->is_string())
-                    document = json::tryParse(QByteArray::fromStdString(std::string(document->get_string())));
-                if (!document)
-                    throw JsonParseError(QStringLiteral("The scale list is not JSON."));
-                entries = ScaleList::forYard(*document, yard);
+                entries = ScaleList::fromFile(reply.value->body, yard);
                 noYard = !entries;
             }
         } catch (const std::exception &e) {
@@ -581,7 +585,7 @@ void ScalePickerDialog::selectScale(int index)
 {
     if (_closed || _poller->selectedIndex() == index)
         return;
-    _step = 0;
+    _step = _firstStep();
     _heldTare.reset();
     _poller->select(index);
     _redraw();
@@ -683,7 +687,7 @@ QCoro::Task<void> ScalePickerDialog::_onZeroPressed()
     Settled<QString> outcome = co_await std::move(call);
     if (outcome.value) {
         if (self && !_closed) {
-            _step = 0;
+            _step = _firstStep();
             _heldTare.reset();
         }
         showSuccessSnackbar(QStringLiteral("Scale reset — start over with Send ID"));
@@ -709,10 +713,10 @@ QCoro::Task<void> ScalePickerDialog::_onTarePressed()
                                     << "presetTare=" << (_params.presetTare ? *_params.presetTare : 0.0);
     std::optional<qint64> presetKg;
     if (_canSendSystemTare())
-        presetKg = qint64(*_params.presetTare);
+        presetKg = ScaleData::wholeWeight(*_params.presetTare);
     std::optional<qint64> scaledKg;
     if (_canSendScaledTare())
-        scaledKg = qint64(*_scaledTare);
+        scaledKg = ScaleData::wholeWeight(*_scaledTare);
     auto dialog = showTareChoiceDialog(entry.name, presetKg, scaledKg);
     const std::optional<QString> choice = co_await std::move(dialog);
     qCInfo(lcScalePicker).noquote() << "[ScalePicker._onTarePressed] choice=" + choice.value_or(QStringLiteral("none"))
@@ -872,7 +876,9 @@ QCoro::Task<void> ScalePickerDialog::_confirm()
     if (!selected || _confirming)
         co_return;
     const ScaleEntry entry = *selected;
-    if (!entry.reading || entry.status) {
+    // Only a reading of the present window: one the scale stopped renewing
+    // is no weight of what stands on it now.
+    if (!entry.reading || entry.status || !_poller->isLive(*_poller->selectedIndex())) {
         showErrorSnackBar(kNoData);
         co_return;
     }
@@ -903,7 +909,7 @@ QCoro::Task<void> ScalePickerDialog::_confirm()
     }
     std::optional<qint64> preset;
     if (_canSendSystemTare())
-        preset = qint64(*_params.presetTare);
+        preset = ScaleData::wholeWeight(*_params.presetTare);
     bool presetUsed = false;
     {
         ScaleCommandOptions options;
@@ -929,7 +935,14 @@ QCoro::Task<void> ScalePickerDialog::_confirm()
         co_return;
     ScaleData ticket = reading;
     ticket.tare = presetUsed ? *preset : reading.tare;
-    ticket.net = reading.gross - ticket.tare;
+    const std::optional<qint64> net = ScaleData::netOf(reading.gross, ticket.tare);
+    if (!net) {
+        showErrorSnackBar(QStringLiteral("No net weight: the tare %1 is more than the gross %2")
+                              .arg(ticket.tare)
+                              .arg(reading.gross));
+        co_return;
+    }
+    ticket.net = *net;
     ticket.containerId = _params.containerNumber ? *_params.containerNumber : reading.containerId;
     if (_params.liveController)
         _params.liveController->setText(QString::number(ticket.net));
@@ -1055,6 +1068,12 @@ QWidget *ScalePickerDialog::_buildTile(int index)
                            QStringLiteral("scaleTileName")));
     names->addWidget(label(QStringLiteral("BS") + QString::number(entry.shortcode), theme::font(11),
                            theme::scaleTextDim, QStringLiteral("scaleTileCode")));
+    // A reading the scale sent and that was refused says why.
+    if (const std::optional<QString> refusal = _poller->refusal(index)) {
+        QLabel *problem = label(*refusal, theme::font(11), theme::scaleOffline, QStringLiteral("scaleTileProblem"));
+        problem->setWordWrap(true);
+        names->addWidget(problem);
+    }
     row->addLayout(names, 1);
     QLabel *value = nullptr;
     if (entry.isMisconfigured()) {
@@ -1122,10 +1141,8 @@ QCoro::Task<std::optional<ScalePickerResult>> showScalePickerDialog(ScalePickerP
     if (!dialog)
         co_return std::nullopt;
     card->start(dialog);
-    if (!dialog->isClosing()) {
-        auto closing = qCoro(dialog.data(), &OverlayDialog::closed);
-        co_await std::move(closing);
-    }
+    auto closing = waitUntilClosed(dialog);
+    co_await std::move(closing);
     co_return *result;
 }
 

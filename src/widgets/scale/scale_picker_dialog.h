@@ -57,11 +57,13 @@ struct ScalePickerParams
     QVariant specialLoadLimit;
 };
 
-// The reader's own time limits: the poll interval and the scale list's
-// connect and receive limits. Tests shorten them.
+// The reader's own time limits: the poll interval, how long a reading stays
+// live (the links' 5 s deadline for one read), and the scale list's connect
+// and receive limits. Tests shorten them.
 struct ScalePickerTiming
 {
     int pollIntervalMs = 1000;
+    int pollWindowMs = 5000;
     int listTimeoutMs = 5000;
 };
 ScalePickerTiming &scalePickerTiming();
@@ -136,6 +138,7 @@ private:
     bool _canSendScaledTare() const;
     bool _canSaveScaledTare() const;
     bool _hasContainerNumber() const;
+    int _firstStep() const;
 
     void _closeWith(std::optional<ScalePickerResult> result);
     void _onClosed();
