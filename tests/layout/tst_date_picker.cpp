@@ -39,6 +39,7 @@ private Q_SLOTS:
     {
         m_app = std::make_unique<AppFixture>();
         m_app->window().resize(1024, 700);
+        m_app->window().show();
     }
     void cleanup()
     {

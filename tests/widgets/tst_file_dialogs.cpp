@@ -6,6 +6,7 @@
 #include "controller/dashboard_controller.h"
 #include "controller/registry.h"
 #include "services/camera_service.h"
+#include "services/dashboard_service.h"
 #include "utils/launch.h"
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/dashboard/report.h"
@@ -89,6 +90,10 @@ private Q_SLOTS:
         if (!Registry::instance().find<DashboardController>())
             Registry::instance().put(std::make_unique<DashboardController>());
         SnackbarLog snackbars;
+        // A day without units: the report is its empty page.
+        m_app->backend().on("POST", QString::fromLatin1(DashboardService::kSchedulePath),
+                            CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
+        m_app->window().show();
         DashboardReport report(&m_app->window());
         report.resize(900, 600);
         report.show();
@@ -102,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder("Documents")).canonicalPath());
         const QString path = QDir(folder("Documents")).filePath(QStringLiteral("day.pdf"));
         dialog->selectFile(path);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
         QTRY_VERIFY(QFile::exists(path));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -10,7 +10,6 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include <climits>
 
 namespace yard::screenshots {
 
@@ -41,24 +40,28 @@ bool canScroll(const QScrollBar *bar, bool needsBar)
     return !needsBar || bar->isVisible();
 }
 
-// The clip that `parent` puts on its children: its own rect, except along
-// an axis a scroll area (whose viewport `parent` is) can scroll.
-QRect clipOf(const QWidget *parent)
+// Along each axis that the scroll area whose viewport is `parent` can
+// scroll, moves `rect` and `shown` as a scroll would, so that what shows of
+// the control comes into the viewport.
+void scrollIntoView(const QWidget *parent, QRect &rect, QRect &shown)
 {
-    constexpr int kFar = INT_MAX / 4;
-    QRect clip = parent->rect();
     const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
-    if (!area || area->viewport() != parent)
-        return clip;
-    if (canScroll(area->horizontalScrollBar(), true)) {
-        clip.setLeft(-kFar);
-        clip.setRight(kFar);
-    }
-    if (canScroll(area->verticalScrollBar(), false)) {
-        clip.setTop(-kFar);
-        clip.setBottom(kFar);
-    }
-    return clip;
+    if (!area || area->viewport() != parent || shown.isEmpty())
+        return;
+    const QRect view = parent->rect();
+    auto shift = [](int low, int high, int viewLow, int viewHigh) {
+        if (low < viewLow || high - low > viewHigh - viewLow)
+            return viewLow - low;
+        return high > viewHigh ? viewHigh - high : 0;
+    };
+    const int dx = canScroll(area->horizontalScrollBar(), true)
+        ? shift(shown.left(), shown.right(), view.left(), view.right())
+        : 0;
+    const int dy = canScroll(area->verticalScrollBar(), false)
+        ? shift(shown.top(), shown.bottom(), view.top(), view.bottom())
+        : 0;
+    rect.translate(dx, dy);
+    shown.translate(dx, dy);
 }
 
 QString nameOf(const QWidget *w)
@@ -108,8 +111,9 @@ QList<CutWidget> findCutWidgets(QWidget *window, int tolerance)
             QWidget *parent = child->parentWidget();
             rect.translate(child->pos());
             shown.translate(child->pos());
+            scrollIntoView(parent, rect, shown);
             const QRect before = shown;
-            shown &= clipOf(parent);
+            shown &= parent->rect();
             if (clipper.isEmpty() && shown != before)
                 clipper = QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char('#')
                           + parent->objectName();
