@@ -70,7 +70,10 @@ void PrintPreviewForm::loadData()
 
     // The customisable label's texts.
     commodity = textOf(instruction.commodity);
+    // A specific amount prints with its quantity.
     amount = textOf(instruction.amountRequest);
+    if (amount == QLatin1String("SPECIFIC AMOUNT") && instruction.amountValue)
+        amount += QStringLiteral(" - ") + instruction.amountValue->toString();
     grade = textOf(selection.selectedCargo.value().grade);
     if (grade.isEmpty())
         grade = textOf(instruction.grade);

@@ -125,7 +125,7 @@ inline const QColor crashReportMask{0x19, 0x1D, 0x31};           // navy, over t
 
 // --- Shell: sidebar, section screens, update button, profile --------------
 inline const QColor sidebarSlate{0x6A, 0x78, 0x86};              // 0xFF6A7886, icons and divider
-inline const QColor sidebarLightGrey{0xC0, 0xC7, 0xD0};          // 0xFFC0C7D0, titles
+inline const QColor sidebarTitle{0x3E, 0x48, 0x55};              // titles, dark enough on the white panel
 inline const QColor sidebarPanel{0xFF, 0xFF, 0xFF, 204};         // white, 80 %
 inline const QColor sidebarShadow{0x9E, 0x9E, 0x9E, 26};         // grey, 10 %
 inline const QColor sidebarHighlight{0xD2, 0x23, 0x2A};          // 0xFFD2232A

@@ -1,15 +1,20 @@
 // The Inventory section: severity colours, the card's level limited to
 // 0..100 while the details show it as received, and what the grid shows
-// while loading, with cards and with nothing.
+// while loading, with cards and with nothing; the alerts' pictures fetched
+// without credentials and opened in the viewer, the level bars growing,
+// and pull-to-refresh.
 #include "app_fixture.h"
+#include "picture_support.h"
 
 #include "controller/dashboard_controller.h"
+#include "services/dashboard_service.h"
+#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/lists/refreshable_list.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/inventory/packaging_grid.h"
 
 #include <QLabel>
-#include <QListView>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -86,7 +91,84 @@ private Q_SLOTS:
         alerts.setBusy(false);
         QCOMPARE(grid.model()->rowCount(), 2);
         QCOMPARE(grid.model()->data(grid.model()->index(1), Qt::DisplayRole).toString(), QStringLiteral("Unknown Product"));
-        QCOMPARE(body->currentWidget(), static_cast<QWidget *>(grid.view()));
+        QCOMPARE(body->currentWidget(), static_cast<QWidget *>(grid.list()));
+    }
+
+    void picturesAreFetchedAndOpened()
+    {
+        FakeBackend &backend = m_app->backend();
+        backend.on("GET", QStringLiteral("/pictures/bag.png"), picture(pngBytes({120, 60}, Qt::darkRed)));
+        backend.on("GET", QStringLiteral("/pictures/gone.png"), CannedReply::json(404, "{}"));
+        const QString bag = backend.url(QStringLiteral("/pictures/bag.png")).toString();
+        const QString gone = backend.url(QStringLiteral("/pictures/gone.png")).toString();
+        auto &alerts = DashboardController::to().packagingAlerts;
+        PackagingGrid grid;
+        grid.resize(900, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(
+            QStringLiteral(R"({"data":[{"product":"Bag","picture":"%1"},{"product":"Gone","picture":"%2"},
+                {"product":"Blank","picture":""}]})").arg(bag, gone).toStdString())));
+        // Each card's picture is asked for once it is painted.
+        QTRY_VERIFY(grid.pictures()->state(bag) == AlertPictures::State::Loaded);
+        QTRY_VERIFY(grid.pictures()->state(gone) == AlertPictures::State::Failed);
+        QCOMPARE(backend.count(QStringLiteral("/pictures/bag.png")), 1);
+        QVERIFY(backend.lastRequestTo(QStringLiteral("/pictures/bag.png")).header("authorization").isEmpty());
+
+        // A tap on the picture opens it in the viewer, captioned; a tap on a
+        // picture area without an address does nothing; elsewhere, the details.
+        auto tapAt = [&](int row, QPointF at) {
+            const QRect card = grid.view()->visualRect(grid.model()->index(row));
+            QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, (QPointF(card.topLeft()) + at).toPoint());
+        };
+        const QRect first = grid.view()->visualRect(grid.model()->index(0));
+        const QPointF onPicture =
+            PackagingCardDelegate::pictureArea(QRectF(QPointF(0, 0), QSizeF(first.size()))).center();
+        tapAt(2, onPicture);
+        QVERIFY(!openCard(QStringLiteral("zoomableImageViewer")));
+        QVERIFY(!openCard(QStringLiteral("packagingDetailsDialog")));
+        tapAt(0, onPicture);
+        QTRY_VERIFY(openCard(QStringLiteral("zoomableImageViewer")));
+        QCOMPARE(openCard(QStringLiteral("zoomableImageViewer"))
+                     ->findChild<QLabel *>(QStringLiteral("imageViewerCaption"))
+                     ->text(),
+                 QStringLiteral("Inventory Image"));
+        AppFixture::closeOverlays();
+        tapAt(0, QPointF(30, 30));
+        QTRY_VERIFY(openCard(QStringLiteral("packagingDetailsDialog")));
+    }
+
+    void levelBarsGrowEachTimeTheCardsAreBuilt()
+    {
+        auto &alerts = DashboardController::to().packagingAlerts;
+        PackagingGrid grid;
+        grid.resize(900, 600);
+        grid.show();
+        const auto reply = PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"remainingPercent":50}]})"));
+        alerts.set(reply);
+        QVERIFY(grid.levelProgress() < 1);
+        QTRY_COMPARE(grid.levelProgress(), 1.0);
+        alerts.set(reply);
+        QVERIFY(grid.levelProgress() < 1);
+        QTRY_COMPARE(grid.levelProgress(), 1.0);
+    }
+
+    void pullToRefreshFetchesTheAlerts()
+    {
+        FakeBackend &backend = m_app->backend();
+        const QString path = QString::fromLatin1(DashboardService::kPackagingAlertsPath);
+        backend.on("POST", path, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[{"product":"Tote"}]})"));
+        auto &alerts = DashboardController::to().packagingAlerts;
+        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
+        PackagingGrid grid;
+        grid.resize(900, 600);
+        grid.show();
+        grid.list()->refresh();
+        QVERIFY(grid.list()->isRefreshing());
+        QTRY_VERIFY(!grid.list()->isRefreshing());
+        QCOMPARE(backend.count(path), 1);
+        QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->data(grid.model()->index(0), Qt::DisplayRole).toString(), QStringLiteral("Tote"));
     }
 };
 

@@ -42,10 +42,11 @@ public:
     }
 };
 
-QByteArray instruction(bool customLabel, bool palletInstructions = true)
+QByteArray instruction(bool customLabel, bool palletInstructions = true,
+                       const QByteArray &amount = R"("amountRequest":"ALL",)")
 {
     QByteArray json = R"({"loadingInstructionId":"li-1","transloadOrderId":"to-1","lotNumber":"LOT-9",
-        "commodity":"Polyethylene","grade":"HD","amountRequest":"ALL",)";
+        "commodity":"Polyethylene","grade":"HD",)" + amount;
     if (customLabel)
         json += R"("additionalServiceRequired":true,"additionalService":{"customizableLabel":
             {"showLotNumber":false,"amountRequest":false,"showMadeInCanada":true,"other":"Keep dry"}},)";
@@ -65,6 +66,7 @@ class TestPrintingPreview : public QObject
     std::unique_ptr<PrintingPreview> m_screen;
     RecordingSink m_sink;
     PrintSink *m_previousSink = nullptr;
+    QByteArray m_amount = R"("amountRequest":"ALL",)";
 
     FakeBackend &backend() { return m_app->backend(); }
 
@@ -79,7 +81,7 @@ class TestPrintingPreview : public QObject
         auto &selection = LoadingInstructionController::to();
         selection.selectionType = LoadingInstructionController::InsSelectionType::inbound;
         selection.selectedLoadingInstruction =
-            LoadingInstructionDatum::fromJson(json::parse(instruction(customLabel, palletInstructions)));
+            LoadingInstructionDatum::fromJson(json::parse(instruction(customLabel, palletInstructions, m_amount)));
         selection.selectedCargo = CargoAssigned::fromJson(json::parse(R"({"cargoId":"c-1","grade":"HD-2"})"));
         InboundDatum row;
         row.id = QStringLiteral("in-1");
@@ -135,6 +137,7 @@ private Q_SLOTS:
         m_previousSink = PrintSink::current();
         PrintSink::install(&m_sink);
         m_sink.jobs.clear();
+        m_amount = R"("amountRequest":"ALL",)";
     }
     void cleanup()
     {
@@ -409,6 +412,28 @@ private Q_SLOTS:
         QCOMPARE(pdf.pages(), 3);
         QVERIFY(squeezed(pdf.text(2)).contains(QStringLiteral("Pallet#:12")));
         QVERIFY(job.render);
+    }
+
+    void customLabelAmount_data()
+    {
+        QTest::addColumn<QByteArray>("amount");
+        QTest::addColumn<QString>("printed");
+        QTest::addRow("a specific amount with its quantity")
+            << QByteArray(R"("amountRequest":"SPECIFIC AMOUNT","amountValue":22000,)")
+            << QStringLiteral("SPECIFIC AMOUNT - 22000");
+        QTest::addRow("a specific amount without a quantity")
+            << QByteArray(R"("amountRequest":"SPECIFIC AMOUNT",)") << QStringLiteral("SPECIFIC AMOUNT");
+        QTest::addRow("another kind of amount") << QByteArray(R"("amountRequest":"ALL","amountValue":5,)")
+                                                << QStringLiteral("ALL");
+    }
+
+    void customLabelAmount()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(QString, printed);
+        m_amount = amount;
+        open(true);
+        QCOMPARE(m_screen->form().labelValues().amount, printed);
     }
 
     void customLabelOpensOnTheLabel()

@@ -3,7 +3,8 @@
 // is told to trust the stand-in's certificate authority, and an assignment
 // made through the REST back end reaches a connection of the same yard live;
 // over plain loopback, it reaches every client that joined the yard, also
-// when the container stands in a lane of the yard.
+// when the container stands in a lane of the yard. Its update offer names an
+// installer the application takes and downloads.
 
 #include "app_fixture.h"
 #include "task_runner.h"
@@ -22,9 +23,11 @@
 #include "standin_server.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
+#include "widgets/update/version_check.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSslCertificate>
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void assignmentReachesTheYardLive();
     void assignmentReachesEveryClientOfTheYard_data();
     void assignmentReachesEveryClientOfTheYard();
+    void updateOfferIsDownloadedOverHttps();
 
 private:
     void startStandin();
@@ -125,6 +129,7 @@ void TestStandinHub::cleanup()
     m_app.reset();
     m_server.reset();
     qunsetenv("YARD_API_BASE_URL");
+    qunsetenv("YARD_FILE_STORE_URL");
     qunsetenv("YARD_TLS_CA_FILE");
     Settings::reload();
     Api::rebuild();
@@ -245,6 +250,30 @@ void TestStandinHub::assignmentReachesEveryClientOfTheYard()
     for (HubProbe *probe : {&first, &second, &otherYard})
         runTask(probe->hub->dispose());
     QTRY_COMPARE(m_server->hub().openConnections(), 0);
+}
+
+void TestStandinHub::updateOfferIsDownloadedOverHttps()
+{
+    qputenv("YARD_TLS_CA_FILE", m_tls.filePath(QStringLiteral("ca.pem")).toUtf8());
+    startStandin();
+    // ./run serves the file store from the stand-in too.
+    qputenv("YARD_FILE_STORE_URL", m_server->baseUrl().toString().toUtf8());
+    Settings::reload();
+
+    SimpleVersionService service;
+    const VersionCheckResult offer = runTask(service.checkVersion());
+    QVERIFY2(!offer.error, qPrintable(offer.error.value_or(QString())));
+    QVERIFY(offer.updateAvailable);
+    QVERIFY(offer.downloadUrl);
+    const QUrl installer(*offer.downloadUrl);
+    QCOMPARE(installer.scheme(), QStringLiteral("https"));
+    const std::optional<QString> problem = installerAddressProblem(installer);
+    QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
+
+    InstallerDownload download(installer, installerFileName(installer).value_or(QStringLiteral("update.exe")));
+    const QString path = runTask(download.run());
+    QVERIFY(QFileInfo(path).size() > 0);
+    QFile::remove(path);
 }
 
 QTEST_MAIN(TestStandinHub)

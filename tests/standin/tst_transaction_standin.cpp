@@ -14,6 +14,8 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/task_list_controller.h"
 #include "loading_instruction_data.h"
+#include "services/equipment_check_service.h"
+#include "services/picture_client.h"
 #include "services/transload_service.h"
 #include "services/yard_service.h"
 #include "standin_fixture.h"
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void releaseMarksTheUnit();
+    void uploadedPicturesListWithTheContainer();
 
 private:
     // The material inventory rows of `itemId` at EASTPIER, as the stand-in lists them.
@@ -251,6 +254,36 @@ void TestTransactionStandin::releaseMarksTheUnit()
     QVERIFY(!runTask(YardService::updateEquipmentDatesSilent(
         {QStringLiteral("RELEASE"), when, QStringLiteral("EASTPIER"), {QStringLiteral("no-such-unit")}})));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Unknown equipment.")});
+}
+
+void TestTransactionStandin::uploadedPicturesListWithTheContainer()
+{
+    // The pictures a loaded container's save uploads are the container's
+    // pictures from then on, and can be fetched from their addresses.
+    InspectionService service;
+    const QByteArray door = "\x89PNG door";
+    const bool done = runTask(service.uploadEquipmentPicturesToTransloadOrder(
+        std::nullopt, m_container, false,
+        {InspectionPicture::of(QStringLiteral("SEALED DOOR"), m_containerNumber + QStringLiteral(" SEALED DOOR.png"), door),
+         InspectionPicture::of(QStringLiteral("SEAL NUMBER"), m_containerNumber + QStringLiteral(" SEAL NUMBER.png"),
+                               "\x89PNG seal")}));
+    QVERIFY(done);
+    InboundTransloadController &c = InboundTransloadController::to();
+    runTask(c.getOutBoundEquipment());
+    QStringList types;
+    QString doorPath;
+    for (const OutboundEquipementDatum &row : c.outboundEquipment.value().data) {
+        if (row.equipmentId != m_container)
+            continue;
+        for (const auto &picture : row.pictures) {
+            types << picture.pictureType.value_or(QString());
+            if (picture.pictureType == QStringLiteral("SEALED DOOR"))
+                doorPath = picture.picturePath.value_or(QString());
+        }
+    }
+    QCOMPARE(types, (QStringList{"SEALED DOOR", "SEAL NUMBER"}));
+    PictureClient client;
+    QCOMPARE(runTask(client.fetchBytes(QUrl(doorPath))), door);
 }
 
 QTEST_MAIN(TestTransactionStandin)

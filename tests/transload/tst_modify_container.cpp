@@ -79,6 +79,8 @@ private Q_SLOTS:
     void picturesSentAsStored_data();
     void picturesSentAsStored();
     void galleryPickFillsTheSlot();
+    void chooserStaysOpenWithoutAPicture_data();
+    void chooserStaysOpenWithoutAPicture();
 
     void replies_data();
     void replies();
@@ -335,6 +337,49 @@ void TestModifyContainer::galleryPickFillsTheSlot()
     const boost::json::value sent = json::parse(m_app->backend().lastRequestTo(kUpdatePath).body);
     QCOMPARE(json::displayText(sent.at("pictures").at(0).at("pictureName")),
              QStringLiteral("MSCU1 CONTAINER DOOR.png"));
+}
+
+void TestModifyContainer::chooserStaysOpenWithoutAPicture_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("bars");
+    QTest::newRow("a cancelled gallery pick") << QStringLiteral("pickFromGalleryButton") << QStringList{};
+    QTest::newRow("the camera asked for on a PC without one")
+        << QStringLiteral("takePictureButton") << QStringList{QStringLiteral("Warning: No camera was found.")};
+}
+
+void TestModifyContainer::chooserStaysOpenWithoutAPicture()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, bars);
+    FakePicturePicker picker;
+    picker.install();
+    picker.queueAnswer(std::nullopt);
+    FakeCameraPlatform cameras;
+    cameras.install();
+    SnackbarLog snackbars;
+    ModifyContainerContent *content = open(kLoaded);
+    QVERIFY(content);
+    tap(content->picker()->tiles().first());
+    QPointer<QWidget> chooser = openCard(QStringLiteral("addImageDialog"));
+    QVERIFY(chooser);
+    tap(chooser->findChild<TappableBox *>(button));
+    if (bars.isEmpty())
+        QTRY_COMPARE(picker.asked().size(), 1);
+    else
+        QTRY_COMPARE(snackbars.shown, bars);
+    // Still open for another try: the same chooser answers a second pick
+    // once the first has ended.
+    const int asked = int(picker.asked().size());
+    picker.queueAnswer(std::nullopt);
+    QTRY_VERIFY([&] {
+        if (chooser && int(picker.asked().size()) == asked)
+            tap(chooser->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton")));
+        return int(picker.asked().size()) == asked + 1;
+    }());
+    QVERIFY(chooser);
+    QCOMPARE(openCard(QStringLiteral("addImageDialog")), chooser.data());
+    QVERIFY(!content->pictureSlots().first().pictureFile);
 }
 
 void TestModifyContainer::replies_data()

@@ -145,6 +145,16 @@ void TestTransloadContainers::cardContent_data()
         << QStringList{"warning", "edit", "pictures"}
         << QStringList{"SS Line: MSC | Yard: EASTPIER", "Max: 30480 | Tare: 3750", "Scaled Tare: 1520 kg",
                        "Loaded: 12000 | Seal: S1,S2", "Status: PARTIAL | Photo: 1"};
+    QTest::addRow("a worked-out weight shows two decimals at most")
+        << QByteArray(R"({"equipmentStatus":"LOADED","netWeight":997.90328,"pictures":[{"picturePath":"http://p/1.png"},
+               {"picturePath":"http://p/2.png"}]})")
+        << QStringList{"edit", "pictures"}
+        << QStringList{"SS Line: - | Yard: -", "Max: -- | Tare: --", "Loaded: 997.9 | Seal: -",
+                       "Status: LOADED | Photo: 2"};
+    QTest::addRow("a real weight keeps its decimal point")
+        << QByteArray(R"({"equipmentStatus":"LOADED","netWeight":2721.0})") << QStringList{"edit", "pictures"}
+        << QStringList{"SS Line: - | Yard: -", "Max: -- | Tare: --", "Loaded: 2721.0 | Seal: -",
+                       "Status: LOADED | Photo: -"};
     QTest::addRow("loaded, nothing known")
         << QByteArray(R"({"equipmentStatus":"LOADED"})") << QStringList{"edit", "pictures"}
         << QStringList{"SS Line: - | Yard: -", "Max: -- | Tare: --", "Loaded: -- | Seal: -",

@@ -199,8 +199,12 @@ void TestTransloadScreen::requirementContents_data()
     QTest::addRow("dunnage in table order, zero and unknown keys left out")
         << "Dunnage" << QByteArray(R"({"dunnageService":{"clipsQty":2,"airbagQty":4,"cardboardQty":0,"other":9}})")
         << QStringList{"Airbag=4", "Clips=2"};
-    QTest::addRow("dunnage all zero") << "Dunnage" << QByteArray(R"({"dunnageService":{"airbagQty":0}})")
-                                      << QStringList{};
+    QTest::addRow("dunnage all zero says so") << "Dunnage" << QByteArray(R"({"dunnageService":{"airbagQty":0}})")
+                                              << QStringList{"(No Dunnage data available)"};
+    QTest::addRow("dunnage absent says so") << "Dunnage" << QByteArray("{}")
+                                            << QStringList{"(No Dunnage data available)"};
+    QTest::addRow("tag absent says so") << "Tag" << QByteArray(R"({"additionalService":{"rebag":true}})")
+                                        << QStringList{"(No Tag data available)"};
 }
 
 void TestTransloadScreen::requirementContents()

@@ -1,11 +1,15 @@
 // Renders every built screen, popup and dialog to PNG, offscreen, so that a
 // change to a screen can be looked at without a display.
 //
-//   yard_screenshots <output dir> [name filter] [--size WxH]...
+//   yard_screenshots <output dir> [name filter] [--area AREA] [--size WxH]...
 //
-// Each shot is written as <name>.png at 1280x800, and also as
-// <name>@WxH.png for every further --size given.
+// Each shot is written as <name>.png at 1280x800, as <name>@1024x700.png,
+// the smallest screen the operators have, and as <name>@WxH.png for every
+// further --size given. Every button, switch and field that lies outside
+// what the window shows or can scroll to is listed, and fails the run.
 #include "shots.h"
+
+#include "layout_check.h"
 
 #include "offscreen/offscreen_harness.h"
 
@@ -27,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMouseEvent>
@@ -106,10 +111,15 @@ std::vector<Shot> &allShots()
     return shots;
 }
 
-RegisterShots::RegisterShots(std::vector<Shot> shots)
+RegisterShots::RegisterShots(std::vector<Shot> shots, std::source_location from)
 {
-    for (auto &shot : shots)
+    // shots_<area>.cpp
+    QString area = QFileInfo(QString::fromUtf8(from.file_name())).completeBaseName();
+    area.remove(0, area.indexOf(QLatin1Char('_')) + 1);
+    for (auto &shot : shots) {
+        shot.area = area;
         allShots().push_back(std::move(shot));
+    }
 }
 
 void settle(int ms)
@@ -247,24 +257,30 @@ int main(int argc, char **argv)
 
     QString outDir = QStringLiteral("screenshots");
     QString filter;
+    QString area;
     QList<QSize> extraSizes;
     const QStringList args = app.arguments().mid(1);
     int positional = 0;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
-            std::printf("Usage: yard_screenshots [output dir] [name filter] [--size WxH]...\n"
+            std::printf("Usage: yard_screenshots [output dir] [name filter] [--area AREA] [--size WxH]...\n"
                         "\n"
-                        "Renders every built screen, popup and dialog offscreen to PNG files.\n"
+                        "Renders every built screen, popup and dialog offscreen to PNG files,\n"
+                        "at 1280x800 as <name>.png and at 1024x700 as <name>@1024x700.png,\n"
+                        "and lists every button, switch or field that lies outside what the\n"
+                        "window shows or can scroll to; the exit status is 1 when there is one.\n"
                         "  output dir    where the PNG files go (default: screenshots)\n"
                         "  name filter   only the shots whose name contains this text\n"
-                        "  --size WxH    also render each shot at WxH, as <name>@WxH.png\n"
-                        "                (every shot is rendered at 1280x800 as <name>.png)\n");
+                        "  --area AREA   only the shots of tools/screenshots/shots_AREA.cpp\n"
+                        "  --size WxH    also render each shot at WxH, as <name>@WxH.png\n");
             return 0;
         }
         if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[++i].split(QLatin1Char('x'));
             if (wh.size() == 2)
                 extraSizes << QSize(wh[0].toInt(), wh[1].toInt());
+        } else if (args[i] == QLatin1String("--area") && i + 1 < args.size()) {
+            area = args[++i];
         } else if (positional++ == 0) {
             outDir = args[i];
         } else {
@@ -278,7 +294,8 @@ int main(int argc, char **argv)
     qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
     if (qEnvironmentVariableIsEmpty("YARD_API_BASE_URL"))
         qputenv("YARD_API_BASE_URL", "http://127.0.0.1:9");
-    qputenv("YARD_KEYCHAIN_SERVICE", "yard-screenshots");
+    if (qEnvironmentVariableIsEmpty("YARD_KEYCHAIN_SERVICE"))
+        qputenv("YARD_KEYCHAIN_SERVICE", "yard-screenshots");
     qputenv("YARD_SUPPORT_PHONE", "+1 (555) 010-2040");
     qputenv("YARD_SUPPORT_EMAIL", "support@eastpier.yard.example");
     qputenv("YARD_SUPPORT_ADDRESS", "1 Pier Road, East Pier Terminal");
@@ -303,14 +320,23 @@ int main(int argc, char **argv)
     Navigator::instance().setAnimationsEnabled(false);
     root.show();
 
-    QList<QSize> sizes{QSize(1280, 800)};
-    sizes += extraSizes;
+    // The operators' screens are at least 1024x700; most are 1280x800.
+    QList<QSize> sizes{QSize(1280, 800), QSize(1024, 700)};
+    for (const QSize &size : extraSizes) {
+        if (!sizes.contains(size))
+            sizes << size;
+    }
     int written = 0;
     int misfits = 0;
     for (const auto &shot : allShots()) {
         if (!filter.isEmpty() && !shot.name.contains(filter))
             continue;
+        if (!area.isEmpty() && shot.area != area)
+            continue;
         for (const QSize &size : sizes) {
+            // A shot of a size of its own is taken once.
+            if (shot.size.isValid() && size != sizes.first())
+                break;
             closeAll();
             const QSize asked = shot.size.isValid() ? shot.size : size;
             root.resize(asked);
@@ -319,14 +345,19 @@ int main(int argc, char **argv)
             // showed may have held the window wider.
             root.resize(asked);
             settle(700);
-            if (root.size() != asked) {
-                std::fprintf(stderr, "%s: the window is %dx%d, not the %dx%d asked; its content does not fit\n",
-                             qPrintable(shot.name), root.width(), root.height(), asked.width(), asked.height());
-                ++misfits;
-            }
             const QString suffix = size == sizes.first() ? QString()
                                                          : QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
-            const QString file = QDir(outDir).filePath(shot.name + suffix + QStringLiteral(".png"));
+            const QString name = shot.name + suffix;
+            if (root.size() != asked) {
+                std::fprintf(stderr, "%s: the window is %dx%d, not the %dx%d asked; its content does not fit\n",
+                             qPrintable(name), root.width(), root.height(), asked.width(), asked.height());
+                ++misfits;
+            }
+            for (const CutWidget &cut : findCutWidgets(&root)) {
+                std::fprintf(stderr, "%s: cut: %s\n", qPrintable(name), qPrintable(describe(cut)));
+                ++misfits;
+            }
+            const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
             if (!root.grab().save(file)) {
                 std::fprintf(stderr, "could not write %s\n", qPrintable(file));
                 return 1;
@@ -340,5 +371,7 @@ int main(int argc, char **argv)
     std::printf("%d screenshots\n", written);
     if (g_refusedLines > 0)
         std::printf("%d log lines of calls refused for want of a server left out\n", g_refusedLines);
+    if (misfits > 0)
+        std::printf("%d controls cut or windows too small\n", misfits);
     return misfits == 0 ? 0 : 1;
 }

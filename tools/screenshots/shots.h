@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace yard {
@@ -22,6 +23,7 @@ struct Shot
     QString name;
     std::function<void()> stage;
     QSize size = QSize(); // the window's size for this shot; the runner's default when empty
+    QString area = {};    // the <area> of the shots_<area>.cpp that adds it
 };
 
 // Every area adds its shots from a file of its own (shots_<area>.cpp):
@@ -29,7 +31,7 @@ struct Shot
 std::vector<Shot> &allShots();
 struct RegisterShots
 {
-    explicit RegisterShots(std::vector<Shot> shots);
+    explicit RegisterShots(std::vector<Shot> shots, std::source_location from = std::source_location::current());
 };
 
 // Helpers for stages.

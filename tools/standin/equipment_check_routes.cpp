@@ -204,8 +204,27 @@ void addEquipmentCheckRoutes(StandinServer &server)
                         }
                         return reply;
                     });
+    // Pictures of an outbound container are listed with it from then on, as
+    // the container cards and their picture viewer read them.
     server.addRoute("PUT", QStringLiteral("/EquipmentPicture/UploadEquipmentPictures"),
-                    StandinServer::Access::SignedIn, withStore(uploadPictures));
+                    StandinServer::Access::SignedIn, [guard, host](const StandinCall &call, StandinData &) {
+                        if (!guard || !host)
+                            return errorReply(503, QStringLiteral("The inspection store is gone."));
+                        ServedReply reply = uploadPictures(*guard, call);
+                        if (reply.status != 200 || guard->uploads.isEmpty())
+                            return reply;
+                        const StoredPictureUpload &received = guard->uploads.constLast();
+                        TransloadStore *transload = transloadStore(*host);
+                        boost::json::object *container =
+                            transload && !received.isInboundEquipment ? transload->container(received.equipmentId)
+                                                                      : nullptr;
+                        if (container) {
+                            for (const StoredPicture &picture : received.pictures)
+                                transload->addPicture(*container, picture.pictureType, picture.pictureName,
+                                                      picture.bytes, host->baseUrl());
+                        }
+                        return reply;
+                    });
 }
 
 } // namespace yard::standin

@@ -75,27 +75,13 @@ boost::json::value numberValue(double value)
     return value;
 }
 
-boost::json::object *findContainer(TransloadStore &store, const QString &equipmentId)
-{
-    for (auto it = store.containers.begin(); it != store.containers.end(); ++it) {
-        for (boost::json::object &row : it.value()) {
-            if (textAt(row, "equipmentId").value_or(QString()) == equipmentId)
-                return &row;
-        }
-    }
-    return nullptr;
-}
-
-using PictureStore = QHash<QString, QByteArray>;
-
-ServedReply updateEquipment(TransloadStore *store, PictureStore &pictures, const QUrl &base,
-                            const StandinCall &call)
+ServedReply updateEquipment(TransloadStore *store, const QUrl &base, const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
         return errorReply(400, QStringLiteral("The body must be a JSON object."));
     const QString equipmentId = textAt(*body, "equipmentId").value_or(QString());
-    boost::json::object *row = store && !equipmentId.isEmpty() ? findContainer(*store, equipmentId) : nullptr;
+    boost::json::object *row = store && !equipmentId.isEmpty() ? store->container(equipmentId) : nullptr;
     if (!row)
         return refused(QStringLiteral("Equipment not found."));
 
@@ -133,23 +119,13 @@ ServedReply updateEquipment(TransloadStore *store, PictureStore &pictures, const
 
     const boost::json::value *sent = body->if_contains("pictures");
     if (sent && sent->is_array()) {
-        boost::json::value &list = (*row)["pictures"];
-        if (!list.is_array())
-            list = boost::json::array{};
         for (const boost::json::value &entry : sent->get_array()) {
             if (!entry.is_object())
                 continue;
             const boost::json::object &picture = entry.get_object();
-            const QByteArray bytes =
-                QByteArray::fromBase64(textAt(picture, "file").value_or(QString()).toLatin1());
-            const QString key = QStringLiteral("%1-%2").arg(equipmentId).arg(pictures.size() + 1);
-            pictures.insert(key, bytes);
-            QUrl address = base;
-            address.setPath(QStringLiteral("/container-pictures/") + key, QUrl::TolerantMode);
-            list.get_array().push_back(boost::json::object{
-                {"pictureType", toJsonString(textAt(picture, "pictureType").value_or(QString()))},
-                {"pictureName", toJsonString(textAt(picture, "pictureName").value_or(QString()))},
-                {"picturePath", toJsonString(address.toString())}});
+            store->addPicture(*row, textAt(picture, "pictureType").value_or(QString()),
+                              textAt(picture, "pictureName").value_or(QString()),
+                              QByteArray::fromBase64(textAt(picture, "file").value_or(QString()).toLatin1()), base);
         }
     }
     return accepted(QStringLiteral("Equipment updated successfully"));
@@ -195,11 +171,10 @@ ServedReply deleteTransaction(TransloadStore *store, const StandinCall &call)
 void addModifyContainerRoutes(StandinServer &server)
 {
     QPointer<TransloadStore> store(transloadStore(server));
-    auto pictures = std::make_shared<PictureStore>();
     QPointer<StandinServer> self(&server);
     server.addRoute("POST", QStringLiteral("/Equipment/UpdateEquipmentFromMobile"), StandinServer::Access::SignedIn,
-                    [store, pictures, self](const StandinCall &call, StandinData &) {
-                        return updateEquipment(store.data(), *pictures, self ? self->baseUrl() : QUrl(), call);
+                    [store, self](const StandinCall &call, StandinData &) {
+                        return updateEquipment(store.data(), self ? self->baseUrl() : QUrl(), call);
                     });
     server.addRoute("GET", QStringLiteral("/ConfigCache"), StandinServer::Access::SignedIn,
                     [](const StandinCall &call, StandinData &) { return configCache(call); });
@@ -207,9 +182,11 @@ void addModifyContainerRoutes(StandinServer &server)
                     StandinServer::Access::SignedIn,
                     [store](const StandinCall &call, StandinData &) { return deleteTransaction(store.data(), call); });
     server.addRoute("GET", QStringLiteral("/container-pictures/{name}"), StandinServer::Access::Public,
-                    [pictures](const StandinCall &call, StandinData &) {
-                        const auto found = pictures->constFind(call.params.value(QStringLiteral("name")));
-                        if (found == pictures->constEnd())
+                    [store](const StandinCall &call, StandinData &) {
+                        if (!store)
+                            return errorReply(404, QStringLiteral("No such picture."));
+                        const auto found = store->pictures.constFind(call.params.value(QStringLiteral("name")));
+                        if (found == store->pictures.constEnd())
                             return errorReply(404, QStringLiteral("No such picture."));
                         ServedReply reply;
                         reply.status = 200;

@@ -214,7 +214,7 @@ ServedReply StandinServer::dispatch(const ServedRequest &request)
         QHash<QString, QString> params;
         if (route.method != request.method || !matches(route.segments, segments, params))
             continue;
-        StandinCall call{request, std::move(params), bearerToken(request), std::nullopt};
+        StandinCall call{request, std::move(params), bearerToken(request), std::nullopt, m_server->baseUrl().scheme()};
         if (route.access == Access::SignedIn) {
             call.subject = m_data.tokens.subjectOf(call.bearer);
             if (!call.subject)

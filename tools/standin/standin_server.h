@@ -41,6 +41,7 @@ struct StandinCall
     QHash<QString, QString> params; // the route's {name} segments, decoded
     QByteArray bearer;              // the call's bearer token, empty when none
     std::optional<QString> subject; // the signed-in user, on routes that need one
+    QString scheme = QStringLiteral("http"); // "https" when the stand-in speaks TLS
 };
 
 // The stand-in back end: answers the application's endpoints from seeded

@@ -261,6 +261,33 @@ void TransloadStore::seed(const TaskListStore *tasks, const LoadingInstructionSt
     }
 }
 
+boost::json::object *TransloadStore::container(const QString &equipmentId)
+{
+    for (auto it = containers.begin(); it != containers.end(); ++it) {
+        for (boost::json::object &row : it.value()) {
+            if (textAt(row, "equipmentId").value_or(QString()) == equipmentId)
+                return &row;
+        }
+    }
+    return nullptr;
+}
+
+void TransloadStore::addPicture(boost::json::object &container, const QString &pictureType,
+                                const QString &pictureName, QByteArray bytes, const QUrl &base)
+{
+    const QString equipmentId = textAt(container, "equipmentId").value_or(QString());
+    const QString key = QStringLiteral("%1-%2").arg(equipmentId).arg(pictures.size() + 1);
+    pictures.insert(key, std::move(bytes));
+    QUrl address = base;
+    address.setPath(QStringLiteral("/container-pictures/") + key, QUrl::TolerantMode);
+    boost::json::value &list = container["pictures"];
+    if (!list.is_array())
+        list = boost::json::array{};
+    list.get_array().push_back(boost::json::object{{"pictureType", toJsonString(pictureType)},
+                                                   {"pictureName", toJsonString(pictureName)},
+                                                   {"picturePath", toJsonString(address.toString())}});
+}
+
 TransloadStore *transloadStore(StandinServer &server)
 {
     return server.findChild<TransloadStore *>(QStringLiteral("transloadStore"), Qt::FindDirectChildrenOnly);

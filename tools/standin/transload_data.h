@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <boost/json/object.hpp>
 
@@ -37,6 +39,16 @@ public:
     // Each carries `transloadBookingId` besides the keys the client reads.
     QList<boost::json::object> transactions;
     QList<boost::json::object> incompletePallets;
+    // The bytes of the containers' pictures, by the name under which
+    // "/container-pictures/{name}" serves them.
+    QHash<QString, QByteArray> pictures;
+
+    // The container record of `equipmentId`, or null.
+    boost::json::object *container(const QString &equipmentId);
+    // Keeps a picture of `container` (its `equipmentId`) and lists it under
+    // the container's `pictures`, with its address under `base`.
+    void addPicture(boost::json::object &container, const QString &pictureType, const QString &pictureName,
+                    QByteArray bytes, const QUrl &base);
 
     // The bookings of the loading-instruction screen's orders (or, without
     // it, one per order of the task lists' inbound units), containers for

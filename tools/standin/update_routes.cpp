@@ -36,7 +36,9 @@ ServedReply manifest(const StandinCall &call, StandinData &)
 {
     const QString version = offeredVersion();
     const QString host = QString::fromLatin1(call.request.header("host"));
-    const QString windowsUrl = QStringLiteral("http://%1/$web/builds/%2").arg(host, installerName(version));
+    // Over the stand-in's own scheme: the application takes an installer
+    // only over https.
+    const QString windowsUrl = QStringLiteral("%1://%2/$web/builds/%3").arg(call.scheme, host, installerName(version));
     return jsonReply(200, boost::json::object{
                               {"success", true},
                               {"version", toJsonString(version)},

@@ -237,8 +237,11 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     row->addWidget(scroll, 5);
 
     // Right: the preview card.
+    // 750 high where the window allows, shorter on a smaller one: the
+    // screen then still fits its window and the form beside it scrolls.
     auto *previewCard = card(QStringLiteral("printPreviewCard"));
-    previewCard->setFixedHeight(750);
+    previewCard->setMaximumHeight(750);
+    previewCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto *previewColumn = new QVBoxLayout(previewCard);
     previewColumn->setContentsMargins(16, 14, 16, 14);
     previewColumn->setSpacing(10);
@@ -259,8 +262,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     m_previewProblem->hide();
     previewColumn->addWidget(m_previewProblem, 1);
     auto *previewHolder = new QVBoxLayout;
-    previewHolder->addWidget(previewCard);
-    previewHolder->addStretch(1);
+    previewHolder->addWidget(previewCard, 1, Qt::AlignTop);
     row->addLayout(previewHolder, 3);
 
     // The candidate list and its busy flag redraw the picker.

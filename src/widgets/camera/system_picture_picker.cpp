@@ -1,6 +1,8 @@
 #include "widgets/camera/system_picture_picker.h"
 
 #include <QApplication>
+#include "widgets/files/file_dialogs.h"
+
 #include <QFileDialog>
 #include <QPointer>
 
@@ -50,6 +52,7 @@ QCoro::Task<std::optional<QString>> SystemPicturePicker::pickFile(FileTypeGroup 
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(group.nameFilter());
+    dialog->setDirectory(startFolder(QStandardPaths::PicturesLocation));
 
     auto waiter = std::make_unique<Waiter>();
     QObject::connect(dialog, &QFileDialog::finished, waiter.get(), [w = waiter.get(), dialog](int result) {

@@ -7,6 +7,7 @@
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/files/file_dialogs.h"
 #include "widgets/theme.h"
 
 #include <QBuffer>
@@ -601,18 +602,27 @@ void DashboardReport::printTo(QPrinter &printer) const
     report::printDocument(printer, m_rows, m_today);
 }
 
+namespace {
+
+// A Save-As of the report's PDF, started in the user's documents folder; the
+// saved file is named in a snackbar.
+QCoro::Task<void> shareReport(QByteArray pdf, QString fileName, QPointer<QWidget> parent)
+{
+    auto asking = askSavePath(parent, QStringLiteral("Share"), std::move(fileName), QStringLiteral("PDF (*.pdf)"),
+                              QStringLiteral("reportShareDialog"));
+    const std::optional<QString> path = co_await std::move(asking);
+    if (path)
+        saveAndTell(*path, pdf);
+}
+
+} // namespace
+
 void DashboardReport::share()
 {
     if (m_bytes.isEmpty())
         return;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Share"), report::fileName(m_controller.selectedScheduleDate.value().date()),
-        QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(m_bytes);
+    launch(shareReport(m_bytes, report::fileName(m_controller.selectedScheduleDate.value().date()), this),
+           QStringLiteral("report share"));
 }
 
 } // namespace yard

@@ -89,6 +89,38 @@ Column columnOf(int column, bool compact)
     return compactMap[column];
 }
 
+// Keeps the row under the pointer in the table's "hoverRow" property, so
+// that the whole row is highlighted, not the one cell under the pointer.
+class RowHover : public QObject
+{
+public:
+    explicit RowHover(QTableView *table)
+        : QObject(table)
+        , m_table(table)
+    {
+        table->setProperty("hoverRow", -1);
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        int row = m_table->property("hoverRow").toInt();
+        if (event->type() == QEvent::MouseMove)
+            row = m_table->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y());
+        else if (event->type() == QEvent::Leave)
+            row = -1;
+        if (row != m_table->property("hoverRow").toInt()) {
+            m_table->setProperty("hoverRow", row);
+            m_table->viewport()->update();
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_table;
+};
+
 } // namespace
 
 // --- model ------------------------------------------------------------------
@@ -195,7 +227,9 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int body = compact ? 12 : 14;
 
     painter->save();
-    painter->fillRect(option.rect, (option.state & QStyle::State_MouseOver) ? colors::hoverRow : QColor(Qt::white));
+    const QVariant hoverRow = parent() ? parent()->property("hoverRow") : QVariant();
+    const bool hovered = hoverRow.isValid() && hoverRow.toInt() == index.row();
+    painter->fillRect(option.rect, hovered ? colors::hoverRow : QColor(Qt::white));
     painter->setPen(colors::border);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
 
@@ -368,6 +402,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     m_table->setModel(m_model);
     m_table->setItemDelegate(new ScheduleDelegate(m_table));
     m_table->setMouseTracking(true);
+    new RowHover(m_table);
     m_table->setShowGrid(false);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);

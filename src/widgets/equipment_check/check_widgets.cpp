@@ -1,10 +1,12 @@
 #include "widgets/equipment_check/check_widgets.h"
 
 #include "controller/equipment_check_controller.h"
+#include "services/camera_service.h"
 
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -143,7 +145,12 @@ QCoro::Task<std::optional<QString>> pickPictureFile(bool camera)
 {
     if (camera) {
         auto take = InspectionController::to().inspectionPictureFromCamera();
-        co_return co_await std::move(take);
+        std::optional<QString> file = co_await std::move(take);
+        // Without a camera the preview never opened: the operator is told
+        // why nothing happened, and can pick from the gallery instead.
+        if (!file && CameraService::availableCameras().isEmpty())
+            showWarningSnackBar(QStringLiteral("No camera was found."));
+        co_return file;
     }
     auto pick = InspectionController::to().inspectionPictureFromGallery();
     co_return co_await std::move(pick);

@@ -34,7 +34,8 @@ struct AddImageChooser
 // `buttonSize`: both buttons at that size; none, each as large as its face.
 AddImageChooser openAddImageChooser(std::optional<QSize> buttonSize = std::nullopt);
 // The picture the camera takes (`camera`) or the operator picks from the
-// gallery; none when the pick was cancelled.
+// gallery; none when the pick was cancelled. Asked for the camera when there
+// is none, it says so in a snackbar.
 QCoro::Task<std::optional<QString>> pickPictureFile(bool camera);
 
 // A label in bold over its value, the value in a chip tinted with `color`

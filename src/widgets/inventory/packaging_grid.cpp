@@ -1,22 +1,28 @@
 #include "widgets/inventory/packaging_grid.h"
 
 #include "controller/dashboard_controller.h"
+#include "services/picture_client.h"
+#include "utils/launch.h"
+#include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/lists/no_data_animation.h"
+#include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDebug>
 #include <QLinearGradient>
-#include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -42,7 +48,161 @@ std::optional<QString> pictureText(const inventory_alerts::Datum &alert)
     return json::displayText(*alert.picture);
 }
 
+// The shared picture cache of the details dialogs.
+AlertPictures &detailsPictures()
+{
+    static AlertPictures pictures;
+    return pictures;
+}
+
+// The picture area of a card or of the details: a rounded frame in the
+// severity colour holding the picture once it has arrived, a light grey
+// gradient while it loads, "Error" when it could not be fetched, and a grey
+// picture symbol when the alert's picture text is empty.
+void paintPictureArea(QPainter *painter, const QRectF &area, const QString &url, const QColor &severity,
+                      AlertPictures *pictures)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(area, 6, 6);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colors::lightGrey);
+    painter->drawPath(frame);
+    const int glyphSize = int(std::clamp(area.height() * 0.45, 16.0, 48.0));
+    if (url.isEmpty() || !pictures) {
+        painter->setFont(theme::iconFont(glyphSize));
+        painter->setPen(colors::otherStatus);
+        painter->drawText(area, Qt::AlignCenter, QStringLiteral("image"));
+    } else {
+        const QImage picture = pictures->picture(url);
+        switch (pictures->state(url)) {
+        case AlertPictures::State::Loaded: {
+            painter->setClipPath(frame);
+            const QSizeF size = QSizeF(picture.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
+                                size.width(), size.height());
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawImage(target, picture);
+            painter->setClipping(false);
+            break;
+        }
+        case AlertPictures::State::Loading: {
+            QLinearGradient shimmer(area.topLeft(), area.bottomRight());
+            shimmer.setColorAt(0, colors::lightGrey);
+            shimmer.setColorAt(0.5, theme::shimmerBase.lighter(106));
+            shimmer.setColorAt(1, colors::lightGrey);
+            painter->setBrush(shimmer);
+            painter->drawPath(frame);
+            break;
+        }
+        case AlertPictures::State::Failed: {
+            QColor light = colors::red;
+            light.setAlpha(150);
+            painter->setPen(light);
+            const QRectF upper(area.left(), area.top(), area.width(), area.height() * 0.62);
+            painter->setFont(theme::iconFont(int(std::max(14.0, glyphSize * 0.8))));
+            painter->drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("error_outline"));
+            painter->setFont(theme::font(11, 600));
+            painter->drawText(QRectF(area.left(), upper.bottom(), area.width(), area.bottom() - upper.bottom()),
+                              Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Error"));
+            break;
+        }
+        }
+    }
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(severity, 1));
+    painter->drawPath(frame);
+    painter->restore();
+}
+
+void openInventoryImage(const QString &url)
+{
+    ZoomableImageWithCaptionsProvider provider;
+    provider.imageUrls = {url};
+    provider.captions = {QStringLiteral("Inventory Image")};
+    openZoomableImageViewer(std::move(provider));
+}
+
+// The details' picture area, 250 high; a tap on a picture opens the viewer.
+class DetailsPicture : public QWidget
+{
+public:
+    DetailsPicture(QString url, QColor severity)
+        : m_url(std::move(url))
+        , m_severity(std::move(severity))
+    {
+        setObjectName(QStringLiteral("packagingDetailsPicture"));
+        setFixedHeight(250);
+        if (!m_url.isEmpty())
+            setCursor(Qt::PointingHandCursor);
+        connect(&detailsPictures(), &AlertPictures::arrived, this, [this](const QString &url) {
+            if (url == m_url)
+                update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintPictureArea(&painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_url, m_severity,
+                         &detailsPictures());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && !m_url.isEmpty() && rect().contains(event->position().toPoint()))
+            openInventoryImage(m_url);
+    }
+
+private:
+    QString m_url;
+    QColor m_severity;
+};
+
 } // namespace
+
+int PackagingGrid::levelGrowMs = 800;
+
+// ---- AlertPictures ----
+
+QImage AlertPictures::picture(const QString &url)
+{
+    if (url.isEmpty())
+        return {};
+    if (!m_requested.contains(url)) {
+        m_requested.insert(url);
+        launch(fetch(url), QStringLiteral("inventory picture"));
+    }
+    return m_pictures.value(url);
+}
+
+AlertPictures::State AlertPictures::state(const QString &url) const
+{
+    if (m_pictures.contains(url))
+        return State::Loaded;
+    return m_failed.contains(url) ? State::Failed : State::Loading;
+}
+
+QCoro::Task<void> AlertPictures::fetch(QString url)
+{
+    QPointer<AlertPictures> self(this);
+    QImage picture;
+    try {
+        auto fetching = ZoomableImageViewer::pictureClient()->fetch(QUrl(url));
+        picture = co_await std::move(fetching);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Inventory picture not shown:" << e.what();
+    }
+    if (!self)
+        co_return;
+    if (picture.isNull())
+        m_failed.insert(url);
+    else
+        m_pictures.insert(url, picture.height() > 500 ? picture.scaledToHeight(500, Qt::SmoothTransformation)
+                                                      : picture);
+    Q_EMIT arrived(url);
+}
 
 void PackagingAlertModel::setAlerts(std::vector<inventory_alerts::Datum> alerts)
 {
@@ -67,15 +227,36 @@ int PackagingAlertModel::rowCount(const QModelIndex &parent) const
 
 QVariant PackagingAlertModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole || m_placeholders > 0)
+    if (!index.isValid())
+        return {};
+    if (role == card_roles::Placeholder)
+        return m_placeholders > 0;
+    if (role != Qt::DisplayRole || m_placeholders > 0)
         return {};
     return alert(index.row()).product.value_or(QStringLiteral("Unknown Product"));
+}
+
+QRectF PackagingCardDelegate::pictureArea(const QRectF &card)
+{
+    const QRectF inner = card.adjusted(14, 12, -14, -12);
+    return {inner.right() - 100, inner.top() + 58, 100, 50};
+}
+
+QString PackagingCardDelegate::partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
+{
+    if (!card.contains(pos))
+        return {};
+    const auto *model = qobject_cast<const PackagingAlertModel *>(index.model());
+    if (model && !model->isPlaceholder() && pictureText(model->alert(index.row()))
+        && pictureArea(QRectF(card)).contains(QPointF(pos)))
+        return QStringLiteral("picture");
+    return QStringLiteral("card");
 }
 
 void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = static_cast<const PackagingAlertModel *>(index.model());
-    const QRectF card = QRectF(option.rect).adjusted(4, 4, -4, -4);
+    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(colors::border, 1));
@@ -134,15 +315,8 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     };
     infoLine(inner.top() + 60, QStringLiteral("business"), alert.owner.value_or(QStringLiteral("N/A")));
     infoLine(inner.top() + 82, QStringLiteral("straighten"), alert.dimensions.value_or(QStringLiteral("N/A")));
-    if (picture) {
-        const QRectF area(inner.right() - 100, inner.top() + 58, 100, 50);
-        painter->setPen(QPen(severity, 1));
-        painter->setBrush(colors::lightGrey);
-        painter->drawRoundedRect(area, 6, 6);
-        painter->setFont(theme::iconFont(22));
-        painter->setPen(colors::otherStatus);
-        painter->drawText(area, Qt::AlignCenter, QStringLiteral("image"));
-    }
+    if (picture)
+        paintPictureArea(painter, pictureArea(QRectF(option.rect)), *picture, severity, pictures);
     // Level.
     const int level = cardLevel(alert.remainingPercent);
     const qreal levelTop = inner.top() + 112;
@@ -157,8 +331,8 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setPen(Qt::NoPen);
     painter->setBrush(colors::lightGrey);
     painter->drawRoundedRect(track, 5, 5);
-    if (level > 0) {
-        const QRectF fill(track.left(), track.top(), track.width() * level / 100.0, track.height());
+    if (level > 0 && levelProgress > 0) {
+        const QRectF fill(track.left(), track.top(), track.width() * level / 100.0 * levelProgress, track.height());
         QLinearGradient gradient(fill.topLeft(), fill.topRight());
         gradient.setColorAt(0, severity.lighter(130));
         gradient.setColorAt(0.5, severity);
@@ -177,9 +351,9 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->restore();
 }
 
-QSize PackagingCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize PackagingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {cardWidth, kCardHeight};
+    return {option.rect.width(), kCardHeight};
 }
 
 PackagingGrid::PackagingGrid(QWidget *parent)
@@ -190,26 +364,29 @@ PackagingGrid::PackagingGrid(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_body = new QStackedWidget;
-    m_view = new QListView;
+    m_list = new RefreshableList;
+    m_list->setObjectName(QStringLiteral("packagingCardList"));
+    m_list->setOnRefresh([this] { return _onRefresh(); });
+    m_view = new CardGridView;
     m_view->setObjectName(QStringLiteral("packagingCards"));
-    m_view->setViewMode(QListView::IconMode);
-    m_view->setFlow(QListView::LeftToRight);
-    m_view->setWrapping(true);
-    m_view->setResizeMode(QListView::Adjust);
-    m_view->setMovement(QListView::Static);
-    m_view->setUniformItemSizes(true);
-    m_view->setSpacing(0);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFrameShape(QFrame::NoFrame);
     m_model = new PackagingAlertModel(m_view);
     m_delegate = new PackagingCardDelegate(m_view);
+    m_pictures = new AlertPictures(this);
+    m_delegate->pictures = m_pictures;
+    m_view->setCardDelegate(m_delegate);
     m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (!m_model->isPlaceholder())
-            showPackagingDetails(m_model->alert(index.row()), window()->width());
+    m_list->setItems({m_view});
+    connect(m_view, &CardGridView::tapped, this, &PackagingGrid::tapped);
+    connect(m_pictures, &AlertPictures::arrived, m_view->viewport(), qOverload<>(&QWidget::update));
+    m_grow = new QVariantAnimation(this);
+    m_grow->setStartValue(0.0);
+    m_grow->setEndValue(1.0);
+    m_grow->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_delegate->levelProgress = value.toReal();
+        m_view->viewport()->update();
     });
-    m_body->addWidget(m_view);
+    m_body->addWidget(m_list);
     auto *noData = new QWidget;
     noData->setObjectName(QStringLiteral("packagingNoData"));
     auto *noDataLayout = new QVBoxLayout(noData);
@@ -221,39 +398,56 @@ PackagingGrid::PackagingGrid(QWidget *parent)
     redraw();
 }
 
+qreal PackagingGrid::levelProgress() const
+{
+    return m_delegate->levelProgress;
+}
+
 void PackagingGrid::redraw()
 {
     const auto &list = m_controller.packagingAlerts;
     const auto &data = list.value().data;
     if (list.isBusy() && data.empty()) {
-        m_model->setPlaceholders(12);
+        if (!m_model->isPlaceholder())
+            m_model->setPlaceholders(12);
         m_body->setCurrentIndex(0);
     } else if (!data.empty()) {
         m_model->setAlerts(data);
         m_body->setCurrentIndex(0);
+        // Each time the cards are built, their level bars grow from empty.
+        m_grow->stop();
+        if (levelGrowMs > 0) {
+            m_delegate->levelProgress = 0;
+            m_grow->setDuration(levelGrowMs);
+            m_grow->start();
+        } else {
+            m_delegate->levelProgress = 1;
+        }
     } else {
         m_model->setAlerts({});
         m_body->setCurrentIndex(1);
     }
-    layoutCards();
 }
 
-void PackagingGrid::layoutCards()
+void PackagingGrid::tapped(const QModelIndex &index, const QString &part)
 {
-    // The width the grid has, less room for a scroll bar.
-    const int w = width() - 16;
-    const int card = std::max(160, w >= 600 ? w / 3 - 12 : w >= 400 ? w / 2 - 12 : w - 12);
-    if (card != m_delegate->cardWidth) {
-        m_delegate->cardWidth = card;
-        m_view->setGridSize(QSize(m_delegate->cardWidth + 8, kCardHeight + 8));
-        m_view->doItemsLayout();
+    if (m_model->isPlaceholder() || !index.isValid())
+        return;
+    const inventory_alerts::Datum &alert = m_model->alert(index.row());
+    if (part == QLatin1String("picture")) {
+        // An empty picture text shows the symbol; a tap on it does nothing.
+        const QString url = pictureText(alert).value_or(QString());
+        if (!url.isEmpty())
+            openInventoryImage(url);
+        return;
     }
+    showPackagingDetails(alert, window()->width());
 }
 
-void PackagingGrid::resizeEvent(QResizeEvent *event)
+QCoro::Task<void> PackagingGrid::_onRefresh()
 {
-    QWidget::resizeEvent(event);
-    layoutCards();
+    auto fetching = m_controller.fetchPackagingAlerts();
+    co_await std::move(fetching);
 }
 
 QWidget *buildPackagingDetails(const inventory_alerts::Datum &alert, std::function<void()> onClose)
@@ -291,16 +485,7 @@ QWidget *buildPackagingDetails(const inventory_alerts::Datum &alert, std::functi
         grid->addWidget(value, i, 1);
     }
     columns->addLayout(grid, 3);
-    QLabel *picture = dashboard_parts::glyph(QStringLiteral("image"), colors::otherStatus, 48);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setFixedHeight(250);
-    picture->setAutoFillBackground(true);
-    {
-        QPalette palette = picture->palette();
-        palette.setColor(QPalette::Window, colors::lightGrey);
-        picture->setPalette(palette);
-    }
-    columns->addWidget(picture, 2);
+    columns->addWidget(new DetailsPicture(pictureText(alert).value_or(QString()), severity), 2);
     layout->addLayout(columns);
     if (hasText(alert.alertMessage)) {
         layout->addWidget(dashboard_parts::label(QStringLiteral("Alert:"), 13, 700, theme::textNearBlack));

@@ -1,19 +1,26 @@
 #pragma once
 
 #include "model/inventory_alerts.h"
+#include "widgets/lists/card_grid_view.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
+#include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <vector>
 
-class QListView;
 class QStackedWidget;
+class QVariantAnimation;
 
 namespace yard {
 
 class DashboardController;
+class RefreshableList;
 
 // The packaging alerts as cards; `placeholders` rows stand in while the
 // first reply is awaited.
@@ -34,40 +41,83 @@ private:
     int m_placeholders = 0;
 };
 
-// Paints one alert card: box symbol and product, remaining quantity, owner
-// and dimensions, picture area, the level bar (limited to 0..100) and the
-// alert line, in the severity colour.
-class PackagingCardDelegate : public QStyledItemDelegate
+// The alerts' pictures, each address fetched once while the grid lives
+// (without the API's credentials, http/https only, size-capped).
+class AlertPictures : public QObject
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int cardWidth = 300;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    enum class State { Loading, Loaded, Failed };
+
+    using QObject::QObject;
+    // The picture of `url` once it has arrived, else a null image; the first
+    // ask starts the fetch.
+    QImage picture(const QString &url);
+    State state(const QString &url) const;
+
+Q_SIGNALS:
+    void arrived(const QString &url);
+
+private:
+    QCoro::Task<void> fetch(QString url);
+
+    QSet<QString> m_requested;
+    QSet<QString> m_failed;
+    QHash<QString, QImage> m_pictures;
 };
 
-// The Inventory section's grid: placeholders, cards or the no-data view.
+// Paints one alert card: box symbol and product, remaining quantity, owner
+// and dimensions, picture area, the level bar (limited to 0..100) and the
+// alert line, in the severity colour. The bar's fill is drawn at
+// `levelProgress` (0..1) of the level, as it grows.
+class PackagingCardDelegate : public CardDelegate
+{
+    Q_OBJECT
+public:
+    using CardDelegate::CardDelegate;
+    AlertPictures *pictures = nullptr;
+    qreal levelProgress = 1.0;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // "picture" over the picture area of an alert that has one, else "card".
+    QString partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
+
+    // Where the picture area of a card lies.
+    static QRectF pictureArea(const QRectF &card);
+};
+
+// The Inventory section's grid: placeholders, cards in a list that is
+// pulled down to refresh, or the no-data view. A tap on a card opens its
+// details; on its picture, the picture in the zoomable viewer.
 class PackagingGrid : public QWidget
 {
     Q_OBJECT
 public:
     explicit PackagingGrid(QWidget *parent = nullptr);
-    QListView *view() const { return m_view; }
+    RefreshableList *list() const { return m_list; }
+    CardGridView *view() const { return m_view; }
     PackagingAlertModel *model() const { return m_model; }
+    AlertPictures *pictures() const { return m_pictures; }
+    // How far the level bars have grown (0..1) since the cards were built.
+    qreal levelProgress() const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // How long the level bars take to grow from empty; tests shorten it.
+    static int levelGrowMs;
 
 private:
     void redraw();
-    void layoutCards();
+    void tapped(const QModelIndex &index, const QString &part);
+    QCoro::Task<void> _onRefresh();
 
     DashboardController &m_controller;
     QStackedWidget *m_body;
-    QListView *m_view;
+    RefreshableList *m_list;
+    CardGridView *m_view;
     PackagingAlertModel *m_model;
     PackagingCardDelegate *m_delegate;
+    AlertPictures *m_pictures;
+    QVariantAnimation *m_grow;
 };
 
 // The details of one alert: the level as received, not limited.

@@ -91,6 +91,21 @@ QLabel *chip(const QString &text, const QString &name)
     return label;
 }
 
+// The "Selected" badge; an unselected card keeps its room (hidden), so that
+// the card does not move when it is selected.
+QLabel *selectedBadge(bool selected)
+{
+    QLabel *badge = chip(QStringLiteral("Selected"),
+                         selected ? QStringLiteral("selectedBadge") : QStringLiteral("selectedBadgeRoom"));
+    if (!selected) {
+        QSizePolicy policy = badge->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        badge->setSizePolicy(policy);
+        badge->hide();
+    }
+    return badge;
+}
+
 QFrame *divider()
 {
     auto *line = new QFrame;
@@ -166,8 +181,7 @@ QWidget *instructionCard(const LoadingInstructionDatum &d, bool selected, bool i
     const bool intoStorage = d.isIntoStorage.value_or(false);
     top->addWidget(chip(QStringLiteral("Into Storage: ") + yesNo(d.isIntoStorage),
                         intoStorage ? QStringLiteral("intoStorageYesChip") : QStringLiteral("intoStorageNoChip")));
-    if (selected)
-        top->addWidget(chip(QStringLiteral("Selected"), QStringLiteral("selectedBadge")));
+    top->addWidget(selectedBadge(selected));
     layout->addLayout(top);
     layout->addWidget(divider());
 
@@ -212,8 +226,7 @@ QWidget *bookingCard(const Bookings &b, bool selected)
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(headerLabel(QStringLiteral("Booking #: ") + b.bookingNumber.value_or(QStringLiteral("--"))), 1);
-    if (selected)
-        top->addWidget(chip(QStringLiteral("Selected"), QStringLiteral("selectedBadge")));
+    top->addWidget(selectedBadge(selected));
     layout->addLayout(top);
     layout->addWidget(divider());
 

@@ -1,8 +1,12 @@
 #include "widgets/print/print_dialog_sink.h"
 
+#include "widgets/files/file_dialogs.h"
 #include "widgets/overlays/overlay_manager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -26,6 +30,15 @@ QCoro::Task<bool> PrintDialogSink::print(PrintJob job)
     printer->setCopyCount(job.copies);
     if (!job.jobName.isEmpty())
         printer->setDocName(job.jobName);
+#if !defined(Q_OS_WIN)
+    // The dialog's "print to file" offers a file in the user's documents
+    // (not the folder the program was started from); a printer chosen there
+    // still prints on paper. Windows asks where to save on its own.
+    QString baseName = job.jobName.isEmpty() ? QStringLiteral("print") : job.jobName;
+    baseName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 ._-]")), QStringLiteral("_"));
+    printer->setOutputFileName(QDir(startFolder(QStandardPaths::DocumentsLocation)).filePath(baseName + QStringLiteral(".pdf")));
+    printer->setOutputFormat(QPrinter::NativeFormat);
+#endif
 
     // Not deleted on close: the answer reaches this coroutine through the
     // dialog, which must outlive it.
@@ -43,6 +56,9 @@ QCoro::Task<bool> PrintDialogSink::print(PrintJob job)
     printer->setPageLayout(job.pageLayout);
     if (job.render)
         job.render(*printer);
+    // A file instead of paper: the operator is told where it went.
+    if (printer->outputFormat() == QPrinter::PdfFormat && QFileInfo::exists(printer->outputFileName()))
+        tellSaved(printer->outputFileName());
     co_return true;
 }
 

@@ -147,7 +147,8 @@ void TransactionSwitch::paintEvent(QPaintEvent *)
     const QRectF track = QRectF(rect()).adjusted(2, 4, -2, -4);
     QPainterPath path;
     path.addRoundedRect(track, track.height() / 2, track.height() / 2);
-    painter.fillPath(path, isChecked() ? theme::transferGreen : theme::red);
+    // Grey when off, as every other switch of the application.
+    painter.fillPath(path, isChecked() ? theme::transferGreen : theme::transferChipBorder);
     const qreal knob = track.height() - 4;
     const qreal x = isChecked() ? track.right() - knob - 2 : track.left() + 2;
     painter.setPen(Qt::NoPen);

@@ -197,7 +197,7 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("cleaningLogContent"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(22, 18, 22, 18);
+    column->setContentsMargins(22, 6, 22, 6);
     column->setSpacing(12);
 
     // 1. Header.
@@ -223,7 +223,13 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_handle); });
     header->addWidget(close);
-    column->addLayout(header);
+    // The title, the EOD switch and the close box stay in view while the
+    // rest scrolls.
+    auto *headerBox = new QWidget(this);
+    headerBox->setObjectName(QStringLiteral("cleaningLogHeader"));
+    headerBox->setLayout(header);
+    header->setContentsMargins(22, 18, 22, 6);
+    outer->addWidget(headerBox);
 
     // 2. From and To.
     auto *columns = new QHBoxLayout;
@@ -320,9 +326,14 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     m_save->setFixedSize(140, 45);
     m_save->setAction([this] { return save(); });
     footer->addWidget(m_save);
-    column->addLayout(footer);
+    // Save stays in view under the scrolling part.
+    auto *footerBox = new QWidget(this);
+    footerBox->setObjectName(QStringLiteral("cleaningLogFooter"));
+    footerBox->setLayout(footer);
+    footer->setContentsMargins(22, 8, 22, 16);
 
-    outer->addWidget(new FitScrollArea(content, this));
+    outer->addWidget(new FitScrollArea(content, this), 1);
+    outer->addWidget(footerBox);
 
     InboundTransloadController &c = transload();
     m_summary = c.fromEquipmentSummary.addNotifier([this] { redrawCandidates(); });

@@ -24,6 +24,18 @@ QString number(const std::optional<JsonNumber> &value)
     return value ? value->toString() : QStringLiteral("--");
 }
 
+// A weight worked out by the server (the sum of converted amounts) can carry
+// many decimals: a real one shows at most two, and at least one.
+QString weight(const std::optional<JsonNumber> &value)
+{
+    if (!value || value->isWhole() || !value->isFinite())
+        return number(value);
+    QString text = QString::number(value->toDouble(), 'f', 2);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
 QColor buttonColor(const QString &button)
 {
     if (button == QLatin1String("warning"))
@@ -74,7 +86,7 @@ ContainerCardContent containerCardContent(const OutboundEquipementDatum &c)
     if (c.scaledTare && c.scaledTare->toDouble() > 0)
         out.card.lines << line(QStringLiteral("monitor_weight"),
                                QStringLiteral("Scaled Tare: ") + c.scaledTare->toString() + QStringLiteral(" kg"));
-    out.card.lines << line(QStringLiteral("inventory"), QStringLiteral("Loaded: ") + number(c.netWeight),
+    out.card.lines << line(QStringLiteral("inventory"), QStringLiteral("Loaded: ") + weight(c.netWeight),
                            QStringLiteral("lock"),
                            QStringLiteral("Seal: ") + (seals.isEmpty() ? QStringLiteral("-") : seals.join(',')))
                    << line(QStringLiteral("info"), QStringLiteral("Status: ") + orText(c.equipmentStatus, "N/A"),

@@ -203,12 +203,18 @@ RequirementContent requirementContent(const QString &title, const LoadingInstruc
         palletCells(content, d, palletPicturePath);
     else if (title == QStringLiteral("QA"))
         qualityCells(content, d);
-    else if (title == QStringLiteral("Tag"))
+    else if (title == QStringLiteral("Tag")) {
         tagCells(content, d);
+        if (content.cells.isEmpty())
+            content.emptyText = QStringLiteral("No Tag data available");
+    }
     else if (title == QStringLiteral("Add. Service"))
         additionalCells(content, d);
-    else if (title == QStringLiteral("Dunnage"))
+    else if (title == QStringLiteral("Dunnage")) {
         dunnageCells(content, d);
+        if (content.cells.isEmpty())
+            content.emptyText = QStringLiteral("No Dunnage data available");
+    }
     else if (title == QStringLiteral("Packaging"))
         packagingCells(content, d, packagingPicturePath);
     else

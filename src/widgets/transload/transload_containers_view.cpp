@@ -88,6 +88,9 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
     m_grid = new CardGridView(this);
     m_grid->setObjectName(QStringLiteral("containerGrid"));
     m_grid->setCardDelegate(new ContainerCardDelegate(m_grid));
+    // Wide enough for a whole container number beside four buttons and for
+    // the status and shipping line in full: two columns on a small screen.
+    m_grid->setMinimumCardWidth(360, 8);
     m_grid->setModel(m_model);
     column->addWidget(m_grid);
     connect(m_grid, &CardGridView::tapped, this,

@@ -16,7 +16,7 @@ CollapsibleItemWidget::CollapsibleItemWidget(QString icon, QString title, QFont 
     , m_title(std::move(title))
     , m_titleFont(std::move(titleFont))
     , m_iconColor(theme::sidebarSlate)
-    , m_titleColor(theme::sidebarLightGrey)
+    , m_titleColor(theme::sidebarTitle)
     , m_selectedColor(theme::white)
 {
     setFixedHeight(kHeight);

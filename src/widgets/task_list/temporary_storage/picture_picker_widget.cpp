@@ -27,13 +27,15 @@ namespace {
 // hands the picture on; a cancelled pick hands nothing on.
 QCoro::Task<void> pickPicture(bool camera, QPointer<OverlayDialog> dialog,
                               PicturePickerWidget::PickedCallback onPicked, QPointer<PicturePickerWidget> owner,
-                              int index, QString pictureType)
+                              int index, QString pictureType, std::shared_ptr<bool> busy)
 {
     auto picking = pickPictureFile(camera);
     const std::optional<QString> file = co_await std::move(picking);
-    OverlayManager::instance().closeDialog(dialog);
+    *busy = false;
+    // A cancelled pick leaves the chooser open for another try.
     if (!file)
         co_return;
+    OverlayManager::instance().closeDialog(dialog);
     if (owner && onPicked)
         onPicked(index, pictureType, *file);
     // A photo that no slot took (the panel went, or the slot changed while
@@ -191,13 +193,14 @@ QPointer<OverlayDialog> PicturePickerWidget::openPicker(int index)
     TappableBox *camera = chooser.camera;
     QPointer<OverlayDialog> handle = chooser.dialog;
     QPointer<PicturePickerWidget> self(this);
-    // One pick per dialog: a second tap while the first runs does nothing.
+    // One pick at a time: a tap while one runs does nothing.
     auto busy = std::make_shared<bool>(false);
     auto start = [busy, handle, onPicked = m_onPicked, self, index, pictureType](bool useCamera) {
         if (*busy)
             return;
         *busy = true;
-        launch(pickPicture(useCamera, handle, onPicked, self, index, pictureType), QStringLiteral("picture pick"));
+        launch(pickPicture(useCamera, handle, onPicked, self, index, pictureType, busy),
+               QStringLiteral("picture pick"));
     };
     gallery->setOnTap([start] { start(false); });
     camera->setOnTap([start] { start(true); });

@@ -1,0 +1,132 @@
+// The screenshot tool's check of cut controls (every screen is run through
+// it at 1280x800 and 1024x700 by the layout/shots_<area> tests): a control
+// clipped by its parent or the window is found, one that a scroll area can
+// bring into view is not.
+#include "screenshots/layout_check.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace yard::screenshots;
+
+class TestLayoutCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsCutControls_data();
+    void findsCutControls();
+};
+
+namespace {
+
+enum class Case {
+    AllInside,
+    RightOfWindow,
+    ClippedByPanel,
+    InVerticalScrollArea,
+    SidewaysWithoutBar,
+    SidewaysWithBar,
+    Hidden,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+void TestLayoutCheck::findsCutControls_data()
+{
+    QTest::addColumn<Case>("fixture");
+    QTest::addColumn<QStringList>("cut");
+    QTest::newRow("everything inside the window") << Case::AllInside << QStringList{};
+    QTest::newRow("a button past the window's right edge") << Case::RightOfWindow << QStringList{"save"};
+    QTest::newRow("a switch and a field clipped by a fixed panel")
+        << Case::ClippedByPanel << QStringList{"eod", "notes"};
+    QTest::newRow("below the fold of a vertical scroll area") << Case::InVerticalScrollArea << QStringList{};
+    QTest::newRow("sideways in a scroll area without a horizontal bar")
+        << Case::SidewaysWithoutBar << QStringList{"save"};
+    QTest::newRow("sideways in a scroll area with a horizontal bar") << Case::SidewaysWithBar << QStringList{};
+    QTest::newRow("a hidden control") << Case::Hidden << QStringList{};
+}
+
+void TestLayoutCheck::findsCutControls()
+{
+    QFETCH(Case, fixture);
+    QFETCH(QStringList, cut);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto named = [](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    switch (fixture) {
+    case Case::AllInside: {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(named(new QLineEdit, "notes"));
+        layout->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
+        break;
+    }
+    case Case::RightOfWindow: {
+        auto *button = named(new QPushButton(QStringLiteral("Save"), &window), "save");
+        button->setGeometry(360, 10, 100, 30);
+        break;
+    }
+    case Case::ClippedByPanel: {
+        auto *panel = new QWidget(&window);
+        panel->setGeometry(0, 0, 200, 100);
+        named(new QCheckBox(QStringLiteral("EOD"), panel), "eod")->setGeometry(150, 10, 100, 30);
+        named(new QLineEdit(panel), "notes")->setGeometry(10, 80, 100, 30);
+        named(new QPushButton(QStringLiteral("Close"), panel), "close")->setGeometry(10, 10, 100, 30);
+        break;
+    }
+    case Case::InVerticalScrollArea:
+    case Case::SidewaysWithoutBar:
+    case Case::SidewaysWithBar: {
+        auto *layout = new QVBoxLayout(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        if (fixture == Case::SidewaysWithoutBar)
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        if (fixture == Case::InVerticalScrollArea) {
+            content->setMinimumHeight(900);
+            column->addStretch(1);
+            column->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
+        } else {
+            auto *row = new QHBoxLayout;
+            row->addSpacing(900);
+            row->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
+            column->addLayout(row);
+        }
+        area->setWidget(content);
+        layout->addWidget(area);
+        break;
+    }
+    case Case::Hidden: {
+        auto *button = named(new QPushButton(QStringLiteral("Save"), &window), "save");
+        button->setGeometry(360, 10, 100, 30);
+        button->hide();
+        break;
+    }
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStringList found;
+    for (const CutWidget &c : findCutWidgets(&window)) {
+        QVERIFY2(!describe(c).isEmpty(), "a cut control is described");
+        found << c.name.section(QLatin1Char('#'), 1).section(QLatin1Char(' '), 0, 0);
+    }
+    found.sort();
+    QCOMPARE(found, cut);
+}
+
+QTEST_MAIN(TestLayoutCheck)
+#include "tst_layout_check.moc"

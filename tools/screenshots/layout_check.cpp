@@ -1,0 +1,140 @@
+#include "layout_check.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWidget>
+
+
+namespace yard::screenshots {
+
+namespace {
+
+bool isControl(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// The line edit of a spin box or drop-down is part of its control.
+bool insideControl(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (isControl(p))
+            return true;
+    }
+    return false;
+}
+
+bool canScroll(const QScrollBar *bar, bool needsBar)
+{
+    if (bar->maximum() <= bar->minimum())
+        return false;
+    // A vertical list also scrolls with the wheel; sideways needs the bar.
+    return !needsBar || bar->isVisible();
+}
+
+// Along each axis that the scroll area whose viewport is `parent` can
+// scroll, moves `rect` and `shown` as a scroll would, so that what shows of
+// the control comes into the viewport.
+void scrollIntoView(const QWidget *parent, QRect &rect, QRect &shown)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+    if (!area || area->viewport() != parent || shown.isEmpty())
+        return;
+    const QRect view = parent->rect();
+    auto shift = [](int low, int high, int viewLow, int viewHigh) {
+        if (low < viewLow || high - low > viewHigh - viewLow)
+            return viewLow - low;
+        return high > viewHigh ? viewHigh - high : 0;
+    };
+    const int dx = canScroll(area->horizontalScrollBar(), true)
+        ? shift(shown.left(), shown.right(), view.left(), view.right())
+        : 0;
+    const int dy = canScroll(area->verticalScrollBar(), false)
+        ? shift(shown.top(), shown.bottom(), view.top(), view.bottom())
+        : 0;
+    rect.translate(dx, dy);
+    shown.translate(dx, dy);
+}
+
+QString nameOf(const QWidget *w)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char('#') + w->objectName();
+    QString text;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        text = button->text();
+    else if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    else if (const auto *box = qobject_cast<const QComboBox *>(w))
+        text = box->currentText();
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"") + text.simplified().left(40) + QLatin1Char('"');
+    // The nearest named parent says where it is.
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+            name += QStringLiteral(" in ") + p->objectName();
+            break;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+QList<CutWidget> findCutWidgets(QWidget *window, int tolerance)
+{
+    QList<CutWidget> cut;
+    if (!window)
+        return cut;
+    const auto widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        // A control of a few pixels (the scanner's hidden input) is not meant
+        // to be seen.
+        if (!isControl(w) || w->window() != window || !w->isVisibleTo(window) || w->width() < 4
+            || w->height() < 4 || insideControl(w, window))
+            continue;
+        // Walk up to the window, keeping the control's rect and the part of
+        // it that shows in the coordinates of the widget reached.
+        QRect rect = w->rect();
+        QRect shown = rect;
+        QString clipper;
+        for (QWidget *child = w; child != window && child->parentWidget(); child = child->parentWidget()) {
+            QWidget *parent = child->parentWidget();
+            rect.translate(child->pos());
+            shown.translate(child->pos());
+            scrollIntoView(parent, rect, shown);
+            const QRect before = shown;
+            shown &= parent->rect();
+            if (clipper.isEmpty() && shown != before)
+                clipper = QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char('#')
+                          + parent->objectName();
+        }
+        const bool clipped = shown.isEmpty() || shown.left() - rect.left() > tolerance
+                             || rect.right() - shown.right() > tolerance || shown.top() - rect.top() > tolerance
+                             || rect.bottom() - shown.bottom() > tolerance;
+        if (clipped)
+            cut.append({nameOf(w), rect, shown, clipper});
+    }
+    return cut;
+}
+
+QString describe(const CutWidget &cut)
+{
+    auto text = [](const QRect &r) {
+        return r.isEmpty() ? QStringLiteral("nothing")
+                           : QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    };
+    return QStringLiteral("%1: %2, of which %3 can be seen (cut by %4)")
+        .arg(cut.name, text(cut.rect), text(cut.shown), cut.clippedBy);
+}
+
+} // namespace yard::screenshots

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace yard::screenshots {
+
+// A control the operator cannot fully reach: part of it lies outside what
+// its window shows and no scroll bar brings that part into view.
+struct CutWidget
+{
+    QString name;   // class, objectName and text, to find it by
+    QRect rect;     // where it is, in the window's coordinates
+    QRect shown;    // the part of it that can be seen or scrolled to
+    QString clippedBy; // the first parent that cuts it
+};
+
+// The controls (buttons, switches, check boxes, text fields, spin boxes,
+// drop-downs) that are shown under `window` and cut: clipped by a parent or
+// the window, other than by a scroll area or item view that can scroll to
+// the clipped part. Hidden controls, and those of a few pixels (a hidden
+// input that takes the scanner's keys), are not looked at. `tolerance` pixels of clipping on a side pass (anti-aliased
+// borders of rounded frames).
+QList<CutWidget> findCutWidgets(QWidget *window, int tolerance = 2);
+
+// One line per cut control, for a report.
+QString describe(const CutWidget &cut);
+
+} // namespace yard::screenshots
