@@ -212,6 +212,23 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["trace_chars"] = double(r.tracedChars);
 }
 
+// The same watch with nothing beside it: the machine's own pauses.
+void BM_IdleLoop(benchmark::State &state)
+{
+    // Warm-up: the network stack's start (plugins, caches) is no case's own.
+    pollHostile(HostilePeer::Mode::BadReading, 300);
+    CaseResult r;
+    for (auto _ : state) {
+        yard::bench::UiLoopWatch watch;
+        watch.start();
+        runFor(3000);
+        watch.stop();
+        r.longestPauseMs = watch.longestPauseMs();
+        r.peakKiB = yard::bench::peakKiB();
+    }
+    report(state, "nothing beside the loop for 3 s (the machine's own pauses)", r);
+}
+
 void BM_TricklingStatusPage(benchmark::State &state)
 {
     CaseResult r;
@@ -246,6 +263,7 @@ void BM_FloodingCommandPort(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_IdleLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TricklingStatusPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FloodingStatusPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadingsOutOfRange)->Unit(benchmark::kMillisecond)->Iterations(1);
