@@ -233,9 +233,11 @@ void TestStandinHub::assignmentReachesEveryClientOfTheYard()
     runTask(c.getAllAvailableEquipment());
     const auto &rows = c.availableEquipment.value().data;
     int position = -1;
-    for (int i = 0; i < int(rows.size()) && position < 0; ++i)
-        if (rows.at(std::size_t(i)).lastLocation && json::displayText(*rows.at(std::size_t(i)).lastLocation) == location)
+    for (int i = 0; i < int(rows.size()) && position < 0; ++i) {
+        const auto &at = rows.at(std::size_t(i)).lastLocation;
+        if (at && json::displayText(*at) == location)
             position = i;
+    }
     QVERIFY(position >= 0);
     const QString taken = *rows.at(std::size_t(position)).equipmentNumber;
     runTask(c.assignContainers({position}));

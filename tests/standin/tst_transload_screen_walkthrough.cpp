@@ -294,7 +294,8 @@ void TestTransloadScreenWalkthrough::assignmentSeenLiveByASecondClient()
     if (QTest::currentTestFailed())
         return;
     QTRY_COMPARE_WITH_TIMEOUT(m_standin->hub().groupSize(QStringLiteral("EASTPIER")), 2, kWaitMs);
-    const QString number = InboundTransloadController::to().availableEquipment.value().data.front().equipmentNumber.value_or(QString());
+    const EquipmenetDatum first = InboundTransloadController::to().availableEquipment.value().data.front();
+    const QString number = first.equipmentNumber.value_or(QString());
     QVERIFY(!number.isEmpty());
     QVERIFY(!cardTitles(containerView->grid()).contains(number));
 
@@ -335,10 +336,10 @@ void TestTransloadScreenWalkthrough::refusedAssignmentEndsInFailed()
     const bool storage = instruction.isIntoStorage.value_or(false);
     const QByteArray item = R"({"equipmentId":")" + row.id.value_or(QString()).toUtf8() + R"(","equipmentNumber":")"
                             + number.toUtf8() + R"(","yardLocation":"EASTPIER"})";
-    const QByteArray body = storage ? R"({"transloadOrderId":")" + instruction.transloadOrderId.value_or(QString()).toUtf8()
-                                          + R"(","storageEquipmentsList":[)" + item + "]}"
-                                    : R"({"transloadOrderId":")" + instruction.transloadOrderId.value_or(QString()).toUtf8()
-                                          + R"(","outboundEquipmentsList":[)" + item + "]}";
+    const QByteArray order = instruction.transloadOrderId.value_or(QString()).toUtf8();
+    const QByteArray body = R"({"transloadOrderId":")" + order
+                            + (storage ? R"(","storageEquipmentsList":[)" : R"(","outboundEquipmentsList":[)") + item
+                            + "]}";
     QUrl url = m_standin->baseUrl();
     url.setPath(QString::fromLatin1(storage ? ContainerAssignmentService::kAssignStoragePath
                                             : ContainerAssignmentService::kAssignOutboundPath));
@@ -352,7 +353,8 @@ void TestTransloadScreenWalkthrough::refusedAssignmentEndsInFailed()
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(shows(faces, AnimatedButton::State::Error), kWaitMs);
     QVERIFY(!shows(faces, AnimatedButton::State::Success));
-    QTRY_COMPARE_WITH_TIMEOUT(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + number}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + number},
+                              kWaitMs);
     QCOMPARE(openAvailableDialog(), dialog);
 }
 

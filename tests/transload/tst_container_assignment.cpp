@@ -326,8 +326,8 @@ void TestContainerAssignment::saveWithoutStorageChoiceSendsNothing()
     QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().assignContainers({0})));
 
     QCOMPARE(backend.requests().size(), 0);
-    QCOMPARE(errorPopupMessages(),
-             QStringList{QStringLiteral("The loading instruction does not say whether it goes into storage; cannot assign")});
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral(
+                                       "The loading instruction does not say whether it goes into storage; cannot assign")});
 }
 
 void TestContainerAssignment::storageSaveSharesOneAssignDate()

@@ -313,7 +313,8 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
     // Answered late enough that every tap below comes while the first is out.
-    m_app->backend().on("PUT", kUnassignPath, CannedReply{200, R"({"success":true,"errors":[]})", "application/json", {}, 300});
+    m_app->backend().on("PUT", kUnassignPath,
+                        CannedReply{200, R"({"success":true,"errors":[]})", "application/json", {}, 300});
     m_app->backend().clearRequests();
     view->tap(0, QStringLiteral("remove"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
