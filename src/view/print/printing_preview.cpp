@@ -224,7 +224,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     previewColumn->addWidget(m_tagScreen, 1);
     previewColumn->addWidget(m_labelScreen, 1);
     auto *previewHolder = new QVBoxLayout;
-    previewHolder->addWidget(previewCard, 1, Qt::AlignTop);
+    previewHolder->addWidget(previewCard, 1);
     row->addLayout(previewHolder, 3);
 
     // The candidate list and its busy flag redraw the picker.
