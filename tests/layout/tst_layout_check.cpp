@@ -32,6 +32,7 @@ enum class Case {
     InVerticalScrollArea,
     SidewaysWithoutBar,
     SidewaysWithBar,
+    WiderThanTheView,
     Hidden,
 };
 
@@ -51,6 +52,8 @@ void TestLayoutCheck::findsCutControls_data()
     QTest::newRow("sideways in a scroll area without a horizontal bar")
         << Case::SidewaysWithoutBar << QStringList{"save"};
     QTest::newRow("sideways in a scroll area with a horizontal bar") << Case::SidewaysWithBar << QStringList{};
+    QTest::newRow("a full-width button wider than a view that scrolls sideways")
+        << Case::WiderThanTheView << QStringList{};
     QTest::newRow("a hidden control") << Case::Hidden << QStringList{};
 }
 
@@ -87,7 +90,8 @@ void TestLayoutCheck::findsCutControls()
     }
     case Case::InVerticalScrollArea:
     case Case::SidewaysWithoutBar:
-    case Case::SidewaysWithBar: {
+    case Case::SidewaysWithBar:
+    case Case::WiderThanTheView: {
         auto *layout = new QVBoxLayout(&window);
         auto *area = new QScrollArea;
         area->setWidgetResizable(true);
@@ -98,6 +102,9 @@ void TestLayoutCheck::findsCutControls()
         if (fixture == Case::InVerticalScrollArea) {
             content->setMinimumHeight(900);
             column->addStretch(1);
+            column->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
+        } else if (fixture == Case::WiderThanTheView) {
+            content->setMinimumWidth(900);
             column->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
         } else {
             auto *row = new QHBoxLayout;

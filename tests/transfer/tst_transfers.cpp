@@ -767,21 +767,31 @@ void TestTransfers::cancelledPickKeepsThePicture()
     test::PictureFile first(Qt::darkGreen);
     t.screen->onLoadedChanged(true);
 
-    const auto pickFromGallery = [&] {
+    // A picked file closes the chooser; a cancelled pick leaves it open for
+    // another try.
+    const auto pickFromGallery = [&](bool closes) {
         QPointer<OverlayDialog> dialog = t.screen->picturePicker()->openPicker(0);
         QVERIFY(dialog);
         auto *gallery = dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton"));
         QVERIFY(gallery);
         dialog->show();
+        const int asked = int(picker.asked().size());
         QTest::mouseClick(gallery, Qt::LeftButton);
-        QTRY_VERIFY(!dialog || dialog->isClosing());
+        QTRY_COMPARE(int(picker.asked().size()), asked + 1);
+        if (closes) {
+            QTRY_VERIFY(!dialog || dialog->isClosing());
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(dialog && !dialog->isClosing());
+            OverlayManager::instance().closeDialog(dialog);
+        }
     };
     picker.queueAnswer(first.path());
-    pickFromGallery();
+    pickFromGallery(true);
     QTRY_COMPARE(t.screen->pictureSlots().first().pictureFile, std::optional<QString>(first.path()));
 
     picker.queueAnswer(std::nullopt);
-    pickFromGallery();
+    pickFromGallery(false);
     QCoreApplication::processEvents();
     QCOMPARE(t.screen->pictureSlots().first().pictureFile, std::optional<QString>(first.path()));
     QCOMPARE(t.screen->picturePicker()->tiles().first()->property("hasPicture").toBool(), true);

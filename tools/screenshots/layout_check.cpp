@@ -43,7 +43,7 @@ bool canScroll(const QScrollBar *bar, bool needsBar)
 // Along each axis that the scroll area whose viewport is `parent` can
 // scroll, moves `rect` and `shown` as a scroll would, so that what shows of
 // the control comes into the viewport.
-void scrollIntoView(const QWidget *parent, QRect &rect, QRect &shown)
+void scrollIntoView(const QWidget *parent, QRect &rect, QRect &shown, bool &wide, bool &tall)
 {
     const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
     if (!area || area->viewport() != parent || shown.isEmpty())
@@ -62,6 +62,10 @@ void scrollIntoView(const QWidget *parent, QRect &rect, QRect &shown)
         : 0;
     rect.translate(dx, dy);
     shown.translate(dx, dy);
+    // A control larger than the view (a full-width button of content wider
+    // than the window) is reached a part at a time.
+    wide = wide || (canScroll(area->horizontalScrollBar(), true) && rect.width() > view.width());
+    tall = tall || (canScroll(area->verticalScrollBar(), false) && rect.height() > view.height());
 }
 
 QString nameOf(const QWidget *w)
@@ -107,20 +111,22 @@ QList<CutWidget> findCutWidgets(QWidget *window, int tolerance)
         QRect rect = w->rect();
         QRect shown = rect;
         QString clipper;
+        bool wide = false;
+        bool tall = false;
         for (QWidget *child = w; child != window && child->parentWidget(); child = child->parentWidget()) {
             QWidget *parent = child->parentWidget();
             rect.translate(child->pos());
             shown.translate(child->pos());
-            scrollIntoView(parent, rect, shown);
+            scrollIntoView(parent, rect, shown, wide, tall);
             const QRect before = shown;
             shown &= parent->rect();
             if (clipper.isEmpty() && shown != before)
                 clipper = QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char('#')
                           + parent->objectName();
         }
-        const bool clipped = shown.isEmpty() || shown.left() - rect.left() > tolerance
-                             || rect.right() - shown.right() > tolerance || shown.top() - rect.top() > tolerance
-                             || rect.bottom() - shown.bottom() > tolerance;
+        const bool clippedSideways = shown.left() - rect.left() > tolerance || rect.right() - shown.right() > tolerance;
+        const bool clippedUpDown = shown.top() - rect.top() > tolerance || rect.bottom() - shown.bottom() > tolerance;
+        const bool clipped = shown.isEmpty() || (clippedSideways && !wide) || (clippedUpDown && !tall);
         if (clipped)
             cut.append({nameOf(w), rect, shown, clipper});
     }

@@ -353,7 +353,10 @@ int main(int argc, char **argv)
                              qPrintable(name), root.width(), root.height(), asked.width(), asked.height());
                 ++misfits;
             }
-            for (const CutWidget &cut : findCutWidgets(&root)) {
+            // The operators' screens are at least 1024x700: a shot of a
+            // narrower view (a compact layout) is looked at, not held to it.
+            const bool operatorSize = asked.width() >= 1024 && asked.height() >= 700;
+            for (const CutWidget &cut : operatorSize ? findCutWidgets(&root) : QList<CutWidget>{}) {
                 std::fprintf(stderr, "%s: cut: %s\n", qPrintable(name), qPrintable(describe(cut)));
                 ++misfits;
             }

@@ -308,7 +308,9 @@ const RegisterShots registered({
              }
          }
          settle(300);
-     }},
+     },
+     // A page of parts for their makers, not a screen the operators meet.
+     QSize(1280, 800)},
     {"success_dialog", [] {
          showRoute("/login");
          SuccessDialog::autoCloseMs = 600000;

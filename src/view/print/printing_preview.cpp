@@ -262,7 +262,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     m_previewProblem->hide();
     previewColumn->addWidget(m_previewProblem, 1);
     auto *previewHolder = new QVBoxLayout;
-    previewHolder->addWidget(previewCard, 1, Qt::AlignTop);
+    previewHolder->addWidget(previewCard, 1);
     row->addLayout(previewHolder, 3);
 
     // The candidate list and its busy flag redraw the picker.

@@ -21,7 +21,9 @@ void fillScrollingScreenBody(QWidget *screen, const QString &name, QWidget *appB
     scroll->setObjectName(name + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Content wider than a small window (the inventory rows beside their
+    // amount fields) scrolls sideways rather than being cut.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
     panelColumn->addWidget(scroll, 1);
 
