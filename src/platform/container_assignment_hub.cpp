@@ -315,9 +315,9 @@ QCoro::Task<void> ContainerAssignmentHub::start()
         if (!failure->isEmpty())
             return;
         *failure = std::move(why);
-        // A reply that failed on its own ends by itself.
-        if (reply->error() == QNetworkReply::NoError)
-            reply->abort();
+        // Also when the reply has an error already (a refused status): it
+        // would otherwise read its body to the end.
+        reply->abort();
     };
     const auto tooLong = [maxBytes] { return QStringLiteral("The negotiation reply is longer than %1 bytes").arg(maxBytes); };
     // The context of the connections below: once the call ends, only these

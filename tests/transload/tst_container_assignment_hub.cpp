@@ -258,7 +258,7 @@ void TestContainerAssignmentHub::hostileHubsAreCutOff_data()
     using A = TestHub::AfterHandshake;
     const qint64 buffers = 32 * 1024 * 1024;
     QTest::addRow("negotiate reply without end") << N::EndlessBody << A::Serve << "negotiation" << qint64(-1);
-    QTest::addRow("refused negotiate with a body without end") << N::FailedEndlessBody << A::Serve << "status 500" << buffers;
+    QTest::addRow("refused negotiate with a body without end") << N::FailedEndlessBody << A::Serve << "status 500" << qint64(-1);
     QTest::addRow("negotiate reply trickling") << N::Trickle << A::Serve << "did not complete within 2000 ms" << buffers;
     QTest::addRow("frame longer than the cap") << N::Answer << A::HugeFrame << "status code: 1009" << buffers;
     QTest::addRow("messages without a separator") << N::Answer << A::Unseparated << "longer than 1048576 bytes" << buffers;
