@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLocale>
+#include <QMessageBox>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ QCoro::Task<void> start(std::unique_ptr<yard::MyApp> *window)
         yard::startup_trace::mark("controllers registered");
     } catch (const std::exception &e) {
         qCritical().noquote() << "Start-up failed:" << e.what();
+        // Before any window: the operator would otherwise see nothing at all.
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
         QCoreApplication::exit(1);
         co_return;
     }

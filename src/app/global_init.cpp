@@ -1,6 +1,7 @@
 #include "app/global_init.h"
 
 #include "config/local_storage.h"
+#include "config/settings.h"
 #include "controller/auth_controller.h"
 #include "controller/dashboard_controller.h"
 #include "controller/device_controller.h"
@@ -44,6 +45,7 @@ int GlobalInit::versionCheckFirstDelayMs = 2000;
 QCoro::Task<void> GlobalInit::initMainConfig()
 {
     orientation::allowLandscapeOnly();
+    Settings::instance().requireUsable();
     co_await LocalStorage::open();
 
     Registry &r = Registry::instance();

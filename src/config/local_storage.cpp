@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <functional>
 #include <set>
 #include <variant>
 
@@ -50,24 +52,32 @@ void moveAside(const QString &file, const QString &why)
                                  << "and starting empty";
 }
 
-std::map<std::string, Value> readFile(const QString &file, std::set<QString> &pendingRemoval)
+// What the store file holds: the values and the owed token removals.
+struct FileState
 {
     std::map<std::string, Value> values;
-    pendingRemoval.clear();
+    std::set<QString> pendingRemoval;
+};
+
+// The file's content; none when there is no file or it cannot be read (a
+// file that is no JSON object is moved aside first).
+std::optional<FileState> readFile(const QString &file)
+{
     QFile f(file);
     if (!f.exists())
-        return values;
+        return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcStore) << "store file cannot be opened:" << f.errorString() << "- starting empty";
-        return values;
+        qCWarning(lcStore) << "store file cannot be opened:" << f.errorString();
+        return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
     f.close();
     auto parsed = json::tryParse(bytes);
     if (!parsed || !parsed->is_object()) {
         moveAside(file, parsed ? QStringLiteral("not an object") : QStringLiteral("not JSON"));
-        return values;
+        return std::nullopt;
     }
+    FileState state;
     for (const auto &[key, v] : parsed->get_object()) {
         const std::string k(key);
         // Tokens never live in the file; an old file that has them loses them.
@@ -79,43 +89,75 @@ std::map<std::string, Value> readFile(const QString &file, std::set<QString> &pe
                     const QString name = item.is_string() ? json::displayText(item) : QString();
                     if (name == QLatin1String(LocalStorage::kAccessToken)
                         || name == QLatin1String(LocalStorage::kRefreshToken))
-                        pendingRemoval.insert(name);
+                        state.pendingRemoval.insert(name);
                 }
             }
             continue;
         }
         if (v.is_string())
-            values[k] = json::displayText(v);
+            state.values[k] = json::displayText(v);
         else if (v.is_int64())
-            values[k] = qint64(v.get_int64());
+            state.values[k] = qint64(v.get_int64());
         // Other kinds are not values of this store; they are dropped.
     }
-    return values;
+    return state;
 }
 
-void writeFile()
+void writeState(const QString &file, const FileState &state)
 {
-    const Box &b = box();
     json::object o;
-    for (const auto &[key, v] : b.values) {
+    for (const auto &[key, v] : state.values) {
         if (const auto *s = std::get_if<QString>(&v))
             o[key] = json::toValue(*s);
         else
             o[key] = std::int64_t(std::get<qint64>(v));
     }
-    if (!b.pendingRemoval.empty()) {
+    if (!state.pendingRemoval.empty()) {
         json::array pending;
-        for (const QString &key : b.pendingRemoval)
+        for (const QString &key : state.pendingRemoval)
             pending.push_back(json::toValue(key));
         o[LocalStorage::kTokenRemovalPending] = std::move(pending);
     }
-    QDir().mkpath(QFileInfo(b.file).absolutePath());
-    QSaveFile f(b.file);
+    QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error(("store file cannot be written: " + f.errorString()).toStdString());
     f.write(json::serialize(o));
     if (!f.commit())
         throw std::runtime_error(("store file cannot be written: " + f.errorString()).toStdString());
+}
+
+// How long a write waits for another copy of the application that is
+// writing the same store file; a lock left by a copy that died is taken
+// over after the stale time.
+constexpr int kLockWaitMs = 5000;
+constexpr int kStaleLockMs = 10000;
+
+using Change = std::function<void(FileState &)>;
+
+// Makes one change to the store: in memory, and in the file under a lock,
+// applied to what the file holds now. Other copies of the application may
+// write the same file: each write keeps the keys and the owed removals that
+// the others wrote and this one did not touch.
+void update(const Change &change)
+{
+    Box &b = box();
+    FileState mine{b.values, b.pendingRemoval};
+    change(mine);
+    b.values = mine.values;
+    b.pendingRemoval = mine.pendingRemoval;
+
+    QDir().mkpath(QFileInfo(b.file).absolutePath());
+    QLockFile lock(b.file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs))
+        throw std::runtime_error(QStringLiteral("store file is locked by another copy of the application (%1)")
+                                     .arg(b.file + QStringLiteral(".lock"))
+                                     .toStdString());
+    std::optional<FileState> onDisk = readFile(b.file);
+    if (onDisk)
+        change(*onDisk);
+    // Without a readable file there is nothing to merge with: this copy's view is written.
+    writeState(b.file, onDisk ? *onDisk : mine);
 }
 
 QCoro::Task<std::optional<QString>> readToken(QString service, QString key)
@@ -138,17 +180,21 @@ QCoro::Task<void> removePendingTokens()
     const QString service = b.service;
     std::optional<KeychainError> failure;
     const std::set<QString> owed = b.pendingRemoval;
+    std::set<QString> removed;
     for (const QString &key : owed) {
         try {
             auto removing = keychain::remove(service, key);
             co_await std::move(removing);
-            box().pendingRemoval.erase(key);
+            removed.insert(key);
         } catch (const KeychainError &e) {
             failure = e;
         }
     }
     try {
-        writeFile();
+        update([&removed](FileState &state) {
+            for (const QString &key : removed)
+                state.pendingRemoval.erase(key);
+        });
     } catch (const std::exception &e) {
         // The note stays behind; the next removal finds nothing and succeeds.
         qCWarning(lcStore) << e.what();
@@ -160,10 +206,10 @@ QCoro::Task<void> removePendingTokens()
 // A token written anew replaces the one whose removal was owed.
 void tokenWritten(const QString &key)
 {
-    if (box().pendingRemoval.erase(key) == 0)
+    if (!box().pendingRemoval.contains(key))
         return;
     try {
-        writeFile();
+        update([&key](FileState &state) { state.pendingRemoval.erase(key); });
     } catch (const std::exception &e) {
         qCWarning(lcStore) << e.what();
     }
@@ -177,7 +223,9 @@ QCoro::Task<void> LocalStorage::open()
     Box &b = box();
     b.file = settings.storeFile;
     b.service = settings.keychainService;
-    b.values = readFile(b.file, b.pendingRemoval);
+    FileState stored = readFile(b.file).value_or(FileState{});
+    b.values = std::move(stored.values);
+    b.pendingRemoval = std::move(stored.pendingRemoval);
     b.accessToken.reset();
     b.refreshToken.reset();
     if (!b.pendingRemoval.empty()) {
@@ -287,22 +335,20 @@ std::optional<qint64> LocalStorage::integer(const std::string &key)
 
 QCoro::Task<void> LocalStorage::setText(std::string key, QString value)
 {
-    box().values[key] = value;
-    writeFile();
+    update([&](FileState &state) { state.values[key] = value; });
     co_return;
 }
 
 QCoro::Task<void> LocalStorage::setInteger(std::string key, qint64 value)
 {
-    box().values[key] = value;
-    writeFile();
+    update([&](FileState &state) { state.values[key] = value; });
     co_return;
 }
 
 QCoro::Task<void> LocalStorage::remove(std::string key)
 {
-    if (box().values.erase(key))
-        writeFile();
+    if (box().values.contains(key))
+        update([&](FileState &state) { state.values.erase(key); });
     co_return;
 }
 
@@ -312,13 +358,15 @@ QCoro::Task<void> LocalStorage::eraseAll()
     // Forget in memory first: no call made while the credential store works
     // finds a token. The file notes the removal as owed until it is done, so
     // a removal that fails is retried at the next start.
-    b.values.clear();
     b.accessToken.reset();
     b.refreshToken.reset();
-    b.pendingRemoval = {QLatin1String(kAccessToken), QLatin1String(kRefreshToken)};
     std::exception_ptr fileFailure;
     try {
-        writeFile();
+        update([](FileState &state) {
+            state.values.clear();
+            state.pendingRemoval.insert(QLatin1String(kAccessToken));
+            state.pendingRemoval.insert(QLatin1String(kRefreshToken));
+        });
     } catch (...) {
         fileFailure = std::current_exception();
     }
@@ -333,10 +381,12 @@ QCoro::Task<void> LocalStorage::clearSession()
     Box &b = box();
     b.accessToken.reset();
     b.refreshToken.reset();
-    b.values.erase(kUserData);
-    b.pendingRemoval = {QLatin1String(kAccessToken), QLatin1String(kRefreshToken)};
     try {
-        writeFile();
+        update([](FileState &state) {
+            state.values.erase(kUserData);
+            state.pendingRemoval.insert(QLatin1String(kAccessToken));
+            state.pendingRemoval.insert(QLatin1String(kRefreshToken));
+        });
     } catch (const std::exception &e) {
         qCWarning(lcStore) << e.what();
     }

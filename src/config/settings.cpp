@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <memory>
+#include <stdexcept>
 
 namespace yard {
 
@@ -67,7 +69,10 @@ Settings Settings::load()
         return fallback;
     };
 
-    s.apiBaseUrl = QUrl(value("api/baseUrl", "YARD_API_BASE_URL"));
+    s.apiBaseUrl = QUrl(value("api/baseUrl", "YARD_API_BASE_URL").trimmed());
+    s.apiBaseUrlRefusal = refusalOfApiBase(s.apiBaseUrl);
+    if (!s.apiBaseUrlRefusal.isEmpty())
+        s.apiBaseUrl = QUrl();
     s.fileStoreUrl = QUrl(value("fileStore/url", "YARD_FILE_STORE_URL"));
     s.yardMappingUrl = QUrl(value("yardMapping/url", "YARD_YARD_MAPPING_URL"));
     s.crashReportAddress = value("crashReport/address", "YARD_CRASH_REPORT_ADDRESS");
@@ -119,6 +124,29 @@ const Settings &Settings::instance()
 void Settings::reload()
 {
     current() = std::make_unique<Settings>(load());
+}
+
+QString Settings::refusalOfApiBase(const QUrl &url)
+{
+    if (url.isEmpty())
+        return QString();
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host();
+    const QHostAddress address(host);
+    const bool loopback = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                          || (!address.isNull() && address.isLoopback());
+    if (url.isValid() && !host.isEmpty()
+        && (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && loopback)))
+        return QString();
+    return QStringLiteral("The setting api/baseUrl (YARD_API_BASE_URL) must be an https address; plain http is "
+                          "accepted only on this computer's loopback address. Refused: %1")
+        .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
+}
+
+void Settings::requireUsable() const
+{
+    if (!apiBaseUrlRefusal.isEmpty())
+        throw std::runtime_error(apiBaseUrlRefusal.toStdString());
 }
 
 QUrl Settings::apiUrl(const QString &path) const

@@ -48,6 +48,14 @@ public:
     qint64 maxReplyBytes = 0;   // api/maxReplyBytes: the largest API reply read, in bytes
     QString tlsCaFile;          // tls/caFile: a PEM file of further certificate authorities to trust (off: empty)
 
+    // Why the configured API base URL was refused (it is then left empty), or
+    // empty: the token goes to it, so it must be https, or plain http on
+    // this computer's loopback address.
+    QString apiBaseUrlRefusal;
+    // Throws a std::runtime_error with the refusal, naming the setting.
+    void requireUsable() const;
+    static QString refusalOfApiBase(const QUrl &url);
+
     // The API base URL followed by a fixed path ("/Auth/Login").
     QUrl apiUrl(const QString &path) const;
     // The file the settings were read from, or empty.

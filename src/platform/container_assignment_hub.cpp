@@ -1,6 +1,7 @@
 #include "platform/container_assignment_hub.h"
 
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -21,7 +22,6 @@ namespace yard {
 
 namespace {
 
-constexpr char kSeparator = '\x1e';
 constexpr auto kHandshakeId = "handshake";
 
 enum MessageType { Invocation = 1, StreamItem = 2, Completion = 3, Ping = 6, Close = 7 };
@@ -70,7 +70,104 @@ bool isLoopback(const QUrl &url)
     return !address.isNull() && address.isLoopback();
 }
 
+Q_LOGGING_CATEGORY(lcHub, "yard.hub")
+
+std::optional<QString> errorText(const boost::json::object &message)
+{
+    const auto *error = message.if_contains("error");
+    if (error && error->is_string())
+        return fromStd(error->get_string());
+    return std::nullopt;
+}
+
 } // namespace
+
+namespace hub_protocol {
+
+HubMessage parseMessage(QByteArrayView frame, bool handshake)
+{
+    HubMessage out;
+    boost::system::error_code parseError;
+    const boost::json::value parsed =
+        boost::json::parse(boost::json::string_view(frame.data(), std::size_t(frame.size())), parseError);
+    if (parseError || !parsed.is_object())
+        return out;
+    const boost::json::object &message = parsed.get_object();
+    if (handshake) {
+        // {} or an error; a present error of another kind is an error too.
+        const auto *error = message.if_contains("error");
+        if (!error || error->is_null()) {
+            out.kind = MessageKind::HandshakeDone;
+        } else {
+            out.kind = MessageKind::HandshakeError;
+            out.error = error->is_string() ? fromStd(error->get_string())
+                                           : QString::fromStdString(boost::json::serialize(*error));
+        }
+        return out;
+    }
+    // From here on, a message of a shape this client does not use is passed
+    // over, as the protocol asks of unknown messages.
+    out.kind = MessageKind::Other;
+    const auto *type = message.if_contains("type");
+    if (!type || !type->is_int64())
+        return out;
+    switch (type->get_int64()) {
+    case Invocation: {
+        const auto *target = message.if_contains("target");
+        if (!target || !target->is_string())
+            return out;
+        out.target = fromStd(target->get_string());
+        if (const auto *args = message.if_contains("arguments"); args && args->is_array()) {
+            for (const auto &arg : args->get_array())
+                out.arguments << argumentText(arg);
+        }
+        out.kind = MessageKind::Invocation;
+        return out;
+    }
+    case Completion: {
+        const auto *id = message.if_contains("invocationId");
+        if (!id || !id->is_string())
+            return out;
+        out.invocationId = fromStd(id->get_string());
+        out.error = errorText(message);
+        out.kind = MessageKind::Completion;
+        return out;
+    }
+    case Ping:
+        out.kind = MessageKind::Ping;
+        return out;
+    case Close:
+        out.error = errorText(message);
+        out.kind = MessageKind::Close;
+        return out;
+    default:
+        return out;
+    }
+}
+
+Split splitMessages(QByteArray &buffer, QByteArrayView received, qsizetype maxMessageBytes)
+{
+    Split out;
+    qsizetype from = 0;
+    while (from < received.size()) {
+        const qsizetype end = received.indexOf(kRecordSeparator, from);
+        const qsizetype piece = (end < 0 ? received.size() : end) - from;
+        if (buffer.size() + piece > maxMessageBytes) {
+            buffer.clear();
+            out.error = QStringLiteral("The server sent a message longer than %1 bytes.").arg(maxMessageBytes);
+            return out;
+        }
+        buffer.append(received.sliced(from, piece));
+        if (end < 0)
+            break;
+        out.messages << buffer;
+        buffer.clear();
+        from = end + 1;
+    }
+    return out;
+}
+
+} // namespace hub_protocol
 
 // One call waiting for its answer: the handshake or an invocation. The
 // signal object is renamed when the answer came; waiters await that.
@@ -118,6 +215,9 @@ ContainerAssignmentHub::ContainerAssignmentHub(Settings settings, QObject *paren
     QObject::connect(&m_serverTimeout, &QTimer::timeout, this, [this] {
         lost(QStringLiteral("Server timeout elapsed without receiving a message from the server."));
     });
+    m_stable.setSingleShot(true);
+    m_stable.setInterval(m_settings.stableAfterMs);
+    QObject::connect(&m_stable, &QTimer::timeout, this, [this] { m_nextDelay = 0; });
 }
 
 ContainerAssignmentHub::~ContainerAssignmentHub()
@@ -154,13 +254,14 @@ QUrl ContainerAssignmentHub::hubUrl(const QString &suffix) const
 void ContainerAssignmentHub::send(const QByteArray &json)
 {
     if (m_socket)
-        m_socket->sendTextMessage(QString::fromUtf8(json + kSeparator));
+        m_socket->sendTextMessage(QString::fromUtf8(json + hub_protocol::kRecordSeparator));
 }
 
 void ContainerAssignmentHub::dropSocket()
 {
     m_keepAlive.stop();
     m_serverTimeout.stop();
+    m_stable.stop();
     m_handshaken = false;
     m_buffer.clear();
     if (m_socket) {
@@ -201,21 +302,70 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     request.setRawHeader("X-Requested-With", "XMLHttpRequest");
     if (!bearer.isEmpty())
         request.setRawHeader("Authorization", bearer);
-    request.setTransferTimeout(m_settings.requestTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_network->post(request, QByteArray());
+    // The reply is read up to its cap and within the deadline; a reply that
+    // failed, or would go past either, is aborted at once, so that no more of
+    // it is read.
+    const qint64 maxBytes = m_settings.maxNegotiateBytes;
+    // Shared with the handlers, which may outlive this frame: an abort
+    // resumes it inside the reply's own signal.
+    auto failure = std::make_shared<QString>();
+    auto stop = [reply, failure](QString why) {
+        if (!failure->isEmpty())
+            return;
+        *failure = std::move(why);
+        // Also when the reply has an error already (a refused status): it
+        // would otherwise read its body to the end.
+        reply->abort();
+    };
+    const auto tooLong = [maxBytes] { return QStringLiteral("The negotiation reply is longer than %1 bytes").arg(maxBytes); };
+    // The context of the connections below: once the call ends, only these
+    // go; the reply's own (the one that carries an abort to the network
+    // layer among them) stay.
+    auto *watch = new QObject(reply);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [reply, stop, maxBytes, tooLong] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (status != 200)
+            stop(QStringLiteral("Failed to complete negotiation with the server: status %1").arg(status));
+        else if (length.isValid() && length.toLongLong() > maxBytes)
+            stop(tooLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, watch, [reply, stop, maxBytes, tooLong] {
+        if (reply->bytesAvailable() > maxBytes)
+            stop(tooLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, watch, [stop, maxBytes, tooLong](qint64 received, qint64) {
+        if (received > maxBytes)
+            stop(tooLong());
+    });
+    auto *deadline = new QTimer(watch);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, watch, [stop, ms = m_settings.requestTimeoutMs] {
+        stop(QStringLiteral("The negotiation did not complete within %1 ms").arg(ms));
+    });
+    deadline->start(m_settings.requestTimeoutMs);
     co_await qCoro(reply).waitForFinished();
+    deadline->stop();
+    QObject::disconnect(reply, nullptr, watch, nullptr);
+    watch->deleteLater();
     reply->deleteLater();
     if (!self || m_disposed)
         throw std::runtime_error("The connection was stopped.");
+    if (!failure->isEmpty())
+        throw std::runtime_error(failure->toStdString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200)
         throw std::runtime_error(QStringLiteral("Failed to complete negotiation with the server: %1 (status %2)")
                                      .arg(reply->errorString())
                                      .arg(status)
                                      .toStdString());
+    const QByteArray body = reply->read(maxBytes + 1);
+    if (body.size() > maxBytes)
+        throw std::runtime_error(QStringLiteral("The negotiation reply is longer than %1 bytes").arg(maxBytes).toStdString());
     boost::system::error_code parseError;
-    const boost::json::value negotiated = boost::json::parse(reply->readAll().toStdString(), parseError);
+    const boost::json::value negotiated = boost::json::parse(body.toStdString(), parseError);
     if (parseError || !negotiated.is_object())
         throw std::runtime_error("The negotiation reply is not JSON");
     const boost::json::object &offer = negotiated.get_object();
@@ -250,6 +400,10 @@ QCoro::Task<void> ContainerAssignmentHub::start()
 
     dropSocket();
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A frame or message past the cap is refused by its announced length,
+    // before it is read; the socket then closes.
+    socket->setMaxAllowedIncomingFrameSize(quint64(m_settings.maxMessageBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(m_settings.maxMessageBytes));
     m_socket = socket;
     const bool opened = co_await qCoro(socket).open(upgrade, std::chrono::milliseconds(m_settings.requestTimeoutMs));
     if (!self || m_disposed)
@@ -266,6 +420,15 @@ QCoro::Task<void> ContainerAssignmentHub::start()
             lost(socket->closeReason().isEmpty() ? QStringLiteral("WebSocket closed with status code: %1.")
                                                        .arg(int(socket->closeCode()))
                                                  : socket->closeReason());
+    });
+    // The socket closes on its own when the server breaks the protocol (a
+    // frame or message past the cap, a bad frame): the connection is
+    // dropped at once, without waiting for the server's part of the close.
+    QObject::connect(socket, &QWebSocket::aboutToClose, this, [this, socket] {
+        if (socket == m_socket && socket->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+            refuse(QStringLiteral("WebSocket closed with status code: %1. %2")
+                       .arg(int(socket->closeCode()))
+                       .arg(socket->closeReason()));
     });
 
     // The handshake: the JSON protocol, version 1.
@@ -289,88 +452,74 @@ QCoro::Task<void> ContainerAssignmentHub::start()
             dropSocket();
         throw std::runtime_error(handshake->error.toStdString());
     }
+    // The answer came, but the connection may have gone again since.
+    if (socket != m_socket || !m_handshaken)
+        throw std::runtime_error("The connection was lost right after the handshake.");
     m_connectionId = connectionId;
     m_keepAlive.start();
     m_serverTimeout.start();
+    m_stable.start();
     Q_EMIT connectionChanged(true);
 }
 
 void ContainerAssignmentHub::onText(const QString &text)
 {
     m_serverTimeout.start();
-    m_buffer += text.toUtf8();
-    qsizetype end;
-    while ((end = m_buffer.indexOf(kSeparator)) >= 0) {
-        const QByteArray frame = m_buffer.left(end);
-        m_buffer.remove(0, end + 1);
-        boost::system::error_code parseError;
-        const boost::json::value message = boost::json::parse(frame.toStdString(), parseError);
-        if (parseError || !message.is_object()) {
-            lost(QStringLiteral("The server sent a message that is not JSON."));
+    const QByteArray received = text.toUtf8();
+    hub_protocol::Split split = hub_protocol::splitMessages(m_buffer, received, m_settings.maxMessageBytes);
+    for (const QByteArray &frame : std::as_const(split.messages)) {
+        const hub_protocol::HubMessage message = hub_protocol::parseMessage(frame, !m_handshaken);
+        if (message.kind == hub_protocol::MessageKind::Invalid) {
+            refuse(QStringLiteral("The server sent a message that is not JSON."));
             return;
         }
         if (!m_handshaken) {
             // The first message answers the handshake: {} or an error.
             auto call = m_pending.take(QLatin1String(kHandshakeId));
-            const auto *error = message.get_object().if_contains("error");
-            m_handshaken = !error || error->is_null();
+            m_handshaken = message.kind == hub_protocol::MessageKind::HandshakeDone;
             if (call)
-                call->finish(m_handshaken, error && error->is_string()
-                                               ? QStringLiteral("Server returned handshake error: ") + fromStd(error->get_string())
-                                               : QString());
+                call->finish(m_handshaken, message.error ? QStringLiteral("Server returned handshake error: ") + *message.error
+                                                         : QString());
             if (!m_handshaken)
                 return;
             continue;
         }
-        handleMessage(message.get_object());
+        handleMessage(message);
         if (!m_socket)
             return;
     }
+    if (!split.error.isEmpty())
+        refuse(split.error);
 }
 
-void ContainerAssignmentHub::handleMessage(const boost::json::object &message)
+void ContainerAssignmentHub::handleMessage(const hub_protocol::HubMessage &message)
 {
-    const auto *type = message.if_contains("type");
-    if (!type || !type->is_int64())
-        return;
-    switch (type->get_int64()) {
-    case Invocation: {
-        const auto *target = message.if_contains("target");
-        if (!target || !target->is_string() || target->get_string() != kUpdatedEvent)
+    using hub_protocol::MessageKind;
+    switch (message.kind) {
+    case MessageKind::Invocation:
+        if (message.target != QLatin1String(kUpdatedEvent))
             return;
-        QList<std::optional<QString>> arguments;
-        if (const auto *args = message.if_contains("arguments"); args && args->is_array()) {
-            for (const auto &arg : args->get_array())
-                arguments << argumentText(arg);
-        }
         // The owner's reload runs on its own; a disposed hub passes nothing.
         if (!m_disposed && m_onUpdated)
-            m_onUpdated(arguments);
+            m_onUpdated(message.arguments);
         return;
-    }
-    case Completion: {
-        const auto *id = message.if_contains("invocationId");
-        if (!id || !id->is_string())
-            return;
-        auto call = m_pending.take(fromStd(id->get_string()));
-        if (!call)
-            return;
-        const auto *error = message.if_contains("error");
-        if (error && error->is_string())
-            call->finish(false, fromStd(error->get_string()));
-        else
-            call->finish(true, QString());
+    case MessageKind::Completion:
+        if (auto call = m_pending.take(message.invocationId))
+            call->finish(!message.error, message.error.value_or(QString()));
         return;
-    }
-    case Close: {
-        const auto *error = message.if_contains("error");
-        lost(error && error->is_string() ? QStringLiteral("Server returned an error on close: ") + fromStd(error->get_string())
-                                         : QStringLiteral("The server closed the connection."));
+    case MessageKind::Close:
+        lost(message.error ? QStringLiteral("Server returned an error on close: ") + *message.error
+                           : QStringLiteral("The server closed the connection."));
         return;
-    }
     default:
         return; // pings and stream items need no answer
     }
+}
+
+void ContainerAssignmentHub::refuse(const QString &why)
+{
+    qCWarning(lcHub).noquote() << "Disconnecting from the container-assignment hub:" << why;
+    lost(why);
 }
 
 void ContainerAssignmentHub::lost(const QString &error)
@@ -397,7 +546,11 @@ QCoro::Task<void> ContainerAssignmentHub::reconnect(QString error)
     reconnecting["error"] = textOrNull(error);
     record(QStringLiteral("Reconnecting"), reconnecting, true);
     QString lastError = error;
-    for (int delay : std::as_const(m_settings.reconnectDelaysMs)) {
+    // The delays go on from where the last reconnection left them, unless
+    // the connection it made stayed up for a while: a server that drops
+    // every connection at once is tried less and less often, then given up.
+    while (m_nextDelay < m_settings.reconnectDelaysMs.size()) {
+        const int delay = m_settings.reconnectDelaysMs.at(m_nextDelay++);
         co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
         if (!self || m_disposed)
             co_return;
@@ -511,6 +664,7 @@ QCoro::Task<void> ContainerAssignmentHub::dispose()
     if (m_socket && m_handshaken) {
         // A close message first, so that the server ends the connection cleanly.
         send(R"({"type":7})");
+        m_socket->disconnect(this);
         m_socket->close();
     }
     dropSocket();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -21,6 +23,51 @@ class QNetworkAccessManager;
 class QWebSocket;
 
 namespace yard {
+
+// The JSON hub protocol as the client reads it: pure functions, without a
+// connection, so that whatever a server sends can be tried on them alone.
+namespace hub_protocol {
+
+inline constexpr char kRecordSeparator = '\x1e';
+
+enum class MessageKind {
+    Invalid,        // not a JSON object, or not a message this client knows the shape of
+    HandshakeDone,  // the answer to the handshake: {} (or without an error)
+    HandshakeError, // the handshake was refused; `error` says why
+    Invocation,     // a call of the server: `target` and `arguments`
+    Completion,     // the end of one of our invocations: `invocationId`, maybe `error`
+    Ping,
+    Close,          // the server closes; maybe `error`
+    Other,          // a known kind that needs no answer (stream items and the like)
+};
+
+struct HubMessage
+{
+    MessageKind kind = MessageKind::Invalid;
+    QString target;
+    // Each argument as text: a JSON text as itself, null as none, any
+    // other value as its JSON encoding.
+    QList<std::optional<QString>> arguments;
+    QString invocationId;
+    std::optional<QString> error;
+};
+
+// Reads one message, its separator already removed. `handshake`: the first
+// message of a connection, which answers the handshake.
+HubMessage parseMessage(QByteArrayView frame, bool handshake);
+
+// Takes received text into `buffer` and splits off every complete message.
+// A message (complete or still growing in the buffer) longer than
+// `maxMessageBytes` is an error: the buffer is then emptied and `error`
+// says why; messages before it are still returned.
+struct Split
+{
+    QList<QByteArray> messages;
+    QString error;
+};
+Split splitMessages(QByteArray &buffer, QByteArrayView received, qsizetype maxMessageBytes);
+
+} // namespace hub_protocol
 
 // The live channel of container assignments: a client of the back end's
 // hub at "<api>/hubs/container-assignment", speaking the JSON hub protocol
@@ -56,6 +103,16 @@ public:
         // Silence from the server after which the connection counts as lost.
         int serverTimeoutMs = 30000;
         int keepAliveMs = 15000;
+        // The longest message (and WebSocket frame) taken from the server;
+        // a server that sends more is disconnected.
+        qsizetype maxMessageBytes = 1024 * 1024;
+        // The longest negotiate reply read; the negotiate call as a whole
+        // ends after `requestTimeoutMs`.
+        qint64 maxNegotiateBytes = 64 * 1024;
+        // A connection that stays up this long starts the reconnect delays
+        // afresh when it is lost; one lost sooner goes on with the next
+        // delay, so the immediate retry is made only once.
+        int stableAfterMs = 60000;
         bool allowPlainLoopback = false;
     };
 
@@ -89,10 +146,11 @@ private:
     void record(const QString &event, boost::json::object details, bool isError = false,
                 std::optional<QDateTime> startedAt = std::nullopt);
     void onText(const QString &text);
-    void handleMessage(const boost::json::object &message);
+    void handleMessage(const hub_protocol::HubMessage &message);
     void lost(const QString &error);
     void failPending(const QString &error);
     void send(const QByteArray &json);
+    void refuse(const QString &why);
     QUrl hubUrl(const QString &path) const;
     void dropSocket();
 
@@ -111,6 +169,10 @@ private:
     QHash<QString, std::shared_ptr<Pending>> m_pending;
     QTimer m_keepAlive;
     QTimer m_serverTimeout;
+    // The next reconnect delay to use; back to the first once a connection
+    // stayed up for `stableAfterMs`.
+    int m_nextDelay = 0;
+    QTimer m_stable;
 };
 
 } // namespace yard

@@ -1,6 +1,7 @@
 #include "services/picture_client.h"
 
 #include "config/api.h"
+#include "utils/image_compression_service.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -12,9 +13,17 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <memory>
 #include <optional>
 
 namespace yard {
+
+namespace {
+
+// What the network layer holds for us at most between two reads.
+constexpr qint64 kReadChunk = 256 * 1024;
+
+} // namespace
 
 PictureError::PictureError(Kind kind, QString message)
     : std::runtime_error(message.toStdString())
@@ -63,69 +72,124 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     QNetworkReply *reply = manager->get(request);
-    std::optional<PictureError> stopped;
+    // Read as the bytes come, into our own buffer: the reply holds little,
+    // so the network layer stops reading when we do.
+    reply->setReadBufferSize(kReadChunk);
+    // Shared with the handlers below, which may run after this call's frame
+    // has gone (an abort resumes it inside the reply's own signal).
+    struct Transfer
+    {
+        std::optional<PictureError> stopped;
+        QByteArray body;
+    };
+    auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = m_options.maxBytes;
     const int timeoutMs = m_options.timeoutMs;
-    auto stop = [&stopped, reply](PictureError error) {
-        if (stopped)
+    // Stops the transfer for good: the reply is aborted at once, so nothing
+    // more is read from the server.
+    auto stop = [transfer, reply](PictureError error) {
+        if (transfer->stopped)
             return;
-        stopped = std::move(error);
-        // Queued: the call must not resume inside the reply's own signal.
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        transfer->stopped = std::move(error);
+        transfer->body.clear();
+        reply->abort();
+    };
+    auto tooLarge = [] { return PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large.")); };
+    auto refused = [] {
+        return PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address."));
     };
 
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+    // The context of every connection below and the owner of the timers:
+    // once the call ends, only these connections go. The reply's own (the
+    // one that carries an abort to the network layer among them) stay.
+    auto *watch = new QObject(reply);
+    auto *idle = new QTimer(watch);
+    idle->setSingleShot(true);
+    auto *deadline = new QTimer(watch);
+    deadline->setSingleShot(true);
+    const auto timedOut = [stop] {
         stop(PictureError(PictureError::Kind::TimedOut, QStringLiteral("The picture did not arrive in time.")));
-    });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &target) {
+    };
+    QObject::connect(idle, &QTimer::timeout, watch, timedOut);
+    QObject::connect(deadline, &QTimer::timeout, watch, timedOut);
+    QObject::connect(reply, &QNetworkReply::redirected, watch, [reply, stop, refused](const QUrl &target) {
         if (isAllowedAddress(target) && target.userInfo().isEmpty())
             Q_EMIT reply->redirectAllowed();
         else
-            stop(PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address.")));
+            stop(refused());
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [=] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            stop(PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large.")));
+        const int code = status.isValid() ? status.toInt() : 0;
+        if (status.isValid() && (code < 200 || code >= 400)) {
+            stop(PictureError(PictureError::Kind::Network, QStringLiteral("The picture could not be loaded (status %1).").arg(code)));
+            return;
+        }
+        if (code >= 300) {
+            // A redirect to an address that will not be followed: refused
+            // now, without waiting for its body.
+            const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+            if (!isAllowedAddress(target) || !target.userInfo().isEmpty()) {
+                stop(refused());
+                return;
+            }
+        }
+        if (length.isValid() && length.toLongLong() > maxBytes) {
+            stop(tooLarge());
+            return;
+        }
         if (timeoutMs >= 0)
-            timer.start(timeoutMs);
+            idle->start(timeoutMs);
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (progress && !stopped)
-            progress(received, total);
-        if (received > maxBytes)
-            stop(PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large.")));
-        else if (timeoutMs >= 0)
-            timer.start(timeoutMs);
+    QObject::connect(reply, &QNetworkReply::readyRead, watch, [=] {
+        if (transfer->stopped)
+            return;
+        transfer->body += reply->read(maxBytes + 1 - transfer->body.size());
+        if (transfer->body.size() > maxBytes) {
+            stop(tooLarge());
+            return;
+        }
+        if (timeoutMs >= 0)
+            idle->start(timeoutMs);
     });
+    if (progress) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, watch, [transfer, progress](qint64 received, qint64 total) {
+            if (!transfer->stopped)
+                progress(received, total);
+        });
+    }
     if (timeoutMs >= 0)
-        timer.start(timeoutMs);
+        idle->start(timeoutMs);
+    if (m_options.deadlineMs >= 0)
+        deadline->start(m_options.deadlineMs);
 
     co_await reply;
-    timer.stop();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    idle->stop();
+    deadline->stop();
+    if (!transfer->stopped)
+        transfer->body += reply->read(maxBytes + 1 - transfer->body.size());
+    QObject::disconnect(reply, nullptr, watch, nullptr);
+    watch->deleteLater();
     reply->deleteLater();
 
-    if (stopped)
-        throw *stopped;
+    if (transfer->stopped)
+        throw *transfer->stopped;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A redirect the network layer would not follow (another scheme) is a
     // refused address too.
     if (reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::ProtocolUnknownError
         || (status.isValid() && status.toInt() >= 300 && status.toInt() < 400))
-        throw PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address."));
+        throw refused();
     if (reply->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
         const QString text = status.isValid()
                                  ? QStringLiteral("The picture could not be loaded (status %1).").arg(status.toInt())
                                  : QStringLiteral("The picture could not be loaded.");
         throw PictureError(PictureError::Kind::Network, text);
     }
-    QByteArray body = reply->readAll();
-    if (body.size() > maxBytes)
-        throw PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large."));
-    co_return body;
+    if (transfer->body.size() > maxBytes)
+        throw tooLarge();
+    co_return std::move(transfer->body);
 }
 
 QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
@@ -138,6 +202,7 @@ QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxImageSize.width() || size.height() > maxImageSize.height()))
         throw PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large."));
+    allowDecodingUpTo(maxImageSize);
     QImage image = reader.read();
     if (image.isNull())
         throw PictureError(PictureError::Kind::NotAPicture, QStringLiteral("The file is not a picture."));

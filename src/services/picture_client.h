@@ -42,13 +42,15 @@ struct PictureClientOptions
     qint64 maxBytes = 25 * 1024 * 1024;     // transfer cap
     QSize maxImageSize{12000, 12000};        // checked before decoding
     int timeoutMs = 30'000;                  // inactivity limit
+    int deadlineMs = 120'000;                // the whole fetch, however the bytes come
     int maxRedirects = 5;
 };
 
 // Fetches pictures and files whose addresses come from server data. It never
 // sends an Authorization header (nor the address's user info), follows only
 // http/https addresses, redirects included, and stops a transfer that goes
-// past the size cap. The network access manager is the process's shared one
+// past the size cap, its deadline or its inactivity limit, or that the
+// server refused: a stopped transfer reads nothing more. The network access manager is the process's shared one
 // unless another is given.
 class PictureClient
 {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -55,6 +56,16 @@ bool isJpeg(const QByteArray &bytes)
 }
 
 } // namespace
+
+void allowDecodingUpTo(QSize size)
+{
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    const int megabytes = int((bytes + (1 << 20) - 1) >> 20) + 1;
+    if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < megabytes)
+        QImageReader::setAllocationLimit(megabytes);
+}
 
 PictureFile PictureFile::fromBytes(QByteArray bytes, QString name)
 {
@@ -135,6 +146,11 @@ ImageCompressionService::CompressionResult ImageCompressionService::compressFile
         input.open(QIODevice::ReadOnly);
         QImageReader reader(&input); // format recognised by content, whatever the name says
         reader.setAutoTransform(false); // pixels as stored; the orientation entry travels in the EXIF block
+        const QSize stored = reader.size();
+        if (stored.width() > kMaxSourceSide || stored.height() > kMaxSourceSide)
+            return failed(params.path, FailedAt::Decoding,
+                          QStringLiteral("The picture is larger than %1 by %1 pixels").arg(kMaxSourceSide));
+        allowDecodingUpTo(QSize(kMaxSourceSide, kMaxSourceSide));
         image = reader.read();
     }
     source = QByteArray(); // only the pixels are needed from here on

@@ -32,6 +32,10 @@ private:
     QByteArray m_bytes;
 };
 
+// Lets the image readers of the process decode pictures of up to `size`
+// pixels in 32 bits (their own limit is lower); never lowers it.
+void allowDecodingUpTo(QSize size);
+
 // Shrinks a picture file to fit 1920 by 1920 and re-encodes it as JPEG at
 // quality 85, keeping its EXIF block. Decoding, scaling and encoding run on
 // a worker thread of their own; the caller's thread only reads the file size.
@@ -41,6 +45,8 @@ public:
     static constexpr int kQuality = 85;
     static constexpr int kMaxWidth = 1920;
     static constexpr int kMaxHeight = 1920;
+    // The largest picture taken in, each side.
+    static constexpr int kMaxSourceSide = 12000;
 
     // What the worker gets; only this and the result cross threads.
     struct CompressionParams

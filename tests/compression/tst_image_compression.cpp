@@ -245,6 +245,9 @@ void TestImageCompression::anyFormatBecomesFittedJpeg_data()
     QTest::newRow("webp 2400x1200") << QByteArray("webp") << "h.webp" << QSize(2400, 1200) << QSize(1920, 960);
     QTest::newRow("tiff 1000x3000") << QByteArray("tiff") << "i.tif" << QSize(1000, 3000) << QSize(640, 1920);
     QTest::newRow("png under a jpg name") << QByteArray("png") << "g.jpg" << QSize(2592, 1944) << QSize(1920, 1440);
+    // Past the image readers' own allocation limit (about 5790 square).
+    QTest::newRow("jpeg 6000x6000") << QByteArray("jpeg") << "j.jpg" << QSize(6000, 6000) << QSize(1920, 1920);
+    QTest::newRow("png 12000x40") << QByteArray("png") << "k.png" << QSize(12000, 40) << QSize(1920, 6);
 }
 
 void TestImageCompression::anyFormatBecomesFittedJpeg()
@@ -279,6 +282,8 @@ void TestImageCompression::notAPictureIsRefused_data()
                                      << "Compression error: Failed to decode image";
     QTest::newRow("empty .png") << "empty.png" << QByteArray() << "Compression error: Failed to decode image";
     QTest::newRow("missing path") << QString() << QByteArray() << "Failed to compress image: ";
+    QTest::newRow("wider than 12000 pixels") << "wide.png" << encode(testPicture(12001, 4), "png")
+                                             << "Compression error: The picture is larger than 12000 by 12000 pixels";
 }
 
 void TestImageCompression::notAPictureIsRefused()

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -81,6 +82,7 @@ void TestHub::onReadyRead(QTcpSocket *socket)
     const QByteArray head = seen.left(headEnd);
     if (head.startsWith("GET ")) {
         upgradeHeads << head;
+        m_upgraded << socket;
         QObject::disconnect(socket, nullptr, this, nullptr);
         QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         m_ws->handleConnection(socket);
@@ -122,8 +124,53 @@ void TestHub::releaseNegotiations()
     }
 }
 
+bool TestHub::takeHostileTurn()
+{
+    if (hostileTimes == 0)
+        return false;
+    if (hostileTimes > 0)
+        --hostileTimes;
+    return true;
+}
+
+void TestHub::pump(QTcpSocket *socket, const QByteArray &head, std::function<QByteArray()> next)
+{
+    auto fill = [this, socket, next] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024
+               && hostileBytes < hostileLimit) {
+            const QByteArray chunk = next();
+            socket->write(chunk);
+            hostileBytes += chunk.size();
+        }
+    };
+    socket->write(head);
+    connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+    fill();
+}
+
 void TestHub::answerNegotiate(QTcpSocket *socket)
 {
+    if (negotiateMode != Negotiate::Answer && takeHostileTurn()) {
+        Q_EMIT negotiated();
+        connect(socket, &QTcpSocket::disconnected, this, &TestHub::connectionClosed);
+        if (negotiateMode == Negotiate::Trickle) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{");
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket] {
+                socket->write(" ");
+                ++hostileBytes;
+            });
+            timer->start(20);
+            return;
+        }
+        const QByteArray status = negotiateMode == Negotiate::EndlessBody ? "200 OK" : "500 Internal Server Error";
+        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
+        pump(socket,
+             "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                 + "1\r\n{\r\n",
+             [chunk] { return chunk; });
+        return;
+    }
     QByteArray body;
     QByteArray status = "200 OK";
     if (refuseNegotiations != 0) {
@@ -168,6 +215,11 @@ void TestHub::onText(QWebSocket *socket, const QString &text)
             if (message.value("protocol").toString() == QLatin1String("json") && message.value("version").toInt() == 1) {
                 m_handshaken << socket;
                 socket->sendTextMessage(QString::fromUtf8(QByteArray("{}") + kSeparator));
+                if (afterHandshake != AfterHandshake::Serve && afterHandshake != AfterHandshake::Close
+                    && takeHostileTurn()) {
+                    misbehaveAfterHandshake(socket);
+                    return;
+                }
             } else {
                 socket->sendTextMessage(
                     QString::fromUtf8(frame({{"error", "Requested protocol is not available."}})));
@@ -193,10 +245,51 @@ void TestHub::onText(QWebSocket *socket, const QString &text)
             }
             if (!id.isEmpty())
                 socket->sendTextMessage(QString::fromUtf8(frame(completion)));
+            if (target == QLatin1String("JoinYardGroup") && afterHandshake == AfterHandshake::Close && takeHostileTurn()) {
+                misbehaveAfterHandshake(socket);
+                return;
+            }
         } else if (type == 7) {
             socket->close();
         }
     }
+}
+
+void TestHub::misbehaveAfterHandshake(QWebSocket *socket)
+{
+    if (afterHandshake == AfterHandshake::Close) {
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+        return;
+    }
+    QTcpSocket *tcp = nullptr;
+    for (const auto &candidate : std::as_const(m_upgraded)) {
+        if (candidate && candidate->peerPort() == socket->peerPort())
+            tcp = candidate;
+    }
+    if (!tcp)
+        qFatal("the test hub lost the connection under a WebSocket");
+    // Server frames are not masked: FIN and text, then the length.
+    auto header = [](quint64 length) {
+        QByteArray h("\x81", 1);
+        if (length < 126) {
+            h += char(length);
+        } else if (length < 0x10000) {
+            h += char(126);
+            h += char(length >> 8);
+            h += char(length & 0xff);
+        } else {
+            h += char(127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                h += char((length >> shift) & 0xff);
+        }
+        return h;
+    };
+    if (afterHandshake == AfterHandshake::HugeFrame) {
+        pump(tcp, header(quint64(hostileLimit)), [] { return QByteArray(0x40000, 'a'); });
+        return;
+    }
+    const QByteArray frame = header(60000) + QByteArray(60000, 'a');
+    pump(tcp, QByteArray(), [frame] { return frame; });
 }
 
 void TestHub::sendEvent(const QByteArray &argumentsJson, const QByteArray &target)

@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
@@ -49,6 +51,30 @@ public:
     bool holdNegotiations = false;
     void releaseNegotiations();
 
+    // Hostile behaviours, for the client's limits. Each streams its bytes as
+    // fast as the client takes them (never more than 1 MB waiting to be
+    // sent), up to `hostileLimit`; `hostileBytes` counts what went out.
+    enum class Negotiate {
+        Answer,            // the offer
+        EndlessBody,       // 200 and a chunked body that does not end
+        FailedEndlessBody, // 500 and a chunked body that does not end
+        Trickle,           // 200 and one byte of the body every 20 ms
+    };
+    Q_ENUM(Negotiate)
+    Negotiate negotiateMode = Negotiate::Answer;
+    enum class AfterHandshake {
+        Serve,       // the hub as it should be
+        Close,       // closes the connection once the client joined its group
+        HugeFrame,   // one text frame announcing `hostileLimit` bytes
+        Unseparated, // text frames of 60000 bytes, none holding a separator
+    };
+    Q_ENUM(AfterHandshake)
+    AfterHandshake afterHandshake = AfterHandshake::Serve;
+    // How many more connections (or negotiations) behave so; -1: all.
+    int hostileTimes = -1;
+    qint64 hostileLimit = qint64(256) * 1024 * 1024;
+    qint64 hostileBytes = 0;
+
     // Sends "ContainerAssignmentUpdated" with the arguments (a JSON array
     // text) to every open connection.
     void sendEvent(const QByteArray &argumentsJson, const QByteArray &target = "ContainerAssignmentUpdated");
@@ -67,11 +93,16 @@ private:
     void answerNegotiate(QTcpSocket *socket);
     void onSocket(QWebSocket *socket);
     void onText(QWebSocket *socket, const QString &text);
+    bool takeHostileTurn();
+    void misbehaveAfterHandshake(QWebSocket *socket);
+    // Writes `head`, then chunks from `next` while the peer reads them.
+    void pump(QTcpSocket *socket, const QByteArray &head, std::function<QByteArray()> next);
 
     QTcpServer m_server;
     QWebSocketServer *m_ws = nullptr;
     QList<QPointer<QWebSocket>> m_sockets;
     QList<QPointer<QTcpSocket>> m_heldNegotiations;
+    QList<QPointer<QTcpSocket>> m_upgraded;
     QList<QWebSocket *> m_handshaken;
     int m_nextConnection = 0;
 };

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void signIn_data();
     void signIn();
     void signInReturnsTheOperatorAndTokens();
+    void secondOperatorSignsInWithItsOwnPassword();
     void tokenCheck_data();
     void tokenCheck();
     void signOutEndsOnlyItsOwnSession();
@@ -281,6 +282,34 @@ void TstStandin::signInReturnsTheOperatorAndTokens()
     const qint64 expires = claims.at("exp").as_int64();
     QVERIFY(expires >= before + 12 * 3600);
     QVERIFY(expires <= QDateTime::currentSecsSinceEpoch() + 12 * 3600);
+}
+
+void TstStandin::secondOperatorSignsInWithItsOwnPassword()
+{
+    const QString second = QStringLiteral("operator2@eastpier.yard");
+    // Without its password there is no second operator.
+    QVERIFY(signIn(second, m_password).isEmpty());
+
+    m_server.reset();
+    StandinOptions options;
+    options.demoPassword = m_password;
+    options.secondPassword = drawPassword();
+    options.log = [this](const QString &line) { m_log << line; };
+    m_server = std::make_unique<StandinServer>(options);
+    QVERIFY2(m_server->listen(QHostAddress::LocalHost, 0), qPrintable(m_server->errorString()));
+
+    QVERIFY(signIn(second, m_password).isEmpty());
+    QVERIFY(signIn(QStringLiteral("operator@eastpier.yard"), options.secondPassword).isEmpty());
+    const Answer answer = runTask(call(m_nam.get(), "POST", url("/Auth/Login"), loginBody(second, options.secondPassword)));
+    QCOMPARE(answer.status, 200);
+    const boost::json::object user = answer.json().at("data").as_object().at("userData").as_object();
+    QCOMPARE(text(user, "firstName"), QStringLiteral("Sam"));
+    QCOMPARE(text(user, "email"), second);
+    QVERIFY(user.at("avatar").is_null());
+    // A session of its own, beside the first operator's.
+    const QByteArray first = signIn(QStringLiteral("operator@eastpier.yard"), m_password);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!text(answer.json().at("data").as_object(), "accessToken").isEmpty());
 }
 
 void TstStandin::tokenCheck_data()

@@ -2,10 +2,15 @@
 #include "task_runner.h"
 
 #include "config/local_storage.h"
+#include "config/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 using namespace yard;
@@ -24,7 +29,32 @@ private Q_SLOTS:
     void unreadableFileIsMovedAside();
     void unreadableStoredUserFails();
     void clearSessionKeepsOtherKeys();
+    void anotherCopysWritesAreKept();
+    void twoCopiesWritingAtOnceLoseNothing();
+    void secondCopyWrites();
 };
+
+namespace {
+
+QJsonObject storedObject(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void writeObject(const QString &file, const QJsonObject &object)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the store file");
+    f.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+constexpr int kKeysPerCopy = 150;
+
+} // namespace
 
 void TestLocalStorage::tokensLiveInTheCredentialStoreOnly()
 {
@@ -141,6 +171,81 @@ void TestLocalStorage::clearSessionKeepsOtherKeys()
     QVERIFY(!AppFixture::keychainValue(QLatin1String(LocalStorage::kRefreshToken)));
     QVERIFY(!LocalStorage::getUserInfo());
     QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("QUAV"));
+}
+
+// Another copy of the application wrote the file since this one opened it:
+// a key added, a key removed, a token removal owed. This copy's next write
+// keeps all three.
+void TestLocalStorage::anotherCopysWritesAreKept()
+{
+    AppFixture app(false);
+    runTask(LocalStorage::setLastLocation(QStringLiteral("QUAV")));
+    runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("2.0.0")));
+
+    QJsonObject other = storedObject(app.storeFile());
+    other.insert(QLatin1String(LocalStorage::kScaleIp), QStringLiteral("10.0.0.9"));
+    other.remove(QLatin1String(LocalStorage::kDismissedVersion));
+    other.insert(QLatin1String(LocalStorage::kTokenRemovalPending), QJsonArray{QLatin1String(LocalStorage::kAccessToken)});
+    writeObject(app.storeFile(), other);
+
+    runTask(LocalStorage::setInteger(LocalStorage::kScaleCommandPort, 4010));
+    const QJsonObject merged = storedObject(app.storeFile());
+    QCOMPARE(merged.value(QLatin1String(LocalStorage::kLocation)).toString(), QStringLiteral("QUAV"));
+    QCOMPARE(merged.value(QLatin1String(LocalStorage::kScaleIp)).toString(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(merged.value(QLatin1String(LocalStorage::kScaleCommandPort)).toInteger(), 4010);
+    QVERIFY(!merged.contains(QLatin1String(LocalStorage::kDismissedVersion)));
+    QCOMPARE(merged.value(QLatin1String(LocalStorage::kTokenRemovalPending)).toArray(),
+             QJsonArray{QLatin1String(LocalStorage::kAccessToken)});
+
+    // A removal of this copy takes away only its key.
+    runTask(LocalStorage::remove(LocalStorage::kLocation));
+    const QJsonObject after = storedObject(app.storeFile());
+    QVERIFY(!after.contains(QLatin1String(LocalStorage::kLocation)));
+    QCOMPARE(after.value(QLatin1String(LocalStorage::kScaleIp)).toString(), QStringLiteral("10.0.0.9"));
+    QVERIFY(after.contains(QLatin1String(LocalStorage::kTokenRemovalPending)));
+}
+
+// This test process and a second one (this executable again, running
+// secondCopyWrites) write keys of their own into one store file at the same
+// time; every key of both is in the file afterwards.
+void TestLocalStorage::twoCopiesWritingAtOnceLoseNothing()
+{
+    AppFixture app(false);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YARD_STORE_FILE"), app.storeFile());
+    env.insert(QStringLiteral("YARD_STORE_SECOND_COPY"), QStringLiteral("1"));
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_local_storage"), QStringLiteral("secondCopyWrites")});
+    QVERIFY(second.waitForStarted());
+    // Start once the second copy writes, so that the two overlap.
+    QTRY_VERIFY_WITH_TIMEOUT(storedObject(app.storeFile()).contains(QStringLiteral("second-0")), 60000);
+    for (int i = 0; i < kKeysPerCopy; ++i)
+        runTask(LocalStorage::setInteger(QStringLiteral("first-%1").arg(i).toStdString(), i));
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(second.exitCode(), 0);
+
+    const QJsonObject stored = storedObject(app.storeFile());
+    QStringList missing;
+    for (int i = 0; i < kKeysPerCopy; ++i) {
+        for (const QString &copy : {QStringLiteral("first-%1"), QStringLiteral("second-%1")}) {
+            if (!stored.contains(copy.arg(i)))
+                missing << copy.arg(i);
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+// The second copy of twoCopiesWritingAtOnceLoseNothing; skipped otherwise.
+void TestLocalStorage::secondCopyWrites()
+{
+    if (!qEnvironmentVariableIsSet("YARD_STORE_SECOND_COPY"))
+        QSKIP("runs only as the second copy of twoCopiesWritingAtOnceLoseNothing");
+    Settings::reload();
+    runTask(LocalStorage::open());
+    for (int i = 0; i < kKeysPerCopy; ++i)
+        runTask(LocalStorage::setInteger(QStringLiteral("second-%1").arg(i).toStdString(), i));
 }
 
 QTEST_MAIN(TestLocalStorage)

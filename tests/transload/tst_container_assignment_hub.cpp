@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 #include <boost/json.hpp>
 
 using namespace yard;
@@ -30,7 +32,8 @@ struct Recorded
 class HubFixture
 {
 public:
-    explicit HubFixture(QList<int> delays = {0, 20, 20, 20}, QUrl base = {})
+    explicit HubFixture(QList<int> delays = {0, 20, 20, 20}, QUrl base = {},
+                        std::function<void(ContainerAssignmentHub::Settings &)> adjust = {})
     {
         if (!hub.listen())
             qFatal("test hub did not listen");
@@ -43,6 +46,8 @@ public:
         };
         settings.reconnectDelaysMs = delays;
         settings.allowPlainLoopback = true;
+        if (adjust)
+            adjust(settings);
         client = std::make_unique<ContainerAssignmentHub>(settings);
     }
 
@@ -91,6 +96,9 @@ private Q_SLOTS:
     void noEventsAfterDispose();
     void failedConnectsAreRecorded_data();
     void failedConnectsAreRecorded();
+    void hostileHubsAreCutOff_data();
+    void hostileHubsAreCutOff();
+    void hubThatDropsEveryConnectionIsGivenUp();
 };
 
 void TestContainerAssignmentHub::connectsThenJoinsTheYard()
@@ -235,6 +243,70 @@ void TestContainerAssignmentHub::failedConnectsAreRecorded()
     QVERIFY(!failed->details.contains(kToken.toUtf8()));
     if (!base.isEmpty())
         QVERIFY(f.hub.negotiateHeads.isEmpty());
+}
+
+void TestContainerAssignmentHub::hostileHubsAreCutOff_data()
+{
+    QTest::addColumn<TestHub::Negotiate>("negotiate");
+    QTest::addColumn<TestHub::AfterHandshake>("afterHandshake");
+    QTest::addColumn<QString>("error");
+    // The most the hub may write before the client leaves; -1: no bound but
+    // the negotiate deadline (the network layer reads a chunked reply ahead
+    // of what it hands on).
+    QTest::addColumn<qint64>("maxWritten");
+    using N = TestHub::Negotiate;
+    using A = TestHub::AfterHandshake;
+    const qint64 buffers = 32 * 1024 * 1024;
+    QTest::addRow("negotiate reply without end") << N::EndlessBody << A::Serve << "negotiation" << qint64(-1);
+    QTest::addRow("refused negotiate with a body without end") << N::FailedEndlessBody << A::Serve << "status 500" << qint64(-1);
+    QTest::addRow("negotiate reply trickling") << N::Trickle << A::Serve << "did not complete within 2000 ms" << buffers;
+    QTest::addRow("frame longer than the cap") << N::Answer << A::HugeFrame << "status code: 1009" << buffers;
+    QTest::addRow("messages without a separator") << N::Answer << A::Unseparated << "longer than 1048576 bytes" << buffers;
+}
+
+// A hub that sends without end is left as soon as it passes a cap or the
+// negotiate deadline, reading little more than the cap; a broken connection
+// is then made again, and the hub's next answer is taken.
+void TestContainerAssignmentHub::hostileHubsAreCutOff()
+{
+    QFETCH(TestHub::Negotiate, negotiate);
+    QFETCH(TestHub::AfterHandshake, afterHandshake);
+    QFETCH(QString, error);
+    QFETCH(qint64, maxWritten);
+    HubFixture f;
+    if (maxWritten < 0)
+        f.hub.hostileLimit = std::numeric_limits<qint64>::max(); // it never ends on its own
+    f.hub.negotiateMode = negotiate;
+    f.hub.afterHandshake = afterHandshake;
+    f.hub.hostileTimes = 1;
+    QSignalSpy closed(&f.hub, &TestHub::connectionClosed);
+    f.connectTo();
+    const QString failure = negotiate != TestHub::Negotiate::Answer ? QStringLiteral("Connect failed")
+                                                                    : QStringLiteral("Reconnecting");
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(failure), 30000);
+    QVERIFY2(f.find(failure)->details.contains(error.toUtf8()), f.find(failure)->details.constData());
+    QTRY_VERIFY(closed.size() >= 1);
+    // What the kernel buffers of loopback hold, and no more.
+    if (maxWritten >= 0)
+        QVERIFY2(f.hub.hostileBytes < maxWritten, QByteArray::number(f.hub.hostileBytes).constData());
+    if (afterHandshake != TestHub::AfterHandshake::Serve) {
+        QTRY_VERIFY(f.find("Reconnected"));
+        f.hub.sendEvent(R"(["EQ-2"])");
+        QTRY_COMPARE(f.updates.size(), 1);
+    }
+}
+
+void TestContainerAssignmentHub::hubThatDropsEveryConnectionIsGivenUp()
+{
+    HubFixture f;
+    f.hub.afterHandshake = TestHub::AfterHandshake::Close;
+    f.connectTo();
+    QTRY_VERIFY(f.find("Disconnected"));
+    // The first connection, then one per delay: the immediate retry once.
+    QCOMPARE(f.hub.negotiateHeads.size(), 1 + 4);
+    QCOMPARE(f.events().count(QStringLiteral("Reconnecting")), 5);
+    QCOMPARE(f.events().count(QStringLiteral("Reconnected")), 4);
+    QVERIFY(f.find("Disconnected")->isError);
 }
 
 QTEST_MAIN(TestContainerAssignmentHub)

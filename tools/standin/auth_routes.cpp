@@ -53,15 +53,19 @@ ServedReply login(const StandinCall &call, StandinData &data)
                                   {"message", "Email and password are required."},
                               });
     }
-    const DemoAccount &account = data.account;
-    const bool known = email->trimmed().compare(account.email, Qt::CaseInsensitive) == 0;
-    if (!sameSecret(*password, account.password) || !known) {
+    const DemoAccount *match = nullptr;
+    for (const DemoAccount *candidate : {&data.account, data.secondAccount ? &*data.secondAccount : nullptr}) {
+        if (candidate && email->trimmed().compare(candidate->email, Qt::CaseInsensitive) == 0)
+            match = candidate;
+    }
+    if (!match || !sameSecret(*password, match->password)) {
         return jsonReply(200, boost::json::object{
                                   {"success", false},
                                   {"message", "Invalid email or password."},
                               });
     }
 
+    const DemoAccount &account = *match;
     boost::json::object user = account.userData;
     if (const auto name = deviceName(*body))
         user["deviceName"] = toJsonString(*name);

@@ -1,9 +1,9 @@
 // The dashboard's four lists and the Inventory's packaging alerts, from the
 // realistic day of dashboard_data, for whatever yard is asked. A third party
 // inspection received for an equipment of a request shows that equipment as
-// completed on the next read; the units of the day that need labels are
-// also inbound label print jobs of today, so the dashboard's Labels shortcut
-// finds them.
+// completed on the next read; the units of the day that need labels carry
+// the numbers of today's inbound label print jobs, so the dashboard's Labels
+// shortcut finds them.
 
 #include "dashboard_data.h"
 #include "equipment_check_data.h"
@@ -59,66 +59,29 @@ boost::json::array withReceivedInspections(boost::json::array requests, const Eq
     return requests;
 }
 
-// A unit of the dashboard's day as an inbound row of the task lists.
-boost::json::object inboundRow(const boost::json::object &unit, const QDateTime &scheduled)
-{
-    boost::json::object row;
-    auto copy = [&](std::string_view key) {
-        if (const boost::json::value *value = unit.if_contains(key))
-            row[key] = *value;
-        else
-            row[key] = nullptr;
-    };
-    const auto utc = [](const QDateTime &t) { return toJsonString(t.toUTC().toString(Qt::ISODateWithMs)); };
-    for (std::string_view key : {"id", "equipmentNumber", "equipmentStatus", "equipmentType", "equipmentSize"})
-        copy(key);
-    const boost::json::value *cargo = unit.if_contains("cargo");
-    const boost::json::array cargoList = cargo && cargo->is_array() ? cargo->get_array() : boost::json::array{};
-    const boost::json::value *customer =
-        cargoList.empty() ? nullptr : cargoList.front().as_object().if_contains("customerName");
-    row["customer"] = customer ? *customer : boost::json::value(nullptr);
-    row["inGateDate"] = utc(scheduled.addDays(-1));
-    row["scheduleDate"] = utc(scheduled);
-    copy("callDate");
-    row["releaseDate"] = nullptr;
-    copy("tracingStatus");
-    copy("currentLocation");
-    row["workFlow"] = "Transload";
-    row["cargo"] = cargoList;
-    copy("transloadBookings");
-    row["balance"] = 0.0;
-    row["billedAmount"] = 0.0;
-    copy("commodityType");
-    boost::json::array services;
-    if (const auto service = textAt(unit, "transloadService"))
-        services.push_back(toJsonString(*service));
-    row["transloadServiceList"] = services;
-    copy("transloadService");
-    row["age"] = "1 days";
-    for (std::string_view key : {"pictures", "takenPictures", "requiredPictures", "inspections", "pendingPictures",
-                                 "requiredInspections", "pendingInspections"})
-        row[key] = boost::json::array{};
-    return row;
-}
-
-// Today's units that need labels join the inbound label print jobs.
-void addLabelJobs(TaskListStore *store, const QDate &today)
+// The units of the day that need labels take the numbers of today's
+// inbound label print jobs, in order, so the Labels shortcut finds them.
+boost::json::array withLabelJobNumbers(boost::json::array units, const TaskListStore *store)
 {
     if (!store)
-        return;
-    const QDateTime scheduled(today, QTime(12, 0));
-    for (const boost::json::value &value : dashboardSchedule(today)) {
-        const boost::json::object &unit = value.as_object();
+        return units;
+    const QDate today = QDate::currentDate();
+    QList<const StandinInboundTask *> jobs;
+    for (const StandinInboundTask &task : store->inbound)
+        if (task.printingRequired && task.scheduled.toLocalTime().date() == today)
+            jobs.append(&task);
+    qsizetype next = 0;
+    for (boost::json::value &value : units) {
+        boost::json::object &unit = value.as_object();
         const boost::json::value *labels = unit.if_contains("isLabelRequired");
-        if (!labels || !labels->is_bool() || !labels->get_bool())
+        if (!labels || !labels->is_bool() || !labels->get_bool() || next >= jobs.size())
             continue;
-        StandinInboundTask task;
-        task.yard = textAt(unit, "currentLocation").value_or(QStringLiteral("EASTPIER"));
-        task.scheduled = scheduled.toUTC();
-        task.printingRequired = true;
-        task.record = inboundRow(unit, scheduled);
-        store->inbound.append(std::move(task));
+        const StandinInboundTask &job = *jobs.at(next++);
+        for (std::string_view key : {"id", "equipmentNumber", "currentLocation"})
+            if (const boost::json::value *v = job.record.if_contains(key))
+                unit[key] = *v;
     }
+    return units;
 }
 
 } // namespace
@@ -126,7 +89,6 @@ void addLabelJobs(TaskListStore *store, const QDate &today)
 void addDashboardRoutes(StandinServer &server)
 {
     using Access = StandinServer::Access;
-    addLabelJobs(taskListStore(server), QDate::currentDate());
     QPointer<StandinServer> host(&server);
     server.addRoute("GET", QStringLiteral("/Schedule/GetCalledButNotAssignedList"), Access::SignedIn,
                     [](const StandinCall &, StandinData &) {
@@ -139,14 +101,15 @@ void addDashboardRoutes(StandinServer &server)
                             withReceivedInspections(dashboardThirdPartyRequests(QDate::currentDate()), store));
                     });
     server.addRoute("POST", QStringLiteral("/Equipment/GetScheduleEquipmentDashboard"), Access::SignedIn,
-                    [](const StandinCall &call, StandinData &) {
+                    [host](const StandinCall &call, StandinData &) {
                         const auto body = parseObject(call.request.body);
                         const QDate day = body ? QDate::fromString(textAt(*body, "scheduleDate").value_or(QString()),
                                                                    QStringLiteral("yyyy-MM-dd"))
                                                : QDate();
                         if (!day.isValid())
                             return errorReply(400, QStringLiteral("Give the scheduleDate as yyyy-MM-dd."));
-                        return envelope(dashboardSchedule(day));
+                        const TaskListStore *tasks = host ? taskListStore(*host) : nullptr;
+                        return envelope(withLabelJobNumbers(dashboardSchedule(day), tasks));
                     });
     server.addRoute("POST", QStringLiteral("/Packaging/GetPackagingInventoryAlerts"), Access::SignedIn,
                     [](const StandinCall &call, StandinData &) {

@@ -13,7 +13,9 @@
 //
 // STANDIN_DEMO_USER names the demo account (default operator@eastpier.yard);
 // STANDIN_DEMO_PASSWORD is its password. Without one, a password is drawn for
-// the run and printed.
+// the run and printed. STANDIN_SECOND_USER (default operator2@eastpier.yard)
+// and STANDIN_SECOND_PASSWORD add a second operator, for a second copy of the
+// application; there is none without that password.
 
 #include "scale_sim.h"
 #include "standin_server.h"
@@ -115,6 +117,10 @@ int main(int argc, char *argv[])
     const bool drawn = options.demoPassword.isEmpty();
     if (drawn)
         options.demoPassword = drawPassword();
+    const QString secondUser = qEnvironmentVariable("STANDIN_SECOND_USER").trimmed();
+    if (!secondUser.isEmpty())
+        options.secondUser = secondUser;
+    options.secondPassword = qEnvironmentVariable("STANDIN_SECOND_PASSWORD");
 
     yard::standin::StandinServer server(options);
     if (parser.isSet(tagsOption)) {
@@ -172,5 +178,8 @@ int main(int argc, char *argv[])
                                              "6 characters; this password is shorter."));
         }
     }
+    if (!options.secondPassword.isEmpty())
+        printLine(stdout, QStringLiteral("Second operator: %1 (password: the value of STANDIN_SECOND_PASSWORD)")
+                              .arg(options.secondUser));
     return app.exec();
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <boost/json/object.hpp>
 
 namespace yard::standin {
@@ -15,8 +17,8 @@ struct StandinYard
     QString name;
 };
 
-// The one account that can sign in. The password is a setting of the
-// stand-in, never part of its data.
+// An account that can sign in. The password is a setting of the stand-in,
+// never part of its data.
 struct DemoAccount
 {
     QString email;
@@ -30,11 +32,16 @@ struct StandinData
 {
     QList<StandinYard> yards;
     DemoAccount account;
+    // A second operator of the same yard, for a second copy of the
+    // application beside the first; none without a password.
+    std::optional<DemoAccount> secondAccount;
     StandinTokens tokens;
 
-    // One small yard (EASTPIER) and its operator.
+    // One small yard (EASTPIER) and its operator (and a second one when
+    // `secondPassword` is given).
     static StandinData seeded(const QString &demoUser, const QString &demoPassword,
-                              std::chrono::seconds tokenLifetime);
+                              std::chrono::seconds tokenLifetime, const QString &secondUser = {},
+                              const QString &secondPassword = {});
 };
 
 } // namespace yard::standin

@@ -104,7 +104,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     : QObject(parent),
       m_options(std::move(options)),
       m_data(StandinData::seeded(m_options.demoUser, m_options.demoPassword,
-                                 m_options.tokenLifetime)),
+                                 m_options.tokenLifetime, m_options.secondUser, m_options.secondPassword)),
       m_server(std::make_unique<LoopbackHttpServer>(
           [this](LoopbackHttpServer::ExchangeId exchange, const ServedRequest &request) {
               serve(exchange, request);

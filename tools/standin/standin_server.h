@@ -28,6 +28,10 @@ struct StandinOptions
 {
     QString demoUser = QStringLiteral("operator@eastpier.yard");
     QString demoPassword; // required: without one nobody can sign in
+    // A second operator, for a second copy of the application; none
+    // without a password.
+    QString secondUser = QStringLiteral("operator2@eastpier.yard");
+    QString secondPassword;
     std::chrono::seconds tokenLifetime = std::chrono::hours(12);
     // Receives the log: one line per call, and the crash reports received.
     // Standard output when empty.
