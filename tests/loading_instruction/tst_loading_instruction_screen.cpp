@@ -594,7 +594,8 @@ private Q_SLOTS:
         const auto labels = target->findChildren<QLabel *>(label);
         QVERIFY(labels.size() > index);
         QLabel *text = labels.at(index);
-        QVERIFY(text->isVisible());
+        // A card shown anew is laid out a turn later.
+        QTRY_VERIFY(text->isVisible());
         QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
         if (booking) {
             QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B2"));
