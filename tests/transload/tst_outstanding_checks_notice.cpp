@@ -1,4 +1,4 @@
-// The Transload screen's pending-inspection banner against the fake back
+// The Transload screen's notice of outstanding inspections against the fake back
 // end: a tap anywhere on it opens "Complete pending inspection", and saving
 // the inspections reads the instruction's pending actions again while the
 // booking, the booking list and the rest of the selection the workspace runs
@@ -54,7 +54,7 @@ QByteArray instructionsWith(const QByteArray &actions)
 
 } // namespace
 
-class TestPendingInspectionBanner : public QObject
+class TestOutstandingChecksNotice : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestPendingInspectionBanner::init()
+void TestOutstandingChecksNotice::init()
 {
     m_app = std::make_unique<AppFixture>();
     FakeBackend &backend = m_app->backend();
@@ -110,15 +110,16 @@ void TestPendingInspectionBanner::init()
     InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
 }
 
-void TestPendingInspectionBanner::cleanup()
+void TestOutstandingChecksNotice::cleanup()
 {
     AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 5000);
+    // Every request a case started has its answer before the next case.
+    QVERIFY(QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 15000));
     m_screen.reset();
     m_app.reset();
 }
 
-void TestPendingInspectionBanner::showScreen()
+void TestOutstandingChecksNotice::showScreen()
 {
     m_screen = std::make_unique<TransloadScreen>(LoadingTaskRecord(TaskListController::to().selectedInboundDatum.value()));
     m_screen->resize(1280, 900);
@@ -126,7 +127,7 @@ void TestPendingInspectionBanner::showScreen()
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
 }
 
-void TestPendingInspectionBanner::clickThroughWindow(QWidget *target, QPoint at)
+void TestOutstandingChecksNotice::clickThroughWindow(QWidget *target, QPoint at)
 {
     QVERIFY(target && target->isVisible());
     QWidget *window = target->window();
@@ -134,14 +135,14 @@ void TestPendingInspectionBanner::clickThroughWindow(QWidget *target, QPoint at)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
 }
 
-void TestPendingInspectionBanner::wholeBannerOpensTheDialog_data()
+void TestOutstandingChecksNotice::wholeBannerOpensTheDialog_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addRow("its text") << QStringLiteral("pendingInspectionText");
     QTest::addRow("its edge") << QStringLiteral("pendingInspectionBanner");
 }
 
-void TestPendingInspectionBanner::wholeBannerOpensTheDialog()
+void TestOutstandingChecksNotice::wholeBannerOpensTheDialog()
 {
     QFETCH(QString, part);
     showScreen();
@@ -161,7 +162,7 @@ void TestPendingInspectionBanner::wholeBannerOpensTheDialog()
     QCOMPARE(dialog->tabs().first().inspectionType, kPending);
 }
 
-void TestPendingInspectionBanner::completingKeepsTheWorkspace_data()
+void TestOutstandingChecksNotice::completingKeepsTheWorkspace_data()
 {
     QTest::addColumn<CannedReply>("reread");
     QTest::addColumn<QStringList>("stillPending");
@@ -178,7 +179,7 @@ void TestPendingInspectionBanner::completingKeepsTheWorkspace_data()
         << QStringList{"Failed to load data /LoadingInstruction/GetAllLoadingInstruction?perPage=100"};
 }
 
-void TestPendingInspectionBanner::completingKeepsTheWorkspace()
+void TestOutstandingChecksNotice::completingKeepsTheWorkspace()
 {
     QFETCH(CannedReply, reread);
     QFETCH(QStringList, stillPending);
@@ -233,5 +234,5 @@ void TestPendingInspectionBanner::completingKeepsTheWorkspace()
     QVERIFY(backend.lastRequestTo(kOutboundPath).body.contains(R"("transloadBookingId":"bk-1")"));
 }
 
-QTEST_MAIN(TestPendingInspectionBanner)
-#include "tst_pending_inspection_banner.moc"
+QTEST_MAIN(TestOutstandingChecksNotice)
+#include "tst_outstanding_checks_notice.moc"
