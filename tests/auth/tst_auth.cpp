@@ -212,9 +212,8 @@ void TestAuth::signInFailures()
     Navigator::instance().offAllNamed(QStringLiteral("/login"));
 
     QVERIFY(!runTask(AuthController::to().login()));
-    QTest::qWait(20);
+    QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("loginFailureAlert")});
     QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
-    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("loginFailureAlert")});
     QCOMPARE(topDialogText(QStringLiteral("loginFailureTitle")), title);
     const QString text = topDialogText(QStringLiteral("loginFailureText"));
     // Every character of the trace has a glyph (its ❌ too), not an empty box.

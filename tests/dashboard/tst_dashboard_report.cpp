@@ -3,7 +3,6 @@
 #include "widgets/dashboard/report.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -142,12 +141,10 @@ private Q_SLOTS:
         QVERIFY(printed.join(QString()).contains(QStringLiteral("UNIT0059")));
     }
 
-    void thousandRowsTiming()
+    // Its time and memory are measured by bench_dashboard.
+    void thousandRowsPaginate()
     {
-        QElapsedTimer timer;
-        timer.start();
         const report::Built built = report::buildReportNow(units(1000), QDate(2026, 3, 5), 0);
-        qInfo("1000-row report: %d pages in %lld ms", built.pageCount, timer.elapsed());
         QVERIFY(built.pageCount > 10);
     }
 };

@@ -21,7 +21,6 @@
 #include "widgets/overlays/snackbar.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,7 +176,8 @@ private Q_SLOTS:
 
     // The 1,000-row day on the UI thread: the model takes the rows and the
     // view paints one screenful.
-    void thousandRowScheduleTiming()
+    // Its time on the UI thread is measured by bench_dashboard.
+    void thousandRowScheduleFillsTheTable()
     {
         boost::json::array rows;
         for (int i = 0; i < 1000; ++i)
@@ -188,11 +188,8 @@ private Q_SLOTS:
         widget->resize(1200, 800);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
-        QElapsedTimer timer;
-        timer.start();
         controller().scheduleEquipment.set(day);
         widget->table()->viewport()->repaint();
-        qInfo("1000-row schedule: %lld ms on the UI thread", timer.elapsed());
         QCOMPARE(widget->model()->rowCount(), 1000);
         delete widget;
     }

@@ -111,13 +111,15 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        bool idle = true;
         if (auto *lists = Registry::instance().find<TaskListController>())
-            (void)QTest::qWaitFor([lists] { return !lists->anyBusy(); }, 10000);
+            idle = QTest::qWaitFor([lists] { return !lists->anyBusy(); }, 10000);
         if (auto *orders = Registry::instance().find<InboundTransloadController>())
-            (void)QTest::qWaitFor([orders] { return !orders->isLoadingTransloadOrders.value(); }, 10000);
+            idle = QTest::qWaitFor([orders] { return !orders->isLoadingTransloadOrders.value(); }, 10000) && idle;
         AppFixture::closeOverlays();
         m_app.reset();
         TaskListController::printSearchDelayMs = 300;
+        QVERIFY2(idle, "a load was still running at the end of the test");
     }
 
     // Labels: what the search holds, whether and when the inbound print

@@ -49,9 +49,9 @@ AnimatedButton::State press(AnimatedButton *button)
             result = s;
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    (void)QTest::qWaitFor([&result] { return result != AnimatedButton::State::Idle; }, 10000);
+    const bool ended = QTest::qWaitFor([&result] { return result != AnimatedButton::State::Idle; }, 10000);
     QObject::disconnect(connection);
-    return result;
+    return ended ? result : AnimatedButton::State::Idle;
 }
 
 QStringList chipNames(const QList<EmployeeChip *> &chips)
@@ -216,7 +216,8 @@ void TestCheckDialogs::crewDialogListsSearchesAndSelects()
     // Closed while a search narrows the list.
     QTest::keyClicks(search, QStringLiteral("mar"));
     QTRY_COMPARE(chipNames(dialog->chips()), QStringList{"Marcus Oyelaran"});
-    press(dialog->findChild<AnimatedButton *>(QStringLiteral("confirmSelectionButton")));
+    QVERIFY(press(dialog->findChild<AnimatedButton *>(QStringLiteral("confirmSelectionButton")))
+            != AnimatedButton::State::Idle);
     QTRY_VERIFY(!openCard(QStringLiteral("employeeSelectionDialog")));
     QCOMPARE(c.selectedEmployees.value(), QStringList{"Ann Lee - AL"});
 

@@ -109,12 +109,12 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        [[maybe_unused]] const bool idle =
-            QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 5000);
+        const bool idle = QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 5000);
         AppFixture::closeOverlays();
         m_picker.reset();
         InspectionController::to().inspectorNameField.setText(QString());
         m_app.reset();
+        QVERIFY2(idle, "a request was still unanswered at the end of the test");
     }
 
     void stops_data()

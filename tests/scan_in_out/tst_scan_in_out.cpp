@@ -126,8 +126,7 @@ private:
 
     void settle()
     {
-        [[maybe_unused]] const bool settled = QTest::qWaitFor(
-            [this] { return m_app->backend().pendingCount() == 0; }, 5000);
+        QVERIFY(QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 5000));
     }
 
 private Q_SLOTS:

@@ -124,10 +124,11 @@ void TestRestPaints::init()
 void TestRestPaints::cleanup()
 {
     AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor([] { return settled(); }, kWaitMs);
+    const bool idle = QTest::qWaitFor([] { return settled(); }, kWaitMs);
     Navigator::instance().setAnimationsEnabled(false);
     m_app.reset();
     m_standin.reset();
+    QVERIFY2(idle, "the stand-in still had work in flight at the end of the test");
 }
 
 void TestRestPaints::taskListAtRestDoesNothing_data()

@@ -79,7 +79,7 @@ private Q_SLOTS:
     void cleanup()
     {
         AppFixture::closeOverlays();
-        [[maybe_unused]] const bool idle = QTest::qWaitFor([] {
+        const bool idle = QTest::qWaitFor([] {
             const auto &t = InboundTransloadController::to();
             return !t.transloadBookings.isBusy() && !t.outboundEquipment.isBusy();
         }, 5000);
@@ -87,6 +87,7 @@ private Q_SLOTS:
         m_snacks.reset();
         m_app.reset();
         m_standin.reset();
+        QVERIFY2(idle, "the transload lists were still loading at the end of the test");
     }
 
     void walk()

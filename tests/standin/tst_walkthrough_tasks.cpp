@@ -183,10 +183,11 @@ bool TestWalkthroughTasks::settled() const
 void TestWalkthroughTasks::cleanup()
 {
     AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor([this] { return settled(); }, kWaitMs);
+    const bool idle = QTest::qWaitFor([this] { return settled(); }, kWaitMs);
     m_snackbars.reset();
     m_app.reset();
     m_standin.reset();
+    QVERIFY2(idle, "the stand-in still had work in flight at the end of the test");
 }
 
 void TestWalkthroughTasks::signInAndOpenTaskList(int tab)

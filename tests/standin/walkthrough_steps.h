@@ -107,9 +107,10 @@ inline void startWithStandin(std::unique_ptr<AppFixture> &app, std::unique_ptr<s
 inline void stopWithStandin(std::unique_ptr<AppFixture> &app, std::unique_ptr<standin::StandinServer> &server)
 {
     AppFixture::closeOverlays();
-    [[maybe_unused]] const bool idle = QTest::qWaitFor(taskListsSettled, kWaitMs);
+    const bool idle = QTest::qWaitFor(taskListsSettled, kWaitMs);
     app.reset();
     server.reset();
+    QVERIFY2(idle, "the Task List was still loading at the end of the test");
 }
 
 // The cargo and pallet picker when it is open.

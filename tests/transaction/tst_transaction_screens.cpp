@@ -571,9 +571,8 @@ void TestTransactionScreens::sealFieldRefusesLongSeals()
     QVERIFY(errorPopupMessages().isEmpty());
     QTest::keyClicks(seal, QStringLiteral("O"));
     QCOMPARE(seal->text(), QStringLiteral("ABCDEFG, HIJKLMN"));
-    QTest::qWait(50);
-    QCOMPARE(screen->form()->sealController.text(), QStringLiteral("ABCDEFG, HIJKLMN"));
-    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
+    QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
+    QTRY_COMPARE(screen->form()->sealController.text(), QStringLiteral("ABCDEFG, HIJKLMN"));
     delete screen;
 }
 

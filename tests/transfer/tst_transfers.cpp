@@ -181,10 +181,10 @@ struct Transfers
     {
         const TaskListController &lists = TaskListController::to();
         const InboundTransloadController &transload = InboundTransloadController::to();
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] {
+        QVERIFY(QTest::qWaitFor([&] {
             return app.backend().pendingCount() == 0 && !lists.anyBusy() && !transload.transloadBookings.isBusy()
                 && !transload.outboundEquipment.isBusy();
-        }, 5000);
+        }, 5000));
     }
 
     void chooseEmployee() { InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")}; }
@@ -202,7 +202,7 @@ struct LoadOut : Transfers
         : screen(std::make_unique<TemporaryStorageToOutbound>(sampleRow()))
     {
         screen->resize(1200, 900);
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !shownCards(screen->bookingList()).isEmpty(); }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return !shownCards(screen->bookingList()).isEmpty(); }, 5000));
     }
 
     TransloadBookingDatum booking(const QString &id) const
@@ -215,7 +215,7 @@ struct LoadOut : Transfers
     void selectBooking(const QString &id)
     {
         screen->selectBooking(booking(id));
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !InboundTransloadController::to().outboundEquipment.isBusy(); }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return !InboundTransloadController::to().outboundEquipment.isBusy(); }, 5000));
     }
     OutboundEquipementDatum container(const QString &id) const
     {
@@ -383,7 +383,7 @@ void TestTransfers::noEmployeeSendsNothing()
         screen = std::move(s);
     }
     QVERIFY(InspectionController::to().selectedEmployees.value().isEmpty());
-    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return t.app.backend().pendingCount() == 0; }, 5000);
+    QVERIFY(QTest::qWaitFor([&] { return t.app.backend().pendingCount() == 0; }, 5000));
     t.app.backend().clearRequests();
 
     QCOMPARE(pressAndWait(save), AnimatedButton::State::Error);
@@ -800,7 +800,7 @@ void TestTransfers::cancelledPickKeepsThePicture()
 void TestTransfers::bookingSearchFollowsTheThreeCharacterRule()
 {
     LoadOut t;
-    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return t.app.backend().pendingCount() == 0; }, 5000);
+    QVERIFY(QTest::qWaitFor([&] { return t.app.backend().pendingCount() == 0; }, 5000));
     t.app.backend().clearRequests();
     QLineEdit *field = t.screen->bookingList()->searchField()->lineEdit();
 

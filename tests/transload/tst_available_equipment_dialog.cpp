@@ -140,10 +140,7 @@ AvailableEquipmentDialog *TestAvailableEquipmentDialog::open(int rowCount)
     m_handle = showAllAvailableEquipement();
     if (!m_handle)
         return nullptr;
-    auto *dialog = m_handle->card()->findChild<AvailableEquipmentDialog *>();
-    if (dialog)
-        (void)QTest::qWaitForWindowExposed(dialog->window());
-    return dialog;
+    return m_handle->card()->findChild<AvailableEquipmentDialog *>();
 }
 
 void TestAvailableEquipmentDialog::cells_data()

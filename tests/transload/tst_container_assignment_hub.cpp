@@ -285,7 +285,9 @@ void TestContainerAssignmentHub::hostileHubsAreCutOff()
                                                                     : QStringLiteral("Reconnecting");
     QTRY_VERIFY_WITH_TIMEOUT(f.find(failure), 30000);
     QVERIFY2(f.find(failure)->details.contains(error.toUtf8()), f.find(failure)->details.constData());
-    QTRY_VERIFY(closed.size() >= 1);
+    // A hub writing without end notices the client's leaving only when its
+    // next write fails, which on a loaded machine takes a while.
+    QTRY_VERIFY_WITH_TIMEOUT(closed.size() >= 1, 30000);
     // What the kernel buffers of loopback hold, and no more.
     if (maxWritten >= 0)
         QVERIFY2(f.hub.hostileBytes < maxWritten, QByteArray::number(f.hub.hostileBytes).constData());

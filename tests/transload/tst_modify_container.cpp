@@ -115,9 +115,8 @@ ModifyContainerContent *TestModifyContainer::open(const QByteArray &row, bool re
 {
     adjustContainer(container(row), refresh);
     ModifyContainerContent *content = openModifyContainer();
-    if (content)
-        [[maybe_unused]] const bool loaded =
-            QTest::qWaitFor([content] { return content->sizeCodes() == QStringList{"20SD", "40HC"}; }, 5000);
+    if (!content || !QTest::qWaitFor([content] { return content->sizeCodes() == QStringList{"20SD", "40HC"}; }, 5000))
+        return nullptr;
     m_app->backend().clearRequests();
     return content;
 }

@@ -122,8 +122,8 @@ CardViewTransloadContainers *TestTransloadContainers::openView()
     m_view = std::make_unique<CardViewTransloadContainers>(nullptr, [this] { ++m_started; });
     m_view->resize(1200, 800);
     m_view->show();
-    [[maybe_unused]] const bool loaded =
-        QTest::qWaitFor([this] { return m_view->state() == QLatin1String("cards"); }, 5000);
+    if (!QTest::qWaitFor([this] { return m_view->state() == QLatin1String("cards"); }, 5000))
+        return nullptr;
     return m_view.get();
 }
 
@@ -175,6 +175,7 @@ void TestTransloadContainers::tapWithPendingInstructionOnlyWarns()
 {
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","actionsRequired":["THIRD PARTY"]})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     QCOMPARE(view->state(), QStringLiteral("cards"));
     view->tap(1, QStringLiteral("card"));
     QTRY_COMPARE(errorPopupMessages(),
@@ -189,6 +190,7 @@ void TestTransloadContainers::tapOnContainerWithPendingActionsOpensItsInspection
 {
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     InboundTransloadController::to().isIntoWarehouse = true;
     view->tap(1, QStringLiteral("card"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("completePendingCheckDialog")));
@@ -204,6 +206,7 @@ void TestTransloadContainers::transloadInformationNeedsTheAcknowledgement()
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","qualityAssuranceRequired":true,
                "qualityAssurance":[]})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     InspectionController::to().selectedEmployees = QStringList{"Dana Reyes"};
     view->tap(0, QStringLiteral("card"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("transloadInformationDialog")));
@@ -229,6 +232,7 @@ void TestTransloadContainers::closingTransloadInformationOpensNothing()
 {
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     view->tap(0, QStringLiteral("card"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("transloadInformationDialog")));
     auto *close = dialogNamed(QStringLiteral("transloadInformationDialog"))
@@ -268,6 +272,7 @@ void TestTransloadContainers::removeSendsTheUnassign()
     select(intoStorage ? R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","isIntoStorage":true})"
                        : R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     const QString path = intoStorage ? kUnassignStoragePath : kUnassignPath;
     m_app->backend().on("PUT", path, CannedReply::json(status, reply));
     m_app->backend().clearRequests();
@@ -296,6 +301,7 @@ void TestTransloadContainers::emptyIdIsRefusedHere()
 {
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     m_app->backend().clearRequests();
     view->tap(2, QStringLiteral("remove"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
@@ -312,6 +318,7 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
 {
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
     // Answered late enough that every tap below comes while the first is out.
     m_app->backend().on("PUT", kUnassignPath,
                         CannedReply{200, R"({"success":true,"errors":[]})", "application/json", {}, 300});
