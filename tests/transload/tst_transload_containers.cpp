@@ -237,9 +237,9 @@ void TestTransloadContainers::closingTransloadInformationOpensNothing()
     QTRY_VERIFY(dialogNamed(QStringLiteral("transloadInformationDialog")));
     auto *close = dialogNamed(QStringLiteral("transloadInformationDialog"))
                       ->card()
-                      ->findChild<QPushButton *>(QStringLiteral("transloadInformationClose"));
+                      ->findChild<QWidget *>(QStringLiteral("transloadInformationClose"));
     QVERIFY(close);
-    close->click();
+    QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!dialogNamed(QStringLiteral("transloadInformationDialog")));
     QTest::qWait(50);
     QCOMPARE(m_started, 0);

@@ -383,7 +383,9 @@ void ConditionalTabContentWidgetInbound::rebuild()
             cells->addWidget(line);
         }
     }
-    cells->addStretch(1);
+    // The cells sit on the left; a "nothing here" line takes the whole row.
+    if (m_content.emptyText.isEmpty())
+        cells->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("requirementScroll"));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -5,6 +5,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "utils/launch.h"
+#include "widgets/buttons/action_buttons.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
@@ -214,12 +215,15 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Transload Information"), card);
     title->setObjectName(QStringLiteral("transloadInformationTitle"));
-    title->setFont(theme::font(20, 700));
+    QFont titleFont = theme::font(20, 700);
+    titleFont.setUnderline(true);
+    title->setFont(titleFont);
+    theme::setTextColor(title, theme::accentRed);
     top->addWidget(title);
     top->addStretch(1);
-    auto *close = new QPushButton(QStringLiteral("Close"), card);
+    auto *close = new CloseButtonOnDialog(card);
     close->setObjectName(QStringLiteral("transloadInformationClose"));
-    top->addWidget(close);
+    top->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(top);
     column->addWidget(divider());
 
@@ -239,7 +243,7 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
         {&d.qualityAssuranceRequired, "Quality Assurance", "verified", "QA"},
         {&d.additionalServiceRequired, "Additional Services", "miscellaneous_services", "Add. Service"},
         {&d.dunnageServiceRequired, "Dunnage", "inventory_2", "Dunnage"},
-        {&d.packagingRequired, "Packaging", "package_2", "Packaging"},
+        {&d.packagingRequired, "Packaging", "archive", "Packaging"},
     };
     for (const auto &r : requirements) {
         if (!r.flag->value_or(false))
@@ -276,7 +280,6 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
     if (!handle)
         co_return false;
-    QObject::connect(close, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
     QObject::connect(proceed, &QPushButton::clicked, card, [handle, acknowledge, result] {
         if (!acknowledge->isChecked()) {
             notices::warning(QStringLiteral("Please acknowledge to proceed."));
