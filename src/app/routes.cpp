@@ -1,4 +1,4 @@
-#include "widgets/navigation/routes.h"
+#include "app/routes.h"
 
 #include "app/calvoro_sidebar.h"
 #include "view/auth/forget_password.h"
@@ -6,14 +6,14 @@
 
 namespace yard {
 
-std::vector<RoutePage> Routes::appPages()
+std::vector<RoutePage> appRoutePages()
 {
     return {
-        {QString::fromLatin1(login), [] { return static_cast<QWidget *>(new LoginScreen()); },
+        {QString::fromLatin1(Routes::login), [] { return static_cast<QWidget *>(new LoginScreen()); },
          RouteTransition::HorizontalSlide},
-        {QString::fromLatin1(resetPassword), [] { return static_cast<QWidget *>(new ForgetPassword()); },
+        {QString::fromLatin1(Routes::resetPassword), [] { return static_cast<QWidget *>(new ForgetPassword()); },
          RouteTransition::Size},
-        {QString::fromLatin1(home), [] { return static_cast<QWidget *>(new CalvoroSidebar()); },
+        {QString::fromLatin1(Routes::home), [] { return static_cast<QWidget *>(new CalvoroSidebar()); },
          RouteTransition::HorizontalSlide},
     };
 }

@@ -1,5 +1,7 @@
 #include "app/ui_hooks.h"
 
+#include "app/routes.h"
+
 #include "config/crash_report/crash_report_client.h"
 #include "config/crash_report_config.h"
 #include "config/notices.h"
@@ -26,6 +28,8 @@ namespace yard {
 
 void installUiHooks()
 {
+    Navigator::instance().setPages(appRoutePages());
+
     Notices shown;
     shown.error = [](const QString &message) { showErrorSnackBar(message); };
     shown.success = [](const QString &message) { showSuccessSnackbar(message); };

@@ -5,7 +5,7 @@
 #include "utils/launch.h"
 #include "view/auth/sign_in_backdrop.h"
 #include "widgets/chrome/circular_progress.h"
-#include "widgets/navigation/routes.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/theme.h"
 
 #include <QLabel>
@@ -70,13 +70,8 @@ QCoro::Task<void> RouteDecisionView::decide()
     if (!self)
         co_return;
     qCInfo(lcFirstRoute).noquote() << "showing" << route;
-    for (const auto &page : Routes::appPages()) {
-        if (page.name == route) {
-            m_screen = page.build();
-            replaceContent(m_screen);
-            break;
-        }
-    }
+    if ((m_screen = Navigator::instance().build(route)))
+        replaceContent(m_screen);
     // The backdrop decoded at start serves only a sign-in screen.
     if (!qobject_cast<SignInBackdrop *>(m_screen))
         theme::dropSignInBackdropPrefetch();

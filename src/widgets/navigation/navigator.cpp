@@ -40,9 +40,10 @@ void Navigator::setHome(QWidget *home)
 
 QWidget *Navigator::build(const QString &name, RouteTransition *transition)
 {
-    for (const auto &page : Routes::appPages()) {
+    for (const auto &page : m_pages) {
         if (page.name == name) {
-            *transition = page.transition;
+            if (transition)
+                *transition = page.transition;
             return page.build();
         }
     }

@@ -22,6 +22,11 @@ public:
     void setHost(QStackedWidget *host);
     QStackedWidget *host();
     void setAnimationsEnabled(bool enabled) { m_animate = enabled; }
+    // The screens behind the route names, given once by the application.
+    void setPages(std::vector<RoutePage> pages) { m_pages = std::move(pages); }
+    // A new screen of the named route, without showing it (null when the
+    // name is unknown).
+    QWidget *build(const QString &name, RouteTransition *transition = nullptr);
 
     // Shows the root view's home (the route decision) as the only route.
     void setHome(QWidget *home);
@@ -40,9 +45,9 @@ Q_SIGNALS:
     void routeChanged(const QString &from, const QString &to);
 
 private:
-    QWidget *build(const QString &name, RouteTransition *transition);
     void show(QWidget *screen, const QString &name, RouteTransition transition, bool replaceAll);
 
+    std::vector<RoutePage> m_pages;
     QPointer<QStackedWidget> m_host;
     std::unique_ptr<QStackedWidget> m_ownHost;
     QString m_current;

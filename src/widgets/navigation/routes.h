@@ -17,15 +17,14 @@ struct RoutePage
     RouteTransition transition = RouteTransition::HorizontalSlide;
 };
 
-// The named routes. Sign-in and home are the only named navigation; inside
-// the shell everything goes through the sidebar's stack.
+// The names of the routes. Sign-in and home are the only named navigation;
+// inside the shell everything goes through the sidebar's stack. The pages
+// behind the names are the application's to give (Navigator::setPages).
 struct Routes
 {
     static constexpr auto login = "/login";
     static constexpr auto resetPassword = "/reset_password";
     static constexpr auto home = "/home";
-
-    static std::vector<RoutePage> appPages();
 };
 
 } // namespace yard
