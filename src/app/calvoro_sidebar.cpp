@@ -1,7 +1,6 @@
 #include "app/calvoro_sidebar.h"
 
 #include "app/global_init.h"
-#include "config/local_storage.h"
 #include "controller/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
@@ -17,7 +16,7 @@
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
-#include "widgets/update/version_check.h"
+#include "controller/update_controller.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
@@ -231,11 +230,8 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
 
     m_update = new UpdatePendingButton(this);
     connect(m_update, &QPushButton::clicked, this, [] {
-        updateSkipped() = false;
-        launch([]() -> QCoro::Task<void> {
-            co_await LocalStorage::remove(LocalStorage::kDismissedVersion);
-            co_await checkVersion();
-        }(), QStringLiteral("update check from the shell"));
+        launch(UpdateController::instance().checkAgainAfterPostponement(),
+               QStringLiteral("update check from the shell"));
     });
 
     m_snack = new QLabel(this);
@@ -253,7 +249,7 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
         if (!m_switching)
             showTop();
     });
-    m_updateNotifier = updateSkipped().addNotifier([this] { updateButtonVisibility(); });
+    m_updateNotifier = UpdateController::instance().updateSkipped.addNotifier([this] { updateButtonVisibility(); });
     // A section chosen from elsewhere (a booking badge opens the Yard) is
     // selected as a tap on its entry would.
     m_selecting = true;
@@ -367,7 +363,7 @@ void CalvoroSidebar::showSnack(const QString &text)
 
 void CalvoroSidebar::updateButtonVisibility()
 {
-    const bool shown = updateSkipped().value();
+    const bool shown = UpdateController::instance().updateSkipped.value();
     m_update->setVisible(shown);
     // The button floats in a band of its own below the screen, so it covers
     // no control and no row of it.

@@ -18,12 +18,12 @@
 #include "controller/street_turn_controller.h"
 #include "controller/task_list_controller.h"
 #include "controller/terminal_controller.h"
+#include "controller/update_controller.h"
 #include "controller/user_controller.h"
 #include "controller/yard_controller.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "platform/orientation.h"
 #include "utils/launch.h"
-#include "widgets/update/version_check.h"
 
 #include <QTimer>
 
@@ -89,8 +89,8 @@ void GlobalInit::_initVersionCheckOnce()
     g_versionCheckStarted = true;
     launch(LocalStorage::remove(LocalStorage::kDismissedVersion), QStringLiteral("forget postponed update"));
     QTimer::singleShot(versionCheckFirstDelayMs, [] {
-        launch(checkVersion(), QStringLiteral("update check"));
-        startPeriodicVersionCheck();
+        launch(UpdateController::instance().checkVersion(), QStringLiteral("update check"));
+        UpdateController::instance().startPeriodicVersionCheck();
     });
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/print/print_dialog_sink.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/transaction/release_offer_dialog.h"
+#include "widgets/update/version_check.h"
 #include "widgets/crash_report/masked_screenshot.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/routes.h"
@@ -70,6 +71,7 @@ void installUiHooks()
     transaction_follow_ups::installReleaseOffer(
         [](const AddTransactionModel &saved) { showReleaseDialogIfNeededForTransLoad(saved); });
     PrintSink::install(&PrintDialogSink::instance());
+    followUpdateOffers();
     LoadingInstruction::setPrintPreviewFactory([](const LoadingInstruction::PrintPreviewRequest &request) {
         return new PrintingPreview({request.task, request.lotNumber, request.sourceKind, request.isIntoStorage,
                                     request.loadingInstructionStorageNumber});

@@ -1,5 +1,7 @@
 #include "controller/cleaning_log_rules.h"
 
+#include "config/notices.h"
+
 #include <QRegularExpression>
 
 namespace yard::cleaning_log {
@@ -124,6 +126,16 @@ CleaningLog build(const CleaningLogForm &form, const CleaningLogCharacteristics 
     log.startTime = form.start;
     log.endTime = form.end;
     return log;
+}
+
+QCoro::Task<CleaningLogSaved> save(CleaningLogForm form, CleaningLogCharacteristics current)
+{
+    if (const auto refused = refusal(form)) {
+        notices::error(*refused);
+        co_return CleaningLogSaved{};
+    }
+    auto saving = CleaningLogService::saveCleaningLog(build(form, current));
+    co_return co_await std::move(saving);
 }
 
 } // namespace yard::cleaning_log

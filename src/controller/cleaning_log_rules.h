@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace yard {
 
 // The load about to run on the machine (the "To" load), each value as the
@@ -79,6 +81,9 @@ QList<CleaningLogChange> changes(bool endOfDay, const CleaningLogFrom &from, con
 std::optional<QString> refusal(const CleaningLogForm &form);
 // The log the form records.
 CleaningLog build(const CleaningLogForm &form, const CleaningLogCharacteristics &current);
+// Records the log the form describes, after the checks of refusal(): a
+// refused form shows its popup and records nothing.
+QCoro::Task<CleaningLogSaved> save(CleaningLogForm form, CleaningLogCharacteristics current);
 
 } // namespace cleaning_log
 } // namespace yard

@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace yard {
@@ -60,6 +61,15 @@ public:
     // ended, or an empty text when all succeeded or ended with the session.
     // Without a signed-in operator it loads nothing.
     QCoro::Task<QString> fetchDashboardData();
+
+    // Records a "THIRD PARTY" check of one equipment for the requesting
+    // certifier and reloads the third-party list; `onSaved` runs once the
+    // server took the check, before the reload. True when both succeeded; a
+    // failure of either is shown as "Failed to save inspection: " and its
+    // text, a refusal as the service shows it.
+    QCoro::Task<bool> completeThirdPartyInspection(QString equipmentId, QString comment, QString inspectedBy,
+                                                   QDateTime inspectionDate, QString certifierEntity,
+                                                   std::function<void()> onSaved);
 
     // A change of the Inventory search (or its search button): an empty text
     // fetches at once, any other after the pause.

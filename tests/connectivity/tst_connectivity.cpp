@@ -3,6 +3,7 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
+#include "controller/connectivity_gate.h"
 #include "controller/device_controller.h"
 #include "controller/registry.h"
 #include "platform/connectivity.h"
@@ -181,7 +182,7 @@ void TestConnectivity::init()
     m_platform = new FakeConnectivity;
     Connectivity::setInstance(m_platform);
     DeviceService::probeTimeoutMs = 100;
-    ConnectivityWrapper::reprobeIntervalMs = 50;
+    ConnectivityGate::reprobeIntervalMs = 50;
     ConnectivityWrapper::fadeMs = 0;
     ConnectivityWrapper::restoredNoticeMs = 60;
 }
@@ -409,7 +410,7 @@ void TestConnectivity::gateCheckPageEndsWhenTheProbeNeverAnswers()
 void TestConnectivity::gateRecoversOnAConnectedStatus()
 {
     m_platform->mode = FakeConnectivity::Mode::Fail;
-    ConnectivityWrapper::reprobeIntervalMs = 60000; // only the stream may bring it back here
+    ConnectivityGate::reprobeIntervalMs = 60000; // only the stream may bring it back here
     Gate g;
     QTRY_COMPARE(g.gate->currentPage(), g.gate->noInternetScreen());
 
@@ -454,7 +455,7 @@ void TestConnectivity::gateReprobesWhileOffline()
 
     // Connected: no more probing.
     const int probes = m_platform->lookupsOf(kGateHost);
-    QTest::qWait(3 * ConnectivityWrapper::reprobeIntervalMs);
+    QTest::qWait(3 * ConnectivityGate::reprobeIntervalMs);
     QCOMPARE(m_platform->lookupsOf(kGateHost), probes);
 }
 
@@ -474,7 +475,7 @@ void TestConnectivity::gateIgnoresRepeatedStatuses()
 
 void TestConnectivity::gateLosesAndRegainsTheConnection()
 {
-    ConnectivityWrapper::reprobeIntervalMs = 60000;
+    ConnectivityGate::reprobeIntervalMs = 60000;
     Gate g;
     QTRY_COMPARE(g.gate->currentPage(), g.child.data());
 
@@ -493,7 +494,7 @@ void TestConnectivity::gateLosesAndRegainsTheConnection()
 void TestConnectivity::gateFadesBetweenPages()
 {
     ConnectivityWrapper::fadeMs = 40;
-    ConnectivityWrapper::reprobeIntervalMs = 60000;
+    ConnectivityGate::reprobeIntervalMs = 60000;
     Gate g;
     QTRY_COMPARE(g.gate->currentPage(), g.child.data());
     // The first page after the check shows without a fade.

@@ -16,7 +16,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
-#include "widgets/update/version_check.h"
+#include "controller/update_controller.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -372,11 +372,11 @@ void TestShell::updatePendingButtonRunsTheCheck()
     CalvoroSidebar *shell = openShell(app);
     auto *button = shell->findChild<QPushButton *>("updatePendingButton");
     QVERIFY(button);
-    updateSkipped() = false;
+    UpdateController::instance().updateSkipped = false;
     QVERIFY(!button->isVisible());
 
     runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("2.0.0")), 2000);
-    updateSkipped() = true;
+    UpdateController::instance().updateSkipped = true;
     QVERIFY(button->isVisible());
     QCOMPARE(button->text(), QStringLiteral("UPDATE PENDING"));
     QCOMPARE(button->toolTip(), QStringLiteral("Update Available"));
@@ -389,13 +389,13 @@ void TestShell::updatePendingButtonRunsTheCheck()
              qPrintable(QStringLiteral("screen bottom %1, button top %2").arg(screenArea.bottom()).arg(button->y())));
     QVERIFY(button->geometry().bottom() < shell->height());
 
-    const int checks = versionChecksStarted();
+    const int checks = UpdateController::instance().versionChecksStarted();
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!updateSkipped().value());
+    QVERIFY(!UpdateController::instance().updateSkipped.value());
     QVERIFY(!button->isVisible());
     // Without the button the screen has the whole height again.
     QCOMPARE(shell->shownScreen()->height(), shell->body()->height());
-    QTRY_VERIFY(versionChecksStarted() > checks);
+    QTRY_VERIFY(UpdateController::instance().versionChecksStarted() > checks);
     QVERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
     AppFixture::closeOverlays();
 }

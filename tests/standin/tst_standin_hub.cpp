@@ -23,7 +23,7 @@
 #include "standin_server.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
-#include "widgets/update/version_check.h"
+#include "services/simple_version_service.h"
 
 #include <QDir>
 #include <QFile>

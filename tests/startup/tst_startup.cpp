@@ -25,7 +25,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
-#include "widgets/update/version_check.h"
+#include "controller/update_controller.h"
 
 #include <QTest>
 
@@ -96,7 +96,7 @@ void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
     QVERIFY(GlobalInit::versionCheckStarted());
     // The postponed update is forgotten once per run.
     QTRY_VERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
-    QTRY_COMPARE(versionChecksStarted(), 1);
+    QTRY_COMPARE(UpdateController::instance().versionChecksStarted(), 1);
 
     auto *tasks = &TaskListController::to();
     auto *users = &UserController::to();
@@ -114,7 +114,7 @@ void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
     // The second call leaves the postponed version alone.
     QTest::qWait(20);
     QCOMPARE(LocalStorage::text(LocalStorage::kDismissedVersion), QStringLiteral("2.0.0"));
-    QCOMPARE(versionChecksStarted(), 1);
+    QCOMPARE(UpdateController::instance().versionChecksStarted(), 1);
 }
 
 void TestStartup::unreadableStoredUserCountsAsNone()

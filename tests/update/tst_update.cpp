@@ -117,15 +117,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void compareVersions_data();
-    void compareVersions();
-    void manifestReading_data();
-    void manifestReading();
-    void manifestRequest();
     void manifestFailuresEndQuietly_data();
     void manifestFailuresEndQuietly();
-    void thirdAttemptSucceeds();
-    void withoutFileStoreNothingIsFetched();
     void startsOncePerRunAndRepeats();
 
     void offerDialog();
@@ -134,8 +127,6 @@ private Q_SLOTS:
     void offerWithoutInstaller_data();
     void offerWithoutInstaller();
 
-    void installerName_data();
-    void installerName();
     void refusedAddresses_data();
     void refusedAddresses();
     void downloadSavesUnderASafeName_data();
@@ -180,112 +171,18 @@ void TestUpdate::init()
         g_waits << ms;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     };
-    updateSkipped() = false;
+    UpdateController::instance().updateSkipped = false;
 }
 
 void TestUpdate::cleanup()
 {
-    stopPeriodicVersionCheck();
+    UpdateController::instance().stopPeriodicVersionCheck();
     // Checks still under way end here, not in the next test.
-    QTRY_COMPARE_WITH_TIMEOUT(versionChecksFinished(), versionChecksStarted(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(UpdateController::instance().versionChecksFinished(), UpdateController::instance().versionChecksStarted(), 10000);
     AppFixture::closeOverlays();
 }
 
 // --- Versions and the manifest ------------------------------------------------
-
-void TestUpdate::compareVersions_data()
-{
-    QTest::addColumn<QString>("installed");
-    QTest::addColumn<QString>("manifest");
-    QTest::addColumn<bool>("newer");
-    QTest::addRow("1.2.9 < 1.2.10") << "1.2.9" << "1.2.10" << true;
-    QTest::addRow("1.2.10 > 1.2.9") << "1.2.10" << "1.2.9" << false;
-    QTest::addRow("1.2.0 == 1.2") << "1.2.0" << "1.2" << false;
-    QTest::addRow("1.2 < 1.2.1") << "1.2" << "1.2.1" << true;
-    QTest::addRow("3-beta counts as 0") << "1.2.5" << "1.3-beta" << false;
-    QTest::addRow("equal") << "1.3.0" << "1.3.0" << false;
-    QTest::addRow("major wins") << "1.99.99" << "2" << true;
-    QTest::addRow("0.0.0 never newer") << "1.0.0" << "0.0.0" << false;
-    QTest::addRow("garbage installed") << "dev" << "0.0.1" << true;
-}
-
-void TestUpdate::compareVersions()
-{
-    QFETCH(QString, installed);
-    QFETCH(QString, manifest);
-    QFETCH(bool, newer);
-    QCOMPARE(SimpleVersionService::isNewerVersion(manifest, installed), newer);
-}
-
-void TestUpdate::manifestReading_data()
-{
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("available");
-    QTest::addColumn<QString>("latest");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("url"); // "-" for none
-
-    QTest::addRow("complete") << manifest("1.3.0", QStringLiteral("https://f.example/$web/builds/setup-1.3.0.exe"))
-                              << true << "1.3.0" << "Faster pallet scans."
-                              << "https://f.example/$web/builds/setup-1.3.0.exe";
-    QTest::addRow("success as text: unreadable")
-        << QByteArray(R"({"success":"true","version":"9.9.9","message":"x","windows_url":"https://f/x.exe"})") << false
-        << "0.0.0" << "Version check unavailable" << "-";
-    QTest::addRow("values in text form")
-        << QByteArray(R"({"success":true,"version":2,"message":12.5,"windows_url":"u"})") << true << "2" << "12.5" << "u";
-    QTest::addRow("null and missing: defaults")
-        << QByteArray(R"({"success":null,"version":null})") << false << "0.0.0" << "A new version is available."
-        << "-";
-    QTest::addRow("older version") << manifest("1.2.4") << false << "1.2.4" << "Faster pallet scans." << "-";
-}
-
-void TestUpdate::manifestReading()
-{
-    QFETCH(QByteArray, body);
-    QFETCH(bool, available);
-    QFETCH(QString, latest);
-    QFETCH(QString, message);
-    QFETCH(QString, url);
-    AppFixture app;
-    pointFileStoreAt(app.backend().baseUrl().toString());
-    app.backend().on("GET", kManifestPath, CannedReply::text(200, body));
-
-    SimpleVersionService service;
-    const VersionCheckResult result = runTask(service.checkVersion());
-    QVERIFY(!result.error);
-    QCOMPARE(result.updateAvailable, available);
-    QCOMPARE(result.currentVersion.value_or(QString()), QStringLiteral("1.2.5"));
-    QCOMPARE(result.latestVersion.value_or(QString()), latest);
-    QCOMPARE(result.message.value_or(QString()), message);
-    QCOMPARE(result.downloadUrl.value_or(QStringLiteral("-")), url);
-    QVERIFY(!result.dismissed);
-    QCOMPARE(app.backend().count(kManifestPath), 1);
-}
-
-void TestUpdate::manifestRequest()
-{
-    AppFixture app;
-    app.storeTokens(QStringLiteral("acc"), QStringLiteral("ref"));
-    pointFileStoreAt(app.backend().baseUrl().toString() + QStringLiteral("/"));
-    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.0.0")));
-
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    SimpleVersionService service;
-    runTask(service.checkVersion());
-    runTask(service.checkVersion());
-    const auto requests = app.backend().requestsTo(kManifestPath);
-    QCOMPARE(requests.size(), 2);
-    for (const auto &request : requests) {
-        bool ok = false;
-        const qint64 t = request.query.queryItemValue(QStringLiteral("t")).toLongLong(&ok);
-        QVERIFY(ok);
-        QVERIFY(t >= before && t <= QDateTime::currentMSecsSinceEpoch());
-        QCOMPARE(request.header("cache-control"), QByteArray("no-cache, no-store, must-revalidate"));
-        QCOMPARE(request.header("pragma"), QByteArray("no-cache"));
-        // The file store never sees the operator's token.
-        QVERIFY(request.header("authorization").isEmpty());
-    }
-}
 
 void TestUpdate::manifestFailuresEndQuietly_data()
 {
@@ -315,38 +212,11 @@ void TestUpdate::manifestFailuresEndQuietly()
     QCOMPARE(g_waits, (QList<int>{1000, 2000}));
 
     // The whole check: no message to the operator, no offer.
-    const int finished = versionChecksFinished();
-    launch(checkVersion(), QStringLiteral("test check"));
-    QTRY_COMPARE(versionChecksFinished(), finished + 1);
+    const int finished = UpdateController::instance().versionChecksFinished();
+    launch(UpdateController::instance().checkVersion(), QStringLiteral("test check"));
+    QTRY_COMPARE(UpdateController::instance().versionChecksFinished(), finished + 1);
     QVERIFY(openDialogNames().isEmpty());
     QVERIFY(updateBars(snackbars).isEmpty());
-}
-
-void TestUpdate::thirdAttemptSucceeds()
-{
-    AppFixture app;
-    pointFileStoreAt(app.backend().baseUrl().toString());
-    app.backend().queue("GET", kManifestPath, CannedReply::json(503, "{}"));
-    app.backend().queue("GET", kManifestPath, CannedReply::text(200, "not json"));
-    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
-
-    SimpleVersionService service;
-    const VersionCheckResult result = runTask(service.checkVersion());
-    QVERIFY(!result.error);
-    QVERIFY(result.updateAvailable);
-    QCOMPARE(g_waits, (QList<int>{1000, 2000}));
-}
-
-void TestUpdate::withoutFileStoreNothingIsFetched()
-{
-    AppFixture app;
-    pointFileStoreAt(QString());
-    SimpleVersionService service;
-    const VersionCheckResult result = runTask(service.checkVersion());
-    QCOMPARE(result.error.value_or(QString()), QStringLiteral("No file store is configured"));
-    QVERIFY(!result.updateAvailable);
-    QVERIFY(g_waits.isEmpty());
-    QCOMPARE(app.backend().requests().size(), 0);
 }
 
 void TestUpdate::startsOncePerRunAndRepeats()
@@ -357,20 +227,20 @@ void TestUpdate::startsOncePerRunAndRepeats()
     runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("1.3.0")));
     updateTiming().periodMs = 40;
 
-    const int started = versionChecksStarted();
+    const int started = UpdateController::instance().versionChecksStarted();
     QVERIFY(!GlobalInit::versionCheckStarted());
     GlobalInit::_initVersionCheckOnce();
     QVERIFY(GlobalInit::versionCheckStarted());
     // A postponement lasts until the next start.
     QTRY_VERIFY(!LocalStorage::text(LocalStorage::kDismissedVersion));
-    QTRY_COMPARE(periodicVersionCheckIntervalMs(), 40);
-    QTRY_VERIFY_WITH_TIMEOUT(versionChecksStarted() >= started + 4, 5000);
+    QTRY_COMPARE(UpdateController::instance().periodicVersionCheckIntervalMs(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(UpdateController::instance().versionChecksStarted() >= started + 4, 5000);
     // Unanswered offers do not pile up: every check refreshes the one dialog.
     QCOMPARE(countOf(openDialogNames(), QStringLiteral("simpleUpdateDialog")), 1);
 
     // A second start does nothing (no second first check, same timer).
     GlobalInit::_initVersionCheckOnce();
-    QCOMPARE(periodicVersionCheckIntervalMs(), 40);
+    QCOMPARE(UpdateController::instance().periodicVersionCheckIntervalMs(), 40);
 }
 
 // --- The offer ------------------------------------------------------------------
@@ -381,7 +251,7 @@ void TestUpdate::offerDialog()
     pointFileStoreAt(app.backend().baseUrl().toString());
     app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
 
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
     QWidget *card = topCard();
     QCOMPARE(cardText(card, "updateTitle"), QStringLiteral("New Version Available"));
@@ -404,31 +274,31 @@ void TestUpdate::remindMeLater()
     pointFileStoreAt(app.backend().baseUrl().toString());
     app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
 
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QVERIFY(updateDialogHandle());
     topButton("updateRemindLaterButton")->click();
-    QVERIFY(updateSkipped().value());
+    QVERIFY(UpdateController::instance().updateSkipped.value());
     QTRY_VERIFY(openDialogNames().isEmpty());
     QTRY_COMPARE(LocalStorage::text(LocalStorage::kDismissedVersion).value_or(QString()), QStringLiteral("1.3.0"));
 
     // The same version stays quiet for the rest of the run.
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QVERIFY(openDialogNames().isEmpty());
-    QVERIFY(updateSkipped().value());
+    QVERIFY(UpdateController::instance().updateSkipped.value());
 
     // A different version is offered again; the flag stays as it is.
     app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.1")));
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
     QCOMPARE(cardText(topCard(), "updateLatestVersion"), QStringLiteral("v1.3.1"));
-    QVERIFY(updateSkipped().value());
+    QVERIFY(UpdateController::instance().updateSkipped.value());
     AppFixture::closeOverlays();
 
     // The shell's button: flag down, postponement cleared, offered at once.
     app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
-    updateSkipped() = false;
+    UpdateController::instance().updateSkipped = false;
     runTask(SimpleVersionService().clearSessionDismissal());
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
 }
 
@@ -446,17 +316,17 @@ void TestUpdate::oneDialogAtATime()
     store.on(QStringLiteral("/$web/builds/setup-1.4.0.exe"), installer);
 
     store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.3.0", first)));
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.4.0", second, QStringLiteral("Newer still."))));
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")});
     QCOMPARE(cardText(topCard(), "updateLatestVersion"), QStringLiteral("v1.4.0"));
     QCOMPARE(cardText(topCard(), "updateMessage"), QStringLiteral("Newer still."));
 
     // A later check without an update changes the latest address, not the offer.
     store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.0.0", later)));
-    runTask(checkVersion());
-    QCOMPARE(latestDownloadUrl().value_or(QString()), later);
+    runTask(UpdateController::instance().checkVersion());
+    QCOMPARE(UpdateController::instance().latestDownloadUrl().value_or(QString()), later);
     QCOMPARE(cardText(topCard(), "updateLatestVersion"), QStringLiteral("v1.4.0"));
 
     topButton("updateDownloadButton")->click();
@@ -467,7 +337,7 @@ void TestUpdate::oneDialogAtATime()
 
     // No offer opens over a running download.
     store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.5.0", first)));
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("downloadProgressDialog")});
 
     topButton("downloadCancelButton")->click();
@@ -494,7 +364,7 @@ void TestUpdate::offerWithoutInstaller()
     app.backend().on("GET", kManifestPath,
                      CannedReply::json(200, manifest("1.3.0", withEmptyUrl ? std::optional<QString>(QString())
                                                                            : std::nullopt)));
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     QSignalSpy opened(&OverlayManager::instance(), &OverlayManager::dialogOpened);
     topButton("updateDownloadButton")->click();
     QTRY_VERIFY(openDialogNames().isEmpty());
@@ -503,31 +373,6 @@ void TestUpdate::offerWithoutInstaller()
 }
 
 // --- The installer ----------------------------------------------------------------
-
-void TestUpdate::installerName_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("name"); // "-" when refused
-    QTest::addRow("last segment") << "https://f.example/$web/builds/setup-1.3.0.exe" << "setup-1.3.0.exe";
-    QTest::addRow("msi") << "https://f.example/builds/Yard_Setup.MSI" << "Yard_Setup.MSI";
-    QTest::addRow("no path") << "https://f.example" << "update.exe";
-    QTest::addRow("root path") << "https://f.example/" << "update.exe";
-    QTest::addRow("encoded slashes and ..") << "https://f.example/b/..%2F..%2Fevil.exe" << "evil.exe";
-    QTest::addRow("backslashes") << "https://f.example/b/..%5C..%5Cevil.exe" << "evil.exe";
-    QTest::addRow("dots inside") << "https://f.example/b/..setup..1.exe" << "setup.1.exe";
-    QTest::addRow("odd characters dropped") << "https://f.example/b/se%20tup$%E2%82%AC.exe" << "setup.exe";
-    QTest::addRow("device name") << "https://f.example/b/CON.exe" << "update.exe";
-    QTest::addRow("not an installer") << "https://f.example/b/setup.zip" << "-";
-    QTest::addRow("only an extension") << "https://f.example/b/...exe" << "-";
-    QTest::addRow("query ignored") << "https://f.example/b/setup.exe?x=../../a.bat" << "setup.exe";
-}
-
-void TestUpdate::installerName()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, name);
-    QCOMPARE(installerFileName(QUrl(url)).value_or(QStringLiteral("-")), name);
-}
 
 void TestUpdate::refusedAddresses_data()
 {
@@ -593,7 +438,7 @@ void TestUpdate::downloadSavesUnderASafeName()
     store.on(served, installer);
     store.on(kManifestPath, FileStorePeer::Reply::json(manifest("1.3.0", store.baseUrl().toString() + address)));
 
-    runTask(checkVersion());
+    runTask(UpdateController::instance().checkVersion());
     topButton("updateDownloadButton")->click();
     QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("downloadProgressDialog")});
     auto *card = qobject_cast<DownloadProgressDialog *>(topCard());

@@ -27,7 +27,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
-#include "widgets/update/version_check.h"
+#include "controller/update_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -224,7 +224,7 @@ void closeAll()
     if (auto *sidebar = Registry::instance().find<SidebarController>())
         sidebar->resetStack();
     // Only the shot about it shows "UPDATE PENDING".
-    updateSkipped() = false;
+    UpdateController::instance().updateSkipped = false;
     auto &overlays = OverlayManager::instance();
     for (int round = 0; round < 10; ++round) {
         closeOverlays();

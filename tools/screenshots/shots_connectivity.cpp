@@ -3,6 +3,7 @@
 #include "shots.h"
 
 #include "config/settings.h"
+#include "controller/connectivity_gate.h"
 #include "platform/connectivity.h"
 #include "platform/geolocation.h"
 #include "services/device_service.h"
@@ -60,7 +61,7 @@ StagedConnectivity &staged()
 ConnectivityWrapper *showGate()
 {
     ConnectivityWrapper::fadeMs = 0;
-    ConnectivityWrapper::reprobeIntervalMs = 600000;
+    ConnectivityGate::reprobeIntervalMs = 600000;
     ConnectivityWrapper::restoredNoticeMs = 600000;
     DeviceService::probeTimeoutMs = 600000;
     auto *gate = new ConnectivityWrapper(new RouteDecisionView());

@@ -22,7 +22,7 @@
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
-#include "widgets/update/version_check.h"
+#include "controller/update_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -214,7 +214,7 @@ const RegisterShots registered({
     {"transfer_load_out_bottom", [] { loadOutBottom(); }},
     {"transfer_load_out_update_pending", [] {
          // A newer version was put off: the button floats below the screen.
-         updateSkipped() = true;
+         UpdateController::instance().updateSkipped = true;
          loadOutBottom();
      }},
 });

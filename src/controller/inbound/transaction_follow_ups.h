@@ -1,6 +1,11 @@
 #pragma once
 
 #include "model/add_transaction_model.h"
+#include "model/inbound_task_model.h"
+
+#include <QDateTime>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -17,6 +22,12 @@ extern int refreshDelayMs;
 void installReleaseOffer(std::function<void(const AddTransactionModel &saved)> offer);
 // Opens the release offer for `saved` when its conditions hold; returns at once.
 void offerRelease(const AddTransactionModel &saved);
+
+// Releases the inbound unit at `releaseDate` in the current yard. When done
+// the Task List's selected inbound unit shows the release date and the
+// result is true; otherwise the operator is told ("No yard location
+// selected", "Failed to release <number>") and the result is false.
+QCoro::Task<bool> releaseInbound(InboundDatum inbound, QDateTime releaseDate);
 
 } // namespace transaction_follow_ups
 } // namespace yard

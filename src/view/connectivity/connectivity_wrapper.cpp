@@ -1,7 +1,6 @@
 #include "view/connectivity/connectivity_wrapper.h"
 
-#include "services/device_service.h"
-#include "utils/launch.h"
+#include "controller/connectivity_gate.h"
 #include "view/connectivity/no_internet_screen.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/theme.h"
@@ -10,14 +9,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace yard {
 
-int ConnectivityWrapper::reprobeIntervalMs = 10000;
 int ConnectivityWrapper::fadeMs = 300;
 int ConnectivityWrapper::restoredNoticeMs = 2000;
 
@@ -56,25 +53,29 @@ ConnectivityWrapper::ConnectivityWrapper(QWidget *child, QWidget *parent)
     m_pages->addWidget(m_offline);
     m_pages->setCurrentWidget(m_checkPage);
 
-    m_reprobeTimer.setSingleShot(false);
-    connect(&m_reprobeTimer, &QTimer::timeout, this, [this] {
-        if (!m_reprobing)
-            launch(reprobe(), QStringLiteral("connectivity re-probe"));
-    });
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
         if (m_notice)
             m_notice->deleteLater();
     });
 
-    m_service = new DeviceService(this);
-    m_subscription = m_service->onConnectivityStream(this, [this](const QString &status) { onStatus(status); });
-    launch(checkInitialConnection(), QStringLiteral("connectivity check"));
+    m_gate = new ConnectivityGate(this);
+    connect(m_gate, &ConnectivityGate::checked, this,
+            [this] { showPage(isConnected() ? m_child : static_cast<QWidget *>(m_offline), false); });
+    connect(m_gate, &ConnectivityGate::connectionChanged, this, &ConnectivityWrapper::onConnectionChanged);
+    m_gate->start();
 }
 
-ConnectivityWrapper::~ConnectivityWrapper()
+ConnectivityWrapper::~ConnectivityWrapper() = default;
+
+bool ConnectivityWrapper::isChecking() const
 {
-    QObject::disconnect(m_subscription);
+    return m_gate->isChecking();
+}
+
+bool ConnectivityWrapper::isConnected() const
+{
+    return m_gate->isConnected();
 }
 
 QWidget *ConnectivityWrapper::currentPage() const
@@ -87,59 +88,10 @@ QWidget *ConnectivityWrapper::restoredNotice() const
     return m_notice && m_notice->isVisible() ? m_notice.data() : nullptr;
 }
 
-QCoro::Task<void> ConnectivityWrapper::checkInitialConnection()
+void ConnectivityWrapper::onConnectionChanged(bool connected, bool restored)
 {
-    QPointer<ConnectivityWrapper> self(this);
-    const quint64 generation = m_statusGeneration;
-    auto probing = DeviceService::hasInternet(DeviceService::gateProbeHost());
-    const bool reachable = co_await std::move(probing);
-    if (!self)
-        co_return;
-    // A failure does not overrule a status of the stream that came meanwhile;
-    // a success always counts.
-    if (reachable || generation == m_statusGeneration)
-        m_isConnected = reachable;
-    m_isChecking = false;
-    showPage(m_isConnected ? m_child : static_cast<QWidget *>(m_offline), false);
-    updateReprobeTimer();
-}
-
-QCoro::Task<void> ConnectivityWrapper::reprobe()
-{
-    QPointer<ConnectivityWrapper> self(this);
-    m_reprobing = true;
-    // Reset however the probe ends; the normal end resets it below, before
-    // the gate changes.
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->m_reprobing = false;
-    });
-    auto probing = DeviceService::hasInternet(DeviceService::gateProbeHost());
-    const bool reachable = co_await std::move(probing);
-    if (!self)
-        co_return;
-    m_reprobing = false;
-    // Only a success changes anything: the gate is offline while it probes.
-    if (reachable && !m_isChecking)
-        setConnected(true);
-}
-
-void ConnectivityWrapper::onStatus(const QString &status)
-{
-    ++m_statusGeneration;
-    setConnected(!status.contains(QLatin1String(DeviceService::kNoInternet)));
-}
-
-void ConnectivityWrapper::setConnected(bool connected)
-{
-    if (connected == m_isConnected)
-        return;
-    const bool restored = connected && !m_isConnected;
-    m_isConnected = connected;
-    if (!m_isChecking) {
+    if (!isChecking())
         showPage(connected ? m_child : static_cast<QWidget *>(m_offline), true);
-        updateReprobeTimer();
-    }
     if (restored)
         showRestoredNotice();
 }
@@ -178,15 +130,6 @@ void ConnectivityWrapper::showPage(QWidget *page, bool fade)
     });
     m_fade = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void ConnectivityWrapper::updateReprobeTimer()
-{
-    const bool offline = !m_isChecking && !m_isConnected;
-    if (offline && !m_reprobeTimer.isActive())
-        m_reprobeTimer.start(reprobeIntervalMs);
-    else if (!offline)
-        m_reprobeTimer.stop();
 }
 
 void ConnectivityWrapper::showRestoredNotice()

@@ -4,15 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 class QFrame;
 class QStackedLayout;
 class QVariantAnimation;
 
 namespace yard {
 
-class DeviceService;
+class ConnectivityGate;
 class NoInternetScreen;
 
 // The connectivity gate around the first screen: a check page until the first
@@ -25,8 +23,7 @@ class ConnectivityWrapper : public QWidget
 {
     Q_OBJECT
 public:
-    // Timings; tests shorten them.
-    static int reprobeIntervalMs;   // while offline
+    // Timings; tests shorten them (the probes' interval is the gate's).
     static int fadeMs;              // between the child and the offline page
     static int restoredNoticeMs;    // how long "Connection Restored" stays
 
@@ -34,8 +31,8 @@ public:
     ~ConnectivityWrapper() override;
 
     QWidget *child() const { return m_child; }
-    bool isChecking() const { return m_isChecking; }
-    bool isConnected() const { return m_isConnected; }
+    bool isChecking() const;
+    bool isConnected() const;
     // The page on show: the check page, the child or the offline page.
     QWidget *currentPage() const;
     QWidget *checkPage() const { return m_checkPage; }
@@ -51,12 +48,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<void> checkInitialConnection();
-    QCoro::Task<void> reprobe();
-    void onStatus(const QString &status);
-    void setConnected(bool connected);
+    void onConnectionChanged(bool connected, bool restored);
     void showPage(QWidget *page, bool fade);
-    void updateReprobeTimer();
     void showRestoredNotice();
     void placeNotice();
 
@@ -64,18 +57,10 @@ private:
     QWidget *m_checkPage = nullptr;
     NoInternetScreen *m_offline = nullptr;
     QStackedLayout *m_pages = nullptr;
-    DeviceService *m_service = nullptr;
-    QMetaObject::Connection m_subscription;
-    QTimer m_reprobeTimer;
+    ConnectivityGate *m_gate = nullptr;
     QPointer<QFrame> m_notice;
     QTimer m_noticeTimer;
     QPointer<QVariantAnimation> m_fade;
-    bool m_isChecking = true;
-    bool m_isConnected = true;
-    bool m_reprobing = false;
-    // Bumped by every status of the stream: a failed first probe does not
-    // overrule a status that came while it ran.
-    quint64 m_statusGeneration = 0;
 };
 
 } // namespace yard

@@ -3,7 +3,7 @@
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/auth_controller.h"
-#include "services/picture_client.h"
+#include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/profile/sign_out_dialog.h"
@@ -349,15 +349,14 @@ void ProfileScreen::buildContent()
 QCoro::Task<void> ProfileScreen::loadAvatar(QUrl url)
 {
     QPointer<ProfileAvatar> avatar(m_avatar);
-    PictureClient client;
     try {
         // A named callback: GCC 12 destroys temporaries of a co_await
         // expression twice.
-        PictureClient::Progress progress = [avatar](qint64 received, qint64 total) {
+        pictures::Progress progress = [avatar](qint64 received, qint64 total) {
             if (avatar && total > 0)
                 avatar->showLoading(qreal(received) / qreal(total));
         };
-        auto fetching = client.fetch(url, progress);
+        auto fetching = pictures::fetch(url, progress);
         const QImage picture = co_await fetching;
         if (avatar)
             avatar->showPicture(picture);

@@ -1,7 +1,7 @@
 #include "widgets/camera/camera_preview_dialog.h"
 
 #include "platform/camera.h"
-#include "services/camera_service.h"
+#include "controller/camera_controller.h"
 #include "utils/launch.h"
 #include "widgets/camera/camera_selector_sheet.h"
 #include "widgets/chrome/glyph_label.h"
@@ -340,22 +340,22 @@ CameraPreviewDialog::CameraPreviewDialog(std::shared_ptr<std::optional<QString>>
             [this] { launch(capture(), QStringLiteral("camera capture")); });
     connect(m_chip, &QAbstractButton::clicked, this, &CameraPreviewDialog::openSelector);
 
-    connect(&CameraService::events(), &CameraServiceEvents::cameraChanged, this, &CameraPreviewDialog::refresh);
+    connect(&CameraController::events(), &CameraServiceEvents::cameraChanged, this, &CameraPreviewDialog::refresh);
     refresh();
 }
 
 void CameraPreviewDialog::refresh()
 {
-    const bool ready = CameraService::isCameraReady();
-    m_picture->setSource(ready ? CameraPlatform::instance().frameSource(CameraService::cameraId()) : nullptr);
+    const bool ready = CameraController::isCameraReady();
+    m_picture->setSource(ready ? CameraPlatform::instance().frameSource(CameraController::cameraId()) : nullptr);
     m_initializing->setVisible(!ready);
 
-    const QList<CameraDescription> &cameras = CameraService::availableCameras();
-    const bool several = CameraService::hasMultipleCameras();
-    const int index = CameraService::selectedCameraIndex();
+    const QList<CameraDescription> &cameras = CameraController::availableCameras();
+    const bool several = CameraController::hasMultipleCameras();
+    const int index = CameraController::selectedCameraIndex();
     const QString name = cameras.value(index).name;
-    const QString icon = CameraService::iconName(name);
-    const QString displayName = CameraService::displayName(name, index);
+    const QString icon = CameraController::iconName(name);
+    const QString displayName = CameraController::displayName(name, index);
 
     m_switch->setVisible(several);
     if (cameras.size() == 2) {
@@ -384,7 +384,7 @@ void CameraPreviewDialog::refresh()
 
 void CameraPreviewDialog::openSelector()
 {
-    if (m_sheet || !CameraService::hasMultipleCameras())
+    if (m_sheet || !CameraController::hasMultipleCameras())
         return;
     m_sheet = new CameraSelectorSheet(this);
     m_sheet->open();
@@ -392,7 +392,7 @@ void CameraPreviewDialog::openSelector()
 
 void CameraPreviewDialog::onSwitchClicked()
 {
-    if (CameraService::availableCameras().size() == 2)
+    if (CameraController::availableCameras().size() == 2)
         launch(flip(), QStringLiteral("camera switch"));
     else
         openSelector();
@@ -401,7 +401,7 @@ void CameraPreviewDialog::onSwitchClicked()
 QCoro::Task<void> CameraPreviewDialog::flip()
 {
     QPointer<CameraPreviewDialog> self(this);
-    auto switching = CameraService::switchCamera();
+    auto switching = CameraController::switchCamera();
     co_await switching;
     if (!self)
         co_return;
@@ -412,12 +412,12 @@ QCoro::Task<void> CameraPreviewDialog::capture()
 {
     if (m_capturing || m_finished)
         co_return;
-    if (CameraService::cameraId() < 0) {
+    if (CameraController::cameraId() < 0) {
         finish(std::nullopt);
         co_return;
     }
     // A camera that is still starting cannot take a picture yet.
-    if (!CameraService::isCameraReady())
+    if (!CameraController::isCameraReady())
         co_return;
 
     QPointer<CameraPreviewDialog> self(this);
@@ -431,7 +431,7 @@ QCoro::Task<void> CameraPreviewDialog::capture()
     std::optional<QString> path;
     QString failure;
     try {
-        auto taking = CameraPlatform::instance().takePicture(CameraService::cameraId());
+        auto taking = CameraPlatform::instance().takePicture(CameraController::cameraId());
         path = co_await taking;
     } catch (const std::exception &error) {
         failure = QString::fromStdString(error.what());

@@ -1,6 +1,6 @@
 #include "widgets/camera/camera_selector_sheet.h"
 
-#include "services/camera_service.h"
+#include "controller/camera_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -76,11 +76,11 @@ CameraSelectorRow::CameraSelectorRow(int index, QWidget *parent)
     setObjectName(QStringLiteral("cameraSelectorRow"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    const CameraDescription camera = CameraService::availableCameras().value(index);
+    const CameraDescription camera = CameraController::availableCameras().value(index);
 
-    m_icon = new GlyphLabel(CameraService::iconName(camera.name), theme::white, 24);
+    m_icon = new GlyphLabel(CameraController::iconName(camera.name), theme::white, 24);
     m_icon->setObjectName(QStringLiteral("cameraSelectorRowIcon"));
-    m_title = plainLabel(CameraService::displayName(camera.name, index), theme::font(16, 600), theme::white,
+    m_title = plainLabel(CameraController::displayName(camera.name, index), theme::font(16, 600), theme::white,
                          QStringLiteral("cameraSelectorRowTitle"));
     m_subtitle = plainLabel(camera.name, theme::font(13), theme::cameraSheetSubtext,
                             QStringLiteral("cameraSelectorRowSubtitle"));
@@ -141,7 +141,7 @@ CameraSelectorSheet::CameraSelectorSheet(QWidget *parent)
     m_panel->setObjectName(QStringLiteral("cameraSelectorPanel"));
     m_panel->installEventFilter(this);
 
-    const QList<CameraDescription> &cameras = CameraService::availableCameras();
+    const QList<CameraDescription> &cameras = CameraController::availableCameras();
     auto *heading = new QHBoxLayout;
     heading->setContentsMargins(8, 0, 8, 0);
     heading->addWidget(plainLabel(QStringLiteral("Select Camera"), theme::font(20, 600), theme::white,
@@ -178,7 +178,7 @@ CameraSelectorSheet::CameraSelectorSheet(QWidget *parent)
             deleteLater();
         }
     });
-    connect(&CameraService::events(), &CameraServiceEvents::cameraChanged, this,
+    connect(&CameraController::events(), &CameraServiceEvents::cameraChanged, this,
             &CameraSelectorSheet::updateSelection);
     updateSelection();
     if (parent) {
@@ -197,7 +197,7 @@ void CameraSelectorSheet::open()
     m_slide->setDuration(kSlideMs);
     m_slide->start();
     if (!m_rows.isEmpty())
-        m_rows.value(CameraService::selectedCameraIndex(), m_rows.constFirst())->setFocus();
+        m_rows.value(CameraController::selectedCameraIndex(), m_rows.constFirst())->setFocus();
 }
 
 void CameraSelectorSheet::closeSheet()
@@ -215,7 +215,7 @@ void CameraSelectorSheet::closeSheet()
 void CameraSelectorSheet::updateSelection()
 {
     for (CameraSelectorRow *row : std::as_const(m_rows))
-        row->setSelected(row->index() == CameraService::selectedCameraIndex());
+        row->setSelected(row->index() == CameraController::selectedCameraIndex());
 }
 
 void CameraSelectorSheet::setShown(qreal shown)
@@ -238,7 +238,7 @@ QCoro::Task<void> CameraSelectorSheet::choose(int index)
         if (self)
             self->m_choosing = false;
     });
-    auto switching = CameraService::switchToCamera(index);
+    auto switching = CameraController::switchToCamera(index);
     co_await switching;
     if (!self)
         co_return;

@@ -1,6 +1,6 @@
 #include "widgets/chrome/zoomable_image_viewer.h"
 
-#include "services/picture_client.h"
+#include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
@@ -45,8 +45,7 @@ QUrl ZoomableImageWithCaptionsProvider::urlAt(int index) const
 
 PictureClient *ZoomableImageViewer::pictureClient()
 {
-    static PictureClient client;
-    return &client;
+    return &pictures::client();
 }
 
 ZoomableImageViewer::ZoomableImageViewer(ZoomableImageWithCaptionsProvider provider, QWidget *parent)
@@ -152,7 +151,7 @@ QCoro::Task<void> ZoomableImageViewer::fetch(int index)
     QImage picture;
     QString failure;
     try {
-        auto fetching = pictureClient()->fetch(url);
+        auto fetching = pictures::fetch(url);
         picture = co_await std::move(fetching);
     } catch (const PictureError &error) {
         failure = error.message();

@@ -3,7 +3,6 @@
 #include "config/notices.h"
 #include "controller/dashboard_controller.h"
 #include "controller/equipment_check_controller.h"
-#include "services/dashboard_service.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
@@ -33,17 +32,6 @@ namespace {
 QString orNA(const std::optional<QString> &text)
 {
     return text ? *text : QStringLiteral("N/A");
-}
-
-QString failureText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 QFrame *divider()
@@ -270,29 +258,12 @@ QCoro::Task<bool> CompleteThirdPartyCheck::save()
     QPointer<CompleteThirdPartyCheck> self(this);
     m_saving = true;
     const QPointer<OverlayDialog> dialog = m_dialog;
-    QString failure;
-    bool saved = false;
-    try {
-        DashboardService service;
-        auto call = service.saveThirdPartyInspection(m_equipment.equipmentId.value_or(QString()),
-                                                     m_comment->toPlainText(), inspector, m_date,
-                                                     m_request.certifierEntity.value_or(QString()));
-        saved = co_await std::move(call);
-        if (saved) {
-            OverlayManager::instance().closeDialog(dialog);
-            auto reload = DashboardController::to().fetchThirdPartyInspections();
-            if (!co_await std::move(reload))
-                failure = DashboardController::to().thirdPartyInspections.failure();
-        }
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    auto call = DashboardController::to().completeThirdPartyInspection(
+        m_equipment.equipmentId.value_or(QString()), m_comment->toPlainText(), inspector, m_date,
+        m_request.certifierEntity.value_or(QString()), [dialog] { OverlayManager::instance().closeDialog(dialog); });
+    const bool saved = co_await std::move(call);
     if (self)
         self->m_saving = false;
-    if (!failure.isEmpty()) {
-        notices::error(QStringLiteral("Failed to save inspection: ") + failure);
-        co_return false;
-    }
     if (!saved)
         co_return false;
     showSuccessSnackbar(QStringLiteral("Third party inspection completed successfully"));

@@ -3,7 +3,7 @@
 #include "controller/equipment_check_controller.h"
 #include "controller/location_controller.h"
 #include "controller/registry.h"
-#include "services/camera_service.h"
+#include "controller/camera_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
@@ -78,7 +78,7 @@ QCoro::Task<void> runPicker(QPointer<PhotoSourceDialog> dialog, bool camera)
     // is deleted.
     if (!dialog) {
         if (path)
-            CameraService::discardCapture(*path);
+            CameraController::discardCapture(*path);
         co_return;
     }
     dialog->picked(path);

@@ -1,7 +1,7 @@
 #include "widgets/equipment_check/check_widgets.h"
 
 #include "controller/equipment_check_controller.h"
-#include "services/camera_service.h"
+#include "controller/camera_controller.h"
 
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<QString>> pickPictureFile(bool camera)
         std::optional<QString> file = co_await std::move(take);
         // Without a camera the preview never opened: the operator is told
         // why nothing happened, and can pick from the gallery instead.
-        if (!file && CameraService::availableCameras().isEmpty())
+        if (!file && CameraController::availableCameras().isEmpty())
             showWarningSnackBar(QStringLiteral("No camera was found."));
         co_return file;
     }

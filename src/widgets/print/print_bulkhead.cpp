@@ -2,7 +2,7 @@
 
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
-#include "services/picture_client.h"
+#include "controller/picture_loader.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
@@ -170,8 +170,7 @@ QCoro::Task<void> BulkheadPicturePanel::load()
 {
     QPointer<BulkheadPicturePanel> self(this);
     try {
-        PictureClient client;
-        auto fetching = client.fetch(QUrl(m_address), [self](qint64 received, qint64 total) {
+        auto fetching = pictures::fetch(QUrl(m_address), [self](qint64 received, qint64 total) {
             if (!self)
                 return;
             self->m_fraction = total > 0 ? std::optional<qreal>(qreal(received) / qreal(total)) : std::nullopt;
@@ -602,8 +601,7 @@ QPointer<BulkheadPrintOptions> PrintBulkhead::_showPrintOptionsDialog(std::optio
 QCoro::Task<std::optional<QByteArray>> PrintBulkhead::fetchPicture(QString address, QString which)
 {
     try {
-        PictureClient client;
-        auto fetching = client.fetchBytes(QUrl(address));
+        auto fetching = pictures::fetchBytes(QUrl(address));
         QByteArray bytes = co_await std::move(fetching);
         qDebug().noquote() << which + QStringLiteral(" picture loaded successfully");
         co_return bytes;
@@ -657,8 +655,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintSinglePicture(QString pictureP
     const bool isFront = picturePath == frontPicture(m_selected);
     QByteArray bytes;
     try {
-        PictureClient client;
-        auto fetching = client.fetchBytes(QUrl(picturePath));
+        auto fetching = pictures::fetchBytes(QUrl(picturePath));
         bytes = co_await std::move(fetching);
     } catch (const PictureError &error) {
         qWarning().noquote() << "Error loading image: " + error.message();

@@ -2,7 +2,7 @@
 
 #include "config/settings.h"
 #include "controller/location_controller.h"
-#include "services/equipment_check_service.h"
+#include "controller/scale_reader.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -22,8 +22,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace yard {
@@ -453,7 +455,7 @@ void ScaleTicket::paintEvent(QPaintEvent *)
     layoutHeight(width(), &p);
 }
 
-QByteArray ScaleTicket::capturePng(qreal ratio)
+QImage ScaleTicket::captureImage(qreal ratio)
 {
     if (width() <= 0 || height() <= 0)
         return {};
@@ -466,6 +468,13 @@ QByteArray ScaleTicket::capturePng(qreal ratio)
         p.setRenderHint(QPainter::TextAntialiasing);
         layoutHeight(width(), &p);
     }
+    return image;
+}
+
+QByteArray ScaleTicket::encodePng(const QImage &image)
+{
+    if (image.isNull())
+        return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -474,20 +483,18 @@ QByteArray ScaleTicket::capturePng(qreal ratio)
     return bytes;
 }
 
-InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::optional<QString> &containerNumber,
-                                       const QByteArray &png, const QDateTime &now)
+QByteArray ScaleTicket::capturePng(qreal ratio)
 {
-    InspectionRecord record;
-    record.kind = InspectionRecord::Kind::TypedPicture;
-    record.equipmentId = equipmentId;
-    record.inspectionType = QStringLiteral("SCALE TICKET");
-    record.inspectedBy = QStringLiteral("SCALE");
-    record.inspectionDate = now;
-    record.picture = InspectionPicture::of(
-        QStringLiteral("SCALE TICKET"),
-        formatPictureName(containerNumber.value_or(QString()), QStringLiteral(".png"), QStringLiteral("SCALE TICKET")),
-        png);
-    return record;
+    return encodePng(captureImage(ratio));
+}
+
+QCoro::Task<QByteArray> ScaleTicket::capturePngOffThread(qreal ratio)
+{
+    const QImage image = captureImage(ratio);
+    if (image.isNull())
+        co_return QByteArray();
+    auto encoding = QtConcurrent::run([image] { return encodePng(image); });
+    co_return co_await std::move(encoding);
 }
 
 QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::optional<QString> containerNumber,
@@ -576,34 +583,25 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
         auto run = [](QPointer<QWidget> card, QPointer<ScaleTicket> ticket, std::function<void(bool)> setUploading,
                       std::shared_ptr<bool> result, std::optional<QString> equipmentId,
                       std::optional<QString> containerNumber) -> QCoro::Task<void> {
-            const QByteArray png = ticket ? ticket->capturePng(3.0) : QByteArray();
+            // Drawn here, encoded on a worker: the event loop goes on meanwhile.
+            QByteArray png;
+            if (ticket) {
+                auto capture = ticket->capturePngOffThread(3.0);
+                png = co_await std::move(capture);
+            }
+            if (!card)
+                co_return;
             if (png.isEmpty()) {
                 qCWarning(lcScalePicker) << "Image capture error: the ticket could not be drawn";
                 showErrorSnackBar(QStringLiteral("Failed to generate ticket image"));
                 setUploading(false);
                 co_return;
             }
-            if (!equipmentId || equipmentId->isEmpty()) {
-                qCWarning(lcScalePicker) << "Scale ticket: no equipment id, nothing uploaded";
-            } else {
-                try {
-                    InspectionService service;
-                    auto call = service.saveInspectionBase64NoBack(
-                        scaleTicketUploadBody(*equipmentId, containerNumber, png, QDateTime::currentDateTime()));
-                    const bool saved = co_await std::move(call);
-                    if (!saved) {
-                        // The service has shown the refusal.
-                        setUploading(false);
-                        co_return;
-                    }
-                    qCInfo(lcScalePicker) << "Scale ticket uploaded";
-                    showSuccessSnackbar(QStringLiteral("Scale ticket uploaded"));
-                } catch (const std::exception &e) {
-                    qCWarning(lcScalePicker).noquote() << "Ticket upload error:" << QString::fromUtf8(e.what());
-                    showErrorSnackBar(QStringLiteral("Upload failed: ") + QString::fromUtf8(e.what()));
-                    setUploading(false);
-                    co_return;
-                }
+            auto upload = ScaleReader::uploadTicket(equipmentId, containerNumber, png);
+            const bool uploaded = co_await std::move(upload);
+            if (!uploaded) {
+                setUploading(false);
+                co_return;
             }
             if (!card)
                 co_return;

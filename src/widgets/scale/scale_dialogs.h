@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/scale_entry.h"
-#include "services/equipment_check_service.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -49,6 +49,8 @@ public:
     // The ticket drawn at `ratio` device pixels per pixel, as PNG bytes;
     // empty when it cannot be drawn.
     QByteArray capturePng(qreal ratio = 3.0);
+    // The same, drawn at once and encoded on a worker.
+    QCoro::Task<QByteArray> capturePngOffThread(qreal ratio = 3.0);
 
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
@@ -58,6 +60,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QImage captureImage(qreal ratio);
+    static QByteArray encodePng(const QImage &image);
     int layoutHeight(int width, class QPainter *painter) const;
 
     ScaleEntry m_scale;
@@ -65,10 +69,6 @@ private:
     std::optional<QString> m_containerNumber;
     std::optional<QDateTime> m_timestamp;
 };
-
-// The body of a ticket's upload, keys in their order.
-InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::optional<QString> &containerNumber,
-                                   const QByteArray &png, const QDateTime &now);
 
 // "Scale Ticket": the ticket, "Cancel" and "Upload & Continue". Completes
 // with true only after a done upload (or when there is no equipment to

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/scale_reader.h"
 #include "model/scale_entry.h"
 
 #include <QColor>
@@ -23,11 +24,7 @@ class QPushButton;
 
 namespace yard {
 
-class HttpClient;
 class OverlayDialog;
-class ScalePoller;
-
-enum class ScalePickerMode { transaction, standalone };
 
 // What the scale reader hands back to its opener.
 struct ScalePickerResult
@@ -55,31 +52,13 @@ struct ScalePickerParams
     QPointer<QLineEdit> liveController;
     ScalePickerMode mode = ScalePickerMode::transaction;
     QVariant specialLoadLimit;
-};
 
-// The reader's own time limits: the poll interval, how long a reading stays
-// live (the links' 5 s deadline for one read), and the scale list's connect
-// and receive limits. Tests shorten them.
-struct ScalePickerTiming
-{
-    int pollIntervalMs = 1000;
-    int pollWindowMs = 5000;
-    int listTimeoutMs = 5000;
+    // What the reader itself weighs (all but the field it fills).
+    ScaleReaderParams readerParams() const;
 };
-ScalePickerTiming &scalePickerTiming();
 
 // The colour of a colour word of the scale list.
 QColor scaleColour(ScaleColour colour);
-
-// The last tare sent to the selected scale.
-struct TareSnapshot
-{
-    qint64 value = 0;
-    QString unit;
-    QString option; // "Live", "Zero", "System", "Scaled"
-    QDateTime sentAt;
-    std::optional<ScaleData> reading;
-};
 
 // The "Scale Reader" dialog: the yard's scales from the file store's list,
 // the selected one read every second, and its weighing sequence Send ID →
@@ -96,15 +75,16 @@ public:
     void start(QPointer<OverlayDialog> overlay);
 
     // State, for the screens' tests.
-    const std::vector<ScaleEntry> &scales() const;
-    std::optional<int> selectedIndex() const;
-    int step() const { return _step; }
-    bool isLoading() const { return _loading; }
-    const std::optional<QString> &error() const { return _error; }
-    const std::optional<TareSnapshot> &heldTare() const { return _heldTare; }
-    std::optional<double> scaledTare() const { return _scaledTare; }
-    ScalePoller *poller() const { return _poller; }
-    bool isClosed() const { return _closed; }
+    ScaleReader &reader() const { return *_reader; }
+    const std::vector<ScaleEntry> &scales() const { return _reader->scales(); }
+    std::optional<int> selectedIndex() const { return _reader->selectedIndex(); }
+    int step() const { return _reader->step(); }
+    bool isLoading() const { return _reader->isLoading(); }
+    const std::optional<QString> &error() const { return _reader->error(); }
+    const std::optional<TareSnapshot> &heldTare() const { return _reader->heldTare(); }
+    std::optional<double> scaledTare() const { return _reader->scaledTare(); }
+    ScalePoller *poller() const { return _reader->poller(); }
+    bool isClosed() const { return _reader->isClosed(); }
 
     // The controls' actions (what a tap runs).
     void selectScale(int index);
@@ -118,27 +98,12 @@ public:
     void closeWithoutResult();
 
 private:
-    enum Busy { SendId, Tare, Print, Zero };
-
-    QCoro::Task<void> _loadConfig();
-    QCoro::Task<void> _sendCmd(QString label, QString command, bool isContainerId);
-    QCoro::Task<void> _onZeroPressed();
     QCoro::Task<void> _onTarePressed();
-    QCoro::Task<void> _sendTare(ScaleEntry entry, QString option, std::optional<qint64> preset);
     QCoro::Task<void> _onSaveScaledTarePressed();
     QCoro::Task<void> _confirm();
     QCoro::Task<bool> _generateAndUploadTicket(ScaleData data, std::optional<QDateTime> timestamp);
 
-    const ScaleEntry *_selected() const;
-    bool _isStandalone() const { return _params.mode == ScalePickerMode::standalone; }
-    bool _isTipperSelected() const;
-    bool _hasPresetTare() const;
-    bool _canSendSystemTare() const;
-    bool _hasScaledTare() const;
-    bool _canSendScaledTare() const;
-    bool _canSaveScaledTare() const;
-    bool _hasContainerNumber() const;
-    int _firstStep() const;
+    bool _isStandalone() const { return _reader->isStandalone(); }
 
     void _closeWith(std::optional<ScalePickerResult> result);
     void _onClosed();
@@ -149,18 +114,7 @@ private:
     ScalePickerParams _params;
     std::shared_ptr<std::optional<ScalePickerResult>> _result;
     QPointer<OverlayDialog> _overlay;
-    ScalePoller *_poller;
-    std::unique_ptr<HttpClient> _httpClient;
-
-    bool _loading = true;
-    std::optional<QString> _error;
-    std::array<bool, 4> _busy{};
-    bool _confirming = false;
-    int _step = 0;
-    std::optional<double> _scaledTare;
-    std::optional<TareSnapshot> _heldTare;
-    bool _savingScaledTare = false;
-    bool _closed = false;
+    ScaleReader *_reader;
 
     // The parts that are redrawn.
     QLabel *_liveBadge;

@@ -2,9 +2,9 @@
 
 #include "config/notices.h"
 #include "controller/loading_instruction_controller.h"
+#include "controller/inbound/transaction_follow_ups.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
-#include "services/yard_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
@@ -145,7 +145,6 @@ QDate ReleaseOfferDialog::firstDate()
 ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     : OverlayCard(parent)
     , m_inbound(std::move(inbound))
-    , m_id(m_inbound.id.value_or(QString()))
     , m_number(m_inbound.equipmentNumber.value_or(QString()))
     , m_chosen(QDateTime::currentDateTime())
     , m_picker(&pickReleaseDateTime)
@@ -274,32 +273,16 @@ QCoro::Task<void> ReleaseOfferDialog::release()
     if (m_releasing)
         co_return;
     QPointer<ReleaseOfferDialog> self(this);
-    const QString yard = LocationController::to().currentLocation.value();
-    if (yard.isEmpty() || yard == QLatin1String(LocationController::kAway)) {
-        notices::error(QStringLiteral("No yard location selected"));
-        co_return;
-    }
     setReleasing(true);
-    const QDateTime chosen = m_chosen;
     const QString number = m_number;
-    auto call = YardService::updateEquipmentDatesSilent({QStringLiteral("RELEASE"), chosen, yard, {m_id}});
+    auto call = transaction_follow_ups::releaseInbound(m_inbound, m_chosen);
     const bool released = co_await std::move(call);
     if (!self)
         co_return;
     if (!released) {
         setReleasing(false);
-        notices::error(QStringLiteral("Failed to release ") + number);
         co_return;
     }
-    InboundDatum updated;
-    try {
-        updated = m_inbound.withReleaseDate(chosen);
-    } catch (const JsonParseError &) {
-        // A record that does not read back whole still shows the release.
-        updated = m_inbound;
-        updated.releaseDate = chosen.toUTC();
-    }
-    TaskListController::to().selectedInboundDatum = updated;
     OverlayManager::instance().closeDialog(m_handle);
     notices::success(number + QStringLiteral(" released successfully"));
 }

@@ -59,7 +59,6 @@ private:
     void setReleasing(bool releasing);
 
     InboundDatum m_inbound;
-    QString m_id;
     QString m_number;
     QDateTime m_chosen;
     bool m_releasing = false;

@@ -2,7 +2,6 @@
 
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
-#include "services/cleaning_log_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -717,14 +716,9 @@ void AuditCleaningLogDialog::applyFromRecord(const boost::json::value &row)
 
 QCoro::Task<bool> AuditCleaningLogDialog::save()
 {
-    const CleaningLogForm entered = form();
-    if (const auto refused = cleaning_log::refusal(entered)) {
-        notices::error(*refused);
-        co_return false;
-    }
     // Nothing of the dialog is touched after the wait: it may have closed.
     const QPointer<OverlayDialog> handle = m_handle;
-    auto saving = CleaningLogService::saveCleaningLog(cleaning_log::build(entered, m_current));
+    auto saving = cleaning_log::save(form(), m_current);
     const CleaningLogSaved saved = co_await std::move(saving);
     if (!saved.saved)
         co_return false;

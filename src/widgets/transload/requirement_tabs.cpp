@@ -2,7 +2,7 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
-#include "services/picture_client.h"
+#include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -224,9 +224,8 @@ RequirementContent requirementContent(const QString &title, const LoadingInstruc
 
 // ---- PictureThumbnails ----
 
-PictureThumbnails::PictureThumbnails(PictureClient *client, QObject *parent)
+PictureThumbnails::PictureThumbnails(QObject *parent)
     : QObject(parent)
-    , m_client(client)
 {
 }
 
@@ -244,11 +243,10 @@ QImage PictureThumbnails::thumbnail(const QString &url)
 QCoro::Task<void> PictureThumbnails::fetch(QString url)
 {
     QPointer<PictureThumbnails> self(this);
-    static PictureClient shared;
-    PictureClient *client = m_client ? m_client : &shared;
     QImage picture;
     try {
-        picture = co_await client->fetch(QUrl(url));
+        auto fetching = pictures::fetch(QUrl(url));
+        picture = co_await std::move(fetching);
     } catch (const std::exception &e) {
         qDebug().noquote() << "Requirement picture not shown:" << e.what();
     }

@@ -19,7 +19,6 @@ class QLabel;
 
 namespace yard {
 
-class PictureClient;
 
 // One label-and-value cell of a requirement; a picture cell carries the
 // address of its picture while it has one.
@@ -60,7 +59,7 @@ class PictureThumbnails : public QObject
 {
     Q_OBJECT
 public:
-    explicit PictureThumbnails(PictureClient *client = nullptr, QObject *parent = nullptr);
+    explicit PictureThumbnails(QObject *parent = nullptr);
 
     // The picture of `url` when it has arrived; a null image before, or when
     // it could not be fetched. The first ask starts the fetch.
@@ -73,7 +72,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> fetch(QString url);
 
-    PictureClient *m_client;
     QSet<QString> m_requested;
     QHash<QString, QImage> m_pictures;
 };

@@ -147,7 +147,7 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     , m_source(std::move(source))
 {
     setObjectName(QStringLiteral("transloadScreen"));
-    m_thumbnails = new PictureThumbnails(nullptr, this);
+    m_thumbnails = new PictureThumbnails(this);
     auto &transload = InboundTransloadController::to();
     const LoadingInstructionDatum &d = instruction();
 

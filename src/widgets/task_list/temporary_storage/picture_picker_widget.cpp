@@ -1,7 +1,7 @@
 #include "widgets/task_list/temporary_storage/picture_picker_widget.h"
 
 #include "controller/equipment_check_controller.h"
-#include "services/camera_service.h"
+#include "controller/camera_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
@@ -43,7 +43,7 @@ QCoro::Task<void> pickPicture(bool camera, QPointer<OverlayDialog> dialog,
     const bool kept = owner && std::any_of(owner->pictureSlots().begin(), owner->pictureSlots().end(),
                                            [&file](const PictureModel &slot) { return slot.pictureFile == file; });
     if (!kept)
-        CameraService::discardCapture(*file);
+        CameraController::discardCapture(*file);
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void PicturePickerWidget::holdCaptures(const QList<PictureModel> &slots)
         if (slot.pictureFile)
             files << *slot.pictureFile;
     }
-    CameraService::holdExactly(m_heldFiles, files);
+    CameraController::holdExactly(m_heldFiles, files);
 }
 
 QCoro::Task<void> PicturePickerWidget::decodeTile(QString file)
