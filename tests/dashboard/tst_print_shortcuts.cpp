@@ -112,9 +112,9 @@ private Q_SLOTS:
     void cleanup()
     {
         if (auto *lists = Registry::instance().find<TaskListController>())
-            (void)QTest::qWaitFor([lists] { return !lists->anyBusy(); }, 10000);
+            QVERIFY(QTest::qWaitFor([lists] { return !lists->anyBusy(); }, 10000));
         if (auto *orders = Registry::instance().find<InboundTransloadController>())
-            (void)QTest::qWaitFor([orders] { return !orders->isLoadingTransloadOrders.value(); }, 10000);
+            QVERIFY(QTest::qWaitFor([orders] { return !orders->transloadOrders.isBusy(); }, 10000));
         AppFixture::closeOverlays();
         m_app.reset();
         TaskListController::printSearchDelayMs = 300;

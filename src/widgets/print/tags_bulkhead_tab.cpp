@@ -69,7 +69,7 @@ void TransloadOrderCardModel::reload()
 {
     beginResetModel();
     const InboundTransloadController &c = transload();
-    m_placeholders = c.isLoadingTransloadOrders.value();
+    m_placeholders = c.transloadOrders.isBusy();
     m_cards.clear();
     if (!m_placeholders)
         for (const auto &row : c.transloadOrders.value().data)
@@ -134,9 +134,9 @@ TagsBulkheadTab::TagsBulkheadTab(QWidget *parent)
     m_redraw.setInterval(0);
     connect(&m_redraw, &QTimer::timeout, this, &TagsBulkheadTab::redraw);
     InboundTransloadController &c = transload();
-    connect(&c.transloadOrderLoads, &LoadState::busyChanged, this, [this] { m_redraw.start(); });
-    connect(&c.transloadOrderLoads, &LoadState::changed, this, [this] { m_redraw.start(); });
-    connect(&c.transloadOrderLoads, &LoadState::failed, this, [this] { m_redraw.start(); });
+    connect(&c.transloadOrders, &LoadState::busyChanged, this, [this] { m_redraw.start(); });
+    connect(&c.transloadOrders, &LoadState::changed, this, [this] { m_redraw.start(); });
+    connect(&c.transloadOrders, &LoadState::failed, this, [this] { m_redraw.start(); });
     redraw();
 }
 
@@ -152,7 +152,7 @@ void TagsBulkheadTab::redraw()
         m_state = m_model->showsPlaceholders() ? QStringLiteral("placeholders") : QStringLiteral("cards");
         return;
     }
-    const QString failure = c.transloadOrderLoads.failure();
+    const QString failure = c.transloadOrders.failure();
     const QString state = failure.isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     m_view->hide();
     auto *column = static_cast<QVBoxLayout *>(m_stateBox->layout());

@@ -1,7 +1,7 @@
 #include "widgets/scale/scale_dialogs.h"
 
 #include "config/settings.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "services/equipment_check_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
@@ -341,8 +341,7 @@ namespace {
 std::vector<TicketLine> ticketLines(const ScaleEntry &scale, const ScaleData &data,
                                     const std::optional<QString> &container, const QDateTime &when)
 {
-    const QString location =
-        Registry::instance().has<LocationController>() ? LocationController::to().currentLocation.value() : QString();
+    const QString location = CurrentYard::value();
     std::vector<TicketLine> lines;
     lines.push_back({TicketLine::Centred, QStringLiteral("KVL Group Inc"), {}, 18, true});
     lines.push_back({TicketLine::Gap, {}, {}, 0, false, 4});

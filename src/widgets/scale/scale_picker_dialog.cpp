@@ -3,7 +3,7 @@
 #include "config/api.h"
 #include "config/http_client.h"
 #include "config/settings.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "services/scale_dispatch.h"
 #include "services/scale_poller.h"
 #include "services/terminal_service.h"
@@ -355,9 +355,7 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     auto *where = new QHBoxLayout;
     where->setSpacing(4);
     where->addWidget(new GlyphLabel(QStringLiteral("place"), theme::scaleTextDim, 14));
-    const QString yard = Registry::instance().has<LocationController>()
-                             ? LocationController::to().currentLocation.value()
-                             : QString();
+    const QString yard = CurrentYard::value();
     where->addWidget(label(yard + QStringLiteral(" Yard"), theme::font(12), theme::scaleTextDim,
                            QStringLiteral("scaleYardLabel")));
     where->addStretch();
@@ -527,9 +525,7 @@ void ScalePickerDialog::removeAndClose()
 QCoro::Task<void> ScalePickerDialog::_loadConfig()
 {
     QPointer<ScalePickerDialog> self(this);
-    const QString yard = Registry::instance().has<LocationController>()
-                             ? LocationController::to().currentLocation.value()
-                             : QString();
+    const QString yard = CurrentYard::value();
     const std::optional<QUrl> url = scaleListUrl();
     std::optional<QString> problem;
     std::optional<std::vector<ScaleEntry>> entries;

@@ -2,6 +2,7 @@
 
 #include "config/notices.h"
 #include "controller/loading_instruction_controller.h"
+#include "controller/current_yard.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
 #include "services/yard_service.h"
@@ -274,7 +275,7 @@ QCoro::Task<void> ReleaseOfferDialog::release()
     if (m_releasing)
         co_return;
     QPointer<ReleaseOfferDialog> self(this);
-    const QString yard = LocationController::to().currentLocation.value();
+    const QString yard = CurrentYard::value();
     if (yard.isEmpty() || yard == QLatin1String(LocationController::kAway)) {
         notices::error(QStringLiteral("No yard location selected"));
         co_return;
