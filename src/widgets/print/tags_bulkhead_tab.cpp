@@ -60,46 +60,24 @@ TaskCardContent transloadOrderCardContent(const TransloadOrderCard &order)
 // --- TransloadOrderCardModel ----------------------------------------------------
 
 TransloadOrderCardModel::TransloadOrderCardModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : TransloadOrderCardModel(std::make_shared<QList<TransloadOrderCard>>(), parent)
 {
-    reload();
 }
 
-void TransloadOrderCardModel::reload()
+// The cards of the orders held are made at each reset.
+TransloadOrderCardModel::TransloadOrderCardModel(Cards cards, QObject *parent)
+    : LoadCardModel(&transload().transloadOrders,
+                    {[cards] {
+                         cards->clear();
+                         for (const auto &row : transload().transloadOrders.value().data)
+                             cards->append(TransloadOrderCard::fromJson(row));
+                         return int(cards->size());
+                     },
+                     [cards](int row) { return QVariant::fromValue(transloadOrderCardContent(cards->at(row))); },
+                     [cards](int row) { return cards->at(row).heading(); },
+                     [cards](int row) { return cards->at(row).transloadOrderId.value_or(QString()); }},
+                    kPlaceholderCards, Placeholders::WhileBusy, parent)
 {
-    beginResetModel();
-    const InboundTransloadController &c = transload();
-    m_placeholders = c.transloadOrders.isBusy();
-    m_cards.clear();
-    if (!m_placeholders)
-        for (const auto &row : c.transloadOrders.value().data)
-            m_cards.append(TransloadOrderCard::fromJson(row));
-    endResetModel();
-}
-
-int TransloadOrderCardModel::rowCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
-    return m_placeholders ? kPlaceholderCards : int(m_cards.size());
-}
-
-QVariant TransloadOrderCardModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == card_roles::Placeholder)
-        return m_placeholders;
-    if (m_placeholders)
-        return {};
-    const TransloadOrderCard &card = m_cards[index.row()];
-    if (role == card_roles::Content)
-        return QVariant::fromValue(transloadOrderCardContent(card));
-    if (role == Qt::DisplayRole)
-        return card.heading();
-    if (role == Qt::UserRole)
-        return card.transloadOrderId.value_or(QString());
-    return {};
 }
 
 // --- TagsBulkheadTab -------------------------------------------------------------
@@ -143,7 +121,6 @@ TagsBulkheadTab::TagsBulkheadTab(QWidget *parent)
 void TagsBulkheadTab::redraw()
 {
     m_redraw.stop();
-    m_model->reload();
     m_list->footer()->setVisible(false);
     const InboundTransloadController &c = transload();
     if (m_model->rowCount() > 0) {
