@@ -2,7 +2,7 @@
 
 #include "config/service_error.h"
 #include "config/session.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "services/dashboard_service.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
@@ -42,11 +42,6 @@ bool endedWithTheSession(const std::exception_ptr &error)
     }
 }
 
-QString currentYard()
-{
-    return LocationController::to().currentLocation.value();
-}
-
 // Awaits one list's request for the load that holds `load` and stores its
 // reply; a superseded load stores and reports nothing.
 template <typename Model>
@@ -77,15 +72,16 @@ QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model> *list
 
 DashboardController::DashboardController()
 {
-    _searchDebounce.setSingleShot(true);
-    connect(&_searchDebounce, &QTimer::timeout, this, [this] {
-        launch([](QPointer<DashboardController> self) -> QCoro::Task<void> {
-            if (!self)
-                co_return;
-            auto fetch = self->fetchPackagingAlerts();
-            co_await std::move(fetch);
-        }(this), QStringLiteral("packaging search"));
-    });
+    // Each list shown for one yard loads the new one when the yard changes.
+    const auto follow = [this](LoadState &list, QCoro::Task<bool> (DashboardController::*fetch)(), QString what) {
+        list.followYard([this, fetch]() -> QCoro::Task<void> { co_await (this->*fetch)(); }, std::move(what));
+    };
+    follow(packagingAlerts, &DashboardController::fetchPackagingAlerts, QStringLiteral("packaging alerts"));
+    follow(thirdPartyInspections, &DashboardController::fetchThirdPartyInspections,
+           QStringLiteral("third party inspections"));
+    follow(calledNotAssigned, &DashboardController::fetchCalledNotAssigned, QStringLiteral("called not assigned"));
+    scheduleEquipment.followYard([this]() -> QCoro::Task<void> { co_await fetchScheduleEquipment(); },
+                                 QStringLiteral("schedule equipment"));
 }
 
 QCoro::Task<bool> DashboardController::fetchCalledNotAssigned()
@@ -93,7 +89,7 @@ QCoro::Task<bool> DashboardController::fetchCalledNotAssigned()
     QPointer<DashboardController> self(this);
     auto load = calledNotAssigned.begin();
     DashboardService service;
-    auto read = readInto(self, &calledNotAssigned, std::move(load), service.fetchCalledNotAssigned(currentYard()),
+    auto read = readInto(self, &calledNotAssigned, std::move(load), service.fetchCalledNotAssigned(CurrentYard::value()),
                          QStringLiteral("called not assigned"));
     co_return co_await std::move(read);
 }
@@ -104,7 +100,7 @@ QCoro::Task<bool> DashboardController::fetchThirdPartyInspections()
     auto load = thirdPartyInspections.begin();
     DashboardService service;
     auto read = readInto(self, &thirdPartyInspections, std::move(load),
-                         service.fetchThirdPartyInspections(currentYard()), QStringLiteral("third party inspections"));
+                         service.fetchThirdPartyInspections(CurrentYard::value()), QStringLiteral("third party inspections"));
     co_return co_await std::move(read);
 }
 
@@ -115,7 +111,7 @@ QCoro::Task<bool> DashboardController::fetchPackagingAlerts()
     auto load = packagingAlerts.begin();
     DashboardService service;
     auto read = readInto(self, &packagingAlerts, std::move(load),
-                         service.fetchPackagingAlerts(currentYard(), packagingSearchText.value()),
+                         service.fetchPackagingAlerts(CurrentYard::value(), packagingSearchText.value()),
                          QStringLiteral("packaging alerts"));
     co_return co_await std::move(read);
 }
@@ -128,7 +124,7 @@ QCoro::Task<bool> DashboardController::fetchScheduleEquipment(std::optional<QDat
         selectedScheduleDate = *date;
     DashboardService service;
     auto read = readInto(self, &scheduleEquipment, std::move(load),
-                         service.fetchScheduleEqDash(selectedScheduleDate.value().date(), currentYard()),
+                         service.fetchScheduleEqDash(selectedScheduleDate.value().date(), CurrentYard::value()),
                          QStringLiteral("schedule equipment"));
     co_return co_await std::move(read);
 }
@@ -161,18 +157,16 @@ QCoro::Task<QString> DashboardController::fetchDashboardData()
 
 QCoro::Task<void> DashboardController::onSearchChangedFetchPackagingAlerts()
 {
-    if (packagingSearchText.value().isEmpty()) {
-        // A pending timer is left to run.
-        auto fetch = fetchPackagingAlerts();
-        co_await std::move(fetch);
-        co_return;
-    }
-    _searchDebounce.start(packagingSearchDelayMs);
+    const QString text = packagingSearchText.value();
+    auto change = _packagingSearch.changed(text, text.isEmpty(), [this]() -> QCoro::Task<void> {
+        co_await fetchPackagingAlerts();
+    });
+    co_await std::move(change);
 }
 
 void DashboardController::resetForSignOut()
 {
-    _searchDebounce.stop();
+    _packagingSearch.stop();
     for (LoadState *list : {static_cast<LoadState *>(&packagingAlerts), static_cast<LoadState *>(&scheduleEquipment),
                             static_cast<LoadState *>(&thirdPartyInspections),
                             static_cast<LoadState *>(&calledNotAssigned)})

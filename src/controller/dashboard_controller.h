@@ -2,6 +2,7 @@
 
 #include "controller/load.h"
 #include "controller/registry.h"
+#include "controller/search_debounce.h"
 #include "model/called_not_assigned.h"
 #include "model/inventory_alerts.h"
 #include "model/schedule_list_dashboard.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QProperty>
 #include <QString>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,8 +22,9 @@ namespace yard {
 // The dashboard's four lists of the current yard (packaging alerts, the
 // schedule of the selected day, the requested third party inspections and
 // the equipment called but not assigned), the selected day and the
-// Inventory search. Each fetch reads the current yard as it starts; a fetch
-// that overtakes another of the same list drops the older reply. A failure
+// Inventory search. Each fetch reads the current yard as it starts, and a
+// list once fetched is fetched again when the yard changes; a fetch that
+// overtakes another of the same list drops the older reply. A failure
 // keeps the list as it was (the packaging alerts stay emptied) and is kept
 // as the list's failure text for its panel.
 class DashboardController : public Controller
@@ -74,12 +75,14 @@ public:
     // A change of the Inventory search (or its search button): an empty text
     // fetches at once, any other after the pause.
     QCoro::Task<void> onSearchChangedFetchPackagingAlerts();
-    QTimer &searchDebounce() { return _searchDebounce; }
+    QTimer &searchDebounce() { return _packagingSearch.timer(); }
 
     void resetForSignOut() override;
 
 private:
-    QTimer _searchDebounce;
+    // Any text waits (blanks too); emptying the field leaves a waiting
+    // search to run.
+    SearchDebounce _packagingSearch{[] { return packagingSearchDelayMs; }, QStringLiteral("packaging search"), 1, true};
 };
 
 } // namespace yard

@@ -4,7 +4,7 @@
 #include "config/notices.h"
 #include "config/session.h"
 #include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/task_list_controller.h"
 #include "platform/camera.h"
 #include "services/camera_service.h"
@@ -164,7 +164,7 @@ QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
     noEmployeeFound = false;
 
     InspectionService service;
-    auto request = service.getCrewList(QDateTime::currentDateTime(), LocationController::to().currentLocation.value(),
+    auto request = service.getCrewList(QDateTime::currentDateTime(), CurrentYard::value(),
                                        isPWRequired);
     const QList<CrewModel> crew = co_await std::move(request);
     // A newer fetch (or a sign-out) took over: its reply decides.

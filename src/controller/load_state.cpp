@@ -1,5 +1,8 @@
 #include "controller/load_state.h"
 
+#include "controller/current_yard.h"
+#include "utils/launch.h"
+
 #include <utility>
 
 namespace yard {
@@ -38,6 +41,7 @@ LoadState::Ticket LoadState::begin(bool showBusy)
 {
     const quint64 generation = ++m_generation;
     m_failure.clear();
+    m_live = true;
     if (showBusy)
         setBusy(true);
     return Ticket(this, generation, true);
@@ -58,7 +62,30 @@ void LoadState::drop()
 {
     ++m_generation;
     m_failure.clear();
+    m_live = false;
     setBusy(false);
+}
+
+void LoadState::followYard(std::function<QCoro::Task<void>()> reload, QString what)
+{
+    // The reload runs on the next turn, once for changes made in one go, and
+    // only if nothing loaded or emptied the state in between: a sign-out
+    // empties its lists after the yard went back, and a load begun after the
+    // change already asked for the new yard.
+    CurrentYard::follow(this, [this, reload = std::move(reload), what = std::move(what)](const QString &) {
+        if (!m_live || m_yardReloadQueued)
+            return;
+        m_yardReloadQueued = true;
+        const quint64 generation = m_generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, reload, what, generation] {
+                m_yardReloadQueued = false;
+                if (m_live && m_generation == generation)
+                    launch(reload(), what);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void LoadState::setBusy(bool busy)

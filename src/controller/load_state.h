@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
 namespace yard {
 
 // What every load of a controller shares: the busy flag, the text of the
@@ -63,6 +67,15 @@ public:
     // failure (a sign-out, or records emptied by someone else).
     void drop();
 
+    // Follows the current yard: on the turn after a change of it, `reload`
+    // runs once (nobody waits for it; `what` names it in logs) when a load
+    // had begun before the change and no load began and no drop came since.
+    // A list shown for the old yard loads the new one; a list never loaded,
+    // emptied, or loaded again since the change stays as it is.
+    void followYard(std::function<QCoro::Task<void>()> reload, QString what);
+    // Whether a load began since the state was created or last dropped.
+    bool isLive() const { return m_live; }
+
     void setBusy(bool busy);
     // Stores the failure text of a load; a text that is not empty is
     // emitted with failed().
@@ -77,6 +90,8 @@ Q_SIGNALS:
 private:
     quint64 m_generation = 0;
     bool m_busy = false;
+    bool m_live = false;
+    bool m_yardReloadQueued = false;
     QString m_failure;
 };
 

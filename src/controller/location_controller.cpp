@@ -2,6 +2,7 @@
 
 #include "config/local_storage.h"
 #include "config/notices.h"
+#include "controller/current_yard.h"
 #include "platform/geolocation.h"
 #include "utils/launch.h"
 
@@ -18,6 +19,14 @@ LocationController::LocationController()
 {
     _awayPopup.setSingleShot(true);
     connect(&_awayPopup, &QTimer::timeout, this, [] { notices::error(QString::fromLatin1(kAwayMessage)); });
+    CurrentYard::instance().setSource(this, [this] { return currentLocation.value(); });
+    _yardWatch = currentLocation.addNotifier([this] { CurrentYard::instance().announce(currentLocation.value()); });
+}
+
+LocationController::~LocationController()
+{
+    if (CurrentYard::instance().m_source == this)
+        CurrentYard::instance().setSource(nullptr, nullptr);
 }
 
 void LocationController::onInit()

@@ -4,6 +4,7 @@
 #include "controller/registry.h"
 
 #include <QProperty>
+#include <QPropertyNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -14,7 +15,8 @@
 namespace yard {
 
 // The current yard, which filters the requests of most sections: a site's
-// location code or "Away". Restored from the store at start, then the device
+// location code or "Away". Readers go through CurrentYard, which announces
+// each change of it. Restored from the store at start, then the device
 // is geolocated once and the first site within the radius becomes the yard.
 class LocationController : public Controller
 {
@@ -31,6 +33,7 @@ public:
     static int awayPopupDelayMs;
 
     LocationController();
+    ~LocationController() override;
 
     QProperty<QString> currentLocation{QString::fromLatin1("EASTPIER")};
     // The known sites in their fixed order, with their positions (settings).
@@ -57,6 +60,8 @@ private:
 
     bool _overridden = false;
     QTimer _awayPopup;
+    // Tells CurrentYard's followers of every change.
+    QPropertyNotifier _yardWatch;
 };
 
 } // namespace yard

@@ -9,24 +9,35 @@
 
 namespace yard {
 
+namespace {
+
+PagedListOptions bookingOptions()
+{
+    PagedListOptions options;
+    options.name = QStringLiteral("ocean bookings");
+    options.path = QString::fromLatin1(OceanBookingService::kListPath);
+    options.perPage = OceanBookingService::kPageSize;
+    options.firstFailureLog = QStringLiteral("Error loading ocean bookings: ");
+    options.moreFailureLog = QStringLiteral("Error loading more ocean bookings: ");
+    return options;
+}
+
+} // namespace
+
+OceanBookingController::OceanBookingController()
+    : oceanBookingList(bookingOptions(),
+                       [this](int page) {
+                           return OceanBookingService::getPage(oceanBookingList.search.value(), customerSearch.value(),
+                                                               page);
+                       },
+                       OceanBooking::empty())
+{
+}
+
 QCoro::Task<void> OceanBookingController::getOceanBookings()
 {
-    QPointer<OceanBookingController> self(this);
-    bookingPage = 1;
-    auto load = oceanBookingList.begin();
-    oceanBookingList.set(OceanBooking::empty());
-    auto call = settle(OceanBookingService::getFirstPage(bookingNumberSearch.value(), customerSearch.value()));
-    Settled<OceanBooking> reply = co_await std::move(call);
-    if (!self || !load.current())
-        co_return;
-    if (reply.error) {
-        qWarning().noquote() << "Error loading ocean bookings: " + ServiceError::textOf(reply.error);
-        co_return;
-    }
-    const bool last = reply.value->data.size() < std::size_t(OceanBookingService::kPageSize);
-    if (!reply.value->data.empty())
-        oceanBookingList.set(std::move(*reply.value));
-    isLastBookingPage = last;
+    auto load = oceanBookingList.loadFirst();
+    co_await std::move(load);
 }
 
 QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/load.h"
+#include "controller/paged_list.h"
 #include "controller/registry.h"
 #include "model/ocean_booking.h"
 
@@ -19,19 +19,19 @@ class OceanBookingController : public Controller
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(OceanBookingController)
+
+    OceanBookingController();
+
     // Ocean bookings and inbound distribution plans; they load with the
-    // Planning section.
-    QProperty<int> bookingPage{1};
-    QProperty<int> planPage{1};
-    QProperty<QString> bookingNumberSearch;
+    // Planning section. The bookings are paged by 21; the list's search text
+    // is the booking number, `customerSearch` the customer. The list starts
+    // (and empties to) an empty reply of success true and count 0. A failed
+    // page is only logged.
+    PagedList<OceanBooking> oceanBookingList;
     QProperty<QString> customerSearch;
     QProperty<QString> releaseNumberSearch;
     QProperty<QString> shippingLineSearch;
 
-    // The bookings loaded so far; its busy flag is the list's.
-    Load<OceanBooking> oceanBookingList{OceanBooking::empty()};
-    // True once a page held fewer rows than a full page.
-    QProperty<bool> isLastBookingPage{false};
     // The booking open in the booking detail, if any.
     QProperty<std::optional<ocean_booking::Datum>> selectedOceanBooking;
 
@@ -47,15 +47,10 @@ public:
 
     void resetForSignOut() override
     {
-        bookingPage = 1;
-        planPage = 1;
-        bookingNumberSearch = QString();
+        oceanBookingList.reset();
         customerSearch = QString();
         releaseNumberSearch = QString();
         shippingLineSearch = QString();
-        oceanBookingList.drop();
-        oceanBookingList.set(OceanBooking::empty());
-        isLastBookingPage = false;
         selectedOceanBooking = std::nullopt;
     }
 };

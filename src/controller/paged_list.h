@@ -21,9 +21,13 @@ public:
     using Row = typename decltype(Model::data)::value_type;
     using Fetch = std::function<QCoro::Task<Model>(int page)>;
 
-    PagedList(PagedListOptions options, Fetch fetch)
+    // `empty` is what the list holds before its first page and while one
+    // loads.
+    PagedList(PagedListOptions options, Fetch fetch, Model empty = Model{})
         : PagedListCore(std::move(options))
         , m_fetch(std::move(fetch))
+        , m_empty(empty)
+        , m_model(std::move(empty))
     {
     }
 
@@ -38,21 +42,23 @@ public:
     }
 
     // The first-page load. A failure (already shown to the operator) passes
-    // on to the caller.
+    // on to the caller, unless the list only logs it.
     QCoro::Task<void> loadFirst() override
     {
         QPointer<PagedListCore> self(this);
         Ticket load = begin();
         setPage(1);
-        setModel(Model{});
+        setModel(m_empty);
 
         auto call = settle(m_fetch(1));
         Settled<Model> settled = co_await std::move(call);
         // A newer first-page load (or a reset) took the list over.
         if (!self || !load.current())
             co_return;
-        if (settled.error)
+        if (settled.error) {
             firstPageFailed(settled.error);
+            co_return;
+        }
         const std::size_t count = settled.value->data.size();
         if (count > 0)
             setModel(std::move(*settled.value));
@@ -90,10 +96,11 @@ public:
     }
 
 protected:
-    void clearRows() override { setModel(Model{}); }
+    void clearRows() override { setModel(m_empty); }
 
 private:
     Fetch m_fetch;
+    const Model m_empty;
     Model m_model;
 };
 

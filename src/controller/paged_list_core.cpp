@@ -34,6 +34,8 @@ PagedListCore::PagedListCore(PagedListOptions options)
 {
     connect(&m_search, &SearchDebounce::started, this, [this] { setSearched(false); });
     connect(&m_search, &SearchDebounce::searched, this, [this] { setSearched(true); });
+    if (m_options.followsYard)
+        followYard([this] { return loadFirst(); }, QStringLiteral("reload ") + m_options.name);
 }
 
 void PagedListCore::searchChanged(QString text)
@@ -64,6 +66,10 @@ void PagedListCore::reset()
 void PagedListCore::firstPageFailed(std::exception_ptr failure)
 {
     setFailure(ServiceError::textOf(failure));
+    if (!m_options.firstFailureLog.isEmpty()) {
+        qWarning().noquote() << m_options.firstFailureLog + ServiceError::textOf(failure);
+        return;
+    }
     if (!alreadyShown(failure))
         notices::error(QStringLiteral("Failed to load data ") + m_options.path);
     std::rethrow_exception(failure);

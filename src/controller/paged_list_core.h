@@ -21,10 +21,16 @@ struct PagedListOptions
     int perPage = 21;   // a shorter page is the last one
     // How long a search change waits before it reloads, read at each change.
     std::function<int()> searchDelayMs = [] { return 0; };
+    // A failed first page is shown and passed on to the caller, or, when
+    // `firstFailureLog` is set, only logged after it.
+    QString firstFailureLog;
     // A failed next page is passed on to the caller, or else logged after
     // `moreFailureLog`.
     bool passMoreFailureOn = false;
     QString moreFailureLog;
+    // The list reloads its first page when the current yard changes (once
+    // it was loaded, until it is reset).
+    bool followsYard = false;
 };
 
 // The untyped part of a paged, searchable list: the page read last, the end
@@ -79,9 +85,9 @@ Q_SIGNALS:
 protected:
     virtual void clearRows() = 0;
     void setPage(int page) { m_page = page; }
-    // What a first-page load does with a failure: stores its text, tells
-    // the operator unless someone did, and passes it on.
-    [[noreturn]] void firstPageFailed(std::exception_ptr failure);
+    // What a first-page load does with a failure: stores its text, then
+    // tells the operator unless someone did and passes it on, or logs it.
+    void firstPageFailed(std::exception_ptr failure);
     // What a next-page load does with a failure: passes it on or logs it.
     void nextPageFailed(std::exception_ptr failure);
 

@@ -13,13 +13,10 @@ class RailSpottingController : public Controller
 public:
     YARD_CONTROLLER_LOOKUP(RailSpottingController)
     // Respotting and switch delivery of the yard's tracks; they come with
-    // the Schedule section.
-    QProperty<int> page{1};
-    QProperty<int> pageSize{20};
+    // the Schedule section, whose railcar list (a PagedList) comes with it.
     QProperty<QDateTime> scheduleDate{QDateTime::currentDateTime()};
     void resetForSignOut() override
     {
-        page = 1;
         scheduleDate = QDateTime::currentDateTime();
     }
 };

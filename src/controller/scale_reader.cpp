@@ -1,8 +1,7 @@
 #include "controller/scale_reader.h"
 
 #include "config/notices.h"
-#include "controller/location_controller.h"
-#include "controller/registry.h"
+#include "controller/current_yard.h"
 #include "services/equipment_check_service.h"
 #include "services/scale_dispatch.h"
 #include "services/scale_list_service.h"
@@ -53,12 +52,6 @@ QString number(double value)
     return QString::number(value, 'g', 15);
 }
 
-QString currentYard()
-{
-    return Registry::instance().has<LocationController>() ? LocationController::to().currentLocation.value()
-                                                          : QString();
-}
-
 } // namespace
 
 ScalePickerTiming &scalePickerTiming()
@@ -87,7 +80,7 @@ ScaleReader::ScaleReader(ScaleReaderParams params, QObject *parent)
     : QObject(parent)
     , _params(std::move(params))
     , _poller(new ScalePoller(scalePickerTiming().pollIntervalMs, this))
-    , _yard(currentYard())
+    , _yard(CurrentYard::value())
 {
     _scaledTare = _params.scaledTare;
     _step = _firstStep();

@@ -8,13 +8,15 @@
 
 namespace yard {
 
-SearchDebounce::SearchDebounce(std::function<int()> delayMs, QString name)
+SearchDebounce::SearchDebounce(std::function<int()> delayMs, QString name, int minLength, bool emptyKeepsTimer)
     : m_delayMs(std::move(delayMs))
     , m_name(std::move(name))
+    , m_minLength(minLength)
+    , m_emptyKeepsTimer(emptyKeepsTimer)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_pending.size() >= kMinLength && m_reload)
+        if (m_pending.size() >= m_minLength && m_reload)
             launch(timerFired(m_change), QStringLiteral("search ") + m_name);
     });
 }
@@ -28,7 +30,7 @@ QCoro::Task<void> SearchDebounce::changed(QString text, bool fieldEmpty, Reload 
         auto load = reload();
         co_await std::move(load);
         // A later change owns the timer now.
-        if (!self || m_change != change)
+        if (!self || m_change != change || m_emptyKeepsTimer)
             co_return;
     }
     m_timer.stop();

@@ -12,10 +12,11 @@ namespace yard {
 
 // The debounce of one search field, with the rule every searched list
 // follows: a change that leaves the field empty reloads at once; a change
-// whose text has kMinLength characters or more reloads when the timer fires,
-// `delayMs` after the last change. A later change stops the steps of an
-// earlier one: its timer is not restarted and its reload is not counted as
-// searched.
+// whose text has `minLength` characters or more (kMinLength unless told)
+// reloads when the timer fires, `delayMs` after the last change. A later
+// change stops the steps of an earlier one: its timer is not restarted and
+// its reload is not counted as searched. With `emptyKeepsTimer`, a change
+// that empties the field leaves the timer of an earlier change running.
 class SearchDebounce : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,8 @@ public:
     using Reload = std::function<QCoro::Task<void>()>;
 
     // `delayMs` is read at each change; `name` names the search in logs.
-    SearchDebounce(std::function<int()> delayMs, QString name);
+    SearchDebounce(std::function<int()> delayMs, QString name, int minLength = kMinLength,
+                   bool emptyKeepsTimer = false);
 
     QTimer &timer() { return m_timer; }
 
@@ -47,6 +49,8 @@ private:
 
     std::function<int()> m_delayMs;
     QString m_name;
+    int m_minLength = kMinLength;
+    bool m_emptyKeepsTimer = false;
     QTimer m_timer;
     // Bumped by each change: an older change's steps stop.
     quint64 m_change = 0;

@@ -1,6 +1,6 @@
 #include "controller/task_list_controller.h"
 
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "services/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -37,13 +37,6 @@ QCoro::Task<TemporaryStorage> fetchTemporaryStorage(TemporaryStorageFilter filte
     co_return co_await std::move(call);
 }
 
-QString currentYard()
-{
-    if (auto *location = Registry::instance().find<LocationController>())
-        return location->currentLocation.value();
-    return QString();
-}
-
 // The day when `present`, else none.
 std::optional<QDateTime> dayIf(bool present, const QDateTime &day)
 {
@@ -52,7 +45,7 @@ std::optional<QDateTime> dayIf(bool present, const QDateTime &day)
     return day;
 }
 
-PagedListOptions taskOptions(const char *name, const char *path, const char *moreFailureLog)
+PagedListOptions taskOptions(const char *name, const char *path, const char *moreFailureLog, bool followsYard)
 {
     PagedListOptions options;
     options.name = QString::fromLatin1(name);
@@ -60,6 +53,7 @@ PagedListOptions taskOptions(const char *name, const char *path, const char *mor
     options.perPage = TaskListController::kPerPage;
     options.searchDelayMs = [] { return TaskListController::taskSearchDelayMs; };
     options.moreFailureLog = QString::fromLatin1(moreFailureLog);
+    options.followsYard = followsYard;
     return options;
 }
 
@@ -71,18 +65,19 @@ PagedListOptions printOptions(const char *name, const char *path)
     options.perPage = TaskListController::kPerPage;
     options.searchDelayMs = [] { return TaskListController::printSearchDelayMs; };
     options.passMoreFailureOn = true;
+    options.followsYard = true;
     return options;
 }
 
 } // namespace
 
 TaskListController::TaskListController()
-    : inbound(taskOptions("inbound tasks", TaskListService::kInboundPath, "Error loading more jobs: "),
+    : inbound(taskOptions("inbound tasks", TaskListService::kInboundPath, "Error loading more jobs: ", true),
               [this](int page) { return fetchInbound(inboundBody(), page); })
-    , storage(taskOptions("storage tasks", TaskListService::kStoragePath, "Error loading more jobs: "),
+    , storage(taskOptions("storage tasks", TaskListService::kStoragePath, "Error loading more jobs: ", true),
               [this](int page) { return fetchStorage(storageBody(), page); })
     , temporaryStorage(taskOptions("temporary storage", TaskListService::kTemporaryStoragePath,
-                                   "Error loading more temporary storage jobs: "),
+                                   "Error loading more temporary storage jobs: ", false),
                        [this](int page) { return fetchTemporaryStorage(temporaryStorageBody(), page); })
     , inboundPrint(printOptions("inbound print jobs", TaskListService::kInboundPath),
                    [this](int page) { return fetchInbound(inboundPrintBody(), page); })
@@ -136,12 +131,12 @@ void TaskListController::resetForSignOut()
 InboundTaskFilter TaskListController::inboundBody() const
 {
     const QString search = inbound.search.value();
-    return {false, search, dayIf(search.isEmpty(), selectedDay.value()), currentYard()};
+    return {false, search, dayIf(search.isEmpty(), selectedDay.value()), CurrentYard::value()};
 }
 
 InboundTaskFilter TaskListController::inboundPrintBody() const
 {
-    return {true, inboundPrint.search.value(), selectedDay.value(), currentYard()};
+    return {true, inboundPrint.search.value(), selectedDay.value(), CurrentYard::value()};
 }
 
 namespace {
@@ -164,13 +159,13 @@ StorageTaskFilter storageFilterBody(const QString &search, const QString &filter
 StorageTaskFilter TaskListController::storageBody() const
 {
     const QString search = storage.search.value();
-    return storageFilterBody(search, storageFilter.value(), search.isEmpty(), selectedDay.value(), currentYard());
+    return storageFilterBody(search, storageFilter.value(), search.isEmpty(), selectedDay.value(), CurrentYard::value());
 }
 
 StorageTaskFilter TaskListController::storagePrintBody() const
 {
     return storageFilterBody(storagePrint.search.value(), storagePrintFilter.value(), true, selectedDay.value(),
-                             currentYard());
+                             CurrentYard::value());
 }
 
 TemporaryStorageFilter TaskListController::temporaryStorageBody() const

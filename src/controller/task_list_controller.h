@@ -26,7 +26,8 @@ namespace yard {
 // timer, searched flag, failure text and generation. A first-page load
 // supersedes every load of the same list that is still running: the replies
 // of superseded loads are dropped and leave the busy flag to the current
-// load.
+// load. The lists whose requests name the current yard (all but temporary
+// storage) reload their first page when the yard changes.
 class TaskListController : public Controller
 {
     Q_OBJECT

@@ -35,13 +35,13 @@ QCoro::Task<OceanBooking> postPage(boost::json::object filter, int page, int per
 
 } // namespace
 
-QCoro::Task<OceanBooking> OceanBookingService::getFirstPage(QString bookingNumber, QString customer)
+QCoro::Task<OceanBooking> OceanBookingService::getPage(QString bookingNumber, QString customer, int page)
 {
     boost::json::object filter;
     filter["bookingNumber"] = json::toValue(bookingNumber);
     filter["customer"] = json::toValue(customer);
     filter["status"] = kListStatuses;
-    return postPage(std::move(filter), 1, kPageSize);
+    return postPage(std::move(filter), page, kPageSize);
 }
 
 QCoro::Task<OceanBooking> OceanBookingService::getByBookingNumber(QString bookingNumber)

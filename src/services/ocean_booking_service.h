@@ -17,9 +17,9 @@ public:
     // The statuses the Planning list shows.
     static constexpr auto kListStatuses = "CARGO ENROUTE,COMPLETED,LOADING,PARTIALLY DELIVERED,ASSIGNED";
 
-    // The first page of the list for the two searches (sent as typed; empty
-    // ones as empty texts), with the list's statuses.
-    static QCoro::Task<OceanBooking> getFirstPage(QString bookingNumber, QString customer);
+    // One page of the list for the two searches (sent as typed; empty ones
+    // as empty texts), with the list's statuses.
+    static QCoro::Task<OceanBooking> getPage(QString bookingNumber, QString customer, int page);
     // The one booking with this number: the first page of one row, filtered
     // by the number alone.
     static QCoro::Task<OceanBooking> getByBookingNumber(QString bookingNumber);

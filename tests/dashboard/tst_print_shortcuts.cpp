@@ -115,7 +115,7 @@ private Q_SLOTS:
         if (auto *lists = Registry::instance().find<TaskListController>())
             idle = QTest::qWaitFor([lists] { return !lists->anyBusy(); }, 10000);
         if (auto *orders = Registry::instance().find<InboundTransloadController>())
-            idle = QTest::qWaitFor([orders] { return !orders->isLoadingTransloadOrders.value(); }, 10000) && idle;
+            idle = QTest::qWaitFor([orders] { return !orders->transloadOrders.isBusy(); }, 10000) && idle;
         AppFixture::closeOverlays();
         m_app.reset();
         TaskListController::printSearchDelayMs = 300;

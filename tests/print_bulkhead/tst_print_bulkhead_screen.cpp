@@ -211,13 +211,13 @@ void TestPrintBulkheadScreen::refusedOrderReplyIsAFailureNotNoData()
     QCOMPARE(errorPopupMessages().size(), 1);
     QVERIFY(errorPopupMessages().first().contains(kOrdersPath));
     QCOMPARE(transload().transloadOrders.value().data.size(), std::size_t(1));
-    QVERIFY(!transload().isLoadingTransloadOrders.value());
-    QVERIFY(!transload().transloadOrderLoads.failure().isEmpty());
+    QVERIFY(!transload().transloadOrders.isBusy());
+    QVERIFY(!transload().transloadOrders.failure().isEmpty());
     QTRY_COMPARE(tab.state(), QStringLiteral("cards"));
 
     // With nothing to keep, the tab shows the failure, not the no-data view.
     AppFixture::closeOverlays();
-    transload().transloadOrders = AllTransloadOrder{};
+    transload().transloadOrders.set(AllTransloadOrder{});
     runTask(transload().getAllTransloadOrders());
     tab.redraw();
     QCOMPARE(tab.state(), QStringLiteral("failed"));
@@ -237,7 +237,7 @@ void TestPrintBulkheadScreen::supersededOrderReplyIsDropped()
     runTask(std::move(first));
     QCOMPARE(TransloadOrderCard::fromJson(transload().transloadOrders.value().data.at(0)).heading(),
              QStringLiteral("BK-NEW"));
-    QVERIFY(!transload().isLoadingTransloadOrders.value());
+    QVERIFY(!transload().transloadOrders.isBusy());
 }
 
 void TestPrintBulkheadScreen::searchesReloadOnEveryChange()
@@ -252,7 +252,7 @@ void TestPrintBulkheadScreen::searchesReloadOnEveryChange()
     QTRY_COMPARE(backend.count(kOrdersPath), 2);
     QTest::keyClicks(storage, "S");
     QTRY_COMPARE(backend.count(kOrdersPath), 3);
-    QTRY_VERIFY(!transload().isLoadingTransloadOrders.value());
+    QTRY_VERIFY(!transload().transloadOrders.isBusy());
     QCOMPARE(backend.lastRequestTo(kOrdersPath).body,
              QByteArray(R"({"isPrintingRequired":true,"bookingNumbers":["BK"],"storageNumber":"S"})"));
     // A text set elsewhere (the dashboard's shortcut) shows in the field.

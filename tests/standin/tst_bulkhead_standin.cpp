@@ -63,7 +63,7 @@ void TestBulkheadStandin::ordersAndTheirTaggingPictures()
 {
     InboundTransloadController &c = InboundTransloadController::to();
     runTask(c.getAllTransloadOrders());
-    QVERIFY(c.transloadOrderLoads.failure().isEmpty());
+    QVERIFY(c.transloadOrders.failure().isEmpty());
     QStringList headings;
     for (const auto &row : c.transloadOrders.value().data)
         headings << TransloadOrderCard::fromJson(row).heading();

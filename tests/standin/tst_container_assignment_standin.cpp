@@ -73,7 +73,7 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
     runTask(c.assignContainers({1}));
     // The ocean booking list reloads after the assignment, from the stand-in's bookings.
     QTRY_VERIFY(!OceanBookingController::to().oceanBookingList.isBusy());
-    QVERIFY(!OceanBookingController::to().oceanBookingList.value().data.empty());
+    QVERIFY(!OceanBookingController::to().oceanBookingList.model().data.empty());
     runTask(c.getAllAvailableEquipment());
     QCOMPARE(c.availableEquipment.value().data.size(), before.size() - 1);
     QVERIFY(!c.availableEquipmentNumbers().contains(taken));
@@ -81,7 +81,7 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
     // Another tablet still showing the old list tries the same container.
     EquipementModel stale = c.availableEquipment.value();
     stale.data = before;
-    c.availableEquipment = stale;
+    c.availableEquipment.set(stale);
     QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(c.assignContainers({1})));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + taken});
 }

@@ -177,7 +177,7 @@ void TestTransactionStandin::savedTransactionChangesTheBooks()
     runTask(c.saveBagBgrTransaction(m, QStringLiteral("BAG")));
 
     // The container reload and the cargo refresh follow the save.
-    QTRY_VERIFY(!c.outboundEquipment.isBusy() && !c.isLoadingCargoAmounts.value());
+    QTRY_VERIFY(!c.outboundEquipment.isBusy() && !c.cargoAmountLoads.isBusy());
     double loadedAfter = -1;
     for (const OutboundEquipementDatum &row : c.outboundEquipment.value().data)
         if (row.equipmentId == m_container)

@@ -98,7 +98,7 @@ void openAddContainer(TransloadScreen *workspace, AvailableEquipmentDialog *&dia
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(openAvailableDialog(), kWaitMs);
     const InboundTransloadController &c = InboundTransloadController::to();
-    QTRY_VERIFY_WITH_TIMEOUT(!c.isLoadingAvailableEquipment.value(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.availableEquipment.isBusy(), kWaitMs);
     QVERIFY(!c.availableEquipment.value().data.empty());
     QTRY_COMPARE(openAvailableDialog()->model()->rowCount(), int(c.availableEquipment.value().data.size()));
     dialog = openAvailableDialog();
@@ -184,7 +184,7 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     auto *card = workspace->findChild<InboundTransloadCardView *>(QStringLiteral("inboundTransloadCard"));
     QVERIFY(card);
     QTRY_VERIFY_WITH_TIMEOUT(InboundTransloadController::to().cargoAmountInitial.value().has_value(), kWaitMs);
-    QTRY_VERIFY(!InboundTransloadController::to().isLoadingCargoAmounts.value());
+    QTRY_VERIFY(!InboundTransloadController::to().cargoAmountLoads.isBusy());
     const QString bill = wholeAmount(InboundTransloadController::to().cargoAmountInitial.value());
     QVERIFY(bill != QLatin1String("--"));
     QTRY_VERIFY(rowText(card->sections().first(), 2).startsWith(QStringLiteral("Bill: ") + bill + " | Balance: "));

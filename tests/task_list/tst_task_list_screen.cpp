@@ -436,7 +436,6 @@ private Q_SLOTS:
         shell->resize(1280, 800);
         shell->show();
         QCOMPARE(shell->sidebar()->selectedItemIndex(), 0);
-        YardController::to().page = 3;
         std::unique_ptr<QWidget> row(
             gridRowHeaderForYard(QStringLiteral("MSCU1"), std::nullopt, QStringLiteral("INBOUND"), QStringLiteral("BK-77")));
         row->show();
@@ -444,7 +443,6 @@ private Q_SLOTS:
         QVERIFY(badge);
         QTest::mouseClick(badge, Qt::LeftButton);
         QCOMPARE(YardController::to().referenceSearch.value(), QStringLiteral("BK-77"));
-        QCOMPARE(YardController::to().page.value(), 1);
         QCOMPARE(shell->sidebar()->selectedItemIndex(), int(CalvoroSidebar::kYardSection));
         QVERIFY(qobject_cast<YardView *>(shell->shownScreen()));
         delete shell;

@@ -180,7 +180,7 @@ void TestTransactionFollowUps::pathFollowsSourceAndInstruction()
     // The cargo amounts of an inbound source reload after the save.
     QTRY_COMPARE(m_app->backend().count(kCargoPath), kind == SelectionType::inbound ? 1 : 0);
     QTRY_VERIFY(!InboundTransloadController::to().outboundEquipment.isBusy()
-                && !InboundTransloadController::to().isLoadingCargoAmounts.value()
+                && !InboundTransloadController::to().cargoAmountLoads.isBusy()
                 && m_app->backend().pendingCount() == 0);
 }
 
@@ -231,7 +231,7 @@ void TestTransactionFollowUps::refusedSaveChangesNothing()
     // refresh after its (zero) delay.
     QCoreApplication::processEvents();
     QVERIFY(!InboundTransloadController::to().outboundEquipment.isBusy());
-    QVERIFY(!InboundTransloadController::to().isLoadingCargoAmounts.value());
+    QVERIFY(!InboundTransloadController::to().cargoAmountLoads.isBusy());
     QCOMPARE(paths(m_app->backend()), QStringList{kSavePrefix + "FromInbound/Blk"});
 }
 
@@ -293,7 +293,7 @@ void TestTransactionFollowUps::releaseOfferOnlyForAnEmptiedInbound()
 
     QCOMPARE(openCard(QStringLiteral("releaseOfferDialog")) != nullptr, offered);
     QTRY_VERIFY(!InboundTransloadController::to().outboundEquipment.isBusy()
-                && !InboundTransloadController::to().isLoadingCargoAmounts.value()
+                && !InboundTransloadController::to().cargoAmountLoads.isBusy()
                 && m_app->backend().pendingCount() == 0);
 }
 

@@ -276,13 +276,13 @@ void TestAvailableEquipmentDialog::reopeningStartsWithAnEmptySearch()
     QVERIFY(m_handle);
     auto *dialog = m_handle->card()->findChild<AvailableEquipmentDialog *>();
     QVERIFY(dialog);
-    QTRY_VERIFY(!InboundTransloadController::to().isLoadingAvailableEquipment.value());
+    QTRY_VERIFY(!InboundTransloadController::to().availableEquipment.isBusy());
     // The operator searches, then closes the dialog.
     QTest::keyClicks(dialog->findChild<BasicSearchField *>("availableEquipmentSearch")->lineEdit(),
                      QStringLiteral("MSCU"));
     QTRY_COMPARE(json::displayText(json::parse(backend.lastRequestTo(kAvailablePath).body).at("equipmentNumber")),
                  QStringLiteral("MSCU"));
-    QTRY_VERIFY(!InboundTransloadController::to().isLoadingAvailableEquipment.value());
+    QTRY_VERIFY(!InboundTransloadController::to().availableEquipment.isBusy());
     m_handle->dismiss();
     QTRY_VERIFY(!m_handle || m_handle->isClosing());
     const int loads = backend.count(kAvailablePath);
@@ -354,7 +354,7 @@ void TestAvailableEquipmentDialog::emptyFlagWinsOverLoading()
     QCOMPARE(area->currentIndex(), 0);
     m_app->backend().on("POST", kAvailablePath, CannedReply::neverAnswer());
     launch(InboundTransloadController::to().getAllAvailableEquipment(), QStringLiteral("test load"));
-    QVERIFY(InboundTransloadController::to().isLoadingAvailableEquipment.value());
+    QVERIFY(InboundTransloadController::to().availableEquipment.isBusy());
     QCOMPARE(area->currentIndex(), 0);
     InboundTransloadController::to().isAvailableEquipmentEmpty = false;
     QCOMPARE(area->currentIndex(), 1);

@@ -336,7 +336,7 @@ void TestCleaningLog::fromSearchDebounceAndCharacterRule()
     backend.on("POST", kSearchPath, CannedReply::json(404, R"({"success":false})"));
     QTest::keyClicks(eq, "X");
     QTRY_COMPARE(backend.count(kSearchPath), 2);
-    QTRY_VERIFY(!transload().isLoadingFromEquipmentSummary.value());
+    QTRY_VERIFY(!transload().fromEquipmentSummary.isBusy());
     QCOMPARE(errorPopupMessages(), QStringList{"Failed to load data /ReportingService/GetAllDataSummaryReport"});
     QVERIFY(transload().fromEquipmentSummary.value().data.empty());
     QVERIFY(!dialog->candidatePanel()->isVisibleTo(dialog));
@@ -357,7 +357,7 @@ void TestCleaningLog::supersededSearchReplyIsDropped()
     QCOMPARE(transload().fromEquipmentSummary.value().data.size(), std::size_t(1));
     QCOMPARE(json::displayText(transload().fromEquipmentSummary.value().data[0].as_object().at("inboundEquipmentNumber")),
              QStringLiteral("NEW 2"));
-    QVERIFY(!transload().isLoadingFromEquipmentSummary.value());
+    QVERIFY(!transload().fromEquipmentSummary.isBusy());
 
     // Emptying the field below three characters drops a search under way.
     CannedReply late = CannedReply::json(200, R"({"data":[{"inboundEquipmentNumber":"LATE"}]})");
@@ -373,9 +373,9 @@ void TestCleaningLog::applyingACandidate()
 {
     FakeBackend &backend = m_app->backend();
     AuditCleaningLogDialog *dialog = openDialog(currentLoad());
-    transload().fromEquipmentSummary = DataSummaryReport{{json::parse(
+    transload().fromEquipmentSummary.set(DataSummaryReport{{json::parse(
         R"({"inboundEquipmentNumber":"CNRX 9","bookingNumber":"BK-7","commodity":"Corn","grade":"No. 2",)"
-        R"("lotNumber":"L-1","shipper":"Delta Farms","commoditySpecification":"organic"})")}};
+        R"("lotNumber":"L-1","shipper":"Delta Farms","commoditySpecification":"organic"})")}});
     QTRY_COMPARE(dialog->candidateEntries().size(), 1);
     tap(dialog->candidateEntries().first());
     QCOMPARE(dialog->fromField(QStringLiteral("inboundEquipmentNumber"))->text(), QStringLiteral("CNRX 9"));
@@ -391,7 +391,7 @@ void TestCleaningLog::applyingACandidate()
     QCOMPARE(backend.count(kSearchPath), 0);
 
     // An unknown value leaves "Select".
-    transload().fromEquipmentSummary = DataSummaryReport{{json::parse(R"({"commoditySpecification":"KOSHER"})")}};
+    transload().fromEquipmentSummary.set(DataSummaryReport{{json::parse(R"({"commoditySpecification":"KOSHER"})")}});
     QTRY_COMPARE(dialog->candidateEntries().size(), 1);
     tap(dialog->candidateEntries().first());
     QCOMPARE(dialog->specificationField()->currentIndex(), -1);
@@ -516,7 +516,7 @@ void TestCleaningLog::openingResetsCrewAndSearch()
 {
     InspectionController::to().selectedEmployees = QStringList{"Ana Ruiz"};
     transload().fromEquipmentSearchField = QStringLiteral("OLD 1");
-    transload().fromEquipmentSummary = DataSummaryReport{{json::parse(R"({"inboundEquipmentNumber":"OLD 1"})")}};
+    transload().fromEquipmentSummary.set(DataSummaryReport{{json::parse(R"({"inboundEquipmentNumber":"OLD 1"})")}});
     LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
     instruction.transloadType = QStringLiteral("BLK");
     instruction.commodity = QStringLiteral("Wheat");

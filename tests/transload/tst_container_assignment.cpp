@@ -199,7 +199,7 @@ void TestContainerAssignment::availableRequest()
     QCOMPARE(sent.query.toString(), QStringLiteral("perPage=500&sort=asc"));
     QCOMPARE(sent.body, normalized(body));
     QCOMPARE(transload().availableEquipment.value().data.size(), std::size_t(2));
-    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QVERIFY(!transload().availableEquipment.isBusy());
     QVERIFY(!transload().isAvailableEquipmentEmpty.value());
 }
 
@@ -218,7 +218,7 @@ void TestContainerAssignment::availableFailureShowsBothCards()
                                          R"({"errors":["gone"]})"),
                           QStringLiteral("Please try again later")}));
     QVERIFY(transload().availableEquipment.value().data.empty());
-    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QVERIFY(!transload().availableEquipment.isBusy());
 }
 
 void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
@@ -449,11 +449,11 @@ void TestContainerAssignment::signOutDropsTheLoadUnderWay()
     auto running = load();
     QTRY_COMPARE(backend.count(kAvailablePath), 1);
     transload().resetForSignOut();
-    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QVERIFY(!transload().availableEquipment.isBusy());
     QTRY_VERIFY(ended);
     // The reply for the previous operator is dropped.
     QVERIFY(transload().availableEquipment.value().data.empty());
-    QVERIFY(!transload().isLoadingAvailableEquipment.value());
+    QVERIFY(!transload().availableEquipment.isBusy());
 }
 
 QTEST_MAIN(TestContainerAssignment)

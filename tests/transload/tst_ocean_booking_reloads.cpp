@@ -119,24 +119,23 @@ void TestOceanBookingReloads::firstPage()
     FakeBackend &backend = m_app->backend();
     backend.on("POST", kOceanPath, CannedReply{200, page(rows), "application/json", {}, 30});
     OceanBookingController &c = ocean();
-    c.bookingPage = 3;
-    c.oceanBookingList.set(OceanBooking::fromJson(json::parse(page(4))));
-    c.bookingNumberSearch = bookingNumber;
+    c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(4))));
+    c.oceanBookingList.search = bookingNumber;
     c.customerSearch = customer;
 
     auto running = c.getOceanBookings();
     // The list empties while the page is on its way.
-    QVERIFY(c.oceanBookingList.value().data.empty());
+    QVERIFY(c.oceanBookingList.model().data.empty());
     QVERIFY(c.oceanBookingList.isBusy());
-    QCOMPARE(c.bookingPage.value(), 1);
+    QCOMPARE(c.oceanBookingList.page(), 1);
     runTask(std::move(running));
 
     const RecordedRequest sent = backend.lastRequestTo(kOceanPath);
     QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=21"));
     QCOMPARE(sent.body, normalized(body));
-    QCOMPARE(c.oceanBookingList.value().data.size(), std::size_t(rows));
-    QCOMPARE(c.oceanBookingList.value().totalCount->toString(), rows ? QStringLiteral("40") : QStringLiteral("0"));
-    QCOMPARE(c.isLastBookingPage.value(), last);
+    QCOMPARE(c.oceanBookingList.model().data.size(), std::size_t(rows));
+    QCOMPARE(c.oceanBookingList.model().totalCount->toString(), rows ? QStringLiteral("40") : QStringLiteral("0"));
+    QCOMPARE(c.oceanBookingList.atEnd(), last);
     QVERIFY(!c.oceanBookingList.isBusy());
 }
 
@@ -153,7 +152,7 @@ void TestOceanBookingReloads::failuresAreOnlyLogged()
     QFETCH(CannedReply, reply);
     m_app->backend().on("POST", kOceanPath, reply);
     OceanBookingController &c = ocean();
-    c.oceanBookingList.set(OceanBooking::fromJson(json::parse(page(3))));
+    c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(3))));
     const auto selected = booking(QStringLiteral("OB-2"), QStringLiteral("ob-2"));
     c.selectedOceanBooking = selected;
 
@@ -163,7 +162,7 @@ void TestOceanBookingReloads::failuresAreOnlyLogged()
     runTask(c.refreshSelectedOceanBooking());
 
     QCOMPARE(m_app->backend().count(kOceanPath), 2);
-    QVERIFY(c.oceanBookingList.value().data.empty());
+    QVERIFY(c.oceanBookingList.model().data.empty());
     QVERIFY(!c.oceanBookingList.isBusy());
     QCOMPARE(c.selectedOceanBooking.value(), selected);
     QCOMPARE(errorPopupMessages(), QStringList());

@@ -257,7 +257,7 @@ void TestTransloadController::initialState()
     QVERIFY(c.inboundEquipment.value().data.empty());
     QVERIFY(!c.cargoAmount.value());
     for (QTimer *timer : {&c.outboundEquipmentSearch.timer(), &c.transactionSearch.timer(), &c.bookingSearch.timer(),
-                          &c.availableEquipmentSearchTimer, &c.fromEquipmentSearchTimer})
+                          &c.availableEquipmentSearch.timer(), &c.fromEquipmentSearchTimer})
         QVERIFY(!timer->isActive());
 }
 

@@ -435,7 +435,7 @@ void TestTransloadScreen::cargoAmounts()
     QCOMPARE(m_app->backend().lastRequestTo(kCargoPath).body, QByteArray(R"({"equipmentId":"eq-7","cargoId":"c-9"})"));
     QCOMPARE(c.cargoAmount.value(), amount);
     QCOMPARE(c.cargoAmountInitial.value(), initial);
-    QVERIFY(!c.isLoadingCargoAmounts.value());
+    QVERIFY(!c.cargoAmountLoads.isBusy());
     QVERIFY(openDialogNames().isEmpty());
 }
 

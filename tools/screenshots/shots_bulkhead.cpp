@@ -82,7 +82,7 @@ void showTab()
     if (!openShell())
         return;
     auto &transload = InboundTransloadController::to();
-    transload.transloadOrders = AllTransloadOrder::fromJson(json::parse(QByteArray(kOrders)));
+    transload.transloadOrders.set(AllTransloadOrder::fromJson(json::parse(QByteArray(kOrders))));
     SidebarController::to().pushScreen([] {
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("tagsBulkheadShot"));
@@ -153,10 +153,10 @@ void showCleaningLogWithCandidates()
     InspectionController::to().selectedEmployees = QStringList{"Dana Reyes", "Luis Ortega"};
     dialog->chooseMachine(QStringLiteral("Bagger 1"));
     dialog->fromField(QStringLiteral("inboundEquipmentNumber"))->setText(QStringLiteral("CNRX"));
-    InboundTransloadController::to().fromEquipmentSummary = DataSummaryReport::fromJson(json::parse(QByteArray(R"({"data":[
+    InboundTransloadController::to().fromEquipmentSummary.set(DataSummaryReport::fromJson(json::parse(QByteArray(R"({"data":[
       {"inboundEquipmentNumber":"CNRX 100231","bookingNumber":"BKG-39990","commodity":"Corn","grade":"No. 2"},
       {"inboundEquipmentNumber":"CNRX 100245","bookingNumber":"BKG-39991","commodity":"Soybeans","grade":"No. 1"},
-      {"inboundEquipmentNumber":"CNRX 100302","bookingNumber":null,"commodity":"Lentils","grade":""}]})")));
+      {"inboundEquipmentNumber":"CNRX 100302","bookingNumber":null,"commodity":"Lentils","grade":""}]})"))));
     settle(400);
 }
 

@@ -51,15 +51,15 @@ AvailableEquipmentDialog *stageDialog()
         R"({"id":"b-1","bookingNumber":"MSC-4412087","shippingLine":"MSC",
             "containerSizes":[{"code":"40HC"},{"code":"20SD"},{"code":"40SD"}]})")));
     InboundTransloadController &transload = InboundTransloadController::to();
-    transload.isLoadingAvailableEquipment = false;
+    transload.availableEquipment.drop();
     transload.isAvailableEquipmentEmpty = false;
-    transload.availableEquipment = EquipementModel::fromJson(json::parse(availableRows(14)));
+    transload.availableEquipment.set(EquipementModel::fromJson(json::parse(availableRows(14))));
     const QPointer<OverlayDialog> handle = showAllAvailableEquipement();
     settle(400);
     // The dialog's own load would fail here for want of a server: the list
     // stays as staged.
-    transload.isLoadingAvailableEquipment = false;
-    transload.availableEquipment = EquipementModel::fromJson(json::parse(availableRows(14)));
+    transload.availableEquipment.drop();
+    transload.availableEquipment.set(EquipementModel::fromJson(json::parse(availableRows(14))));
     auto *dialog = handle ? handle->card()->findChild<AvailableEquipmentDialog *>() : nullptr;
     if (!dialog)
         return nullptr;
@@ -82,7 +82,7 @@ const RegisterShots registered({
          // selection is gone and the operator is asked to select again.
          EquipementModel after = EquipementModel::fromJson(json::parse(availableRows(14)));
          after.data.erase(after.data.begin());
-         InboundTransloadController::to().availableEquipment = after;
+         InboundTransloadController::to().availableEquipment.set(after);
          showWarningSnackBar(QStringLiteral("The equipment list changed. Please re-select the containers you want."));
          settle(600);
      }},

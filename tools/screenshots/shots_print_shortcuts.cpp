@@ -119,11 +119,11 @@ const RegisterShots registered({
          if (auto *choice = window().findChild<BookingSelectionDialog *>())
              choice->continueButton()->click();
          auto &transload = InboundTransloadController::to();
-         waitFor([&transload] { return !transload.isLoadingTransloadOrders.value(); });
+         waitFor([&transload] { return !transload.transloadOrders.isBusy(); });
          settle(200);
          closeAllBut(QStringLiteral("bulkheadPrintDialog"));
-         transload.transloadOrderLoads.setFailure(QString());
-         transload.transloadOrders = modelOf<AllTransloadOrder>(kOrders);
+         transload.transloadOrders.setFailure(QString());
+         transload.transloadOrders.set(modelOf<AllTransloadOrder>(kOrders));
          for (auto *tab : window().findChildren<TagsBulkheadTab *>())
              tab->redraw();
          settle(300);

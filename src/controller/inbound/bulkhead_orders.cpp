@@ -14,20 +14,19 @@ namespace yard {
 QCoro::Task<void> InboundTransloadController::getAllTransloadOrders()
 {
     QPointer<InboundTransloadController> self(this);
-    auto load = transloadOrderLoads.begin();
+    auto load = transloadOrders.begin();
     TransloadOrderFilter filter{bookingNumberSearchField.value(), storageNumberSearchField.value()};
     auto call = settle(BulkheadService::fetchAllTransloadOrder(std::move(filter)));
     Settled<AllTransloadOrder> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
     if (reply.value) {
-        transloadOrders = std::move(*reply.value);
-        Q_EMIT transloadOrderLoads.changed();
+        transloadOrders.set(std::move(*reply.value));
         co_return;
     }
     const QString text = ServiceError::textOf(reply.error);
     qWarning().noquote() << "Error fetching transload orders: " + text;
-    transloadOrderLoads.setFailure(text);
+    transloadOrders.setFailure(text);
 }
 
 } // namespace yard

@@ -41,10 +41,9 @@ CleaningLogCharacteristics InboundTransloadController::openCleaningLogManually()
     c.bookingNumber = LoadingInstructionController::to().selectedBooking.value().bookingNumber;
     InspectionController::to().selectedEmployees = QStringList();
     fromEquipmentSearch.stop();
-    fromEquipmentSummaryLoads.drop();
+    fromEquipmentSummary.drop();
     fromEquipmentSearchField = QString();
-    fromEquipmentSummary = DataSummaryReport{};
-    isLoadingFromEquipmentSummary = false;
+    fromEquipmentSummary.set(DataSummaryReport{});
     return c;
 }
 
@@ -53,8 +52,8 @@ QCoro::Task<void> InboundTransloadController::onSearchChangedFromEquipment(QStri
     // A text too short to search for takes the candidates away at once, and
     // with them any search still under way.
     if (text.trimmed().size() < SearchDebounce::kMinLength) {
-        fromEquipmentSummaryLoads.drop();
-        fromEquipmentSummary = DataSummaryReport{};
+        fromEquipmentSummary.drop();
+        fromEquipmentSummary.set(DataSummaryReport{});
     }
     QPointer<InboundTransloadController> self(this);
     auto changing = fromEquipmentSearch.changed(text.trimmed(), false, [self]() -> QCoro::Task<void> {
@@ -67,19 +66,19 @@ QCoro::Task<void> InboundTransloadController::onSearchChangedFromEquipment(QStri
 QCoro::Task<void> InboundTransloadController::getFromEquipmentSummary()
 {
     QPointer<InboundTransloadController> self(this);
-    auto load = fromEquipmentSummaryLoads.begin();
-    fromEquipmentSummary = DataSummaryReport{};
+    auto load = fromEquipmentSummary.begin();
+    fromEquipmentSummary.set(DataSummaryReport{});
     auto call = settle(CleaningLogService::getAllDataSummaryReport(fromEquipmentSearchField.value()));
     Settled<DataSummaryReport> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
     if (reply.value) {
-        fromEquipmentSummary = std::move(*reply.value);
+        fromEquipmentSummary.set(std::move(*reply.value));
         co_return;
     }
     const QString text = ServiceError::textOf(reply.error);
     qWarning().noquote() << "Error fetching From equipment summary: " + text;
-    fromEquipmentSummaryLoads.setFailure(text);
+    fromEquipmentSummary.setFailure(text);
 }
 
 } // namespace yard

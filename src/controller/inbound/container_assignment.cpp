@@ -7,7 +7,7 @@
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/ocean_booking_controller.h"
 #include "services/container_assignment_service.h"
 #include "utils/date_time_utils.h"
@@ -27,11 +27,6 @@ namespace {
 const QString kNoGateInDate = QStringLiteral("Selected equipment has no gate-in date; cannot assign");
 const QString kNoStorageChoice =
     QStringLiteral("The loading instruction does not say whether it goes into storage; cannot assign");
-
-QString yardNow()
-{
-    return LocationController::to().currentLocation.value();
-}
 
 // The rows at `positions`, in that order; none (after the popup) when a
 // position lies off the list or a row has no gate-in date and `needGateIn`.
@@ -81,13 +76,12 @@ QCoro::Task<void> InboundTransloadController::getAllAvailableEquipment()
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     if (!instruction.isIntoStorage)
         co_return;
-    auto load = availableEquipmentLoads.begin();
-    isLoadingAvailableEquipment = true;
-    availableEquipment = EquipementModel{};
+    auto load = availableEquipment.begin();
+    availableEquipment.set(EquipementModel{});
 
     const Bookings booking = LoadingInstructionController::to().selectedBooking.value();
     AvailableEquipmentQuery query;
-    query.yardLocation = yardNow();
+    query.yardLocation = CurrentYard::value();
     query.isIntoStorage = *instruction.isIntoStorage;
     query.shippingLine = booking.shippingLine.value_or(QString());
     for (const auto &size : booking.containerSizes)
@@ -100,10 +94,9 @@ QCoro::Task<void> InboundTransloadController::getAllAvailableEquipment()
         co_return;
     if (reply.value) {
         const bool empty = reply.value->data.empty();
-        availableEquipment = std::move(*reply.value);
+        availableEquipment.set(std::move(*reply.value));
         isAvailableEquipmentEmpty = empty;
     }
-    isLoadingAvailableEquipment = false;
     if (reply.error)
         std::rethrow_exception(reply.error);
 }
@@ -170,7 +163,7 @@ QCoro::Task<void> InboundTransloadController::assignStorageContainer(QList<int> 
         refuse();
     auto call = ContainerAssignmentService::assignStorageEquipement(
         instruction.transloadOrderId.value_or(QString()), instruction.loadingInstructionId.value_or(QString()),
-        std::move(*rows), assignDate, yardNow());
+        std::move(*rows), assignDate, CurrentYard::value());
     const AssignmentReply reply = co_await std::move(call);
     if (!self)
         co_return;
@@ -221,7 +214,7 @@ QCoro::Task<void> InboundTransloadController::refreshAvailableEquipmentForHubEve
     details["unassigned"] = std::move(unassigned);
     details["availableBefore"] = before.size();
     details["availableAfter"] = after.size();
-    details["yardLocation"] = json::toValue(yardNow());
+    details["yardLocation"] = json::toValue(CurrentYard::value());
     details["activeSearch"] = json::toValue(availableEquipmentSearchField.value());
     details["serverArgs"] = std::move(args);
     HubEventLog::record(QStringLiteral("ContainerAssignmentUpdated"), details);

@@ -3,7 +3,7 @@
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/task_list_controller.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
@@ -54,11 +54,6 @@ bool isMissing(const std::optional<QString> &value)
     return !value || value->isEmpty();
 }
 
-QString currentYard()
-{
-    return LocationController::to().currentLocation.value();
-}
-
 } // namespace
 
 QStringList InboundTransloadController::defaultContainerSizes()
@@ -94,10 +89,12 @@ OutboundEquipementDatum InboundTransloadController::noOutboundEquipment()
 
 InboundTransloadController::InboundTransloadController()
 {
-    availableEquipmentSearchTimer.setSingleShot(true);
-    connect(&transloadOrderLoads, &LoadState::busyChanged, this, [this](bool busy) { isLoadingTransloadOrders = busy; });
-    connect(&fromEquipmentSummaryLoads, &LoadState::busyChanged, this,
-            [this](bool busy) { isLoadingFromEquipmentSummary = busy; });
+    // The containers and transactions of the open work load again for a new
+    // yard (the containers with the warehouse row when they had it).
+    outboundEquipment.followYard([this] { return getOutBoundEquipment(m_containersWithWarehouse); },
+                                 QStringLiteral("containers of the new yard"));
+    transloadTransactions.followYard([this] { return getAllTransloadTransaction(); },
+                                     QStringLiteral("transactions of the new yard"));
 }
 
 QString InboundTransloadController::currentEquipmentNumber()
@@ -157,7 +154,7 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
 
     auto call = settle(TransloadService::getAllIncompletePallet({instruction.shipper, instruction.commodity,
                                                                  instruction.grade, packagingCapacity, packagingAmount,
-                                                                 weightUnit, currentYard()}));
+                                                                 weightUnit, CurrentYard::value()}));
     Settled<IncompletePallet> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;
@@ -232,6 +229,7 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
     QPointer<InboundTransloadController> self(this);
     auto load = outboundEquipment.begin();
     outboundEquipment.set(OutboundEquipementModel{});
+    m_containersWithWarehouse = shouldAddWarehouse;
 
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     const std::optional<QString> bookingId = LoadingInstructionController::to().selectedBooking.value().id;
@@ -240,7 +238,7 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
         co_return;
     }
 
-    const QString yard = currentYard();
+    const QString yard = CurrentYard::value();
 
     auto call = settle(TransloadService::getAllOutboundEquipment(
         {*instruction.transloadOrderId, *bookingId, outboundEquipmentSearchField.value(),
@@ -363,9 +361,9 @@ void InboundTransloadController::resetForSignOut()
     // Replies of loads started for the previous operator are dropped.
     for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
                                                                &outboundEquipment, &transloadTransactions,
-                                                               &availableEquipmentLoads, &transloadOrderLoads,
-                                                               &fromEquipmentSummaryLoads, &packagingPictureLoads,
-                                                               &palletPictureLoads})
+                                                               &availableEquipment, &transloadOrders,
+                                                               &fromEquipmentSummary, &packagingPictureLoads,
+                                                               &palletPictureLoads, &cargoAmountLoads})
         load->drop();
     stopSearches();
 
@@ -375,10 +373,9 @@ void InboundTransloadController::resetForSignOut()
     palletInventory = MaterialInventory{};
     bagInventory = MaterialInventory{};
     inboundEquipment.set(AllInbound{});
-    isLoadingTransloadOrders = false;
     bookingNumberSearchField = QString();
     storageNumberSearchField = QString();
-    transloadOrders = AllTransloadOrder{};
+    transloadOrders.set(AllTransloadOrder{});
     isOutboundEquipmentEmpty = false;
     transloadBookings.set(transload_booking::TransloadBooking{});
     selectedOutboundEquipment = noOutboundEquipment();
@@ -388,8 +385,7 @@ void InboundTransloadController::resetForSignOut()
     selectedContainerSize = QStringLiteral("20SD");
     maxWeightField = QString();
     tareWeightField = QString();
-    availableEquipment = EquipementModel{};
-    isLoadingAvailableEquipment = false;
+    availableEquipment.set(EquipementModel{});
     isAvailableEquipmentEmpty = false;
     outboundEquipmentSearchField = QString();
     transactionSearchField = QString();
@@ -399,9 +395,7 @@ void InboundTransloadController::resetForSignOut()
     isIntoWarehouse = false;
     cargoAmount = std::nullopt;
     cargoAmountInitial = std::nullopt;
-    isLoadingCargoAmounts = false;
-    fromEquipmentSummary = DataSummaryReport{};
-    isLoadingFromEquipmentSummary = false;
+    fromEquipmentSummary.set(DataSummaryReport{});
     fromEquipmentSearchField = QString();
 }
 
@@ -415,7 +409,6 @@ void InboundTransloadController::stopSearches()
     for (SearchDebounce *search : {&outboundEquipmentSearch, &transactionSearch, &bookingSearch,
                                    &availableEquipmentSearch, &fromEquipmentSearch})
         search->stop();
-    availableEquipmentSearchTimer.stop();
 }
 
 } // namespace yard

@@ -23,7 +23,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -67,10 +66,8 @@ public:
     QProperty<MaterialInventory> palletInventory;
     QProperty<MaterialInventory> bagInventory;
     Load<AllInbound> inboundEquipment;
-    QProperty<bool> isLoadingTransloadOrders{false};
     QProperty<QString> bookingNumberSearchField;
     QProperty<QString> storageNumberSearchField;
-    QProperty<AllTransloadOrder> transloadOrders;
     QProperty<bool> isOutboundEquipmentEmpty{false};
     Load<transload_booking::TransloadBooking> transloadBookings;
     QProperty<OutboundEquipementDatum> selectedOutboundEquipment{noOutboundEquipment()};
@@ -80,14 +77,11 @@ public:
     QProperty<QString> selectedContainerSize{QStringLiteral("20SD")};
     QProperty<QString> maxWeightField;
     QProperty<QString> tareWeightField;
-    QProperty<EquipementModel> availableEquipment;
-    QProperty<bool> isLoadingAvailableEquipment{false};
     QProperty<bool> isAvailableEquipmentEmpty{false};
     // The container, transaction and booking searches.
     SearchDebounce outboundEquipmentSearch{[] { return searchDebounceMs; }, QStringLiteral("container search")};
     SearchDebounce transactionSearch{[] { return searchDebounceMs; }, QStringLiteral("transaction search")};
     SearchDebounce bookingSearch{[] { return searchDebounceMs; }, QStringLiteral("booking search")};
-    QTimer availableEquipmentSearchTimer;
     QProperty<QString> outboundEquipmentSearchField;
     QProperty<QString> transactionSearchField;
     QProperty<QString> bookingSearchField;
@@ -96,9 +90,6 @@ public:
     QProperty<bool> isIntoWarehouse{false};
     QProperty<std::optional<double>> cargoAmount;
     QProperty<std::optional<double>> cargoAmountInitial;
-    QProperty<bool> isLoadingCargoAmounts{false};
-    QProperty<DataSummaryReport> fromEquipmentSummary;
-    QProperty<bool> isLoadingFromEquipmentSummary{false};
     QProperty<QString> fromEquipmentSearchField;
 
     // Fills `inboundEquipment` with the further inbound and storage equipment
@@ -158,13 +149,15 @@ private:
     // The order, instruction and booking the workspace state belongs to.
     QStringList m_work;
     QPropertyNotifier m_instructionWatch;
+    // Whether the containers were last asked for with the warehouse row.
+    bool m_containersWithWarehouse = false;
     QPropertyNotifier m_bookingWatch;
 
     // Container assignment
 public:
-    // The loads of `availableEquipment`: a newer load supersedes the one
-    // still running, whose reply is dropped.
-    LoadState availableEquipmentLoads;
+    // The equipment the dialog offers: a newer load supersedes the one still
+    // running, whose reply is dropped.
+    Load<EquipementModel> availableEquipment;
     // The search of the available-equipment dialog: an emptied field reloads
     // at once; from 3 characters on a change reloads on the next turn.
     SearchDebounce availableEquipmentSearch{[] { return 0; }, QStringLiteral("available equipment search")};
@@ -216,6 +209,9 @@ public:
     // instruction) supersedes the one still running, whose reply is dropped.
     LoadState packagingPictureLoads;
     LoadState palletPictureLoads;
+    // The loads of `cargoAmount` and `cargoAmountInitial`: a newer load
+    // supersedes the one still running.
+    LoadState cargoAmountLoads;
     // Clears `packagingPicturePath`, then sets it to the address of the
     // packaging's picture ("" when there is none or the call fails).
     QCoro::Task<void> getPackagingPicture(QString packagingId);
@@ -293,13 +289,13 @@ public:
 
     // Tags & Bulkhead: the transload orders that need printing
 public:
-    // The loads of `transloadOrders`: a newer load supersedes the one still
+    // The orders that need printing: a newer load supersedes the one still
     // running, whose reply is dropped.
-    LoadState transloadOrderLoads;
+    Load<AllTransloadOrder> transloadOrders;
     // Loads the orders filtered by the booking-number and storage-number
-    // search texts into `transloadOrders`, with `isLoadingTransloadOrders`
-    // set while it runs. A failure keeps the list as it was and is kept in
-    // `transloadOrderLoads.failure()`; it never reaches the caller.
+    // search texts into `transloadOrders`. A failure keeps the list as it
+    // was and is kept in `transloadOrders.failure()`; it never reaches the
+    // caller.
     QCoro::Task<void> getAllTransloadOrders();
     // Tags & Bulkhead ends
 
@@ -310,7 +306,8 @@ public:
     SearchDebounce fromEquipmentSearch{[] { return fromEquipmentSearchDebounceMs; },
                                        QStringLiteral("cleaning log From search")};
     QTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
-    LoadState fromEquipmentSummaryLoads;
+    // The candidates of the From search.
+    Load<DataSummaryReport> fromEquipmentSummary;
     // The characteristics of the load about to run (the "To" load), without
     // the booking number.
     CleaningLogCharacteristics _buildCurrentCharacteristics() const;

@@ -1,6 +1,7 @@
 #include "controller/inbound/transaction_follow_ups.h"
 
 #include "config/notices.h"
+#include "controller/current_yard.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
 #include "services/yard_service.h"
@@ -10,7 +11,7 @@ namespace yard::transaction_follow_ups {
 
 QCoro::Task<bool> releaseInbound(InboundDatum inbound, QDateTime releaseDate)
 {
-    const QString yard = LocationController::to().currentLocation.value();
+    const QString yard = CurrentYard::value();
     if (yard.isEmpty() || yard == QLatin1String(LocationController::kAway)) {
         notices::error(QStringLiteral("No yard location selected"));
         co_return false;

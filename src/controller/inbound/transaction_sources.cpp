@@ -4,7 +4,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
 #include "controller/load_state.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "services/transload_service.h"
 #include "utils/settle.h"
 
@@ -42,7 +42,7 @@ QCoro::Task<void> InboundTransloadController::getMaterialInventory(QString itemI
 
     auto load = loadsOf(*this, QStringLiteral("inventory:") + kind).begin();
     auto call = settle(TransloadService::getMaterialInventory(
-        {true, std::move(itemId), LocationController::to().currentLocation.value()}));
+        {true, std::move(itemId), CurrentYard::value()}));
     Settled<MaterialInventory> reply = co_await std::move(call);
     if (!self || !load.current())
         co_return;

@@ -54,16 +54,15 @@ QCoro::Task<void> InboundTransloadController::loadSelectedCargoAmounts(bool clea
     const QString cargoId = instructions.selectedCargo.value().cargoId.value_or(QString());
     if (equipmentId.isEmpty() || cargoId.isEmpty())
         co_return;
-    isLoadingCargoAmounts = true;
+    auto load = cargoAmountLoads.begin();
     const std::optional<CargoAmountsReply> amounts =
         co_await TransloadScreenService::getCargoAmountByCargoId(cargoId, equipmentId);
-    if (!self)
+    if (!self || !load.current())
         co_return;
     if (amounts) {
         cargoAmount = amounts->cargoAmount;
         cargoAmountInitial = amounts->cargoAmountInitial;
     }
-    isLoadingCargoAmounts = false;
 }
 
 QCoro::Task<std::optional<bool>> InboundTransloadController::removeAssignedContainers(QString equipmentId)

@@ -7,7 +7,8 @@
 
 namespace yard {
 
-// The yard map's spots and placements for the selected yard.
+// The yard map's spots and placements for the selected yard; their loads
+// (a Load each) come with the map's screen.
 class YardMapController : public Controller
 {
     Q_OBJECT
@@ -16,7 +17,6 @@ public:
 
     QProperty<QStringList> yards{QStringList{QStringLiteral("BAYSIDE"), QStringLiteral("EASTPIER"), QStringLiteral("QUAV")}};
     QProperty<QString> selectedYard{QStringLiteral("BAYSIDE")};
-    QProperty<bool> isLoading{false};
     QProperty<bool> isConnected{false};
     QProperty<bool> isSaving{false};
 };

@@ -1,7 +1,7 @@
 #include "view/inventory/inventory_screen.h"
 
 #include "controller/dashboard_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/dashboard/dashboard_parts.h"
@@ -34,7 +34,7 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     auto *yardLayout = new QHBoxLayout(yard);
     yardLayout->setContentsMargins(0, 0, 0, 0);
     yardLayout->addWidget(dashboard_parts::glyph(QStringLiteral("location_on"), theme::dashboard::red, 18));
-    QLabel *code = dashboard_parts::label(LocationController::to().currentLocation.value(), 14, 600,
+    QLabel *code = dashboard_parts::label(CurrentYard::value(), 14, 600,
                                           theme::textNearBlack);
     code->setObjectName(QStringLiteral("inventoryYard"));
     yardLayout->addWidget(code);

@@ -1,7 +1,7 @@
 #include "view/task_list/task_list_header.h"
 
 #include "controller/device_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/user_controller.h"
 #include "widgets/calendar/weekview_calendar.h"
 #include "widgets/chrome/glyph_label.h"
@@ -85,10 +85,9 @@ TaskListHeader::TaskListHeader(QWidget *parent)
     items->setContentsMargins(12, 8, 12, 8);
     items->setSpacing(8);
 
-    auto &location = LocationController::to();
     auto &device = DeviceController::to();
     auto &user = UserController::to();
-    m_yard = new TaskHeaderItem(QStringLiteral("location_on"), QStringLiteral("Yard"), location.currentLocation.value(),
+    m_yard = new TaskHeaderItem(QStringLiteral("location_on"), QStringLiteral("Yard"), CurrentYard::value(),
                                 card);
     m_network = new TaskHeaderItem(QStringLiteral("network_check"), QStringLiteral("Network"),
                                    device.networkStatus.value(), card);
@@ -103,8 +102,7 @@ TaskListHeader::TaskListHeader(QWidget *parent)
         items->addWidget(item, 1);
     row->addWidget(card, 1, Qt::AlignVCenter);
 
-    m_yardWatch = location.currentLocation.addNotifier(
-        [this] { m_yard->setValue(LocationController::to().currentLocation.value()); });
+    CurrentYard::follow(this, [this](const QString &yard) { m_yard->setValue(yard); });
     m_networkWatch = device.networkStatus.addNotifier(
         [this] { m_network->setValue(DeviceController::to().networkStatus.value()); });
     m_deviceWatch = device.deviceName.addNotifier(

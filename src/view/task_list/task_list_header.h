@@ -52,7 +52,7 @@ private:
     TaskHeaderItem *m_network = nullptr;
     TaskHeaderItem *m_device = nullptr;
     TaskHeaderItem *m_user = nullptr;
-    std::optional<QPropertyNotifier> m_yardWatch, m_networkWatch, m_deviceWatch, m_deviceInfoWatch, m_userWatch;
+    std::optional<QPropertyNotifier> m_networkWatch, m_deviceWatch, m_deviceInfoWatch, m_userWatch;
 };
 
 } // namespace yard

@@ -1,6 +1,7 @@
 #include "widgets/dashboard/version_info_widget.h"
 
 #include "config/settings.h"
+#include "controller/current_yard.h"
 #include "controller/location_controller.h"
 #include "controller/user_controller.h"
 #include "widgets/dashboard/dashboard_parts.h"
@@ -109,7 +110,7 @@ VersionInfoWidget::VersionInfoWidget(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     m_userNotifier = UserController::to().user.addNotifier([this] { rebuild(); });
-    m_yardNotifier = LocationController::to().currentLocation.addNotifier([this] { rebuild(); });
+    CurrentYard::follow(this, [this](const QString &) { rebuild(); });
     rebuild();
 }
 
@@ -129,7 +130,7 @@ void VersionInfoWidget::rebuild()
     const User user = UserController::to().user.value();
     const QString name =
         (user.firstName.value_or(QString()) + QLatin1Char(' ') + user.lastName.value_or(QString())).trimmed();
-    const QString yard = LocationController::to().currentLocation.value();
+    const QString yard = CurrentYard::value();
     layout->addStretch();
     m_version = new InfoPill(QStringLiteral("sell"), QStringLiteral("Version"),
                              version + QStringLiteral(" • ") + QStringLiteral(YARD_BUILD_NUMBER),
@@ -230,7 +231,7 @@ void VersionInfoWidget::_showLocationSelectionDialog()
     for (const auto &site : LocationController::to().yardLocations)
         names << site.code;
     names << QString::fromLatin1(LocationController::kAway);
-    const QString current = LocationController::to().currentLocation.value();
+    const QString current = CurrentYard::value();
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -31,7 +31,6 @@ private:
     QWidget *m_user = nullptr;
     QWidget *m_yard = nullptr;
     QPropertyNotifier m_userNotifier;
-    QPropertyNotifier m_yardNotifier;
 };
 
 } // namespace yard

@@ -1,7 +1,7 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 
 #include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/registry.h"
 #include "controller/camera_controller.h"
 #include "utils/date_time_utils.h"
@@ -100,7 +100,7 @@ QHBoxLayout *checkEquipmentFacts(const QString &equipmentNumber)
     facts->setSpacing(28);
     facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), equipmentNumber), 0, Qt::AlignTop);
     facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"),
-                                              LocationController::to().currentLocation.value()),
+                                              CurrentYard::value()),
                      0, Qt::AlignTop);
     return facts;
 }

@@ -3,7 +3,7 @@
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/task_list_controller.h"
 #include "services/pending_check_service.h"
 #include "utils/json_values.h"
@@ -149,7 +149,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         addInfo(QStringLiteral("Eq No."), text(d.equipmentNumber));
         addInfo(QStringLiteral("Size"), text(d.equipmentSize));
     }
-    addInfo(QStringLiteral("Yard Location"), LocationController::to().currentLocation.value());
+    addInfo(QStringLiteral("Yard Location"), CurrentYard::value());
     QWidget *dateEntry = addInfo(QStringLiteral("Date and Time"), dateFormatAMPM().format(m_date));
     dateEntry->setObjectName(QStringLiteral("pendingCheckDate"));
     m_dateValue = dateEntry->findChild<QLabel *>(QStringLiteral("infoCardValue"));

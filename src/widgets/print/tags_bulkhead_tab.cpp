@@ -60,46 +60,24 @@ TaskCardContent transloadOrderCardContent(const TransloadOrderCard &order)
 // --- TransloadOrderCardModel ----------------------------------------------------
 
 TransloadOrderCardModel::TransloadOrderCardModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : TransloadOrderCardModel(std::make_shared<QList<TransloadOrderCard>>(), parent)
 {
-    reload();
 }
 
-void TransloadOrderCardModel::reload()
+// The cards of the orders held are made at each reset.
+TransloadOrderCardModel::TransloadOrderCardModel(Cards cards, QObject *parent)
+    : LoadCardModel(&transload().transloadOrders,
+                    {[cards] {
+                         cards->clear();
+                         for (const auto &row : transload().transloadOrders.value().data)
+                             cards->append(TransloadOrderCard::fromJson(row));
+                         return int(cards->size());
+                     },
+                     [cards](int row) { return QVariant::fromValue(transloadOrderCardContent(cards->at(row))); },
+                     [cards](int row) { return cards->at(row).heading(); },
+                     [cards](int row) { return cards->at(row).transloadOrderId.value_or(QString()); }},
+                    kPlaceholderCards, Placeholders::WhileBusy, parent)
 {
-    beginResetModel();
-    const InboundTransloadController &c = transload();
-    m_placeholders = c.isLoadingTransloadOrders.value();
-    m_cards.clear();
-    if (!m_placeholders)
-        for (const auto &row : c.transloadOrders.value().data)
-            m_cards.append(TransloadOrderCard::fromJson(row));
-    endResetModel();
-}
-
-int TransloadOrderCardModel::rowCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
-    return m_placeholders ? kPlaceholderCards : int(m_cards.size());
-}
-
-QVariant TransloadOrderCardModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == card_roles::Placeholder)
-        return m_placeholders;
-    if (m_placeholders)
-        return {};
-    const TransloadOrderCard &card = m_cards[index.row()];
-    if (role == card_roles::Content)
-        return QVariant::fromValue(transloadOrderCardContent(card));
-    if (role == Qt::DisplayRole)
-        return card.heading();
-    if (role == Qt::UserRole)
-        return card.transloadOrderId.value_or(QString());
-    return {};
 }
 
 // --- TagsBulkheadTab -------------------------------------------------------------
@@ -134,16 +112,15 @@ TagsBulkheadTab::TagsBulkheadTab(QWidget *parent)
     m_redraw.setInterval(0);
     connect(&m_redraw, &QTimer::timeout, this, &TagsBulkheadTab::redraw);
     InboundTransloadController &c = transload();
-    connect(&c.transloadOrderLoads, &LoadState::busyChanged, this, [this] { m_redraw.start(); });
-    connect(&c.transloadOrderLoads, &LoadState::changed, this, [this] { m_redraw.start(); });
-    connect(&c.transloadOrderLoads, &LoadState::failed, this, [this] { m_redraw.start(); });
+    connect(&c.transloadOrders, &LoadState::busyChanged, this, [this] { m_redraw.start(); });
+    connect(&c.transloadOrders, &LoadState::changed, this, [this] { m_redraw.start(); });
+    connect(&c.transloadOrders, &LoadState::failed, this, [this] { m_redraw.start(); });
     redraw();
 }
 
 void TagsBulkheadTab::redraw()
 {
     m_redraw.stop();
-    m_model->reload();
     m_list->footer()->setVisible(false);
     const InboundTransloadController &c = transload();
     if (m_model->rowCount() > 0) {
@@ -152,7 +129,7 @@ void TagsBulkheadTab::redraw()
         m_state = m_model->showsPlaceholders() ? QStringLiteral("placeholders") : QStringLiteral("cards");
         return;
     }
-    const QString failure = c.transloadOrderLoads.failure();
+    const QString failure = c.transloadOrders.failure();
     const QString state = failure.isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     m_view->hide();
     auto *column = static_cast<QVBoxLayout *>(m_stateBox->layout());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -8,9 +7,11 @@
 #include <QWidget>
 
 #include "controller/bulkhead_order_card.h"
+#include "widgets/lists/load_card_model.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QStackedLayout;
@@ -27,7 +28,7 @@ TaskCardContent transloadOrderCardContent(const TransloadOrderCard &order);
 
 // The cards of the controller's transload orders; while the list loads, 21
 // placeholders take their place.
-class TransloadOrderCardModel : public QAbstractListModel
+class TransloadOrderCardModel : public LoadCardModel
 {
     Q_OBJECT
 public:
@@ -35,15 +36,9 @@ public:
 
     explicit TransloadOrderCardModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool showsPlaceholders() const { return m_placeholders; }
-    // Re-reads the controller.
-    void reload();
-
 private:
-    QList<TransloadOrderCard> m_cards;
-    bool m_placeholders = false;
+    using Cards = std::shared_ptr<QList<TransloadOrderCard>>;
+    TransloadOrderCardModel(Cards cards, QObject *parent);
 };
 
 // The "Tags & Bulkhead" tab of the Print & Label section: the transload

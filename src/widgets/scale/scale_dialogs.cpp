@@ -343,8 +343,7 @@ namespace {
 std::vector<TicketLine> ticketLines(const ScaleEntry &scale, const ScaleData &data,
                                     const std::optional<QString> &container, const QDateTime &when)
 {
-    const QString location =
-        Registry::instance().has<LocationController>() ? LocationController::to().currentLocation.value() : QString();
+    const QString location = CurrentYard::value();
     std::vector<TicketLine> lines;
     lines.push_back({TicketLine::Centred, QStringLiteral("KVL Group Inc"), {}, 18, true});
     lines.push_back({TicketLine::Gap, {}, {}, 0, false, 4});

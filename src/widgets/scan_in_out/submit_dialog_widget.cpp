@@ -3,7 +3,7 @@
 #include "config/service_error.h"
 #include "controller/equipment_check_controller.h"
 #include "controller/inbound/inbound_transload_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/scan_in_out_controller.h"
 #include "controller/transaction/transaction_inputs.h"
 #include "widgets/buttons/animated_button.h"
@@ -103,7 +103,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
     auto *info = new QHBoxLayout;
     info->addWidget(infoCard(QStringLiteral("Total Scanned Item"), QString::number(scan.scannedItems.value().size()),
                              QStringLiteral("submitTotalItems")));
-    info->addWidget(infoCard(QStringLiteral("Yard Location"), LocationController::to().currentLocation.value(),
+    info->addWidget(infoCard(QStringLiteral("Yard Location"), CurrentYard::value(),
                              QStringLiteral("submitYard")));
     info->addWidget(infoCard(QStringLiteral("Total Bags in the transaction"), bagsText(scan.totalBags()),
                              QStringLiteral("submitTotalBags")));

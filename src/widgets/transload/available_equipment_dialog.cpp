@@ -5,7 +5,7 @@
 #include "config/hub_event_log.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
@@ -255,7 +255,7 @@ AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
     for (const auto &size : booking.containerSizes)
         sizes << size.code.value_or(QString());
     filters->addWidget(labelChip(QStringLiteral("availableEquipmentYardChip"), QStringLiteral("Yard"),
-                                 LocationController::to().currentLocation.value()));
+                                 CurrentYard::value()));
     filters->addWidget(labelChip(QStringLiteral("availableEquipmentLineChip"), QStringLiteral("Shipping Line"),
                                  intoStorage ? QStringLiteral("KVL") : booking.shippingLine.value_or(QString())));
     filters->addWidget(labelChip(QStringLiteral("availableEquipmentSizesChip"), QStringLiteral("Equipment Sizes"),
@@ -299,9 +299,9 @@ AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
     m_listArea->addWidget(m_grid);
     column->addWidget(m_listArea, 1);
 
-    m_listNotifier = transload.availableEquipment.addNotifier([this] { rebuildGrid(); });
+    connect(&transload.availableEquipment, &LoadState::changed, this, [this] { rebuildGrid(); });
     m_emptyNotifier = transload.isAvailableEquipmentEmpty.addNotifier([this] { showListArea(); });
-    m_loadingNotifier = transload.isLoadingAvailableEquipment.addNotifier([this] { showListArea(); });
+    connect(&transload.availableEquipment, &LoadState::busyChanged, this, [this] { showListArea(); });
     rebuildGrid();
 }
 
@@ -335,7 +335,7 @@ void AvailableEquipmentDialog::showListArea()
     const InboundTransloadController &c = InboundTransloadController::to();
     if (c.isAvailableEquipmentEmpty.value())
         m_listArea->setCurrentIndex(0);
-    else if (c.isLoadingAvailableEquipment.value())
+    else if (c.availableEquipment.isBusy())
         m_listArea->setCurrentIndex(1);
     else
         m_listArea->setCurrentIndex(2);
@@ -443,7 +443,7 @@ QPointer<OverlayDialog> showAllAvailableEquipement()
                    if (target)
                        launch(target->onAssignmentsChanged(std::move(arguments)), QStringLiteral("live refresh"));
                },
-               LocationController::to().currentLocation.value()),
+               CurrentYard::value()),
            QStringLiteral("assignment hub"));
     QPointer<ContainerAssignmentHub> owned(hub);
     if (handle)

@@ -111,9 +111,7 @@ private:
     QStackedWidget *m_listArea = nullptr;
     BasicSearchField *m_search = nullptr;
     AnimatedButton *m_saveButton = nullptr;
-    QPropertyNotifier m_listNotifier;
     QPropertyNotifier m_emptyNotifier;
-    QPropertyNotifier m_loadingNotifier;
 };
 
 // Opens the dialog over the current screen; the caller has started the load

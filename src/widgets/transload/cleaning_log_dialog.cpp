@@ -335,8 +335,8 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     outer->addWidget(footerBox);
 
     InboundTransloadController &c = transload();
-    m_summary = c.fromEquipmentSummary.addNotifier([this] { redrawCandidates(); });
-    m_searching = c.isLoadingFromEquipmentSummary.addNotifier([this] { redrawCandidates(); });
+    connect(&c.fromEquipmentSummary, &LoadState::changed, this, [this] { redrawCandidates(); });
+    connect(&c.fromEquipmentSummary, &LoadState::busyChanged, this, [this] { redrawCandidates(); });
     redrawEndOfDay();
     redrawMachines();
     redrawTimes();
@@ -510,7 +510,7 @@ void AuditCleaningLogDialog::setEndOfDay(bool on)
                                 ? int(cleaning_log::commoditySpecifications().indexOf(*from.commoditySpecification)) + 1
                                 : -1);
     if (on)
-        transload().fromEquipmentSummary = DataSummaryReport{};
+        transload().fromEquipmentSummary.set(DataSummaryReport{});
     redrawEndOfDay();
 }
 
@@ -625,7 +625,7 @@ void AuditCleaningLogDialog::redrawCandidates()
         delete item;
     }
     const InboundTransloadController &c = transload();
-    if (c.isLoadingFromEquipmentSummary.value()) {
+    if (c.fromEquipmentSummary.isBusy()) {
         auto *row = new QHBoxLayout;
         row->addWidget(new CircularProgress(m_panel, 16));
         row->addWidget(label(QStringLiteral("Searching…"), 13, 500, colors::muted, QStringLiteral("fromSearching")), 1);
@@ -709,7 +709,7 @@ void AuditCleaningLogDialog::applyFromRecord(const boost::json::value &row)
     const auto matched = cleaning_log::matchSpecification(optTextOf(row, "commoditySpecification"));
     m_spec->setCurrentIndex(matched ? int(cleaning_log::commoditySpecifications().indexOf(*matched)) + 1 : -1);
     m_customer->setText(textOf(row, "shipper"));
-    transload().fromEquipmentSummary = DataSummaryReport{};
+    transload().fromEquipmentSummary.set(DataSummaryReport{});
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
 }

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QPropertyNotifier>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -139,8 +138,6 @@ private:
     QWidget *m_machineHolder = nullptr;
     QLabel *m_machineHint = nullptr;
     AnimatedButton *m_save = nullptr;
-    QPropertyNotifier m_summary;
-    QPropertyNotifier m_searching;
 };
 
 // Opens the dialog for the load `characteristics` describes and returns at

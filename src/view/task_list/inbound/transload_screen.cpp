@@ -2,7 +2,7 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/sidebar_controller.h"
 #include "utils/launch.h"
 #include "view/transload/screen_body.h"
@@ -407,7 +407,7 @@ void TransloadScreen::startIntoWarehouse()
 {
     auto &c = InboundTransloadController::to();
     c.selectedOutboundEquipment =
-        InboundTransloadController::warehouseEquipment(LocationController::to().currentLocation.value());
+        InboundTransloadController::warehouseEquipment(CurrentYard::value());
     c.isIntoWarehouse = true;
     const QString type = instruction().transloadType.value_or(QString());
     SidebarController::to().pushScreen([type] { return transactionScreenFor(type); });

@@ -1,0 +1,35 @@
+#include "controller/current_yard.h"
+
+#include <utility>
+
+namespace yard {
+
+CurrentYard &CurrentYard::instance()
+{
+    static CurrentYard yard;
+    return yard;
+}
+
+QString CurrentYard::value()
+{
+    const CurrentYard &yard = instance();
+    return yard.m_read ? yard.m_read() : QString();
+}
+
+QMetaObject::Connection CurrentYard::follow(QObject *context, std::function<void(const QString &yard)> onChange)
+{
+    return connect(&instance(), &CurrentYard::changed, context, std::move(onChange));
+}
+
+void CurrentYard::setSource(const LocationController *source, std::function<QString()> read)
+{
+    m_source = source;
+    m_read = std::move(read);
+}
+
+void CurrentYard::announce(const QString &yard)
+{
+    Q_EMIT changed(yard);
+}
+
+} // namespace yard
