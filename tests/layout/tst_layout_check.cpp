@@ -4,6 +4,10 @@
 // bring into view is not.
 #include "screenshots/layout_check.h"
 
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/overlays/snackbar.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -21,6 +25,8 @@ class TestLayoutCheck : public QObject
 private Q_SLOTS:
     void findsCutControls_data();
     void findsCutControls();
+    void findsBarsCoveringTheInfoBar_data();
+    void findsBarsCoveringTheInfoBar();
 };
 
 namespace {
@@ -133,6 +139,42 @@ void TestLayoutCheck::findsCutControls()
     }
     found.sort();
     QCOMPARE(found, cut);
+}
+
+void TestLayoutCheck::findsBarsCoveringTheInfoBar_data()
+{
+    QTest::addColumn<bool>("movedOver"); // the bar is moved back over the info bar
+    QTest::newRow("a bar where it places itself") << false;
+    QTest::newRow("a bar over the info bar") << true;
+}
+
+void TestLayoutCheck::findsBarsCoveringTheInfoBar()
+{
+    QFETCH(bool, movedOver);
+    QWidget window;
+    window.resize(1024, 700);
+    auto *info = new QWidget(&window);
+    info->setProperty(yard::kKeepClearOfSnackbars, true);
+    info->setGeometry(400, 20, 600, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto &overlays = yard::OverlayManager::instance();
+    overlays.setHost(&window);
+    overlays.setSnackbarDurationMs(60000);
+    const QPointer<yard::Snackbar> bar = yard::showSuccessSnackbar(QStringLiteral("Successfully saved"));
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isPresented() && bar->y() > info->geometry().bottom());
+    if (movedOver)
+        bar->move(bar->x(), 10);
+    const QList<CoveringBar> covering = findCoveringBars(&window);
+    QCOMPARE(covering.size(), movedOver ? 1 : 0);
+    if (movedOver) {
+        QCOMPARE(covering.front().covered, info->geometry());
+        QVERIFY(describe(covering.front()).contains(QStringLiteral("Successfully saved")));
+    }
+    overlays.closeSnackbar(bar);
+    QTRY_VERIFY(!overlays.currentSnackbar());
+    overlays.setHost(nullptr);
 }
 
 QTEST_MAIN(TestLayoutCheck)

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void snackbarLooks_data();
     void snackbarLooks();
     void snackbarClosedByHandle();
+    void snackbarKeepsClear_data();
+    void snackbarKeepsClear();
 
     // API error dialog
     void apiErrorDialogTexts_data();
@@ -535,6 +538,74 @@ void TestPopups::snackbarClosedByHandle()
     QCOMPARE(shownSpy.at(1).at(0).value<Snackbar *>(), third.data());
     manager.closeSnackbar(third);
     QTRY_VERIFY(!manager.currentSnackbar());
+}
+
+void TestPopups::snackbarKeepsClear_data()
+{
+    QTest::addColumn<QRect>("marked");  // a widget marked to be kept clear of; none when empty
+    QTest::addColumn<int>("cardHeight"); // a dialog's card; none when 0
+    QTest::addColumn<bool>("dialogFirst"); // the dialog opens before the bar, or while it shows
+    QTest::addColumn<bool>("moved");       // the bar leaves its place at the top centre
+
+    QTest::addRow("an info bar under the top centre") << QRect(300, 20, 700, 40) << 0 << true << true;
+    QTest::addRow("an info bar beside the bar") << QRect(1000, 20, 200, 40) << 0 << true << false;
+    QTest::addRow("an unmarked window") << QRect() << 0 << true << false;
+    QTest::addRow("a tall dialog's header") << QRect() << 740 << true << true;
+    QTest::addRow("a tall dialog opened while the bar shows") << QRect() << 740 << false << true;
+    QTest::addRow("a short dialog in the middle") << QRect() << 200 << true << false;
+}
+
+// A bar does not cover the info bar or the header of the open dialog: it
+// shows just below them, and back at the top once the dialog is closed.
+void TestPopups::snackbarKeepsClear()
+{
+    QFETCH(QRect, marked);
+    QFETCH(int, cardHeight);
+    QFETCH(bool, dialogFirst);
+    QFETCH(bool, moved);
+
+    std::unique_ptr<QWidget> info;
+    if (!marked.isEmpty()) {
+        info = std::make_unique<QWidget>(m_window.get());
+        info->setProperty(kKeepClearOfSnackbars, true);
+        info->setGeometry(marked);
+        info->show();
+    }
+    QPointer<OverlayDialog> dialog;
+    QLabel *header = nullptr;
+    auto openDialog = [&] {
+        auto *card = new OverlayCard;
+        card->setFixedSize(600, cardHeight);
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(20, 16, 20, 16);
+        header = new QLabel(QStringLiteral("Transload Information"), card);
+        header->setFixedHeight(40);
+        column->addWidget(header);
+        column->addWidget(new QWidget(card), 1);
+        dialog = OverlayManager::instance().openDialog(card, false);
+        return settled(dialog);
+    };
+    if (cardHeight > 0 && dialogFirst)
+        QVERIFY(openDialog());
+    const QPointer<Snackbar> bar = showWarningSnackBar(QStringLiteral("Please acknowledge to proceed."));
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isPresented());
+    if (cardHeight > 0 && !dialogFirst)
+        QVERIFY(openDialog());
+    auto keptClear = [&] {
+        if (!bar)
+            return false;
+        const QRect at = bar->geometry();
+        if (info && at.intersects(info->geometry()))
+            return false;
+        return !header || !at.intersects(QRect(header->mapTo(m_window.get(), QPoint(0, 0)), header->size()));
+    };
+    QTRY_VERIFY(keptClear() && (moved ? bar->y() > 10 : bar->y() == 10));
+    QCOMPARE(bar->x(), (m_window->width() - bar->width()) / 2);
+    if (dialog) {
+        OverlayManager::instance().closeDialog(dialog);
+        QTRY_COMPARE(bar->y(), 10);
+    }
 }
 
 void TestPopups::apiErrorDialogTexts_data()

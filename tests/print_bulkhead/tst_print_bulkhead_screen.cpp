@@ -16,10 +16,12 @@
 #include "widgets/print/print_bulkhead_target.h"
 #include "widgets/print/tags_bulkhead_tab.h"
 
+#include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace yard;
@@ -131,6 +133,8 @@ private Q_SLOTS:
     void previewStates();
     void picturesAreFetchedWithoutTheBearerToken();
     void noPicturesDisablesPrintAll();
+    void noPicturesShowsWithoutScrolling_data();
+    void noPicturesShowsWithoutScrolling();
 
     void printAll_data();
     void printAll();
@@ -332,6 +336,37 @@ void TestPrintBulkheadScreen::noPicturesDisablesPrintAll()
     QVERIFY(!screen.printAllButton()->isEnabled());
     runTask(screen._generateAndPrintPdf(PrintType::bag, 1));
     QVERIFY(CaptureTarget::jobs().isEmpty());
+}
+
+void TestPrintBulkheadScreen::noPicturesShowsWithoutScrolling_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("1280x800") << QSize(1280, 800);
+    QTest::addRow("1024x700") << QSize(1024, 700);
+}
+
+// "No Pictures Available" is seen as the screen opens, not below an empty
+// part of the preview panel.
+void TestPrintBulkheadScreen::noPicturesShowsWithoutScrolling()
+{
+    QFETCH(QSize, size);
+    PrintBulkhead screen(sampleOrder());
+    screen.resize(size);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto *text = screen.findChild<QLabel *>(QStringLiteral("noPicturesText"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), QStringLiteral("No Pictures Available"));
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *w = text->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(w);
+    QVERIFY(area);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    auto inView = [&] {
+        const QRect at(text->mapTo(area->viewport(), QPoint(0, 0)), text->size());
+        return text->isVisible() && area->viewport()->rect().contains(at);
+    };
+    QTRY_VERIFY(inView());
 }
 
 void TestPrintBulkheadScreen::printAll_data()

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void issueDialogOpenedBeforeTheList();
     void failedSaveShowsFailureFace();
     void pictureSlotsTakeAPickedPicture();
+    void pickedLoadedPictureShowsItsThumbnail_data();
+    void pickedLoadedPictureShowsItsThumbnail();
 
 private:
     template <typename Screen>
@@ -767,6 +769,61 @@ void TestTransactionScreens::pictureSlotsTakeAPickedPicture()
     tap(dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton")));
     QTRY_COMPARE(form->emptyInboundPicture.value(), picture.path());
     QVERIFY(empty->pictureSlot()->tile()->property("hasPicture").toBool());
+    delete screen;
+}
+
+void TestTransactionScreens::pickedLoadedPictureShowsItsThumbnail_data()
+{
+    QTest::addColumn<bool>("bulk");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("bag, sealed door") << false << QStringLiteral("SEALED DOOR");
+    QTest::newRow("bag, seal number") << false << QStringLiteral("SEAL NUMBER");
+    QTest::newRow("bulk, sealed door") << true << QStringLiteral("SEALED DOOR");
+}
+
+// A picture picked for a slot of a loaded container shows in its tile, as
+// the tiles of the current transaction do.
+void TestTransactionScreens::pickedLoadedPictureShowsItsThumbnail()
+{
+    QFETCH(bool, bulk);
+    QFETCH(QString, type);
+    FakePicturePicker picker;
+    picker.install();
+    yard::test::PictureFile picture;
+    Setup setup;
+    if (bulk)
+        setup.transloadType = setup.packagingType = QStringLiteral("BLK");
+    select(setup);
+    selectContainer();
+    QWidget *screen = bulk ? static_cast<QWidget *>(open<BlkTransaction>()) : open<BagOrBgrTransaction>();
+    flip(screen, QStringLiteral("loaded_switch"));
+    AdditionalDetails *details = nullptr;
+    QTRY_VERIFY((details = screen->findChild<AdditionalDetails *>()));
+    auto *row = details->findChild<PictureSlotRow *>();
+    QVERIFY(row);
+    int index = -1;
+    for (int i = 0; i < row->tiles().size(); ++i) {
+        if (row->tiles().at(i)->accessibleName() == type)
+            index = i;
+    }
+    QVERIFY2(index >= 0, qPrintable(type));
+    QPointer<OverlayDialog> dialog = row->openPicker(index);
+    QVERIFY(dialog);
+    picker.queueAnswer(picture.path());
+    tap(dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton")));
+    QTRY_VERIFY(!dialog || dialog->isClosing());
+    auto thumbnail = [&]() -> QLabel * {
+        AdditionalDetails *shown = screen->findChild<AdditionalDetails *>();
+        if (!shown)
+            return nullptr;
+        for (QLabel *label : shown->findChildren<QLabel *>(QStringLiteral("pictureSlotImage"))) {
+            if (label->property("pictureFile").toString() == picture.path() && label->isVisibleTo(screen))
+                return label;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(thumbnail() && !thumbnail()->pixmap().isNull());
+    QCOMPARE(thumbnail()->pixmap().size(), QSize(PictureSlotRow::kTileSide, PictureSlotRow::kTileSide));
     delete screen;
 }
 

@@ -1,5 +1,7 @@
 #include "layout_check.h"
 
+#include "widgets/overlays/snackbar.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -141,6 +143,34 @@ QString describe(const CutWidget &cut)
     };
     return QStringLiteral("%1: %2, of which %3 can be seen (cut by %4)")
         .arg(cut.name, text(cut.rect), text(cut.shown), cut.clippedBy);
+}
+
+QList<CoveringBar> findCoveringBars(QWidget *window)
+{
+    QList<CoveringBar> covering;
+    if (!window)
+        return covering;
+    for (const Snackbar *bar : window->findChildren<Snackbar *>()) {
+        if (!bar->isVisibleTo(window) || !bar->isPresented() || !bar->parentWidget())
+            continue;
+        const QRect at(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        const QPoint offset = bar->parentWidget()->mapTo(window, QPoint(0, 0));
+        for (const QRect &kept : snackbarKeepClear(bar->parentWidget())) {
+            const QRect inWindow = kept.translated(offset);
+            if (inWindow.intersects(at))
+                covering.append({bar->title() + QStringLiteral(": ") + bar->message(), at, inWindow});
+        }
+    }
+    return covering;
+}
+
+QString describe(const CoveringBar &covering)
+{
+    auto text = [](const QRect &r) {
+        return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    };
+    return QStringLiteral("the bar \"%1\" (%2) covers %3").arg(covering.text.simplified().left(60), text(covering.bar),
+                                                            text(covering.covered));
 }
 
 } // namespace yard::screenshots

@@ -29,4 +29,19 @@ QList<CutWidget> findCutWidgets(QWidget *window, int tolerance = 2);
 // One line per cut control, for a report.
 QString describe(const CutWidget &cut);
 
+// A snackbar shown over what it must keep clear of: the Dashboard's info bar
+// or the header of the open dialog.
+struct CoveringBar
+{
+    QString text;  // the bar's title and message
+    QRect bar;     // where it is, in the window's coordinates
+    QRect covered; // what it covers there
+};
+
+// The snackbars shown under `window` that cover what they keep clear of.
+QList<CoveringBar> findCoveringBars(QWidget *window);
+
+// One line per covering bar, for a report.
+QString describe(const CoveringBar &covering);
+
 } // namespace yard::screenshots

@@ -6,7 +6,8 @@
 // Each shot is written as <name>.png at 1280x800, as <name>@1024x700.png,
 // the smallest screen the operators have, and as <name>@WxH.png for every
 // further --size given. Every button, switch and field that lies outside
-// what the window shows or can scroll to is listed, and fails the run.
+// what the window shows or can scroll to, and every snackbar that covers the
+// info bar or a dialog's header, is listed, and fails the run.
 #include "shots.h"
 
 #include "layout_check.h"
@@ -360,6 +361,10 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s: cut: %s\n", qPrintable(name), qPrintable(describe(cut)));
                 ++misfits;
             }
+            for (const CoveringBar &covering : findCoveringBars(&root)) {
+                std::fprintf(stderr, "%s: covered: %s\n", qPrintable(name), qPrintable(describe(covering)));
+                ++misfits;
+            }
             const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
             if (!root.grab().save(file)) {
                 std::fprintf(stderr, "could not write %s\n", qPrintable(file));
@@ -375,6 +380,6 @@ int main(int argc, char **argv)
     if (g_refusedLines > 0)
         std::printf("%d log lines of calls refused for want of a server left out\n", g_refusedLines);
     if (misfits > 0)
-        std::printf("%d controls cut or windows too small\n", misfits);
+        std::printf("%d controls cut, bars covering or windows too small\n", misfits);
     return misfits == 0 ? 0 : 1;
 }

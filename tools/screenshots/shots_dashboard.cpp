@@ -17,6 +17,7 @@
 #include "widgets/dashboard/schedule_eq.h"
 #include "widgets/dashboard/version_info_widget.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/overlays/popups.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,11 @@ const RegisterShots registered({
          expandFirstRequest();
      }},
     {QStringLiteral("dashboard_compact"), [] { openDashboard(); }, QSize(780, 900)},
+    {QStringLiteral("dashboard_snackbar"),
+     [] {
+         openDashboard();
+         showSuccessSnackbar(QStringLiteral("Successfully saved"));
+     }},
     {QStringLiteral("dashboard_empty"), [] { openDashboard(false); }},
     {QStringLiteral("dashboard_failed"),
      [] {

@@ -8,8 +8,14 @@
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
 #include "utils/json.h"
+#include "utils/launch.h"
 #include "view/task_list/inbound/transload_screen.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/inbound_transload_card.h"
+#include "widgets/transload/requirement_tabs.h"
+#include "widgets/transload/transload_containers_view.h"
+
+#include <QPushButton>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -107,6 +113,26 @@ void openContainers()
     settle(300);
 }
 
+// The "Transload Information" a tap on a container card asks for; with
+// `unacknowledged`, "Proceed to Transload" was pressed before the box was
+// ticked and the warning shows over the dialog.
+void openTransloadInformation(bool unacknowledged)
+{
+    TransloadScreen *screen = openTransload(false, 0);
+    if (!screen)
+        return;
+    QPointer<PictureThumbnails> thumbnails = screen->thumbnails();
+    launch(
+        [thumbnails]() -> QCoro::Task<void> { co_await confirmPackagingIfRequired(thumbnails); }(),
+        QStringLiteral("screenshot transload information"));
+    settle(400);
+    if (unacknowledged) {
+        if (auto *proceed = window().findChild<QPushButton *>(QStringLiteral("proceedToTransload")))
+            proceed->click();
+        settle(400);
+    }
+}
+
 void openFullView()
 {
     TransloadScreen *screen = openTransload(false, 0);
@@ -128,6 +154,9 @@ const RegisterShots registered({
     {"transload_section_full_view", [] { openFullView(); }},
     {"transload_containers_wide", [] { openContainers(); }, QSize(1400, 900)},
     {"transload_containers", [] { openContainers(); }, QSize(1280, 900)},
+    {"transload_containers_window", [] { openContainers(); }},
+    {"transload_information", [] { openTransloadInformation(false); }},
+    {"transload_information_unacknowledged", [] { openTransloadInformation(true); }},
 });
 
 } // namespace

@@ -106,6 +106,7 @@ VersionInfoWidget::VersionInfoWidget(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("versionInfoWidget"));
+    setProperty(kKeepClearOfSnackbars, true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);

@@ -296,6 +296,9 @@ void OverlayDialog::placeCard()
     QRect area(QPoint(0, 0), scaled);
     area.moveCenter(full.center());
     m_card->setGeometry(area);
+    // The bar on show keeps clear of the top dialog's header.
+    if (const QPointer<Snackbar> bar = OverlayManager::instance().currentSnackbar())
+        bar->relayout();
 }
 
 OverlayDialog *OverlayDialog::containing(const QWidget *widget)
@@ -532,6 +535,8 @@ void OverlayManager::closeDialog(const QPointer<OverlayDialog> &handle)
     m_dialogs.removeAll(handle);
     prune();
     handle->markClosing();
+    if (m_current)
+        m_current->relayout();
     Q_EMIT dialogClosed();
 }
 
@@ -626,8 +631,13 @@ bool OverlayManager::eventFilter(QObject *watched, QEvent *event)
                 if (dialog)
                     dialog->setGeometry(m_host->rect());
             }
-            if (m_current)
+            if (m_current) {
                 m_current->relayout();
+                // Once more when the window's content is laid out at its new
+                // size: the bar keeps clear of what moved.
+                QMetaObject::invokeMethod(
+                    this, [this] { if (m_current) m_current->relayout(); }, Qt::QueuedConnection);
+            }
             break;
         case QEvent::ChildAdded: {
             // A screen added to the window later must not cover the overlays.

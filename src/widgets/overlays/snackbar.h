@@ -10,6 +10,15 @@ class QVariantAnimation;
 
 namespace yard {
 
+// Set to true on a widget that a bar must never cover (the Dashboard's info
+// bar); a bar that would cover one shows just below it.
+inline constexpr char kKeepClearOfSnackbars[] = "keepClearOfSnackbars";
+
+// What a bar on `window` keeps clear of, in the window's coordinates: the
+// shown widgets marked kKeepClearOfSnackbars and the header (title row) of
+// the topmost open dialog's card.
+QList<QRect> snackbarKeepClear(const QWidget *window);
+
 // A floating bar at the top of the window: an icon, a title and a message.
 // OverlayManager queues the bars and shows one at a time; each slides in,
 // stays for the manager's duration (or its own shorter stay), slides out and
@@ -39,7 +48,8 @@ public:
     void present(int durationMs);
     // Slides out; finished() follows.
     void dismiss();
-    // Places the bar at the top centre of its window.
+    // Places the bar at the top centre of its window, or just below what
+    // it keeps clear of there (snackbarKeepClear).
     void relayout();
 
     bool hasHeightForWidth() const override;

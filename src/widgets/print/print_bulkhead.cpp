@@ -554,9 +554,11 @@ void PrintBulkhead::redrawPreview()
         auto *none = new QWidget;
         none->setObjectName(QStringLiteral("noPictures"));
         auto *column = new QVBoxLayout(none);
-        column->addStretch(1);
+        // At the top of the tall panel, where it is seen without scrolling.
+        column->addSpacing(24);
         column->addWidget(new GlyphLabel(QStringLiteral("image"), colors::placeholder, 96, none), 0, Qt::AlignCenter);
-        column->addWidget(label(QStringLiteral("No Pictures Available"), 18, 700, colors::muted), 0, Qt::AlignCenter);
+        column->addWidget(label(QStringLiteral("No Pictures Available"), 18, 700, colors::muted, "noPicturesText"), 0,
+                          Qt::AlignCenter);
         column->addWidget(label(QStringLiteral("Select a loading instruction with pictures"), 14, 400, colors::muted),
                           0, Qt::AlignCenter);
         column->addStretch(1);

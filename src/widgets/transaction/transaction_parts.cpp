@@ -293,6 +293,7 @@ void PictureSlotRow::rebuild()
     clearLayoutLater(m_flow);
     const QList<PictureModel> slots = m_slots.value();
     QHash<QString, QPixmap> kept;
+    QStringList toDecode;
     for (int index = 0; index < slots.size(); ++index) {
         const PictureModel &slot = slots.at(index);
         auto *cell = new QWidget(m_holder);
@@ -314,7 +315,7 @@ void PictureSlotRow::rebuild()
                 kept.insert(file, m_previews.value(file));
             } else {
                 kept.insert(file, QPixmap());
-                launch(decode(file), QStringLiteral("transaction picture preview"));
+                toDecode << file;
             }
             tile->setFixedSize(kTileSide, kTileSide);
             tile->layout()->addWidget(picture);
@@ -341,7 +342,11 @@ void PictureSlotRow::rebuild()
         m_flow->addWidget(cell);
         m_tiles.append(tile);
     }
+    // A small picture can be decoded before its decode is awaited, and the
+    // decode then goes on at once: the files it fills in are listed first.
     m_previews = kept;
+    for (const QString &file : std::as_const(toDecode))
+        launch(decode(file), QStringLiteral("transaction picture preview"));
     if (m_scrolls) {
         static_cast<QHBoxLayout *>(m_flow)->addStretch(1);
         // One line of slots with their captions, and room for the bar.

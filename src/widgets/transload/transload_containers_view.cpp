@@ -208,7 +208,9 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
     card->setFill(theme::white);
     card->setRadius(16);
     card->setShadow(theme::softShadow, 8, 24);
-    card->setFixedWidth(int(windowWidth() * 0.65));
+    // Its requirement rows take about 840 px: a small window gives it that
+    // much rather than a share of its width that cuts them.
+    card->setFixedWidth(std::min(std::max(int(windowWidth() * 0.65), 840), windowWidth() - 80));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(12);
