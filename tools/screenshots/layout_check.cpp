@@ -1,5 +1,6 @@
 #include "layout_check.h"
 
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 
 #include <QAbstractButton>

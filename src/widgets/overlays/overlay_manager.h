@@ -14,6 +14,12 @@ class QVariantAnimation;
 
 namespace yard {
 
+// What a bar on `window` keeps clear of, in the window's coordinates: the
+// shown widgets marked kKeepClearOfSnackbars and the header (title row) of
+// the topmost open dialog's card.
+QList<QRect> snackbarKeepClear(const QWidget *window);
+
+
 // The rounded, shadowed surface a dialog's content sits on. Lay the content
 // out inside it with any layout; the card paints its fill and border.
 class OverlayCard : public QWidget

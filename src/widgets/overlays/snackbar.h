@@ -14,11 +14,6 @@ namespace yard {
 // bar); a bar that would cover one shows just below it.
 inline constexpr char kKeepClearOfSnackbars[] = "keepClearOfSnackbars";
 
-// What a bar on `window` keeps clear of, in the window's coordinates: the
-// shown widgets marked kKeepClearOfSnackbars and the header (title row) of
-// the topmost open dialog's card.
-QList<QRect> snackbarKeepClear(const QWidget *window);
-
 // A floating bar at the top of the window: an icon, a title and a message.
 // OverlayManager queues the bars and shows one at a time; each slides in,
 // stays for the manager's duration (or its own shorter stay), slides out and

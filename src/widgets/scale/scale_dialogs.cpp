@@ -1,7 +1,7 @@
 #include "widgets/scale/scale_dialogs.h"
 
 #include "config/settings.h"
-#include "controller/location_controller.h"
+#include "controller/current_yard.h"
 #include "controller/scale_reader.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
