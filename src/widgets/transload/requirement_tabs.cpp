@@ -248,7 +248,9 @@ QCoro::Task<void> PictureThumbnails::fetch(QString url)
     PictureClient *client = m_client ? m_client : &shared;
     QImage picture;
     try {
-        picture = co_await client->fetch(QUrl(url));
+        // Decoded and scaled down off the UI thread: only the thumbnail's
+        // height is kept.
+        picture = co_await client->fetch(QUrl(url), {}, QSize(1, 100));
     } catch (const std::exception &e) {
         qDebug().noquote() << "Requirement picture not shown:" << e.what();
     }
