@@ -8,9 +8,9 @@ PictureClient &client()
     return shared;
 }
 
-QCoro::Task<QImage> fetch(QUrl url, Progress progress)
+QCoro::Task<QImage> fetch(QUrl url, Progress progress, QSize cover)
 {
-    auto fetching = client().fetch(std::move(url), std::move(progress));
+    auto fetching = client().fetch(std::move(url), std::move(progress), cover);
     co_return co_await std::move(fetching);
 }
 

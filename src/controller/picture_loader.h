@@ -17,8 +17,10 @@ namespace yard::pictures {
 // Told the bytes received and the total (-1 while unknown) as they arrive.
 using Progress = PictureClient::Progress;
 
-// The decoded picture; decoding runs off the UI thread.
-QCoro::Task<QImage> fetch(QUrl url, Progress progress = {});
+// The decoded picture; decoding runs off the UI thread, and so does scaling
+// a picture larger than `cover` both ways down to it (for pictures shown
+// small; an empty size keeps the picture whole).
+QCoro::Task<QImage> fetch(QUrl url, Progress progress = {}, QSize cover = {});
 // The raw bytes of any file.
 QCoro::Task<QByteArray> fetchBytes(QUrl url, Progress progress = {});
 // The limits every fetch keeps.

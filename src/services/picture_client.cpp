@@ -211,16 +211,25 @@ QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
     return image;
 }
 
-QCoro::Task<QImage> PictureClient::fetch(QUrl url, Progress progress)
+QCoro::Task<QImage> PictureClient::fetch(QUrl url, Progress progress, QSize cover)
 {
     // Read before the wait: the client may be gone when the bytes arrive.
     const QSize maxSize = m_options.maxImageSize;
     auto fetching = fetchBytes(url, progress);
     const QByteArray bytes = co_await fetching;
     // The worker returns the error instead of throwing across threads.
-    auto future = QtConcurrent::run([bytes, maxSize]() -> std::pair<QImage, std::optional<PictureError>> {
+    auto future = QtConcurrent::run([bytes, maxSize, cover]() -> std::pair<QImage, std::optional<PictureError>> {
         try {
-            return {decode(bytes, maxSize), std::nullopt};
+            QImage image = decode(bytes, maxSize);
+            if (cover.isValid() && image.width() > cover.width() && image.height() > cover.height()) {
+                // A quick step down to four times the size first: the smooth
+                // one then reads and converts far fewer pixels.
+                const QSize near = cover * 4;
+                if (image.width() > near.width() && image.height() > near.height())
+                    image = image.scaled(near, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+                image = image.scaled(cover, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            }
+            return {image, std::nullopt};
         } catch (const PictureError &error) {
             return {QImage(), error};
         }

@@ -62,8 +62,11 @@ public:
     // Told the bytes received and the total (-1 while unknown) as they arrive.
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
-    // The decoded picture; throws PictureError. Decoding runs off the UI thread.
-    QCoro::Task<QImage> fetch(QUrl url, Progress progress = {});
+    // The decoded picture; throws PictureError. Decoding runs off the UI
+    // thread. With a valid `cover`, a picture larger than it both ways comes
+    // scaled down, also off the UI thread, to the smallest size that still
+    // covers it (aspect ratio kept): for pictures shown small.
+    QCoro::Task<QImage> fetch(QUrl url, Progress progress = {}, QSize cover = {});
     // The raw bytes (any file); throws PictureError.
     QCoro::Task<QByteArray> fetchBytes(QUrl url, Progress progress = {});
 

@@ -35,7 +35,7 @@ class HostilePictureHost : public QObject
 {
     Q_OBJECT
 public:
-    enum class Mode { EndlessBody, HugeLength, RefusedStatus, RedirectElsewhere, Trickle };
+    enum class Mode { EndlessBody, HugeLength, RefusedStatus, RedirectElsewhere, Trickle, Picture };
     Q_ENUM(Mode)
 
     explicit HostilePictureHost(Mode mode)
@@ -58,6 +58,8 @@ public:
 
     qint64 written = 0;
     qint64 limit = qint64(512) * 1024 * 1024;
+    // What Mode::Picture serves.
+    QByteArray picture;
     int left = 0;
 
 private:
@@ -81,6 +83,11 @@ private:
         case Mode::RedirectElsewhere:
             head = "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/a.png\r\nConnection: close\r\n\r\n";
             break;
+        case Mode::Picture:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                          + QByteArray::number(picture.size()) + "\r\n\r\n" + picture);
+            socket->disconnectFromHost();
+            return;
         case Mode::Trickle:
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000000\r\n\r\n");
             auto *timer = new QTimer(socket);
@@ -131,6 +138,8 @@ private Q_SLOTS:
     void hostileHostsAreLeft();
     void picturesUpToThePixelCapDecode_data();
     void picturesUpToThePixelCapDecode();
+    void picturesShownSmallComeScaledDown_data();
+    void picturesShownSmallComeScaledDown();
 };
 
 void TestPictureClient::hostileHostsAreLeft_data()
@@ -192,6 +201,34 @@ void TestPictureClient::picturesUpToThePixelCapDecode()
         QVERIFY2(!decodes, qPrintable(error.message()));
         QCOMPARE(error.kind(), PictureError::Kind::TooLarge);
     }
+}
+
+void TestPictureClient::picturesShownSmallComeScaledDown_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("cover");
+    QTest::addColumn<QSize>("expected");
+    QTest::addRow("larger both ways") << QSize(1200, 900) << QSize(100, 100) << QSize(133, 100);
+    QTest::addRow("a thumbnail's height") << QSize(900, 1200) << QSize(1, 100) << QSize(75, 100);
+    QTest::addRow("just past the size") << QSize(101, 202) << QSize(100, 100) << QSize(100, 200);
+    QTest::addRow("smaller one way") << QSize(1200, 50) << QSize(100, 100) << QSize(1200, 50);
+    QTest::addRow("no size asked") << QSize(400, 300) << QSize() << QSize(400, 300);
+}
+
+// A picture fetched for a small place comes scaled down to what covers the
+// place, so that the screen showing it has nothing large left to scale.
+void TestPictureClient::picturesShownSmallComeScaledDown()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, cover);
+    QFETCH(QSize, expected);
+    HostilePictureHost host(HostilePictureHost::Mode::Picture);
+    host.picture = pngBytes(size);
+    QNetworkAccessManager network;
+    PictureClient client({}, &network);
+    const QImage image = runTask(client.fetch(host.url(), {}, cover), 60000);
+    QCOMPARE(image.size(), expected);
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::darkCyan));
 }
 
 QTEST_GUILESS_MAIN(TestPictureClient)

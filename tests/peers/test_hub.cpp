@@ -212,6 +212,8 @@ void TestHub::onText(QWebSocket *socket, const QString &text)
             continue;
         const QJsonObject message = QJsonDocument::fromJson(part).object();
         if (!m_handshaken.contains(socket)) {
+            if (handshakeMode == Handshake::Silent && takeHostileTurn())
+                return;
             if (message.value("protocol").toString() == QLatin1String("json") && message.value("version").toInt() == 1) {
                 m_handshaken << socket;
                 socket->sendTextMessage(QString::fromUtf8(QByteArray("{}") + kSeparator));
@@ -286,6 +288,28 @@ void TestHub::misbehaveAfterHandshake(QWebSocket *socket)
     };
     if (afterHandshake == AfterHandshake::HugeFrame) {
         pump(tcp, header(quint64(hostileLimit)), [] { return QByteArray(0x40000, 'a'); });
+        return;
+    }
+    if (afterHandshake == AfterHandshake::Flood) {
+        // 100 events every 10 ms while the connection lasts.
+        const QByteArray event = R"({"type":1,"target":"ContainerAssignmentUpdated","arguments":["EQ-1"]})" + QByteArray(1, kSeparator);
+        const QByteArray burst = (header(quint64(event.size())) + event).repeated(100);
+        auto *timer = new QTimer(tcp);
+        connect(timer, &QTimer::timeout, tcp, [this, tcp, burst] {
+            if (tcp->state() != QAbstractSocket::ConnectedState || tcp->bytesToWrite() > 1024 * 1024)
+                return;
+            tcp->write(burst);
+            hostileBytes += burst.size();
+            floodedEvents += 100;
+        });
+        timer->start(10);
+        return;
+    }
+    if (afterHandshake == AfterHandshake::InvalidUtf8) {
+        // A ping with a byte that cannot start a UTF-8 sequence.
+        const QByteArray bad = QByteArray(R"({"type":6})") + char(0xff) + kSeparator;
+        const QByteArray frame = header(quint64(bad.size())) + bad;
+        pump(tcp, QByteArray(), [frame] { return frame.repeated(1000); });
         return;
     }
     const QByteArray frame = header(60000) + QByteArray(60000, 'a');

@@ -62,11 +62,19 @@ public:
     };
     Q_ENUM(Negotiate)
     Negotiate negotiateMode = Negotiate::Answer;
+    enum class Handshake {
+        Answer, // {} to a JSON handshake of version 1
+        Silent, // takes the handshake and says nothing, the connection left open
+    };
+    Q_ENUM(Handshake)
+    Handshake handshakeMode = Handshake::Answer;
     enum class AfterHandshake {
         Serve,       // the hub as it should be
         Close,       // closes the connection once the client joined its group
         HugeFrame,   // one text frame announcing `hostileLimit` bytes
         Unseparated, // text frames of 60000 bytes, none holding a separator
+        InvalidUtf8, // text frames of pings, each with a byte that is not UTF-8
+        Flood,       // "ContainerAssignmentUpdated" 10,000 times a second, one frame each
     };
     Q_ENUM(AfterHandshake)
     AfterHandshake afterHandshake = AfterHandshake::Serve;
@@ -74,6 +82,8 @@ public:
     int hostileTimes = -1;
     qint64 hostileLimit = qint64(256) * 1024 * 1024;
     qint64 hostileBytes = 0;
+    // The events a flood sent.
+    qint64 floodedEvents = 0;
 
     // Sends "ContainerAssignmentUpdated" with the arguments (a JSON array
     // text) to every open connection.

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void hostileHubsAreCutOff_data();
     void hostileHubsAreCutOff();
     void hubThatDropsEveryConnectionIsGivenUp();
+    void unansweredHandshakeIsLeft();
+    void floodOfEventsIsPassedOn();
 };
 
 void TestContainerAssignmentHub::connectsThenJoinsTheYard()
@@ -262,6 +264,7 @@ void TestContainerAssignmentHub::hostileHubsAreCutOff_data()
     QTest::addRow("negotiate reply trickling") << N::Trickle << A::Serve << "did not complete within 2000 ms" << buffers;
     QTest::addRow("frame longer than the cap") << N::Answer << A::HugeFrame << "status code: 1009" << buffers;
     QTest::addRow("messages without a separator") << N::Answer << A::Unseparated << "longer than 1048576 bytes" << buffers;
+    QTest::addRow("text that is not UTF-8") << N::Answer << A::InvalidUtf8 << "status code: 1007" << buffers;
 }
 
 // A hub that sends without end is left as soon as it passes a cap or the
@@ -309,6 +312,38 @@ void TestContainerAssignmentHub::hubThatDropsEveryConnectionIsGivenUp()
     QCOMPARE(f.events().count(QStringLiteral("Reconnecting")), 5);
     QCOMPARE(f.events().count(QStringLiteral("Reconnected")), 4);
     QVERIFY(f.find("Disconnected")->isError);
+}
+
+// A hub that takes the handshake and never answers it is left once the
+// server time-out passes, and the connection is closed.
+void TestContainerAssignmentHub::unansweredHandshakeIsLeft()
+{
+    HubFixture f({0, 20, 20, 20}, {}, [](ContainerAssignmentHub::Settings &s) { s.serverTimeoutMs = 200; });
+    f.hub.handshakeMode = TestHub::Handshake::Silent;
+    QSignalSpy closed(&f.hub, &TestHub::connectionClosed);
+    f.connectTo();
+    QCOMPARE(f.events(), QStringList{"Connect failed"});
+    QVERIFY2(f.find("Connect failed")->details.contains("Handshake timed out."), f.find("Connect failed")->details.constData());
+    QVERIFY(!f.client->isConnected());
+    QTRY_COMPARE(closed.size(), 1);
+    QVERIFY(f.hub.joinedGroups.isEmpty());
+}
+
+// A hub that sends events as fast as 10,000 a second keeps its connection:
+// each event is passed on, and the client still answers the hub's calls.
+void TestContainerAssignmentHub::floodOfEventsIsPassedOn()
+{
+    HubFixture f;
+    f.hub.afterHandshake = TestHub::AfterHandshake::Flood;
+    f.connectTo();
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    QTRY_VERIFY(f.updates.size() >= 2000);
+    QVERIFY(f.client->isConnected());
+    QCOMPARE(f.updates.first(), QList<std::optional<QString>>{QStringLiteral("EQ-1")});
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    runTask(f.client->joinYardGroup());
+    QCOMPARE(f.events().last(), QStringLiteral("JoinYardGroup"));
+    QCOMPARE(f.hub.joinedGroups.size(), 2);
 }
 
 QTEST_MAIN(TestContainerAssignmentHub)

@@ -356,7 +356,9 @@ QCoro::Task<void> ProfileScreen::loadAvatar(QUrl url)
             if (avatar && total > 0)
                 avatar->showLoading(qreal(received) / qreal(total));
         };
-        auto fetching = pictures::fetch(url, progress);
+        // Scaled down off the UI thread to what the avatar shows.
+        const qreal dpr = avatar ? avatar->devicePixelRatioF() : 1.0;
+        auto fetching = pictures::fetch(url, progress, QSize(kAvatarSize, kAvatarSize) * dpr);
         const QImage picture = co_await fetching;
         if (avatar)
             avatar->showPicture(picture);

@@ -245,7 +245,9 @@ QCoro::Task<void> PictureThumbnails::fetch(QString url)
     QPointer<PictureThumbnails> self(this);
     QImage picture;
     try {
-        auto fetching = pictures::fetch(QUrl(url));
+        // Decoded and scaled down off the UI thread: only the thumbnail's
+        // height is kept.
+        auto fetching = pictures::fetch(QUrl(url), {}, QSize(1, 100));
         picture = co_await std::move(fetching);
     } catch (const std::exception &e) {
         qDebug().noquote() << "Requirement picture not shown:" << e.what();
