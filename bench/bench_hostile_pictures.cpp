@@ -398,9 +398,8 @@ void BM_Png12000Thumbnail(benchmark::State &state)
     const QByteArray &bytes = bigPng();
     CaseResult r;
     for (auto _ : state) {
-        QNetworkAccessManager network;
-        PictureClient client({}, &network);
-        PictureThumbnails thumbnails(&client);
+        // The thumbnails fetch through the program's one picture client.
+        PictureThumbnails thumbnails;
         QString outcome;
         r = runCase({okHead(bytes.size()), bytes}, [&](quint16 port) {
             auto arrived = std::make_shared<bool>(false);

@@ -9,6 +9,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
@@ -557,6 +558,7 @@ QPointer<Snackbar> OverlayManager::enqueueSnackbar(Snackbar *bar)
         return {};
     bar->hide();
     bar->setParent(effectiveHost());
+    bar->setKeepClear(&snackbarKeepClear);
     m_queue.append(bar);
     connect(bar, &Snackbar::finished, this, [this, bar] { onSnackbarGone(bar); });
     connect(bar, &QObject::destroyed, this, [this] {

@@ -204,7 +204,7 @@ void Snackbar::relayout()
     const int left = (window->width() - width) / 2;
     // Below whatever it would cover, one thing after another.
     int shownTop = kMargin;
-    const QList<QRect> clear = snackbarKeepClear(window);
+    const QList<QRect> clear = m_keepClear ? m_keepClear(window) : QList<QRect>{};
     for (int round = 0; round <= clear.size(); ++round) {
         const QRect at(left, shownTop, width, height);
         int below = shownTop;

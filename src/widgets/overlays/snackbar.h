@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <QList>
+#include <QRect>
+
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -43,8 +47,14 @@ public:
     void present(int durationMs);
     // Slides out; finished() follows.
     void dismiss();
+    // What the bar keeps clear of on its window, in the window's
+    // coordinates; the manager gives it as it queues the bar.
+    void setKeepClear(std::function<QList<QRect>(const QWidget *window)> keepClear)
+    {
+        m_keepClear = std::move(keepClear);
+    }
     // Places the bar at the top centre of its window, or just below what
-    // it keeps clear of there (snackbarKeepClear).
+    // it keeps clear of there.
     void relayout();
 
     bool hasHeightForWidth() const override;
@@ -68,6 +78,7 @@ private:
     bool m_presented = false;
     bool m_leaving = false;
     std::optional<int> m_stayMs;
+    std::function<QList<QRect>(const QWidget *window)> m_keepClear;
     int m_presentedMs = 0;
 };
 
