@@ -34,6 +34,7 @@ using dashboard_rules::severityColor;
 namespace {
 
 constexpr int kCardHeight = 196;
+constexpr int kPlaceholderCards = 12;
 
 bool hasText(const std::optional<QString> &text)
 {
@@ -204,36 +205,19 @@ QCoro::Task<void> AlertPictures::fetch(QString url)
     Q_EMIT arrived(url);
 }
 
-void PackagingAlertModel::setAlerts(std::vector<inventory_alerts::Datum> alerts)
+PackagingAlertModel::PackagingAlertModel(const Load<PackagingInventoryAlerts> *alerts, int placeholders,
+                                         QObject *parent)
+    : LoadCardModel(alerts,
+                    {[alerts] { return int(alerts->value().data.size()); },
+                     {},
+                     [alerts](int row) {
+                         return alerts->value().data.at(std::size_t(row)).product.value_or(
+                             QStringLiteral("Unknown Product"));
+                     },
+                     {}},
+                    placeholders, Placeholders::WhileEmptyAndBusy, parent)
+    , m_alerts(alerts)
 {
-    beginResetModel();
-    m_alerts = std::move(alerts);
-    m_placeholders = 0;
-    endResetModel();
-}
-
-void PackagingAlertModel::setPlaceholders(int count)
-{
-    beginResetModel();
-    m_alerts.clear();
-    m_placeholders = count;
-    endResetModel();
-}
-
-int PackagingAlertModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : (m_placeholders > 0 ? m_placeholders : int(m_alerts.size()));
-}
-
-QVariant PackagingAlertModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    if (role == card_roles::Placeholder)
-        return m_placeholders > 0;
-    if (role != Qt::DisplayRole || m_placeholders > 0)
-        return {};
-    return alert(index.row()).product.value_or(QStringLiteral("Unknown Product"));
 }
 
 QRectF PackagingCardDelegate::pictureArea(const QRectF &card)
@@ -369,7 +353,7 @@ PackagingGrid::PackagingGrid(QWidget *parent)
     m_list->setOnRefresh([this] { return _onRefresh(); });
     m_view = new CardGridView;
     m_view->setObjectName(QStringLiteral("packagingCards"));
-    m_model = new PackagingAlertModel(m_view);
+    m_model = new PackagingAlertModel(&m_controller.packagingAlerts, kPlaceholderCards, m_view);
     m_delegate = new PackagingCardDelegate(m_view);
     m_pictures = new AlertPictures(this);
     m_delegate->pictures = m_pictures;
@@ -408,11 +392,8 @@ void PackagingGrid::redraw()
     const auto &list = m_controller.packagingAlerts;
     const auto &data = list.value().data;
     if (list.isBusy() && data.empty()) {
-        if (!m_model->isPlaceholder())
-            m_model->setPlaceholders(12);
         m_body->setCurrentIndex(0);
     } else if (!data.empty()) {
-        m_model->setAlerts(data);
         m_body->setCurrentIndex(0);
         // Each time the cards are built, their level bars grow from empty.
         m_grow->stop();
@@ -424,7 +405,6 @@ void PackagingGrid::redraw()
             m_delegate->levelProgress = 1;
         }
     } else {
-        m_model->setAlerts({});
         m_body->setCurrentIndex(1);
     }
 }

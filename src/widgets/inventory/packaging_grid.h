@@ -1,9 +1,10 @@
 #pragma once
 
+#include "controller/load.h"
 #include "model/inventory_alerts.h"
 #include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/load_card_model.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -24,21 +25,16 @@ class RefreshableList;
 
 // The packaging alerts as cards; `placeholders` rows stand in while the
 // first reply is awaited.
-class PackagingAlertModel : public QAbstractListModel
+class PackagingAlertModel : public LoadCardModel
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void setAlerts(std::vector<inventory_alerts::Datum> alerts);
-    void setPlaceholders(int count);
-    bool isPlaceholder() const { return m_placeholders > 0; }
-    const inventory_alerts::Datum &alert(int row) const { return m_alerts.at(std::size_t(row)); }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    PackagingAlertModel(const Load<PackagingInventoryAlerts> *alerts, int placeholders, QObject *parent = nullptr);
+    bool isPlaceholder() const { return showsPlaceholders(); }
+    const inventory_alerts::Datum &alert(int row) const { return m_alerts->value().data.at(std::size_t(row)); }
 
 private:
-    std::vector<inventory_alerts::Datum> m_alerts;
-    int m_placeholders = 0;
+    const Load<PackagingInventoryAlerts> *m_alerts;
 };
 
 // The alerts' pictures, each address fetched once while the grid lives

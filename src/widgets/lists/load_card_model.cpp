@@ -6,7 +6,7 @@
 
 namespace yard {
 
-LoadCardModel::LoadCardModel(LoadState *load, Rows rows, int placeholders, Placeholders when, QObject *parent)
+LoadCardModel::LoadCardModel(const LoadState *load, Rows rows, int placeholders, Placeholders when, QObject *parent)
     : QAbstractListModel(parent)
     , m_load(load)
     , m_read(std::move(rows))

@@ -38,7 +38,7 @@ public:
         std::function<QString(int)> id;
     };
 
-    LoadCardModel(LoadState *load, Rows rows, int placeholders, Placeholders when, QObject *parent = nullptr);
+    LoadCardModel(const LoadState *load, Rows rows, int placeholders, Placeholders when, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -51,7 +51,7 @@ private:
     bool wantsPlaceholders() const;
     void onBusyChanged();
 
-    QPointer<LoadState> m_load;
+    QPointer<const LoadState> m_load;
     Rows m_read;
     int m_placeholderRows = 0;
     Placeholders m_when;

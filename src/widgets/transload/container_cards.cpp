@@ -1,5 +1,6 @@
 #include "widgets/transload/container_cards.h"
 
+#include "controller/inbound/inbound_transload_controller.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -98,48 +99,38 @@ ContainerCardContent containerCardContent(const OutboundEquipementDatum &c)
 
 // ---- ContainerCardModel ----
 
-void ContainerCardModel::setContainers(std::vector<OutboundEquipementDatum> containers)
+namespace {
+
+const std::vector<OutboundEquipementDatum> &containers()
 {
-    beginResetModel();
-    m_containers = std::move(containers);
-    m_placeholders = 0;
-    endResetModel();
+    return InboundTransloadController::to().outboundEquipment.value().data;
 }
 
-void ContainerCardModel::setPlaceholders(int count)
+} // namespace
+
+ContainerCardModel::ContainerCardModel(int placeholders, QObject *parent)
+    : LoadCardModel(&InboundTransloadController::to().outboundEquipment,
+                    {[] { return int(containers().size()); },
+                     [](int row) { return QVariant::fromValue(containerCardContent(containers().at(std::size_t(row))).card); },
+                     [](int row) { return containers().at(std::size_t(row)).equipmentNumber.value_or(QString()); },
+                     {}},
+                    placeholders, Placeholders::WhileBusy, parent)
 {
-    beginResetModel();
-    m_containers.clear();
-    m_placeholders = count;
-    endResetModel();
 }
 
 const OutboundEquipementDatum *ContainerCardModel::containerAt(int row) const
 {
-    return row >= 0 && row < int(m_containers.size()) ? &m_containers.at(std::size_t(row)) : nullptr;
-}
-
-int ContainerCardModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : (m_placeholders > 0 ? m_placeholders : int(m_containers.size()));
+    if (showsPlaceholders() || row < 0 || row >= rowCount() || row >= int(containers().size()))
+        return nullptr;
+    return &containers().at(std::size_t(row));
 }
 
 QVariant ContainerCardModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
-        return {};
-    if (role == card_roles::Placeholder)
-        return m_placeholders > 0;
-    const OutboundEquipementDatum *c = containerAt(index.row());
-    if (!c)
-        return {};
-    if (role == card_roles::Content)
-        return QVariant::fromValue(containerCardContent(*c).card);
-    if (role == Qt::UserRole + 10)
-        return containerCardContent(*c).buttons;
-    if (role == Qt::DisplayRole)
-        return c->equipmentNumber.value_or(QString());
-    return {};
+    if (role != ButtonsRole)
+        return LoadCardModel::data(index, role);
+    const OutboundEquipementDatum *c = index.isValid() ? containerAt(index.row()) : nullptr;
+    return c ? QVariant(containerCardContent(*c).buttons) : QVariant();
 }
 
 // ---- ContainerCardDelegate ----
@@ -163,7 +154,7 @@ void ContainerCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     TaskCardDelegate::paint(painter, option, index);
     if (index.data(card_roles::Placeholder).toBool())
         return;
-    const QStringList buttons = index.data(Qt::UserRole + 10).toStringList();
+    const QStringList buttons = index.data(ContainerCardModel::ButtonsRole).toStringList();
     const QList<QRect> rects = buttonRects(option.rect, int(buttons.size()));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -185,7 +176,7 @@ QString ContainerCardDelegate::partAt(const QRect &card, const QModelIndex &inde
 {
     if (index.data(card_roles::Placeholder).toBool())
         return {};
-    const QStringList buttons = index.data(Qt::UserRole + 10).toStringList();
+    const QStringList buttons = index.data(ContainerCardModel::ButtonsRole).toStringList();
     const QList<QRect> rects = buttonRects(card, int(buttons.size()));
     for (int i = 0; i < rects.size(); ++i) {
         if (rects.at(i).contains(pos))

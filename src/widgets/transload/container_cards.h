@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/outbound_equipment_model.h"
+#include "widgets/lists/load_card_model.h"
 #include "widgets/task_list/task_card_delegate.h"
 
-#include <QAbstractListModel>
 #include <QStringList>
 
 #include <vector>
@@ -21,24 +21,21 @@ struct ContainerCardContent
 
 ContainerCardContent containerCardContent(const OutboundEquipementDatum &container);
 
-// The assigned containers as card rows; `placeholders` rows of shimmer
-// while the list loads.
-class ContainerCardModel : public QAbstractListModel
+// The transload controller's assigned containers as card rows; while they
+// load, `placeholders` rows of shimmer.
+class ContainerCardModel : public LoadCardModel
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    // The header buttons of a card (a QStringList).
+    static constexpr int ButtonsRole = Qt::UserRole + 10;
 
-    void setContainers(std::vector<OutboundEquipementDatum> containers);
-    void setPlaceholders(int count);
+    explicit ContainerCardModel(int placeholders, QObject *parent = nullptr);
+
+    // The container of a card shown now, if any.
     const OutboundEquipementDatum *containerAt(int row) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    std::vector<OutboundEquipementDatum> m_containers;
-    int m_placeholders = 0;
 };
 
 // Paints a container card: the task card with its header buttons at the

@@ -85,7 +85,7 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
     m_none->setObjectName(QStringLiteral("containersNone"));
     m_none->setAlignment(Qt::AlignCenter);
     column->addWidget(m_none);
-    m_model = new ContainerCardModel(this);
+    m_model = new ContainerCardModel(kPlaceholderCards, this);
     m_grid = new CardGridView(this);
     m_grid->setObjectName(QStringLiteral("containerGrid"));
     m_grid->setCardDelegate(new ContainerCardDelegate(m_grid));
@@ -126,10 +126,6 @@ void CardViewTransloadContainers::refresh()
     m_noData->setVisible(m_state == QLatin1String("empty"));
     m_none->setVisible(m_state == QLatin1String("none"));
     m_grid->setVisible(m_state == QLatin1String("loading") || m_state == QLatin1String("cards"));
-    if (m_state == QLatin1String("loading"))
-        m_model->setPlaceholders(kPlaceholderCards);
-    else
-        m_model->setContainers(c.outboundEquipment.value().data);
 }
 
 void CardViewTransloadContainers::tap(int row, const QString &part)
