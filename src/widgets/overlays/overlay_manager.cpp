@@ -9,12 +9,14 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace yard {
@@ -651,6 +653,45 @@ bool OverlayManager::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// The band of a dialog card that holds its title row: from the card's top
+// to the bottom of the first row of its layout.
+QRect headerOf(const QWidget *card, const QWidget *window)
+{
+    const QRect whole(card->mapTo(window, QPoint(0, 0)), card->size());
+    int bottom = std::min(card->height(), 64);
+    if (const QLayout *layout = card->layout(); layout && layout->count() > 0) {
+        const QRect first = layout->itemAt(0)->geometry();
+        if (first.isValid())
+            bottom = first.bottom() + layout->contentsMargins().top() / 2;
+    }
+    return QRect(whole.left(), whole.top(), whole.width(), std::clamp(bottom, 0, card->height()));
+}
+
+} // namespace
+
+// Declared with the bar; it reads the open dialogs.
+QList<QRect> snackbarKeepClear(const QWidget *window)
+{
+    QList<QRect> clear;
+    if (!window)
+        return clear;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->property(kKeepClearOfSnackbars).toBool() && w->isVisibleTo(window) && w->window() == window->window())
+            clear << QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    }
+    const auto dialogs = OverlayManager::instance().openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        const OverlayDialog *dialog = it->data();
+        if (!dialog || dialog->parentWidget() != window || !dialog->isVisible() || !dialog->card())
+            continue;
+        clear << headerOf(dialog->card(), window);
+        break;
+    }
+    return clear;
 }
 
 } // namespace yard

@@ -1,7 +1,6 @@
 #include "widgets/overlays/snackbar.h"
 
 #include "widgets/chrome/symbol_view.h"
-#include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -66,41 +65,7 @@ private:
     qreal m_angle = 0;
 };
 
-// The band of a dialog card that holds its title row: from the card's top
-// to the bottom of the first row of its layout.
-QRect headerOf(const QWidget *card, const QWidget *window)
-{
-    const QRect whole(card->mapTo(window, QPoint(0, 0)), card->size());
-    int bottom = std::min(card->height(), 64);
-    if (const QLayout *layout = card->layout(); layout && layout->count() > 0) {
-        const QRect first = layout->itemAt(0)->geometry();
-        if (first.isValid())
-            bottom = first.bottom() + layout->contentsMargins().top() / 2;
-    }
-    return QRect(whole.left(), whole.top(), whole.width(), std::clamp(bottom, 0, card->height()));
-}
-
 } // namespace
-
-QList<QRect> snackbarKeepClear(const QWidget *window)
-{
-    QList<QRect> clear;
-    if (!window)
-        return clear;
-    for (const QWidget *w : window->findChildren<QWidget *>()) {
-        if (w->property(kKeepClearOfSnackbars).toBool() && w->isVisibleTo(window) && w->window() == window->window())
-            clear << QRect(w->mapTo(window, QPoint(0, 0)), w->size());
-    }
-    const auto dialogs = OverlayManager::instance().openDialogs();
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        const OverlayDialog *dialog = it->data();
-        if (!dialog || dialog->parentWidget() != window || !dialog->isVisible() || !dialog->card())
-            continue;
-        clear << headerOf(dialog->card(), window);
-        break;
-    }
-    return clear;
-}
 
 Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWidget *parent)
     : QWidget(parent)
