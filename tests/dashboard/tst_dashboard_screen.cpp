@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -171,6 +172,43 @@ private Q_SLOTS:
         QCOMPARE(actions.size(), 2);
         QCOMPARE(actions[0][0].value<rules::RowAction>(), rules::RowAction::Labels);
         QCOMPARE(actions[1][0].value<rules::RowAction>(), rules::RowAction::Details);
+        delete host;
+    }
+
+    void scheduleColumnsFitTheirContent_data()
+    {
+        QTest::addColumn<int>("width");
+        // The Dashboard of a 1024x700 window gives the table 823 px.
+        QTest::newRow("the table of a 1024 px window") << 877;
+        QTest::newRow("the table of a 1280 px window") << 1100;
+    }
+    // The status and service chips and the View, Tags and Labels buttons of
+    // a row are seen whole, without scrolling sideways.
+    void scheduleColumnsFitTheirContent()
+    {
+        QFETCH(int, width);
+        controller().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(boost::json::parse(
+            R"({"data":[{"equipmentNumber":"MSCU4829301","equipmentStatus":"COMPLETED","isTaggingRequired":true,
+            "isLabelRequired":true,"equipmentType":"CONTAINER","line":"MSC","equipmentSize":"40HC",
+            "availableDate":"2026-12-15T08:00:00","transloadBookings":[{"transloadServiceList":["Bag","Bulk"]}]}]})")));
+        auto *host = new QWidget;
+        auto *widget = new ScheduleEquipmentWidget;
+        (new QVBoxLayout(host))->addWidget(widget);
+        host->resize(width, 600);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        QTableView *table = widget->table();
+        QCOMPARE(widget->model()->columnCount(), 7);
+        QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+        const int last = widget->model()->columnCount() - 1;
+        const QRect details = table->visualRect(widget->model()->index(0, last));
+        const auto buttons = ScheduleDelegate::buttons(widget->model()->item(0), details, false);
+        QCOMPARE(buttons.size(), size_t(3));
+        QCOMPARE(buttons.back().first, rules::RowAction::Labels);
+        for (const auto &[action, box] : buttons)
+            QVERIFY2(details.contains(box) && table->viewport()->rect().contains(box),
+                     qPrintable(QStringLiteral("button %1 at %2,%3 of a cell ending at %4")
+                                    .arg(int(action)).arg(box.x()).arg(box.right()).arg(details.right())));
         delete host;
     }
 

@@ -650,6 +650,48 @@ private Q_SLOTS:
                 shown << band->text();
         QCOMPARE(shown, bands);
     }
+
+    void headerShowsItsTitleWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("a wide card") << 700 << true;
+        QTest::newRow("a narrow card") << 330 << false;
+    }
+    // The order title is never cut for the chips beside it: on a narrow
+    // card the chips go under it.
+    void headerShowsItsTitleWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        std::unique_ptr<QWidget> card(instructionCard(
+            LoadingInstructionDatum::fromJson(json::parse(
+                R"({"transloadOrderNumber":"TO-2024-118840","transloadType":"BAG","isIntoStorage":true,
+                "additionalServiceRequired":true,"customizableLabelRequired":true})")),
+            true, true));
+        card->resize(width, card->heightForWidth(width) > 0 ? card->heightForWidth(width) : 300);
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        auto *title = card->findChild<QLabel *>(QStringLiteral("cardHeader"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Order #: TO-2024-118840 (BAG)"));
+        const QStringList chipNames{"customLabelBadge", "intoStorageYesChip", "selectedBadge"};
+        auto laidOut = [&] {
+            if (title->width() < title->sizeHint().width())
+                return false;
+            const QRect inCard(QPoint(0, 0), card->size());
+            for (const QString &name : chipNames) {
+                auto *chip = card->findChild<QLabel *>(name);
+                if (!chip || !chip->isVisible()
+                    || !inCard.contains(QRect(chip->mapTo(card.get(), QPoint(0, 0)), chip->size()))
+                    || (chip->mapTo(card.get(), QPoint(0, 0)).y() > title->mapTo(card.get(), QPoint(0, 0)).y()
+                            + title->height()) == oneLine)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(laidOut());
+    }
 };
 
 QTEST_MAIN(TestLoadingInstructionScreen)

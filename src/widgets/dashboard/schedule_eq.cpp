@@ -403,6 +403,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     m_table->setItemDelegate(new ScheduleDelegate(m_table));
     m_table->setMouseTracking(true);
     new RowHover(m_table);
+    m_table->viewport()->installEventFilter(this);
     m_table->setShowGrid(false);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
@@ -512,13 +513,90 @@ void ScheduleEquipmentWidget::fitTable()
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_table->horizontalHeader()->setFixedHeight(44);
     const int last = m_model->columnCount() - 1;
-    if (last > 0) {
-        m_table->horizontalHeader()->setSectionResizeMode(last, QHeaderView::Fixed);
-        m_table->horizontalHeader()->resizeSection(last, compact ? 120 : 220);
-    }
     const int rows = m_model->rowCount();
+    if (compact) {
+        m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        if (last > 0) {
+            m_table->horizontalHeader()->setSectionResizeMode(last, QHeaderView::Fixed);
+            m_table->horizontalHeader()->resizeSection(last, 120);
+        }
+        m_table->horizontalHeader()->setMinimumSectionSize(70);
+    } else {
+        fitFullColumns();
+    }
     m_table->setFixedHeight(44 + rows * rowHeight + 2);
-    m_table->horizontalHeader()->setMinimumSectionSize(compact ? 70 : 110);
+}
+
+// Each column of the full table is as wide as its chips, dates and buttons
+// need, so that none is cut; the width left over is shared by all but the
+// buttons. Only a window too narrow for what the columns need scrolls
+// sideways.
+void ScheduleEquipmentWidget::fitFullColumns()
+{
+    constexpr int kPadding = 8 + 6; // the cell's inner margins left and right
+    constexpr int kChipCell = 8 + 2; // chips are painted from the left margin and not clipped by the right one
+    constexpr int kChipPadding = 12;
+    // The style sheet's header: 16 px bold, 4 px of padding a side.
+    const QFontMetrics header(theme::font(16, 700));
+    const QFontMetrics body(theme::font(14, 700));
+    const QFontMetrics date(theme::font(14, 600));
+    const QFontMetrics chip(theme::font(11, 600));
+    const QFontMetrics typeChip(theme::font(12, 600));
+    const auto &titles = fullColumns();
+    QList<int> need;
+    for (const ColumnTitle &title : titles)
+        need << header.horizontalAdvance(title.header) + 12;
+    auto atLeast = [&need](Column column, int width) { need[column] = std::max(need[column], width); };
+    atLeast(Print, 100 + kPadding);
+    atLeast(Available, date.horizontalAdvance(QStringLiteral("Dec 30, 2026")) + kPadding);
+    atLeast(Commodity, 90);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto &item = m_model->item(row);
+        int chips = 0;
+        if (item.equipmentStatus)
+            chips += chip.horizontalAdvance(*item.equipmentStatus) + kChipPadding + 4;
+        const QString services = dashboard_rules::transloadServicesText(item);
+        if (!services.isEmpty())
+            chips += chip.horizontalAdvance(services) + kChipPadding;
+        atLeast(Equipment, std::max(chips + kChipCell, body.horizontalAdvance(orNA(item.equipmentNumber)) + kPadding));
+        atLeast(SizeLine, chip.horizontalAdvance(orNA(item.line)) + kChipPadding + kChipCell);
+        atLeast(Type, typeChip.horizontalAdvance(orNA(item.equipmentType)) + kChipPadding + kChipCell);
+        const auto buttons = ScheduleDelegate::buttons(item, QRect(0, 0, 1000, 60), false);
+        if (!buttons.empty())
+            atLeast(Details, buttons.back().second.right() + 1 + 6);
+    }
+    int sum = 0;
+    for (int width : std::as_const(need))
+        sum += width;
+    const int available = m_table->viewport()->width();
+    // Short of room, the commodity (whose texts elide) gives up the padding
+    // of its header first.
+    if (sum > available) {
+        const int floor = header.horizontalAdvance(titles[Commodity].header) + 2;
+        const int given = std::clamp(sum - available, 0, std::max(0, need[Commodity] - floor));
+        need[Commodity] -= given;
+        sum -= given;
+    }
+    const int spare = std::max(0, available - sum);
+    const int sharing = int(need.size()) - 1; // all but Details
+    auto *head = m_table->horizontalHeader();
+    head->setMinimumSectionSize(40);
+    for (int column = 0; column < need.size(); ++column) {
+        head->setSectionResizeMode(column, QHeaderView::Fixed);
+        int width = need[column];
+        if (column != Details)
+            width += spare / sharing + (column < spare % sharing ? 1 : 0);
+        head->resizeSection(column, width);
+    }
+}
+
+bool ScheduleEquipmentWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The columns follow the width the table is given, which it gets after
+    // this widget's own resize.
+    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize && !m_model->compact())
+        fitFullColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScheduleEquipmentWidget::resizeEvent(QResizeEvent *event)

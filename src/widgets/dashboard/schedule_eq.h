@@ -78,11 +78,13 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void redraw();
     void refresh();
     void fitTable();
+    void fitFullColumns();
 
     DashboardController &m_controller;
     QLabel *m_title;
