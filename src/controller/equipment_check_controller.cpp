@@ -366,8 +366,8 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             auto save = service.postInspection(
                 multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
             const InspectionReply reply = co_await std::move(save);
-            if (!reply.done())
-                failure = reply.reason();
+            if (!reply.done)
+                failure = InspectionService::refusalReason(reply);
         } catch (const ServiceError &e) {
             if (e.kind() == ServiceError::Kind::Session)
                 co_return false;
