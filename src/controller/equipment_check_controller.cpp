@@ -368,12 +368,11 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             const InspectionReply reply = co_await std::move(save);
             if (!reply.done)
                 failure = InspectionService::refusalReason(reply);
-        } catch (const ServiceError &e) {
-            if (e.kind() == ServiceError::Kind::Session)
+        } catch (...) {
+            // The sign-out has told the operator.
+            if (kindOf(std::current_exception()) == ServiceError::Kind::Session)
                 co_return false;
-            failure = e.text();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            failure = ServiceError::textOf(std::current_exception());
         }
         if (!self)
             co_return false;

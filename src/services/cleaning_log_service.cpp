@@ -23,19 +23,6 @@ boost::json::array textArray(const QStringList &texts)
     return a;
 }
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 } // namespace
 
 boost::json::object CleaningLogService::cleaningLogBody(const CleaningLog &log)
@@ -80,7 +67,7 @@ QCoro::Task<CleaningLogSaved> CleaningLogService::saveCleaningLog(CleaningLog lo
                                          refusals::text(QString::fromLatin1(kSaveFailedText)));
         answer = co_await std::move(saving);
     } catch (...) {
-        qWarning().noquote() << "Error saving cleaning log: " + describe(std::current_exception());
+        qWarning().noquote() << "Error saving cleaning log: " + ServiceError::textOf(std::current_exception());
         notices::error(QString::fromLatin1(kSaveFailedText));
         co_return CleaningLogSaved{};
     }

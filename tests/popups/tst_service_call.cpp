@@ -6,12 +6,15 @@
 #include "task_runner.h"
 
 #include "config/api.h"
+#include "config/failure_report.h"
 #include "config/service_call.h"
 #include "config/settings.h"
 #include "utils/json.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace yard;
 using namespace yard::test;
@@ -67,6 +70,9 @@ private Q_SLOTS:
     void saveLeavesClientFailuresToTheClient();
     void presetsWordTheirFailures_data();
     void presetsWordTheirFailures();
+    void aCaughtFailureIsToldOnce_data();
+    void aCaughtFailureIsToldOnce();
+    void aFailureOtherThanACallIsTold();
 };
 
 void TestServiceCall::failures_data()
@@ -338,6 +344,65 @@ void TestServiceCall::presetsWordTheirFailures()
     QVERIFY2(QRegularExpression(text).match(failure->text()).hasMatch(), qPrintable(failure->text()));
     QCOMPARE(failure->told(), !popups.isEmpty());
     QCOMPARE(errorPopupMessages(), popups);
+}
+
+void TestServiceCall::aCaughtFailureIsToldOnce_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<bool>("telling"); // the call's own rules tell
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("told"); // before the report
+    QTest::addColumn<QStringList>("popups");
+    QTest::addColumn<QStringList>("dialogs");
+
+    const QStringList popup{QStringLiteral("errorPopup")};
+    QTest::addRow("told by the call") << CannedReply::json(404, "{}") << true << QStringLiteral("Caught") << true
+                                      << QStringList{QStringLiteral("Told: status 404")} << popup;
+    QTest::addRow("told by the client") << CannedReply::json(500, "{}") << false << QStringLiteral("Caught") << true
+                                        << QStringList() << QStringList{QStringLiteral("apiErrorDialog")};
+    QTest::addRow("told by the sign-out") << CannedReply::json(401, "{}") << false << QStringLiteral("Caught") << true
+                                          << QStringList{QStringLiteral("Unauthorized! Please login again.")}
+                                          << popup;
+    QTest::addRow("untold, with a notice") << CannedReply::json(404, "{}") << false << QStringLiteral("Caught")
+                                           << false << QStringList{QStringLiteral("Caught")} << popup;
+    QTest::addRow("untold, in its own words") << CannedReply::json(404, "{}") << false << QString() << false
+                                              << QStringList{QStringLiteral("status 404")} << popup;
+}
+
+void TestServiceCall::aCaughtFailureIsToldOnce()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(bool, telling);
+    QFETCH(QString, notice);
+    QFETCH(bool, told);
+    QFETCH(QStringList, popups);
+    QFETCH(QStringList, dialogs);
+
+    AppFixture app;
+    app.backend().on("POST", kPath, reply);
+    std::exception_ptr caught;
+    try {
+        runTask(service_call::fetch<Probe>(makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"),
+                                           probeRules(false, telling)));
+    } catch (...) {
+        caught = std::current_exception();
+    }
+    QVERIFY(caught);
+    QCOMPARE(toldOf(caught), told);
+    const QString text = reportFailure(caught, QStringLiteral("Probe"), notice);
+    QCOMPARE(text, ServiceError::textOf(caught));
+    QCOMPARE(errorPopupMessages(), popups);
+    QCOMPARE(openDialogNames(), dialogs);
+}
+
+void TestServiceCall::aFailureOtherThanACallIsTold()
+{
+    AppFixture app;
+    const std::exception_ptr caught = std::make_exception_ptr(std::runtime_error("disk full"));
+    QVERIFY(!toldOf(caught));
+    QVERIFY(!kindOf(caught));
+    QCOMPARE(reportFailure(caught, QStringLiteral("Probe")), QStringLiteral("disk full"));
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("disk full")});
 }
 
 QTEST_MAIN(TestServiceCall)
