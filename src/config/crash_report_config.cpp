@@ -201,12 +201,14 @@ bool CrashReportConfig::operatorWasTold()
     const std::exception_ptr current = std::current_exception();
     if (!current)
         return false;
+    if (!toldOf(current))
+        return false;
+    // A failure the HTTP client ended goes on to the filter, which drops it:
+    // the API link has reported it already.
     try {
         std::rethrow_exception(current);
     } catch (const ServiceError &e) {
-        // A failure the HTTP client ended goes on to the filter, which drops
-        // it: the API link has reported it already.
-        return e.told() && !e.clientFailure();
+        return !e.clientFailure();
     } catch (...) {
     }
     return false;

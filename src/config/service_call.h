@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace yard {
 
@@ -51,6 +52,30 @@ struct CallRules
     std::function<CallWording(const CallFailure &)> word;
 };
 
+// What a save that answers yes or no came back with.
+struct SaveAnswer
+{
+    // HTTP 200 and an envelope whose `success` is true.
+    bool done = false;
+    int status = 0;
+    QByteArray body;
+    // The reply's JSON document; null when the body is no JSON.
+    boost::json::value document;
+
+    explicit operator bool() const { return done; }
+    // Whether the reply is an object whose `success` is true or false (a
+    // refusal the server worded, not a reply of another shape).
+    bool hasSuccessFlag() const;
+    // The reply's `messages` and `errors` as lists of texts (a single text
+    // counts as a list of one); none when the reply names none.
+    std::optional<QStringList> messages() const;
+    std::optional<QStringList> errors() const;
+};
+
+// The text of the one error popup that tells the operator a save was not
+// taken; an empty text tells nothing.
+using Refusal = std::function<QString(const SaveAnswer &)>;
+
 namespace service_call {
 
 // Sends the request through the API client and returns the reply's JSON
@@ -65,6 +90,15 @@ bool succeeded(const boost::json::value &document);
 // A reply's `errors` as a list of texts (a single text counts as a list of
 // one); none when the reply names none.
 std::optional<QStringList> errorItems(const QByteArray &body);
+// The list under `key` of a document that is an object, read the same way.
+std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key);
+
+// Sends a save and answers whether the server took it: HTTP 200 and an
+// envelope whose `success` is true. Any other reply the client accepted
+// shows `refusal`'s text in one error popup (none when it is empty) and
+// answers no without throwing. Failures of the client itself (no reply, a
+// status it refuses, the session) pass on as the client threw them.
+QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal);
 
 // The first step of send(): the reply as it came, for calls that judge it
 // themselves and do not fail on a refusal (saves that answer yes or no).
@@ -105,4 +139,42 @@ Record read(const boost::json::value &document, const CallRules &rules, const QS
 }
 
 } // namespace service_call
+
+// The named ways of judging a call and telling its failures.
+namespace call_rules {
+
+inline const QString kLoadFailed = QStringLiteral("Failed to load data, status code: ");
+
+// A load: a refused status fails with `statusText` followed by the status and
+// shows `notice` (nothing when it is empty); a reply that does not read fails
+// with the reader's reason and tells nothing.
+CallRules load(QString notice = QString(), QString statusText = kLoadFailed);
+// A load whose refused status shows `notice` followed by the reply's body.
+CallRules loadShowingBody(QString notice, QString statusText = kLoadFailed);
+// A save in an envelope: every failure fails with "Failed to save data,
+// status code: <status>" and shows `Failed: "<the server's errors>"`, the
+// errors joined with `separator`, or a line naming the status when the
+// reply names none.
+CallRules saveEnvelope(QString separator = QStringLiteral(", "));
+// The same, with the errors written by `written`.
+CallRules saveEnvelope(std::function<QString(const QStringList &)> written);
+// A call in an envelope that tells nothing: it fails with `statusText`
+// followed by the status, or with the reader's reason.
+CallRules quietEnvelope(QString statusText);
+
+} // namespace call_rules
+
+// The named ways of telling a refused save.
+namespace refusals {
+
+// Nothing is shown.
+Refusal silent();
+// Always `text`.
+Refusal text(QString text);
+// `prefix` followed by the reply's body as it came.
+Refusal withBody(QString prefix);
+// The server's errors joined with `separator`; `fallback` when it names none.
+Refusal errors(QString fallback, QString separator = QStringLiteral(", "));
+
+} // namespace refusals
 } // namespace yard

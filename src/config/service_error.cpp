@@ -96,4 +96,26 @@ QString ServiceError::textOf(const std::exception_ptr &failure)
     }
 }
 
+std::optional<ServiceError::Kind> kindOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ServiceError &e) {
+        return e.kind();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool toldOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ServiceError &e) {
+        return e.told();
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace yard

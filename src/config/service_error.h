@@ -74,4 +74,12 @@ private:
     std::optional<HttpReply> m_reply;
 };
 
+// The kind of a caught failure when it is a ServiceError; none otherwise.
+std::optional<ServiceError::Kind> kindOf(const std::exception_ptr &failure);
+
+// Whether the operator has already been told of a caught failure: a
+// ServiceError that says so. Any other failure has told nobody. A caught
+// failure is answered with reportFailure() (config/failure_report.h).
+bool toldOf(const std::exception_ptr &failure);
+
 } // namespace yard

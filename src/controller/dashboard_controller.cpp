@@ -18,30 +18,6 @@ int DashboardController::packagingSearchDelayMs = 300;
 
 namespace {
 
-QString failureText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-// A call that the end of the session refused or answered (no operator
-// signed in, a sign-out under way, an expired session).
-bool endedWithTheSession(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        return e.kind() == ServiceError::Kind::Session;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Awaits one list's request for the load that holds `load` and stores its
 // reply; a superseded load stores and reports nothing.
 template <typename Model>
@@ -54,8 +30,8 @@ QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model> *list
         co_return true;
     list->setBusy(false);
     if (reply.error) {
-        const QString text = failureText(reply.error);
-        if (endedWithTheSession(reply.error)) {
+        const QString text = ServiceError::textOf(reply.error);
+        if (kindOf(reply.error) == ServiceError::Kind::Session) {
             // The sign-out has told the operator; the list has nothing to say.
             qInfo().noquote() << "Dashboard:" << what << "ended with the session:" << text;
             co_return false;

@@ -366,14 +366,13 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             auto save = service.postInspection(
                 multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
             const InspectionReply reply = co_await std::move(save);
-            if (!reply.done())
-                failure = reply.reason();
-        } catch (const ServiceError &e) {
-            if (e.kind() == ServiceError::Kind::Session)
+            if (!reply.done)
+                failure = InspectionService::refusalReason(reply);
+        } catch (...) {
+            // The sign-out has told the operator.
+            if (kindOf(std::current_exception()) == ServiceError::Kind::Session)
                 co_return false;
-            failure = e.text();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            failure = ServiceError::textOf(std::current_exception());
         }
         if (!self)
             co_return false;

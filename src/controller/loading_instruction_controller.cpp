@@ -1,5 +1,6 @@
 #include "controller/loading_instruction_controller.h"
 
+#include "config/failure_report.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "services/loading_instruction_service.h"
@@ -12,39 +13,6 @@
 #include <exception>
 
 namespace yard {
-
-namespace {
-
-// How a failed fetch ended, so the operator hears of it exactly once.
-enum class Failure { None, AlreadyShown, Unread, Other };
-
-// Sorts a caught failure. The service has already shown its popup for a
-// refused status; the API error dialog or the sign-out has spoken for a
-// failed request.
-Failure classify(std::exception_ptr error, QString &text)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        text = e.text();
-        return e.told() ? Failure::AlreadyShown : Failure::Unread;
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-        return Failure::Other;
-    } catch (...) {
-        text = QStringLiteral("unknown failure");
-        return Failure::Other;
-    }
-}
-
-// Tells the operator about a failed list load unless someone already did.
-void reportLoadFailure(Failure failure, const char *path)
-{
-    if (failure == Failure::Unread || failure == Failure::Other)
-        notices::error(QStringLiteral("Failed to read data ") + QString::fromLatin1(path));
-}
-
-} // namespace
 
 QString LoadingInstructionController::selectionTypeText(InsSelectionType type)
 {
@@ -112,10 +80,7 @@ QCoro::Task<Read> readList(Load<Model> *list, LoadState::Ticket load, QCoro::Tas
         co_return Read::Superseded;
     list->setBusy(false);
     if (reply.error) {
-        QString text;
-        const Failure failure = classify(reply.error, text);
-        qWarning().noquote() << failureLine << text;
-        reportLoadFailure(failure, path);
+        reportFailure(reply.error, failureLine, QStringLiteral("Failed to read data ") + QString::fromLatin1(path));
         co_return Read::Failed;
     }
     list->set(std::move(*reply.value));
@@ -220,9 +185,7 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
         || selectedLoadingInstruction.value().transloadOrderId.value_or(QString()) != orderId)
         co_return;
     if (settled.error) {
-        QString text;
-        classify(settled.error, text);
-        qWarning().noquote() << "Error refreshing booking: " + text;
+        qWarning().noquote() << "Error refreshing booking: " + ServiceError::textOf(settled.error);
         notices::error(QStringLiteral("Failed to refresh booking. Please try again."));
         co_return;
     }

@@ -1,7 +1,7 @@
 #include "controller/paged_list_core.h"
 
 #include "config/http_types.h"
-#include "config/notices.h"
+#include "config/failure_report.h"
 #include "config/service_error.h"
 #include "utils/launch.h"
 
@@ -10,23 +10,6 @@
 #include <utility>
 
 namespace yard {
-
-namespace {
-
-// Whether the operator has already been told of the failure: the service
-// shows its popup, the client its API error dialog or the sign-in prompt.
-bool alreadyShown(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ServiceError &e) {
-        return e.told();
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
 
 PagedListCore::PagedListCore(PagedListOptions options)
     : m_options(std::move(options))
@@ -65,13 +48,12 @@ void PagedListCore::reset()
 
 void PagedListCore::firstPageFailed(std::exception_ptr failure)
 {
-    setFailure(ServiceError::textOf(failure));
     if (!m_options.firstFailureLog.isEmpty()) {
+        setFailure(ServiceError::textOf(failure));
         qWarning().noquote() << m_options.firstFailureLog + ServiceError::textOf(failure);
         return;
     }
-    if (!alreadyShown(failure))
-        notices::error(QStringLiteral("Failed to load data ") + m_options.path);
+    setFailure(reportFailure(failure, m_options.path, QStringLiteral("Failed to load data ") + m_options.path));
     std::rethrow_exception(failure);
 }
 

@@ -32,8 +32,6 @@ int bags(const QString &text)
     return n;
 }
 
-boost::json::value text(const QString &s) { return json::toValue(s); }
-
 // The pallets' total bags added up; none when a count is not a whole number
 // or the sum does not fit an int.
 std::optional<int> sumOfTotalBags(const QList<ScanData> &items)
@@ -246,38 +244,32 @@ std::optional<int> ScanInOutController::totalBags() const
     return sumOfTotalBags(scannedItems.value());
 }
 
-QByteArray ScanInOutController::scanInBody() const
+ScanIn ScanInOutController::scanIn() const
 {
-    boost::json::array pallets;
+    ScanIn scanIn;
     for (const ScanData &d : scannedItems.value()) {
-        boost::json::object p;
-        p["palletNumber"] = text(d.palletNumber);
-        p["transloadOrderId"] = text(d.transloadOrderId);
-        p["loadingInstructionId"] = text(d.loadingInstructionId);
-        p["palletInstructionId"] = text(d.palletInstructionId);
-        p["bookingId"] = text(d.bookingId);
-        p["inboundEquipmentId"] = text(d.inboundEquipmentId1);
-        p["cargoId"] = text(d.cargoId);
+        ScanInPallet p;
+        p.palletNumber = d.palletNumber;
+        p.transloadOrderId = d.transloadOrderId;
+        p.loadingInstructionId = d.loadingInstructionId;
+        p.palletInstructionId = d.palletInstructionId;
+        p.bookingId = d.bookingId;
+        p.inboundEquipmentId = d.inboundEquipmentId1;
+        p.cargoId = d.cargoId;
         if (d.hasSecondCar()) {
-            p["packagingQty"] = bags(d.bagsNumber) + bags(d.bagsNumber2);
-            boost::json::object second;
-            second["inboundEquipmentId"] = text(d.inboundEquipmentId2);
-            second["packagingQty"] = bags(d.bagsNumber2);
-            second["isIncompletePallet"] = d.isIncompletePallet;
-            p["secondInboundEquipment"] = std::move(second);
+            const int second = bags(d.bagsNumber2);
+            p.packagingQty = qint64(bags(d.bagsNumber)) + second;
+            p.secondInboundEquipment = ScanInPallet::SecondCar{d.inboundEquipmentId2, second, d.isIncompletePallet};
         } else {
-            p["packagingQty"] = bags(d.bagsNumber);
+            p.packagingQty = bags(d.bagsNumber);
         }
-        pallets.emplace_back(std::move(p));
+        scanIn.pallets << std::move(p);
     }
-    const json::array crew =
-        InspectionController::to().employeeListPayload(InspectionController::to().selectedEmployees.value());
-    boost::json::object body;
-    body["palletDetails"] = std::move(pallets);
-    body["employee"] = crew.empty() ? boost::json::value(nullptr) : crew.front();
-    body["inventoryBags"] = boost::json::array();
-    body["transloadIssue"] = nullptr;
-    return json::serialize(body);
+    const QList<CrewMemberRef> crew =
+        InspectionController::to().employeeRefs(InspectionController::to().selectedEmployees.value());
+    if (!crew.isEmpty())
+        scanIn.employee = crew.first();
+    return scanIn;
 }
 
 QString ScanInOutController::scanOutRoute() const
@@ -336,16 +328,10 @@ AddTransactionModel ScanInOutController::scanOutModel(bool isInboundEmpty, bool 
     return model;
 }
 
-QByteArray ScanInOutController::scanOutBody(bool isInboundEmpty, bool isOutboundLoaded,
-                                            const QStringList &sealNumbers) const
-{
-    return addTransactionModelToJson(scanOutModel(isInboundEmpty, isOutboundLoaded, sealNumbers));
-}
-
 QCoro::Task<void> ScanInOutController::scanInTransaction()
 {
     QPointer<ScanInOutController> self(this);
-    auto call = ScanInOutService::scanInTemporaryTransaction(scanInBody());
+    auto call = ScanInOutService::scanInTemporaryTransaction(scanIn());
     co_await std::move(call);
     if (!self)
         co_return;
@@ -356,7 +342,7 @@ QCoro::Task<void> ScanInOutController::scanOutTransaction(bool isInboundEmpty, b
                                                           QStringList sealNumbers)
 {
     QPointer<ScanInOutController> self(this);
-    auto call = TransloadService::saveTransaction(scanOutBody(isInboundEmpty, isOutboundLoaded, sealNumbers),
+    auto call = TransloadService::saveTransaction(scanOutModel(isInboundEmpty, isOutboundLoaded, sealNumbers),
                                                   scanOutRoute(), QString::fromLatin1(kScanOutKind));
     co_await std::move(call);
     if (!self)

@@ -3,6 +3,7 @@
 #include "controller/registry.h"
 #include "model/add_transaction_model.h"
 #include "model/pallet_tag_payload.h"
+#include "services/scan_in_out_service.h"
 
 #include <QList>
 #include <QProperty>
@@ -91,9 +92,8 @@ public:
     QCoro::Task<void> scanInTransaction();
     QCoro::Task<void> scanOutTransaction(bool isInboundEmpty, bool isOutboundLoaded, QStringList sealNumbers);
 
-    // The request bodies, for the submissions above.
-    QByteArray scanInBody() const;
-    QByteArray scanOutBody(bool isInboundEmpty, bool isOutboundLoaded, const QStringList &sealNumbers) const;
+    // The scan-in of the scanned pallets, for the submission above.
+    ScanIn scanIn() const;
     // The scan-out as the shared transaction record (a big-bag transaction).
     AddTransactionModel scanOutModel(bool isInboundEmpty, bool isOutboundLoaded, const QStringList &sealNumbers) const;
     // The transaction type of a scan-out.

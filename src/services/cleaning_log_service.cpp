@@ -23,19 +23,6 @@ boost::json::array textArray(const QStringList &texts)
     return a;
 }
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 } // namespace
 
 boost::json::object CleaningLogService::cleaningLogBody(const CleaningLog &log)
@@ -66,44 +53,32 @@ QCoro::Task<DataSummaryReport> CleaningLogService::getAllDataSummaryReport(QStri
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("10"));
     const QString path = QString::fromLatin1(kDataSummaryPath);
-    CallRules rules;
-    rules.word = [path](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{QStringLiteral("Failed to load data, status code: %1").arg(failure.status),
-                               QStringLiteral("Failed to load data ") + path};
-        return CallWording{failure.reason, QString()};
-    };
     auto call = service_call::fetch<DataSummaryReport>(makeRequest("POST", path, query, json::serialize(body)),
-                                                       rules);
+                                                       call_rules::load(QStringLiteral("Failed to load data ") + path));
     co_return co_await std::move(call);
 }
 
 QCoro::Task<CleaningLogSaved> CleaningLogService::saveCleaningLog(CleaningLog log)
 {
     const QByteArray body = json::serialize(cleaningLogBody(log));
-    std::optional<HttpReply> reply;
+    std::optional<SaveAnswer> answer;
     try {
-        auto exchanging =
-            service_call::exchange(makeRequest("POST", QString::fromLatin1(kAddCleaningLogPath), {}, body));
-        reply = co_await std::move(exchanging);
+        auto saving = service_call::save(makeRequest("POST", QString::fromLatin1(kAddCleaningLogPath), {}, body),
+                                         refusals::text(QString::fromLatin1(kSaveFailedText)));
+        answer = co_await std::move(saving);
     } catch (...) {
-        qWarning().noquote() << "Error saving cleaning log: " + describe(std::current_exception());
+        qWarning().noquote() << "Error saving cleaning log: " + ServiceError::textOf(std::current_exception());
         notices::error(QString::fromLatin1(kSaveFailedText));
         co_return CleaningLogSaved{};
     }
-    if (reply->status == 200) {
-        if (const auto document = json::tryParse(reply->body); document && service_call::succeeded(*document)) {
-            QString message = QStringLiteral("Cleaning log saved");
-            const auto &o = document->as_object();
-            if (const auto *messages = o.if_contains("messages"); messages && messages->is_array()
-                && !messages->as_array().empty() && messages->as_array().front().is_string())
-                message = json::fromStd(messages->as_array().front().as_string());
-            co_return CleaningLogSaved{true, message};
-        }
-    }
-    qWarning().noquote() << "Cleaning log refused, status" << reply->status;
-    notices::error(QString::fromLatin1(kSaveFailedText));
-    co_return CleaningLogSaved{};
+    if (!answer->done)
+        co_return CleaningLogSaved{};
+    QString message = QStringLiteral("Cleaning log saved");
+    const auto &o = answer->document.as_object();
+    if (const auto *messages = o.if_contains("messages"); messages && messages->is_array()
+        && !messages->as_array().empty() && messages->as_array().front().is_string())
+        message = json::fromStd(messages->as_array().front().as_string());
+    co_return CleaningLogSaved{true, message};
 }
 
 } // namespace yard

@@ -25,28 +25,33 @@ boost::json::array listOf(const std::vector<boost::json::value> &items)
     return boost::json::array(items.begin(), items.end());
 }
 
+// The server's errors, or a line saying it refused, for a refused assignment.
+QString refusalText(const SaveAnswer &answer)
+{
+    const QString errors = json::joinedText(answer.document, "errors");
+    return errors.trimmed().isEmpty() ? QStringLiteral("The server refused the assignment") : errors;
+}
+
 QCoro::Task<AssignmentReply> putAssignment(const char *endpoint, QByteArray body)
 {
-    auto call = service_call::exchange(makeRequest("PUT", QString::fromLatin1(endpoint), {}, body));
-    const HttpReply reply = co_await std::move(call);
+    auto call = service_call::save(makeRequest("PUT", QString::fromLatin1(endpoint), {}, body),
+                                   [](const SaveAnswer &answer) {
+                                       return answer.status == 200 ? refusalText(answer)
+                                                                   : QStringLiteral("Failed to save data");
+                                   });
+    const SaveAnswer answer = co_await std::move(call);
     qCDebug(lcAssignment).noquote() << "assignment body" << QString::fromUtf8(body);
-    if (reply.status != 200) {
-        notices::error(QStringLiteral("Failed to save data"));
+    if (answer.status != 200)
         throw ServiceError(ServiceError::Kind::Status,
-                           QStringLiteral("Failed to save data, status code: ") + QString::number(reply.status),
-                           reply.status, true);
-    }
-    const std::optional<boost::json::value> document = json::tryParse(reply.body);
+                           QStringLiteral("Failed to save data, status code: ") + QString::number(answer.status),
+                           answer.status, true);
     AssignmentReply outcome;
-    outcome.success = document && service_call::succeeded(*document);
+    outcome.success = answer.done;
     if (outcome.success) {
-        outcome.text = json::joinedText(*document, "messages");
+        outcome.text = json::joinedText(answer.document, "messages");
         notices::success(outcome.text);
     } else {
-        outcome.text = document ? json::joinedText(*document, "errors") : QString();
-        if (outcome.text.trimmed().isEmpty())
-            outcome.text = QStringLiteral("The server refused the assignment");
-        notices::error(outcome.text);
+        outcome.text = refusalText(answer);
     }
     co_return outcome;
 }
@@ -77,18 +82,10 @@ QCoro::Task<EquipementModel> ContainerAssignmentService::getAvailableEquipment(A
     QUrlQuery urlQuery;
     urlQuery.addQueryItem(QStringLiteral("perPage"), QStringLiteral("500"));
     urlQuery.addQueryItem(QStringLiteral("sort"), QStringLiteral("asc"));
-    CallRules rules;
-    rules.word = [](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{QStringLiteral("Failed to load data, status code: ") + QString::number(failure.status),
-                               QStringLiteral("Failed to load data /Equipment/GetAvailableEquipment?perPage=500 \n ")
-                                   + QString::fromUtf8(failure.body)};
-        return CallWording{failure.reason, QString()};
-    };
     auto call = service_call::fetch<EquipementModel>(
         makeRequest("POST", QString::fromLatin1(kAvailableEquipmentPath), std::move(urlQuery),
                     availableEquipmentBody(query)),
-        std::move(rules));
+        call_rules::loadShowingBody(QStringLiteral("Failed to load data /Equipment/GetAvailableEquipment?perPage=500 \n ")));
     try {
         co_return co_await std::move(call);
     } catch (const ServiceError &failure) {

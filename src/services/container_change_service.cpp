@@ -15,23 +15,6 @@ namespace yard {
 
 namespace {
 
-// The reply's `success`, when it is a true or false; none otherwise.
-std::optional<bool> successOf(const std::optional<boost::json::value> &document)
-{
-    if (!document || !document->is_object())
-        return std::nullopt;
-    const boost::json::value *success = document->get_object().if_contains("success");
-    if (!success || !success->is_bool())
-        return std::nullopt;
-    return success->get_bool();
-}
-
-// The reply's list under `key` joined with ", " (a lone text as it is).
-QString joined(const std::optional<boost::json::value> &document, std::string_view key)
-{
-    return document ? json::joinedText(*document, key) : QString();
-}
-
 [[noreturn]] void failWithoutSuccess(const QString &path, int status)
 {
     // The server answered without saying whether it took the change; there
@@ -92,28 +75,28 @@ QCoro::Task<ContainerUpdateReply> ContainerChangeService::updateEquipment(Contai
     const QString path = QString::fromLatin1(kUpdateEquipmentPath);
     const QByteArray body = updateBody(update);
     qInfo().noquote() << "Update Equipment:" << update.equipmentId << update.equipmentStatus;
-    auto call = service_call::exchange(makeRequest("POST", path, {}, body));
-    const HttpReply reply = co_await std::move(call);
-    qInfo().noquote() << "Update Equipment reply:" << reply.status;
-    if (reply.status != 200) {
-        notices::error(QStringLiteral("Failed to modify container data"));
+    auto call = service_call::save(makeRequest("POST", path, {}, body), [](const SaveAnswer &answer) {
+        if (answer.status != 200)
+            return QStringLiteral("Failed to modify container data");
+        // A reply that does not say whether the change was taken tells nothing.
+        return answer.hasSuccessFlag() ? json::joinedText(answer.document, "errors") : QString();
+    });
+    const SaveAnswer answer = co_await std::move(call);
+    qInfo().noquote() << "Update Equipment reply:" << answer.status;
+    if (answer.status != 200)
         throw ServiceError(ServiceError::Kind::Status,
                            QStringLiteral("Failed to modify container  data, status code: ")
-                               + QString::number(reply.status),
-                           reply.status, true);
-    }
-    const std::optional<boost::json::value> document = json::tryParse(reply.body);
-    const std::optional<bool> success = successOf(document);
-    if (!success)
-        failWithoutSuccess(path, reply.status);
+                               + QString::number(answer.status),
+                           answer.status, true);
+    if (!answer.hasSuccessFlag())
+        failWithoutSuccess(path, answer.status);
     ContainerUpdateReply outcome;
-    outcome.success = *success;
+    outcome.success = answer.done;
     if (outcome.success) {
-        outcome.text = joined(document, "messages");
+        outcome.text = json::joinedText(answer.document, "messages");
         notices::success(outcome.text);
     } else {
-        outcome.text = joined(document, "errors");
-        notices::error(outcome.text);
+        outcome.text = json::joinedText(answer.document, "errors");
     }
     co_return outcome;
 }
@@ -122,13 +105,8 @@ QCoro::Task<std::vector<ConfigCache>> ContainerChangeService::getContainerSizes(
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("type"), QStringLiteral("ContainerSize"));
-    CallRules rules;
-    rules.word = [](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{QStringLiteral("Failed to load containerSize data, status code: %1").arg(failure.status),
-                               QStringLiteral("Failed to load containerSize data")};
-        return CallWording{failure.reason, QString()};
-    };
+    const CallRules rules = call_rules::load(QStringLiteral("Failed to load containerSize data"),
+                                             QStringLiteral("Failed to load containerSize data, status code: "));
     auto call = service_call::fetch<std::vector<ConfigCache>>(
         makeRequest("GET", QString::fromLatin1(kContainerSizesPath), query), rules,
         [](const boost::json::value &document) {
@@ -150,20 +128,21 @@ QCoro::Task<void> ContainerChangeService::deleteTransaction(QString transloadOrd
     body["transloadOrderId"] = json::toValue(transloadOrderId);
     body["loadingInstructionId"] = json::toValue(loadingInstructionId);
     body["transloadTransactionId"] = json::toValue(transloadTransactionId);
-    auto call = service_call::exchange(makeRequest("PUT", path, {}, json::serialize(body)));
-    const HttpReply reply = co_await std::move(call);
-    const std::optional<boost::json::value> document = json::tryParse(reply.body);
-    const std::optional<bool> success = successOf(document);
-    if (reply.status == 200 && !success)
-        failWithoutSuccess(path, reply.status);
-    if (reply.status == 200 && *success) {
+    auto call = service_call::save(makeRequest("PUT", path, {}, json::serialize(body)), [](const SaveAnswer &answer) {
+        if (answer.status == 200 && !answer.hasSuccessFlag())
+            return QString();
+        return QStringLiteral("Failed: \"") + json::joinedText(answer.document, "errors") + QStringLiteral("\"");
+    });
+    const SaveAnswer answer = co_await std::move(call);
+    if (answer.status == 200 && !answer.hasSuccessFlag())
+        failWithoutSuccess(path, answer.status);
+    if (answer.done) {
         notices::success(QStringLiteral("Successfully deleted"));
         co_return;
     }
-    notices::error(QStringLiteral("Failed: \"") + joined(document, "errors") + QStringLiteral("\""));
-    throw ServiceError(reply.status == 200 ? ServiceError::Kind::Refused : ServiceError::Kind::Status,
-                       QStringLiteral("Failed to load data, status code: ") + QString::number(reply.status),
-                       reply.status, true);
+    throw ServiceError(answer.status == 200 ? ServiceError::Kind::Refused : ServiceError::Kind::Status,
+                       QStringLiteral("Failed to load data, status code: ") + QString::number(answer.status),
+                       answer.status, true);
 }
 
 } // namespace yard

@@ -135,22 +135,17 @@ QCoro::Task<PackagingInventoryAlerts> DashboardService::fetchPackagingAlerts(QSt
 QCoro::Task<bool> DashboardService::saveThirdPartyInspection(QString equipmentId, QString comment, QString inspectedBy,
                                                              QDateTime inspectionDate, QString provider)
 {
-    boost::json::object body;
-    body["equipmentId"] = json::toValue(equipmentId);
-    body["inspectionType"] = "THIRD PARTY";
-    body["comment"] = json::toValue(comment);
-    body["inspectedBy"] = json::toValue(inspectedBy);
-    body["inspectionDate"] = json::toValue(DateTimeUtils::toUtcString(inspectionDate));
-    body["inspectionProvider"] = json::toValue(provider);
-    auto exchanging = service_call::exchange(
-        makeRequest("POST", QString::fromLatin1(InspectionService::kInspectionPath), {}, json::serialize(body)));
-    const HttpReply reply = co_await std::move(exchanging);
-    const InspectionReply answer{reply.status, reply.body};
-    if (answer.done())
-        co_return true;
-    qWarning().noquote() << "Third party check refused, status" << reply.status;
-    notices::error(QStringLiteral("Failed to save inspection , ") + answer.reason());
-    co_return false;
+    InspectionRecord record;
+    record.kind = InspectionRecord::Kind::ThirdParty;
+    record.equipmentId = std::move(equipmentId);
+    record.inspectionType = QStringLiteral("THIRD PARTY");
+    record.comment = std::move(comment);
+    record.inspectedBy = std::move(inspectedBy);
+    record.inspectionDate = std::move(inspectionDate);
+    record.inspectionProvider = std::move(provider);
+    InspectionService service;
+    auto call = service.saveInspectionBase64NoBack(std::move(record));
+    co_return co_await std::move(call);
 }
 
 } // namespace yard

@@ -17,14 +17,6 @@ Q_LOGGING_CATEGORY(lcInspection, "yard.inspection")
 const QString kRejectedText = QStringLiteral("Failed to save inspection , ");
 const QString kRejectedUploadText = QStringLiteral("Failed to save inspection, ");
 
-// A refused call goes to the log by status and the server's errors only:
-// the bodies carry names, user ids and pictures.
-void logRefusal(const char *what, int status, const QByteArray &body)
-{
-    qCWarning(lcInspection).noquote() << what << "refused, status" << status << "errors:"
-                                      << InspectionService::replyErrors(body).join(QStringLiteral("; "));
-}
-
 json::object pictureJson(const InspectionPicture &picture)
 {
     json::object object;
@@ -34,9 +26,11 @@ json::object pictureJson(const InspectionPicture &picture)
     return object;
 }
 
-json::object recordJson(const InspectionRecord &record)
+} // namespace
+
+json::object InspectionRecord::toJson() const
 {
-    using Kind = InspectionRecord::Kind;
+    const InspectionRecord &record = *this;
     json::object body;
     body["equipmentId"] = json::toValue(record.equipmentId);
     const json::value inspectionType = json::toValue(record.inspectionType);
@@ -60,6 +54,19 @@ json::object recordJson(const InspectionRecord &record)
         body["inspectedBy"] = inspectedBy;
         body["inspectionDate"] = date;
         break;
+    case Kind::Pending:
+        body["inspectionType"] = inspectionType;
+        body["comment"] = json::toValue(record.comment);
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        break;
+    case Kind::ThirdParty:
+        body["inspectionType"] = inspectionType;
+        body["comment"] = json::toValue(record.comment);
+        body["inspectedBy"] = inspectedBy;
+        body["inspectionDate"] = date;
+        body["inspectionProvider"] = json::toValue(record.inspectionProvider);
+        break;
     }
     if (record.picture)
         body["picture"] = pictureJson(*record.picture);
@@ -69,10 +76,12 @@ json::object recordJson(const InspectionRecord &record)
     return body;
 }
 
+namespace {
+
 HttpRequest inspectionRequest(const InspectionRecord &record)
 {
     return makeRequest("POST", QString::fromLatin1(InspectionService::kInspectionPath), {},
-                       json::serialize(recordJson(record)));
+                       json::serialize(record.toJson()));
 }
 
 // The crew list: a JSON list of crew members, each read strictly.
@@ -112,63 +121,34 @@ InspectionPicture InspectionPicture::of(QString pictureType, QString pictureName
     return {std::move(pictureType), std::move(pictureName), QString::fromLatin1(bytes.toBase64())};
 }
 
-bool InspectionReply::done() const
+QString InspectionService::refusalReason(const InspectionReply &reply)
 {
-    return InspectionService::isDone(status, body);
-}
-
-QString InspectionReply::reason() const
-{
-    const QStringList errors = InspectionService::replyErrors(body);
-    // A refusal without an error text still names its status, so the popup
-    // never ends in nothing.
-    return errors.isEmpty() ? QStringLiteral("status code: %1").arg(status) : errors.first();
-}
-
-QStringList InspectionService::replyErrors(const QByteArray &body)
-{
-    QStringList errors;
-    const auto parsed = json::tryParse(body);
-    if (!parsed || !parsed->is_object())
-        return errors;
-    const json::value *list = parsed->get_object().if_contains("errors");
-    if (!list || !list->is_array())
-        return errors;
-    for (const json::value &item : list->get_array())
-        errors << json::displayText(item);
-    return errors;
-}
-
-bool InspectionService::isDone(int status, const QByteArray &body)
-{
-    if (status != 200)
-        return false;
-    const auto parsed = json::tryParse(body);
-    return parsed && service_call::succeeded(*parsed);
+    // The first entry of an `errors` list. A refusal without one still names
+    // its status, so the popup never ends in nothing.
+    const json::value *errors =
+        reply.document.is_object() ? reply.document.get_object().if_contains("errors") : nullptr;
+    if (errors && errors->is_array() && !errors->get_array().empty())
+        return json::displayText(errors->get_array().front());
+    return QStringLiteral("status code: %1").arg(reply.status);
 }
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog)
 {
-    return saveClosing(inspectionRequest(record), std::move(dialog), "Inspection", kRejectedText);
+    return saveClosing(inspectionRequest(record), std::move(dialog), kRejectedText);
 }
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(InspectionRecord record)
 {
-    auto request = postInspection(std::move(record));
-    const InspectionReply reply = co_await std::move(request);
-    if (reply.done())
-        co_return true;
-    notices::error(kRejectedText + reply.reason());
-    co_return false;
+    auto call = service_call::save(inspectionRequest(record), [](const SaveAnswer &answer) {
+        return kRejectedText + refusalReason(answer);
+    });
+    co_return (co_await std::move(call)).done;
 }
 
 QCoro::Task<InspectionReply> InspectionService::postInspection(InspectionRecord record)
 {
-    auto request = service_call::exchange(inspectionRequest(record));
-    const HttpReply reply = co_await std::move(request);
-    if (!isDone(reply.status, reply.body))
-        logRefusal("Inspection", reply.status, reply.body);
-    co_return InspectionReply{reply.status, reply.body};
+    auto call = service_call::save(inspectionRequest(record), refusals::silent());
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
@@ -186,21 +166,17 @@ QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std
     body["isInboundEquipment"] = isInboundEquipment;
     body["pictures"] = std::move(list);
     return saveClosing(makeRequest("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
-                       std::move(dialog), "Picture upload", kRejectedUploadText);
+                       std::move(dialog), kRejectedUploadText);
 }
 
-QCoro::Task<bool> InspectionService::saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, const char *what,
+QCoro::Task<bool> InspectionService::saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog,
                                                  QString rejectedText)
 {
-    auto call = service_call::exchange(std::move(request));
-    const HttpReply reply = co_await std::move(call);
-    if (isDone(reply.status, reply.body)) {
+    auto call = service_call::save(std::move(request), refusals::withBody(rejectedText));
+    const SaveAnswer answer = co_await std::move(call);
+    if (answer.done)
         notices::closeDialog(dialog);
-        co_return true;
-    }
-    logRefusal(what, reply.status, reply.body);
-    notices::error(rejectedText + QString::fromUtf8(reply.body));
-    co_return false;
+    co_return answer.done;
 }
 
 json::object InspectionService::crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired)

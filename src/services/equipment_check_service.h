@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/http_types.h"
+#include "config/service_call.h"
 #include "model/crew_model.h"
 #include "utils/json.h"
 
@@ -40,39 +41,39 @@ struct InspectionPicture
     static InspectionPicture of(QString pictureType, QString pictureName, const QByteArray &bytes);
 };
 
-// One inspection record. The three kinds send their keys in their own order:
+// One inspection record. Each kind sends its keys in its own order:
 //   Inspection:   equipmentId, inspectionType, comment, inspectedBy,
 //                 inspectionDate, generalCondition, picture?, sealNumber?
 //   SinglePhoto:  equipmentId, inspectedBy, inspectionDate, inspectionType, picture
 //   TypedPicture: equipmentId, inspectionType, inspectedBy, inspectionDate, picture
+//   Pending:      equipmentId, inspectionType, comment, inspectedBy,
+//                 inspectionDate, picture
+//   ThirdParty:   equipmentId, inspectionType, comment, inspectedBy,
+//                 inspectionDate, inspectionProvider
 // (picture only when there is one, sealNumber only when there are any).
 struct InspectionRecord
 {
-    enum class Kind { Inspection, SinglePhoto, TypedPicture };
+    enum class Kind { Inspection, SinglePhoto, TypedPicture, Pending, ThirdParty };
     Kind kind = Kind::Inspection;
     QString equipmentId;
     QString inspectionType;
     QString comment;
-    // Crew names joined by ','.
+    // Crew names joined by ','; the inspector's name for a third party.
     QString inspectedBy;
     // Sent as UTC text.
     QDateTime inspectionDate;
     bool generalCondition = false;
+    // The third party that inspected (ThirdParty only).
+    QString inspectionProvider;
     std::optional<InspectionPicture> picture;
     QStringList sealNumbers;
+
+    // The request body.
+    json::object toJson() const;
 };
 
 // The answer to one inspection record, as it came.
-struct InspectionReply
-{
-    int status = 0;
-    QByteArray body;
-
-    // HTTP 200 and `success` true.
-    bool done() const;
-    // Why it was refused: the reply's first error, else its status.
-    QString reason() const;
-};
+using InspectionReply = SaveAnswer;
 
 // The requests of inspections, typed pictures and the crew list. Holds no
 // state: callers make one where they need it. Every call goes through the
@@ -96,6 +97,8 @@ public:
     // The same request; shows and closes nothing, whatever the answer. For
     // callers that tell the operator themselves.
     QCoro::Task<InspectionReply> postInspection(InspectionRecord record);
+    // Why a save was refused: the reply's first error, else its status.
+    static QString refusalReason(const InspectionReply &reply);
     // Puts the pictures of a transload order ({transloadOrderId (null when
     // none), equipmentId, isInboundEquipment, pictures}). A done upload
     // closes `dialog` when given and still open; a rejected one shows "Failed
@@ -112,17 +115,11 @@ public:
     // "location", "workType": "crew"} and "IsPWRequired": true when asked.
     static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);
 
-    // The texts of a reply's `errors` list (empty when it has none or is no
-    // JSON object).
-    static QStringList replyErrors(const QByteArray &body);
-    // Whether a reply is a done save: HTTP 200 and `success` true.
-    static bool isDone(int status, const QByteArray &body);
 
 private:
     // Sends a save; a done one closes `dialog`, a rejected one shows
     // `rejectedText` with the reply text. Gives whether it was done.
-    static QCoro::Task<bool> saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, const char *what,
-                                         QString rejectedText);
+    static QCoro::Task<bool> saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, QString rejectedText);
 };
 
 } // namespace yard

@@ -9,19 +9,6 @@ namespace yard {
 
 namespace {
 
-// A refused status shows `failedText`; an unreadable reply tells nothing
-// here (the caller does) and fails with the reader's reason.
-CallRules listRules(QString failedText)
-{
-    CallRules rules;
-    rules.word = [failedText](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{QStringLiteral("Failed to load data, status code: %1").arg(failure.status), failedText};
-        return CallWording{failure.reason, QString()};
-    };
-    return rules;
-}
-
 // POSTs `body` with perPage=100 (and the further query items) and reads
 // the reply into the list.
 template <typename Model>
@@ -33,7 +20,7 @@ QCoro::Task<Model> postList(QString path, boost::json::object body, const char *
     for (const auto &[name, value] : moreQuery)
         query.addQueryItem(name, value);
     auto call = service_call::fetch<Model>(makeRequest("POST", path, query, json::serialize(body)),
-                                           listRules(QString::fromLatin1(failedText)));
+                                           call_rules::load(QString::fromLatin1(failedText)));
     co_return co_await std::move(call);
 }
 

@@ -10,18 +10,6 @@ namespace yard {
 
 namespace {
 
-CallRules listRules()
-{
-    CallRules rules;
-    rules.word = [](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{QStringLiteral("Failed to load ocean bookings, status code: %1").arg(failure.status),
-                               QString()};
-        return CallWording{failure.reason, QString()};
-    };
-    return rules;
-}
-
 QCoro::Task<OceanBooking> postPage(boost::json::object filter, int page, int perPage)
 {
     QUrlQuery query;
@@ -29,7 +17,7 @@ QCoro::Task<OceanBooking> postPage(boost::json::object filter, int page, int per
     query.addQueryItem(QStringLiteral("perPage"), QString::number(perPage));
     auto call = service_call::fetch<OceanBooking>(
         makeRequest("POST", QString::fromLatin1(OceanBookingService::kListPath), query, json::serialize(filter)),
-        listRules());
+        call_rules::load(QString(), QStringLiteral("Failed to load ocean bookings, status code: ")));
     co_return co_await std::move(call);
 }
 

@@ -23,10 +23,6 @@ public:
     // readable object counts as saved; with one, `success` decides, and a
     // refusal shows the server's first error.
     QCoro::Task<bool> setScaledTare(QString equipmentId, qint64 scaledTare);
-
-    // Shows the first of `errors` when `success` is false and `errors` is not
-    // empty; nothing otherwise.
-    static void checkForApiErrors(const json::object &body);
 };
 
 } // namespace yard

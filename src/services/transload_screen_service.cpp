@@ -14,19 +14,10 @@ namespace yard {
 
 namespace {
 
-// The `data` object of a 200 reply whose `success` is true.
-std::optional<boost::json::object> successData(const HttpReply &reply)
+// The `data` object of a reply the call took; none when it holds none.
+std::optional<boost::json::object> dataOf(const boost::json::value &document)
 {
-    if (reply.status != 200)
-        return std::nullopt;
-    const std::optional<boost::json::value> document = json::tryParse(reply.body);
-    if (!document || !document->is_object())
-        return std::nullopt;
-    const boost::json::object &object = document->get_object();
-    const boost::json::value *success = object.if_contains("success");
-    if (!success || !success->is_bool() || !success->get_bool())
-        return std::nullopt;
-    const boost::json::value *data = object.if_contains("data");
+    const boost::json::value *data = document.get_object().if_contains("data");
     if (!data || !data->is_object())
         return std::nullopt;
     return data->get_object();
@@ -54,16 +45,14 @@ QCoro::Task<TransloadScreenService::Unassign> unassign(QString path, boost::json
 {
     using Unassign = TransloadScreenService::Unassign;
     try {
-        const HttpReply reply = co_await service_call::exchange(makeRequest("PUT", path, {}, json::serialize(body)));
-        const std::optional<boost::json::value> document = json::tryParse(reply.body);
-        const boost::json::value *success =
-            document && document->is_object() ? document->get_object().if_contains("success") : nullptr;
-        if (reply.status == 200 && success && success->is_bool() && success->get_bool())
+        auto call = service_call::save(makeRequest("PUT", path, {}, json::serialize(body)), [](const SaveAnswer &answer) {
+            return answer.hasSuccessFlag() ? errorsText(answer.body) : QString();
+        });
+        const SaveAnswer answer = co_await std::move(call);
+        if (answer.done)
             co_return Unassign::Done;
-        if (success && success->is_bool())
-            notices::error(errorsText(reply.body));
         notices::error(failureNotice);
-        co_return success && success->is_bool() ? Unassign::Refused : Unassign::Failed;
+        co_return answer.hasSuccessFlag() ? Unassign::Refused : Unassign::Failed;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Unassign failed:" << e.what();
     }
@@ -118,8 +107,9 @@ QCoro::Task<QString> TransloadScreenService::getPackagingPicture(QString id)
         co_return QString();
     const QString path = QString::fromLatin1(kPackagingPath) + QString::fromLatin1(QUrl::toPercentEncoding(id));
     try {
-        const HttpReply reply = co_await service_call::exchange(makeRequest("GET", path));
-        const std::optional<boost::json::object> data = successData(reply);
+        auto call = service_call::send(makeRequest("GET", path),
+                                       call_rules::quietEnvelope(QStringLiteral("No packaging picture, status code: ")));
+        const std::optional<boost::json::object> data = dataOf(co_await std::move(call));
         const boost::json::value *picture = data ? data->if_contains("picture") : nullptr;
         const boost::json::value *address =
             picture && picture->is_object() ? picture->get_object().if_contains("picturePath") : nullptr;
@@ -139,9 +129,9 @@ QCoro::Task<std::optional<CargoAmountsReply>> TransloadScreenService::getCargoAm
     body["equipmentId"] = json::toStd(equipmentId);
     body["cargoId"] = json::toStd(cargoId);
     try {
-        const HttpReply reply = co_await service_call::exchange(
-            makeRequest("POST", QString::fromLatin1(kCargoAmountPath), {}, json::serialize(body)));
-        const std::optional<boost::json::object> data = successData(reply);
+        auto call = service_call::send(makeRequest("POST", QString::fromLatin1(kCargoAmountPath), {}, json::serialize(body)),
+                                       call_rules::quietEnvelope(QStringLiteral("No cargo amount, status code: ")));
+        const std::optional<boost::json::object> data = dataOf(co_await std::move(call));
         if (!data)
             co_return std::nullopt;
         co_return CargoAmountsReply{asDouble(data->if_contains("cargoAmount")),

@@ -51,21 +51,6 @@ QString errorsText(const QByteArray &body)
     return json::displayText(*errors);
 }
 
-// Every refusal of an envelope fetch fails with the one refusal text, an
-// unreadable record with the reader's reason; nothing is told here: the
-// caller tells.
-CallRules quietEnvelope(QString prefix)
-{
-    CallRules rules;
-    rules.envelope = true;
-    rules.word = [prefix](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Parse)
-            return CallWording{failure.reason, QString()};
-        return CallWording{statusText(prefix, failure.status), QString()};
-    };
-    return rules;
-}
-
 // A refused status shows `statusNotice`; an unreadable reply shows "Failed to
 // read data <path>" and fails with the reader's reason.
 CallRules shownRules(QString path, QString statusPrefix, std::function<QString(const CallFailure &)> statusNotice)
@@ -85,7 +70,7 @@ CallRules shownRules(QString path, QString statusPrefix, std::function<QString(c
 QCoro::Task<AllInbound> TransloadService::getAllInbound(InboundQuery query)
 {
     auto call = service_call::fetch<AllInbound>(postJson(kAllInboundPath, query, pagedQuery({{"page", 1}, {"perPage", 10000}})),
-                                                quietEnvelope(QStringLiteral("Failed to load Inventory data, status code: ")));
+                                                call_rules::quietEnvelope(QStringLiteral("Failed to load Inventory data, status code: ")));
     co_return co_await std::move(call);
 }
 
@@ -93,7 +78,7 @@ QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(Incomplet
 {
     auto call = service_call::fetch<IncompletePallet>(
         postJson(kIncompletePalletsPath, query, pagedQuery({{"page", 1}, {"perPage", 10000}})),
-        quietEnvelope(QStringLiteral("Failed to load GetAllIncompletePallets data, status code: ")));
+        call_rules::quietEnvelope(QStringLiteral("Failed to load GetAllIncompletePallets data, status code: ")));
     co_return co_await std::move(call);
 }
 
@@ -121,15 +106,8 @@ QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(O
 QCoro::Task<TransloadTransaction> TransloadService::getAllTransaction(TransactionQuery query)
 {
     const QString path = QString::fromLatin1(kTransactionPath);
-    CallRules rules;
-    rules.word = [path](const CallFailure &failure) {
-        if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{statusText(QStringLiteral("Failed to load data, status code: "), failure.status),
-                               QStringLiteral("Failed to load data ") + path};
-        return CallWording{failure.reason, QString()};
-    };
     auto call = service_call::fetch<TransloadTransaction>(postJson(kTransactionPath, query, pagedQuery({{"perPage", 200}})),
-                                                          std::move(rules));
+                                                          call_rules::load(QStringLiteral("Failed to load data ") + path));
     try {
         co_return co_await std::move(call);
     } catch (ServiceError &failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/add_transaction_model.h"
 #include "model/all_inbound_equipement_model.h"
 #include "model/incomplete_pallet.h"
 #include "model/material_inventory.h"
@@ -185,14 +186,14 @@ public:
 
     // Transactions
     static constexpr auto kSaveTransactionPath = "/TransloadTransaction/AddTransloadTransactionTablet";
-    // PUT one transaction's JSON text to kSaveTransactionPath/<mode>/<type>.
+    // PUT one transaction to kSaveTransactionPath/<mode>/<type>.
     // Only the modes "IntoStorage", "FromInbound", "FromStorage" and the types
     // "Bag", "Bgr", "Blk" are sent; any other shows an error popup and fails
     // with nothing sent. HTTP 200 with `success` true shows "Transaction
     // Saved"; another reply below 500 shows `Failed: "<errors>"` (a list as
     // "[A, B]", none as null) and fails with "Failed to save data, status
     // code: N"; a 200 whose `success` is not a boolean fails without a popup.
-    static QCoro::Task<void> saveTransaction(QByteArray body, QString mode, QString type);
+    static QCoro::Task<void> saveTransaction(AddTransactionModel transaction, QString mode, QString type);
 
     // The warehouse's pseudo container, which permanent storage moves to.
     static constexpr auto kWarehouseEquipmentId = "00000000";

@@ -72,7 +72,7 @@ CallRules saveTransactionRules()
 
 } // namespace
 
-QCoro::Task<void> TransloadService::saveTransaction(QByteArray body, QString mode, QString type)
+QCoro::Task<void> TransloadService::saveTransaction(AddTransactionModel transaction, QString mode, QString type)
 {
     if (!allowedModes().contains(mode) || !allowedTypes().contains(type)) {
         const QString text =
@@ -81,7 +81,8 @@ QCoro::Task<void> TransloadService::saveTransaction(QByteArray body, QString mod
         throw ServiceError(ServiceError::Kind::Local, text, std::nullopt, true);
     }
     const QString path = QString::fromLatin1(kSaveTransactionPath) + QLatin1Char('/') + mode + QLatin1Char('/') + type;
-    auto call = service_call::send(makeRequest("PUT", path, {}, std::move(body)), saveTransactionRules());
+    auto call = service_call::send(makeRequest("PUT", path, {}, addTransactionModelToJson(transaction)),
+                                   saveTransactionRules());
     co_await std::move(call);
     notices::success(QStringLiteral("Transaction Saved"));
 }

@@ -15,25 +15,6 @@ namespace yard {
 
 namespace {
 
-
-// A save is done on HTTP 200 with `success` true. Any other reply shows
-// `Failed: "<errors>"` (the errors worded by `joined`, or the status when
-// the reply names none) and fails with "Failed to save data, status code: N".
-CallRules saveRules(std::function<QString(const QStringList &)> joined)
-{
-    CallRules rules;
-    rules.envelope = true;
-    rules.word = [joined](const CallFailure &failure) {
-        const std::optional<QStringList> errors = service_call::errorItems(failure.body);
-        const QString detail =
-            errors ? joined(*errors)
-                   : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);
-        return CallWording{QStringLiteral("Failed to save data, status code: ") + QString::number(failure.status),
-                           QStringLiteral("Failed: \"") + detail + QStringLiteral("\"")};
-    };
-    return rules;
-}
-
 boost::json::value notesValue(const QString &notes)
 {
     const QString trimmed = notes.trimmed();
@@ -67,7 +48,7 @@ QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(QStringList 
     body["employee"] = by.employee ? boost::json::value(by.employee->toJson()) : boost::json::value(nullptr);
     body["notes"] = notesValue(by.notes);
     // The errors in their bracketed list form: Failed: "[E1, E2]".
-    return putSave(kMoveToPermanentStoragePath, json::serialize(body), saveRules([](const QStringList &errors) {
+    return putSave(kMoveToPermanentStoragePath, json::serialize(body), call_rules::saveEnvelope([](const QStringList &errors) {
                        return QStringLiteral("[") + errors.join(QStringLiteral(", ")) + QStringLiteral("]");
                    }));
 }
@@ -85,7 +66,7 @@ QCoro::Task<bool> TransloadService::saveTemporaryStorageToOutbound(TemporaryLoad
     body["notes"] = notesValue(loadOut.by.notes);
     // The errors joined: Failed: "E1, E2".
     return putSave(kLoadOutTemporaryPath, json::serialize(body),
-                   saveRules([](const QStringList &errors) { return errors.join(QStringLiteral(", ")); }));
+                   call_rules::saveEnvelope());
 }
 
 } // namespace yard

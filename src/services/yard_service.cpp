@@ -33,26 +33,17 @@ QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange ch
         ids.emplace_back(json::toValue(id));
     body["equipmentIds"] = std::move(ids);
 
-    HttpReply reply;
     try {
-        auto call = service_call::exchange(
-            makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)));
-        reply = co_await std::move(call);
+        auto call = service_call::save(
+            makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
+            [](const SaveAnswer &answer) {
+                // Only a refusal the server worded is shown.
+                return answer.status == 200 && answer.hasSuccessFlag() ? errorsText(answer.body) : QString();
+            });
+        co_return (co_await std::move(call)).done;
     } catch (const ServiceError &e) {
         qWarning().noquote() << "Error:" << e.text();
-        co_return false;
     }
-    if (reply.status != 200) {
-        qWarning().noquote() << "Error: Status Code" << reply.status;
-        co_return false;
-    }
-    const std::optional<boost::json::value> document = json::tryParse(reply.body);
-    if (document && service_call::succeeded(*document))
-        co_return true;
-    const boost::json::value *success =
-        document && document->is_object() ? document->get_object().if_contains("success") : nullptr;
-    if (success && success->is_bool())
-        notices::error(errorsText(reply.body));
     co_return false;
 }
 

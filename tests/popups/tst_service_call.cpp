@@ -6,12 +6,15 @@
 #include "task_runner.h"
 
 #include "config/api.h"
+#include "config/failure_report.h"
 #include "config/service_call.h"
 #include "config/settings.h"
 #include "utils/json.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace yard;
 using namespace yard::test;
@@ -62,6 +65,14 @@ private Q_SLOTS:
     void failures();
     void aReadableReplyIsTheRecord();
     void theRequestGoesAsBuilt();
+    void saveAnswersYesOrNo_data();
+    void saveAnswersYesOrNo();
+    void saveLeavesClientFailuresToTheClient();
+    void presetsWordTheirFailures_data();
+    void presetsWordTheirFailures();
+    void aCaughtFailureIsToldOnce_data();
+    void aCaughtFailureIsToldOnce();
+    void aFailureOtherThanACallIsTold();
 };
 
 void TestServiceCall::failures_data()
@@ -180,6 +191,218 @@ void TestServiceCall::theRequestGoesAsBuilt()
     QCOMPARE(sent.method, QByteArray("PUT"));
     QCOMPARE(sent.query.toString(), QStringLiteral("perPage=100"));
     QCOMPARE(sent.body, QByteArray(R"({"b":1,"a":2.0})"));
+}
+
+Q_DECLARE_METATYPE(Refusal)
+Q_DECLARE_METATYPE(CallRules)
+
+void TestServiceCall::saveAnswersYesOrNo_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QStringList>("popups");
+    QTest::addColumn<bool>("flagged"); // the reply says success true or false
+
+    const Refusal errors = refusals::errors(QStringLiteral("Not taken"));
+    const Refusal body = refusals::withBody(QStringLiteral("Failed: "));
+
+    QTest::addRow("taken") << CannedReply::json(200, R"({"success":true,"messages":["Saved"]})") << errors << true
+                           << QStringList() << true;
+    QTest::addRow("refused, with errors") << CannedReply::json(200, R"({"success":false,"errors":["a","b"]})")
+                                          << errors << false << QStringList{QStringLiteral("a, b")} << true;
+    QTest::addRow("refused, one error text") << CannedReply::json(200, R"({"success":false,"errors":"only"})")
+                                             << errors << false << QStringList{QStringLiteral("only")} << true;
+    QTest::addRow("refused, no errors") << CannedReply::json(200, R"({"success":false})") << errors << false
+                                        << QStringList{QStringLiteral("Not taken")} << true;
+    QTest::addRow("refused, blank errors") << CannedReply::json(200, R"({"success":false,"errors":[" "]})") << errors
+                                           << false << QStringList{QStringLiteral("Not taken")} << true;
+    QTest::addRow("success as a text") << CannedReply::json(200, R"({"success":"true"})") << errors << false
+                                       << QStringList{QStringLiteral("Not taken")} << false;
+    QTest::addRow("no envelope") << CannedReply::json(200, R"([true])") << errors << false
+                                 << QStringList{QStringLiteral("Not taken")} << false;
+    QTest::addRow("malformed reply") << CannedReply::text(200, "<html>") << body << false
+                                     << QStringList{QStringLiteral("Failed: <html>")} << false;
+    QTest::addRow("empty reply") << CannedReply::text(200, "") << errors << false
+                                 << QStringList{QStringLiteral("Not taken")} << false;
+    QTest::addRow("taken envelope, refused status")
+        << CannedReply::json(400, R"({"success":true})") << errors << false << QStringList{QStringLiteral("Not taken")}
+        << true;
+    QTest::addRow("refused status with errors") << CannedReply::json(409, R"({"success":false,"errors":["busy"]})")
+                                                << errors << false << QStringList{QStringLiteral("busy")} << true;
+    QTest::addRow("refused, silent") << CannedReply::json(200, R"({"success":false,"errors":["a"]})")
+                                     << refusals::silent() << false << QStringList() << true;
+    QTest::addRow("refused, fixed text") << CannedReply::json(404, "{}") << refusals::text(QStringLiteral("Nope"))
+                                         << false << QStringList{QStringLiteral("Nope")} << false;
+}
+
+void TestServiceCall::saveAnswersYesOrNo()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(Refusal, refusal);
+    QFETCH(bool, done);
+    QFETCH(QStringList, popups);
+    QFETCH(bool, flagged);
+
+    AppFixture app;
+    app.backend().on("POST", kPath, reply);
+    const SaveAnswer answer =
+        runTask(service_call::save(makeRequest("POST", QString::fromLatin1(kPath), {}, R"({"b":1,"a":2})"), refusal));
+    QCOMPARE(answer.done, done);
+    QCOMPARE(bool(answer), done);
+    QCOMPARE(answer.status, reply.status);
+    QCOMPARE(answer.hasSuccessFlag(), flagged);
+    // One popup for a refusal that has a text, none otherwise.
+    QCOMPARE(errorPopupMessages(), popups);
+    QCOMPARE(openDialogNames().size(), popups.size());
+    QCOMPARE(app.backend().lastRequestTo(QString::fromLatin1(kPath)).body, QByteArray(R"({"b":1,"a":2})"));
+    if (done)
+        QCOMPARE(answer.messages(), std::optional<QStringList>(QStringList{QStringLiteral("Saved")}));
+}
+
+void TestServiceCall::saveLeavesClientFailuresToTheClient()
+{
+    AppFixture app;
+    app.backend().on("POST", kPath, CannedReply::json(500, R"({"message":"Server error"})"));
+    std::optional<ServiceError> failure;
+    try {
+        runTask(service_call::save(makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"),
+                                   refusals::text(QStringLiteral("Not taken"))));
+    } catch (const ServiceError &e) {
+        failure = e;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ServiceError::Kind::Status);
+    QVERIFY(failure->told());
+    // The client's own dialog, and not the save's popup beside it.
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
+}
+
+void TestServiceCall::presetsWordTheirFailures_data()
+{
+    QTest::addColumn<CallRules>("rules");
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<ServiceError::Kind>("kind");
+    QTest::addColumn<QString>("text"); // a pattern
+    QTest::addColumn<QStringList>("popups");
+
+    using K = ServiceError::Kind;
+    const CallRules load = call_rules::load(QStringLiteral("Failed to load data /Probe"));
+    QTest::addRow("load, refused status") << load << CannedReply::json(404, R"({"errors":["x"]})") << K::Status
+                                          << "^Failed to load data, status code: 404$"
+                                          << QStringList{QStringLiteral("Failed to load data /Probe")};
+    QTest::addRow("load, unread reply") << load << CannedReply::json(200, R"({"name":7})") << K::Parse << ".*name.*"
+                                        << QStringList();
+    QTest::addRow("load, own status text, no notice")
+        << call_rules::load(QString(), QStringLiteral("Failed to load probes, status code: "))
+        << CannedReply::json(400, "{}") << K::Status << "^Failed to load probes, status code: 400$" << QStringList();
+    QTest::addRow("load showing the body")
+        << call_rules::loadShowingBody(QStringLiteral("Failed to load /Probe \n ")) << CannedReply::text(404, "gone")
+        << K::Status << "^Failed to load data, status code: 404$"
+        << QStringList{QStringLiteral("Failed to load /Probe \n gone")};
+    QTest::addRow("save, refused with errors")
+        << call_rules::saveEnvelope() << CannedReply::json(200, R"({"success":false,"errors":["a","b"]})")
+        << K::Refused << "^Failed to save data, status code: 200$" << QStringList{QStringLiteral("Failed: \"a, b\"")};
+    QTest::addRow("save, errors on lines")
+        << call_rules::saveEnvelope(QStringLiteral("\n")) << CannedReply::json(200, R"({"success":false,"errors":["a","b"]})")
+        << K::Refused << "^Failed to save data, status code: 200$" << QStringList{QStringLiteral("Failed: \"a\nb\"")};
+    QTest::addRow("save, refused status without errors")
+        << call_rules::saveEnvelope() << CannedReply::json(404, "{}") << K::Status
+        << "^Failed to save data, status code: 404$"
+        << QStringList{QStringLiteral("Failed: \"The server did not accept the request (status code 404)\"")};
+    QTest::addRow("save, malformed reply")
+        << call_rules::saveEnvelope() << CannedReply::text(200, "<html>") << K::Refused
+        << "^Failed to save data, status code: 200$"
+        << QStringList{QStringLiteral("Failed: \"The server did not accept the request (status code 200)\"")};
+    QTest::addRow("quiet envelope, refused") << call_rules::quietEnvelope(QStringLiteral("Failed probe: "))
+                                             << CannedReply::json(200, R"({"success":false})") << K::Refused
+                                             << "^Failed probe: 200$" << QStringList();
+    QTest::addRow("quiet envelope, unread") << call_rules::quietEnvelope(QStringLiteral("Failed probe: "))
+                                            << CannedReply::json(200, R"({"success":true,"name":[]})") << K::Parse
+                                            << ".*name.*" << QStringList();
+}
+
+void TestServiceCall::presetsWordTheirFailures()
+{
+    QFETCH(CallRules, rules);
+    QFETCH(CannedReply, reply);
+    QFETCH(ServiceError::Kind, kind);
+    QFETCH(QString, text);
+    QFETCH(QStringList, popups);
+
+    AppFixture app;
+    app.backend().on("POST", kPath, reply);
+    std::optional<ServiceError> failure;
+    try {
+        runTask(service_call::fetch<Probe>(makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"), rules));
+    } catch (const ServiceError &e) {
+        failure = e;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), kind);
+    QCOMPARE(failure->status(), std::optional<int>(reply.status));
+    QVERIFY2(QRegularExpression(text).match(failure->text()).hasMatch(), qPrintable(failure->text()));
+    QCOMPARE(failure->told(), !popups.isEmpty());
+    QCOMPARE(errorPopupMessages(), popups);
+}
+
+void TestServiceCall::aCaughtFailureIsToldOnce_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<bool>("telling"); // the call's own rules tell
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("told"); // before the report
+    QTest::addColumn<QStringList>("popups");
+    QTest::addColumn<QStringList>("dialogs");
+
+    const QStringList popup{QStringLiteral("errorPopup")};
+    QTest::addRow("told by the call") << CannedReply::json(404, "{}") << true << QStringLiteral("Caught") << true
+                                      << QStringList{QStringLiteral("Told: status 404")} << popup;
+    QTest::addRow("told by the client") << CannedReply::json(500, "{}") << false << QStringLiteral("Caught") << true
+                                        << QStringList() << QStringList{QStringLiteral("apiErrorDialog")};
+    QTest::addRow("told by the sign-out") << CannedReply::json(401, "{}") << false << QStringLiteral("Caught") << true
+                                          << QStringList{QStringLiteral("Unauthorized! Please login again.")}
+                                          << popup;
+    QTest::addRow("untold, with a notice") << CannedReply::json(404, "{}") << false << QStringLiteral("Caught")
+                                           << false << QStringList{QStringLiteral("Caught")} << popup;
+    QTest::addRow("untold, in its own words") << CannedReply::json(404, "{}") << false << QString() << false
+                                              << QStringList{QStringLiteral("status 404")} << popup;
+}
+
+void TestServiceCall::aCaughtFailureIsToldOnce()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(bool, telling);
+    QFETCH(QString, notice);
+    QFETCH(bool, told);
+    QFETCH(QStringList, popups);
+    QFETCH(QStringList, dialogs);
+
+    AppFixture app;
+    app.backend().on("POST", kPath, reply);
+    std::exception_ptr caught;
+    try {
+        runTask(service_call::fetch<Probe>(makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"),
+                                           probeRules(false, telling)));
+    } catch (...) {
+        caught = std::current_exception();
+    }
+    QVERIFY(caught);
+    QCOMPARE(toldOf(caught), told);
+    const QString text = reportFailure(caught, QStringLiteral("Probe"), notice);
+    QCOMPARE(text, ServiceError::textOf(caught));
+    QCOMPARE(errorPopupMessages(), popups);
+    QCOMPARE(openDialogNames(), dialogs);
+}
+
+void TestServiceCall::aFailureOtherThanACallIsTold()
+{
+    AppFixture app;
+    const std::exception_ptr caught = std::make_exception_ptr(std::runtime_error("disk full"));
+    QVERIFY(!toldOf(caught));
+    QVERIFY(!kindOf(caught));
+    QCOMPARE(reportFailure(caught, QStringLiteral("Probe")), QStringLiteral("disk full"));
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("disk full")});
 }
 
 QTEST_MAIN(TestServiceCall)

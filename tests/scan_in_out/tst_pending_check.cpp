@@ -13,7 +13,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "model/crew_model.h"
-#include "services/pending_check_service.h"
+#include "services/equipment_check_service.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -35,7 +35,7 @@ using namespace yard::test;
 
 namespace {
 
-const QString kPath = QString::fromLatin1(PendingCheckService::kInspectionPath);
+const QString kPath = QString::fromLatin1(InspectionService::kInspectionPath);
 const QString kOutboundPath = QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet");
 
 OutboundEquipementDatum container()

@@ -12,7 +12,7 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
 #include "controller/task_list_controller.h"
-#include "services/pending_check_service.h"
+#include "services/equipment_check_service.h"
 #include "loading_instruction_data.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
@@ -348,16 +348,20 @@ void TestLoadingInstructionStandin::recordedInspectionIsNoLongerPending()
 
     // Another type recorded for the unit changes nothing.
     const auto record = [&id](const QString &type) {
-        return QStringLiteral(R"({"equipmentId":"%1","inspectionType":"%2","comment":"","inspectedBy":"Dana Reyes",)"
-                              R"("inspectionDate":"2025-03-11T14:05:00.000Z","inspectionProvider":""})")
-            .arg(id, type)
-            .toUtf8();
+        InspectionRecord r;
+        r.kind = InspectionRecord::Kind::ThirdParty;
+        r.equipmentId = id;
+        r.inspectionType = type;
+        r.inspectedBy = QStringLiteral("Dana Reyes");
+        r.inspectionDate = QDateTime::fromString(QStringLiteral("2025-03-11T14:05:00.000Z"), Qt::ISODateWithMs);
+        return r;
     };
-    QVERIFY(runTask(PendingCheckService::saveInspection(record(QStringLiteral("SEALED DOOR")))));
+    InspectionService inspections;
+    QVERIFY(runTask(inspections.saveInspectionBase64(record(QStringLiteral("SEALED DOOR")))));
     runTask(c.refreshPendingActions(id));
     QCOMPARE(c.selectedLoadingInstruction.value().actionsRequired, std::vector<QString>{pendingType});
 
-    QVERIFY(runTask(PendingCheckService::saveInspection(record(pendingType))));
+    QVERIFY(runTask(inspections.saveInspectionBase64(record(pendingType))));
     runTask(c.refreshPendingActions(id));
     QVERIFY(c.selectedLoadingInstruction.value().actionsRequired.empty());
     for (const auto &row : c.loadingInstructionModel.value().data)

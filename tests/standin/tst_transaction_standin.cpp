@@ -8,6 +8,7 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
+#include "config/service_call.h"
 #include "config/service_error.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/inbound/transaction_follow_ups.h"
@@ -225,16 +226,27 @@ void TestTransactionStandin::refusals()
         bags.amount = 100000;
         m.inventoryBags = {bags};
     }
-    boost::json::object body = m.toJson();
-    if (change == "key")
-        body.erase("notes");
     standin::TransloadStore *transload = standin::transloadStore(*m_server);
     const auto before = transload->transactions.size();
 
     QString failure;
     try {
-        runTask(TransloadService::saveTransaction(json::serialize(body), QStringLiteral("FromInbound"),
-                                                  QStringLiteral("Bag")));
+        if (change == "key") {
+            // A body no transaction record writes: sent as it is, through the
+            // call path, with the refusal worded as a save worded it.
+            boost::json::object body = m.toJson();
+            body.erase("notes");
+            runTask(service_call::send(
+                makeRequest("PUT",
+                            QString::fromLatin1(TransloadService::kSaveTransactionPath)
+                                + QStringLiteral("/FromInbound/Bag"),
+                            {}, json::serialize(body)),
+                call_rules::saveEnvelope([](const QStringList &errors) {
+                    return QStringLiteral("[") + errors.join(QStringLiteral(", ")) + QStringLiteral("]");
+                })));
+        } else {
+            runTask(TransloadService::saveTransaction(m, QStringLiteral("FromInbound"), QStringLiteral("Bag")));
+        }
     } catch (const ServiceError &e) {
         failure = e.text();
     }

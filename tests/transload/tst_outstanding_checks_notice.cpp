@@ -14,7 +14,7 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/task_list_controller.h"
 #include "model/crew_model.h"
-#include "services/pending_check_service.h"
+#include "services/equipment_check_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "view/task_list/inbound/transload_screen.h"
@@ -33,7 +33,7 @@ Q_DECLARE_METATYPE(yard::test::CannedReply)
 
 namespace {
 
-const QString kInspectionPath = QString::fromLatin1(PendingCheckService::kInspectionPath);
+const QString kInspectionPath = QString::fromLatin1(InspectionService::kInspectionPath);
 const QString kInstructionsPath = QString::fromLatin1(LoadingInstructionController::kInstructionsPath);
 const QString kBookingsPath = QString::fromLatin1(LoadingInstructionController::kBookingsPath);
 const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);

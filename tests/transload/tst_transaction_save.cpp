@@ -14,14 +14,21 @@ using namespace yard::test;
 
 namespace {
 
-const QByteArray kBody = R"({"transloadOrderId":"to-1","amount":40})";
+// A small transaction; the body is its JSON text.
+AddTransactionModel transaction()
+{
+    AddTransactionModel m;
+    m.transloadOrderId = QStringLiteral("to-1");
+    m.amount = JsonNumber::whole(40);
+    return m;
+}
 const QByteArray kSaved = R"({"success":true,"errors":[],"data":null})";
 
 // What the call ended in: "" when it completed, else the failure's text.
-QString outcome(QByteArray body, QString mode, QString type)
+QString outcome(QString mode, QString type)
 {
     try {
-        runTask(TransloadService::saveTransaction(std::move(body), std::move(mode), std::move(type)));
+        runTask(TransloadService::saveTransaction(transaction(), std::move(mode), std::move(type)));
         return QString();
     } catch (const ServiceError &e) {
         return e.text();
@@ -61,12 +68,12 @@ void TestTransactionSave::sendsAllowedPaths()
     const QString path = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/") + mode + '/' + type;
     core.backend().on("PUT", path, CannedReply::json(200, kSaved));
 
-    QCOMPARE(outcome(kBody, mode, type), QString());
+    QCOMPARE(outcome(mode, type), QString());
 
     QCOMPARE(core.backend().requests().size(), 1);
     const RecordedRequest sent = core.backend().lastRequestTo(path);
     QCOMPARE(sent.method, QByteArray("PUT"));
-    QCOMPARE(sent.body, kBody);
+    QCOMPARE(sent.body, addTransactionModelToJson(transaction()));
     QVERIFY(sent.header("content-type").startsWith("application/json"));
     QCOMPARE(sent.header("authorization"), QByteArray("Bearer ") + CoreFixture::kAccessToken);
     QCOMPARE(core.notices(), QStringList{QStringLiteral("success: Transaction Saved")});
@@ -94,7 +101,7 @@ void TestTransactionSave::refusesOtherPaths()
     core.backend().on("*", QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bag"),
                       CannedReply::json(200, kSaved));
 
-    QVERIFY(!outcome(kBody, mode, type).isEmpty());
+    QVERIFY(!outcome(mode, type).isEmpty());
 
     QVERIFY(core.backend().requests().isEmpty());
     QCOMPARE(core.noticeKinds(), QStringList{QStringLiteral("error")});
@@ -136,7 +143,7 @@ void TestTransactionSave::tellsEachRefusal()
     const QString path = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromStorage/Blk");
     core.backend().on("PUT", path, CannedReply::json(status, reply));
 
-    QCOMPARE(outcome(kBody, QStringLiteral("FromStorage"), QStringLiteral("Blk")), failure);
+    QCOMPARE(outcome(QStringLiteral("FromStorage"), QStringLiteral("Blk")), failure);
 
     QCOMPARE(core.backend().count(path), 1);
     QCOMPARE(core.notices(), notices);
@@ -149,7 +156,7 @@ void TestTransactionSave::serverFailureIsTheClients()
     const QString path = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bgr");
     core.backend().on("PUT", path, CannedReply::json(500, R"({"success":false,"errors":["boom"]})"));
 
-    QVERIFY(!outcome(kBody, QStringLiteral("FromInbound"), QStringLiteral("Bgr")).isEmpty());
+    QVERIFY(!outcome(QStringLiteral("FromInbound"), QStringLiteral("Bgr")).isEmpty());
 
     QCOMPARE(core.noticeKinds(), QStringList{QStringLiteral("apiError")});
 }

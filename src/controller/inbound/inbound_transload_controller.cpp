@@ -1,6 +1,6 @@
 #include "controller/inbound/inbound_transload_controller.h"
 
-#include "config/notices.h"
+#include "config/failure_report.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/current_yard.h"
@@ -23,31 +23,6 @@ int InboundTransloadController::searchDebounceMs = 0;
 int InboundTransloadController::fromEquipmentSearchDebounceMs = 400;
 
 namespace {
-
-// What a failed load learnt: its text, whether someone already told the
-// operator (the API error dialog, the sign-out), and the failure itself.
-struct Failure
-{
-    QString text;
-    bool toldAlready = false;
-    std::exception_ptr error;
-};
-
-Failure describe(std::exception_ptr error)
-{
-    Failure f{QString(), false, error};
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        f.text = e.kind() == ServiceError::Kind::Session ? QStringLiteral("The session has ended") : e.text();
-        f.toldAlready = e.told();
-    } catch (const std::exception &e) {
-        f.text = QString::fromUtf8(e.what());
-    } catch (...) {
-        f.text = QStringLiteral("unknown failure");
-    }
-    return f;
-}
 
 bool isMissing(const std::optional<QString> &value)
 {
@@ -129,10 +104,8 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
         });
         inboundEquipment.set(std::move(*reply.value));
     } else {
-        const Failure failure = describe(reply.error);
-        qDebug().noquote() << "Error fetching inbound by loading instruction: " + failure.text;
-        if (!failure.toldAlready)
-            notices::error(QStringLiteral("Failed to load additional inbound equipment"));
+        reportFailure(reply.error, QStringLiteral("Fetching inbound by loading instruction"),
+                      QStringLiteral("Failed to load additional inbound equipment"));
     }
 }
 
@@ -189,21 +162,12 @@ QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
         AllInbound emptied = inboundEquipment.value();
         emptied.data.clear();
         inboundEquipment.set(std::move(emptied));
-        const Failure failure = describe(reply.error);
-        qDebug().noquote() << "Error fetching incomplete pallets: " + failure.text;
         // A failed load never passes as an empty list.
-        if (!failure.toldAlready) {
-            bool unreadable = false;
-            try {
-                std::rethrow_exception(reply.error);
-            } catch (const ServiceError &e) {
-                unreadable = e.kind() == ServiceError::Kind::Parse;
-            } catch (...) {
-            }
-            notices::error(unreadable ? QStringLiteral("Failed to read data ")
-                                               + QString::fromLatin1(TransloadService::kIncompletePalletsPath)
-                                         : failure.text);
-        }
+        const bool unread = kindOf(reply.error) == ServiceError::Kind::Parse;
+        reportFailure(reply.error, QStringLiteral("Fetching incomplete pallets"),
+                      unread ? QStringLiteral("Failed to read data ")
+                                   + QString::fromLatin1(TransloadService::kIncompletePalletsPath)
+                             : QString());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "controller/inbound/inbound_transload_controller.h"
 
+#include "config/failure_report.h"
 #include "config/notices.h"
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
@@ -15,25 +16,6 @@
 #include <exception>
 
 namespace yard {
-
-namespace {
-
-// Tells the operator of a failure nobody has told them of yet.
-void tellOnce(std::exception_ptr error, const QString &what)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ServiceError &e) {
-        qWarning().noquote() << what << "failed:" << e.text();
-        if (!e.told())
-            notices::error(e.text());
-    } catch (const std::exception &e) {
-        qWarning().noquote() << what << "failed:" << e.what();
-        notices::error(QString::fromUtf8(e.what()));
-    }
-}
-
-} // namespace
 
 QList<PictureModel> InboundTransloadController::containerPictureSlots(const QString &chosenStatus,
                                                                       const QString &ownStatus)
@@ -101,7 +83,7 @@ QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipe
         co_return false;
     if (failure) {
         // Nothing is refreshed; the dialog stays with what was entered.
-        tellOnce(failure, QStringLiteral("Update Equipment"));
+        reportFailure(failure, QStringLiteral("Update Equipment"));
         co_return false;
     }
     if (reply->success)
@@ -135,7 +117,7 @@ QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString
     if (!self)
         co_return false;
     if (failure) {
-        tellOnce(failure, QStringLiteral("Delete transaction"));
+        reportFailure(failure, QStringLiteral("Delete transaction"));
         co_return false;
     }
     notices::closeDialog(dialog);

@@ -75,7 +75,7 @@ QCoro::Task<void> saveAndFollowUp(QPointer<InboundTransloadController> self, Add
 {
     const SidebarController::ScreenId origin =
         Registry::instance().has<SidebarController>() ? SidebarController::to().topScreenId() : 0;
-    auto call = TransloadService::saveTransaction(addTransactionModelToJson(model), transactionMode(), type);
+    auto call = TransloadService::saveTransaction(model, transactionMode(), type);
     co_await std::move(call);
     if (!self)
         co_return;

@@ -5,8 +5,7 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/current_yard.h"
 #include "controller/task_list_controller.h"
-#include "services/pending_check_service.h"
-#include "utils/json_values.h"
+#include "services/equipment_check_service.h"
 #include "utils/launch.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
@@ -411,7 +410,6 @@ QCoro::Task<bool> CompletePendingCheckDialog::save()
             co_return false;
         }
     const QString provider = providerText().value_or(QString());
-    const QString date = m_date.toUTC().toString(Qt::ISODateWithMs);
     const QString crew = checks.selectedEmployeeFullNames().join(QLatin1Char(','));
     const QString trimmedNumber = equipmentNumber.trimmed();
     bool allDone = true;
@@ -419,27 +417,26 @@ QCoro::Task<bool> CompletePendingCheckDialog::save()
         if (m_tabs.at(i).done)
             continue;
         const InspectionTabData tab = m_tabs.at(i);
-        boost::json::object body;
-        body["equipmentId"] = json::toValue(equipmentId);
-        body["inspectionType"] = json::toValue(tab.inspectionType);
-        body["comment"] = json::toValue(tab.comment);
+        InspectionRecord record;
+        record.equipmentId = equipmentId;
+        record.inspectionType = tab.inspectionType;
+        record.comment = tab.comment;
+        record.inspectionDate = m_date;
         if (tab.inspectionType == QLatin1String(kThirdParty)) {
-            body["inspectedBy"] = json::toValue(checks.inspectorNameField.text());
-            body["inspectionDate"] = json::toValue(date);
-            body["inspectionProvider"] = json::toValue(provider);
+            record.kind = InspectionRecord::Kind::ThirdParty;
+            record.inspectedBy = checks.inspectorNameField.text();
+            record.inspectionProvider = provider;
         } else {
-            body["inspectedBy"] = json::toValue(crew);
-            body["inspectionDate"] = json::toValue(date);
+            record.kind = InspectionRecord::Kind::Pending;
+            record.inspectedBy = crew;
             auto making = checks.pictureObject(*tab.image, tab.inspectionType,
                                                trimmedNumber.isEmpty() ? std::nullopt : std::optional<QString>(trimmedNumber));
-            const InspectionPicture picture = co_await std::move(making);
+            record.picture = co_await std::move(making);
             if (!self)
                 co_return false;
-            body["picture"] = boost::json::object{{"pictureType", json::toValue(picture.pictureType)},
-                                                  {"pictureName", json::toValue(picture.pictureName)},
-                                                  {"file", json::toValue(picture.file)}};
         }
-        auto sending = PendingCheckService::saveInspection(json::serialize(body));
+        InspectionService service;
+        auto sending = service.saveInspectionBase64(std::move(record));
         const bool saved = co_await std::move(sending);
         if (!self)
             co_return false;

@@ -1,6 +1,6 @@
 #include "widgets/transload/transactions_view.h"
 
-#include "config/notices.h"
+#include "config/failure_report.h"
 #include "config/service_error.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
@@ -90,11 +90,10 @@ QCoro::Task<void> runLoad(QPointer<QLabel> failure)
         co_await std::move(load);
         if (failure)
             failure->hide();
-    } catch (const ServiceError &e) {
-        if (!e.told())
-            notices::error(e.text());
+    } catch (const ServiceError &) {
+        const QString text = reportFailure(std::current_exception(), QStringLiteral("Loading transactions"));
         if (failure) {
-            failure->setText(QStringLiteral("The transactions could not be loaded: ") + e.text());
+            failure->setText(QStringLiteral("The transactions could not be loaded: ") + text);
             failure->show();
         }
     }
