@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void screenTabsBannerBadgesAndSearch();
     void intoWarehouseTargetsTheWarehouse();
     void addContainerLoadsAndOpensTheDialog();
+    void floatingButtonsCoverNoContent_data();
+    void floatingButtonsCoverNoContent();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -595,6 +598,46 @@ void TestTransloadScreen::addContainerLoadsAndOpensTheDialog()
     add->click();
     QVERIFY(openCard(QStringLiteral("availableEquipmentCard")));
     QTRY_COMPARE(m_app->backend().count(availablePath), 1);
+}
+
+void TestTransloadScreen::floatingButtonsCoverNoContent_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("intoStorage");
+    QTest::addRow("small window") << QSize(944, 620) << false;
+    QTest::addRow("small window, into storage") << QSize(944, 620) << true;
+    QTest::addRow("large window") << QSize(1200, 720) << false;
+}
+
+// The floating "Into Warehouse" and "Add Container" sit in a band of their
+// own: nothing that scrolls (a card's action icons at the top of the list,
+// whatever the scroll) lies under them.
+void TestTransloadScreen::floatingButtonsCoverNoContent()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, intoStorage);
+    m_app->backend().on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    auto &li = LoadingInstructionController::to();
+    li.selectionType = LoadingInstructionController::InsSelectionType::storage;
+    li.selectedLoadingInstruction = instructionFrom(
+        intoStorage ? R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","transloadType":"BAG","isIntoStorage":true})"
+                    : R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","transloadType":"BAG","isIntoStorage":false})");
+    TransloadScreen screen{LoadingTaskRecord(StorageDatum{})};
+    screen.resize(size);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto *buttons = screen.findChild<QWidget *>(QStringLiteral("transloadFloatingButtons"));
+    auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("transloadScroll"));
+    QVERIFY(buttons && scroll);
+    QTRY_VERIFY(buttons->isVisible());
+    const QRect shown(buttons->mapTo(&screen, QPoint(0, 0)), buttons->size());
+    const QRect viewport(scroll->viewport()->mapTo(&screen, QPoint(0, 0)), scroll->viewport()->size());
+    QVERIFY2(!shown.intersects(viewport),
+             qPrintable(QStringLiteral("buttons %1,%2 %3x%4 over the list ending at %5")
+                            .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                            .arg(viewport.bottom())));
+    QVERIFY(QRect(QPoint(0, 0), screen.size()).contains(shown));
 }
 
 QTEST_MAIN(TestTransloadScreen)

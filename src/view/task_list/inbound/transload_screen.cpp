@@ -163,7 +163,7 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("transloadContent"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 0, 20, 90);
+    column->setContentsMargins(20, 0, 20, 20);
     column->setSpacing(14);
     column->addWidget(new InboundTransloadCardView(m_source, content));
 
@@ -218,6 +218,12 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     buttons->addWidget(add);
     m_floating->adjustSize();
     m_floating->raise();
+    // The scrolling body ends above the buttons' band, so no card's action
+    // icons can lie under them, wherever the list is scrolled.
+    if (auto *body = findChild<QWidget *>(QStringLiteral("transloadBody")); body && body->layout()) {
+        if (auto *column = qobject_cast<QVBoxLayout *>(body->layout()))
+            column->addSpacing(m_floating->height() + 12);
+    }
 }
 
 QWidget *TransloadScreen::titleChips()
