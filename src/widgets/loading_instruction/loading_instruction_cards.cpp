@@ -3,6 +3,7 @@
 #include "utils/date_time_utils.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/chrome/screen_fragments.h"
+#include "widgets/chrome/two_part_row.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -170,79 +171,6 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 
 namespace {
 
-// A card's header: its title, and at the right its chips on the same line
-// while both fit; on a card too narrow for both, the chips go to a line of
-// their own under the title, which is then never cut for them.
-class CardHeaderRow : public QWidget
-{
-public:
-    CardHeaderRow(QLabel *title, QWidget *chips)
-        : m_title(title)
-        , m_chips(chips)
-    {
-        setObjectName(QStringLiteral("cardHeaderRow"));
-        m_title->setParent(this);
-        m_chips->setParent(this);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QSize t = m_title->sizeHint();
-        const QSize c = m_chips->sizeHint();
-        return {t.width() + kGap + c.width(), std::max(t.height(), c.height())};
-    }
-    QSize minimumSizeHint() const override
-    {
-        return {m_chips->sizeHint().width(), std::max(m_title->sizeHint().height(), m_chips->sizeHint().height())};
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QSize t = m_title->sizeHint();
-        const QSize c = m_chips->sizeHint();
-        return fits(width) ? std::max(t.height(), c.height()) : t.height() + kGap + c.height();
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::event(event);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    static constexpr int kGap = 6;
-
-    bool fits(int width) const { return m_title->sizeHint().width() + kGap + m_chips->sizeHint().width() <= width; }
-    void place()
-    {
-        const QSize t = m_title->sizeHint();
-        const QSize c = m_chips->sizeHint();
-        if (fits(width())) {
-            const int line = std::max(t.height(), c.height());
-            m_title->setGeometry(0, (line - t.height()) / 2, width() - kGap - c.width(), t.height());
-            m_chips->setGeometry(width() - c.width(), (line - c.height()) / 2, c.width(), c.height());
-        } else {
-            m_title->setGeometry(0, 0, width(), t.height());
-            m_chips->setGeometry(0, t.height() + kGap, std::min(c.width(), width()), c.height());
-        }
-    }
-
-    QLabel *m_title;
-    QWidget *m_chips;
-};
 
 // The chips of a card's header, in a row.
 QWidget *chipRow(const QList<QWidget *> &chips)
@@ -271,7 +199,11 @@ QWidget *instructionCard(const LoadingInstructionDatum &d, bool selected, bool i
     chips << chip(QStringLiteral("Into Storage: ") + yesNo(d.isIntoStorage),
                   intoStorage ? QStringLiteral("intoStorageYesChip") : QStringLiteral("intoStorageNoChip"));
     chips << selectedBadge(selected);
-    layout->addWidget(new CardHeaderRow(headerLabel(header(d)), chipRow(chips)));
+    // The title, and at the right its chips while both fit; on a card too
+    // narrow for both the chips go under the title, which is never cut for them.
+    auto *headerRow = new TwoPartRow(headerLabel(header(d)), chipRow(chips), 6, true);
+    headerRow->setObjectName(QStringLiteral("cardHeaderRow"));
+    layout->addWidget(headerRow);
     layout->addWidget(divider());
 
     layout->addWidget(row(QStringLiteral("Commodity"), QStringLiteral("inventory_2"), d.commodity,

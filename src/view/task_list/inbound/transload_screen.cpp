@@ -12,6 +12,7 @@
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/two_part_row.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/overlays/title_only_dialog.h"
@@ -59,86 +60,6 @@ void showOnly(const QList<QWidget *> &pages, int index)
         pages.at(i)->setVisible(i == index);
 }
 
-// The main tab bar at the left of one line with the badges and the search
-// box at its right; where the width is too small for both, the badges and
-// the search box go on a line of their own under the tab bar.
-class MainTabsHeader : public QWidget
-{
-public:
-    static constexpr int kGap = 10;
-
-    MainTabsHeader(QWidget *left, QWidget *right, QWidget *parent)
-        : QWidget(parent)
-        , m_left(left)
-        , m_right(right)
-    {
-        setObjectName(QStringLiteral("transloadMainTabsHeader"));
-        m_left->setParent(this);
-        m_right->setParent(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool stacked() const { return !fits(width()); }
-
-    QSize sizeHint() const override
-    {
-        const QSize l = m_left->sizeHint();
-        const QSize r = m_right->sizeHint();
-        return {l.width() + kGap + r.width(), std::max(l.height(), r.height())};
-    }
-    QSize minimumSizeHint() const override
-    {
-        const QSize l = m_left->sizeHint();
-        const QSize r = m_right->sizeHint();
-        return {std::max(l.width(), r.width()), std::max(l.height(), r.height())};
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QSize l = m_left->sizeHint();
-        const QSize r = m_right->sizeHint();
-        return fits(width) ? std::max(l.height(), r.height()) : l.height() + kGap + r.height();
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::event(event);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    bool fits(int width) const
-    {
-        return m_left->sizeHint().width() + kGap + m_right->sizeHint().width() <= width;
-    }
-    void place()
-    {
-        const QSize l = m_left->sizeHint();
-        const QSize r = m_right->sizeHint();
-        if (fits(width())) {
-            const int line = std::max(l.height(), r.height());
-            m_left->setGeometry(0, (line - l.height()) / 2, l.width(), l.height());
-            m_right->setGeometry(width() - r.width(), (line - r.height()) / 2, r.width(), r.height());
-        } else {
-            m_left->setGeometry(0, 0, l.width(), l.height());
-            m_right->setGeometry(0, l.height() + kGap, std::min(r.width(), width()), r.height());
-        }
-    }
-
-    QWidget *m_left;
-    QWidget *m_right;
-};
 
 } // namespace
 
@@ -338,7 +259,11 @@ QWidget *TransloadScreen::mainTabs()
     m_search = new BasicSearchField(options, holder);
     m_search->setObjectName(QStringLiteral("transloadSearch"));
     headerRow->addWidget(m_search);
-    column->addWidget(new MainTabsHeader(bar, tools, holder));
+    // The tab bar at the left, the badges and the search box at the right;
+    // under the tab bar where the width is too small for both.
+    auto *header = new TwoPartRow(bar, tools, 10, false, holder);
+    header->setObjectName(QStringLiteral("transloadMainTabsHeader"));
+    column->addWidget(header);
 
     // The two pages: the assigned containers and the transactions.
     const QString type = instruction().transloadType.value_or(QString());
