@@ -231,20 +231,6 @@ QColor scaleColour(ScaleColour colour)
     return theme::scaleBlueGrey;
 }
 
-ScaleReaderParams ScalePickerParams::readerParams() const
-{
-    ScaleReaderParams p;
-    p.containerNumber = containerNumber;
-    p.equipmentId = equipmentId;
-    p.equipmentStatus = equipmentStatus;
-    p.presetTare = presetTare;
-    p.scaledTare = scaledTare;
-    p.currentSelectedScaleName = currentSelectedScaleName;
-    p.mode = mode;
-    p.specialLoadLimit = specialLoadLimit;
-    return p;
-}
-
 ScalePickerResult ScalePickerResult::selected(const ScaleEntry &entry, const QColor &color)
 {
     ScalePickerResult r;

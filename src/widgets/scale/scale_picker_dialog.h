@@ -40,21 +40,14 @@ struct ScalePickerResult
     static ScalePickerResult clearedResult();
 };
 
-// What the reader is opened with; none of it changes while it is open.
-struct ScalePickerParams
+// What the reader is opened with: what it weighs, and the field it fills;
+// none of it changes while it is open.
+struct ScalePickerParams : ScaleReaderParams
 {
-    std::optional<QString> containerNumber;
-    std::optional<QString> equipmentId;
-    std::optional<QString> equipmentStatus;
-    std::optional<double> presetTare;
-    std::optional<double> scaledTare;
-    std::optional<QString> currentSelectedScaleName;
     QPointer<QLineEdit> liveController;
-    ScalePickerMode mode = ScalePickerMode::transaction;
-    QVariant specialLoadLimit;
 
     // What the reader itself weighs (all but the field it fills).
-    ScaleReaderParams readerParams() const;
+    const ScaleReaderParams &readerParams() const { return *this; }
 };
 
 // The colour of a colour word of the scale list.
