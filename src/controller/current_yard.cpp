@@ -6,8 +6,10 @@ namespace yard {
 
 CurrentYard &CurrentYard::instance()
 {
-    static CurrentYard yard;
-    return yard;
+    // Never destroyed: the registry's controllers feed and follow it until
+    // they are destroyed at exit, which would be after a static of its own.
+    static CurrentYard *const yard = new CurrentYard;
+    return *yard;
 }
 
 QString CurrentYard::value()
