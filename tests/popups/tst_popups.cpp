@@ -69,6 +69,7 @@ private Q_SLOTS:
     // Error popup
     void errorPopupShowsMessageAndBack();
     void errorPopupsStackAndBackClosesTopFirst();
+    void errorPopupShowsTheStartOfAHugeMessage();
     void barrierTapClosesTopOnly();
     void escapeClosesTopOnly();
     void barrierCanBeMadeNotDismissible();
@@ -151,6 +152,21 @@ void TestPopups::errorPopupShowsMessageAndBack()
     QVERIFY(settled(dialog));
     QVERIFY(card->isVisible());
     QVERIFY(back->isVisible());
+}
+
+// A refusal whose answer is a whole document (a megabyte) shows its start;
+// laying all of it out would hold the window for minutes.
+void TestPopups::errorPopupShowsTheStartOfAHugeMessage()
+{
+    const QString message = QStringLiteral("Failed to save data: ") + QString(1024 * 1024, QLatin1Char('x'));
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(message);
+    QVERIFY(dialog);
+    auto *text = part<QLabel>(dialog, "errorPopupMessage");
+    QVERIFY(text);
+    QCOMPARE(text->text().size(), 2001);
+    QVERIFY(text->text().startsWith(QStringLiteral("Failed to save data: xxx")));
+    QVERIFY(text->text().endsWith(QChar(0x2026)));
+    QVERIFY(settled(dialog));
 }
 
 void TestPopups::errorPopupsStackAndBackClosesTopFirst()

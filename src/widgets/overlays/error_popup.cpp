@@ -20,6 +20,17 @@ constexpr int kCardMaxWidth = 420;
 constexpr int kPadding = 20;
 constexpr int kBadgeDiameter = 70;
 constexpr int kSymbolSize = 40;
+// The most of a message the popup lays out: a server that answers a refusal
+// with a whole document would otherwise hold the window while the text is
+// wrapped. The log keeps the whole answer.
+constexpr qsizetype kMaxShownCharacters = 2000;
+
+QString shownPart(const QString &message)
+{
+    if (message.size() <= kMaxShownCharacters)
+        return message;
+    return message.left(kMaxShownCharacters) + QChar(0x2026);
+}
 
 } // namespace
 
@@ -130,7 +141,7 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     glow->setBlurRadius(16);
     badge->setGraphicsEffect(glow);
 
-    m_message = new SpacedLabel(message, 1.4);
+    m_message = new SpacedLabel(shownPart(message), 1.4);
     m_message->setObjectName(QStringLiteral("errorPopupMessage"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setFont(theme::font(16, 400));
