@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "update_manifest.h"
 #include "update_support.h"
 
 #include "app/global_init.h"
@@ -31,26 +32,7 @@ using namespace yard::test;
 
 namespace {
 
-const QString kManifestPath = QStringLiteral("/$web/version.json");
-
 QList<int> g_waits;
-
-void pointFileStoreAt(const QString &url)
-{
-    qputenv("YARD_FILE_STORE_URL", url.toUtf8());
-    Settings::reload();
-}
-
-QByteArray manifest(const QString &version, const std::optional<QString> &url = std::nullopt,
-                    const QString &message = QStringLiteral("Faster pallet scans."))
-{
-    QByteArray body = R"({"success":true,"version":")" + version.toUtf8() + R"(","message":")" + message.toUtf8()
-                      + R"(")";
-    if (url)
-        body += R"(,"windows_url":")" + url->toUtf8() + R"(")";
-    body += R"(,"android_url":null,"timestamp":"2024-05-01T10:00:00Z"})";
-    return body;
-}
 
 QWidget *topCard()
 {
