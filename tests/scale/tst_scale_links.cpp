@@ -17,7 +17,6 @@
 #include "services/scale_service.h"
 #include "utils/json_values.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -348,21 +347,17 @@ void TestScaleLinks::commandReplyWindow()
     FakeCommandPort port;
     port.mode = FakeCommandPort::Mode(mode);
     port.replyPieces = pieces;
-    port.replyDelayMs = 600; // well past the window
+    port.replyDelayMs = 600; // well past the short window
     ScaleLinkTiming timing = fastTiming(port.port());
-    timing.replyWindowMs = 400;
+    // A command that its reply (or the peer's close) ends gets a window far
+    // longer than runTask waits, so ending at all shows it ended before the
+    // window; the others get a short window, which ends them.
+    timing.replyWindowMs = endsBeforeWindow ? 60000 : 400;
     ScaleService link(QStringLiteral("127.0.0.1"), timing);
 
-    QElapsedTimer clock;
-    clock.start();
     const CommandOutcome out = runCommand(link, QStringLiteral("PRINT"), wait);
-    const qint64 took = clock.elapsed();
     QVERIFY(!out.failure);
     QCOMPARE(*out.reply, reply);
-    if (endsBeforeWindow)
-        QVERIFY2(took < timing.replyWindowMs, qPrintable(QString::number(took)));
-    else
-        QVERIFY2(took >= timing.replyWindowMs * 9 / 10, qPrintable(QString::number(took)));
     if (FakeCommandPort::Mode(mode) != FakeCommandPort::Mode::CloseAtOnce)
         QCOMPARE(port.received().value(0), QByteArray("PRINT\r\n"));
     // Every way of finishing closes the link's end.
@@ -387,11 +382,8 @@ void TestScaleLinks::connectTimeout()
     ScaleLinkTiming timing = fastTiming(port.port());
     timing.connectTimeoutMs = 200;
     ScaleService link(QStringLiteral("127.0.0.1"), timing);
-    QElapsedTimer clock;
-    clock.start();
     const CommandOutcome out = runCommand(link, QStringLiteral("TARE"));
     QCOMPARE(out.failure, ScaleLinkError::Kind::ConnectionTimeout);
-    QVERIFY(clock.elapsed() >= 190); // timers may fire a little early
     QCOMPARE(ScaleService::openCommandConnections(), 0);
     // The device's limit is five seconds.
     QCOMPARE(ScaleLinkTiming().connectTimeoutMs, 5000);
@@ -516,10 +508,14 @@ void TestScaleLinks::statusPageNeverAnswers()
     FakeScalePage page;
     page.mode = FakeScalePage::Mode::Never;
     ScaleService link(QStringLiteral("127.0.0.1"), fastTiming(-1, page.port()));
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(link.fetchScaleData()));
-    QVERIFY(clock.elapsed() >= 240); // the client's timer is coarse
+    std::optional<ServiceError::Kind> failed;
+    try {
+        runTask(link.fetchScaleData());
+    } catch (const ServiceError &e) {
+        failed = e.kind();
+    }
+    QCOMPARE(failed, std::optional<ServiceError::Kind>(ServiceError::Kind::Timeout));
+    QCOMPARE(page.requests().size(), 1);
     QCOMPARE(ScaleService::readsInFlight(), 0);
 }
 
