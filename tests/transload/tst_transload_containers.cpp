@@ -319,9 +319,10 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
     QVERIFY(view);
-    // Answered late enough that every tap below comes while the first is out.
+    // Answered late enough that every tap below comes while the first is
+    // out, even on a loaded machine.
     m_app->backend().on("PUT", kUnassignPath,
-                        CannedReply{200, R"({"success":true,"errors":[]})", "application/json", {}, 300});
+                        CannedReply{200, R"({"success":true,"errors":[]})", "application/json", {}, 3000});
     m_app->backend().clearRequests();
     view->tap(0, QStringLiteral("remove"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
@@ -339,7 +340,7 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
     QCOMPARE(runTask(InboundTransloadController::to().removeAssignedContainers(QStringLiteral("o1"))), std::nullopt);
 
     // The first unassign ends and the list reloads; it was the only one.
-    QTRY_COMPARE(m_app->backend().count(kOutboundPath), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->backend().count(kOutboundPath), 1, 20000);
     QCOMPARE(m_app->backend().count(kUnassignPath), 1);
     QVERIFY(!InboundTransloadController::to().isUnassigning(QStringLiteral("o1")));
     QVERIFY(errorPopupMessages().isEmpty());
