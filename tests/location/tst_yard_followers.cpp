@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace yard;
@@ -260,7 +261,12 @@ void TestYardFollowers::listsNotShownStayQuiet()
             // The sign-out takes the yard back to the stored one, a change
             // that reaches the lists only after they were emptied.
             LocationController::to().changeSelectedLocation(QStringLiteral("QUAV"));
-            QTRY_COMPARE(backend().count(path(TransloadService::kTransactionPath)), 1);
+            // Every reload of that change has arrived before the sign-out.
+            QTRY_VERIFY_WITH_TIMEOUT(std::all_of(kReloads.begin(), kReloads.end(),
+                                                 [this](const auto &reload) {
+                                                     return backend().count(reload.first) >= reload.second;
+                                                 }),
+                                     20000);
             QTRY_VERIFY(!TaskListController::to().anyBusy() && backend().pendingCount() == 0);
             backend().clearRequests();
             Registry::instance().resetAllForSignOut();
