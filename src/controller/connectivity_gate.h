@@ -28,6 +28,8 @@ public:
 
     bool isChecking() const { return m_isChecking; }
     bool isConnected() const { return m_isConnected; }
+    // A probe is scheduled: only while offline.
+    bool isReprobing() const { return m_reprobeTimer.isActive(); }
 
 Q_SIGNALS:
     // The first probe answered.

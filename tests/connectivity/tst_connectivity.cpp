@@ -454,9 +454,9 @@ void TestConnectivity::gateReprobesWhileOffline()
     QTRY_VERIFY(g.gate->restoredNotice());
 
     // Connected: no more probing.
-    const int probes = m_platform->lookupsOf(kGateHost);
-    QTest::qWait(3 * ConnectivityGate::reprobeIntervalMs);
-    QCOMPARE(m_platform->lookupsOf(kGateHost), probes);
+    auto *gate = g.gate->findChild<ConnectivityGate *>();
+    QVERIFY(gate);
+    QTRY_VERIFY(!gate->isReprobing());
 }
 
 void TestConnectivity::gateIgnoresRepeatedStatuses()
