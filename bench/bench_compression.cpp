@@ -4,7 +4,7 @@
 // compression.
 #include "bench_app.h"
 #include "resident_memory.h"
-#include "utils/image_compression_service.h"
+#include "services/image_compression_service.h"
 #include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "model/multiple_picture_type_model.h"
 #include "model/picture_model.h"
 #include "services/equipment_check_service.h"
-#include "utils/image_compression_service.h"
+#include "services/image_compression_service.h"
 #include "utils/json.h"
 
 #include <QDateTime>

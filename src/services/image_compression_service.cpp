@@ -1,4 +1,4 @@
-#include "utils/image_compression_service.h"
+#include "services/image_compression_service.h"
 
 #include "config/notices.h"
 #include "config/service_error.h"

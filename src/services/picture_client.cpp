@@ -1,7 +1,7 @@
 #include "services/picture_client.h"
 
 #include "config/api.h"
-#include "utils/image_compression_service.h"
+#include "services/image_compression_service.h"
 
 #include <QBuffer>
 #include <QImageReader>

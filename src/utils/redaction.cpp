@@ -545,7 +545,7 @@ QString scrubLocalPaths(const QString &text)
     return out;
 }
 
-bj::value redactHeaders(const HttpHeaders &headers)
+bj::value redactHeaders(const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     bj::object out;
     for (const auto &[name, value] : headers) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "config/http_types.h"
-
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringView>
 
@@ -51,7 +51,7 @@ QString scrubLocalPaths(const QString &text);
 
 // Headers as a JSON object: a secret header's value is "[redacted]", every
 // other one its text (scrubbed). Repeated headers are joined with ", ".
-boost::json::value redactHeaders(const HttpHeaders &headers);
+boost::json::value redactHeaders(const QList<QPair<QByteArray, QByteArray>> &headers);
 
 // A body or other value cut down for a report. No value gives null; bytes that
 // are not text give {"type": "binary", "bytes": n}; JSON text is redacted by

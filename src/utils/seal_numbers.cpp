@@ -1,7 +1,5 @@
 #include "utils/seal_numbers.h"
 
-#include "config/notices.h"
-
 namespace yard {
 
 QStringList splitSealNumbers(const QString &text)
@@ -63,10 +61,7 @@ QString SealNumberInputFormatter::refusalText() const
 
 QString SealNumberInputFormatter::formatEditUpdate(const QString &oldValue, const QString &newValue) const
 {
-    if (allows(oldValue, newValue))
-        return newValue;
-    notices::error(refusalText());
-    return oldValue;
+    return allows(oldValue, newValue) ? newValue : oldValue;
 }
 
 } // namespace yard

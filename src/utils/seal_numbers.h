@@ -16,7 +16,8 @@ QStringList splitSealNumbers(const QString &text);
 QString joinSealNumbers(const std::optional<QStringList> &seals);
 
 // Limits each seal number of a field to `maxLength` characters. An edit that
-// makes a trimmed piece longer is refused as a whole, with the error popup;
+// makes a trimmed piece longer is refused as a whole (the field shows
+// refusalText());
 // everything else is kept as typed, also a longer seal that the field held
 // already (one recorded before the limit) as long as it stays as it was.
 class SealNumberInputFormatter : public QObject
@@ -31,8 +32,7 @@ public:
     // Whether `newValue` may follow `oldValue`: each trimmed piece that does
     // not fit was in `oldValue` already, exactly so, one for one.
     bool allows(const QString &oldValue, const QString &newValue) const;
-    // The value the field keeps when `newValue` is proposed over `oldValue`;
-    // shows the error popup when it refuses.
+    // The value the field keeps when `newValue` is proposed over `oldValue`.
     QString formatEditUpdate(const QString &oldValue, const QString &newValue) const;
     // The popup's text: "Seal number cannot exceed 7 characters".
     QString refusalText() const;

@@ -1,7 +1,7 @@
 #include "config/service_error.h"
 #include "app_fixture.h"
 #include "task_runner.h"
-#include "utils/image_compression_service.h"
+#include "services/image_compression_service.h"
 #include "utils/jpeg_encoder.h"
 #include "widgets/overlays/overlay_manager.h"
 

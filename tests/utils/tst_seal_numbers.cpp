@@ -133,10 +133,8 @@ void TestSealNumbers::formatter()
     QCOMPARE(formatter.maxLength(), 7);
     const QString previous = QStringLiteral("ABC1234,DEF");
     QCOMPARE(formatter.formatEditUpdate(previous, proposed), accepted ? proposed : previous);
-    if (accepted)
-        QVERIFY(popupTexts().isEmpty());
-    else
-        QCOMPARE(popupTexts(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
+    // What the field tells on a refusal (fieldRefusesLongSealsAsAWhole).
+    QCOMPARE(formatter.refusalText(), QStringLiteral("Seal number cannot exceed 7 characters"));
 }
 
 // A seal on record that is longer than new ones may be: edits that leave it
@@ -164,7 +162,6 @@ void TestSealNumbers::recordedLongSeal()
     const QString previous = QStringLiteral("SL480100");
     QCOMPARE(formatter.allows(previous, proposed), accepted);
     QCOMPARE(formatter.formatEditUpdate(previous, proposed), accepted ? proposed : previous);
-    QCOMPARE(popupTexts().size(), accepted ? 0 : 1);
 }
 
 void TestSealNumbers::fieldRefusesLongSealsAsAWhole()

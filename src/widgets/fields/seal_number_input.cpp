@@ -1,5 +1,7 @@
 #include "widgets/fields/seal_number_input.h"
 
+#include "config/notices.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -44,7 +46,7 @@ public:
             m_lastRefused = input;
             auto *self = const_cast<SealNumberValidator *>(this);
             QTimer::singleShot(0, self, [self] { self->m_lastRefused.clear(); });
-            m_formatter->formatEditUpdate(m_held, input);
+            notices::error(m_formatter->refusalText());
             // The refusal's popup takes the focus while the field is still
             // inside the edit, and the field may then announce the refused
             // text before it undoes the edit without a word. Once the edit
