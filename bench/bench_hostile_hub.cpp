@@ -13,6 +13,7 @@
 // (--benchmark_filter=<name>): the peak is then the case's own, with no
 // memory left over from an earlier case.
 #include "bench_app.h"
+#include "event_loop.h"
 #include "peer_thread.h"
 #include "resident_memory.h"
 #include "test_hub.h"
@@ -31,16 +32,13 @@
 #include <limits>
 #include <utility>
 
+using yard::bench::drain;
+using yard::bench::runFor;
+
 namespace {
 
 using namespace yard;
 using yard::test::TestHub;
-
-void drain()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 struct HubCase
 {

@@ -11,6 +11,7 @@
 // best run in a process of its own (--benchmark_filter=<name>): the peak is
 // then the case's own, with no memory left over from an earlier case.
 #include "bench_app.h"
+#include "event_loop.h"
 #include "peer_thread.h"
 #include "resident_memory.h"
 
@@ -45,15 +46,12 @@
 #include <memory>
 #include <utility>
 
+using yard::bench::drain;
+using yard::bench::runFor;
+
 namespace {
 
 using namespace yard;
-
-void drain()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Turns the loop until `done` holds or `ms` passed; whether it held.
 bool runUntil(const std::function<bool()> &done, int ms)

@@ -6,6 +6,7 @@
 // under 100 ms, also under the sanitizers) and how much the scale trace
 // wrote. Reads end at their deadline, replies at their caps.
 #include "bench_app.h"
+#include "event_loop.h"
 #include "resident_memory.h"
 
 #include "model/scale_entry.h"
@@ -26,6 +27,9 @@
 
 #include <cstdio>
 
+using yard::bench::drain;
+using yard::bench::runFor;
+
 namespace {
 
 using namespace yard;
@@ -35,19 +39,6 @@ qint64 g_traced = 0;
 void countTrace(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     g_traced += message.size() + 1;
-}
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void drain()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A status page or command port that misbehaves as it is told.

@@ -3,6 +3,7 @@
 // one that accepts and never answers) must leave no growth in memory, open
 // sockets or reads under way; the counts are printed. And while 4 scales are
 // polled, the longest stall of the UI thread is printed (target: under 16 ms).
+#include "event_loop.h"
 #include "resident_memory.h"
 #include "model/scale_entry.h"
 #include "platform/process_setup.h"
@@ -28,6 +29,9 @@
 #include <unistd.h>
 #endif
 
+using yard::bench::drain;
+using yard::bench::runFor;
+
 namespace {
 
 using namespace yard;
@@ -39,19 +43,6 @@ int openDescriptors()
 #else
     return -1;
 #endif
-}
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void drain()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Accepts connections and never answers; closes what the client drops.

@@ -2,6 +2,7 @@
 // (target: under 30 ms), and pushing then popping a screen 100 times with
 // the growth of the process's resident memory over those rounds.
 #include "bench_app.h"
+#include "event_loop.h"
 #include "resident_memory.h"
 #include "offscreen/offscreen_harness.h"
 
@@ -29,16 +30,12 @@
 #include <unistd.h>
 #endif
 
+using yard::bench::drain;
+using yard::bench::runFor;
+
 namespace {
 
 using namespace yard;
-
-void drain()
-{
-    QApplication::processEvents(QEventLoop::AllEvents);
-    // Outside a running event loop the deferred deletions wait; run them.
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void BM_BuildShell(benchmark::State &state)
 {
