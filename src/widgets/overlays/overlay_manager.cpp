@@ -1,5 +1,6 @@
 #include "widgets/overlays/overlay_manager.h"
 
+#include "widgets/overlays/backdrop_blur.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
 
@@ -37,55 +38,6 @@ QEasingCurve popInCurve()
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.175, 0.885), QPointF(0.32, 1.275), QPointF(1.0, 1.0));
     return curve;
-}
-
-// One horizontal and one vertical box pass of the given radius over a
-// premultiplied ARGB image, edges clamped.
-void boxBlurPass(QImage &image, int radius)
-{
-    const int w = image.width();
-    const int h = image.height();
-    if (w == 0 || h == 0 || radius <= 0)
-        return;
-    const int window = 2 * radius + 1;
-    QList<quint32> line;
-
-    auto blurLine = [&](auto pixelAt, int length) {
-        line.resize(length);
-        for (int i = 0; i < length; ++i)
-            line[i] = *pixelAt(i);
-        int sum[4] = {0, 0, 0, 0};
-        auto add = [&sum](quint32 p, int sign) {
-            sum[0] += sign * int(qAlpha(p));
-            sum[1] += sign * int(qRed(p));
-            sum[2] += sign * int(qGreen(p));
-            sum[3] += sign * int(qBlue(p));
-        };
-        for (int k = -radius; k <= radius; ++k)
-            add(line[qBound(0, k, length - 1)], 1);
-        for (int i = 0; i < length; ++i) {
-            *pixelAt(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
-            add(line[qBound(0, i - radius, length - 1)], -1);
-            add(line[qBound(0, i + radius + 1, length - 1)], 1);
-        }
-    };
-
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        blurLine([row](int x) { return row + x; }, w);
-    }
-    for (int x = 0; x < w; ++x)
-        blurLine([&image, x](int y) { return reinterpret_cast<quint32 *>(image.scanLine(y)) + x; }, h);
-}
-
-// Three box passes approximate a Gaussian of the given standard deviation.
-QImage blurred(QImage image, qreal sigma)
-{
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int radius = qMax(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
-    for (int pass = 0; pass < 3; ++pass)
-        boxBlurPass(image, radius);
-    return image;
 }
 
 } // namespace
