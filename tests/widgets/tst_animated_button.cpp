@@ -79,7 +79,18 @@ private Q_SLOTS:
         // The face is held long enough to look at; the test lets it go itself.
         AnimatedButton::successHoldMs = holdIsFailure ? 600000 : 40;
         AnimatedButton::failureHoldMs = holdIsFailure ? 40 : 600000;
-        QSignalSpy states(button, &AnimatedButton::stateChanged);
+        // Each face as it is entered, with its text; the short hold may end
+        // before a poll would see the face, so it is looked at as it comes.
+        QList<QPair<AnimatedButton::State, QString>> faces;
+        int runsAfterTapOnFace = -1;
+        connect(button, &AnimatedButton::stateChanged, button, [&](AnimatedButton::State state) {
+            faces.append({state, button->text()});
+            if (state == face) {
+                // Not idle: a tap does nothing.
+                QTest::mouseClick(button, Qt::LeftButton);
+                runsAfterTapOnFace = runs;
+            }
+        });
 
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->state(), AnimatedButton::State::Loading);
@@ -88,16 +99,15 @@ private Q_SLOTS:
         QCOMPARE(runs, 1);
 
         gate.open();
-        QTRY_COMPARE(button->state(), face);
-        QCOMPARE(button->text(), text);
-        // Not idle: a tap does nothing.
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(runs, 1);
         // The hold of this outcome (short here) brings it back; the other
         // outcome's hold is far away.
-        QTRY_COMPARE(button->state(), AnimatedButton::State::Idle);
+        QTRY_COMPARE(faces.size(), 3);
+        QCOMPARE(faces.at(1).first, face);
+        QCOMPARE(faces.at(1).second, text);
+        QCOMPARE(runsAfterTapOnFace, 1);
+        QCOMPARE(faces.at(2).first, AnimatedButton::State::Idle);
+        QCOMPARE(button->state(), AnimatedButton::State::Idle);
         QCOMPARE(button->text(), QStringLiteral("Save"));
-        QCOMPARE(states.size(), 3);
         QCOMPARE(m_escaped.size(), escapes ? 1 : 0);
     }
 
