@@ -13,8 +13,8 @@ using fields::read;
 
 std::optional<PlacementPosition> position(const object &o, std::string_view key)
 {
-    if (const object *p = optObject(o, key))
-        return PlacementPosition::fromJson(*p);
+    if (optObject(o, key))
+        return PlacementPosition::fromJson(*fields::present(o, key));
     return std::nullopt;
 }
 
