@@ -267,6 +267,16 @@ inline const QColor ticketInk{0x1A, 0x1A, 0x1A};
 inline const QColor ticketRule{0x9E, 0x9E, 0x9E};
 // --- end of scale reader block ----------------------------------------------
 
+// --- Yard map: placement states, actions and badges --------------------------
+inline const QColor yardLoaded{0x1E, 0x88, 0xE5};                // a loaded container
+inline const QColor yardEmpty{0x78, 0x90, 0x9C};                 // any other state
+inline const QColor yardOutgated{0xFF, 0x57, 0x22};              // left on a truck
+inline const QColor yardInOperation{0xFF, 0x8F, 0x00};           // in operation; the "On machine" badge
+inline const QColor yardOnMachineText{0xFF, 0x6F, 0x00};
+inline const QColor yardExtraBays{0xEF, 0x6C, 0x00};             // the badge of a placement over further bays
+inline const QColor yardNeutral{0x9E, 0x9E, 0x9E};               // a tag without a colour of its own
+// --- end of yard map block ----------------------------------------------------
+
 void apply(QApplication &app);
 
 } // namespace yard::theme

@@ -62,7 +62,9 @@ void TestStartup::registersTheThirteenInOrder()
     QVERIFY(LoadingInstructionController::to().selectionType.value()
             == LoadingInstructionController::InsSelectionType::storage);
     QCOMPARE(ScaleController::to().commandPort.value(), 4002);
-    QCOMPARE(YardMapController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
+    // The yard map takes the current yard when it has a map of it.
+    QCOMPARE(YardMapController::to().selectedYard.value(), LocationController::to().currentLocation.value());
+    QCOMPARE(YardMapController::to().selectedYard.value(), QStringLiteral("EASTPIER"));
 }
 
 void TestStartup::controllersSeeTheStoredYard()
@@ -72,6 +74,7 @@ void TestStartup::controllersSeeTheStoredYard()
     runTask(GlobalInit::initMainConfig());
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
     QCOMPARE(YardController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
+    QCOMPARE(YardMapController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
 }
 
 void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()

@@ -1,24 +1,130 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/registry.h"
+#include "controller/yard_map/slot_rules.h"
+#include "model/yard_map/equipment_on_yard_model.h"
+#include "model/yard_map/placement_model.h"
+#include "model/yard_map/placement_request.h"
+#include "model/yard_map/spot_model.h"
 
+#include <QList>
 #include <QProperty>
+#include <QString>
 #include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace yard {
 
-// The yard map's spots and placements for the selected yard; their loads
-// (a Load each) come with the map's screen.
+// What the inventory search came to: the hits, or why it failed.
+struct InventorySearch
+{
+    QList<EquipmentOnYard> hits;
+    // Empty when the search was answered (with hits or without).
+    QString failure;
+};
+
+// The yard map of the Yard Placement section: which yard's map is held, its
+// bays and placements, their loads, the lookups and writes of the panels,
+// and the slot rules over the lists as they stand.
+//
+// The map follows the current yard while it is one of `yards` ("Away"
+// keeps the yard shown); once its lists have been loaded, a change of yard
+// loads the new yard's. A reply for a yard no longer selected is dropped.
 class YardMapController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(YardMapController)
 
+    YardMapController();
+
+    // The yards that have a map, in this order.
     QProperty<QStringList> yards{QStringList{QStringLiteral("BAYSIDE"), QStringLiteral("EASTPIER"), QStringLiteral("QUAV")}};
     QProperty<QString> selectedYard{QStringLiteral("BAYSIDE")};
-    QProperty<bool> isConnected{false};
-    QProperty<bool> isSaving{false};
+    // Whether the live channel delivers; while it does not, writes reload
+    // the placements.
+    QProperty<bool> realtimeConnected{false};
+
+    // The bays of the selected yard, ascending by bay number, and its
+    // placements in position. Their busy flags are the loading flags of the
+    // section; screens read them and never change them.
+    Load<QList<Spot>> spots;
+    Load<QList<Placement>> placements;
+    bool loadingSpots() const { return spots.isBusy(); }
+    bool loadingPlacements() const { return placements.isBusy(); }
+
+    void onInit() override;
+    void resetForSignOut() override;
+
+    // Loads both lists at once and ends when both have.
+    QCoro::Task<void> refreshAll();
+    // Each loads its list for the selected yard. A failure shows "Bays: " or
+    // "Placements: " and its text (unless the operator was told already)
+    // and keeps the list, as long as it is the selected yard's; it never
+    // passes on.
+    QCoro::Task<void> loadSpots();
+    QCoro::Task<void> loadPlacements();
+
+    // The newest placement in position of the container in `yard` (the
+    // selected one when none), matched by its id when given, else by its
+    // number (trimmed, upper-cased). When the server cannot be asked, the
+    // operator is told the check failed, and the loaded placements answer.
+    QCoro::Task<std::optional<Placement>> findActivePlacement(QString containerNumber,
+                                                              std::optional<QString> containerId = std::nullopt,
+                                                              std::optional<QString> yard = std::nullopt);
+    // The inventory hits of a number (trimmed, upper-cased) in the selected
+    // yard; a blank number asks nothing. A failure is given back, not shown.
+    QCoro::Task<InventorySearch> searchEquipmentInventory(QString query);
+    // Each sends its write, reloads the placements unless the live channel
+    // delivers, and answers true; a failure is shown in the error popup with
+    // its text (the server's "message" as it stands) and answers false.
+    QCoro::Task<bool> createPlacement(NewPlacement placement);
+    // The move is sent with the reason "SET_DOWN_SPOT", whatever it held.
+    QCoro::Task<bool> respot(QString placementId, PlacementMove move);
+
+    // The slot rules over the lists as they stand (see SlotIndex).
+    const SlotIndex &slots() const;
+    const Spot *bayByNumber(int bayNumber) const { return slots().bayByNumber(bayNumber); }
+    bool isSlotOccupied(int bayNumber, int row, int tier, const std::optional<QString> &exclude = {}) const
+    {
+        return slots().isSlotOccupied(bayNumber, row, tier, exclude);
+    }
+    bool isStackContiguous(int bayNumber, int row, int tier, const std::optional<QString> &exclude = {}) const
+    {
+        return slots().isStackContiguous(bayNumber, row, tier, exclude);
+    }
+    std::optional<int> lowestFreeTier(int bayNumber, int row, const std::optional<QString> &exclude,
+                                      const QString &state) const
+    {
+        return slots().lowestFreeTier(bayNumber, row, exclude, state);
+    }
+    std::optional<RowTier> suggestSlotInBay(int bayNumber, const std::optional<RowTier> &current,
+                                            const std::optional<QString> &exclude, const QString &state) const
+    {
+        return slots().suggestSlotInBay(bayNumber, current, exclude, state);
+    }
+    std::optional<BayRowTier> suggestNearestSlot(const std::optional<BayRowTier> &current,
+                                                 std::optional<int> containerSize,
+                                                 const std::optional<QString> &exclude, const QString &state) const
+    {
+        return slots().suggestNearestSlot(current, containerSize, exclude, state);
+    }
+    QList<SlotOccupant> occupantsForBay(int bayNumber) const { return slots().occupantsForBay(bayNumber); }
+
+private:
+    void syncYardFromLocation(bool autoRefresh);
+    // Ends a write: reloads the placements unless the live channel delivers.
+    QCoro::Task<bool> finishWrite(std::exception_ptr failure, QString what);
+
+    // The yard each list holds, so that a failed load for another yard does
+    // not leave one yard's bays shown as another's.
+    QString m_spotsYard;
+    QString m_placementsYard;
+    mutable std::optional<SlotIndex> m_slots;
 };
 
 } // namespace yard

@@ -1,0 +1,226 @@
+#include "services/yard_map/yard_map_service.h"
+
+#include "config/service_call.h"
+#include "utils/json_values.h"
+
+#include <QDebug>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace yard {
+
+YardMapException::YardMapException(Kind kind, QString message, std::optional<int> status)
+    : ServiceError(kind, std::move(message), status)
+{
+}
+
+namespace {
+
+[[noreturn]] void fail(const QString &path, ServiceError::Kind kind, QString text, std::optional<int> status,
+                       const QString &reason = QString())
+{
+    // The log names the call and why; never the body.
+    qWarning().noquote() << "Yard map call" << path << "failed (" + ServiceError::kindName(kind)
+                         << (status ? QStringLiteral("HTTP %1)").arg(*status) : QStringLiteral("not sent)")) << reason;
+    throw YardMapException(kind, std::move(text), status);
+}
+
+// Sends the request and gives the reply's JSON document once its status is
+// one of `accepted`.
+QCoro::Task<boost::json::value> exchange(HttpRequest request, QList<int> accepted)
+{
+    const QString path = request.path;
+    auto call = service_call::exchange(std::move(request));
+    const HttpReply reply = co_await std::move(call);
+    if (!accepted.contains(reply.status))
+        fail(path, ServiceError::Kind::Status, YardMapService::errorText(reply.status, reply.body), reply.status);
+    try {
+        co_return json::parse(reply.body, path);
+    } catch (const JsonParseError &e) {
+        fail(path, ServiceError::Kind::Parse, e.message(), reply.status, e.message());
+    }
+}
+
+// Reads every entry of a list reply with `read`; an entry that is no object
+// or does not read fails the whole list, and so does a reply of another shape.
+template <typename Record>
+QList<Record> readList(const boost::json::value &document, const QString &path)
+{
+    const boost::json::array *items = YardMapService::extractList(document);
+    if (!items) {
+        fail(path, ServiceError::Kind::Parse,
+             QStringLiteral("The server's reply to %1 holds no list").arg(path), 200);
+    }
+    QList<Record> records;
+    records.reserve(qsizetype(items->size()));
+    std::size_t index = 0;
+    try {
+        for (const boost::json::value &item : *items) {
+            records << Record::fromJson(item);
+            ++index;
+        }
+    } catch (const JsonParseError &e) {
+        const QString text = QStringLiteral("[%1]: %2").arg(index).arg(e.message());
+        fail(path, ServiceError::Kind::Parse, text, 200, text);
+    }
+    return records;
+}
+
+template <typename Record>
+Record readRecord(const boost::json::value &document, const QString &path)
+{
+    try {
+        return Record::fromJson(document);
+    } catch (const JsonParseError &e) {
+        fail(path, ServiceError::Kind::Parse, e.message(), 200, e.message());
+    }
+}
+
+void addFilter(QUrlQuery &query, const QString &key, const QStringList &items)
+{
+    for (const QString &item : items) {
+        const QString value = item.trimmed();
+        if (!value.isEmpty())
+            query.addQueryItem(key, value);
+    }
+}
+
+QByteArray body(const boost::json::object &object)
+{
+    return json::serialize(object);
+}
+
+} // namespace
+
+const boost::json::array *YardMapService::extractList(const boost::json::value &document)
+{
+    if (document.is_array())
+        return &document.get_array();
+    if (!document.is_object())
+        return nullptr;
+    for (const char *key : {"data", "items", "results", "docs"}) {
+        const boost::json::value *v = document.get_object().if_contains(key);
+        if (v && v->is_array())
+            return &v->get_array();
+    }
+    return nullptr;
+}
+
+QString YardMapService::errorText(int status, const QByteArray &body)
+{
+    const std::optional<boost::json::value> document = json::tryParse(body);
+    if (document && document->is_object()) {
+        if (const boost::json::value *message = document->get_object().if_contains("message")) {
+            if (message->is_string())
+                return json::displayText(*message);
+            if (message->is_array() && !message->get_array().empty()) {
+                QStringList items;
+                for (const boost::json::value &item : message->get_array())
+                    items << json::displayText(item);
+                return items.join(QStringLiteral(", "));
+            }
+        }
+    }
+    return QStringLiteral("Request failed (%1)").arg(status);
+}
+
+QCoro::Task<QList<Spot>> YardMapService::getSpots(QString yard)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("yard"), yard);
+    query.addQueryItem(QStringLiteral("limit"), QString::number(kSpotLimit));
+    query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
+    const QString path = QString::fromLatin1(kSpotsPath);
+    auto call = exchange(makeRequest("GET", path, query), {200});
+    const boost::json::value document = co_await std::move(call);
+    QList<Spot> spots = readList<Spot>(document, path);
+    std::stable_sort(spots.begin(), spots.end(),
+                     [](const Spot &a, const Spot &b) { return a.bayNumber < b.bayNumber; });
+    co_return spots;
+}
+
+QCoro::Task<QList<Placement>> YardMapService::getPlacements(QString yard, PlacementFilters filters, int limit, int page)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("yard"), yard);
+    query.addQueryItem(QStringLiteral("isInPosition"), QStringLiteral("true"));
+    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    query.addQueryItem(QStringLiteral("page"), QString::number(page));
+    addFilter(query, QStringLiteral("containerNumbers"), filters.containerNumbers);
+    addFilter(query, QStringLiteral("containerIds"), filters.containerIds);
+    addFilter(query, QStringLiteral("bookingNumbers"), filters.bookingNumbers);
+    addFilter(query, QStringLiteral("shippingLines"), filters.shippingLines);
+    const QString path = QString::fromLatin1(kPlacementsPath);
+    auto call = exchange(makeRequest("GET", path, query), {200});
+    const boost::json::value document = co_await std::move(call);
+    co_return readList<Placement>(document, path);
+}
+
+QCoro::Task<QList<Placement>> YardMapService::getAllPlacements(QString yard)
+{
+    QList<Placement> all;
+    for (int page = 1; page <= kMaxPlacementPages; ++page) {
+        auto call = getPlacements(yard, {}, kPlacementPageSize, page);
+        QList<Placement> placements = co_await std::move(call);
+        const bool last = placements.size() < kPlacementPageSize;
+        all.append(std::move(placements));
+        if (last)
+            break;
+    }
+    co_return all;
+}
+
+QCoro::Task<QList<EquipmentOnYard>> YardMapService::searchEquipmentInventory(QString equipmentNumber,
+                                                                             QString yardLocation)
+{
+    boost::json::object filter;
+    filter["yardLocation"] = json::toValue(yardLocation);
+    filter["equipmentNumber"] = json::toValue(equipmentNumber);
+    filter["equipmentType"] = "CONTAINER";
+    filter["referenceNumber"] = "";
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("10"));
+    const QString path = QString::fromLatin1(kInventoryPath);
+    auto call = service_call::exchange(makeRequest("POST", path, query, body(filter)));
+    const HttpReply reply = co_await std::move(call);
+    if (reply.status != 200)
+        fail(path, ServiceError::Kind::Status, QStringLiteral("Inventory search failed (%1)").arg(reply.status),
+             reply.status);
+    QList<EquipmentOnYard> hits;
+    const std::optional<boost::json::value> document = json::tryParse(reply.body.trimmed());
+    const boost::json::value *data =
+        document && document->is_object() ? document->get_object().if_contains("data") : nullptr;
+    if (!data || !data->is_array())
+        co_return hits;
+    for (const boost::json::value &entry : data->get_array()) {
+        if (entry.is_object())
+            hits << EquipmentOnYard::fromJson(entry);
+    }
+    co_return hits;
+}
+
+QCoro::Task<Placement> YardMapService::createPlacement(NewPlacement placement)
+{
+    const QString path = QString::fromLatin1(kPlacementsPath);
+    auto call = exchange(makeRequest("POST", path, {}, body(placement.toJson())), {200, 201});
+    const boost::json::value document = co_await std::move(call);
+    co_return readRecord<Placement>(document, path);
+}
+
+QCoro::Task<Placement> YardMapService::pickup(QString placementId, PlacementMove move)
+{
+    const QString base = QString::fromLatin1(kPlacementsPath);
+    if (placementId.isEmpty())
+        fail(base, ServiceError::Kind::Local, QStringLiteral("This placement has no id, so it cannot be moved."),
+             std::nullopt);
+    const QString path = base + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(placementId))
+                         + QStringLiteral("/pickup");
+    auto call = exchange(makeRequest("PATCH", path, {}, body(move.toJson())), {200});
+    const boost::json::value document = co_await std::move(call);
+    co_return readRecord<Placement>(document, path);
+}
+
+} // namespace yard

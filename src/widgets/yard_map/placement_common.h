@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/yard_map/placement_model.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace yard {
+
+// The colour of a container's state: exactly "LOADED" (case counts) is the
+// loaded blue, anything else the empty blue grey.
+QColor placementStateColor(const QString &state);
+// The colour of what a placement is doing: deep orange once on a truck,
+// amber in operation, else the colour of its state.
+QColor placementActionColor(const Placement &placement);
+
+// A server date as local time: "dd MMM, yyyy - hh:mm a", "dd MMM, yyyy" and
+// "hh:mm a" in the application's locale. A text without a zone is UTC. An
+// absent, empty or unreadable text gives "—".
+QString yardDateTime(const std::optional<QString> &text);
+QString yardDate(const std::optional<QString> &text);
+QString yardTime(const std::optional<QString> &text);
+
+// A weight with groups of three digits and at most three decimals
+// ("12,345.679", "0"); "—" without one.
+QString yardWeight(const std::optional<double> &weight);
+
+} // namespace yard

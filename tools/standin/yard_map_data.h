@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace yard::standin {
+
+class StandinServer;
+class TransloadStore;
+
+// The yard map: a few bays in each of the three mapped yards, and a few
+// hundred containers placed in them, the EASTPIER ones led by the
+// containers of the transload bookings. Placements created and moved while
+// the stand-in runs are kept.
+class YardMapStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit YardMapStore(QObject *parent = nullptr);
+
+    // Bays by yard code, ascending by bay number.
+    QHash<QString, QList<boost::json::object>> spots;
+    // Every yard's placements, oldest first.
+    QList<boost::json::object> placements;
+
+    void seed(const TransloadStore *transload);
+
+    // The bay of a yard with this number, or null.
+    const boost::json::object *bay(const QString &yard, qint64 bayNumber) const;
+    // The placement with this id, or null.
+    boost::json::object *placement(const QString &id);
+    // The placement in position of the yard that fills the cell, other than
+    // `exceptId`; null when it is free.
+    const boost::json::object *occupant(const QString &yard, qint64 bay, qint64 row, qint64 tier,
+                                        const QString &exceptId = {}) const;
+    // Whether a placement other than `exceptId` stands in the cell with its
+    // main slot (and so holds up the tier above).
+    bool supports(const QString &yard, qint64 bay, qint64 row, qint64 tier, const QString &exceptId) const;
+    // A new placement id.
+    QString nextId();
+
+private:
+    int m_next = 1;
+};
+
+// The store of a server that has the yard-map routes; null otherwise.
+YardMapStore *yardMapStore(StandinServer &server);
+
+} // namespace yard::standin
