@@ -7,11 +7,18 @@ model / config / utils, platform at the bottom) or when units (a .h with its
 .cpp) include each other in a cycle. Model, config and utils are one layer
 and may include each other. Prints each offence and a summary line.
 
+With --objects, reads the compiled objects of src/ instead (the build's
+src/ folder, after a build) and fails when an object needs a symbol that only
+a higher layer defines: a function declared below and defined above is a
+dependency that points up at link time, which no include shows.
+
     scripts/check-layers.py [--root DIR] [-q]
+    scripts/check-layers.py --objects BUILD/src [--nm NM] [-q]
 """
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 RANKS = {
@@ -111,11 +118,103 @@ def strongly_connected(nodes, edges):
     return result
 
 
+def object_layer(path):
+    """The layer of a compiled object of src/, from its path below the
+    target's folder (CMakeFiles/<target>.dir/<layer>/...); None for generated
+    code (the moc units, the resources) that belongs to no one layer."""
+    parts = path.replace(os.sep, '/').split('/')
+    for i, part in enumerate(parts):
+        if part.startswith('CMakeFiles') and i + 2 < len(parts) and parts[i + 1].endswith('.dir'):
+            rest = parts[i + 2:]
+            if len(rest) == 1:
+                return 'app', TOP  # main.cpp
+            if rest[0] in RANKS:
+                return rest[0], RANKS[rest[0]]
+            return None, None
+    return None, None
+
+
+def read_symbols(nm, objects):
+    """{object: (defined global symbols, undefined symbols)}, mangled."""
+    table = {path: (set(), set()) for path in objects}
+    batch = 200
+    for start in range(0, len(objects), batch):
+        chunk = objects[start:start + batch]
+        output = subprocess.run([nm, '-A', '-P', '--no-sort'] + chunk, check=True, capture_output=True,
+                                text=True).stdout
+        for line in output.splitlines():
+            path, sep, rest = line.partition(': ')
+            if not sep or path not in table:
+                continue
+            fields = rest.split()
+            if len(fields) < 2:
+                continue
+            name, kind = fields[0], fields[1]
+            if kind == 'U':
+                table[path][1].add(name)
+            elif kind.isupper() or kind in ('u', 'i'):
+                table[path][0].add(name)
+    return table
+
+
+def demangle(names):
+    try:
+        output = subprocess.run(['c++filt'], input='\n'.join(names), check=True, capture_output=True,
+                                text=True).stdout
+        return output.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        return list(names)
+
+
+def check_objects(folder, nm, quiet):
+    """Fails on a symbol an object needs that only objects of a higher layer
+    define; the program's generated units do not count either way."""
+    objects = []
+    for directory, _, names in os.walk(folder):
+        objects.extend(os.path.join(directory, name) for name in names if name.endswith(('.o', '.obj')))
+    objects.sort()
+    if not objects:
+        print(f'check-layers: no compiled objects in {folder} (build first)')
+        return 1
+    table = read_symbols(nm, objects)
+    definers = {}
+    for path, (defined, _) in table.items():
+        for name in defined:
+            definers.setdefault(name, []).append(path)
+
+    failures = []  # (object, layer, symbol, defining layers)
+    for path in objects:
+        layer, rank = object_layer(path)
+        if rank is None:
+            continue
+        for name in sorted(table[path][1]):
+            where = definers.get(name)
+            if not where:
+                continue  # a library's
+            layers = [object_layer(other) for other in where]
+            if any(r is None for _, r in layers):
+                continue
+            if all(r > rank or (l == 'app' and layer != 'app') for l, r in layers):
+                failures.append((path, layer, name, sorted({l for l, _ in layers})))
+
+    if not quiet and failures:
+        readable = demangle([name for _, _, name, _ in failures])
+        for (path, layer, _, above), text in zip(failures, readable):
+            print(f'{os.path.relpath(path, folder)}: needs {text}, defined only in {", ".join(above)} '
+                  f'({layer} -> {above[0]} points up at link time)')
+    print(f'check-layers: {len(objects)} objects, {len(failures)} symbols defined only above their user')
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--root', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src'))
+    parser.add_argument('--objects', metavar='DIR', help="the build's src/ folder: check its objects' symbols")
+    parser.add_argument('--nm', default='nm', help='the nm of the toolchain (with --objects)')
     parser.add_argument('-q', '--quiet', action='store_true', help='only the summary line')
     args = parser.parse_args()
+    if args.objects:
+        return check_objects(args.objects, args.nm, args.quiet)
 
     files, includes = read_graph(args.root)
     failures = []

@@ -3,17 +3,11 @@
 #include "app/routes.h"
 
 #include "config/crash_report/crash_report_client.h"
-#include "config/crash_report_config.h"
-#include "config/notices.h"
-#include "config/session_hooks.h"
-#include "controller/inbound/transaction_follow_ups.h"
+#include "config/ui_services.h"
 #include "controller/registry.h"
 #include "controller/sidebar_controller.h"
-#include "platform/camera.h"
-#include "services/camera_service.h"
 #include "view/auth/login_failure_alert.h"
 #include "view/print/printing_preview.h"
-#include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -31,7 +25,9 @@ void installUiHooks()
 {
     Navigator::instance().setPages(appRoutePages());
 
-    Notices shown;
+    UiServices ui;
+
+    Notices &shown = ui.notices;
     shown.error = [](const QString &message) { showErrorSnackBar(message); };
     shown.success = [](const QString &message) { showSuccessSnackbar(message); };
     shown.warning = [](const QString &message) { showWarningSnackBar(message); };
@@ -41,9 +37,8 @@ void installUiHooks()
         showLoginFailureAlert(title, message, trace);
     };
     shown.closeDialog = [](const QPointer<OverlayDialog> &dialog) { OverlayManager::instance().closeDialog(dialog); };
-    notices::install(std::move(shown));
 
-    SessionHooks session;
+    SessionHooks &session = ui.session;
     session.resetOperatorState = [] {
         Registry &registry = Registry::instance();
         registry.resetAllForSignOut();
@@ -52,30 +47,33 @@ void installUiHooks()
     };
     session.showSignIn = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login)); };
     session.showHome = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::home)); };
-    session_hooks::install(std::move(session));
 
-    CrashReportConfig::Ui reports;
-    reports.screenshot = [](QSize fit) { return maskedScreenshot(OverlayManager::instance().host(), fit); };
-    reports.observeRoutes = [](std::function<void(const QString &, const QString &)> breadcrumb) {
+    ui.crashReports.screenshot = [](QSize fit) { return maskedScreenshot(OverlayManager::instance().host(), fit); };
+    ui.crashReports.observeRoutes = [](std::function<void(const QString &, const QString &)> breadcrumb) {
         QObject::connect(&Navigator::instance(), &Navigator::routeChanged, &CrashReportClient::instance(),
                          std::move(breadcrumb));
     };
-    CrashReportConfig::installUi(std::move(reports));
 
-    CameraService::PreviewUi camera;
-    camera.context = [] { return QPointer<QWidget>(OverlayManager::instance().host()); };
-    camera.show = [] { return showCameraPreview(); };
-    CameraService::installPreview(std::move(camera));
-    PicturePicker::setSystemPicker(&SystemPicturePicker::instance());
+    // The dialogs keep no state between uses: one of each serves the program.
+    static SystemPicturePicker filePicker;
+    static PrintDialogSink printDialog;
 
-    transaction_follow_ups::installReleaseOffer(
-        [](const AddTransactionModel &saved) { showReleaseDialogIfNeededForTransLoad(saved); });
-    PrintSink::install(&PrintDialogSink::instance());
-    followUpdateOffers();
-    LoadingInstruction::setPrintPreviewFactory([](const LoadingInstruction::PrintPreviewRequest &request) {
+    ui.pictures.captureContext = [] { return QPointer<QObject>(OverlayManager::instance().host()); };
+    ui.pictures.livePreview = [] { return showCameraPreview(); };
+    ui.pictures.picker = &filePicker;
+
+    ui.transactions.releaseOffer = [](const AddTransactionModel &saved) {
+        showReleaseDialogIfNeededForTransLoad(saved);
+    };
+
+    ui.printing.sink = &printDialog;
+    ui.printing.palletTagPreview = [](const PrintPreviewRequest &request) -> QObject * {
         return new PrintingPreview({request.task, request.lotNumber, request.sourceKind, request.isIntoStorage,
                                     request.loadingInstructionStorageNumber});
-    });
+    };
+
+    installUiServices(std::move(ui));
+    followUpdateOffers();
 }
 
 } // namespace yard

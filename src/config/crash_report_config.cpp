@@ -5,6 +5,7 @@
 #include "config/recent_api_calls.h"
 #include "config/service_error.h"
 #include "config/settings.h"
+#include "config/ui_services.h"
 #include "utils/launch.h"
 #include "utils/redaction.h"
 
@@ -62,18 +63,12 @@ void routeBreadcrumb(const QString &from, const QString &to)
     CrashReportClient::instance().addBreadcrumb(std::move(crumb));
 }
 
-CrashReportConfig::Ui &ui()
+const UiServices::CrashReports &ui()
 {
-    static CrashReportConfig::Ui installed;
-    return installed;
+    return uiServices().crashReports;
 }
 
 } // namespace
-
-void CrashReportConfig::installUi(Ui next)
-{
-    ui() = std::move(next);
-}
 
 CrashReportOptions CrashReportConfig::options(const QString &address)
 {

@@ -14,20 +14,11 @@ namespace yard {
 // (address from the settings, environment "production", masked screenshots,
 // the noise filter and the recent-call processor), hands escaped task
 // failures and route changes to it, and keeps the signed-in operator on its
-// scope.
+// scope. The screenshots and the route changes come from the UI
+// (UiServices::crashReports).
 class CrashReportConfig
 {
 public:
-    // What the reports take from the UI, installed by the application at
-    // start: the masked screenshot of the window, and a way to follow the
-    // route changes (as breadcrumbs).
-    struct Ui
-    {
-        std::function<std::optional<QByteArray>(QSize fit)> screenshot;
-        std::function<void(std::function<void(const QString &from, const QString &to)>)> observeRoutes;
-    };
-    static void installUi(Ui ui);
-
     // Starts the client, then runs the application runner (which shows the
     // root view). An empty crash-report address turns reporting off.
     static QCoro::Task<void> init(std::function<void()> appRunner);

@@ -1,24 +1,19 @@
 #include "config/notices.h"
 
 #include "config/api_error.h"
+#include "config/ui_services.h"
 
 #include <QDebug>
 
 namespace yard::notices {
 namespace {
 
-Notices &handlers()
+const Notices &handlers()
 {
-    static Notices installed;
-    return installed;
+    return uiServices().notices;
 }
 
 } // namespace
-
-void install(Notices next)
-{
-    handlers() = std::move(next);
-}
 
 void error(const QString &message)
 {

@@ -1,20 +1,16 @@
 #include "config/session_hooks.h"
 
+#include "config/ui_services.h"
+
 namespace yard::session_hooks {
 namespace {
 
-SessionHooks &hooks()
+const SessionHooks &hooks()
 {
-    static SessionHooks installed;
-    return installed;
+    return uiServices().session;
 }
 
 } // namespace
-
-void install(SessionHooks next)
-{
-    hooks() = std::move(next);
-}
 
 void resetOperatorState()
 {

@@ -303,22 +303,7 @@ private:
     int m_nextId = 0;
 };
 
-// The system's file-open dialog, shown without blocking: the dialog is
-// window-modal and the task resumes when it closes.
-// Without the UI's picker (a program without widgets) nothing can be chosen.
-class NoPicturePicker final : public PicturePicker
-{
-public:
-    QCoro::Task<std::optional<QString>> pickFile(FileTypeGroup) override
-    {
-        qWarning().noquote() << "No file dialog in this program: no picture is chosen";
-        co_return std::nullopt;
-    }
-};
-
 CameraPlatform *g_cameraReplacement = nullptr;
-PicturePicker *g_pickerReplacement = nullptr;
-PicturePicker *g_systemPicker = nullptr;
 
 } // namespace
 
@@ -338,31 +323,6 @@ void CameraPlatform::setInstance(CameraPlatform *replacement)
 bool CameraPlatform::isReplaced()
 {
     return g_cameraReplacement != nullptr;
-}
-
-PicturePicker &PicturePicker::instance()
-{
-    if (g_pickerReplacement)
-        return *g_pickerReplacement;
-    if (g_systemPicker)
-        return *g_systemPicker;
-    static NoPicturePicker none;
-    return none;
-}
-
-void PicturePicker::setInstance(PicturePicker *replacement)
-{
-    g_pickerReplacement = replacement;
-}
-
-void PicturePicker::setSystemPicker(PicturePicker *system)
-{
-    g_systemPicker = system;
-}
-
-bool PicturePicker::isReplaced()
-{
-    return g_pickerReplacement != nullptr;
 }
 
 } // namespace yard

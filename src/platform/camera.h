@@ -132,20 +132,12 @@ struct FileTypeGroup
     QString nameFilter() const;
 };
 
-// The system's file-open dialog. One shared instance; tests install their own
-// through setInstance.
+// The system's file-open dialog. The UI's is installed with the UI services
+// (config/ui_services.h); tests install their own there.
 class PicturePicker
 {
 public:
     virtual ~PicturePicker() = default;
-
-    static PicturePicker &instance();
-    // Installs `replacement` (not owned); nullptr goes back to the system's.
-    static void setInstance(PicturePicker *replacement);
-    static bool isReplaced();
-    // The system's file dialog, installed by the UI at start (not owned);
-    // without it nothing can be chosen.
-    static void setSystemPicker(PicturePicker *system);
 
     // Lets the operator choose one existing file of `group`; completes with
     // its path, or nothing when the operator cancels. Does not block.

@@ -25,7 +25,8 @@ struct PrintJob
 };
 
 // Where "Generate & Print" sends its document. The application installs the
-// system print dialog; tests install a sink that records what it is given.
+// system print dialog with the UI services (config/ui_services.h); tests
+// install a sink that records what it is given.
 class PrintSink
 {
 public:
@@ -33,10 +34,6 @@ public:
     // Completes when the job is printed (true) or the operator cancels it
     // (false).
     virtual QCoro::Task<bool> print(PrintJob job) = 0;
-
-    // The installed sink; nullptr before one is installed. Not owned.
-    static PrintSink *current();
-    static void install(PrintSink *sink);
 };
 
 } // namespace yard

@@ -1,5 +1,6 @@
 #include "services/camera_service.h"
 
+#include "config/ui_services.h"
 
 #include <QDebug>
 #include <QDir>
@@ -42,10 +43,9 @@ private:
     bool &m_flag;
 };
 
-CameraService::PreviewUi &previewUi()
+const UiServices::Pictures &pictureUi()
 {
-    static CameraService::PreviewUi installed;
-    return installed;
+    return uiServices().pictures;
 }
 
 } // namespace
@@ -127,25 +127,27 @@ void CameraService::logFailure(const std::exception &error)
     qWarning().noquote() << QStringLiteral("Error initializing camera: %1").arg(QString::fromStdString(error.what()));
 }
 
-void CameraService::installPreview(PreviewUi ui)
-{
-    previewUi() = std::move(ui);
-}
-
 QCoro::Task<std::optional<QString>> CameraService::takePicture()
 {
-    QPointer<QWidget> context = previewUi().context ? previewUi().context() : QPointer<QWidget>();
+    QPointer<QObject> context = pictureUi().captureContext ? pictureUi().captureContext() : QPointer<QObject>();
     auto capture = startCameraWithLivePreview(context);
     co_return co_await capture;
 }
 
 QCoro::Task<std::optional<QString>> CameraService::pickImage()
 {
-    auto picking = PicturePicker::instance().pickFile(imageFileTypes());
+    // Without the UI's file dialog (a program without widgets) nothing can
+    // be chosen.
+    PicturePicker *picker = uiServices().pictures.picker;
+    if (!picker) {
+        qWarning().noquote() << "No file dialog in this program: no picture is chosen";
+        co_return std::nullopt;
+    }
+    auto picking = picker->pickFile(imageFileTypes());
     co_return co_await picking;
 }
 
-QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QPointer<QWidget> context)
+QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QPointer<QObject> context)
 {
     // One capture at a time: a second one would take over the camera of the
     // preview that is open.
@@ -171,9 +173,9 @@ QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QP
         if (hadContext && context.isNull())
             throw std::runtime_error("The screen that asked for the picture has closed");
 
-        if (!previewUi().show)
+        if (!pictureUi().livePreview)
             throw std::runtime_error("No camera preview in this program");
-        auto preview = previewUi().show();
+        auto preview = pictureUi().livePreview();
         result = co_await preview;
         if (result)
             _captures.insert(*result, 0);

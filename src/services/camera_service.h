@@ -14,8 +14,6 @@
 
 #include <qcoro/qcorotask.h>
 
-class QWidget;
-
 namespace yard {
 
 // Tells the live preview that the camera in use changed (switch started or
@@ -33,22 +31,13 @@ Q_SIGNALS:
 // Two ways to obtain a picture file: a photo from one of the PC's cameras in
 // a full-screen live preview, or a picture file chosen in the system's file
 // dialog. Both complete with the file's path, or nothing when the operator
-// cancels or no camera can be used. Failures are logged, never shown.
+// cancels or no camera can be used. Failures are logged, never shown. The
+// preview and the file dialog are the UI's (UiServices::pictures).
 //
 // All state is shared by the whole application; at most one camera is open.
 class CameraService
 {
 public:
-    // The UI's part of a capture, installed by the application at start: the
-    // screen a capture starts from, and the full-screen live preview that
-    // completes with the captured file's path, or nothing.
-    struct PreviewUi
-    {
-        std::function<QPointer<QWidget>()> context;
-        std::function<QCoro::Task<std::optional<QString>>()> show;
-    };
-    static void installPreview(PreviewUi ui);
-
     // Opens the live preview over the current screen; the captured file's
     // path, or nothing.
     static QCoro::Task<std::optional<QString>> takePicture();
@@ -57,7 +46,7 @@ public:
     static QCoro::Task<std::optional<QString>> pickImage();
     // The body of takePicture. `context` is the screen that asks; when it
     // closes before the camera is ready, no preview opens.
-    static QCoro::Task<std::optional<QString>> startCameraWithLivePreview(QPointer<QWidget> context);
+    static QCoro::Task<std::optional<QString>> startCameraWithLivePreview(QPointer<QObject> context);
 
     // The next camera of the list (after the last, the first); nothing with
     // fewer than two cameras or while a switch is under way.

@@ -3,6 +3,7 @@
 // choices, dialog and "Selection Required".
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "ui_services_override.h"
 #include "widgets_support.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
@@ -355,12 +356,14 @@ private Q_SLOTS:
 
     void printModeAsksOnlyForAnInstruction()
     {
-        LoadingInstruction::PrintPreviewRequest received;
+        PrintPreviewRequest received;
         int opened = 0;
-        LoadingInstruction::setPrintPreviewFactory([&](const LoadingInstruction::PrintPreviewRequest &request) {
-            received = request;
-            ++opened;
-            return new QWidget;
+        UiServicesOverride preview([&](UiServices &ui) {
+            ui.printing.palletTagPreview = [&](const PrintPreviewRequest &request) -> QObject * {
+                received = request;
+                ++opened;
+                return new QWidget;
+            };
         });
         controller().selectedBooking = Bookings::fromJson(json::parse(R"({"id":"B-old"})"));
         LoadingInstruction *s = open(false, {"L1", "L2"}, true);
@@ -398,7 +401,6 @@ private Q_SLOTS:
         QCOMPARE(received.isIntoStorage, false);
         QCOMPARE(received.loadingInstructionStorageNumber, QStringLiteral("ST-L2"));
         QVERIFY(std::holds_alternative<StorageDatum>(received.task));
-        LoadingInstruction::setPrintPreviewFactory({});
     }
 
     void noCustomLabelBadgeOutsidePrintMode()

@@ -64,10 +64,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("tags.pdf"));
         std::optional<bool> printed;
-        auto print = [](PrintJob job, std::optional<bool> *out) -> QCoro::Task<void> {
-            *out = co_await PrintDialogSink::instance().print(std::move(job));
+        auto print = [](PrintDialogSink *sink, PrintJob job, std::optional<bool> *out) -> QCoro::Task<void> {
+            *out = co_await sink->print(std::move(job));
         };
-        auto task = print(tagJob(2), &printed);
+        auto task = print(&m_dialog, tagJob(2), &printed);
         QTRY_VERIFY(openDialog());
         QPrintDialog *dialog = openDialog();
         // The operator's choices: a PDF file on Letter paper.
@@ -91,15 +91,18 @@ private Q_SLOTS:
     void cancelPrintsNothing()
     {
         std::optional<bool> printed;
-        auto print = [](PrintJob job, std::optional<bool> *out) -> QCoro::Task<void> {
-            *out = co_await PrintDialogSink::instance().print(std::move(job));
+        auto print = [](PrintDialogSink *sink, PrintJob job, std::optional<bool> *out) -> QCoro::Task<void> {
+            *out = co_await sink->print(std::move(job));
         };
-        auto task = print(tagJob(1), &printed);
+        auto task = print(&m_dialog, tagJob(1), &printed);
         QTRY_VERIFY(openDialog());
         openDialog()->reject();
         QTRY_VERIFY(printed.has_value());
         QVERIFY(!*printed);
     }
+
+private:
+    PrintDialogSink m_dialog;
 };
 
 QTEST_MAIN(TestPrintDialogSink)

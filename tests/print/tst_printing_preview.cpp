@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "print_test_support.h"
 #include "task_runner.h"
+#include "ui_services_override.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -65,7 +66,7 @@ class TestPrintingPreview : public QObject
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<PrintingPreview> m_screen;
     RecordingSink m_sink;
-    PrintSink *m_previousSink = nullptr;
+    std::unique_ptr<UiServicesOverride> m_printing;
     QByteArray m_amount = R"("amountRequest":"ALL",)";
 
     FakeBackend &backend() { return m_app->backend(); }
@@ -134,15 +135,14 @@ private Q_SLOTS:
     {
         m_app = std::make_unique<AppFixture>();
         PrintingPreview::previewDelayMs = 0;
-        m_previousSink = PrintSink::current();
-        PrintSink::install(&m_sink);
+        m_printing = std::make_unique<UiServicesOverride>([this](UiServices &ui) { ui.printing.sink = &m_sink; });
         m_sink.jobs.clear();
         m_amount = R"("amountRequest":"ALL",)";
     }
     void cleanup()
     {
         m_screen.reset();
-        PrintSink::install(m_previousSink);
+        m_printing.reset();
         AppFixture::closeOverlays();
         m_app.reset();
     }

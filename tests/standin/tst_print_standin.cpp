@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "ui_services_override.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
@@ -45,7 +46,7 @@ class TestPrintStandin : public QObject
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_server;
     RecordingSink m_sink;
-    PrintSink *m_previous = nullptr;
+    std::unique_ptr<UiServicesOverride> m_printing;
 
 private Q_SLOTS:
     void init()
@@ -58,14 +59,13 @@ private Q_SLOTS:
         if (!Registry::instance().has<TaskListController>())
             Registry::instance().put(std::make_unique<TaskListController>(), true);
         QTRY_VERIFY(!TaskListController::to().anyBusy());
-        m_previous = PrintSink::current();
-        PrintSink::install(&m_sink);
+        m_printing = std::make_unique<UiServicesOverride>([this](UiServices &ui) { ui.printing.sink = &m_sink; });
         m_sink.jobs.clear();
         PrintingPreview::previewDelayMs = 0;
     }
     void cleanup()
     {
-        PrintSink::install(m_previous);
+        m_printing.reset();
         SidebarController::to().resetStack();
         AppFixture::closeOverlays();
         m_app.reset();

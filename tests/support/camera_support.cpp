@@ -1,5 +1,6 @@
 #include "camera_support.h"
 
+#include "config/ui_services.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QAbstractButton>
@@ -156,13 +157,21 @@ QCoro::Task<void> FakeCameraPlatform::disposeCamera(int cameraId)
 
 FakePicturePicker::~FakePicturePicker()
 {
-    if (PicturePicker::isReplaced() && &PicturePicker::instance() == this)
-        PicturePicker::setInstance(nullptr);
+    if (uiServices().pictures.picker != this)
+        return;
+    UiServices ui = uiServices();
+    ui.pictures.picker = m_replaced;
+    installUiServices(std::move(ui));
 }
 
 void FakePicturePicker::install()
 {
-    PicturePicker::setInstance(this);
+    UiServices ui = uiServices();
+    if (ui.pictures.picker == this)
+        return;
+    m_replaced = ui.pictures.picker;
+    ui.pictures.picker = this;
+    installUiServices(std::move(ui));
 }
 
 QCoro::Task<std::optional<QString>> FakePicturePicker::pickFile(FileTypeGroup group)

@@ -105,6 +105,8 @@ public:
     FakePicturePicker() = default;
     ~FakePicturePicker() override;
 
+    // The file dialog of the UI services until this picker goes (then the
+    // one it replaced).
     void install();
     void queueAnswer(std::optional<QString> path) { m_answers.push(std::move(path)); }
     // The file-type groups the dialog was asked for, in order.
@@ -115,6 +117,7 @@ public:
 private:
     std::queue<std::optional<QString>> m_answers;
     QList<FileTypeGroup> m_asked;
+    PicturePicker *m_replaced = nullptr;
 };
 
 // What to do in the live preview once it opens.

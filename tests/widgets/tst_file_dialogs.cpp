@@ -26,6 +26,7 @@ class TestFileDialogs : public QObject
 
     QTemporaryDir m_home;
     std::unique_ptr<AppFixture> m_app;
+    SystemPicturePicker m_picker;
 
     QString folder(const char *name) const { return m_home.filePath(QLatin1String(name)); }
 
@@ -72,11 +73,12 @@ private Q_SLOTS:
     {
         auto answer = std::make_shared<std::optional<QString>>();
         auto done = std::make_shared<bool>(false);
-        launch([](std::shared_ptr<std::optional<QString>> answer, std::shared_ptr<bool> done) -> QCoro::Task<void> {
-            auto picking = SystemPicturePicker::instance().pickFile(CameraService::imageFileTypes());
+        launch([](SystemPicturePicker *picker, std::shared_ptr<std::optional<QString>> answer,
+                  std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            auto picking = picker->pickFile(CameraService::imageFileTypes());
             *answer = co_await std::move(picking);
             *done = true;
-        }(answer, done), QStringLiteral("gallery pick"));
+        }(&m_picker, answer, done), QStringLiteral("gallery pick"));
         QTRY_VERIFY(openDialog("picturePickerDialog"));
         QFileDialog *dialog = openDialog("picturePickerDialog");
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder("Pictures")).canonicalPath());

@@ -1,6 +1,7 @@
 // The save of a bag, big-bag or bulk transaction and what follows it on the
 // transload workspace.
 
+#include "config/ui_services.h"
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/inbound/transaction_follow_ups.h"
 #include "controller/loading_instruction_controller.h"
@@ -20,25 +21,10 @@ namespace transaction_follow_ups {
 
 int refreshDelayMs = 1000;
 
-namespace {
-
-std::function<void(const AddTransactionModel &)> &releaseOffer()
-{
-    static std::function<void(const AddTransactionModel &)> offer;
-    return offer;
-}
-
-} // namespace
-
-void installReleaseOffer(std::function<void(const AddTransactionModel &saved)> offer)
-{
-    releaseOffer() = std::move(offer);
-}
-
 void offerRelease(const AddTransactionModel &saved)
 {
-    if (releaseOffer())
-        releaseOffer()(saved);
+    if (const auto &offer = uiServices().transactions.releaseOffer)
+        offer(saved);
 }
 
 } // namespace transaction_follow_ups

@@ -1,5 +1,6 @@
 #include "view/print/print_pdf_screens.h"
 
+#include "config/ui_services.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/print/print_tag_document.h"
@@ -116,7 +117,7 @@ QCoro::Task<bool> PrintPdfPane::printOn(PrintSheet sheet)
         qInfo("The document has no pages: nothing to print.");
         co_return false;
     }
-    PrintSink *sink = PrintSink::current();
+    PrintSink *sink = uiServices().printing.sink;
     if (!sink) {
         qWarning("No printer is available in this build.");
         co_return false;

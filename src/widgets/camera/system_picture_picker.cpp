@@ -39,12 +39,6 @@ Q_SIGNALS:
 
 } // namespace
 
-SystemPicturePicker &SystemPicturePicker::instance()
-{
-    static SystemPicturePicker system;
-    return system;
-}
-
 QCoro::Task<std::optional<QString>> SystemPicturePicker::pickFile(FileTypeGroup group)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());

@@ -9,8 +9,6 @@ namespace yard {
 class SystemPicturePicker final : public PicturePicker
 {
 public:
-    static SystemPicturePicker &instance();
-
     QCoro::Task<std::optional<QString>> pickFile(FileTypeGroup group) override;
 };
 

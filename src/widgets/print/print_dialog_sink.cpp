@@ -16,12 +16,6 @@
 
 namespace yard {
 
-PrintDialogSink &PrintDialogSink::instance()
-{
-    static PrintDialogSink sink;
-    return sink;
-}
-
 QCoro::Task<bool> PrintDialogSink::print(PrintJob job)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

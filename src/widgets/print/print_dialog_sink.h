@@ -9,7 +9,6 @@ namespace yard {
 class PrintDialogSink : public PrintSink
 {
 public:
-    static PrintDialogSink &instance();
     QCoro::Task<bool> print(PrintJob job) override;
 };
 

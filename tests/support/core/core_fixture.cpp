@@ -2,11 +2,11 @@
 
 #include "store_support.h"
 #include "task_runner.h"
+#include "ui_services_override.h"
 
 #include "config/api.h"
 #include "config/api_error.h"
 #include "config/local_storage.h"
-#include "config/notices.h"
 #include "config/settings.h"
 
 #include <QNetworkAccessManager>
@@ -19,20 +19,21 @@ CoreFixture::CoreFixture(bool signedIn)
 {
     useTestSettings(m_dir, *m_backend);
 
-    Notices log;
     auto note = [notices = m_notices](const QString &kind, const QString &text) {
         notices->append(kind + QStringLiteral(": ") + text);
     };
-    log.error = [note](const QString &message) { note(QStringLiteral("error"), message); };
-    log.success = [note](const QString &message) { note(QStringLiteral("success"), message); };
-    log.warning = [note](const QString &message) { note(QStringLiteral("warning"), message); };
-    log.loading = [note] { note(QStringLiteral("loading"), QString()); };
-    log.apiError = [note](const ApiError &error) { note(QStringLiteral("apiError"), error.toString()); };
-    log.signInFailure = [note](const QString &title, const QString &message, const QStringList &) {
-        note(QStringLiteral("signInFailure"), title + QStringLiteral(" / ") + message);
-    };
-    log.closeDialog = [](const QPointer<OverlayDialog> &) {};
-    notices::install(std::move(log));
+    m_noticeLog = std::make_unique<UiServicesOverride>([note](UiServices &ui) {
+        Notices &log = ui.notices;
+        log.error = [note](const QString &message) { note(QStringLiteral("error"), message); };
+        log.success = [note](const QString &message) { note(QStringLiteral("success"), message); };
+        log.warning = [note](const QString &message) { note(QStringLiteral("warning"), message); };
+        log.loading = [note] { note(QStringLiteral("loading"), QString()); };
+        log.apiError = [note](const ApiError &error) { note(QStringLiteral("apiError"), error.toString()); };
+        log.signInFailure = [note](const QString &title, const QString &message, const QStringList &) {
+            note(QStringLiteral("signInFailure"), title + QStringLiteral(" / ") + message);
+        };
+        log.closeDialog = [](const QPointer<OverlayDialog> &) {};
+    });
 
     clearCredentialStore();
     if (signedIn)
@@ -49,7 +50,7 @@ CoreFixture::~CoreFixture()
             if (reply->isRunning())
                 reply->abort();
     }
-    notices::install({});
+    m_noticeLog.reset();
 }
 
 QString CoreFixture::storeFile() const

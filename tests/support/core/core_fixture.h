@@ -10,6 +10,8 @@
 
 namespace yard::test {
 
+class UiServicesOverride;
+
 // A clean core for one test, without widgets or controllers: its own store
 // file and credential-store service, the API pointed at a fresh fake back
 // end, and the notices the core raises for the operator written to
@@ -46,6 +48,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<FakeBackend> m_backend;
     std::shared_ptr<QStringList> m_notices = std::make_shared<QStringList>();
+    std::unique_ptr<UiServicesOverride> m_noticeLog;
 };
 
 } // namespace yard::test

@@ -1,5 +1,6 @@
 #include "view/task_list/loading_instruction/loading_instruction.h"
 
+#include "config/ui_services.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/sidebar_controller.h"
 #include "controller/task_list_controller.h"
@@ -24,12 +25,6 @@ namespace yard {
 namespace {
 
 constexpr auto kBookingsLoadingText = "The bookings are still loading. Please wait.";
-
-LoadingInstruction::PrintPreviewFactory &printPreviewFactory()
-{
-    static LoadingInstruction::PrintPreviewFactory factory;
-    return factory;
-}
 
 QString titleFor(const LoadingTaskRecord &task)
 {
@@ -59,11 +54,6 @@ QScrollArea *scrolling(QWidget *content, const QString &name)
 }
 
 } // namespace
-
-void LoadingInstruction::setPrintPreviewFactory(PrintPreviewFactory factory)
-{
-    printPreviewFactory() = std::move(factory);
-}
 
 LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint, QWidget *parent)
     : QWidget(parent)
@@ -220,12 +210,12 @@ QCoro::Task<void> LoadingInstruction::proceed()
         request.sourceKind = m_isInbound ? QStringLiteral("inbound") : QStringLiteral("storage");
         request.isIntoStorage = picked.isIntoStorage.value_or(false);
         request.loadingInstructionStorageNumber = picked.loadingInstructionStorageNumber.value_or(QString());
-        const PrintPreviewFactory factory = printPreviewFactory();
+        const auto factory = uiServices().printing.palletTagPreview;
         if (!factory) {
             qWarning("The pallet-tag print preview is not available in this build.");
             co_return;
         }
-        SidebarController::to().pushScreen([factory, request] { return factory(request); });
+        SidebarController::to().pushScreen([factory, request] { return qobject_cast<QWidget *>(factory(request)); });
         co_return;
     }
     SidebarController::to().pushScreen([task] { return new TransloadScreen(task); });

@@ -9,8 +9,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 class QScrollArea;
 
 namespace yard {
@@ -23,7 +21,8 @@ class NextButton;
 // storage task, the loading instruction to work on and, when it loads onto a
 // booking, the booking. Next runs the cargo and pallet-instruction picker and
 // then opens the transload workspace, or the pallet-tag print preview when
-// the screen was opened for printing. Lists and selections live in
+// the screen was opened for printing (the preview is the UI services'; without
+// one, Next in print mode stays on this screen). Lists and selections live in
 // LoadingInstructionController; the screen starts no fetch of its own.
 class LoadingInstruction : public QWidget
 {
@@ -38,20 +37,6 @@ public:
 
     // The action of "Next".
     QCoro::Task<void> proceed();
-
-    // What the pallet-tag print preview is opened with.
-    struct PrintPreviewRequest
-    {
-        LoadingTaskRecord task;
-        QString lotNumber;
-        QString sourceKind; // "inbound" or "storage"
-        bool isIntoStorage = false;
-        QString loadingInstructionStorageNumber;
-    };
-    using PrintPreviewFactory = std::function<QWidget *(const PrintPreviewRequest &)>;
-    // The printing section installs the preview screen here; without one,
-    // Next in print mode stays on this screen.
-    static void setPrintPreviewFactory(PrintPreviewFactory factory);
 
 private:
     // By value: the tapped record lives in the list that a redraw replaces.
