@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -37,14 +38,32 @@ YardMapController::YardMapController()
     connect(&placements, &LoadState::changed, this, [this] { m_slots.reset(); });
 }
 
+int &YardMapController::fallbackDelayMs()
+{
+    static int delay = 6000;
+    return delay;
+}
+
 void YardMapController::onInit()
 {
     syncYardFromLocation(false);
     CurrentYard::follow(this, [this](const QString &) { syncYardFromLocation(true); });
+    wireRealtime();
+}
+
+void YardMapController::onClose()
+{
+    ++m_session;
+    m_realtime.dispose();
 }
 
 void YardMapController::resetForSignOut()
 {
+    ++m_session;
+    m_realtime.close();
+    m_spotsWait.reset();
+    m_placementsWait.reset();
+    m_terminalBackfillDone = false;
     spots.drop();
     placements.drop();
     spots.set({});
@@ -60,12 +79,136 @@ void YardMapController::syncYardFromLocation(bool autoRefresh)
     if (!yards.value().contains(location) || location == selectedYard.value())
         return;
     selectedYard = location;
+    if (!autoRefresh)
+        return;
+    // An open channel (live, connecting or retrying) moves to the yard.
+    if (m_realtime.isOpen()) {
+        launch(m_realtime.connect(location), QStringLiteral("move the placement channel"));
+        return;
+    }
     // A map never loaded (or emptied at sign-out) is loaded when the
     // section asks for it; one already shown follows the yard.
-    if (!autoRefresh || !(spots.isLive() || placements.isLive()))
-        return;
-    if (!realtimeConnected.value())
+    if (spots.isLive() || placements.isLive())
         launch(refreshAll(), QStringLiteral("reload the yard map"));
+}
+
+void YardMapController::wireRealtime()
+{
+    m_realtime.onPlacementsSnapshot = [this](QList<Placement> list) {
+        auto load = placements.begin();
+        m_placementsYard = selectedYard.value();
+        placements.set(list);
+        endWait(m_placementsWait);
+        backfillTerminalDetails(list);
+    };
+    m_realtime.onSpotsSnapshot = [this](QList<Spot> list) {
+        auto load = spots.begin();
+        m_spotsYard = selectedYard.value();
+        spots.set(std::move(list));
+        endWait(m_spotsWait);
+    };
+    m_realtime.onPlacementUpserted = [this](Placement placement) { applyPlacement(std::move(placement)); };
+    m_realtime.onPlacementRemoved = [this](QString id) {
+        QList<Placement> list = placements.value();
+        if (list.removeIf([&](const Placement &p) { return p.id == id; }) > 0)
+            placements.set(std::move(list));
+    };
+    m_realtime.onSpotUpserted = [this](Spot spot) {
+        QList<Spot> list = spots.value();
+        const auto same = std::find_if(list.begin(), list.end(), [&](const Spot &s) { return s.id == spot.id; });
+        if (same != list.end()) {
+            *same = std::move(spot);
+        } else {
+            list << std::move(spot);
+            std::stable_sort(list.begin(), list.end(), [](const Spot &a, const Spot &b) { return a.bayNumber < b.bayNumber; });
+        }
+        spots.set(std::move(list));
+    };
+    m_realtime.onSpotRemoved = [this](QString id, std::optional<int>) {
+        QList<Spot> list = spots.value();
+        if (list.removeIf([&](const Spot &s) { return s.id == id; }) > 0)
+            spots.set(std::move(list));
+    };
+    m_realtime.onConnectionChanged = [this](bool live) { connectionChanged(live); };
+}
+
+void YardMapController::endWait(std::optional<LoadState::Ticket> &wait)
+{
+    wait.reset();
+}
+
+void YardMapController::connectionChanged(bool live)
+{
+    const bool was = realtimeConnected.value();
+    realtimeConnected = live;
+    if (was && !live && !spots.value().isEmpty())
+        launch(refreshAll(), QStringLiteral("reload the yard map after the channel dropped"));
+}
+
+void YardMapController::applyPlacement(Placement placement)
+{
+    // The channel may still carry a yard subscribed before: only the
+    // selected yard's placements are shown.
+    if (!placement.yard.isEmpty() && placement.yard != selectedYard.value())
+        return;
+    QList<Placement> list = placements.value();
+    const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &p) { return p.id == placement.id; });
+    if (!placement.isInPosition) {
+        // Picked up: it no longer takes a cell, as a reload would show.
+        if (same == list.end())
+            return;
+        list.erase(same);
+    } else if (same != list.end()) {
+        *same = std::move(placement);
+    } else {
+        list << std::move(placement);
+    }
+    placements.set(std::move(list));
+}
+
+void YardMapController::backfillTerminalDetails(const QList<Placement> &list)
+{
+    if (m_terminalBackfillDone || list.isEmpty())
+        return;
+    bool any = false;
+    for (const Placement &placement : list) {
+        if (!placement.containerId || placement.containerId->trimmed().isEmpty())
+            continue;
+        if (placement.terminalDetails)
+            return;
+        any = true;
+    }
+    if (!any)
+        return;
+    m_terminalBackfillDone = true;
+    launch(loadPlacements(), QStringLiteral("load the placements' terminal details"));
+}
+
+QCoro::Task<void> YardMapController::connectRealtime()
+{
+    if (realtimeConnected.value())
+        co_return;
+    m_terminalBackfillDone = false;
+    m_spotsWait.emplace(spots.begin());
+    m_placementsWait.emplace(placements.begin());
+    QPointer<YardMapController> self(this);
+    const quint64 session = m_session;
+    try {
+        auto opening = m_realtime.connect(selectedYard.value());
+        co_await std::move(opening);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "The placement channel did not open:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "The placement channel did not open";
+    }
+    if (!self || session != m_session)
+        co_return;
+    // Whatever the open came to, the map does not stay empty.
+    QTimer::singleShot(fallbackDelayMs(), this, [this, session] {
+        if (session != m_session || realtimeConnected.value() || !spots.value().isEmpty())
+            return;
+        launch(refreshAll(), QStringLiteral("load the yard map over REST"));
+    });
 }
 
 QCoro::Task<void> YardMapController::refreshAll()

@@ -7,6 +7,7 @@
 #include "model/yard_map/placement_model.h"
 #include "model/yard_map/placement_request.h"
 #include "model/yard_map/spot_model.h"
+#include "services/yard_map/yard_map_realtime.h"
 
 #include <QList>
 #include <QProperty>
@@ -33,7 +34,14 @@ struct InventorySearch
 //
 // The map follows the current yard while it is one of `yards` ("Away"
 // keeps the yard shown); once its lists have been loaded, a change of yard
-// loads the new yard's. A reply for a yard no longer selected is dropped.
+// loads the new yard's, or moves the live channel to it while the channel
+// is open. A reply for a yard no longer selected is dropped.
+//
+// The live channel keeps the lists current: its snapshots replace them and
+// make the map live, its upserts and removals change them item by item
+// (an upsert for another yard is dropped, one no longer in position
+// removes the placement). A drop with bays known reloads both lists over
+// REST; sign-out closes the channel.
 class YardMapController : public Controller
 {
     Q_OBJECT
@@ -58,7 +66,16 @@ public:
     bool loadingPlacements() const { return placements.isBusy(); }
 
     void onInit() override;
+    void onClose() override;
     void resetForSignOut() override;
+
+    // Opens the live channel for the selected yard with both loading flags
+    // raised (each ends with its snapshot), unless the map is live. Some
+    // time later (`fallbackDelayMs`), whatever the open came to, both lists
+    // are loaded over REST when the map is still not live and has no bays.
+    QCoro::Task<void> connectRealtime();
+    static int &fallbackDelayMs();
+    YardMapRealtime &realtime() { return m_realtime; }
 
     // Loads both lists at once and ends when both have.
     QCoro::Task<void> refreshAll();
@@ -117,6 +134,12 @@ public:
 
 private:
     void syncYardFromLocation(bool autoRefresh);
+    void wireRealtime();
+    void connectionChanged(bool live);
+    void applyPlacement(Placement placement);
+    void backfillTerminalDetails(const QList<Placement> &list);
+    // Ends the loading flag a connect raised for a list.
+    void endWait(std::optional<LoadState::Ticket> &wait);
     // Ends a write: reloads the placements unless the live channel delivers.
     QCoro::Task<bool> finishWrite(std::exception_ptr failure, QString what);
 
@@ -125,6 +148,14 @@ private:
     QString m_spotsYard;
     QString m_placementsYard;
     mutable std::optional<SlotIndex> m_slots;
+
+    YardMapRealtime m_realtime;
+    // The loading flags a connect raised, until each list's snapshot.
+    std::optional<LoadState::Ticket> m_spotsWait;
+    std::optional<LoadState::Ticket> m_placementsWait;
+    bool m_terminalBackfillDone = false;
+    // Bumped at sign-out and close, so that a pending fall-back is void.
+    quint64 m_session = 0;
 };
 
 } // namespace yard

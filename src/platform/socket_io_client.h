@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/live_link.h"
+#include "platform/socket_io_protocol.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QWebSocket;
+
+namespace yard {
+
+// A Socket.IO client (protocol 5 over Engine.IO 4) for one namespace of one
+// server: the engine handshake, the server's pings answered and watched,
+// the namespace connect with an auth object that can be replaced before
+// the next attempt, events both ways with acknowledgements, and
+// reconnection with growing delays while the connection is wanted.
+//
+// Transports: "websocket" first; when the server refuses the WebSocket
+// before its handshake, the same attempt goes on over HTTP long-polling.
+// Only https (wss) addresses, certificates checked; plain http to a
+// loopback host only when `allowPlainLoopback` is set. The auth object
+// travels only in the namespace connect packet, never in an address, and
+// is never recorded.
+//
+// What a server can make it hold is bounded: a WebSocket message or a
+// polling reply over `maxPayloadBytes` cuts the connection (and it is
+// tried again later), as does a malformed packet; packets waiting to be
+// sent and acknowledgements waiting for an answer are limited in number.
+//
+// Every handler runs on the owner's thread. After `dispose`, or once the
+// handlers are removed, nothing more is called.
+class SocketIoClient : public QObject
+{
+    Q_OBJECT
+public:
+    using Args = boost::json::array;
+    // Answers an event that asked for an acknowledgement; does nothing
+    // when none was asked for.
+    using Reply = std::function<void(Args)>;
+    using EventHandler = std::function<void(const Args &args, const Reply &reply)>;
+    // The server's acknowledgement, or absent when the connection was lost
+    // before it came.
+    using AckCallback = std::function<void(std::optional<Args>)>;
+    // One line of the connection's log: what happened and a detail (a
+    // reason, a transport, a delay). Never carries the auth object; server
+    // texts pass through as they came.
+    using Record = std::function<void(const QString &event, const QString &detail, bool isWarning)>;
+
+    struct Settings
+    {
+        // The server's origin (https://host[:port]).
+        QUrl url;
+        QString path = QStringLiteral("/socket.io/");
+        QString nsp = QStringLiteral("/");
+        QStringList transports{QStringLiteral("websocket"), QStringLiteral("polling")};
+        bool reconnection = true;
+        int reconnectionDelayMs = 2000;
+        int reconnectionDelayMaxMs = 10000;
+        // From the start of an attempt to the namespace's answer.
+        int connectTimeoutMs = 20000;
+        qsizetype maxPayloadBytes = 1000000;
+        int maxBufferedPackets = 100;
+        int maxPendingAcks = 100;
+        bool allowPlainLoopback = false;
+        Record record;
+    };
+
+    explicit SocketIoClient(Settings settings, QObject *parent = nullptr);
+    ~SocketIoClient() override;
+
+    // The auth object of the next namespace connect (the current one is
+    // not changed).
+    void setAuth(boost::json::object auth);
+    void clearAuth() { m_auth.clear(); }
+
+    // Starts connecting, and keeps the connection up from then on, until
+    // `disconnectFromServer` or `dispose`. Does nothing while active.
+    void connectToServer();
+    // Leaves the namespace, closes the transport and stops reconnecting.
+    void disconnectFromServer();
+    // Removes every handler and disconnects, for good.
+    void dispose();
+
+    void onConnect(std::function<void()> handler) { m_onConnect = std::move(handler); }
+    void onDisconnect(std::function<void(QString reason)> handler) { m_onDisconnect = std::move(handler); }
+    void onConnectError(std::function<void(QString message)> handler) { m_onConnectError = std::move(handler); }
+    void onError(std::function<void(QString message)> handler) { m_onError = std::move(handler); }
+    void on(const QString &event, EventHandler handler) { m_handlers.insert(event, std::move(handler)); }
+    void removeAllHandlers();
+
+    // Sends an event with its arguments; while not yet connected it waits
+    // for the connection (within `maxBufferedPackets`). False when it was
+    // dropped (disposed, not active, or too many waiting).
+    bool emitEvent(const QString &event, Args args = {}, AckCallback ack = {});
+
+    bool isDisposed() const { return m_disposed; }
+    // Connected to the namespace.
+    bool isConnected() const { return m_connected; }
+    // Connected, connecting or waiting to reconnect.
+    bool isActive() const { return m_active; }
+    // "websocket", "polling", or empty without a transport.
+    QString transport() const;
+    // Attempts made since the last successful connect.
+    int reconnectAttempts() const { return m_backoff.attempts(); }
+
+private:
+    enum class Transport { None, WebSocket, Polling };
+
+    void openAttempt();
+    void openWebSocket();
+    void openPolling();
+    void poll();
+    void flushWrites();
+    void sendEngine(const QByteArray &packet);
+    void sendPacket(const socket_io::Packet &packet);
+    void handleEngine(QByteArrayView text);
+    void handlePacket(QByteArrayView text);
+    void handleEvent(const socket_io::Packet &packet);
+    // Ends the current transport; reports the loss (a disconnect when the
+    // namespace was connected, else a connect error) and, while active,
+    // schedules the next attempt.
+    void lost(const QString &reason);
+    void teardown();
+    void scheduleReconnect();
+    void failPendingAcks();
+    void record(const QString &event, const QString &detail = {}, bool isWarning = false);
+    QUrl engineUrl(Transport transport) const;
+    bool canTry(Transport transport) const;
+
+    Settings m_settings;
+    boost::json::object m_auth;
+    bool m_disposed = false;
+    bool m_active = false;
+    bool m_connected = false;
+    bool m_engineOpen = false;
+    Transport m_transport = Transport::None;
+    // Bumped whenever a transport ends, so that late signals of an old one
+    // are ignored.
+    quint64 m_generation = 0;
+    QString m_sid;
+    qint64 m_serverMaxPayload = 1000000;
+
+    QWebSocket *m_socket = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkReply> m_pollReply;
+    QPointer<QNetworkReply> m_writeReply;
+    QList<QByteArray> m_writeQueue;
+    // Packets emitted before the namespace connected.
+    QList<QByteArray> m_buffer;
+
+    qint64 m_nextAckId = 0;
+    QHash<qint64, AckCallback> m_pendingAcks;
+
+    QTimer m_pingWatch;
+    QTimer m_connectTimeout;
+    QTimer m_reconnectTimer;
+    live_link::Backoff m_backoff;
+
+    std::function<void()> m_onConnect;
+    std::function<void(QString)> m_onDisconnect;
+    std::function<void(QString)> m_onConnectError;
+    std::function<void(QString)> m_onError;
+    QHash<QString, EventHandler> m_handlers;
+};
+
+} // namespace yard

@@ -1,0 +1,310 @@
+// The yard map's live mode against the npm socket.io server (tests/peers)
+// standing in for the yard-mapping service: snapshots, upserts and
+// removals, the channel's drop and reconnection, a refused token replaced,
+// sign-out, a change of yard, and the REST fall-back when the channel
+// cannot open. Skipped, saying why, when Node.js or the npm packages are
+// missing (a failure when CI is set).
+
+#include "core_fixture.h"
+#include "location_support.h"
+#include "socket_io_peer.h"
+#include "task_runner.h"
+
+#include "controller/location_controller.h"
+#include "controller/registry.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "services/yard_map/yard_map_realtime.h"
+
+#include <boost/json.hpp>
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+QJsonObject placement(const QString &id, const QString &yard, int bay, int row, bool inPosition = true)
+{
+    return QJsonObject{{QStringLiteral("_id"), id},
+                       {QStringLiteral("containerNumber"), QStringLiteral("CONT") + id},
+                       {QStringLiteral("yard"), yard},
+                       {QStringLiteral("bayNumber"), bay},
+                       {QStringLiteral("position"), QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("tier"), 1}}},
+                       {QStringLiteral("isInPosition"), inPosition}};
+}
+
+QJsonObject bay(const QString &id, int number)
+{
+    return QJsonObject{{QStringLiteral("_id"), id}, {QStringLiteral("bayNumber"), number}, {QStringLiteral("numberOfRows"), 4}};
+}
+
+QJsonObject command(const char *name, QJsonObject rest = {})
+{
+    rest.insert(QStringLiteral("cmd"), QString::fromLatin1(name));
+    return rest;
+}
+
+QStringList ids(const QList<Placement> &list)
+{
+    QStringList out;
+    for (const Placement &p : list)
+        out << p.id;
+    return out;
+}
+
+QList<int> bayNumbers(const QList<Spot> &list)
+{
+    QList<int> out;
+    for (const Spot &s : list)
+        out << s.bayNumber;
+    return out;
+}
+
+} // namespace
+
+class TestYardMapLive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void payloadReaders();
+    void snapshotsMakeTheMapLiveAndEventsChangeIt();
+    void dropReloadsOverRestAndSubscribesAgain();
+    void refusedTokenIsReplacedFromTheStore();
+    void signOutClosesTheChannelForGood();
+    void goneTokenStopsReconnecting();
+    void changeOfYardMovesTheChannel();
+    void refusedChannelFallsBackToRest();
+    void withoutATokenTheLoadingFlagsEnd();
+
+private:
+    YardMapController &map() { return YardMapController::to(); }
+    bool startPeer(QStringList options = {}, bool signedIn = true);
+    void goLive();
+
+    std::unique_ptr<SocketIoPeer> m_peer;
+    std::unique_ptr<CoreFixture> m_core;
+};
+
+void TestYardMapLive::initTestCase()
+{
+    installQuietGeolocation();
+    YardMapRealtime::timing() = {20, 100};
+}
+
+void TestYardMapLive::init()
+{
+    m_peer = std::make_unique<SocketIoPeer>();
+    YardMapController::fallbackDelayMs() = 600000;
+}
+
+void TestYardMapLive::cleanup()
+{
+    Registry::instance().clear();
+    m_core.reset();
+    m_peer.reset();
+}
+
+bool TestYardMapLive::startPeer(QStringList options, bool signedIn)
+{
+    const QString why = SocketIoPeer::missing();
+    if (!why.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            qFatal("%s", qPrintable(why));
+        return false;
+    }
+    if (!m_peer->start(options))
+        return false;
+    if (!QTest::qWaitFor([&] { return m_peer->port() != 0; }, kWait))
+        return false;
+    qputenv("YARD_YARD_MAPPING_URL", m_peer->url().toString().toUtf8());
+    m_core = std::make_unique<CoreFixture>(signedIn);
+    Registry::instance().clear();
+    Registry::instance().put(std::make_unique<LocationController>());
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    Registry::instance().put(std::make_unique<YardMapController>());
+    m_peer->send(command("state", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                                   {QStringLiteral("spots"), QJsonArray{bay(QStringLiteral("b3"), 3), bay(QStringLiteral("b1"), 1)}},
+                                   {QStringLiteral("placements"), QJsonArray{placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1)}}}));
+    m_peer->send(command("state", {{QStringLiteral("yard"), QStringLiteral("BAYSIDE")},
+                                   {QStringLiteral("spots"), QJsonArray{bay(QStringLiteral("b9"), 9)}},
+                                   {QStringLiteral("placements"), QJsonArray{}}}));
+    return QTest::qWaitFor([&] { return m_peer->of(QStringLiteral("done")).size() == 2; }, kWait);
+}
+
+#define START_PEER(...)                                                                                          \
+    do {                                                                                                         \
+        if (!SocketIoPeer::missing().isEmpty() && !qEnvironmentVariableIsSet("CI"))                              \
+            QSKIP(qPrintable(SocketIoPeer::missing()));                                                          \
+        QVERIFY(startPeer(__VA_ARGS__));                                                                         \
+    } while (false)
+
+void TestYardMapLive::goLive()
+{
+    runTask(map().connectRealtime());
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+}
+
+void TestYardMapLive::payloadReaders()
+{
+    using R = YardMapRealtime;
+    const auto parse = [](const char *text) { return boost::json::parse(text); };
+    QCOMPARE(R::listOf(parse(R"([{"a":1}])"), "placements").size(), 1u);
+    QCOMPARE(R::listOf(parse(R"({"placements": null})"), "placements").size(), 0u);
+    QCOMPARE(R::listOf(parse(R"({"placements": [1, 2]})"), "placements").size(), 2u);
+    QCOMPARE(R::mapOf(parse(R"({"placement": {"_id": "x"}})"), "placement"), std::optional(parse(R"({"_id": "x"})").get_object()));
+    QCOMPARE(R::mapOf(parse(R"({"_id": "x"})"), "placement"), std::optional(parse(R"({"_id": "x"})").get_object()));
+    QVERIFY(!R::mapOf(parse("[1]"), "placement"));
+    QCOMPARE(R::stringField(parse(R"({"id": 42})")), std::optional<QString>(QStringLiteral("42")));
+    QCOMPARE(R::stringField(parse(R"({"id": "b1", "bayNumber": "7"})")), std::optional<QString>(QStringLiteral("b1")));
+    QVERIFY(!R::stringField(parse(R"({"id": ""})")));
+    QVERIFY(!R::stringField(parse(R"({"id": null})")));
+    QVERIFY(!R::stringField(parse(R"("p1")")));
+}
+
+void TestYardMapLive::snapshotsMakeTheMapLiveAndEventsChangeIt()
+{
+    START_PEER();
+    auto connecting = map().connectRealtime();
+    QVERIFY(map().loadingSpots() && map().loadingPlacements());
+    runTask(std::move(connecting));
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+    QVERIFY(!map().loadingSpots() && !map().loadingPlacements());
+    QCOMPARE(bayNumbers(map().spots.value()), (QList<int>{1, 3}));
+    QCOMPARE(ids(map().placements.value()), QStringList{QStringLiteral("p1")});
+    // The stored token went in the connect packet, and the yard was asked for once.
+    const QList<QJsonObject> handshakes = m_peer->of(QStringLiteral("handshake"));
+    QCOMPARE(handshakes.size(), 1);
+    QCOMPARE(handshakes[0].value(QStringLiteral("auth")).toObject().value(QStringLiteral("token")).toString(),
+             QString::fromLatin1(CoreFixture::kAccessToken));
+    QVERIFY(!handshakes[0].value(QStringLiteral("url")).toString().contains(QLatin1String(CoreFixture::kAccessToken)));
+    QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
+    QCOMPARE(m_peer->events(QStringLiteral("subscribe"))[0][0].toObject().value(QStringLiteral("yard")).toString(),
+             QStringLiteral("EASTPIER"));
+
+    // An upsert adds, one for another yard is dropped, one no longer in
+    // position removes; a removal removes.
+    m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(ids(map().placements.value()), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}), kWait);
+    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("placement:upserted")},
+                                  {QStringLiteral("args"), QJsonArray{placement(QStringLiteral("p9"), QStringLiteral("BAYSIDE"), 1, 2)}}}));
+    m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1, false)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(ids(map().placements.value()), QStringList{QStringLiteral("p2")}, kWait);
+    m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p2")}}));
+    QTRY_VERIFY_WITH_TIMEOUT(map().placements.value().isEmpty(), kWait);
+    // Bays: a new one in its place by number, a removed one gone.
+    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("spot:upserted")},
+                                  {QStringLiteral("args"), QJsonArray{QJsonObject{{QStringLiteral("spot"), bay(QStringLiteral("b2"), 2)}}}}}));
+    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), (QList<int>{1, 2, 3}), kWait);
+    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("spot:removed")},
+                                  {QStringLiteral("args"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("b1")}, {QStringLiteral("bayNumber"), 1}}}}}));
+    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), (QList<int>{2, 3}), kWait);
+    // Live: nothing was asked over REST.
+    QVERIFY(m_core->backend().requests().isEmpty());
+    QVERIFY(m_core->notices().isEmpty());
+}
+
+void TestYardMapLive::dropReloadsOverRestAndSubscribesAgain()
+{
+    START_PEER();
+    m_core->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1}, {"bayNumber": 3}])"));
+    m_core->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
+    goLive();
+    m_peer->send(command("drop"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->backend().requestsTo(QStringLiteral("/spots")).size() == 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kWait);
+    // The channel comes back by itself and asks for the yard again.
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("subscribe")).size(), 2, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+}
+
+void TestYardMapLive::refusedTokenIsReplacedFromTheStore()
+{
+    START_PEER({QStringLiteral("--token"), QStringLiteral("renewed-token")});
+    runTask(map().connectRealtime());
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 2, kWait);
+    QVERIFY(!map().realtimeConnected.value());
+    m_core->storeTokens(QStringLiteral("renewed-token"), QStringLiteral("refresh"));
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+    const QList<QJsonObject> handshakes = m_peer->of(QStringLiteral("handshake"));
+    QCOMPARE(handshakes.first().value(QStringLiteral("auth")).toObject().value(QStringLiteral("token")).toString(),
+             QString::fromLatin1(CoreFixture::kAccessToken));
+    QCOMPARE(handshakes.last().value(QStringLiteral("auth")).toObject().value(QStringLiteral("token")).toString(),
+             QStringLiteral("renewed-token"));
+}
+
+void TestYardMapLive::signOutClosesTheChannelForGood()
+{
+    START_PEER();
+    goLive();
+    Registry::instance().resetAllForSignOut();
+    QVERIFY(!map().realtimeConnected.value());
+    QVERIFY(map().spots.value().isEmpty());
+    QVERIFY(map().placements.value().isEmpty());
+    QVERIFY(!map().realtime().isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("disconnected")).size(), 1, kWait);
+    // A later connect (the next operator) opens it again.
+    goLive();
+    QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 2);
+}
+
+void TestYardMapLive::goneTokenStopsReconnecting()
+{
+    START_PEER();
+    goLive();
+    m_core->clearTokens();
+    m_peer->send(command("drop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!map().realtimeConnected.value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().realtime().isOpen(), kWait);
+    QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
+}
+
+void TestYardMapLive::changeOfYardMovesTheChannel()
+{
+    START_PEER();
+    goLive();
+    LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("subscribe")).size(), 2, kWait);
+    QCOMPARE(m_peer->events(QStringLiteral("subscribe"))[1][0].toObject().value(QStringLiteral("yard")).toString(),
+             QStringLiteral("BAYSIDE"));
+    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), QList<int>{9}, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().placements.value().isEmpty(), kWait);
+    QVERIFY(m_core->backend().requests().isEmpty());
+}
+
+void TestYardMapLive::refusedChannelFallsBackToRest()
+{
+    START_PEER({QStringLiteral("--token"), QStringLiteral("someone-else")});
+    YardMapController::fallbackDelayMs() = 50;
+    m_core->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 4}])"));
+    m_core->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
+    runTask(map().connectRealtime());
+    QVERIFY(map().loadingSpots() && map().loadingPlacements());
+    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), QList<int>{4}, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+    QVERIFY(!map().realtimeConnected.value());
+    QCOMPARE(m_core->backend().requestsTo(QStringLiteral("/spots")).size(), 1);
+}
+
+void TestYardMapLive::withoutATokenTheLoadingFlagsEnd()
+{
+    START_PEER({}, false);
+    YardMapController::fallbackDelayMs() = 50;
+    runTask(map().connectRealtime());
+    QVERIFY(map().loadingSpots() && map().loadingPlacements());
+    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+    QVERIFY(!map().realtime().isOpen());
+    QVERIFY(m_peer->of(QStringLiteral("handshake")).isEmpty());
+}
+
+QTEST_MAIN(TestYardMapLive)
+#include "tst_yard_map_live.moc"
