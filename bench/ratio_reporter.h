@@ -1,5 +1,7 @@
 #pragma once
 
+#include "targets.h"
+
 #include <QByteArray>
 
 #include <boost/json/parse.hpp>
@@ -37,13 +39,17 @@ public:
         const double ratio = run->second / base->second;
         std::printf("%s / %s: %.2fx (target at most %.2fx) %s\n", what, baselineName, ratio, target,
                     ratio <= target ? "OK" : "OVER");
+        yard::bench::target((std::string(what) + " / " + baselineName).c_str(), ratio, target, "x");
     }
 };
+
+// What reading a reply into records may cost beside the bare parse of it.
+constexpr double kRecordsPerParse = 1.5;
 
 // A reading benchmark: "BM_BareParse" parses `reply` with Boost.JSON alone,
 // `measured` reads it into the application's records with `read` (which
 // hands its result to benchmark::DoNotOptimize); both print, then the ratio
-// of the two under `what` (target at most 2x). Returns main's exit status.
+// of the two under `what` (target at most 1.5x). Returns main's exit status.
 inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const char *measured, const char *what,
                          std::function<void(const QByteArray &)> read)
 {
@@ -63,7 +69,7 @@ inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const c
     })->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio(what, measured, "BM_BareParse", 2.0);
+    reporter.printRatio(what, measured, "BM_BareParse", kRecordsPerParse);
     benchmark::Shutdown();
     return 0;
 }
