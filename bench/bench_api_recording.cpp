@@ -1,6 +1,8 @@
 // Recording one API call for crash reports must not grow with the reply past
 // the summary limits: a 5 MB reply costs less than 10x a 5 KB reply.
 
+#include "targets.h"
+
 #include "config/recent_api_calls.h"
 #include "platform/process_setup.h"
 
@@ -60,6 +62,8 @@ public:
         if (small > 0 && large > 0)
             std::printf("record 5 KB reply: %.0f ns, record 5 MB reply: %.0f ns, ratio %.2f (limit 10)\n", small,
                         large, large / small);
+        if (small > 0 && large > 0)
+            yard::bench::target("record 5 MB reply / 5 KB reply", large / small, 10, "x");
     }
     double small = 0;
     double large = 0;

@@ -4,6 +4,8 @@
 // prepared as the application prepares it and drawing offscreen, the
 // application's look and locale, and the run of the registered benchmarks.
 
+#include "targets.h"
+
 #include "platform/process_setup.h"
 #include "widgets/theme.h"
 

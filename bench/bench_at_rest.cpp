@@ -1,17 +1,20 @@
 // The application at rest: signed in at the stand-in back end (started as a
 // process of its own, so that its memory is not counted) with the Task List
 // shown and its cards loaded. Prints the resident memory of this process
-// (target under 80 MB), then counts over 5 s with nothing changing the paint
+// (target at most 64 MiB), then counts over 5 s with nothing changing the paint
 // events (target: none), the timer events (what wakes the process up) and
 // the processor time used (target under 0.5 % of a core), and the longest
 // UI-thread stall while the Task List opens with its data (target under
-// 16 ms). With YARD_STALL_TRACE set, it also lists what took the UI thread
+// 16 ms). The stand-in takes free ports for all it serves, so a stand-in
+// already running on this machine is no obstacle. With YARD_STALL_TRACE set, it also lists what took the UI thread
 // 3 ms or more (and each widget's paint of 1 ms or more) while it opened.
 //
 // The window is built as the application builds it (the root view, its
 // route decision, the sign-in screen and the shell), on the platform
 // QT_QPA_PLATFORM names (offscreen when unset).
 #include "resident_memory.h"
+#include "standin_process.h"
+#include "targets.h"
 #include "offscreen/offscreen_harness.h"
 
 #include "app/calvoro_sidebar.h"
@@ -44,8 +47,6 @@
 #include <QLocale>
 #include <QMap>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -298,10 +299,12 @@ void BM_TaskListAtRest(benchmark::State &state)
         state.counters["cpu_percent"] = cpuPercent;
         if (resident)
             state.counters["resident_MB"] = double(*resident) / (1024.0 * 1024.0);
-        if (resident)
-            std::printf("resident memory after sign-in, Task List shown: %.1f MB (target under 80 MB) %s\n",
-                        double(*resident) / (1024.0 * 1024.0), *resident < 80LL * 1024 * 1024 ? "OK" : "OVER");
-        else
+        if (resident) {
+            const double mib = double(*resident) / (1024.0 * 1024.0);
+            std::printf("resident memory after sign-in, Task List shown: %.1f MiB (target at most 64 MiB) %s\n", mib,
+                        mib <= 64 ? "OK" : "OVER");
+            yard::bench::target("resident memory, Task List shown", mib, 64, "MiB");
+        } else
             std::printf("resident memory after sign-in, Task List shown: n/a on this platform\n");
         std::printf("at rest for %.1f s: %d paint events (%.1f a second; target none), %d timer events\n",
                     wallSeconds, counter.paints, counter.paints / wallSeconds, counter.timers);
@@ -309,9 +312,12 @@ void BM_TaskListAtRest(benchmark::State &state)
             std::printf("  painted %d x %s\n", it.value(), qPrintable(it.key()));
         std::printf("processor time at rest: %.2f %% of a core (target under 0.5 %%) %s\n", cpuPercent,
                     cpuPercent < 0.5 ? "OK" : "OVER");
+        yard::bench::target("paint events at rest (5 s)", counter.paints, 0, "");
+        yard::bench::target("processor time at rest", cpuPercent, 0.5, "%");
         state.counters["open_stall_ms"] = double(session.openStallMs);
-        std::printf("longest UI-thread stall while the Task List opens with its data: %lld ms (target under 16 ms) %s\n",
-                    static_cast<long long>(session.openStallMs), session.openStallMs < 16 ? "OK" : "OVER");
+        std::printf("longest UI-thread stall while the Task List opens with its data: %lld ms (target at most 16 ms) %s\n",
+                    static_cast<long long>(session.openStallMs), session.openStallMs <= 16 ? "OK" : "OVER");
+        yard::bench::target("UI stall while the Task List opens", double(session.openStallMs), 16, "ms");
     }
 }
 
@@ -330,25 +336,20 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // The stand-in on a free loopback port, in a process of its own.
+    // The stand-in, in a process of its own; YARD_DAY_SCALE makes its day
+    // that many times bigger.
     const QString password = QStringLiteral("at-rest-pw");
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, 0))
-            port = probe.serverPort();
-    }
-    QProcess standin;
-    QProcessEnvironment standinEnv = QProcessEnvironment::systemEnvironment();
-    standinEnv.insert(QStringLiteral("STANDIN_DEMO_PASSWORD"), password);
-    standin.setProcessEnvironment(standinEnv);
-    standin.start(QStringLiteral(YARD_STANDIN_EXECUTABLE), {QStringLiteral("--port"), QString::number(port)});
-    const bool listening = standin.waitForReadyRead(10000);
+    QStringList standinArguments;
+    if (const QByteArray scale = qgetenv("YARD_DAY_SCALE"); !scale.isEmpty())
+        standinArguments << QStringLiteral("--day-scale") << QString::fromLatin1(scale);
+    yard::bench::StandinProcess standin(password, standinArguments);
+    const bool listening = !standin.baseUrl().isEmpty();
 
     // A throw-away store and credential-store entry; nobody signed in.
     QTemporaryDir dir;
     qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
-    qputenv("YARD_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    qputenv("YARD_API_BASE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+    qputenv("YARD_FILE_STORE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
     qputenv("YARD_KEYCHAIN_SERVICE", "yard-bench-at-rest");
     qputenv("YARD_CRASH_REPORT_ADDRESS", "");
     Settings::reload();
@@ -367,7 +368,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     session.window.reset();
-    standin.terminate();
-    standin.waitForFinished(5000);
     return 0;
 }

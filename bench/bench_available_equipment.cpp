@@ -1,5 +1,5 @@
 // The available-equipment list: a 500-row reply read into records against
-// the bare parse of the same bytes (target: at most 2x), and the UI thread's
+// the bare parse of the same bytes (target: at most 1.5x), and the UI thread's
 // time to reload the dialog's grid with those rows (target: under 50 ms in
 // Release), printed before the ratio.
 #include "model/equipement_model.h"
@@ -67,6 +67,7 @@ void printGridReload(const EquipementModel &model)
     std::sort(times.begin(), times.end());
     std::printf("grid reload with %d rows: median %.2f ms (UI thread; target < 50 ms in Release)\n", kRows,
                 double(times[times.size() / 2]) / 1e6);
+    yard::bench::target("grid reload, 500 rows", double(times[times.size() / 2]) / 1e6, 50, "ms");
 }
 
 } // namespace

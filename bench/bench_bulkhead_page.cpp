@@ -142,5 +142,6 @@ int main(int argc, char **argv)
                 timer.nsecsElapsed() / 1e6, pages, watch.ticks(), watch.longestPauseMs());
     std::printf("target: the UI loop keeps ticking (longest pause well under a frame budget of 16 ms) while the page is "
                 "prepared\n");
+    yard::bench::target("UI pause while the page is prepared", watch.longestPauseMs(), 16, "ms");
     return 0;
 }

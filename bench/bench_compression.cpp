@@ -145,6 +145,7 @@ int main(int argc, char **argv)
     const auto [ours, plain] = interleavedMedianMs(11);
     std::printf("median of 11, interleaved: ours %.1f ms, plain QImage path %.1f ms, ratio ours/plain %.2f\n", ours, plain,
                 ours / plain);
+    yard::bench::target("compression, ours / plain QImage path", ours / plain, 1.0, "x");
     std::printf("peak resident memory: ours %ld KiB (+%ld over its start), plain %ld KiB (+%ld over its start)\n",
                 oursPeak, oursPeak - oursBefore, plainPeak, plainPeak - plainBefore);
 

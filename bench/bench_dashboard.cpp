@@ -5,8 +5,11 @@
 // report of the same rows: the build of the PDF with its preview pages, as
 // the report screen asks for it, and of the PDF alone (target: under 2 s in
 // Release). Last, the report screen generating it from the UI loop: the
-// time until it is shown and the loop's longest pause meanwhile.
+// time until it is shown with its first pages painted (target: under 1 s),
+// the process's peak resident memory meanwhile (target: under 120 MiB) and
+// the loop's longest pause (target: under 16 ms).
 #include "bench_app.h"
+#include "resident_memory.h"
 #include "controller/dashboard_controller.h"
 #include "controller/registry.h"
 #include "platform/process_setup.h"
@@ -171,6 +174,7 @@ void BM_ReportBuild(benchmark::State &state)
 void reportScreen()
 {
     DashboardController::to().scheduleEquipment.set(day(kRows));
+    yard::bench::resetPeak();
     QEventLoop loop;
     yard::bench::UiLoopWatch watch;
     DashboardReport screen;
@@ -185,10 +189,15 @@ void reportScreen()
     QApplication::processEvents(QEventLoop::AllEvents);
     QApplication::processEvents(QEventLoop::AllEvents);
     watch.stop();
+    const double shownMs = timer.nsecsElapsed() / 1e6;
+    const double peakMiB = double(yard::bench::peakKiB()) / 1024.0;
     std::printf("report screen, 1000 units: generated and shown in %.1f ms (%s), %d event-loop ticks meanwhile, "
-                "longest UI pause %.1f ms\n",
-                timer.nsecsElapsed() / 1e6, screen.bytes().isEmpty() ? "NO PDF" : "PDF ready", watch.ticks(),
-                watch.longestPauseMs());
+                "longest UI pause %.1f ms, peak resident memory %.1f MiB\n",
+                shownMs, screen.bytes().isEmpty() ? "NO PDF" : "PDF ready", watch.ticks(), watch.longestPauseMs(),
+                peakMiB);
+    yard::bench::target("report screen, 1000 units, generated and shown", shownMs, 1000, "ms");
+    yard::bench::target("report screen, peak resident memory", peakMiB, 120, "MiB");
+    yard::bench::target("report screen, longest UI pause", watch.longestPauseMs(), 16, "ms");
     DashboardController::to().scheduleEquipment.set({});
 }
 
@@ -208,9 +217,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     yard::bench::styleLikeTheApplication(app);
     Registry::instance().put(std::make_unique<DashboardController>());
-    yard::bench::runBenchmarks(argc, argv);
+    // First, so that its peak is not the one the benchmarks below left.
     reportScreen();
+    yard::bench::runBenchmarks(argc, argv);
     line("schedule table, 1000 rows shown", g_meanMs["1000 rows"], "10 rows", g_meanMs["10 rows"], "under 50 ms");
+    yard::bench::target("schedule table, 1000 rows shown", g_meanMs["1000 rows"], 50, "ms");
     std::printf("schedule rows painted per showing: 10 rows %.0f, 1000 rows %.0f\n", g_painted["10 rows"],
                 g_painted["1000 rows"]);
     line("report, 1000 units, with preview", g_meanMs["report with preview"], "PDF only",

@@ -99,5 +99,7 @@ int main(int argc, char **argv)
     yard::bench::runBenchmarks(argc, argv);
     std::printf("read and check one payload      %8.3f us   (target: under 5 us in Release)\n", g_nsPerPayload / 1e3);
     std::printf("grid update per scanned tag     %8.3f ms   (target: under 16 ms)\n", g_msPerTag);
+    yard::bench::target("read and check one payload", g_nsPerPayload / 1e3, 5, "us");
+    yard::bench::target("grid update per scanned tag", g_msPerTag, 16, "ms");
     return 0;
 }

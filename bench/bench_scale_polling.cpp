@@ -5,6 +5,7 @@
 // polled, the longest stall of the UI thread is printed (target: under 16 ms).
 #include "event_loop.h"
 #include "resident_memory.h"
+#include "targets.h"
 #include "model/scale_entry.h"
 #include "platform/process_setup.h"
 #include "services/scale_poller.h"
@@ -194,6 +195,7 @@ void BM_UiStallWhilePollingFourScales(benchmark::State &state)
     std::printf("longest UI-thread stall while 4 scales were polled every 20 ms for 3 s: %lld ms (target under 16 ms);"
                 " the same heartbeat without polling: %lld ms\n",
                 static_cast<long long>(polling), static_cast<long long>(idle));
+    yard::bench::target("UI stall while 4 scales are polled", double(polling), 16, "ms");
     state.counters["longest_stall_ms"] = double(polling);
     state.counters["idle_stall_ms"] = double(idle);
 }

@@ -1,73 +1,35 @@
-// Time from process start to the sign-in screen's first frame, beside a bare
-// Qt window measured in the same run (target: at most 5x the bare window).
+// Time from process start to the sign-in screen's first frame, against a
+// bare Qt Widgets window, as pairs started one after the other so that a
+// change in the machine's speed moves both (targets: the ratio at most 2x at
+// the median of the pairs, at most 3x in every pair).
 //
-// Each iteration starts a process and times it from the start until it
+// Each pair starts two processes and times each from its start until it
 // reports its first frame on standard output:
-// - the bare window is this program started again with --bare: a
-//   QApplication and an empty QWidget, reporting after its first paint;
+// - the bare window is yard_bare_window (bare_window.cpp), a program of its
+//   own that links Qt Widgets and nothing of ours;
 // - the application is the real program, started with
 //   YARD_STARTUP_TRACE=exit so that it reports the sign-in screen's first
 //   frame and quits (a throw-away store, no saved sign-in, an API address
 //   nobody answers).
 // Both run on the platform QT_QPA_PLATFORM names (offscreen when unset).
-#include "ratio_reporter.h"
+#include "targets.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 namespace {
 
-// The bare window: reports its first paint once that frame is flushed.
-class BareWindow : public QWidget
-{
-public:
-    explicit BareWindow(const QElapsedTimer &sinceMain)
-        : m_sinceMain(sinceMain)
-    {
-    }
+constexpr int kPairs = 10;
 
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            QTimer::singleShot(0, this, [this] {
-                std::printf("first frame %lld\n", static_cast<long long>(m_sinceMain.elapsed()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QWidget::event(e);
-    }
-
-private:
-    const QElapsedTimer &m_sinceMain;
-    bool m_painted = false;
-};
-
-int runBareWindow(int argc, char **argv)
-{
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    QApplication app(argc, argv);
-    BareWindow window(sinceMain);
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
-}
-
-QString g_self;
 QTemporaryDir *g_dir = nullptr;
 qint64 g_lastChildMs = -1;
 
@@ -115,47 +77,71 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments)
     return seconds;
 }
 
-void runStarts(benchmark::State &state, const QString &program, const QStringList &arguments)
+struct Spread
+{
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+std::vector<double> g_bare;
+std::vector<double> g_app;
+std::vector<double> g_ratio;
+
+// One pair a run: the bare window, then the application. The run's time is
+// the application's.
+void BM_StartupPair(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double seconds = timeToFirstFrame(program, arguments);
-        if (seconds < 0) {
-            state.SkipWithError("the process reported no first frame");
+        const double bare = timeToFirstFrame(QStringLiteral(YARD_BARE_WINDOW_EXECUTABLE), {});
+        const qint64 bareInProcess = g_lastChildMs;
+        const double app = timeToFirstFrame(QStringLiteral(YARD_APP_EXECUTABLE), {});
+        if (bare < 0 || app < 0) {
+            state.SkipWithError("a process reported no first frame");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(app);
+        g_bare.push_back(bare * 1e3);
+        g_app.push_back(app * 1e3);
+        g_ratio.push_back(app / bare);
+        state.counters["bare_in_process_ms"] = double(bareInProcess);
+        state.counters["app_in_process_ms"] = double(g_lastChildMs);
     }
-    state.counters["in_process_ms"] = double(g_lastChildMs);
-}
-
-void BM_BareQtWindow(benchmark::State &state)
-{
-    runStarts(state, g_self, {QStringLiteral("--bare")});
-}
-
-void BM_StartupToSignIn(benchmark::State &state)
-{
-    runStarts(state, QStringLiteral(YARD_APP_EXECUTABLE), {});
 }
 
 } // namespace
 
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupToSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupPair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPairs);
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return runBareWindow(argc, argv);
     QCoreApplication app(argc, argv);
-    g_self = QCoreApplication::applicationFilePath();
     QTemporaryDir dir;
     g_dir = &dir;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("process start to the sign-in screen", "BM_StartupToSignIn/iterations:10/manual_time",
-                        "BM_BareQtWindow/iterations:10/manual_time", 5.0, "a bare Qt window");
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_ratio.empty())
+        return 1;
+    const Spread bare = spread(g_bare);
+    const Spread started = spread(g_app);
+    const Spread ratio = spread(g_ratio);
+    std::printf("%zu pairs, min / median / max:\n", g_ratio.size());
+    std::printf("  bare Qt window to its first frame     %7.1f / %7.1f / %7.1f ms\n", bare.min, bare.median, bare.max);
+    std::printf("  application to the sign-in's frame    %7.1f / %7.1f / %7.1f ms\n", started.min, started.median,
+                started.max);
+    std::printf("  application / bare window, per pair   %7.2f / %7.2f / %7.2f x (target: median at most 2x, "
+                "every pair at most 3x) %s\n",
+                ratio.min, ratio.median, ratio.max, ratio.median <= 2 && ratio.max <= 3 ? "OK" : "OVER");
+    yard::bench::target("start-up / bare window, median pair", ratio.median, 2, "x");
+    yard::bench::target("start-up / bare window, slowest pair", ratio.max, 3, "x");
     return 0;
 }

@@ -139,5 +139,7 @@ int main(int argc, char **argv)
                         "BM_TagDocument/10/iterations:5/manual_time", 12.0, "10 copies");
     std::printf("keystroke in the preview's fields         %8.3f ms   (target: under 16 ms of UI thread)\n",
                 g_msPerKey);
+    yard::bench::target("tag document, time per page (100 copies)", g_msPerPage[100], 10, "ms");
+    yard::bench::target("keystroke in the preview's fields", g_msPerKey, 16, "ms");
     return 0;
 }

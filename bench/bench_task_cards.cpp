@@ -200,6 +200,10 @@ void ratioLine(const char *what, double ms, const char *baseName, double base, d
     const double ratio = base > 0 ? ms / base : 0;
     std::printf("%-26s %8.2f ms   %-18s %8.2f ms   ratio %6.2f   (target: %s %.2f%s)\n", what, ms, baseName, base,
                 ratio, unit[0] == 'x' ? "at most" : "under", target, unit);
+    if (unit[0] == 'x')
+        yard::bench::target(what, ratio, target, "x");
+    else
+        yard::bench::target(what, ms, target, "ms");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // read).
 
 #include "resident_memory.h"
+#include "targets.h"
 
 #include "model/add_transaction_model.h"
 #include "platform/process_setup.h"
@@ -158,6 +159,7 @@ int main(int argc, char **argv)
                     static_cast<long long>(extra / 1024));
         std::printf("peak over the start / Base64 of the pictures: %.2fx (target at most 2.50x) %s\n", ratio,
                     ratio <= 2.5 ? "OK" : "OVER");
+        yard::bench::target("peak over the start / Base64 of the pictures", ratio, 2.5, "x");
         benchmark::DoNotOptimize(text.constData());
     }
 

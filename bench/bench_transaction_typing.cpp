@@ -126,6 +126,7 @@ int main(int argc, char **argv)
         std::printf("typing into the count with %d pallet-number fields shown: %.2f ms per keystroke "
                     "(95th percentile %.2f ms, slowest %.2f ms; target: under 16 ms) %s\n",
                     g_palletFields, mean, p95, sorted.back(), p95 < 16.0 ? "OK" : "OVER");
+        yard::bench::target("keystroke, 95th percentile", p95, 16, "ms");
     }
     Registry::instance().clear();
     return 0;

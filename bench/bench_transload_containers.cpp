@@ -153,6 +153,7 @@ int main(int argc, char **argv)
         std::printf("containers tab, %3d cards  %8.2f ms   (grid of %d cards, %d px high, %.0f painted per showing)\n",
                     count, g_meanMs[count], g_shownRows[count], g_gridHeight[count], g_painted[count]);
     std::printf("200 cards / 21 cards: %.2fx (target at most 12.00x) %s\n", ratio, ratio <= 12.0 ? "OK" : "OVER");
+    yard::bench::target("200 cards / 21 cards", ratio, 12.0, "x");
     Registry::instance().clear();
     return 0;
 }

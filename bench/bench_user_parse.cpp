@@ -1,5 +1,5 @@
 // Reading a sign-in sized reply of 10,000 users into records, against the
-// bare parse of the same bytes. Target: records cost at most 2x the parse.
+// bare parse of the same bytes. Target: records cost at most 1.5x the parse.
 #include "model/user.h"
 #include "utils/json_values.h"
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "targets.h"
+
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <boost/json/parse.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,23 +42,46 @@ public:
         const double ratio = run->second / base->second;
         std::printf("%s / %s: %.2fx (target at most %.2fx) %s\n", what, baselineName, ratio, target,
                     ratio <= target ? "OK" : "OVER");
+        yard::bench::target((std::string(what) + " / " + baselineName).c_str(), ratio, target, "x");
     }
 };
 
+// What reading a reply into records may cost beside the bare parse of it.
+constexpr double kRecordsPerParse = 1.5;
+
+// The processor time this thread has used, in seconds: unlike the time on
+// the wall it does not grow while the machine runs something else.
+inline double threadSeconds()
+{
+#ifdef Q_OS_LINUX
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
 // A reading benchmark: "BM_BareParse" parses `reply` with Boost.JSON alone,
 // `measured` reads it into the application's records with `read` (which
-// hands its result to benchmark::DoNotOptimize); both print, then the ratio
-// of the two under `what` (target at most 2x). Returns main's exit status.
+// hands its result to benchmark::DoNotOptimize); both print. Then the ratio
+// of the two under `what` (target at most 1.5x), taken in pairs: each round
+// times the bare parse and the reading one after the other (in turn first),
+// in this thread's processor time, and the median of the rounds' ratios is
+// the figure, so a busy machine moves both sides of each pair alike.
+// Returns main's exit status.
 inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const char *measured, const char *what,
                          std::function<void(const QByteArray &)> read)
 {
+    const auto bareParse = [&reply] {
+        boost::system::error_code ec;
+        auto v = boost::json::parse(boost::json::string_view(reply.constData(), std::size_t(reply.size())), ec);
+        benchmark::DoNotOptimize(v);
+    };
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("BM_BareParse", [&reply](benchmark::State &state) {
-        for (auto _ : state) {
-            boost::system::error_code ec;
-            auto v = boost::json::parse(boost::json::string_view(reply.constData(), std::size_t(reply.size())), ec);
-            benchmark::DoNotOptimize(v);
-        }
+    benchmark::RegisterBenchmark("BM_BareParse", [&bareParse, &reply](benchmark::State &state) {
+        for (auto _ : state)
+            bareParse();
         state.SetBytesProcessed(state.iterations() * reply.size());
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(measured, [&reply, &read](benchmark::State &state) {
@@ -61,9 +89,40 @@ inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const c
             read(reply);
         state.SetBytesProcessed(state.iterations() * reply.size());
     })->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio(what, measured, "BM_BareParse", 2.0);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    constexpr int kRounds = 21;
+    constexpr int kRepeats = 5;
+    const auto timed = [](const std::function<void()> &run) {
+        const double start = threadSeconds();
+        for (int i = 0; i < kRepeats; ++i)
+            run();
+        return threadSeconds() - start;
+    };
+    const std::function<void()> readOnce = [&read, &reply] { read(reply); };
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        double bare = 0;
+        double records = 0;
+        if (round % 2) {
+            bare = timed(bareParse);
+            records = timed(readOnce);
+        } else {
+            records = timed(readOnce);
+            bare = timed(bareParse);
+        }
+        if (bare > 0)
+            ratios.push_back(records / bare);
+    }
+    if (ratios.empty())
+        return 1;
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("%s / bare parse, %d paired rounds (processor time), min / median / max: %.2f / %.2f / %.2fx "
+                "(target at most %.2fx) %s\n",
+                what, kRounds, ratios.front(), median, ratios.back(), kRecordsPerParse,
+                median <= kRecordsPerParse ? "OK" : "OVER");
+    yard::bench::target((std::string(what) + " / bare parse").c_str(), median, kRecordsPerParse, "x");
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <variant>
 
@@ -239,14 +240,18 @@ QCoro::Task<void> LocalStorage::open()
     }
     const QString access = QLatin1String(kAccessToken);
     const QString refresh = QLatin1String(kRefreshToken);
-    if (!b.pendingRemoval.contains(access)) {
-        auto reading = readToken(b.service, access);
-        b.accessToken = co_await std::move(reading);
-    }
-    if (!b.pendingRemoval.contains(refresh)) {
-        auto reading = readToken(b.service, refresh);
-        b.refreshToken = co_await std::move(reading);
-    }
+    // Both reads are asked for at once: the credential store answers them
+    // side by side rather than one after the other.
+    std::optional<QCoro::Task<std::optional<QString>>> readingAccess;
+    std::optional<QCoro::Task<std::optional<QString>>> readingRefresh;
+    if (!b.pendingRemoval.contains(access))
+        readingAccess.emplace(readToken(b.service, access));
+    if (!b.pendingRemoval.contains(refresh))
+        readingRefresh.emplace(readToken(b.service, refresh));
+    if (readingAccess)
+        b.accessToken = co_await std::move(*readingAccess);
+    if (readingRefresh)
+        b.refreshToken = co_await std::move(*readingRefresh);
     b.open = true;
 }
 

@@ -8,6 +8,13 @@ namespace yard::tls_trust {
 
 int trustCaFile(const QString &caFile)
 {
+    // Without a file there is nothing to add, and until one was added nothing
+    // to undo: the TLS back end (and the system's certificate authorities)
+    // is left to load when a first https connection needs it, not at start.
+    static bool changed = false;
+    if (caFile.isEmpty() && !changed)
+        return 0;
+    changed = true;
     static const QSslConfiguration atStart = QSslConfiguration::defaultConfiguration();
     QSslConfiguration config = atStart;
     QList<QSslCertificate> added;

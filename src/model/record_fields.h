@@ -14,6 +14,7 @@
 // the pieces in key order with std::tuple_cat.
 
 #include "utils/date_time_utils.h"
+#include "utils/json_at.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -139,97 +140,176 @@ boost::json::value optRecordValue(const std::optional<T> &record)
 // Absent lists read as empty lists; a value of another type fails naming the
 // key, as the strict readers do. Absent values are written as null.
 
-inline void readField(const boost::json::object &o, std::string_view key, QString &out)
+// Each reader takes the value found under `key` (null when the key is
+// absent); `key` names it in a failure.
+
+inline void readValue(const boost::json::value *v, std::string_view key, QString &out)
 {
-    out = json::text(o, key);
+    out = json::textAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, qint64 &out)
+inline void readValue(const boost::json::value *v, std::string_view key, qint64 &out)
 {
-    out = json::wholeNumber(o, key);
+    out = json::wholeNumberAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, bool &out)
+inline void readValue(const boost::json::value *v, std::string_view key, bool &out)
 {
-    out = json::boolean(o, key);
+    out = json::booleanAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, JsonNumber &out)
+inline void readValue(const boost::json::value *v, std::string_view key, JsonNumber &out)
 {
-    out = json::number(o, key);
+    out = json::numberAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<QString> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::optional<QString> &out)
 {
-    out = json::optText(o, key);
+    out = json::optTextAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<double> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::optional<double> &out)
 {
-    const auto n = json::optNumber(o, key);
+    const auto n = json::optNumberAt(v, key);
     out = n ? std::optional<double>(n->toDouble()) : std::nullopt;
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<QDateTime> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::optional<QDateTime> &out)
 {
-    out = optLocalDate(o, key);
+    // Read from the reply's bytes: no text is made for it.
+    if (v && v->is_string()) {
+        const boost::json::string &text = v->get_string();
+        out = DateTimeUtils::fromUtcText(std::string_view(text.data(), text.size()));
+        return;
+    }
+    out = DateTimeUtils::fromUtcString(json::optTextAt(v, key)); // none, or fails naming the key
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, boost::json::array &out)
+inline void readValue(const boost::json::value *v, std::string_view key, boost::json::array &out)
 {
-    const boost::json::array *items = json::optArray(o, key);
+    const boost::json::array *items = json::optArrayAt(v, key);
     out = items ? boost::json::array(*items, boost::json::storage_ptr()) : boost::json::array();
 }
 
 template <typename T>
-void readField(const boost::json::object &o, std::string_view key, std::optional<T> &out)
+void readValue(const boost::json::value *v, std::string_view key, std::optional<T> &out)
 {
-    if (json::optObject(o, key))
-        out = T::fromJson(o.at(boost::json::string_view(key.data(), key.size())));
+    if (json::optObjectAt(v, key))
+        out = T::fromJson(*v);
     else
         out = std::nullopt;
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<bool> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::optional<bool> &out)
 {
-    out = json::optBool(o, key);
+    out = json::optBoolAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<boost::json::value> &out)
+inline void readValue(const boost::json::value *v, std::string_view, std::optional<boost::json::value> &out)
 {
-    out = optAny(o, key);
+    if (!v || v->is_null())
+        out = std::nullopt;
+    else
+        out = boost::json::value(*v, boost::json::storage_ptr());
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, boost::json::value &out)
+inline void readValue(const boost::json::value *v, std::string_view, boost::json::value &out)
 {
-    out = anyOrNull(o, key);
+    if (!v || v->is_null())
+        out = nullptr;
+    else
+        out = boost::json::value(*v, boost::json::storage_ptr());
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::vector<QString> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::vector<QString> &out)
 {
-    out = json::textList(o, key);
+    out = json::textListAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<JsonNumber> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::optional<JsonNumber> &out)
 {
-    out = json::optNumber(o, key);
+    out = json::optNumberAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::optional<qint64> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::optional<qint64> &out)
 {
-    out = json::optInt(o, key);
+    out = json::optIntAt(v, key);
 }
 
-inline void readField(const boost::json::object &o, std::string_view key, std::vector<boost::json::value> &out)
+inline void readValue(const boost::json::value *v, std::string_view key, std::vector<boost::json::value> &out)
 {
-    out = anyList(o, key);
+    out.clear();
+    if (const boost::json::array *items = json::optArrayAt(v, key)) {
+        out.reserve(items->size());
+        for (const boost::json::value &item : *items)
+            out.emplace_back(item, boost::json::storage_ptr());
+    }
 }
 
+// A list of records, each read by T::fromJson; a failure names the key and
+// the item's index.
 template <typename T>
-void readField(const boost::json::object &o, std::string_view key, std::vector<T> &out)
+void readValue(const boost::json::value *v, std::string_view key, std::vector<T> &out)
 {
-    out = recordList<T>(o, key);
+    out.clear();
+    const boost::json::array *items = json::optArrayAt(v, key);
+    if (!items)
+        return;
+    out.reserve(items->size());
+    std::size_t index = 0;
+    for (const boost::json::value &item : *items) {
+        try {
+            out.push_back(T::fromJson(item));
+        } catch (const JsonParseError &e) {
+            json::rethrowInList(e, key, index);
+        }
+        ++index;
+    }
 }
+
+// The same, looking the key up in `o`.
+template <typename Member>
+void readField(const boost::json::object &o, std::string_view key, Member &out)
+{
+    readValue(o.if_contains(boost::json::string_view(key.data(), key.size())), key, out);
+}
+
+// Finds the keys of a record's object in the order its field table reads
+// them. A reply writes its keys in that order, so each key is first looked
+// for right after the one found before it, and looked up only when it is
+// not there (a key left out, or keys in another order).
+class KeyCursor
+{
+public:
+    explicit KeyCursor(const boost::json::object &o)
+        : m_object(o)
+    {
+    }
+
+    const boost::json::object &object() const { return m_object; }
+
+    // The value under `key`; null when there is none.
+    const boost::json::value *find(std::string_view key)
+    {
+        const boost::json::string_view wanted(key.data(), key.size());
+        if (m_next < m_object.size()) {
+            const boost::json::key_value_pair &entry = *(m_object.begin() + m_next);
+            if (entry.key() == wanted) {
+                ++m_next;
+                return &entry.value();
+            }
+        }
+        const auto found = m_object.find(wanted);
+        if (found == m_object.end())
+            return nullptr;
+        m_next = std::size_t(found - m_object.begin()) + 1;
+        return &found->value();
+    }
+
+private:
+    const boost::json::object &m_object;
+    std::size_t m_next = 0;
+};
 
 inline boost::json::value fieldValue(const QString &v)
 {
@@ -330,9 +410,9 @@ struct Field
     Member Owner::*member;
 
     template <typename Record>
-    void read(const boost::json::object &o, Record &r) const
+    void read(KeyCursor &keys, Record &r) const
     {
-        records::readField(o, key, r.*member);
+        records::readValue(keys.find(key), key, r.*member);
     }
     template <typename Record>
     void writeTo(boost::json::object &o, const Record &r) const
@@ -352,9 +432,9 @@ struct CustomField
     Write writer;
 
     template <typename Record>
-    void read(const boost::json::object &o, Record &r) const
+    void read(KeyCursor &keys, Record &r) const
     {
-        r.*member = reader(o, key);
+        r.*member = reader(keys.object(), key);
     }
     template <typename Record>
     void writeTo(boost::json::object &o, const Record &r) const
@@ -417,9 +497,9 @@ constexpr auto table(Parts... parts)
 template <typename Record, typename... Fields>
 Record readRecord(const boost::json::value &v, const QString &what, const std::tuple<Fields...> &fields)
 {
-    const auto &o = json::asObject(v, what);
+    KeyCursor keys(json::asObject(v, what));
     Record r;
-    std::apply([&](const auto &...f) { (f.read(o, r), ...); }, fields);
+    std::apply([&](const auto &...f) { (f.read(keys, r), ...); }, fields);
     return r;
 }
 
@@ -445,15 +525,15 @@ concept HasErrorDetail = requires(Reply r) { r.errorDetail; };
 template <typename Reply>
 Reply replyFromJson(const boost::json::value &v)
 {
-    const auto &o = json::asObject(v, QStringLiteral("reply"));
+    KeyCursor keys(json::asObject(v, QStringLiteral("reply")));
     Reply r;
-    records::readField(o, "success", r.success);
-    records::readField(o, "errors", r.errors);
+    records::readValue(keys.find("success"), "success", r.success);
+    records::readValue(keys.find("errors"), "errors", r.errors);
     if constexpr (HasErrorDetail<Reply>)
-        records::readField(o, "errorDetail", r.errorDetail);
-    records::readField(o, "messages", r.messages);
-    records::readField(o, "totalCount", r.totalCount);
-    records::readField(o, "data", r.data);
+        records::readValue(keys.find("errorDetail"), "errorDetail", r.errorDetail);
+    records::readValue(keys.find("messages"), "messages", r.messages);
+    records::readValue(keys.find("totalCount"), "totalCount", r.totalCount);
+    records::readValue(keys.find("data"), "data", r.data);
     return r;
 }
 

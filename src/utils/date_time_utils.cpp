@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <string_view>
+
 namespace yard {
 
 namespace {
@@ -19,25 +21,57 @@ struct ParsedDate
     std::optional<int> offsetSeconds; // set when the text names its zone
 };
 
-// Reads digits of `text` from `at`; false when one is missing or not a digit.
-bool readDigits(QStringView text, qsizetype &at, int count, int &value)
+// The character at `at` of a text in UTF-16 (QStringView) or in UTF-8 bytes
+// (std::string_view): every character the form allows is ASCII, so a byte of
+// a UTF-8 sequence never matches one, as the UTF-16 unit it is part of does
+// not.
+char32_t unitAt(QStringView text, qsizetype at)
 {
-    if (at + count > text.size())
+    return text[at].unicode();
+}
+
+char32_t unitAt(std::string_view text, qsizetype at)
+{
+    return static_cast<unsigned char>(text[std::size_t(at)]);
+}
+
+qsizetype lengthOf(QStringView text)
+{
+    return text.size();
+}
+
+qsizetype lengthOf(std::string_view text)
+{
+    return qsizetype(text.size());
+}
+
+bool isAsciiDigit(char32_t c)
+{
+    return c >= U'0' && c <= U'9';
+}
+
+// Reads digits of `text` from `at`; false when one is missing or not a digit.
+template <typename Text>
+bool readDigits(Text text, qsizetype &at, int count, int &value)
+{
+    if (at + count > lengthOf(text))
         return false;
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = text[at + i].unicode();
-        if (c < u'0' || c > u'9')
+        const char32_t c = unitAt(text, at + i);
+        if (!isAsciiDigit(c))
             return false;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + int(c - U'0');
     }
     at += count;
     return true;
 }
 
-bool readChar(QStringView text, qsizetype &at, QLatin1StringView choices)
+template <typename Text>
+bool readChar(Text text, qsizetype &at, std::string_view choices)
 {
-    if (at < text.size() && choices.contains(text[at])) {
+    if (at < lengthOf(text) && unitAt(text, at) < 128
+        && choices.find(char(unitAt(text, at))) != std::string_view::npos) {
         ++at;
         return true;
     }
@@ -48,12 +82,13 @@ bool readChar(QStringView text, qsizetype &at, QLatin1StringView choices)
 // "THH:mm[:ss[.fraction]]" (T, t or a blank) and a zone ("Z", "+hh",
 // "+hh:mm" or "+hhmm", optionally after a blank). Read by hand: replies carry
 // thousands of dates.
-std::optional<ParsedDate> parseIso(QStringView text)
+template <typename Text>
+std::optional<ParsedDate> parseIso(Text text)
 {
     qsizetype at = 0;
     int year = 0, month = 0, day = 0;
-    if (!readDigits(text, at, 4, year) || !readChar(text, at, QLatin1StringView("-"))
-        || !readDigits(text, at, 2, month) || !readChar(text, at, QLatin1StringView("-"))
+    if (!readDigits(text, at, 4, year) || !readChar(text, at, std::string_view("-"))
+        || !readDigits(text, at, 2, month) || !readChar(text, at, std::string_view("-"))
         || !readDigits(text, at, 2, day))
         return std::nullopt;
 
@@ -63,19 +98,19 @@ std::optional<ParsedDate> parseIso(QStringView text)
         return std::nullopt;
 
     int hour = 0, minute = 0, second = 0, msec = 0;
-    if (at < text.size()) {
-        if (!readChar(text, at, QLatin1StringView("Tt ")) || !readDigits(text, at, 2, hour)
-            || !readChar(text, at, QLatin1StringView(":")) || !readDigits(text, at, 2, minute))
+    if (at < lengthOf(text)) {
+        if (!readChar(text, at, std::string_view("Tt ")) || !readDigits(text, at, 2, hour)
+            || !readChar(text, at, std::string_view(":")) || !readDigits(text, at, 2, minute))
             return std::nullopt;
-        if (readChar(text, at, QLatin1StringView(":"))) {
+        if (readChar(text, at, std::string_view(":"))) {
             if (!readDigits(text, at, 2, second))
                 return std::nullopt;
-            if (readChar(text, at, QLatin1StringView(".,"))) {
+            if (readChar(text, at, std::string_view(".,"))) {
                 // Milliseconds; finer digits are below what a date-time holds.
                 int count = 0;
-                while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128) {
+                while (at < lengthOf(text) && isAsciiDigit(unitAt(text, at))) {
                     if (count < 3)
-                        msec = msec * 10 + (text[at].unicode() - u'0');
+                        msec = msec * 10 + int(unitAt(text, at) - U'0');
                     ++count;
                     ++at;
                 }
@@ -85,28 +120,28 @@ std::optional<ParsedDate> parseIso(QStringView text)
                     msec *= 10;
             }
         }
-        if (at < text.size()) {
-            readChar(text, at, QLatin1StringView(" "));
-            if (readChar(text, at, QLatin1StringView("Zz"))) {
+        if (at < lengthOf(text)) {
+            readChar(text, at, std::string_view(" "));
+            if (readChar(text, at, std::string_view("Zz"))) {
                 parsed.offsetSeconds = 0;
             } else {
                 const qsizetype signAt = at;
-                if (!readChar(text, at, QLatin1StringView("+-")))
+                if (!readChar(text, at, std::string_view("+-")))
                     return std::nullopt;
                 int hours = 0, minutes = 0;
                 if (!readDigits(text, at, 2, hours))
                     return std::nullopt;
-                if (at < text.size()) {
-                    readChar(text, at, QLatin1StringView(":"));
+                if (at < lengthOf(text)) {
+                    readChar(text, at, std::string_view(":"));
                     if (!readDigits(text, at, 2, minutes))
                         return std::nullopt;
                 }
                 if (hours > 23 || minutes > 59)
                     return std::nullopt;
-                const int sign = text[signAt] == QLatin1Char('-') ? -1 : 1;
+                const int sign = unitAt(text, signAt) == U'-' ? -1 : 1;
                 parsed.offsetSeconds = sign * (hours * 3600 + minutes * 60);
             }
-            if (at != text.size())
+            if (at != lengthOf(text))
                 return std::nullopt;
         }
     }
@@ -131,11 +166,12 @@ QDateTime localWallTime(const QDate &date, const QTime &time)
 
 enum class Zone { Local, ZonelessIsUtc, AsWritten };
 
-std::optional<QDateTime> read(const std::optional<QString> &text, Zone zone)
+template <typename Text>
+std::optional<QDateTime> read(Text text, Zone zone)
 {
-    if (!text || text->isEmpty())
+    if (lengthOf(text) == 0)
         return std::nullopt;
-    const auto parsed = parseIso(*text);
+    const auto parsed = parseIso(text);
     if (!parsed)
         return std::nullopt;
     if (zone == Zone::AsWritten) {
@@ -158,17 +194,28 @@ std::optional<QDateTime> read(const std::optional<QString> &text, Zone zone)
 
 std::optional<QDateTime> DateTimeUtils::fromUtcString(const std::optional<QString> &text)
 {
-    return read(text, Zone::Local);
+    if (!text)
+        return std::nullopt;
+    return read(QStringView(*text), Zone::Local);
+}
+
+std::optional<QDateTime> DateTimeUtils::fromUtcText(std::string_view utf8)
+{
+    return read(utf8, Zone::Local);
 }
 
 std::optional<QDateTime> DateTimeUtils::fromUtcStringStrict(const std::optional<QString> &text)
 {
-    return read(text, Zone::ZonelessIsUtc);
+    if (!text)
+        return std::nullopt;
+    return read(QStringView(*text), Zone::ZonelessIsUtc);
 }
 
 std::optional<QDateTime> DateTimeUtils::fromIsoText(const std::optional<QString> &text)
 {
-    return read(text, Zone::AsWritten);
+    if (!text)
+        return std::nullopt;
+    return read(QStringView(*text), Zone::AsWritten);
 }
 
 QString DateTimeUtils::toIsoText(const QDateTime &value)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace yard {
 
@@ -18,6 +19,8 @@ public:
     // A text with a zone gives that instant in local time; a text without
     // one is read as local time, as written.
     static std::optional<QDateTime> fromUtcString(const std::optional<QString> &text);
+    // The same from the text's UTF-8 bytes (as a reply holds it).
+    static std::optional<QDateTime> fromUtcText(std::string_view utf8);
     // Like fromUtcString, but a text without a zone is read as UTC.
     static std::optional<QDateTime> fromUtcStringStrict(const std::optional<QString> &text);
     // The date as written: in UTC for "Z", at its offset for one, local

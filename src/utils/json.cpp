@@ -1,4 +1,5 @@
 #include "utils/json.h"
+#include "utils/json_at.h"
 
 #include "utils/date_time_utils.h"
 
@@ -414,9 +415,25 @@ const value *present(const object &o, std::string_view key)
 
 } // namespace
 
-std::optional<QString> optText(const object &o, std::string_view key)
+namespace {
+
+// The value found under a key as the readers take it: null when the key is
+// absent or holds null.
+const value *given(const value *v)
 {
-    const value *v = present(o, key);
+    return v && !v->is_null() ? v : nullptr;
+}
+
+const value *lookUp(const object &o, std::string_view key)
+{
+    return o.if_contains(boost::json::string_view(key.data(), key.size()));
+}
+
+} // namespace
+
+std::optional<QString> optTextAt(const value *found, std::string_view key)
+{
+    const value *v = given(found);
     if (!v)
         return std::nullopt;
     if (!v->is_string())
@@ -425,9 +442,9 @@ std::optional<QString> optText(const object &o, std::string_view key)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-std::optional<qint64> optInt(const object &o, std::string_view key)
+std::optional<qint64> optIntAt(const value *found, std::string_view key)
 {
-    const value *v = present(o, key);
+    const value *v = given(found);
     if (!v)
         return std::nullopt;
     if (v->is_int64())
@@ -446,9 +463,9 @@ std::optional<qint64> optInt(const object &o, std::string_view key)
     wrongType(key, "a whole number", *v);
 }
 
-std::optional<JsonNumber> optNumber(const object &o, std::string_view key)
+std::optional<JsonNumber> optNumberAt(const value *found, std::string_view key)
 {
-    const value *v = present(o, key);
+    const value *v = given(found);
     if (!v)
         return std::nullopt;
     if (auto n = JsonNumber::from(*v)) {
@@ -459,9 +476,9 @@ std::optional<JsonNumber> optNumber(const object &o, std::string_view key)
     wrongType(key, "a number", *v);
 }
 
-std::optional<bool> optBool(const object &o, std::string_view key)
+std::optional<bool> optBoolAt(const value *found, std::string_view key)
 {
-    const value *v = present(o, key);
+    const value *v = given(found);
     if (!v)
         return std::nullopt;
     if (!v->is_bool())
@@ -469,9 +486,9 @@ std::optional<bool> optBool(const object &o, std::string_view key)
     return v->get_bool();
 }
 
-const array *optArray(const object &o, std::string_view key)
+const array *optArrayAt(const value *found, std::string_view key)
 {
-    const value *v = present(o, key);
+    const value *v = given(found);
     if (!v)
         return nullptr;
     if (!v->is_array())
@@ -479,14 +496,95 @@ const array *optArray(const object &o, std::string_view key)
     return &v->get_array();
 }
 
-const object *optObject(const object &o, std::string_view key)
+const object *optObjectAt(const value *found, std::string_view key)
 {
-    const value *v = present(o, key);
+    const value *v = given(found);
     if (!v)
         return nullptr;
     if (!v->is_object())
         wrongType(key, "an object", *v);
     return &v->get_object();
+}
+
+QString textAt(const value *v, std::string_view key)
+{
+    if (auto text = optTextAt(v, key))
+        return *text;
+    missing(key);
+}
+
+qint64 wholeNumberAt(const value *v, std::string_view key)
+{
+    if (auto n = optIntAt(v, key))
+        return *n;
+    missing(key);
+}
+
+JsonNumber numberAt(const value *v, std::string_view key)
+{
+    if (auto n = optNumberAt(v, key))
+        return *n;
+    missing(key);
+}
+
+bool booleanAt(const value *v, std::string_view key)
+{
+    if (auto b = optBoolAt(v, key))
+        return *b;
+    missing(key);
+}
+
+std::vector<QString> textListAt(const value *v, std::string_view key)
+{
+    std::vector<QString> out;
+    const array *items = optArrayAt(v, key);
+    if (!items)
+        return out;
+    out.reserve(items->size());
+    std::size_t index = 0;
+    for (const value &item : *items) {
+        if (!item.is_string())
+            rethrowInList(JsonParseError(QStringLiteral("must be a text, not %1").arg(kindName(item))), key, index);
+        const auto &s = item.get_string();
+        out.push_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
+        ++index;
+    }
+    return out;
+}
+
+void rethrowInList(const JsonParseError &e, std::string_view key, std::size_t index)
+{
+    throw JsonParseError(QStringLiteral("%1[%2]: %3").arg(fromStd(key)).arg(index).arg(e.message()));
+}
+
+std::optional<QString> optText(const object &o, std::string_view key)
+{
+    return optTextAt(lookUp(o, key), key);
+}
+
+std::optional<qint64> optInt(const object &o, std::string_view key)
+{
+    return optIntAt(lookUp(o, key), key);
+}
+
+std::optional<JsonNumber> optNumber(const object &o, std::string_view key)
+{
+    return optNumberAt(lookUp(o, key), key);
+}
+
+std::optional<bool> optBool(const object &o, std::string_view key)
+{
+    return optBoolAt(lookUp(o, key), key);
+}
+
+const array *optArray(const object &o, std::string_view key)
+{
+    return optArrayAt(lookUp(o, key), key);
+}
+
+const object *optObject(const object &o, std::string_view key)
+{
+    return optObjectAt(lookUp(o, key), key);
 }
 
 std::optional<QDateTime> optDate(const object &o, std::string_view key)
@@ -502,40 +600,27 @@ std::optional<QDateTime> optDate(const object &o, std::string_view key)
 
 QString text(const object &o, std::string_view key)
 {
-    if (auto v = optText(o, key))
-        return *v;
-    missing(key);
+    return textAt(lookUp(o, key), key);
 }
 
 qint64 wholeNumber(const object &o, std::string_view key)
 {
-    if (auto v = optInt(o, key))
-        return *v;
-    missing(key);
+    return wholeNumberAt(lookUp(o, key), key);
 }
 
 JsonNumber number(const object &o, std::string_view key)
 {
-    if (auto v = optNumber(o, key))
-        return *v;
-    missing(key);
+    return numberAt(lookUp(o, key), key);
 }
 
 bool boolean(const object &o, std::string_view key)
 {
-    if (auto v = optBool(o, key))
-        return *v;
-    missing(key);
+    return booleanAt(lookUp(o, key), key);
 }
 
 std::vector<QString> textList(const object &o, std::string_view key)
 {
-    return list<QString>(o, key, [](const value &item) {
-        if (!item.is_string())
-            throw JsonParseError(QStringLiteral("must be a text, not %1").arg(kindName(item)));
-        const auto &s = item.get_string();
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
-    });
+    return textListAt(lookUp(o, key), key);
 }
 
 std::optional<std::vector<QString>> optTextList(const object &o, std::string_view key)

@@ -95,6 +95,22 @@ void TestRecordTables::writesBack_data()
         R"("voyageNumber":"V12","documentCutOffDate":"2024-03-05T14:07:00.000","latestReceivingDate":"2024-03-05T14:07:00.000",)"
         R"("terminalName":"T5","destination":"Rotterdam","status":"OPEN","quantityOfContainerRequested":3.5,)"
         R"("quantityOfContainerAssigned":2,"loadedContainersAmount":1.0})");
+    // Keys are found in table order first: keys of the server's own in
+    // between, a key left out, a key sent twice (the last one counts) and a
+    // key out of its place read as they would be looked up.
+    row("booking, keys in table order with gaps, extras and a repeat", "Bookings",
+        R"({"id":"b-1","bookingId":"bk-1","extra":1,"bookingNumber":"BK1","customer":"Acme","isFlexContainer":true,)"
+        R"("shippingLine":"Line A","priority":2,"forwarder":"F1","bookingType":"EXPORT","containerSizes":[{"code":"40HC",)"
+        R"("name":"40 HC","quantityOfContainerRequested":2.0,"quantityOfContainerAssigned":1}],"vesselName":"Northern Star",)"
+        R"("voyageNumber":"V12","latestReceivingDate":"2024-03-05T14:07:00.000","status":"OPEN","priority":3,)"
+        R"("destination":"Rotterdam","terminalName":"T5","quantityOfContainerRequested":3.5,"another":[1],)"
+        R"("quantityOfContainerAssigned":2,"loadedContainersAmount":1.0})",
+        R"({"id":"b-1","bookingId":"bk-1","bookingNumber":"BK1","customer":"Acme","isFlexContainer":true,)"
+        R"("shippingLine":"Line A","priority":3,"forwarder":"F1","bookingType":"EXPORT","containerSizes":[{"code":"40HC",)"
+        R"("name":"40 HC","quantityOfContainerRequested":2.0,"quantityOfContainerAssigned":1}],"vesselName":"Northern Star",)"
+        R"("voyageNumber":"V12","documentCutOffDate":null,"latestReceivingDate":"2024-03-05T14:07:00.000",)"
+        R"("terminalName":"T5","destination":"Rotterdam","status":"OPEN","quantityOfContainerRequested":3.5,)"
+        R"("quantityOfContainerAssigned":2,"loadedContainersAmount":1.0})");
     row("booking, empty", "Bookings",
         R"({})",
         R"({"id":null,"bookingId":null,"bookingNumber":null,"customer":null,"isFlexContainer":null,"shippingLine":null,)"

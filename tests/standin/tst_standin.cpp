@@ -1,7 +1,10 @@
 // The stand-in back end, run in-process on a loopback port and called over
 // HTTP as the application calls it.
 
+#include "dashboard_data.h"
 #include "standin_server.h"
+#include "task_list_data.h"
+#include "transload_data.h"
 #include "task_runner.h"
 
 #include <QCoroNetworkReply>
@@ -104,6 +107,7 @@ private Q_SLOTS:
     void crashReportEnvelopeIsLogged();
     void employeePictureIsLargeAndSmooth();
     void logHoldsNoSecrets();
+    void dayScaleMultipliesTheDay();
 
 private:
     // Starts a server; the previous one, if any, goes.
@@ -522,6 +526,48 @@ void TstStandin::logHoldsNoSecrets()
     QVERIFY(!all.contains(QString::fromLatin1(token.split('.').at(2))));
     QVERIFY(!all.contains("password"));
     QVERIFY(all.contains("GET /Lookup/[token] 404"));
+}
+
+void TstStandin::dayScaleMultipliesTheDay()
+{
+    struct Day
+    {
+        qsizetype inbound = 0;
+        qsizetype storage = 0;
+        qsizetype transactions = 0;
+        QSet<QString> unitIds;
+        QSet<QString> unitNumbers;
+        qsizetype scheduleRows = 0;
+    };
+    const auto dayOf = [](int scale) {
+        StandinOptions options;
+        options.demoPassword = QStringLiteral("scale-pw");
+        options.log = [](const QString &) {};
+        options.dayScale = scale;
+        StandinServer server(options);
+        Day day;
+        day.inbound = taskListStore(server)->inbound.size();
+        day.storage = taskListStore(server)->storage.size();
+        day.transactions = transloadStore(server)->transactions.size();
+        const boost::json::array schedule = dashboardSchedule(QDate(2026, 3, 5), scale);
+        day.scheduleRows = qsizetype(schedule.size());
+        for (const boost::json::value &row : schedule) {
+            day.unitIds << QString::fromUtf8(row.at("id").as_string().c_str());
+            day.unitNumbers << QString::fromUtf8(row.at("equipmentNumber").as_string().c_str());
+        }
+        return day;
+    };
+    const Day sample = dayOf(1);
+    const Day big = dayOf(20);
+    QCOMPARE(sample.inbound, 58);
+    QCOMPARE(big.inbound, 20 * sample.inbound);
+    QCOMPARE(big.storage, 20 * sample.storage);
+    QCOMPARE(big.transactions, 20 * sample.transactions);
+    QVERIFY(sample.transactions > 0);
+    QCOMPARE(big.scheduleRows, 20 * sample.scheduleRows);
+    // Each repeated unit is a unit of its own.
+    QCOMPARE(big.unitIds.size(), big.scheduleRows);
+    QCOMPARE(big.unitNumbers.size(), big.scheduleRows);
 }
 
 QTEST_GUILESS_MAIN(TstStandin)

@@ -81,6 +81,12 @@ void TestDateUtils::readsInstantsWithAZone()
         QCOMPARE(value->timeSpec(), Qt::LocalTime);
         QCOMPARE(value->toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
     }
+    // The same read from a reply's UTF-8 bytes.
+    const std::string utf8 = text.toStdString();
+    const auto fromBytes = DateTimeUtils::fromUtcText(utf8);
+    QVERIFY(fromBytes);
+    QCOMPARE(fromBytes->timeSpec(), Qt::LocalTime);
+    QCOMPARE(fromBytes->toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
 }
 
 void TestDateUtils::zonelessTextIsLocalOrUtc_data()
@@ -106,6 +112,8 @@ void TestDateUtils::zonelessTextIsLocalOrUtc()
     QCOMPARE(asLocal->timeSpec(), Qt::LocalTime);
     QCOMPARE(asLocal->date(), date);
     QCOMPARE(asLocal->time(), time);
+    const std::string utf8 = text.toStdString();
+    QCOMPARE(DateTimeUtils::fromUtcText(utf8), asLocal);
     // Strict: the written fields are UTC.
     const auto strict = DateTimeUtils::fromUtcStringStrict(text);
     QVERIFY(strict);
@@ -140,6 +148,8 @@ void TestDateUtils::unreadableTextsAreNone()
     QFETCH(std::optional<QString>, text);
     QVERIFY(!DateTimeUtils::fromUtcString(text));
     QVERIFY(!DateTimeUtils::fromUtcStringStrict(text));
+    const std::string utf8 = text.value_or(QString()).toStdString();
+    QVERIFY(!DateTimeUtils::fromUtcText(utf8));
 }
 
 void TestDateUtils::writesUtc_data()

@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace yard::standin {
 
 namespace {
@@ -24,9 +28,44 @@ std::string quoted(const std::string &text)
     return '"' + text + '"';
 }
 
+// `text` with its last run of digits moved on by `step`, at least as wide as
+// it was ("MSCU4829301" moved on by 7919 is "MSCU4837220", "sch-1" "sch-7920").
+std::string renumbered(std::string text, int step)
+{
+    std::size_t end = text.size();
+    while (end > 0 && !std::isdigit(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    std::size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1])))
+        --begin;
+    if (begin == end)
+        return text + "-" + std::to_string(step);
+    const std::size_t width = end - begin;
+    std::string digits = std::to_string(std::stoll(text.substr(begin, std::min<std::size_t>(width, 15))) + step);
+    digits.insert(0, width - std::min(width, digits.size()), '0');
+    return text.replace(begin, width, digits);
+}
+
+// The sample units `scale` times: each repeat under its own id and number.
+boost::json::array scaled(boost::json::array units, int scale)
+{
+    const std::size_t sample = units.size();
+    for (int copy = 1; copy < scale; ++copy) {
+        for (std::size_t i = 0; i < sample; ++i) {
+            boost::json::object unit = units[i].as_object();
+            for (std::string_view key : {"id", "equipmentNumber"}) {
+                if (const boost::json::string *text = unit.contains(key) ? unit.at(key).if_string() : nullptr)
+                    unit[key] = renumbered(std::string(text->c_str()), copy * 7919);
+            }
+            units.push_back(std::move(unit));
+        }
+    }
+    return units;
+}
+
 } // namespace
 
-boost::json::array dashboardSchedule(const QDate &day)
+boost::json::array dashboardSchedule(const QDate &day, int scale)
 {
     const std::string before = quoted(iso(day.addDays(-2), 9));
     const std::string today = quoted(iso(day, 14, 30));
@@ -34,7 +73,7 @@ boost::json::array dashboardSchedule(const QDate &day)
     const std::string later = quoted(iso(day.addDays(5), 7));
     const std::string cutOff = quoted(iso(day.addDays(6), 17));
     const std::string called = quoted(iso(day.addDays(-1), 22, 40));
-    return parsed(R"([
+    return scaled(parsed(R"([
  {"id":"sch-1","equipmentNumber":"MSCU4829301","equipmentStatus":"ACTIVE","equipmentSize":"40HC","line":"MSC",
   "equipmentType":"CONTAINER","callDate":)" + called + R"(,"availableDate":)" + today + R"(,"currentLocation":"EASTPIER",
   "cargo":[{"cargoType":"BAG","commodity":"Soybeans","commodityType":"Grain","customerName":"Northfield Grain Co.",
@@ -75,7 +114,7 @@ boost::json::array dashboardSchedule(const QDate &day)
  {"id":"sch-5","equipmentNumber":"OOLU6034127","equipmentStatus":"ARRIVED","equipmentSize":"40GP","line":"OOCL",
   "equipmentType":"CONTAINER","callDate":)" + called + R"(,"currentLocation":"EASTPIER","cargo":[],
   "transloadBookings":[],"commodityType":"Rice","isLabelRequired":false,"isTaggingRequired":false}
-])");
+])"), scale);
 }
 
 boost::json::array dashboardCalledNotAssigned(const QDate &today)

@@ -109,7 +109,7 @@ void addDashboardRoutes(StandinServer &server)
                         if (!day.isValid())
                             return errorReply(400, QStringLiteral("Give the scheduleDate as yyyy-MM-dd."));
                         const TaskListStore *tasks = host ? taskListStore(*host) : nullptr;
-                        return envelope(withLabelJobNumbers(dashboardSchedule(day), tasks));
+                        return envelope(withLabelJobNumbers(dashboardSchedule(day, host ? host->dayScale() : 1), tasks));
                     });
     server.addRoute("POST", QStringLiteral("/Packaging/GetPackagingInventoryAlerts"), Access::SignedIn,
                     [](const StandinCall &call, StandinData &) {

@@ -2,7 +2,10 @@
 // sample data, for trying the application without a yard server.
 //
 //   yard_standin [--port N] [--host 127.0.0.1] [--scale-http-port N] [--scale-command-port N]
-//                [--tls-cert FILE --tls-key FILE]
+//                [--tls-cert FILE --tls-key FILE] [--day-scale N]
+//
+// --day-scale N serves a day N times the sample's size: N times the inbound
+// units, storage rows, schedule rows and transactions.
 //
 // With a certificate and its key (PEM) it speaks https and wss only; the
 // container-assignment hub needs that, since the application connects to
@@ -83,6 +86,12 @@ int main(int argc, char *argv[])
                                         QStringLiteral("FILE"));
     const QCommandLineOption keyOption(QStringLiteral("tls-key"), QStringLiteral("Private key (PEM) of --tls-cert."),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption dayScaleOption(
+        QStringLiteral("day-scale"),
+        QStringLiteral("Serve a day N times the sample's size: units, storage rows, schedule rows and transactions "
+                       "(default 1)."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOption(dayScaleOption);
     parser.addOption(certOption);
     parser.addOption(keyOption);
     parser.addOption(tagsOption);
@@ -98,6 +107,12 @@ int main(int argc, char *argv[])
         printLine(stderr, QStringLiteral("yard_standin: --port needs a number from 0 to 65535"));
         return 2;
     }
+    bool scaleOk = false;
+    const int dayScale = parser.value(dayScaleOption).toInt(&scaleOk);
+    if (!scaleOk || dayScale < 1 || dayScale > 1000) {
+        printLine(stderr, QStringLiteral("yard_standin: --day-scale needs a whole number from 1 to 1000"));
+        return 2;
+    }
     QString host = parser.value(hostOption);
     if (host == QLatin1String("localhost"))
         host = QStringLiteral("127.0.0.1");
@@ -110,6 +125,7 @@ int main(int argc, char *argv[])
     }
 
     yard::standin::StandinOptions options;
+    options.dayScale = dayScale;
     const QString user = qEnvironmentVariable("STANDIN_DEMO_USER").trimmed();
     if (!user.isEmpty())
         options.demoUser = user;

@@ -33,6 +33,9 @@ struct StandinOptions
     QString secondUser = QStringLiteral("operator2@eastpier.yard");
     QString secondPassword;
     std::chrono::seconds tokenLifetime = std::chrono::hours(12);
+    // The size of the day: N times the inbound units, storage rows, schedule
+    // rows and transactions of the sample yard (1: the sample itself).
+    int dayScale = 1;
     // Receives the log: one line per call, and the crash reports received.
     // Standard output when empty.
     std::function<void(const QString &line)> log;
@@ -77,6 +80,7 @@ public:
                   Handler handler);
 
     StandinData &data() { return m_data; }
+    int dayScale() const { return m_options.dayScale; }
     // The live channel of container assignments.
     AssignmentHub &hub() { return *m_hub; }
     void log(const QString &line) const;

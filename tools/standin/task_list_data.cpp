@@ -9,6 +9,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
 
 namespace yard::standin {
@@ -260,29 +261,31 @@ TaskListStore::TaskListStore(QObject *parent)
     setObjectName(QStringLiteral("taskListStore"));
 }
 
-void TaskListStore::seed(const QDate &today)
+void TaskListStore::seed(const QDate &today, int scale)
 {
     inbound.clear();
     storage.clear();
     temporary.clear();
     const QString yard = QStringLiteral("EASTPIER");
-    // 50 units today from 06:00, ten minutes apart; four on each day around it.
+    // 50 units today from 06:00, ten minutes apart (a bigger day packs its
+    // units closer); four on each day around it.
+    scale = std::max(1, scale);
     int n = 0;
     const auto addInbound = [&](const QDate &day, int count) {
         for (int i = 0; i < count; ++i, ++n) {
-            const QDateTime at(day, QTime(6, 0).addSecs(i * 600), Qt::LocalTime);
+            const QDateTime at(day, QTime(6, 0).addSecs(i * 600 / scale), Qt::LocalTime);
             const bool labels = n % 3 == 0;
             inbound.append({yard, at.toUTC(), labels, inboundRecord(n, at, labels, n % 4 == 1)});
         }
     };
-    addInbound(today, 50);
-    addInbound(today.addDays(-1), 4);
-    addInbound(today.addDays(1), 4);
+    addInbound(today, 50 * scale);
+    addInbound(today.addDays(-1), 4 * scale);
+    addInbound(today.addDays(1), 4 * scale);
 
     const QDate utcToday = QDateTime(today, QTime(12, 0), Qt::LocalTime).toUTC().date();
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30 * scale; ++i)
         storage.append({yard, utcToday, storageRecord(i)});
-    for (int i = 30; i < 34; ++i)
+    for (int i = 30 * scale; i < 34 * scale; ++i)
         storage.append({yard, utcToday.addDays(1), storageRecord(i)});
 
     for (int i = 0; i < 8; ++i)

@@ -49,8 +49,9 @@ public:
     QList<StandinTemporaryPallets> temporary;
 
     // The EASTPIER yard's work: 50 inbound units due on `today` (local time)
-    // and a few on the days around it, storage cargo and temporary storage.
-    void seed(const QDate &today);
+    // and a few on the days around it, storage cargo and temporary storage;
+    // `scale` times the units and the storage rows.
+    void seed(const QDate &today, int scale = 1);
 };
 
 // The store of a server that has the task-list routes; null otherwise.

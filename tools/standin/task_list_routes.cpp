@@ -130,7 +130,7 @@ ServedReply temporaryStorage(TaskListStore &store, const StandinCall &call)
 void addTaskListRoutes(StandinServer &server)
 {
     auto *store = new TaskListStore(&server);
-    store->seed(QDate::currentDate());
+    store->seed(QDate::currentDate(), server.dayScale());
     QPointer<TaskListStore> guard(store);
     const auto bind = [guard](ServedReply (*handler)(TaskListStore &, const StandinCall &)) {
         return [guard, handler](const StandinCall &call, StandinData &) {

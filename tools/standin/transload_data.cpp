@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 namespace yard::standin {
@@ -168,7 +169,7 @@ TransloadStore::TransloadStore(QObject *parent)
     setObjectName(QStringLiteral("transloadStore"));
 }
 
-void TransloadStore::seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions)
+void TransloadStore::seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions, int scale)
 {
     bookings.clear();
     containers.clear();
@@ -229,7 +230,7 @@ void TransloadStore::seed(const TaskListStore *tasks, const LoadingInstructionSt
             if (unit && !assigned.isEmpty() && booking == orderBookings.front()) {
                 const QString inbound = text(unit->record, "equipmentNumber");
                 const QString outbound = text(assigned.front(), "equipmentNumber");
-                for (int i = 0; i < 2; ++i) {
+                for (int i = 0; i < 2 * std::max(1, scale); ++i) {
                     boost::json::object row = transactionRecord(orderId, bookingId, inbound, outbound,
                                                                 unit->scheduled.addSecs(-3600 * (i + 1)), n, i);
                     if (!firstInstruction.isEmpty())

@@ -52,9 +52,9 @@ public:
 
     // The bookings of the loading-instruction screen's orders (or, without
     // it, one per order of the task lists' inbound units), containers for
-    // them, a couple of transactions per order, and the EASTPIER warehouse's
-    // incomplete pallets.
-    void seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions);
+    // them, a couple of transactions per order (`scale` times as many), and
+    // the EASTPIER warehouse's incomplete pallets.
+    void seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions, int scale = 1);
 };
 
 // The store of a server that has the transload routes; null otherwise.

@@ -195,7 +195,7 @@ ServedReply transloadTransactions(TaskListStore *, TransloadStore &store, const 
 void addTransloadRoutes(StandinServer &server)
 {
     auto *store = new TransloadStore(&server);
-    store->seed(taskListStore(server), loadingInstructionStore(server));
+    store->seed(taskListStore(server), loadingInstructionStore(server), server.dayScale());
     QPointer<TransloadStore> guard(store);
     QPointer<TaskListStore> tasks(taskListStore(server));
     using Handler = ServedReply (*)(TaskListStore *, TransloadStore &, const StandinCall &);

@@ -1,0 +1,23 @@
+#pragma once
+
+// The figures that have a target. Each benchmark prints its own lines for
+// people, and beside them one line per figure with a target in a fixed form
+// that scripts/bench.sh gathers into one table over all benchmarks and runs:
+//
+//     @target<TAB>figure<TAB>value<TAB>limit<TAB>unit
+//
+// The figure meets its target when value <= limit (every target here is an
+// upper bound: a time, a size, a count or a ratio).
+
+#include <cstdio>
+
+namespace yard::bench {
+
+// Prints the figure's table line; `unit` is "ms", "MiB", "x", "%", ...
+inline void target(const char *figure, double value, double limit, const char *unit)
+{
+    std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);
+    std::fflush(stdout);
+}
+
+} // namespace yard::bench
