@@ -132,6 +132,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addBulkheadRoutes(*this); // writes instructions into their store: after it
     addTransactionRoutes(*this); // changes the task lists, containers and transactions: after them
     addModifyContainerRoutes(*this); // changes the containers and transactions: after them
+    addOceanBookingRoutes(*this); // reads the orders, bookings and their containers: after them
 }
 
 StandinServer::~StandinServer() = default;

@@ -132,5 +132,6 @@ void addTransloadScreenRoutes(StandinServer &server);
 void addBulkheadRoutes(StandinServer &server);
 void addTransactionRoutes(StandinServer &server);
 void addModifyContainerRoutes(StandinServer &server);
+void addOceanBookingRoutes(StandinServer &server);
 
 } // namespace yard::standin

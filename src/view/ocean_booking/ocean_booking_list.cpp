@@ -1,4 +1,4 @@
-#include "view/planning/ocean_booking_list.h"
+#include "view/ocean_booking/ocean_booking_list.h"
 
 namespace yard {
 
