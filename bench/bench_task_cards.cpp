@@ -67,8 +67,8 @@ class BenchPage : public TaskGridPage
 {
 public:
     explicit BenchPage(PagedList<InboundTaskModel> &list)
+        : TaskGridPage(list, &InboundTaskGridCardScreen::cardContent, &open)
     {
-        showList(list, &InboundTaskGridCardScreen::cardContent, &open);
     }
     static void open(const InboundDatum &) {}
 };

@@ -170,6 +170,31 @@ private Q_SLOTS:
         QCOMPARE(grid.model()->rowCount(), 1);
         QCOMPARE(grid.model()->data(grid.model()->index(0), Qt::DisplayRole).toString(), QStringLiteral("Tote"));
     }
+
+    // The operator's pull on the grid (below its cards) asks for the alerts
+    // again; the cards show the new reply.
+    void pullingTheGridDownReloadsTheAlerts()
+    {
+        FakeBackend &backend = m_app->backend();
+        const QString path = QString::fromLatin1(DashboardService::kPackagingAlertsPath);
+        backend.on("POST", path, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[{"product":"Tote"}]})"));
+        auto &alerts = DashboardController::to().packagingAlerts;
+        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
+        PackagingGrid grid;
+        grid.resize(900, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QWidget *surface = grid.list()->viewport();
+        const QPoint from(20, grid.view()->height() + 60);
+        QVERIFY(from.y() + RefreshableList::pullThreshold + 20 < surface->height());
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        QTest::mouseMove(surface, from + QPoint(0, RefreshableList::pullThreshold + 20));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, RefreshableList::pullThreshold + 20));
+        QTRY_COMPARE(backend.count(path), 1);
+        QTRY_VERIFY(!grid.list()->isRefreshing());
+        QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->data(grid.model()->index(0), Qt::DisplayRole).toString(), QStringLiteral("Tote"));
+    }
 };
 
 QTEST_MAIN(TestInventory)

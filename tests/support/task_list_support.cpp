@@ -5,7 +5,7 @@
 #include "controller/task_list_controller.h"
 #include "controller/user_controller.h"
 #include "services/task_list_service.h"
-#include "view/task_list/tab_panel_view.h"
+#include "widgets/lists/tab_panel.h"
 #include "widgets/task_list/task_card_grid.h"
 
 #include "widgets/overlays/overlay_manager.h"
@@ -170,7 +170,7 @@ bool waitTaskListsIdle()
     return !tasks || QTest::qWaitFor([tasks] { return !tasks->anyBusy(); }, 10000);
 }
 
-TaskGridPage *tabPage(TabPanelView *tabs, int index)
+TaskGridPage *tabPage(TabPanel *tabs, int index)
 {
     return qobject_cast<TaskGridPage *>(tabs->pages()->widget(index));
 }

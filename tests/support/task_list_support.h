@@ -8,7 +8,7 @@
 #include <boost/json.hpp>
 
 namespace yard {
-class TabPanelView;
+class TabPanel;
 class TaskGridPage;
 class TaskListController;
 } // namespace yard
@@ -47,6 +47,6 @@ Screen *openTaskScreen(QWidget *window)
 }
 
 // The card page of tab `index` of a tab panel, built.
-TaskGridPage *tabPage(TabPanelView *tabs, int index);
+TaskGridPage *tabPage(TabPanel *tabs, int index);
 
 } // namespace yard::test

@@ -47,9 +47,9 @@ class Page : public TaskGridPage
 {
 public:
     explicit Page(PagedList<InboundTaskModel> &list)
+        : TaskGridPage(list, &InboundTaskGridCardScreen::cardContent, &open)
     {
         s_opened.clear();
-        showList(list, &InboundTaskGridCardScreen::cardContent, &open);
     }
     static void open(const InboundDatum &row) { s_opened.append(row.equipmentNumber.value_or(QString())); }
     static QStringList s_opened;

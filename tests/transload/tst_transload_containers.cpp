@@ -17,6 +17,8 @@
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/container_cards.h"
 #include "widgets/transload/transload_containers_view.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void removeSendsTheUnassign();
     void emptyIdIsRefusedHere();
     void oneUnassignAtATimePerCard();
+    void pullReloadsTheContainers();
 
 private:
     CardViewTransloadContainers *openView();
@@ -348,6 +351,32 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
     // Once it has ended the card can be removed again.
     view->tap(0, QStringLiteral("remove"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
+}
+
+// A pull on the tab (below its cards) loads the containers again; the cards
+// show the new reply.
+void TestTransloadContainers::pullReloadsTheContainers()
+{
+    select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
+    CardViewTransloadContainers *view = openView();
+    QVERIFY(view);
+    QCOMPARE(m_app->backend().count(kOutboundPath), 1);
+    QCOMPARE(view->model()->rowCount(), 3);
+    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[
+        {"equipmentId":"o4","equipmentNumber":"MSCU4","equipmentStatus":"EMPTY"}]})"));
+
+    ListPanel *panel = view->panel();
+    const int below = view->grid()->visualRect(view->model()->index(2)).bottom() + 10;
+    const QPoint from = view->grid()->viewport()->mapTo(panel, QPoint(20, below));
+    QVERIFY(from.y() + 100 < panel->height());
+    QTest::mousePress(panel, Qt::LeftButton, {}, from);
+    QTest::mouseMove(panel, from + QPoint(0, RefreshableList::pullThreshold + 20));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(0, RefreshableList::pullThreshold + 20));
+    QTRY_COMPARE(m_app->backend().count(kOutboundPath), 2);
+    QTRY_COMPARE(view->state(), QStringLiteral("cards"));
+    QTRY_VERIFY(!panel->isRefreshing());
+    QCOMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(view->model()->index(0).data().toString(), QStringLiteral("MSCU4"));
 }
 
 QTEST_MAIN(TestTransloadContainers)

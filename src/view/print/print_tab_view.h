@@ -1,21 +1,21 @@
 #pragma once
 
-#include "view/task_list/tab_panel_view.h"
+#include "widgets/lists/tab_panel.h"
 
 namespace yard {
 
 // The Print & Label section's tab panel: a white bar with the tabs
 // "Inbound", "Storage" and "Tags & Bulkhead" at the left and the current
 // tab's search controls at the right, over the current tab's grid.
-class PrintTabView : public TabPanelView
+class PrintTabView : public TabPanel
 {
     Q_OBJECT
 public:
     explicit PrintTabView(TabController *tabController, QWidget *parent = nullptr);
 
-protected:
-    QWidget *buildPage(int index) override;
-    QWidget *buildSearchSide(int index) override;
+private:
+    class Searches;
+    PrintTabView(TabController *tabController, Searches *searches, QWidget *parent);
 };
 
 } // namespace yard

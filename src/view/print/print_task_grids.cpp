@@ -50,10 +50,9 @@ void InboundPrintTaskGridCardScreen::openRow(const InboundDatum &row)
 }
 
 InboundPrintTaskGridCardScreen::InboundPrintTaskGridCardScreen(QWidget *parent)
-    : TaskGridPage(parent)
+    : TaskGridPage(TaskListController::to().inboundPrint, &buildCard, &openRow, false, parent)
 {
     setObjectName(QStringLiteral("inboundPrintTaskGridCardScreen"));
-    showList(TaskListController::to().inboundPrint, &buildCard, &openRow);
 }
 
 TaskCardContent StoragePrintTaskGridCardScreen::buildCard(const StorageDatum &row)
@@ -78,10 +77,9 @@ void StoragePrintTaskGridCardScreen::openRow(const StorageDatum &row)
 }
 
 StoragePrintTaskGridCardScreen::StoragePrintTaskGridCardScreen(QWidget *parent)
-    : TaskGridPage(parent)
+    : TaskGridPage(TaskListController::to().storagePrint, &buildCard, &openRow, false, parent)
 {
     setObjectName(QStringLiteral("storagePrintTaskGridCardScreen"));
-    showList(TaskListController::to().storagePrint, &buildCard, &openRow);
 }
 
 } // namespace yard

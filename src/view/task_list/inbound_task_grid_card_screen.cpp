@@ -66,10 +66,9 @@ void InboundTaskGridCardScreen::openJob(const InboundDatum &row)
 }
 
 InboundTaskGridCardScreen::InboundTaskGridCardScreen(QWidget *parent)
-    : TaskGridPage(parent)
+    : TaskGridPage(TaskListController::to().inbound, &cardContent, &openRow, false, parent)
 {
     setObjectName(QStringLiteral("inboundTaskGridCardScreen"));
-    showList(TaskListController::to().inbound, &cardContent, &openRow);
 }
 
 } // namespace yard

@@ -34,10 +34,9 @@ void StorageTaskGridCardScreen::openRow(const StorageDatum &row)
 }
 
 StorageTaskGridCardScreen::StorageTaskGridCardScreen(QWidget *parent)
-    : TaskGridPage(parent)
+    : TaskGridPage(TaskListController::to().storage, &cardContent, &openRow, false, parent)
 {
     setObjectName(QStringLiteral("storageTaskGridCardScreen"));
-    showList(TaskListController::to().storage, &cardContent, &openRow);
 }
 
 } // namespace yard

@@ -52,10 +52,9 @@ void TemporaryStorageTaskGridCardScreen::openRow(const temporary_storage::Datum 
 }
 
 TemporaryStorageTaskGridCardScreen::TemporaryStorageTaskGridCardScreen(QWidget *parent)
-    : TaskGridPage(parent)
+    : TaskGridPage(TaskListController::to().temporaryStorage, &cardContent, &openRow, /*centreSearchedEmpty=*/true, parent)
 {
     setObjectName(QStringLiteral("temporaryStorageTaskGridCardScreen"));
-    showList(TaskListController::to().temporaryStorage, &cardContent, &openRow, /*centreSearchedEmpty=*/true);
 }
 
 } // namespace yard

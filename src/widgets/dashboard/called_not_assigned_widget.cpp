@@ -8,6 +8,7 @@
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/panel_load.h"
+#include "widgets/lists/load_card_model.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -25,30 +26,20 @@ namespace yard {
 
 namespace colors = theme::dashboard;
 
-void CalledNotAssignedModel::setItems(std::vector<CalledNotAssignedEquipment> items)
+namespace {
+
+const std::vector<CalledNotAssignedEquipment> &calledEquipment()
 {
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
+    return DashboardController::to().calledNotAssigned.value().data;
 }
 
-int CalledNotAssignedModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
-QVariant CalledNotAssignedModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || role != Qt::DisplayRole)
-        return {};
-    return item(index.row()).equipmentNumber.value_or(QStringLiteral("N/A"));
-}
+} // namespace
 
 void CalledNotAssignedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                       const QModelIndex &index) const
 {
-    const auto *model = static_cast<const CalledNotAssignedModel *>(index.model());
-    const auto &item = model->item(index.row());
+    const auto *model = index.model();
+    const auto &item = calledEquipment().at(std::size_t(index.row()));
     const QRect r = option.rect.adjusted(10, 6, -10, -6);
     const int icon = compact ? 30 : 36;
     painter->save();
@@ -159,7 +150,17 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("pendingList"));
-    m_model = new CalledNotAssignedModel(m_list);
+    // The rows follow the load; none while it runs (the panel shows its
+    // loading page then).
+    m_model = new LoadCardModel(&m_controller.calledNotAssigned,
+                                {[] { return int(calledEquipment().size()); },
+                                 {},
+                                 [](int row) {
+                                     return calledEquipment().at(std::size_t(row)).equipmentNumber.value_or(
+                                         QStringLiteral("N/A"));
+                                 },
+                                 {}},
+                                0, LoadCardModel::Placeholders::WhileBusy, m_list);
     m_delegate = new CalledNotAssignedDelegate(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -204,10 +205,8 @@ void CalledNotAssignedWidget::redraw()
     if (list.isBusy()) {
         m_body->setCurrentIndex(0);
     } else if (!reply.data.empty()) {
-        m_model->setItems(reply.data);
         m_body->setCurrentIndex(1);
     } else {
-        m_model->setItems({});
         m_body->setCurrentIndex(list.failure().isEmpty() ? 2 : 3);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "model/called_not_assigned.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -15,21 +14,7 @@ class QStackedWidget;
 namespace yard {
 
 class DashboardController;
-
-// The called equipment as list rows.
-class CalledNotAssignedModel : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void setItems(std::vector<CalledNotAssignedEquipment> items);
-    const CalledNotAssignedEquipment &item(int row) const { return m_items.at(std::size_t(row)); }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    std::vector<CalledNotAssignedEquipment> m_items;
-};
+class LoadCardModel;
 
 // Paints one called equipment: truck, number, size and line chips, the call
 // date, the status dot and the "NO INSTRUCTION" badge.
@@ -43,7 +28,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
-// The "Pending Instructions" panel.
+// The "Pending Instructions" panel: the controller's called equipment as
+// rows of a LoadCardModel.
 class CalledNotAssignedWidget : public QWidget
 {
     Q_OBJECT
@@ -66,7 +52,7 @@ private:
     QLabel *m_failure;
     QStackedWidget *m_body;
     QListView *m_list;
-    CalledNotAssignedModel *m_model;
+    LoadCardModel *m_model;
     CalledNotAssignedDelegate *m_delegate;
 };
 

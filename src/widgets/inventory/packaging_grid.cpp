@@ -7,6 +7,7 @@
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -347,20 +347,19 @@ PackagingGrid::PackagingGrid(QWidget *parent)
     setObjectName(QStringLiteral("packagingGrid"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QStackedWidget;
-    m_list = new RefreshableList;
+    m_model = new PackagingAlertModel(&m_controller.packagingAlerts, kPlaceholderCards, this);
+    m_panel = new ListPanel(&m_controller.packagingAlerts, m_model, ListPanel::Layout::Scrolling, this);
+    m_list = m_panel->list();
     m_list->setObjectName(QStringLiteral("packagingCardList"));
-    m_list->setOnRefresh([this] { return _onRefresh(); });
-    m_view = new CardGridView;
+    m_list->footer()->show();
+    m_panel->setOnRefresh([this] { return _onRefresh(); });
+    m_view = m_panel->view();
     m_view->setObjectName(QStringLiteral("packagingCards"));
-    m_model = new PackagingAlertModel(&m_controller.packagingAlerts, kPlaceholderCards, m_view);
     m_delegate = new PackagingCardDelegate(m_view);
     m_pictures = new AlertPictures(this);
     m_delegate->pictures = m_pictures;
     m_view->setCardDelegate(m_delegate);
-    m_view->setModel(m_model);
-    m_list->setItems({m_view});
-    connect(m_view, &CardGridView::tapped, this, &PackagingGrid::tapped);
+    connect(m_panel, &ListPanel::tapped, this, [this](int row, const QString &part) { tapped(row, part); });
     connect(m_pictures, &AlertPictures::arrived, m_view->viewport(), qOverload<>(&QWidget::update));
     m_grow = new QVariantAnimation(this);
     m_grow->setStartValue(0.0);
@@ -370,16 +369,17 @@ PackagingGrid::PackagingGrid(QWidget *parent)
         m_delegate->levelProgress = value.toReal();
         m_view->viewport()->update();
     });
-    m_body->addWidget(m_list);
+    // Nothing to show, failed or not: the no-data view in place of the list.
     auto *noData = new QWidget;
     noData->setObjectName(QStringLiteral("packagingNoData"));
     auto *noDataLayout = new QVBoxLayout(noData);
     noDataLayout->addWidget(noDataAnimation(), 0, Qt::AlignCenter);
-    m_body->addWidget(noData);
-    layout->addWidget(m_body);
-    connect(&m_controller.packagingAlerts, &LoadState::changed, this, &PackagingGrid::redraw);
-    connect(&m_controller.packagingAlerts, &LoadState::busyChanged, this, &PackagingGrid::redraw);
-    redraw();
+    m_panel->setStateView(QStringLiteral("empty"), noData, ListPanel::Place::Page);
+    m_panel->setStateView(QStringLiteral("failed"), noData, ListPanel::Place::Page);
+    layout->addWidget(m_panel);
+    connect(&m_controller.packagingAlerts, &LoadState::changed, this, &PackagingGrid::growLevels);
+    connect(&m_controller.packagingAlerts, &LoadState::busyChanged, this, &PackagingGrid::growLevels);
+    growLevels();
 }
 
 qreal PackagingGrid::levelProgress() const
@@ -387,33 +387,26 @@ qreal PackagingGrid::levelProgress() const
     return m_delegate->levelProgress;
 }
 
-void PackagingGrid::redraw()
+void PackagingGrid::growLevels()
 {
-    const auto &list = m_controller.packagingAlerts;
-    const auto &data = list.value().data;
-    if (list.isBusy() && data.empty()) {
-        m_body->setCurrentIndex(0);
-    } else if (!data.empty()) {
-        m_body->setCurrentIndex(0);
-        // Each time the cards are built, their level bars grow from empty.
-        m_grow->stop();
-        if (levelGrowMs > 0) {
-            m_delegate->levelProgress = 0;
-            m_grow->setDuration(levelGrowMs);
-            m_grow->start();
-        } else {
-            m_delegate->levelProgress = 1;
-        }
+    if (m_controller.packagingAlerts.value().data.empty())
+        return;
+    // Each time the cards are built, their level bars grow from empty.
+    m_grow->stop();
+    if (levelGrowMs > 0) {
+        m_delegate->levelProgress = 0;
+        m_grow->setDuration(levelGrowMs);
+        m_grow->start();
     } else {
-        m_body->setCurrentIndex(1);
+        m_delegate->levelProgress = 1;
     }
 }
 
-void PackagingGrid::tapped(const QModelIndex &index, const QString &part)
+void PackagingGrid::tapped(int row, const QString &part)
 {
-    if (m_model->isPlaceholder() || !index.isValid())
+    if (m_model->isPlaceholder() || row < 0 || row >= m_model->rowCount())
         return;
-    const inventory_alerts::Datum &alert = m_model->alert(index.row());
+    const inventory_alerts::Datum &alert = m_model->alert(row);
     if (part == QLatin1String("picture")) {
         // An empty picture text shows the symbol; a tap on it does nothing.
         const QString url = pictureText(alert).value_or(QString());

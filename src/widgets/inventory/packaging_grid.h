@@ -15,12 +15,12 @@
 #include <functional>
 #include <vector>
 
-class QStackedWidget;
 class QVariantAnimation;
 
 namespace yard {
 
 class DashboardController;
+class ListPanel;
 class RefreshableList;
 
 // The packaging alerts as cards; `placeholders` rows stand in while the
@@ -83,14 +83,15 @@ public:
     static QRectF pictureArea(const QRectF &card);
 };
 
-// The Inventory section's grid: placeholders, cards in a list that is
-// pulled down to refresh, or the no-data view. A tap on a card opens its
+// The Inventory section's grid: a ListPanel of placeholders, cards in a
+// list that is pulled down to refresh, or the no-data view. A tap on a card opens its
 // details; on its picture, the picture in the zoomable viewer.
 class PackagingGrid : public QWidget
 {
     Q_OBJECT
 public:
     explicit PackagingGrid(QWidget *parent = nullptr);
+    ListPanel *panel() const { return m_panel; }
     RefreshableList *list() const { return m_list; }
     CardGridView *view() const { return m_view; }
     PackagingAlertModel *model() const { return m_model; }
@@ -102,12 +103,12 @@ public:
     static int levelGrowMs;
 
 private:
-    void redraw();
-    void tapped(const QModelIndex &index, const QString &part);
+    void growLevels();
+    void tapped(int row, const QString &part);
     QCoro::Task<void> _onRefresh();
 
     DashboardController &m_controller;
-    QStackedWidget *m_body;
+    ListPanel *m_panel;
     RefreshableList *m_list;
     CardGridView *m_view;
     PackagingAlertModel *m_model;

@@ -59,6 +59,12 @@ void LoadCardModel::reload()
     endResetModel();
 }
 
+void LoadCardModel::contentChanged()
+{
+    if (!m_placeholders && m_rows > 0)
+        Q_EMIT dataChanged(index(0), index(m_rows - 1), {card_roles::Content});
+}
+
 void LoadCardModel::onBusyChanged()
 {
     if (wantsPlaceholders() != m_placeholders)

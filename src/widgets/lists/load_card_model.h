@@ -46,6 +46,9 @@ public:
     bool showsPlaceholders() const { return m_placeholders; }
     // Reads the records again.
     void reload();
+    // The content of the cards changed in place (a selection): every card
+    // is painted anew.
+    void contentChanged();
 
 private:
     bool wantsPlaceholders() const;

@@ -217,7 +217,8 @@ bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && verticalScrollBar()->value() == 0) {
+            // A list without a refresh is not pulled.
+            if (mouse->button() == Qt::LeftButton && m_onRefresh && verticalScrollBar()->value() == 0) {
                 m_dragging = true;
                 m_dragStart = mouse->globalPosition().toPoint();
             }

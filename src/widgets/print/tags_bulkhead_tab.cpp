@@ -7,19 +7,14 @@
 #include "utils/launch.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/lists/card_grid_view.h"
-#include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/print/print_bulkhead.h"
 #include "widgets/task_list/task_card_delegate.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPropertyNotifier>
-#include <QScrollBar>
-#include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace yard {
 
@@ -83,81 +78,22 @@ TransloadOrderCardModel::TransloadOrderCardModel(Cards cards, QObject *parent)
 // --- TagsBulkheadTab -------------------------------------------------------------
 
 TagsBulkheadTab::TagsBulkheadTab(QWidget *parent)
-    : QWidget(parent)
+    : TagsBulkheadTab(new TransloadOrderCardModel, parent)
 {
+}
+
+TagsBulkheadTab::TagsBulkheadTab(TransloadOrderCardModel *model, QWidget *parent)
+    : ListPanel(&transload().transloadOrders, model, Layout::Scrolling, parent)
+    , m_model(model)
+{
+    model->setParent(this);
     setObjectName(QStringLiteral("tagsBulkheadTab"));
-    m_stack = new QStackedLayout(this);
-    m_list = new RefreshableList(this);
-    m_list->setObjectName(QStringLiteral("transloadOrderList"));
-    m_list->setOnRefresh([this] { return _onRefresh(); });
-    m_stack->addWidget(m_list);
-
-    m_view = new CardGridView;
-    m_view->setObjectName(QStringLiteral("transloadOrderGrid"));
-    m_view->setCardDelegate(new TaskCardDelegate(m_view));
-    m_model = new TransloadOrderCardModel(this);
-    m_view->setModel(m_model);
-    connect(m_view, &CardGridView::tapped, this, [this](const QModelIndex &index, const QString &) { open(index.row()); });
-
-    m_stateBox = new QWidget;
-    m_stateBox->setObjectName(QStringLiteral("transloadOrderEmpty"));
-    auto *column = new QVBoxLayout(m_stateBox);
-    column->addStretch(1);
-    column->addStretch(1);
-    m_stateBox->hide();
-    m_list->setItems({m_view, m_stateBox});
-    m_list->setHasMore(false);
-
-    m_redraw.setSingleShot(true);
-    m_redraw.setInterval(0);
-    connect(&m_redraw, &QTimer::timeout, this, &TagsBulkheadTab::redraw);
-    InboundTransloadController &c = transload();
-    connect(&c.transloadOrders, &LoadState::busyChanged, this, [this] { m_redraw.start(); });
-    connect(&c.transloadOrders, &LoadState::changed, this, [this] { m_redraw.start(); });
-    connect(&c.transloadOrders, &LoadState::failed, this, [this] { m_redraw.start(); });
-    redraw();
-}
-
-void TagsBulkheadTab::redraw()
-{
-    m_redraw.stop();
-    m_list->footer()->setVisible(false);
-    const InboundTransloadController &c = transload();
-    if (m_model->rowCount() > 0) {
-        m_stateBox->hide();
-        m_view->show();
-        m_state = m_model->showsPlaceholders() ? QStringLiteral("placeholders") : QStringLiteral("cards");
-        return;
-    }
-    const QString failure = c.transloadOrders.failure();
-    const QString state = failure.isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
-    m_view->hide();
-    auto *column = static_cast<QVBoxLayout *>(m_stateBox->layout());
-    while (column->count() > 2) {
-        QLayoutItem *item = column->takeAt(1);
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    column->insertWidget(1, emptyOrFailure(failure, QStringLiteral("transloadOrderFailure")), 0, Qt::AlignHCenter);
-    const QWidget *top = window();
-    const int screenHeight = top && top->height() > 0 ? top->height() : 800;
-    m_stateBox->setFixedHeight(qMax(200, screenHeight * 6 / 10));
-    m_stateBox->show();
-    m_state = state;
-}
-
-QCoro::Task<void> TagsBulkheadTab::_onRefresh()
-{
-    QPointer<TagsBulkheadTab> self(this);
-    auto load = transload().getAllTransloadOrders();
-    co_await std::move(load);
-    if (!self)
-        co_return;
-    m_list->setHasMore(false);
-    redraw();
+    list()->setObjectName(QStringLiteral("transloadOrderList"));
+    view()->setObjectName(QStringLiteral("transloadOrderGrid"));
+    view()->setCardDelegate(new TaskCardDelegate(view()));
+    stateView(QStringLiteral("failed"))->setObjectName(QStringLiteral("transloadOrderFailure"));
+    setOnRefresh([] { return transload().getAllTransloadOrders(); });
+    connect(this, &ListPanel::tapped, this, [this](int row, const QString &) { open(row); });
 }
 
 void TagsBulkheadTab::open(int row)

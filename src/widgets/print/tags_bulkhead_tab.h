@@ -1,25 +1,17 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
-#include <QTimer>
-#include <QStringList>
-#include <QWidget>
-
 #include "controller/bulkhead_order_card.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
 
-#include <qcoro/qcorotask.h>
+#include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QStackedLayout;
-
 namespace yard {
 
-class CardGridView;
-class RefreshableList;
 struct TaskCardContent;
 
 // A card's content: the heading, then customer and order number, services
@@ -43,10 +35,11 @@ private:
 
 // The "Tags & Bulkhead" tab of the Print & Label section: the transload
 // orders that need tag or bulkhead printing, as cards that grow with the
-// width (one, two or three a row). It loads nothing when shown; pulling down
-// reloads, and the "Storage #" and "Booking #" searches reload on every
-// change. Tapping a card opens the bulkhead printing of that order.
-class TagsBulkheadTab : public QWidget
+// width (one, two or three a row), in a ListPanel. It loads nothing when
+// shown; pulling down reloads, and the "Storage #" and "Booking #" searches
+// reload on every change. Tapping a card opens the bulkhead printing of that
+// order.
+class TagsBulkheadTab : public ListPanel
 {
     Q_OBJECT
 public:
@@ -57,24 +50,13 @@ public:
     // search texts.
     static QWidget *searchControls(QWidget *parent = nullptr);
 
-    CardGridView *view() const { return m_view; }
-    RefreshableList *list() const { return m_list; }
     TransloadOrderCardModel *model() const { return m_model; }
-    // "cards", "placeholders", "empty" or "failed".
-    QString state() const { return m_state; }
-    void redraw();
 
 private:
-    QCoro::Task<void> _onRefresh();
+    TagsBulkheadTab(TransloadOrderCardModel *model, QWidget *parent);
     void open(int row);
 
-    QStackedLayout *m_stack = nullptr;
-    RefreshableList *m_list = nullptr;
-    CardGridView *m_view = nullptr;
     TransloadOrderCardModel *m_model = nullptr;
-    QWidget *m_stateBox = nullptr;
-    QString m_state;
-    QTimer m_redraw;
 };
 
 } // namespace yard

@@ -10,6 +10,7 @@
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
@@ -71,61 +72,53 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
     , m_onStartTransaction(std::move(onStartTransaction))
 {
     setObjectName(QStringLiteral("containerPage"));
+    auto &c = InboundTransloadController::to();
+    m_model = new ContainerCardModel(kPlaceholderCards, this);
+    m_panel = new ListPanel(&c.outboundEquipment, m_model, ListPanel::Layout::InPlace, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    m_failure = new QLabel(this);
-    m_failure->setObjectName(QStringLiteral("containersFailure"));
-    m_failure->setWordWrap(true);
-    m_failure->hide();
-    column->addWidget(m_failure);
-    m_noData = new NoDataAnimation(this);
-    column->addWidget(m_noData);
-    m_none = new QLabel(QStringLiteral("No outbound equipment found"), this);
-    m_none->setObjectName(QStringLiteral("containersNone"));
-    m_none->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_none);
-    m_model = new ContainerCardModel(kPlaceholderCards, this);
-    m_grid = new CardGridView(this);
+    column->addWidget(m_panel);
+
+    m_panel->showFailureLine(QStringLiteral("The containers could not be reloaded: "));
+    m_panel->failureLine()->setObjectName(QStringLiteral("containersFailure"));
+    // The server sent no container: the animation; nothing held otherwise
+    // (not loaded, or the load failed): a line of text.
+    auto *none = new QLabel(QStringLiteral("No outbound equipment found"));
+    none->setObjectName(QStringLiteral("containersNone"));
+    none->setAlignment(Qt::AlignCenter);
+    m_panel->setStateView(QStringLiteral("empty"), new NoDataAnimation);
+    m_panel->setStateView(QStringLiteral("none"), none);
+    m_panel->setStateRule([] {
+        const auto &c = InboundTransloadController::to();
+        if (c.isOutboundEquipmentEmpty.value() && !c.outboundEquipment.isBusy())
+            return QStringLiteral("empty");
+        if (c.outboundEquipment.isBusy())
+            return QStringLiteral("loading");
+        if (c.outboundEquipment.value().data.empty())
+            return QStringLiteral("none");
+        return QStringLiteral("cards");
+    });
+    // Pulling down loads the containers again.
+    m_panel->setOnRefresh([] { return InboundTransloadController::to().getOutBoundEquipment(); });
+
+    m_grid = m_panel->view();
     m_grid->setObjectName(QStringLiteral("containerGrid"));
     m_grid->setCardDelegate(new ContainerCardDelegate(m_grid));
     // Wide enough for a whole container number beside four buttons and for
     // the status and shipping line in full: two columns on a small screen.
     m_grid->setMinimumCardWidth(360, 8);
-    m_grid->setModel(m_model);
-    column->addWidget(m_grid);
-    connect(m_grid, &CardGridView::tapped, this,
-            [this](const QModelIndex &index, const QString &part) { tap(index.row(), part); });
-
-    auto &c = InboundTransloadController::to();
-    connect(&c.outboundEquipment, &LoadState::changed, this, [this] { refresh(); });
-    connect(&c.outboundEquipment, &LoadState::busyChanged, this, [this] { refresh(); });
+    connect(m_panel, &ListPanel::tapped, this, [this](int row, const QString &part) { tap(row, part); });
 
     // Start: an empty search, the containers reloaded, nothing selected.
     c.outboundEquipmentSearchField = QString();
     launch(c.getOutBoundEquipment(), QStringLiteral("assigned containers"));
     c.selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
-    refresh();
+    m_panel->redraw();
 }
 
-void CardViewTransloadContainers::refresh()
+QString CardViewTransloadContainers::state() const
 {
-    const auto &c = InboundTransloadController::to();
-    const QString failure = c.outboundEquipment.failure();
-    m_failure->setVisible(!failure.isEmpty());
-    m_failure->setText(QStringLiteral("The containers could not be reloaded: ") + failure);
-    if (c.isOutboundEquipmentEmpty.value() && !c.outboundEquipment.isBusy()) {
-        m_state = QStringLiteral("empty");
-    } else if (c.outboundEquipment.isBusy()) {
-        m_state = QStringLiteral("loading");
-    } else if (c.outboundEquipment.value().data.empty()) {
-        m_state = QStringLiteral("none");
-    } else {
-        m_state = QStringLiteral("cards");
-    }
-    m_noData->setVisible(m_state == QLatin1String("empty"));
-    m_none->setVisible(m_state == QLatin1String("none"));
-    m_grid->setVisible(m_state == QLatin1String("loading") || m_state == QLatin1String("cards"));
+    return m_panel->state();
 }
 
 void CardViewTransloadContainers::tap(int row, const QString &part)

@@ -15,12 +15,13 @@ namespace yard {
 
 class CardGridView;
 class ContainerCardModel;
-class NoDataAnimation;
+class ListPanel;
 class OverlayDialog;
 class PictureThumbnails;
 
 // The "Container" tab of the Transload screen: a card per container assigned
-// to the booking (or storage instruction). When it starts it empties the
+// to the booking (or storage instruction), in a panel that a pull refreshes.
+// When it starts it empties the
 // container search, reloads the containers and clears the selected one. A
 // tap on a card starts a transaction into that container once the pending
 // inspections are done and the "Transload Information" is acknowledged;
@@ -36,26 +37,24 @@ public:
                                 QWidget *parent = nullptr);
 
     // "empty", "loading", "none" or "cards".
-    QString state() const { return m_state; }
+    QString state() const;
     CardGridView *grid() const { return m_grid; }
     ContainerCardModel *model() const { return m_model; }
+    // The panel of the cards, which a pull refreshes.
+    ListPanel *panel() const { return m_panel; }
 
     // A tap on the card at `row` (part "card") or on one of its buttons.
     void tap(int row, const QString &part);
 
 private:
-    void refresh();
     QCoro::Task<void> startTransaction(OutboundEquipementDatum container);
     void showPictures(const OutboundEquipementDatum &container);
 
     QPointer<PictureThumbnails> m_thumbnails;
     std::function<void()> m_onStartTransaction;
     ContainerCardModel *m_model = nullptr;
+    ListPanel *m_panel = nullptr;
     CardGridView *m_grid = nullptr;
-    NoDataAnimation *m_noData = nullptr;
-    QLabel *m_none = nullptr;
-    QLabel *m_failure = nullptr;
-    QString m_state;
 };
 
 // The "Transload Information" dialog: the instruction's requirements, the

@@ -54,29 +54,22 @@ BookingListWidget::BookingListWidget(QString transloadOrderId, TransloadBookingD
                        launch(c.onSearchChangedBooking(value, orderId), QStringLiteral("booking search"));
                    },
                    QStringLiteral("bookingSearchField"));
-    addCardGrid([this](int row) { tapRow(row); });
-
-    connect(&controller.transloadBookings, &LoadState::changed, this, &BookingListWidget::rebuild);
-    connect(&controller.transloadBookings, &LoadState::busyChanged, this, &BookingListWidget::rebuild);
-    rebuild();
+    addCardGrid(
+        &controller.transloadBookings,
+        [] { return int(InboundTransloadController::to().transloadBookings.value().data.size()); },
+        [this](int row) {
+            const TransloadBookingDatum &booking =
+                InboundTransloadController::to().transloadBookings.value().data[std::size_t(row)];
+            const QString selectedId = m_selected.id.value_or(QString());
+            return bookingCardContent(booking, !selectedId.isEmpty() && booking.id.value_or(QString()) == selectedId);
+        },
+        [this](int row) { tapRow(row); });
 }
 
 void BookingListWidget::setSelectedBooking(const TransloadBookingDatum &booking)
 {
     m_selected = booking;
     selectionChanged();
-}
-
-void BookingListWidget::rebuild()
-{
-    const InboundTransloadController &controller = InboundTransloadController::to();
-    const auto &bookings = controller.transloadBookings.value().data;
-    showCards(controller.transloadBookings.isBusy(), int(bookings.size()), [this](int row) {
-        const TransloadBookingDatum &booking =
-            InboundTransloadController::to().transloadBookings.value().data[std::size_t(row)];
-        const QString selectedId = m_selected.id.value_or(QString());
-        return bookingCardContent(booking, !selectedId.isEmpty() && booking.id.value_or(QString()) == selectedId);
-    });
 }
 
 void BookingListWidget::tapRow(int row)

@@ -23,7 +23,6 @@ public:
     void setSelectedBooking(const TransloadBookingDatum &booking);
 
 private:
-    void rebuild();
     void tapRow(int row);
 
     QString m_transloadOrderId;

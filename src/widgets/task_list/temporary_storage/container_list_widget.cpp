@@ -63,30 +63,23 @@ ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContain
                        launch(c.onSearchChangedOutboundEquipement(value), QStringLiteral("container search"));
                    },
                    QStringLiteral("containerSearchField"));
-    addCardGrid([this](int row) { tapRow(row); });
-
-    connect(&controller.outboundEquipment, &LoadState::changed, this, &ContainerListWidget::rebuild);
-    connect(&controller.outboundEquipment, &LoadState::busyChanged, this, &ContainerListWidget::rebuild);
-    rebuild();
+    addCardGrid(
+        &controller.outboundEquipment,
+        [] { return int(InboundTransloadController::to().outboundEquipment.value().data.size()); },
+        [this](int row) {
+            const OutboundEquipementDatum &container =
+                InboundTransloadController::to().outboundEquipment.value().data[std::size_t(row)];
+            const QString selectedId = m_selected.equipmentId.value_or(QString());
+            return containerCardContent(container,
+                                        !selectedId.isEmpty() && container.equipmentId.value_or(QString()) == selectedId);
+        },
+        [this](int row) { tapRow(row); });
 }
 
 void ContainerListWidget::setSelectedContainer(const OutboundEquipementDatum &container)
 {
     m_selected = container;
     selectionChanged();
-}
-
-void ContainerListWidget::rebuild()
-{
-    const InboundTransloadController &controller = InboundTransloadController::to();
-    const auto &containers = controller.outboundEquipment.value().data;
-    showCards(controller.outboundEquipment.isBusy(), int(containers.size()), [this](int row) {
-        const OutboundEquipementDatum &container =
-            InboundTransloadController::to().outboundEquipment.value().data[std::size_t(row)];
-        const QString selectedId = m_selected.equipmentId.value_or(QString());
-        return containerCardContent(container,
-                                    !selectedId.isEmpty() && container.equipmentId.value_or(QString()) == selectedId);
-    });
 }
 
 void ContainerListWidget::tapRow(int row)

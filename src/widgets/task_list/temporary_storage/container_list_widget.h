@@ -23,7 +23,6 @@ public:
     QWidget *addContainerButton() const { return m_add; }
 
 private:
-    void rebuild();
     void tapRow(int row);
 
     OutboundEquipementDatum m_selected;

@@ -3,6 +3,8 @@
 #include "controller/text_controller.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/load_card_model.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
 
@@ -11,50 +13,6 @@
 #include <QVBoxLayout>
 
 namespace yard {
-
-// --- TransferCardModel -------------------------------------------------------
-
-TransferCardModel::TransferCardModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
-
-void TransferCardModel::show(bool loading, int rows, Content content)
-{
-    beginResetModel();
-    m_loading = loading;
-    m_rows = loading || !content ? 0 : qMax(0, rows);
-    m_content = std::move(content);
-    endResetModel();
-}
-
-void TransferCardModel::contentChanged()
-{
-    if (m_rows > 0)
-        Q_EMIT dataChanged(index(0), index(m_rows - 1), {card_roles::Content});
-}
-
-int TransferCardModel::rowCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
-    return m_loading ? 1 : m_rows;
-}
-
-QVariant TransferCardModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == card_roles::Placeholder)
-        return m_loading;
-    if (m_loading)
-        return {};
-    if (role == card_roles::Content)
-        return QVariant::fromValue(m_content(index.row()));
-    if (role == Qt::DisplayRole)
-        return m_content(index.row()).first.value;
-    return {};
-}
 
 // --- TransferCardPanel -------------------------------------------------------
 
@@ -93,42 +51,41 @@ void TransferCardPanel::addSearchField(const QString &text, std::function<void(c
     m_header->addWidget(m_search);
 }
 
-void TransferCardPanel::addCardGrid(std::function<void(int)> onTap)
+void TransferCardPanel::addCardGrid(LoadState *load, std::function<int()> rows,
+                                    std::function<TransferCardContent(int)> content, std::function<void(int)> onTap)
 {
     m_column->addLayout(m_header);
-    m_view = new CardGridView(this);
+    m_model = new LoadCardModel(
+        load,
+        {std::move(rows), [content](int row) { return QVariant::fromValue(content(row)); },
+         [content](int row) { return content(row).first.value; }, {}},
+        1, LoadCardModel::Placeholders::WhileBusy, this);
+    m_panel = new ListPanel(load, m_model, ListPanel::Layout::InPlace, this);
+    m_view = m_panel->view();
     m_view->setObjectName(m_texts.gridName);
     // The cards share each line's whole width, none narrower than its minimum.
     m_view->setMinimumCardWidth(kTransferCardMinimumWidth, 10);
     m_view->setCardDelegate(new TransferCardDelegate(m_kind, m_view));
-    m_model = new TransferCardModel(this);
-    m_view->setModel(m_model);
-    connect(m_view, &CardGridView::tapped, this, [onTap = std::move(onTap)](const QModelIndex &index, const QString &) {
-        if (onTap && !index.data(card_roles::Placeholder).toBool())
-            onTap(index.row());
+    connect(m_panel, &ListPanel::tapped, this, [onTap = std::move(onTap)](int row, const QString &) {
+        if (onTap)
+            onTap(row);
     });
-    m_column->addWidget(m_view);
 
-    m_empty = new QLabel(m_texts.emptyText, this);
+    // No record, failed or not: a grey line of text.
+    m_empty = new QLabel(m_texts.emptyText);
     m_empty->setObjectName(m_texts.emptyName);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setFont(theme::font(14));
     theme::setTextColor(m_empty, theme::textSecondary);
-    m_empty->hide();
-    m_column->addWidget(m_empty);
-}
-
-void TransferCardPanel::showCards(bool loading, int rows, TransferCardModel::Content content)
-{
-    const bool empty = !loading && rows <= 0;
-    m_model->show(loading, empty ? 0 : rows, std::move(content));
-    m_view->setVisible(!empty);
-    m_empty->setVisible(empty);
+    m_panel->setStateView(QStringLiteral("empty"), m_empty);
+    m_panel->setStateView(QStringLiteral("failed"), m_empty);
+    m_column->addWidget(m_panel);
 }
 
 void TransferCardPanel::selectionChanged()
 {
-    m_model->contentChanged();
+    if (m_model)
+        m_model->contentChanged();
 }
 
 } // namespace yard

@@ -2,7 +2,6 @@
 
 #include "widgets/task_list/temporary_storage/transfer_card_delegate.h"
 
-#include <QAbstractListModel>
 #include <QString>
 #include <QWidget>
 
@@ -16,39 +15,15 @@ namespace yard {
 
 class BasicSearchField;
 class CardGridView;
-
-// The rows of a load-out list as cards: the content of card i is read from
-// the list when the card is painted. While the list loads the model holds
-// one placeholder row; an empty list holds no row.
-class TransferCardModel : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    using Content = std::function<TransferCardContent(int)>;
-
-    explicit TransferCardModel(QObject *parent = nullptr);
-
-    // Shows `rows` rows whose content `content` gives, or the placeholder
-    // while `loading`.
-    void show(bool loading, int rows, Content content);
-    // The contents changed in place (the selection): every card is painted anew.
-    void contentChanged();
-
-    bool isLoading() const { return m_loading; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-private:
-    bool m_loading = false;
-    int m_rows = 0;
-    Content m_content;
-};
+class ListPanel;
+class LoadCardModel;
+class LoadState;
 
 // A load-out panel: a bold title row (with room for buttons and a search
 // field) over a grid of cards in as many columns of at least 310 as fit,
-// sharing each line's whole width. While its list loads the grid shows one
-// shimmer box; an empty (or failed) list shows a grey line of text instead.
+// sharing each line's whole width, in a ListPanel of the list's load. While
+// its list loads the grid shows one shimmer box; an empty (or failed) list
+// shows a grey line of text instead.
 class TransferCardPanel : public QWidget
 {
     Q_OBJECT
@@ -78,12 +53,11 @@ protected:
     // `text` to the title row.
     void addSearchField(const QString &text, std::function<void(const QString &)> onChanged,
                         const QString &objectName);
-    // Adds the grid under the title row; call once the title row is
-    // complete. A tap on card i runs `onTap(i)`.
-    void addCardGrid(std::function<void(int)> onTap);
-    // Shows the placeholder while `loading`, the empty text when `rows` is
-    // 0, else `rows` cards with the content `content` gives.
-    void showCards(bool loading, int rows, TransferCardModel::Content content);
+    // Adds the grid of the records of `load` under the title row: `rows`
+    // of them, card i with the content `content` gives. Call once the title
+    // row is complete. A tap on card i runs `onTap(i)`.
+    void addCardGrid(LoadState *load, std::function<int()> rows, std::function<TransferCardContent(int)> content,
+                     std::function<void(int)> onTap);
     // The selection changed: the cards show it.
     void selectionChanged();
 
@@ -93,8 +67,9 @@ private:
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_header = nullptr;
     BasicSearchField *m_search = nullptr;
+    ListPanel *m_panel = nullptr;
     CardGridView *m_view = nullptr;
-    TransferCardModel *m_model = nullptr;
+    LoadCardModel *m_model = nullptr;
     QLabel *m_empty = nullptr;
 };
 

@@ -1,0 +1,442 @@
+#include "widgets/lists/list_panel.h"
+
+#include "controller/paged_list_core.h"
+#include "utils/launch.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/no_data_animation.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/theme.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+const QString kPlaceholders = QStringLiteral("placeholders");
+const QString kLoading = QStringLiteral("loading");
+const QString kCards = QStringLiteral("cards");
+const QString kEmpty = QStringLiteral("empty");
+const QString kFailed = QStringLiteral("failed");
+const QString kSearchedEmpty = QStringLiteral("searchedEmpty");
+
+// Awaits a load whose failure the operator has been told already, and only
+// logs that failure.
+QCoro::Task<void> quietly(QCoro::Task<void> load, const char *what)
+{
+    try {
+        co_await std::move(load);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << what << "failed:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << what << "failed";
+    }
+}
+
+} // namespace
+
+ListPanel::ListPanel(PagedListCore *list, QAbstractItemModel *cards, Layout layout, QWidget *parent)
+    : ListPanel(list, list, cards, layout, parent)
+{
+}
+
+ListPanel::ListPanel(LoadState *load, QAbstractItemModel *cards, Layout layout, QWidget *parent)
+    : ListPanel(load, nullptr, cards, layout, parent)
+{
+}
+
+ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *cards, Layout layout,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_load(load)
+    , m_paged(paged)
+    , m_cards(cards)
+    , m_layout(layout)
+{
+    setObjectName(QStringLiteral("listPanel"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(8);
+
+    if (m_layout == Layout::InPlace) {
+        m_pullArea = new QWidget(this);
+        m_pullArea->setObjectName(QStringLiteral("refreshIndicator"));
+        auto *pullLayout = new QHBoxLayout(m_pullArea);
+        pullLayout->setContentsMargins(0, 6, 0, 6);
+        pullLayout->setAlignment(Qt::AlignCenter);
+        m_pullSpinner = new CircularProgress(m_pullArea, 24);
+        pullLayout->addWidget(m_pullSpinner);
+        m_pullHint = new QLabel(m_pullArea);
+        m_pullHint->setObjectName(QStringLiteral("refreshHint"));
+        m_pullHint->setFont(theme::font(13, 500));
+        theme::setTextColor(m_pullHint, theme::textSecondary);
+        pullLayout->addWidget(m_pullHint);
+        m_pullArea->hide();
+        m_column->addWidget(m_pullArea);
+    }
+
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("listPanelCount"));
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->hide();
+    m_column->addWidget(m_count);
+
+    m_failureLine = new QLabel(this);
+    m_failureLine->setObjectName(QStringLiteral("listPanelFailureLine"));
+    m_failureLine->setTextFormat(Qt::PlainText);
+    m_failureLine->setWordWrap(true);
+    m_failureLine->hide();
+    m_column->addWidget(m_failureLine);
+
+    m_view = new CardGridView;
+    m_view->setObjectName(QStringLiteral("listPanelCards"));
+    m_view->setModel(cards);
+    connect(m_view, &CardGridView::tapped, this, [this](const QModelIndex &index, const QString &part) {
+        if (index.isValid() && !index.data(card_roles::Placeholder).toBool())
+            Q_EMIT tapped(index.row(), part); // the tap may reset the model or take the panel away
+    });
+
+    if (m_layout == Layout::Scrolling) {
+        m_pages = new QStackedWidget(this);
+        m_pages->setObjectName(QStringLiteral("listPanelPages"));
+        m_column->addWidget(m_pages, 1);
+        m_list = new RefreshableList(this);
+        m_list->setObjectName(QStringLiteral("listPanelList"));
+        m_stateBox = new QWidget;
+        m_stateBox->setObjectName(QStringLiteral("listPanelStateBox"));
+        auto *stateColumn = new QVBoxLayout(m_stateBox);
+        stateColumn->addStretch(1);
+        stateColumn->addStretch(1);
+        m_stateBox->hide();
+        m_list->setItems({m_view, m_stateBox});
+        m_list->setHasMore(false);
+        m_list->footer()->hide();
+        m_pages->addWidget(m_list);
+        connect(m_list, &RefreshableList::refreshingChanged, this, &ListPanel::refreshingChanged);
+    } else {
+        m_view->setParent(this);
+        m_column->addWidget(m_view);
+    }
+
+    // What stands in for the cards unless the owner sets its own.
+    auto *empty = new NoDataAnimation;
+    m_ownEmpty = empty;
+    m_failureText = new QLabel;
+    m_failureText->setObjectName(QStringLiteral("listPanelFailure"));
+    m_failureText->setTextFormat(Qt::PlainText);
+    m_failureText->setAlignment(Qt::AlignCenter);
+    m_failureText->setWordWrap(true);
+    m_failureText->setFont(theme::font(15, 500));
+    theme::setTextColor(m_failureText, theme::textSecondary);
+    setStateView(kEmpty, empty);
+    setStateView(kFailed, m_failureText);
+
+    if (m_paged) {
+        auto *searched = new QWidget;
+        searched->setObjectName(QStringLiteral("searchedEmpty"));
+        auto *searchedColumn = new QVBoxLayout(searched);
+        searchedColumn->addStretch(1);
+        searchedColumn->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
+        searchedColumn->addStretch(1);
+        setStateView(kSearchedEmpty, searched, Place::Page);
+        connect(m_paged, &PagedListCore::rowsAppended, this, &ListPanel::redraw);
+        connect(m_paged, &PagedListCore::searchedChanged, this, &ListPanel::redraw);
+        if (m_list) {
+            m_list->setOnRefresh([this] { return runRefresh(); });
+            m_list->setOnLoadMore([this] { return runLoadMore(); });
+            // A new first page shows from the top.
+            connect(cards, &QAbstractItemModel::modelReset, this,
+                    [this] { m_list->verticalScrollBar()->setValue(0); });
+        }
+    }
+
+    if (load) {
+        connect(load, &LoadState::changed, this, &ListPanel::redraw);
+        connect(load, &LoadState::busyChanged, this, &ListPanel::redraw);
+        connect(load, &LoadState::failed, this, &ListPanel::redraw);
+    }
+    connect(cards, &QAbstractItemModel::modelReset, this, &ListPanel::redraw);
+    connect(cards, &QAbstractItemModel::rowsInserted, this, &ListPanel::redraw);
+    connect(cards, &QAbstractItemModel::rowsRemoved, this, &ListPanel::redraw);
+    redraw();
+}
+
+void ListPanel::setOnRefresh(std::function<QCoro::Task<void>()> refresh)
+{
+    m_onRefresh = std::move(refresh);
+    if (m_list)
+        m_list->setOnRefresh([this] { return runRefresh(); });
+}
+
+void ListPanel::refresh()
+{
+    if (m_list) {
+        m_list->refresh();
+        return;
+    }
+    if (m_refreshing || (!m_onRefresh && !m_paged))
+        return;
+    launch(runRefresh(), QStringLiteral("list refresh"));
+}
+
+bool ListPanel::isRefreshing() const
+{
+    return m_list ? m_list->isRefreshing() : m_refreshing;
+}
+
+QCoro::Task<void> ListPanel::runRefresh()
+{
+    QPointer<ListPanel> self(this);
+    if (!m_onRefresh && !m_paged)
+        co_return;
+    if (!m_list)
+        setInPlaceRefreshing(true);
+    auto load = quietly(m_onRefresh ? m_onRefresh() : m_paged->loadFirst(), "List refresh");
+    co_await std::move(load);
+    if (!self)
+        co_return;
+    if (!m_list)
+        setInPlaceRefreshing(false);
+    // Paging may start again, also after the list had reached its end.
+    if (m_paged && m_list)
+        m_list->setHasMore(!m_paged->atEnd());
+    redraw();
+}
+
+QCoro::Task<void> ListPanel::runLoadMore()
+{
+    QPointer<ListPanel> self(this);
+    if (!m_paged)
+        co_return;
+    auto load = quietly(m_paged->loadMore(), "List next page");
+    co_await std::move(load);
+    if (!self || !m_paged || !m_list)
+        co_return;
+    m_list->setHasMore(!m_paged->atEnd());
+    redraw();
+}
+
+void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
+{
+    QWidget *old = m_views.value(state);
+    if (old == view)
+        return;
+    m_views.insert(state, view);
+    if (old && !m_views.values().contains(old)) {
+        m_placed.remove(old);
+        if (old == m_failureText)
+            m_failureText = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (!m_placed.contains(view)) {
+        m_placed.insert(view);
+        placeView(view, place);
+    }
+    redraw();
+}
+
+void ListPanel::placeView(QWidget *view, Place place)
+{
+    if (m_layout == Layout::InPlace) {
+        view->setParent(this);
+        m_column->insertWidget(m_column->indexOf(m_view), view);
+        view->hide();
+        return;
+    }
+    if (place == Place::Page) {
+        m_pages->addWidget(view);
+        return;
+    }
+    auto *column = static_cast<QVBoxLayout *>(m_stateBox->layout());
+    // Between the two stretches.
+    column->insertWidget(column->count() - 1, view, 0, Qt::AlignHCenter);
+    view->hide();
+}
+
+void ListPanel::setStateRule(std::function<QString()> rule)
+{
+    m_rule = std::move(rule);
+    redraw();
+}
+
+void ListPanel::showFailureLine(const QString &prefix)
+{
+    m_failurePrefix = prefix;
+    m_failureLine->setProperty("shown", true);
+    redraw();
+}
+
+void ListPanel::setCount(std::function<QString()> count)
+{
+    m_countText = std::move(count);
+    m_count->show();
+    redraw();
+}
+
+bool ListPanel::showsPlaceholders() const
+{
+    return m_cards && m_cards->rowCount() > 0 && m_cards->index(0, 0).data(card_roles::Placeholder).toBool();
+}
+
+int ListPanel::cardRows() const
+{
+    return !m_cards || showsPlaceholders() ? 0 : m_cards->rowCount();
+}
+
+QString ListPanel::defaultState() const
+{
+    const bool busy = m_load && m_load->isBusy();
+    if (m_paged && m_paged->isSearched() && m_paged->rowCount() == 0)
+        return kSearchedEmpty;
+    if (busy && m_views.contains(kLoading))
+        return kLoading;
+    if (showsPlaceholders())
+        return kPlaceholders;
+    if (cardRows() > 0)
+        return kCards;
+    if (busy && m_paged)
+        return kPlaceholders;
+    return m_load && !m_load->failure().isEmpty() ? kFailed : kEmpty;
+}
+
+void ListPanel::redraw()
+{
+    const QString failure = m_load ? m_load->failure() : QString();
+    const bool busy = m_load && m_load->isBusy();
+    const QString state = m_rule ? m_rule() : defaultState();
+    const bool changed = state != m_state;
+    m_state = state;
+
+    if (m_failureLine->property("shown").toBool()) {
+        m_failureLine->setText(m_failurePrefix + failure);
+        m_failureLine->setVisible(!busy && !failure.isEmpty());
+    }
+    if (m_countText)
+        m_count->setText(m_countText());
+    if (m_failureText)
+        m_failureText->setText(failureWithPullDownHint(failure));
+
+    QWidget *shown = m_views.value(state);
+    // The panel's own empty view plays its animation from the start each
+    // time it is shown anew.
+    if (changed && shown && shown == m_ownEmpty)
+        m_ownEmpty->animation()->showFrame(0);
+    if (m_layout == Layout::InPlace) {
+        for (QWidget *view : std::as_const(m_views)) {
+            if (view != shown)
+                view->hide();
+        }
+        if (shown)
+            shown->show();
+        m_view->setVisible(!shown);
+        return;
+    }
+
+    if (shown && m_pages->indexOf(shown) >= 0) {
+        m_pages->setCurrentWidget(shown);
+        return;
+    }
+    m_pages->setCurrentWidget(m_list);
+    if (m_paged) {
+        m_list->setHasMore(!m_paged->atEnd());
+        // The footer belongs under cards; the empty and failed views stand alone.
+        m_list->footer()->setVisible(m_paged->rowCount() > 0);
+    }
+    for (QWidget *view : std::as_const(m_views)) {
+        if (view != shown && m_pages->indexOf(view) < 0)
+            view->hide();
+    }
+    if (!shown) {
+        m_stateBox->hide();
+        m_view->show();
+        return;
+    }
+    m_view->hide();
+    shown->show();
+    const QWidget *top = window();
+    const int screenHeight = top && top->height() > 0 ? top->height() : 800;
+    m_stateBox->setFixedHeight(qMax(200, screenHeight * 6 / 10));
+    m_stateBox->show();
+}
+
+// --- The pull of an InPlace panel ----------------------------------------------
+
+bool ListPanel::atScreenTop() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+            return area->verticalScrollBar()->value() == 0;
+    }
+    return true;
+}
+
+void ListPanel::setPull(int distance)
+{
+    if (m_refreshing)
+        return;
+    m_pull = qMax(0, distance);
+    m_pullArea->setVisible(m_pull > 0);
+    m_pullSpinner->setVisible(false);
+    m_pullHint->setText(m_pull >= RefreshableList::pullThreshold ? QStringLiteral("Release to refresh")
+                                                                 : QStringLiteral("Pull to refresh"));
+}
+
+void ListPanel::setInPlaceRefreshing(bool refreshing)
+{
+    if (m_refreshing == refreshing)
+        return;
+    m_refreshing = refreshing;
+    m_pull = 0;
+    m_pullArea->setVisible(refreshing);
+    m_pullSpinner->setVisible(refreshing);
+    m_pullHint->setText(refreshing ? QStringLiteral("Refreshing...") : QString());
+    Q_EMIT refreshingChanged(refreshing);
+}
+
+void ListPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (m_layout == Layout::InPlace && event->button() == Qt::LeftButton && (m_onRefresh || m_paged)
+        && atScreenTop()) {
+        m_dragging = true;
+        m_dragStart = event->globalPosition().toPoint();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ListPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        setPull(event->globalPosition().toPoint().y() - m_dragStart.y());
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ListPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        m_dragging = false;
+        const bool pulled = m_pull >= RefreshableList::pullThreshold;
+        setPull(0);
+        if (pulled)
+            refresh();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace yard
