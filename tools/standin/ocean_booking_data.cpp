@@ -28,6 +28,8 @@ constexpr std::array<const char *, 3> kReleaseTypes{"IMPORT", "EXPORT", "REPO"};
 constexpr std::array<const char *, 4> kPickUps{"Bayport Container Terminal", "Barbours Cut Terminal",
                                                "Houston Empty Depot 4 (Greens Port Industrial Park)",
                                                "Freeport Intermodal"};
+constexpr std::array<const char *, 6> kTracing{"ON HAND", "IN TRANSIT", "ARRIVED", "EMPTIED", "RELEASED", ""};
+constexpr std::array<const char *, 4> kInboundLines{"UP", "BNSF", "KCS", "UP"};
 constexpr std::array<const char *, 3> kCarriers{"Gulf Coast Drayage", "Lone Star Cartage", "Bayline Trucking"};
 
 QString text(const boost::json::object &record, std::string_view key)
@@ -423,6 +425,72 @@ boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking
     r["lastModifiedBy"] = "planner@eastpier.yard";
     r["lastModifiedDate"] = toJsonString(utc(QDateTime::currentDateTimeUtc().addDays(-1)));
     return r;
+}
+
+boost::json::array inboundUnitsOfOrder(const TaskListStore *tasks, const QString &orderId)
+{
+    boost::json::array rows;
+    int n = 0;
+    if (tasks) {
+        for (const StandinInboundTask &task : std::as_const(tasks->inbound)) {
+            const auto *orders = task.record.if_contains("transloadBookings");
+            bool ofOrder = false;
+            if (orders && orders->is_array())
+                for (const auto &entry : orders->as_array())
+                    ofOrder = ofOrder || (entry.is_object() && text(entry.as_object(), "transloadOrderId") == orderId);
+            if (!ofOrder)
+                continue;
+            boost::json::object cargo;
+            if (const auto *list = task.record.if_contains("cargo"); list && list->is_array() && !list->as_array().empty()
+                && list->as_array().front().is_object())
+                cargo = list->as_array().front().as_object();
+            const auto *amount = cargo.if_contains("cargoAmount");
+            const double billed = amount && amount->is_number() ? amount->to_number<double>() : 0.0;
+            // Units are emptied bit by bit: some full, some part-way, some empty.
+            const double current = n % 4 == 0 ? billed : n % 4 == 1 ? billed * 0.4 : n % 4 == 2 ? 0.0 : billed;
+            const char *tracing = kTracing[std::size_t(n) % kTracing.size()];
+            boost::json::object tracking{
+                {"availableDate", copyOf(task.record, "inGateDate")},
+                {"eta", copyOf(task.record, "callDate")},
+                {"billDate", copyOf(task.record, "callDate")},
+                {"callDate", copyOf(task.record, "callDate")},
+                {"arrivalDate", copyOf(task.record, "inGateDate")},
+                {"emptyDate", nullptr},
+                {"releaseDate", nullptr},
+                {"lastTracedDate", copyOf(task.record, "inGateDate")},
+                {"shipper", "Halvorsen Polymers Gulf"},
+                {"billedAmount", billed},
+                {"isGrounded", false},
+                {"tripId", toJsonString(QStringLiteral("TRIP-%1").arg(4400 + n))},
+                {"lastTracedLocation", "Houston, TX"},
+                {"destination", "EASTPIER"},
+                {"servingYard", "EASTPIER"},
+                {"origin", "Freeport, TX"},
+                {"trackSequence", toJsonString(QStringLiteral("%1-%2").arg(3 + n % 4).arg(1 + n))},
+                {"transloadDate", nullptr},
+                {"outgateDate", nullptr},
+                {"transloadAmount", billed - current},
+                {"tracingStatus", *tracing ? boost::json::value(tracing) : boost::json::value(nullptr)}};
+            boost::json::object row;
+            row["id"] = copyOf(task.record, "id");
+            row["equipmentNumber"] = copyOf(task.record, "equipmentNumber");
+            row["equipmentSize"] = copyOf(task.record, "equipmentSize");
+            row["line"] = kInboundLines[std::size_t(n) % kInboundLines.size()];
+            row["commodityNames"] = copyOf(cargo, "commodity");
+            row["commodityGrades"] = n % 5 == 4 ? boost::json::value("") : copyOf(cargo, "grade");
+            row["transloadServices"] = copyOf(task.record, "transloadService");
+            // One unit in seven is still far away: no tracking yet.
+            row["equipmentTracking"] = n % 7 == 6 ? boost::json::value(nullptr) : boost::json::value(tracking);
+            row["track"] = toJsonString(QString::number(3 + n % 4));
+            row["sequence"] = 1 + n;
+            row["currentWeight"] = current;
+            row["lotNumber"] = copyOf(cargo, "lotNumber");
+            row["status"] = n % 6 == 5 ? "In Progress" : "";
+            rows.push_back(std::move(row));
+            ++n;
+        }
+    }
+    return rows;
 }
 
 OceanBookingStore *oceanBookingStore(StandinServer &server)

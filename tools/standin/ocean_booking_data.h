@@ -61,4 +61,8 @@ public:
 
 OceanBookingStore *oceanBookingStore(StandinServer &server);
 
+// The inbound units of the task lists whose work belongs to the order, as
+// the Planning section's inbound equipment list sends them.
+boost::json::array inboundUnitsOfOrder(const TaskListStore *tasks, const QString &orderId);
+
 } // namespace yard::standin

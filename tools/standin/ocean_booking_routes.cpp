@@ -20,9 +20,6 @@ namespace yard::standin {
 
 namespace {
 
-constexpr std::array<const char *, 6> kTracing{"ON HAND", "IN TRANSIT", "ARRIVED", "EMPTIED", "RELEASED", ""};
-constexpr std::array<const char *, 4> kInboundLines{"UP", "BNSF", "KCS", "UP"};
-
 QString text(const boost::json::object &o, std::string_view key)
 {
     return textAt(o, key).value_or(QString());
@@ -116,67 +113,7 @@ ServedReply inboundEquipment(TaskListStore *tasks, const StandinCall &call)
     const QString orderId = call.request.query.queryItemValue(QStringLiteral("transloadOrderId"), QUrl::FullyDecoded);
     if (bookingId.isEmpty() || orderId.isEmpty())
         return errorReply(400, QStringLiteral("bookingId and transloadOrderId are required."));
-    boost::json::array rows;
-    int n = 0;
-    if (tasks) {
-        for (const StandinInboundTask &task : std::as_const(tasks->inbound)) {
-            const auto *orders = task.record.if_contains("transloadBookings");
-            bool ofOrder = false;
-            if (orders && orders->is_array())
-                for (const auto &entry : orders->as_array())
-                    ofOrder = ofOrder || (entry.is_object() && text(entry.as_object(), "transloadOrderId") == orderId);
-            if (!ofOrder)
-                continue;
-            boost::json::object cargo;
-            if (const auto *list = task.record.if_contains("cargo"); list && list->is_array() && !list->as_array().empty()
-                && list->as_array().front().is_object())
-                cargo = list->as_array().front().as_object();
-            const auto *amount = cargo.if_contains("cargoAmount");
-            const double billed = amount && amount->is_number() ? amount->to_number<double>() : 0.0;
-            // Units are emptied bit by bit: some full, some part-way, some empty.
-            const double current = n % 4 == 0 ? billed : n % 4 == 1 ? billed * 0.4 : n % 4 == 2 ? 0.0 : billed;
-            const char *tracing = kTracing[std::size_t(n) % kTracing.size()];
-            boost::json::object tracking{
-                {"availableDate", copyAt(task.record, "inGateDate")},
-                {"eta", copyAt(task.record, "callDate")},
-                {"billDate", copyAt(task.record, "callDate")},
-                {"callDate", copyAt(task.record, "callDate")},
-                {"arrivalDate", copyAt(task.record, "inGateDate")},
-                {"emptyDate", nullptr},
-                {"releaseDate", nullptr},
-                {"lastTracedDate", copyAt(task.record, "inGateDate")},
-                {"shipper", "Halvorsen Polymers Gulf"},
-                {"billedAmount", billed},
-                {"isGrounded", false},
-                {"tripId", toJsonString(QStringLiteral("TRIP-%1").arg(4400 + n))},
-                {"lastTracedLocation", "Houston, TX"},
-                {"destination", "EASTPIER"},
-                {"servingYard", "EASTPIER"},
-                {"origin", "Freeport, TX"},
-                {"trackSequence", toJsonString(QStringLiteral("%1-%2").arg(3 + n % 4).arg(1 + n))},
-                {"transloadDate", nullptr},
-                {"outgateDate", nullptr},
-                {"transloadAmount", billed - current},
-                {"tracingStatus", *tracing ? boost::json::value(tracing) : boost::json::value(nullptr)}};
-            boost::json::object row;
-            row["id"] = copyAt(task.record, "id");
-            row["equipmentNumber"] = copyAt(task.record, "equipmentNumber");
-            row["equipmentSize"] = copyAt(task.record, "equipmentSize");
-            row["line"] = kInboundLines[std::size_t(n) % kInboundLines.size()];
-            row["commodityNames"] = copyAt(cargo, "commodity");
-            row["commodityGrades"] = n % 5 == 4 ? boost::json::value("") : copyAt(cargo, "grade");
-            row["transloadServices"] = copyAt(task.record, "transloadService");
-            // One unit in seven is still far away: no tracking yet.
-            row["equipmentTracking"] = n % 7 == 6 ? boost::json::value(nullptr) : boost::json::value(tracking);
-            row["track"] = toJsonString(QString::number(3 + n % 4));
-            row["sequence"] = 1 + n;
-            row["currentWeight"] = current;
-            row["lotNumber"] = copyAt(cargo, "lotNumber");
-            row["status"] = n % 6 == 5 ? "In Progress" : "";
-            rows.push_back(std::move(row));
-            ++n;
-        }
-    }
+    boost::json::array rows = inboundUnitsOfOrder(tasks, orderId);
     const auto count = std::int64_t(rows.size());
     return jsonReply(200, boost::json::object{{"success", true},
                                               {"errors", nullptr},
