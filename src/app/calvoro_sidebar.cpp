@@ -5,7 +5,7 @@
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
 #include "view/inventory/inventory_screen.h"
-#include "view/planning/ocean_booking_list.h"
+#include "view/ocean_booking/ocean_booking_list.h"
 #include "view/print/print_home.h"
 #include "view/profile/profile_screen.h"
 #include "view/scan_in_out/scan_in_out.h"

@@ -9,7 +9,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/rail_spotting_controller.h"
 #include "controller/registry.h"
 #include "controller/scale_controller.h"
@@ -72,7 +72,10 @@ void GlobalInit::initAfterLogin()
         tasks->loadAll();
     else
         putPermanentOnce<TaskListController>();
-    putPermanentOnce<OceanBookingController>();
+    if (auto *ocean = Registry::instance().find<OceanBookingController>())
+        ocean->loadLists();
+    else
+        putPermanentOnce<OceanBookingController>();
     if (auto *users = Registry::instance().find<UserController>())
         users->getUserInfo();
     else

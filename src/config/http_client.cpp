@@ -81,9 +81,12 @@ QUrl HttpClient::urlFor(const HttpRequest &request) const
         url.setPath(base + path, QUrl::TolerantMode);
     }
     if (!request.query.isEmpty()) {
+        // A plus sign is left as it is by QUrlQuery, and servers read it as a
+        // blank: it goes percent-encoded, as every other delimiter does.
+        const auto encoded = [](QString text) { return text.replace(QLatin1Char('+'), QStringLiteral("%2B")); };
         QUrlQuery merged(url);
         for (const auto &[key, value] : request.query.queryItems(QUrl::FullyEncoded))
-            merged.addQueryItem(key, value);
+            merged.addQueryItem(encoded(key), encoded(value));
         url.setQuery(merged);
     }
     return url;

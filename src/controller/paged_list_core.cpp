@@ -13,8 +13,9 @@ namespace yard {
 
 PagedListCore::PagedListCore(PagedListOptions options)
     : m_options(std::move(options))
-    , m_search(m_options.searchDelayMs, m_options.name)
+    , m_search(m_options.searchDelayMs, m_options.name, m_options.searchMinLength)
 {
+    m_search.setEmptiedFieldReloads(bool(m_options.otherSearchesEmpty));
     connect(&m_search, &SearchDebounce::started, this, [this] { setSearched(false); });
     connect(&m_search, &SearchDebounce::searched, this, [this] { setSearched(true); });
     if (m_options.followsYard)
@@ -23,7 +24,9 @@ PagedListCore::PagedListCore(PagedListOptions options)
 
 void PagedListCore::searchChanged(QString text)
 {
-    auto change = m_search.changed(std::move(text), search.value().isEmpty(), [this] { return loadFirst(); });
+    const bool allEmpty =
+        search.value().isEmpty() && (!m_options.otherSearchesEmpty || m_options.otherSearchesEmpty());
+    auto change = m_search.changed(std::move(text), allEmpty, [this] { return loadFirst(); });
     launch(std::move(change), QStringLiteral("search ") + m_options.name);
 }
 
@@ -48,12 +51,11 @@ void PagedListCore::reset()
 
 void PagedListCore::firstPageFailed(std::exception_ptr failure)
 {
+    setFailure(reportFailure(failure, m_options.path, QStringLiteral("Failed to load data ") + m_options.path));
     if (!m_options.firstFailureLog.isEmpty()) {
-        setFailure(ServiceError::textOf(failure));
         qWarning().noquote() << m_options.firstFailureLog + ServiceError::textOf(failure);
         return;
     }
-    setFailure(reportFailure(failure, m_options.path, QStringLiteral("Failed to load data ") + m_options.path));
     std::rethrow_exception(failure);
 }
 

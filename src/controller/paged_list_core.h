@@ -21,8 +21,16 @@ struct PagedListOptions
     int perPage = 21;   // a shorter page is the last one
     // How long a search change waits before it reloads, read at each change.
     std::function<int()> searchDelayMs = [] { return 0; };
-    // A failed first page is shown and passed on to the caller, or, when
-    // `firstFailureLog` is set, only logged after it.
+    // How many characters a search text needs before the timer reloads.
+    int searchMinLength = SearchDebounce::kMinLength;
+    // For a list searched by further text fields beside `search`: whether
+    // they are all empty. A change that leaves every field empty reloads at
+    // once; one that empties a field while another holds text reloads when
+    // the timer fires.
+    std::function<bool()> otherSearchesEmpty;
+    // A failed first page is shown (unless the operator was told already)
+    // and passed on to the caller, or, when `firstFailureLog` is set, shown
+    // and logged after it, and the load ends normally.
     QString firstFailureLog;
     // A failed next page is passed on to the caller, or else logged after
     // `moreFailureLog`.

@@ -16,7 +16,7 @@ SearchDebounce::SearchDebounce(std::function<int()> delayMs, QString name, int m
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_pending.size() >= m_minLength && m_reload)
+        if (m_pendingReloads && m_reload)
             launch(timerFired(m_change), QStringLiteral("search ") + m_name);
     });
 }
@@ -34,7 +34,7 @@ QCoro::Task<void> SearchDebounce::changed(QString text, bool fieldEmpty, Reload 
             co_return;
     }
     m_timer.stop();
-    m_pending = std::move(text);
+    m_pendingReloads = text.size() >= m_minLength || (m_emptiedFieldReloads && text.isEmpty() && !fieldEmpty);
     m_reload = std::move(reload);
     m_timer.start(m_delayMs());
 }
@@ -54,7 +54,7 @@ void SearchDebounce::stop()
 {
     ++m_change;
     m_timer.stop();
-    m_pending.clear();
+    m_pendingReloads = false;
     m_reload = nullptr;
 }
 

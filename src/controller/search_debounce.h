@@ -17,6 +17,11 @@ namespace yard {
 // change stops the steps of an earlier one: its timer is not restarted and
 // its reload is not counted as searched. With `emptyKeepsTimer`, a change
 // that empties the field leaves the timer of an earlier change running.
+//
+// A search of several text fields (a list searched by two texts) tells
+// changed() whether every field is empty; with setEmptiedFieldReloads(), a
+// change that empties one field while another still holds text reloads
+// when the timer fires, so the rows follow the text that remains.
 class SearchDebounce : public QObject
 {
     Q_OBJECT
@@ -29,6 +34,7 @@ public:
                    bool emptyKeepsTimer = false);
 
     QTimer &timer() { return m_timer; }
+    void setEmptiedFieldReloads(bool on) { m_emptiedFieldReloads = on; }
 
     // A change of the field. `text` is the text that changed, `fieldEmpty`
     // whether the field that reloads at once is empty now, `reload` the load
@@ -51,11 +57,12 @@ private:
     QString m_name;
     int m_minLength = kMinLength;
     bool m_emptyKeepsTimer = false;
+    bool m_emptiedFieldReloads = false;
     QTimer m_timer;
     // Bumped by each change: an older change's steps stop.
     quint64 m_change = 0;
-    // The text and reload of the change the timer belongs to.
-    QString m_pending;
+    // Whether the timer of the latest change reloads, and the reload.
+    bool m_pendingReloads = false;
     Reload m_reload;
 };
 

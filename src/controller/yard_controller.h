@@ -1,6 +1,8 @@
 #pragma once
 
+#include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "model/yard/yard_equipment.h"
 
 #include <QProperty>
 #include <QStringList>
@@ -22,10 +24,19 @@ public:
     QProperty<QString> equipmentSearch;
     QProperty<QString> referenceSearch;
 
-    // A change of the Yard section's search. The equipment list it reloads
-    // (a PagedList, from its first page) comes with the section's screen;
-    // until then nothing is fetched.
+    // A change of the Yard section's search. The section's screen comes
+    // later; until then nothing is fetched.
     void onSearchChangedInbound(QString text);
+
+    // The yard inventory: pages of 21 for the selected yard, the EQ # text
+    // (equipmentSearch), the type and the Booking/Ref # text.
+    PagedList<YardEquipment> yardEquipment;
+    // The record open in the yard details; none selected: every field absent.
+    QProperty<YardEqDatum> selectedYardEq;
+
+    // Page 1 of the inventory for the filters as they stand. A failure is
+    // shown (once) and passed on to the caller.
+    QCoro::Task<void> getEquipmentYard();
 
     void resetForSignOut() override;
 };

@@ -6,6 +6,7 @@
 #include "utils/json_values.h"
 
 #include <QDebug>
+#include <QUrlQuery>
 
 namespace yard {
 
@@ -21,6 +22,23 @@ QString errorsText(const QByteArray &body)
 }
 
 } // namespace
+
+QCoro::Task<YardEquipment> YardService::getYardEqPaginated(YardInventoryFilter filter, int page)
+{
+    boost::json::object body;
+    body["yardLocation"] = json::toValue(filter.yardLocation);
+    body["equipmentNumber"] = json::toValue(filter.equipmentNumber);
+    body["equipmentType"] = json::toValue(filter.equipmentType);
+    body["referenceNumber"] = json::toValue(filter.referenceNumber);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), QString::number(page));
+    query.addQueryItem(QStringLiteral("perPage"), QString::number(kInventoryPageSize));
+    auto call = service_call::fetch<YardEquipment>(
+        makeRequest("POST", QString::fromLatin1(kInventoryPath), query, json::serialize(body)),
+        call_rules::load(QStringLiteral("Failed to load yard equipment"),
+                         QStringLiteral("Failed to load yard eq data, status code: ")));
+    co_return co_await std::move(call);
+}
 
 QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange change)
 {

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "planning_support.h"
 #include "task_list_support.h"
 #include "task_runner.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -108,6 +109,7 @@ void TestAuth::signInSucceeds()
     AppFixture app;
     app.clearTokens();
     answerTaskListsEmpty(app.backend());
+    answerPlanningListsEmpty(app.backend());
     app.backend().on("POST", "/Auth/Login",
                      CannedReply::json(200, loginReply(R"({"userData":)" + kUser
                                                        + R"(,"accessToken":"acc-1","refreshToken":"ref-1"})")));

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "planning_support.h"
 #include "task_list_support.h"
 #include "task_runner.h"
 
@@ -442,6 +443,7 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
     backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
     backend.on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
     answerTaskListsEmpty(backend);
+    answerPlanningListsEmpty(backend);
     CalvoroSidebar *shell = openShell(app);
     QVERIFY(shell);
     QVERIFY(qobject_cast<DashboardScreen *>(shell->shownScreen()));

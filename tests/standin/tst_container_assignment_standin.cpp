@@ -11,7 +11,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
@@ -41,12 +41,14 @@ private:
 void TestContainerAssignmentStandin::init()
 {
     m_app = std::make_unique<AppFixture>();
-    // The Planning section's controller, registered as the shell opens.
-    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
     m_server = startQuietStandin(QStringLiteral("assign-pw"));
     QVERIFY(m_server);
     useStandin(*m_server);
     QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("assign-pw")).isEmpty());
+    // The Planning section's controller, registered as the shell opens
+    // after the sign-in; it loads its two lists at once.
+    auto &planning = Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    QTRY_VERIFY(!planning.oceanBookingList.isBusy() && !planning.distributionPlanList.isBusy());
 }
 
 void TestContainerAssignmentStandin::cleanup()

@@ -16,7 +16,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "platform/container_assignment_hub.h"
 #include "standin_fixture.h"

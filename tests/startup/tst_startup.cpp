@@ -11,7 +11,7 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/rail_spotting_controller.h"
 #include "controller/registry.h"
 #include "controller/scale_controller.h"

@@ -9,9 +9,10 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "services/container_assignment_service.h"
+#include "services/ocean_booking/ocean_booking_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
@@ -120,8 +121,14 @@ private:
 void TestAvailableEquipmentDialog::init()
 {
     m_app = std::make_unique<AppFixture>();
-    // The Planning section's controller, registered as the shell opens.
-    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    // The Planning section's controller, registered as the shell opens; it
+    // loads its two lists at once.
+    m_app->backend().on("POST", QString::fromLatin1(OceanBookingService::kListPath),
+                        CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("POST", QString::fromLatin1(OceanBookingService::kDistributionPath),
+                        CannedReply::json(200, R"({"success":true,"data":[]})"));
+    auto &planning = Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    QTRY_VERIFY(!planning.oceanBookingList.isBusy() && !planning.distributionPlanList.isBusy());
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     AnimatedButton::resultHoldMs = 0;
     m_app->backend().clearRequests();

@@ -9,11 +9,11 @@
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/location_controller.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "services/container_assignment_service.h"
 #include "services/loading_instruction_service.h"
-#include "services/ocean_booking_service.h"
+#include "services/ocean_booking/ocean_booking_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
@@ -36,6 +36,13 @@ const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
 InboundTransloadController &transload()
 {
     return InboundTransloadController::to();
+}
+
+ocean_booking::Datum openBooking(QString number)
+{
+    ocean_booking::Datum booking;
+    booking.bookingNumber = std::move(number);
+    return booking;
 }
 
 void select(bool intoStorage, QStringList sizes = {})
@@ -150,8 +157,14 @@ private:
 void TestContainerAssignment::init()
 {
     m_app = std::make_unique<AppFixture>();
-    // The Planning section's controller, registered as the shell opens.
-    Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    // The Planning section's controller, registered as the shell opens; it
+    // loads its two lists at once.
+    m_app->backend().on("POST", QString::fromLatin1(OceanBookingService::kListPath),
+                        CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("POST", QString::fromLatin1(OceanBookingService::kDistributionPath),
+                        CannedReply::json(200, R"({"success":true,"data":[]})"));
+    auto &planning = Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    QTRY_VERIFY(!planning.oceanBookingList.isBusy() && !planning.distributionPlanList.isBusy());
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     m_app->backend().clearRequests();
     transload().availableEquipmentSearchField = QString();
@@ -232,7 +245,7 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
     backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
-    OceanBookingController::to().selectedOceanBooking = ocean_booking::Datum{QStringLiteral("OB-77"), std::nullopt};
+    OceanBookingController::to().selectedOceanBooking = openBooking(QStringLiteral("OB-77"));
     SnackbarLog snackbars;
 
     runTask(transload().assignContainers({3, 1}));

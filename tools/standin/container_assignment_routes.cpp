@@ -207,33 +207,6 @@ ServedReply assign(Pool &pool, AssignmentHub &hub, TransloadStore *store, const 
                                                QStringLiteral("%1 equipment assigned").arg(count))}}});
 }
 
-// The ocean bookings of the sample bookings: the list an outbound assignment
-// reloads, filtered by a booking number that contains the asked text.
-ServedReply oceanBookings(const StandinCall &call)
-{
-    const auto body = parseObject(call.request.body);
-    if (!body)
-        return errorReply(400, QStringLiteral("The body must be a JSON object."));
-    const QString wanted = textAt(*body, "bookingNumber").value_or(QString()).trimmed();
-    bool ok = false;
-    const int perPage = call.request.query.queryItemValue(QStringLiteral("perPage")).toInt(&ok);
-    boost::json::array rows;
-    int total = 0;
-    for (const char *number : {"EBKG8812300", "MEDU9100401", "EBKG9100402", "BK-77120", "BK-77133"}) {
-        const QString text = QString::fromLatin1(number);
-        if (!wanted.isEmpty() && !text.contains(wanted, Qt::CaseInsensitive))
-            continue;
-        ++total;
-        if (!ok || perPage <= 0 || int(rows.size()) < perPage)
-            rows.push_back(boost::json::object{{"id", toJsonString(QStringLiteral("ob-") + text)},
-                                               {"bookingNumber", toJsonString(text)}});
-    }
-    return jsonReply(200, boost::json::object{{"success", true},
-                                              {"errors", nullptr},
-                                              {"totalCount", total},
-                                              {"data", std::move(rows)}});
-}
-
 } // namespace
 
 void addContainerAssignmentRoutes(StandinServer &server)
@@ -253,8 +226,6 @@ void addContainerAssignmentRoutes(StandinServer &server)
                     [pool, hub, store](const StandinCall &call, StandinData &) {
                         return assign(*pool, *hub, store.data(), call, "storageEquipmentsList");
                     });
-    server.addRoute("POST", QStringLiteral("/OceanBooking/GetAllOceanBookingsList"), StandinServer::Access::SignedIn,
-                    [](const StandinCall &call, StandinData &) { return oceanBookings(call); });
 }
 
 } // namespace yard::standin

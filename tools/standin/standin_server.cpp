@@ -133,6 +133,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addTransactionRoutes(*this); // changes the task lists, containers and transactions: after them
     addModifyContainerRoutes(*this); // changes the containers and transactions: after them
     addYardMapRoutes(*this); // places the transload containers: after them
+    addOceanBookingRoutes(*this); // reads the orders, bookings and their containers: after them
 }
 
 StandinServer::~StandinServer() = default;

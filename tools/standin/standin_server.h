@@ -137,5 +137,6 @@ void addBulkheadRoutes(StandinServer &server);
 void addTransactionRoutes(StandinServer &server);
 void addModifyContainerRoutes(StandinServer &server);
 void addYardMapRoutes(StandinServer &server);
+void addOceanBookingRoutes(StandinServer &server);
 
 } // namespace yard::standin

@@ -8,7 +8,7 @@
 #include "config/service_error.h"
 #include "controller/loading_instruction_controller.h"
 #include "controller/current_yard.h"
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "services/container_assignment_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"

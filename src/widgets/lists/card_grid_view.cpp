@@ -34,12 +34,13 @@ int cardGridCardWidth(int available)
     return available / cardGridColumns(available) - 12;
 }
 
-QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height)
+QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height, int columns)
 {
     QVector<QRect> rects;
     rects.reserve(heights.size());
-    const int columns = cardGridColumns(width);
-    const int cardWidth = qMax(1, cardGridCardWidth(width));
+    if (columns <= 0)
+        columns = cardGridColumns(width);
+    const int cardWidth = qMax(1, width / columns - 12);
     int y = kTopMargin;
     for (qsizetype first = 0; first < heights.size(); first += columns) {
         int lineHeight = 0;
@@ -161,11 +162,21 @@ void CardGridView::setMinimumCardWidth(int minimumCardWidth, int gap)
 {
     m_minimumCardWidth = qMax(0, minimumCardWidth);
     m_gap = qMax(0, gap);
+    m_columnRule = nullptr;
+    relayout();
+}
+
+void CardGridView::setColumnRule(std::function<int(int width)> rule)
+{
+    m_columnRule = std::move(rule);
+    m_minimumCardWidth = 0;
     relayout();
 }
 
 int CardGridView::cardWidth(int width) const
 {
+    if (m_columnRule)
+        return qMax(1, width / qMax(1, m_columnRule(width)) - 12);
     if (m_minimumCardWidth <= 0)
         return qMax(1, cardGridCardWidth(width));
     const int columns = qMax(1, (width + m_gap) / (m_minimumCardWidth + m_gap));
@@ -174,6 +185,8 @@ int CardGridView::cardWidth(int width) const
 
 QVector<QRect> CardGridView::arrange(int width, const QList<int> &heights, int *height) const
 {
+    if (m_columnRule)
+        return arrangeCardGrid(width, heights, height, qMax(1, m_columnRule(width)));
     if (m_minimumCardWidth <= 0)
         return arrangeCardGrid(width, heights, height);
     return arrangeCardColumns(width, m_minimumCardWidth, m_gap, heights, height);

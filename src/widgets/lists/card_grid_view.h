@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
+
 class QVariantAnimation;
 
 namespace yard {
@@ -21,8 +23,10 @@ int cardGridCardWidth(int available);
 
 // Where cards of the given heights go in a grid `width` wide: left to
 // right, wrapping; each line of cards is as high as its highest card.
-// `height`, when given, receives the height of the whole grid.
-QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height = nullptr);
+// `height`, when given, receives the height of the whole grid. `columns`
+// (the column rule above when 0) cards a line, each width / columns - 12
+// wide.
+QVector<QRect> arrangeCardGrid(int width, const QList<int> &heights, int *height = nullptr, int columns = 0);
 // The same in as many columns of at least `minimumCardWidth` as fit (one
 // when none does), `gap` apart in both directions, that share the whole
 // width, with no margin around them.
@@ -84,6 +88,9 @@ public:
     // Lays the cards out by arrangeCardColumns() instead of the column rule
     // above; the view is then never narrower than one card.
     void setMinimumCardWidth(int minimumCardWidth, int gap);
+    // Lays the cards out as the card grids do, in as many columns as `rule`
+    // gives for the width, instead of the column rule above.
+    void setColumnRule(std::function<int(int width)> rule);
     CardDelegate *cardDelegate() const { return m_delegate; }
 
     QRect visualRect(const QModelIndex &index) const override;
@@ -145,6 +152,7 @@ private:
     int m_contentHeight = 0;
     int m_minimumCardWidth = 0; // 0: the column rule of the card grids
     int m_gap = 0;
+    std::function<int(int)> m_columnRule; // none: the column rule of the card grids
     qint64 m_paintedCards = 0;
 
     QPersistentModelIndex m_pressed;

@@ -1,13 +1,14 @@
 // The two ocean booking reloads that follow a container assignment, against
 // the fake back end: the first page of the list with its searches, the
-// re-fetch of the open booking, and failures that are only logged.
+// re-fetch of the open booking, and failures, which are shown and logged and
+// never fail the reload.
 
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "controller/ocean_booking_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
-#include "services/ocean_booking_service.h"
+#include "services/ocean_booking/ocean_booking_service.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 
@@ -20,6 +21,7 @@ using namespace yard::test;
 namespace {
 
 const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
+const QString kPlanPath = QString::fromLatin1(OceanBookingService::kDistributionPath);
 
 OceanBookingController &ocean()
 {
@@ -43,7 +45,10 @@ QByteArray page(int count, int totalCount = 40)
 
 std::optional<ocean_booking::Datum> booking(std::optional<QString> number, std::optional<QString> id)
 {
-    return ocean_booking::Datum{std::move(number), std::move(id)};
+    ocean_booking::Datum datum;
+    datum.bookingNumber = std::move(number);
+    datum.id = std::move(id);
+    return datum;
 }
 
 } // namespace
@@ -62,8 +67,8 @@ private Q_SLOTS:
 
     void firstPage_data();
     void firstPage();
-    void failuresAreOnlyLogged_data();
-    void failuresAreOnlyLogged();
+    void failuresAreShownAndLogged_data();
+    void failuresAreShownAndLogged();
     void refreshSelected_data();
     void refreshSelected();
     void refreshKeepsASelectionChangedMeanwhile();
@@ -75,7 +80,11 @@ private:
 void TestOceanBookingReloads::init()
 {
     m_app = std::make_unique<AppFixture>();
+    // The controller loads both lists as it is registered.
+    m_app->backend().on("POST", kOceanPath, CannedReply::json(200, page(0)));
+    m_app->backend().on("POST", kPlanPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     Registry::instance().put(std::make_unique<OceanBookingController>(), true);
+    QTRY_VERIFY(!ocean().oceanBookingList.isBusy() && !ocean().distributionPlanList.isBusy());
     m_app->backend().clearRequests();
 }
 
@@ -120,8 +129,8 @@ void TestOceanBookingReloads::firstPage()
     backend.on("POST", kOceanPath, CannedReply{200, page(rows), "application/json", {}, 30});
     OceanBookingController &c = ocean();
     c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(4))));
-    c.oceanBookingList.search = bookingNumber;
-    c.customerSearch = customer;
+    c.bookingNumberController = bookingNumber;
+    c.customerController = customer;
 
     auto running = c.getOceanBookings();
     // The list empties while the page is on its way.
@@ -139,17 +148,25 @@ void TestOceanBookingReloads::firstPage()
     QVERIFY(!c.oceanBookingList.isBusy());
 }
 
-void TestOceanBookingReloads::failuresAreOnlyLogged_data()
+void TestOceanBookingReloads::failuresAreShownAndLogged_data()
 {
     QTest::addColumn<CannedReply>("reply");
-    QTest::addRow("refused status") << CannedReply::json(404, R"({"errors":["gone"]})");
-    QTest::addRow("not JSON") << CannedReply::text(200, "<html>");
-    QTest::addRow("a value of another type") << CannedReply::json(200, R"({"success":true,"data":[{"id":7}]})");
+    QTest::addColumn<QStringList>("popups");
+    // A refused status is told by the service for each call; a reply that
+    // does not read is told once, for the list.
+    QTest::addRow("refused status") << CannedReply::json(404, R"({"errors":["gone"]})")
+                                    << QStringList{"Failed to load ocean bookings data",
+                                                   "Failed to load ocean bookings data"};
+    QTest::addRow("not JSON") << CannedReply::text(200, "<html>")
+                              << QStringList{"Failed to load data /OceanBooking/GetAllOceanBookingsList"};
+    QTest::addRow("a value of another type") << CannedReply::json(200, R"({"success":true,"data":[{"id":7}]})")
+                                             << QStringList{"Failed to load data /OceanBooking/GetAllOceanBookingsList"};
 }
 
-void TestOceanBookingReloads::failuresAreOnlyLogged()
+void TestOceanBookingReloads::failuresAreShownAndLogged()
 {
     QFETCH(CannedReply, reply);
+    QFETCH(QStringList, popups);
     m_app->backend().on("POST", kOceanPath, reply);
     OceanBookingController &c = ocean();
     c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(3))));
@@ -165,7 +182,7 @@ void TestOceanBookingReloads::failuresAreOnlyLogged()
     QVERIFY(c.oceanBookingList.model().data.empty());
     QVERIFY(!c.oceanBookingList.isBusy());
     QCOMPARE(c.selectedOceanBooking.value(), selected);
-    QCOMPARE(errorPopupMessages(), QStringList());
+    QCOMPARE(errorPopupMessages(), popups);
 }
 
 void TestOceanBookingReloads::refreshSelected_data()

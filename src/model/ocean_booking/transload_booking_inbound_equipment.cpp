@@ -1,0 +1,32 @@
+#include "model/ocean_booking/transload_booking_inbound_equipment.h"
+
+#include "model/record_fields.h"
+
+namespace yard {
+
+namespace transload_booking_inbound_equipment {
+
+namespace {
+
+constexpr auto kTrackingFields = YARD_FIELDS(EquipmentTracking, availableDate, eta, billDate, callDate, arrivalDate,
+    emptyDate, releaseDate, lastTracedDate, shipper, billedAmount, isGrounded, tripId, lastTracedLocation,
+    destination, servingYard, origin, trackSequence, transloadDate, outgateDate, transloadAmount, tracingStatus);
+
+} // namespace
+
+YARD_RECORD_JSON(EquipmentTracking, "equipmentTracking", kTrackingFields)
+
+} // namespace transload_booking_inbound_equipment
+
+namespace {
+
+constexpr auto kDatumFields = YARD_FIELDS(TransloadBookingInboundDatum, id, equipmentNumber, equipmentSize, line,
+    commodityNames, commodityGrades, transloadServices, equipmentTracking, track, sequence, currentWeight,
+    lotNumber, status);
+
+} // namespace
+
+YARD_RECORD_JSON(TransloadBookingInboundDatum, "inbound equipment", kDatumFields)
+YARD_LIST_REPLY_JSON(TransloadBookingInboundEquipment)
+
+} // namespace yard

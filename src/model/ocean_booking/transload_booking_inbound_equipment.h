@@ -1,0 +1,89 @@
+#pragma once
+
+#include "utils/json_values.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace yard {
+
+// The inbound equipment (railcars and containers bringing the cargo) of one
+// booking and transload order. Every key may be absent; a value of another
+// JSON type fails the whole reply naming the key; dates are UTC texts held
+// as local time (a text that is no date reads as none).
+namespace transload_booking_inbound_equipment {
+
+// Where the unit is on its way, and what it was billed.
+struct EquipmentTracking
+{
+    std::optional<QDateTime> availableDate;
+    std::optional<QDateTime> eta;
+    std::optional<QDateTime> billDate;
+    std::optional<QDateTime> callDate;
+    std::optional<QDateTime> arrivalDate;
+    std::optional<QDateTime> emptyDate;
+    std::optional<QDateTime> releaseDate;
+    std::optional<QDateTime> lastTracedDate;
+    std::optional<QString> shipper;
+    std::optional<JsonNumber> billedAmount;
+    std::optional<bool> isGrounded;
+    std::optional<QString> tripId;
+    std::optional<QString> lastTracedLocation;
+    std::optional<QString> destination;
+    std::optional<QString> servingYard;
+    std::optional<QString> origin;
+    std::optional<QString> trackSequence;
+    std::optional<QDateTime> transloadDate;
+    std::optional<QDateTime> outgateDate;
+    std::optional<JsonNumber> transloadAmount;
+    std::optional<QString> tracingStatus;
+
+    static EquipmentTracking fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+    friend bool operator==(const EquipmentTracking &, const EquipmentTracking &) = default;
+};
+
+} // namespace transload_booking_inbound_equipment
+
+// One inbound unit.
+struct TransloadBookingInboundDatum
+{
+    std::optional<QString> id;
+    std::optional<QString> equipmentNumber;
+    std::optional<QString> equipmentSize;
+    std::optional<QString> line;
+    std::optional<QString> commodityNames;
+    std::optional<QString> commodityGrades;
+    std::optional<QString> transloadServices;
+    std::optional<transload_booking_inbound_equipment::EquipmentTracking> equipmentTracking;
+    std::optional<QString> track;
+    std::optional<qint64> sequence;
+    std::optional<JsonNumber> currentWeight;
+    std::optional<QString> lotNumber;
+    std::optional<QString> status;
+
+    static TransloadBookingInboundDatum fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+    friend bool operator==(const TransloadBookingInboundDatum &, const TransloadBookingInboundDatum &) = default;
+};
+
+// The reply: the units in the server's order.
+struct TransloadBookingInboundEquipment
+{
+    std::optional<bool> success;
+    std::optional<boost::json::value> errors;
+    std::optional<boost::json::value> errorDetail;
+    std::vector<QString> messages;
+    std::optional<qint64> totalCount;
+    std::vector<TransloadBookingInboundDatum> data;
+
+    static TransloadBookingInboundEquipment fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+    friend bool operator==(const TransloadBookingInboundEquipment &,
+                           const TransloadBookingInboundEquipment &) = default;
+};
+
+} // namespace yard

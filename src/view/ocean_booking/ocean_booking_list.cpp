@@ -1,0 +1,29 @@
+#include "view/ocean_booking/ocean_booking_list.h"
+
+#include "view/yard/yard_details.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/ocean_booking/ocean_booking_grid.h"
+#include "widgets/ocean_booking/ocean_booking_header.h"
+
+#include <QVBoxLayout>
+
+namespace yard {
+
+OceanBookingList::OceanBookingList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("oceanBookingList"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_header = new OceanBookingHeader(content);
+    column->addWidget(m_header);
+    m_grid = new OceanBookingGrid([] { return new YardDetails; }, content);
+    column->addWidget(m_grid, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, this));
+}
+
+} // namespace yard

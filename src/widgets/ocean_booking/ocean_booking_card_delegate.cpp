@@ -1,0 +1,276 @@
+#include "widgets/ocean_booking/ocean_booking_card_delegate.h"
+
+#include "widgets/ocean_booking/planning_format.h"
+#include "widgets/ocean_booking/planning_theme.h"
+#include "widgets/theme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace yard {
+
+namespace {
+
+namespace colours = theme::planning;
+
+constexpr int kShadow = 3;
+constexpr int kRadius = 10;
+constexpr int kHeaderHeight = 46;
+constexpr int kPadding = 12;
+constexpr int kLineHeight = 22;
+constexpr int kLineGap = 6;
+constexpr int kPanelHeight = 58;
+constexpr int kIcon = 15;
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+struct Fonts
+{
+    QFont number = theme::font(16, 700);
+    QFont badge = theme::font(11, 700);
+    QFont label = theme::font(13, 400);
+    QFont value = theme::font(13, 600);
+    QFont figure = theme::font(20, 700);
+    QFont caption = theme::font(11, 500);
+    QFont icon = theme::iconFont(kIcon);
+    QFont badgeIcon = theme::iconFont(12);
+};
+
+const Fonts &fonts()
+{
+    static const Fonts shared;
+    return shared;
+}
+
+// One value of a card and where it goes.
+struct Value
+{
+    QRect rect;
+    QString text;
+};
+
+struct Half
+{
+    const char *icon;
+    const char *label;
+    QString OceanBookingCard::*value;
+};
+
+constexpr Half kLines[4][2] = {
+    {{"business", "Forwarder", &OceanBookingCard::forwarder}, {"swap_horiz", "Transload", &OceanBookingCard::transload}},
+    {{"directions_boat", "SS Line", &OceanBookingCard::shippingLine}, {"sailing", "Vessel", &OceanBookingCard::vessel}},
+    {{"event", "ERD", &OceanBookingCard::erd}, {"event_busy", "LRD", &OceanBookingCard::lrd}},
+    {{"anchor", "Port", &OceanBookingCard::port}, {"call_split", "Allow Split", &OceanBookingCard::allowSplit}},
+};
+
+// Where the cut values of a card lie: the customer and the eight halves.
+QList<Value> valueRects(const QRect &card, const OceanBookingCard &c)
+{
+    const Fonts &f = fonts();
+    QList<Value> values;
+    const QRect box = card.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    const int left = box.left() + kPadding;
+    const int width = box.width() - 2 * kPadding;
+    int y = box.top() + kHeaderHeight + 1 + kPadding;
+    const int customerLabel = kIcon + 6 + QFontMetrics(f.label).horizontalAdvance(QStringLiteral("Customer: "));
+    values.append({QRect(left + customerLabel, y, std::max(0, width - customerLabel), kLineHeight), c.customer});
+    y += kLineHeight + kLineGap;
+    const int half = (width - 10) / 2;
+    for (const auto &line : kLines) {
+        for (int side = 0; side < 2; ++side) {
+            const Half &h = line[side];
+            const int x = left + side * (half + 10);
+            const int label = kIcon + 6 + QFontMetrics(f.label).horizontalAdvance(QString::fromLatin1(h.label) + QStringLiteral(": "));
+            values.append({QRect(x + label, y, std::max(0, half - label), kLineHeight), c.*(h.value)});
+        }
+        y += kLineHeight + kLineGap;
+    }
+    return values;
+}
+
+void drawBadge(QPainter *p, const QRect &rect, const QString &text, const QColor &fill, const QString &icon = {})
+{
+    const Fonts &f = fonts();
+    p->setPen(Qt::NoPen);
+    p->setBrush(fill);
+    p->drawRoundedRect(rect, 6, 6);
+    p->setPen(theme::white);
+    QRect inner = rect.adjusted(8, 0, -8, 0);
+    if (!icon.isEmpty()) {
+        p->setFont(f.badgeIcon);
+        p->drawText(QRect(inner.left(), rect.top(), 14, rect.height()), Qt::AlignCenter, icon);
+        inner.setLeft(inner.left() + 16);
+    }
+    p->setFont(f.badge);
+    p->drawText(inner, Qt::AlignCenter, QFontMetrics(f.badge).elidedText(text, Qt::ElideRight, inner.width()));
+}
+
+int badgeWidth(const QString &text, bool icon)
+{
+    return QFontMetrics(fonts().badge).horizontalAdvance(text) + 20 + (icon ? 16 : 0);
+}
+
+} // namespace
+
+OceanBookingCard OceanBookingCard::of(const ocean_booking::Datum &b)
+{
+    OceanBookingCard c;
+    c.bookingNumber = planning::orDash(b.bookingNumber);
+    c.status = planning::orDash(b.status);
+    c.statusColor = planning::bookingStatusColor(b.status);
+    c.onHold = b.shouldHold.value_or(false);
+    c.customer = planning::orDash(b.customer);
+    c.forwarder = planning::orDash(b.forwarder);
+    c.transload = planning::transloadOrderNumbers(b);
+    c.shippingLine = planning::orDash(b.shippingLineCode);
+    c.vessel = b.vesselVoyage ? planning::orDash(b.vesselVoyage->vesselName) : QStringLiteral("-");
+    c.erd = planning::formatDate(b.vesselVoyage ? b.vesselVoyage->earliestReceivingDate : std::nullopt);
+    c.lrd = planning::formatDate(b.vesselVoyage ? b.vesselVoyage->latestReceivingDate : std::nullopt);
+    c.port = planning::orDash(b.portOfLoading);
+    c.allowSplit = b.allowSplit.value_or(false) ? QStringLiteral("YES") : QStringLiteral("NO");
+    c.total = planning::wholePart(b.totalQuantityRequested);
+    c.assigned = planning::wholePart(b.totalQuantityAssigned);
+    c.outstanding = c.total - c.assigned;
+    return c;
+}
+
+QSize OceanBookingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), kCardHeight};
+}
+
+void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(card_roles::Placeholder).toBool()) {
+        paintShimmer(p, option.rect.adjusted(kShadow, kShadow, -kShadow, -kShadow), shimmerPhase());
+        return;
+    }
+    const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const Fonts &f = fonts();
+    const QRect box = option.rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+
+    // The box, its header tint and its outline.
+    const QColor tone = c.onHold ? colours::red : c.statusColor;
+    p->setPen(Qt::NoPen);
+    p->setBrush(theme::softShadow);
+    p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
+    p->setBrush(option.state & QStyle::State_Sunken ? theme::pageBackground : theme::white);
+    p->drawRoundedRect(box, kRadius, kRadius);
+    QPainterPath header;
+    header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), kHeaderHeight + kRadius), kRadius, kRadius);
+    QPainterPath clip;
+    clip.addRect(QRectF(box.left(), box.top(), box.width(), kHeaderHeight));
+    p->fillPath(header.intersected(clip), withAlpha(tone, c.onHold ? 0.15 : 0.10));
+    // The outline follows the status; a booking on hold has a red border as well.
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(withAlpha(c.statusColor, 0.30), 1.5));
+    p->drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
+    if (c.onHold) {
+        // The header of a booking on hold has a red border of its own.
+        p->setPen(QPen(withAlpha(colours::red, 0.30), 1.5));
+        p->drawRoundedRect(QRectF(box.left() + 2.25, box.top() + 2.25, box.width() - 4.5, kHeaderHeight - 3.0),
+                           kRadius - 1.5, kRadius - 1.5);
+    }
+
+    // The header: the number, then the badges at the right.
+    const int left = box.left() + kPadding;
+    const int right = box.right() - kPadding;
+    int badgeRight = right;
+    const int badgeTop = box.top() + (kHeaderHeight - 22) / 2;
+    if (c.onHold) {
+        const QString text = QStringLiteral("ON HOLD");
+        const int w = badgeWidth(text, true);
+        drawBadge(p, QRect(badgeRight - w, badgeTop, w, 22), text, colours::red, QStringLiteral("pan_tool"));
+        badgeRight -= w + 6;
+    }
+    const int statusWidth = std::min(badgeWidth(c.status, false), std::max(40, (right - left) / 2));
+    drawBadge(p, QRect(badgeRight - statusWidth, badgeTop, statusWidth, 22), c.status, c.statusColor);
+    badgeRight -= statusWidth + 8;
+    p->setFont(f.number);
+    p->setPen(colours::valueInk);
+    p->drawText(QRect(left, box.top(), std::max(0, badgeRight - left), kHeaderHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                QFontMetrics(f.number).elidedText(c.bookingNumber, Qt::ElideRight, std::max(0, badgeRight - left)));
+    p->setPen(QPen(colours::rule, 1));
+    p->drawLine(box.left(), box.top() + kHeaderHeight, box.right(), box.top() + kHeaderHeight);
+
+    // The lines: an icon, the label in grey, the value in bold.
+    const QList<Value> values = valueRects(option.rect, c);
+    const auto drawLine = [&](int x, int y, const QString &icon, const QString &label, const Value &value) {
+        p->setFont(f.icon);
+        p->setPen(colours::blueGrey);
+        p->drawText(QRect(x, y, kIcon + 2, kLineHeight), Qt::AlignCenter, icon);
+        p->setFont(f.label);
+        p->setPen(colours::labelGrey);
+        p->drawText(QRect(x + kIcon + 6, y, value.rect.left() - x - kIcon - 6, kLineHeight),
+                    Qt::AlignVCenter | Qt::AlignLeft, label);
+        p->setFont(f.value);
+        p->setPen(colours::valueInk);
+        p->drawText(value.rect, Qt::AlignVCenter | Qt::AlignLeft,
+                    QFontMetrics(f.value).elidedText(value.text, Qt::ElideRight, value.rect.width()));
+    };
+    int y = box.top() + kHeaderHeight + 1 + kPadding;
+    drawLine(left, y, QStringLiteral("person"), QStringLiteral("Customer: "), values[0]);
+    y += kLineHeight + kLineGap;
+    const int half = (right - left + 1 - 10) / 2;
+    int v = 1;
+    for (const auto &line : kLines) {
+        for (int side = 0; side < 2; ++side) {
+            const Half &h = line[side];
+            drawLine(left + side * (half + 10), y, QString::fromLatin1(h.icon),
+                     QString::fromLatin1(h.label) + QStringLiteral(": "), values[v++]);
+        }
+        y += kLineHeight + kLineGap;
+    }
+
+    // The quantities.
+    const QRect panel(left, box.bottom() - kPadding - kPanelHeight + 1, right - left + 1, kPanelHeight);
+    p->setPen(Qt::NoPen);
+    p->setBrush(colours::panelGrey);
+    p->drawRoundedRect(panel, 8, 8);
+    const struct
+    {
+        const char *label;
+        qint64 value;
+        QColor color;
+    } figures[] = {{"Total", c.total, colours::blue},
+                   {"Assigned", c.assigned, colours::green},
+                   {"Outstanding", c.outstanding, colours::orange}};
+    const int third = panel.width() / 3;
+    for (int i = 0; i < 3; ++i) {
+        const QRect cell(panel.left() + i * third, panel.top(), third, panel.height());
+        p->setFont(f.figure);
+        p->setPen(figures[i].color);
+        p->drawText(cell.adjusted(0, 6, 0, -cell.height() / 2 + 8), Qt::AlignHCenter | Qt::AlignBottom,
+                    QString::number(figures[i].value));
+        p->setFont(f.caption);
+        p->setPen(colours::labelGrey);
+        p->drawText(cell.adjusted(0, cell.height() / 2 + 6, 0, -4), Qt::AlignHCenter | Qt::AlignTop,
+                    QString::fromLatin1(figures[i].label));
+        if (i > 0) {
+            p->setPen(QPen(colours::rule, 1));
+            p->drawLine(cell.left(), cell.center().y() - 15, cell.left(), cell.center().y() + 15);
+        }
+    }
+    p->restore();
+}
+
+QString OceanBookingCardDelegate::wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
+{
+    if (index.data(card_roles::Placeholder).toBool())
+        return {};
+    const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const QFontMetrics metrics(fonts().value);
+    for (const Value &value : valueRects(card, c))
+        if (value.rect.contains(pos) && metrics.horizontalAdvance(value.text) > value.rect.width())
+            return value.text;
+    return {};
+}
+
+} // namespace yard

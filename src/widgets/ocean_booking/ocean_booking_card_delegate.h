@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/ocean_booking/ocean_booking.h"
+#include "widgets/lists/card_grid_view.h"
+
+#include <QColor>
+#include <QMetaType>
+#include <QString>
+
+namespace yard {
+
+// What a booking card shows, read from the booking once: every missing
+// value already "-" (the split flag "NO"), the quantities as whole numbers.
+struct OceanBookingCard
+{
+    QString bookingNumber;
+    QString status;
+    QColor statusColor;
+    bool onHold = false;
+    QString customer;
+    QString forwarder;
+    QString transload;
+    QString shippingLine;
+    QString vessel;
+    QString erd;
+    QString lrd;
+    QString port;
+    QString allowSplit;
+    qint64 total = 0;
+    qint64 assigned = 0;
+    qint64 outstanding = 0;
+
+    static OceanBookingCard of(const ocean_booking::Datum &booking);
+};
+
+// Paints booking cards: a header tinted by the status (red on hold) with
+// the booking number, the status badge and the "ON HOLD" badge, a divider,
+// the customer, four lines of two label-and-value halves with icons, and
+// the panel of the three quantities. The outline takes the status colour.
+// A tap anywhere on the card is a tap of the card.
+class OceanBookingCardDelegate : public CardDelegate
+{
+    Q_OBJECT
+public:
+    using CardDelegate::CardDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
+
+    static constexpr int kCardHeight = 272;
+};
+
+} // namespace yard
+
+Q_DECLARE_METATYPE(yard::OceanBookingCard)

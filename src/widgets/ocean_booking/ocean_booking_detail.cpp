@@ -1,0 +1,403 @@
+#include "widgets/ocean_booking/ocean_booking_detail.h"
+
+#include "controller/ocean_booking/ocean_booking_controller.h"
+#include "controller/yard_controller.h"
+#include "utils/launch.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/ocean_booking/inbound_equipment_dialog.h"
+#include "widgets/ocean_booking/planning_format.h"
+#include "widgets/ocean_booking/planning_parts.h"
+#include "widgets/ocean_booking/planning_table.h"
+#include "widgets/ocean_booking/planning_theme.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
+#include "widgets/theme.h"
+#include "widgets/transload/available_equipment_dialog.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+namespace colours = theme::planning;
+namespace parts = planning_parts;
+
+QString numberText(const std::optional<JsonNumber> &number)
+{
+    return number ? number->toString() + QStringLiteral(" kg") : QStringLiteral("-");
+}
+
+QList<QList<PlanningCell>> equipmentRows(const std::vector<ocean_booking::BookingEquipment> &equipment)
+{
+    QList<QList<PlanningCell>> rows;
+    int n = 0;
+    for (const auto &e : equipment) {
+        const bool hasStatus = e.equipmentStatus.has_value();
+        rows.append({
+            PlanningCell::number(++n, colours::blue),
+            PlanningCell::link(planning::orDash(e.equipmentnumber), colours::blue),
+            PlanningCell::plain(planning::orDash(e.equipmentSize)),
+            PlanningCell::plain(planning::orDash(e.yardLocation)),
+            PlanningCell::plain(planning::orDash(e.sealNumber)),
+            PlanningCell::plain(numberText(e.netWeight)),
+            PlanningCell::badge(hasStatus ? *e.equipmentStatus : QStringLiteral("-"),
+                                planning::equipmentStatusColor(e.equipmentStatus.value_or(QString()))),
+            PlanningCell::plain(planning::formatDateTime(e.inGateDate)),
+            PlanningCell::plain(planning::formatDateTime(e.outGateDate)),
+            PlanningCell::plain(planning::orDash(e.carrierOut)),
+            PlanningCell::plain(planning::orDash(e.truckNo)),
+        });
+    }
+    return rows;
+}
+
+// What is shown now: the section chosen and the screens pushed over it.
+struct ShownScreen
+{
+    int section = -1;
+    SidebarController::ScreenId top = 0;
+    qsizetype depth = 0;
+
+    static ShownScreen now()
+    {
+        const SidebarController &shell = SidebarController::to();
+        return {shell.selectedIndex.value(), shell.topScreenId(), shell.screenStack.size()};
+    }
+    friend bool operator==(const ShownScreen &, const ShownScreen &) = default;
+};
+
+// Copies the number, reloads the yard inventory with it as the EQ # search
+// and opens the container's yard record: nothing of the detail is needed
+// after the reload, which may outlive the detail.
+QCoro::Task<void> yardJump(QString number, QPointer<OverlayDialog> detail,
+                           SidebarController::ScreenFactory yardDetails)
+{
+    QGuiApplication::clipboard()->setText(number);
+    YardController &yard = YardController::to();
+    yard.equipmentSearch = number;
+    const ShownScreen planning = ShownScreen::now();
+    QPointer<YardController> alive(&yard);
+    try {
+        auto reload = yard.getEquipmentYard();
+        co_await std::move(reload);
+    } catch (const std::exception &) {
+        // The inventory load told the operator; the detail stays as it is.
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    const auto &rows = yard.yardEquipment.rows();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&number](const YardEqDatum &row) { return row.equipmentNumber == number; });
+    if (found == rows.end()) {
+        showErrorSnackBar(QStringLiteral("Yard equipment not found"));
+        co_return;
+    }
+    yard.selectedYardEq = *found;
+    OverlayManager::instance().closeDialog(detail);
+    // The operator may have moved on while the inventory loaded.
+    if (ShownScreen::now() == planning && yardDetails)
+        SidebarController::to().pushScreen(std::move(yardDetails));
+    else
+        qInfo().noquote() << "Yard jump: Planning is no longer shown; the yard record of" << number << "is not opened";
+}
+
+} // namespace
+
+OceanBookingDetail::OceanBookingDetail(ocean_booking::Datum booking, SidebarController::ScreenFactory yardDetails,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_tapped(std::move(booking))
+    , m_yardDetails(std::move(yardDetails))
+{
+    setObjectName(QStringLiteral("oceanBookingDetail"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_selection = OceanBookingController::to().selectedOceanBooking.addNotifier([this] { redraw(); });
+    redraw();
+}
+
+const ocean_booking::Datum &OceanBookingDetail::_currentBooking() const
+{
+    const auto &selected = OceanBookingController::to().selectedOceanBooking.value();
+    return selected ? *selected : m_tapped;
+}
+
+QList<PlanningTable *> OceanBookingDetail::tables() const
+{
+    return m_tables;
+}
+
+void OceanBookingDetail::redraw()
+{
+    m_tables.clear();
+    if (m_content) {
+        // Out of the detail at once; deleted once the events under way are done with it.
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_buildHeader());
+    auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("oceanBookingDetailBody"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(_buildEquipmentTab());
+    column->addWidget(scroll, 1);
+    m_column->addWidget(m_content);
+}
+
+QWidget *OceanBookingDetail::_buildHeader()
+{
+    const ocean_booking::Datum &b = _currentBooking();
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("oceanBookingDetailHeader"));
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(24, 18, 20, 12);
+    column->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(parts::label(planning::orDash(b.bookingNumber), 24, 700, colours::valueInk,
+                                  QStringLiteral("detailBookingNumber")));
+    names->addWidget(parts::label(planning::orDash(b.customer), 14, 500, colours::labelGrey,
+                                  QStringLiteral("detailCustomer")));
+    top->addLayout(names, 1);
+    top->addWidget(parts::badge(planning::orDash(b.status), planning::bookingStatusColor(b.status),
+                                QStringLiteral("detailStatusBadge")),
+                   0, Qt::AlignTop);
+    top->addWidget(parts::closeButton(colours::labelGrey, QStringLiteral("detailClose"),
+                                      [this] { OverlayManager::instance().closeDialog(m_handle); }),
+                   0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addWidget(_buildHeaderStats());
+    return header;
+}
+
+QWidget *OceanBookingDetail::_buildHeaderStats()
+{
+    const ocean_booking::Datum &b = _currentBooking();
+    const qint64 requested = planning::wholePart(b.totalQuantityRequested);
+    const qint64 assigned = planning::wholePart(b.totalQuantityAssigned);
+    auto *panel = new TappableBox;
+    panel->setObjectName(QStringLiteral("detailStats"));
+    panel->setFill(colours::panelGrey);
+    panel->setRadius(10);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(0);
+    const struct
+    {
+        const char *label;
+        qint64 value;
+        QColor color;
+        const char *name;
+    } stats[] = {
+        {"Requested", requested, colours::blue, "detailRequested"},
+        {"Assigned", assigned, colours::green, "detailAssigned"},
+        {"Outstanding", requested - assigned, colours::red, "detailOutstanding"},
+        {"Loaded", planning::countStatus(b.bookingEquipment, QStringLiteral("LOADED")), colours::green, "detailLoaded"},
+        {"Partial", planning::countStatus(b.bookingEquipment, QStringLiteral("PARTIAL")), colours::orange,
+         "detailPartial"},
+        {"Empty", planning::countStatus(b.bookingEquipment, QStringLiteral("EMPTY")), colours::grey, "detailEmpty"},
+    };
+    bool first = true;
+    for (const auto &stat : stats) {
+        if (!first)
+            row->addWidget(parts::quantityDivider());
+        first = false;
+        row->addWidget(parts::statItem(QString::fromLatin1(stat.label), stat.value, stat.color,
+                                       QString::fromLatin1(stat.name)),
+                       1);
+    }
+    return panel;
+}
+
+QWidget *OceanBookingDetail::_buildEquipmentTab()
+{
+    const ocean_booking::Datum &b = _currentBooking();
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("detailEquipment"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 8, 24, 24);
+    column->setSpacing(14);
+    const std::vector<planning::EquipmentGroup> groups = planning::groupEquipment(b);
+    if (groups.empty()) {
+        column->addStretch(1);
+        auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 56, body);
+        icon->setAlignment(Qt::AlignCenter);
+        column->addWidget(icon);
+        auto *none = parts::label(QStringLiteral("No transload orders or equipment assigned yet"), 15, 500,
+                                  colours::labelGrey, QStringLiteral("detailNoEquipment"));
+        none->setAlignment(Qt::AlignCenter);
+        column->addWidget(none);
+        column->addStretch(2);
+        return body;
+    }
+    auto *summary = new QHBoxLayout;
+    summary->addWidget(parts::label(QString::number(b.bookingEquipment.size()) + QStringLiteral(" Container(s) - ")
+                                        + QString::number(groups.size()) + QStringLiteral(" Transload Order(s)"),
+                                    15, 700, colours::valueInk, QStringLiteral("detailSummary")));
+    summary->addStretch(1);
+    summary->addWidget(parts::label(QStringLiteral("Total Net Weight: ")
+                                        + QString::number(planning::netWeight(b.bookingEquipment), 'f', 2)
+                                        + QStringLiteral(" kg"),
+                                    14, 600, colours::labelGrey, QStringLiteral("detailNetWeight")));
+    column->addLayout(summary);
+    for (const planning::EquipmentGroup &group : groups)
+        column->addWidget(_buildGroupedEquipmentSection(group.title, group.transloadOrderId, group.equipment));
+    column->addStretch(1);
+    return body;
+}
+
+QWidget *OceanBookingDetail::_buildGroupedEquipmentSection(const QString &title,
+                                                           const std::optional<QString> &transloadOrderId,
+                                                           const std::vector<ocean_booking::BookingEquipment> &equipment)
+{
+    auto *section = new TappableBox;
+    section->setObjectName(QStringLiteral("detailGroup"));
+    section->setProperty("groupTitle", title);
+    section->setFill(theme::white);
+    section->setOutline(colours::rule, 1);
+    section->setRadius(12);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(14, 10, 14, 12);
+    column->setSpacing(10);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(parts::label(title, 16, 700, colours::valueInk, QStringLiteral("detailGroupTitle")));
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(6);
+    badges->addWidget(parts::miniStat(QString::number(equipment.size()), QStringLiteral("Total"), colours::blue,
+                                      QStringLiteral("groupTotal")));
+    const struct
+    {
+        const char *status;
+        const char *label;
+        QColor color;
+    } counted[] = {{"LOADED", "Loaded", colours::green}, {"PARTIAL", "Partial", colours::orange},
+                   {"EMPTY", "Empty", colours::grey}};
+    for (const auto &c : counted) {
+        const int count = planning::countStatus(equipment, QString::fromLatin1(c.status));
+        if (count > 0)
+            badges->addWidget(parts::miniStat(QString::number(count), QString::fromLatin1(c.label), c.color,
+                                              QStringLiteral("group") + QString::fromLatin1(c.label)));
+    }
+    badges->addWidget(parts::label(QString::number(planning::netWeight(equipment), 'f', 1) + QStringLiteral(" kg"),
+                                   12, 600, colours::labelGrey, QStringLiteral("groupNetWeight")));
+    badges->addStretch(1);
+    titles->addLayout(badges);
+    head->addLayout(titles, 1);
+
+    head->addWidget(parts::button(QStringLiteral("visibility"), QStringLiteral("VIEW INBOUND"), colours::teal,
+                                  QStringLiteral("viewInboundButton"),
+                                  [this, title, transloadOrderId] { viewInbound(title, transloadOrderId); }));
+    head->addWidget(parts::button(QStringLiteral("add"), QStringLiteral("ADD CONTAINER"), theme::accentRed,
+                                  QStringLiteral("addContainerButton"),
+                                  [this, transloadOrderId] { addContainer(transloadOrderId); }));
+    auto *arrow = new TappableBox(section);
+    arrow->setObjectName(QStringLiteral("groupExpand"));
+    arrow->setFixedSize(32, 32);
+    arrow->setRadius(16);
+    auto *arrowRow = new QHBoxLayout(arrow);
+    arrowRow->setContentsMargins(0, 0, 0, 0);
+    auto *glyph = new GlyphLabel(QStringLiteral("expand_less"), colours::labelGrey, 22, arrow);
+    glyph->setAlignment(Qt::AlignCenter);
+    arrowRow->addWidget(glyph);
+    head->addWidget(arrow);
+    column->addLayout(head);
+
+    QWidget *content = nullptr;
+    if (equipment.empty()) {
+        content = parts::label(QStringLiteral("No equipment assigned to this transload order"), 14, 500,
+                               colours::labelGrey, QStringLiteral("groupNoEquipment"));
+    } else {
+        auto *model = new PlanningTableModel(
+            {QStringLiteral("#"), QStringLiteral("Equipment #"), QStringLiteral("Size"), QStringLiteral("Yard Location"),
+             QStringLiteral("Seal #"), QStringLiteral("Net Weight"), QStringLiteral("Status"),
+             QStringLiteral("Ingate Date"), QStringLiteral("Outgate Date"), QStringLiteral("Outgate Carrier"),
+             QStringLiteral("Truck #")},
+            {1, 3, 1, 2, 2, 2, 2, 2, 2, 2, 2});
+        model->setRows(equipmentRows(equipment));
+        auto *table = new PlanningTable(model, 12, 12, section);
+        table->setObjectName(QStringLiteral("groupEquipmentTable"));
+        QStringList numbers;
+        for (const auto &e : equipment)
+            numbers << e.equipmentnumber.value_or(QString());
+        connect(table, &PlanningTable::linkTapped, this, [this, numbers](int row, int) {
+            if (row >= 0 && row < numbers.size())
+                launch(jumpToYard(numbers[row]), QStringLiteral("yard jump"));
+        });
+        m_tables << table;
+        content = table;
+    }
+    column->addWidget(content);
+    arrow->setOnTap([content, glyph] {
+        content->setVisible(!content->isVisible());
+        glyph->setGlyph(content->isVisible() ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+    });
+    return section;
+}
+
+void OceanBookingDetail::viewInbound(const QString &title, const std::optional<QString> &transloadOrderId)
+{
+    if (transloadOrderId.value_or(QString()).isEmpty()) {
+        parts::showWarningNotice(QStringLiteral("Transload Order ID not available"), kNoOrderNoticeMs);
+        return;
+    }
+    const ocean_booking::Datum &b = _currentBooking();
+    showInboundEquipmentDialog(b.id.value_or(QString()), *transloadOrderId, title, b.customer.value_or(QString()));
+}
+
+void OceanBookingDetail::addContainer(const std::optional<QString> &transloadOrderId)
+{
+    if (!OceanBookingController::to().selectForAddContainer(_currentBooking(), transloadOrderId)) {
+        parts::showWarningNotice(QStringLiteral("Transload Order ID not available"), kNoOrderNoticeMs);
+        return;
+    }
+    openAvailableEquipment();
+}
+
+QCoro::Task<void> OceanBookingDetail::jumpToYard(QString equipmentNumber)
+{
+    // Nothing of this detail is used after the first wait: it may be gone by then.
+    auto jump = yardJump(std::move(equipmentNumber), m_handle, m_yardDetails);
+    co_await std::move(jump);
+}
+
+QPointer<OverlayDialog> showOceanBookingDetail(ocean_booking::Datum booking,
+                                               SidebarController::ScreenFactory yardDetails)
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("oceanBookingDetailCard"));
+    card->setFill(theme::white);
+    card->setRadius(16);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *detail = new OceanBookingDetail(std::move(booking), std::move(yardDetails), card);
+    layout->addWidget(detail);
+    if (const QWidget *host = OverlayManager::instance().host())
+        card->setFixedSize(std::max(320, host->width() - 80), std::max(320, host->height() - 40));
+    QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    detail->setHandle(handle);
+    return handle;
+}
+
+} // namespace yard

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+namespace yard::standin {
+
+class LoadingInstructionStore;
+class StandinServer;
+class TaskListStore;
+class TransloadStore;
+
+// What an ocean booking adds to a booking of a transload order: its planning
+// status, its vessel voyage and ports, further transload orders it fills,
+// and the containers that already left the yard for it.
+struct StandinOceanBooking
+{
+    QString bookingId; // the booking of the transload workspace (its `id`)
+    int index = 0;     // its place in the sample, for the figures drawn from it
+    QString status;
+    bool shouldHold = false;
+    bool allowSplit = false;
+    QString portOfLoading;
+    boost::json::object vesselVoyage;
+    // Further orders (`transloadOrderId`, `transloadOrderNumber`) beside the
+    // booking's own.
+    QList<boost::json::object> moreOrders;
+    // Containers loaded and gated out (and one still in the yard without an
+    // order), in the ocean booking's own shape.
+    QList<boost::json::object> pastEquipment;
+};
+
+// The Planning section's data of the EASTPIER yard, tied to the rest of the
+// stand-in: one ocean booking per booking of the transload orders (the
+// containers assigned in the workspace show in it at once), the inbound
+// units of the task lists as the orders' inbound equipment, and the inbound
+// distribution plans sent to the yards.
+class OceanBookingStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OceanBookingStore(QObject *parent = nullptr);
+
+    QList<StandinOceanBooking> bookings;
+    QList<boost::json::object> distributionPlans; // newest release first
+    // The number of each transload order, by its id.
+    QHash<QString, QString> orderNumbers;
+
+    void seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions,
+              const TransloadStore *transload);
+
+    // The booking as the ocean booking list sends it, with the containers
+    // its workspace booking holds now.
+    boost::json::object record(const StandinOceanBooking &booking, const TransloadStore *transload) const;
+};
+
+OceanBookingStore *oceanBookingStore(StandinServer &server);
+
+// The inbound units of the task lists whose work belongs to the order, as
+// the Planning section's inbound equipment list sends them.
+boost::json::array inboundUnitsOfOrder(const TaskListStore *tasks, const QString &orderId);
+
+} // namespace yard::standin
