@@ -121,8 +121,7 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     auto *empty = new QVBoxLayout(m_empty);
     empty->addStretch(1);
     auto *box = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 72, m_empty);
-    box->setAlignment(Qt::AlignCenter);
-    empty->addWidget(box);
+    empty->addWidget(box, 0, Qt::AlignHCenter);
     auto *none = parts::label(QStringLiteral("No distribution plans available"), 16, 500, colours::labelGrey,
                               QStringLiteral("distributionPlansEmptyText"));
     none->setAlignment(Qt::AlignCenter);

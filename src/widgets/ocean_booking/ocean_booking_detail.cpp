@@ -239,8 +239,7 @@ QWidget *OceanBookingDetail::_buildEquipmentTab()
     if (groups.empty()) {
         column->addStretch(1);
         auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 56, body);
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
+        column->addWidget(icon, 0, Qt::AlignHCenter);
         auto *none = parts::label(QStringLiteral("No transload orders or equipment assigned yet"), 15, 500,
                                   colours::labelGrey, QStringLiteral("detailNoEquipment"));
         none->setAlignment(Qt::AlignCenter);
