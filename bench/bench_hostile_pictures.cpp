@@ -1,8 +1,8 @@
 // Hostile picture hosts: a refused status with a huge body, a body without
 // end, a body that trickles (ended by the deadline), a PNG that claims
-// 60000 by 60000 pixels, a genuine 12000 by 12000 PNG (fetched and decoded,
-// shown as a requirement thumbnail, and in the picture viewer) and a picture
-// upload that the back end refuses with a huge reply. For each the program
+// 60000 by 60000 pixels, a genuine 12000 by 12000 PNG (fetched and decoded
+// for a screen, as a requirement thumbnail, and in the picture viewer) and a
+// picture upload that the back end refuses with a huge reply. For each the program
 // prints the peak resident memory and the longest pause of the UI loop
 // (target: under 100 ms, also under the sanitizers) and how the fetch ended.
 //
@@ -235,9 +235,10 @@ struct CaseResult
 };
 
 // Runs `act` (which starts the case and says when it ended) against a host
-// that answers so.
+// that answers so; `prepare` first, outside the measure: what the program
+// does once as it starts (settings, the API client) is no case's own.
 CaseResult runCase(PictureHost::Answer answer, const std::function<std::function<bool()>(quint16 port)> &act,
-                   int maxMs = 300000)
+                   int maxMs = 300000, const std::function<void(quint16 port)> &prepare = {})
 {
     yard::bench::PeerThread peer;
     PictureHost *host = nullptr;
@@ -246,6 +247,10 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
         host = new PictureHost(std::move(answer));
         port = host->port();
     });
+    if (prepare) {
+        prepare(port);
+        drain();
+    }
     CaseResult r;
     r.startKiB = yard::bench::statusKiB("VmRSS:");
     yard::bench::resetPeak();
@@ -270,25 +275,26 @@ QUrl pictureUrl(quint16 port)
     return QUrl(QStringLiteral("http://127.0.0.1:%1/pictures/a.png").arg(port));
 }
 
-// A fetch with the picture client, as the screens make it.
-CaseResult fetchCase(PictureHost::Answer answer, PictureClientOptions options = {})
+// A fetch with the picture client, as the screens make it: pictures shown
+// on a screen come scaled to `cover`.
+CaseResult fetchCase(PictureHost::Answer answer, PictureClientOptions options = {}, QSize cover = {})
 {
     QString outcome;
     CaseResult r = runCase(std::move(answer), [&](quint16 port) {
         auto done = std::make_shared<bool>(false);
-        auto fetching = [](PictureClientOptions options, QUrl url, QString *outcome,
+        auto fetching = [](PictureClientOptions options, QUrl url, QSize cover, QString *outcome,
                            std::shared_ptr<bool> done) -> QCoro::Task<void> {
             QNetworkAccessManager network;
             PictureClient client(options, &network);
             try {
-                const QImage image = co_await client.fetch(url);
+                const QImage image = co_await client.fetch(url, {}, cover);
                 *outcome = QStringLiteral("decoded %1 x %2").arg(image.width()).arg(image.height());
             } catch (const PictureError &error) {
                 *outcome = QStringLiteral("refused: ") + error.message();
             }
             *done = true;
         };
-        launch(fetching(options, pictureUrl(port), &outcome, done), QStringLiteral("bench picture"));
+        launch(fetching(options, pictureUrl(port), cover, &outcome, done), QStringLiteral("bench picture"));
         return [done] { return *done; };
     });
     r.outcome += outcome;
@@ -313,19 +319,36 @@ const QByteArray &bigPng()
     return bytes;
 }
 
-// The network stack's start (plugins, caches) and the first paint are no
-// case's own: each process fetches and paints a small picture first.
+// The network stack's start (plugins, caches, the API client the program
+// makes as it starts) and the first paint of a window and of the picture
+// viewer (fonts, the painter's threads) are no case's own: each process
+// fetches a small picture and shows it in the viewer first.
 void warmUp()
 {
     static bool warm = false;
     if (std::exchange(warm, true))
         return;
+    Api::instance();
     const QByteArray small = png(640, 480, 480);
     fetchCase({okHead(small.size()), small});
     QWidget window;
     window.resize(1280, 800);
     window.show();
     window.grab();
+    runCase({okHead(small.size()), small}, [](quint16 port) {
+        ZoomableImageWithCaptionsProvider provider;
+        provider.imageUrls = {pictureUrl(port).toString()};
+        provider.captions = {QStringLiteral("Packaging")};
+        auto viewer = std::make_shared<ZoomableImageViewer>(provider);
+        viewer->resize(1280, 800);
+        viewer->show();
+        return [viewer] {
+            if (!viewer->isLoaded(0))
+                return false;
+            viewer->grab();
+            return true;
+        };
+    });
 }
 
 // The machine's own pauses, beside a small picture.
@@ -386,8 +409,8 @@ void BM_Png12000Fetched(benchmark::State &state)
     const QByteArray &bytes = bigPng();
     CaseResult r;
     for (auto _ : state)
-        r = fetchCase({okHead(bytes.size()), bytes});
-    report(state, "a 12000 x 12000 PNG, fetched and decoded", r);
+        r = fetchCase({okHead(bytes.size()), bytes}, {}, QSize(1280, 800));
+    report(state, "a 12000 x 12000 PNG, fetched and decoded for a 1280 x 800 screen", r);
 }
 
 void BM_Png12000Thumbnail(benchmark::State &state)
@@ -470,11 +493,7 @@ CaseResult refusedUpload(qint64 bodyBytes, bool endless)
     QString outcome;
     CaseResult r = runCase(
         {head, body, endless, false, std::numeric_limits<qint64>::max()},
-        [&](quint16 port) {
-            qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
-            qputenv("YARD_API_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
-            Settings::reload();
-            Api::rebuild();
+        [&](quint16) {
             auto done = std::make_shared<bool>(false);
             auto upload = [](QString *outcome, std::shared_ptr<bool> done) -> QCoro::Task<void> {
                 co_await LocalStorage::setAccessToken(QStringLiteral("bench-token"));
@@ -499,7 +518,13 @@ CaseResult refusedUpload(qint64 bodyBytes, bool endless)
                 return true;
             };
         },
-        Api::kTimeoutMs);
+        Api::kTimeoutMs,
+        [&](quint16 port) {
+            qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
+            qputenv("YARD_API_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+            Settings::reload();
+            Api::rebuild();
+        });
     r.outcome += outcome + (told ? QStringLiteral(", popup painted") : QString());
     for (const QPointer<OverlayDialog> &dialog : OverlayManager::instance().openDialogs())
         OverlayManager::instance().closeDialog(dialog);

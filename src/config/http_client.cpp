@@ -16,6 +16,13 @@ namespace {
 
 std::atomic<quint64> g_nextId{1};
 
+// What the network layer holds for a call at most between two reads.
+constexpr qint64 kReadChunk = 256 * 1024;
+// The pieces a body is kept in until it is whole: small enough for the
+// allocator's pools, so that a large body is neither made nor dropped a
+// mapping at a time.
+constexpr qint64 kPieceBytes = 64 * 1024;
+
 FailureKind kindOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -146,6 +153,13 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     QNetworkReply *reply = m_network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
+    // The reply holds little between two reads, so the network layer reads
+    // from the server only as fast as the call takes the bytes, and no
+    // faster once the call was stopped. A call with a body starts its
+    // transfer a turn of the event loop later and takes a limit set before
+    // that for none: it is set again once the transfer has started.
+    reply->setReadBufferSize(kReadChunk);
+    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadChunk); }, Qt::QueuedConnection);
 
     // Why the call was stopped early, if it was.
     std::optional<ServiceError> stopped;
@@ -183,7 +197,14 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     const int receiveMs = request.timeoutMs >= 0 ? request.timeoutMs : m_options.receiveTimeoutMs;
     bool headersSeen = false;
     std::optional<FailureKind> timedOut;
-    QByteArray body;
+    // The body as it came, joined once at the end: a body grown in place
+    // would be copied whole each time it outgrows its room.
+    QList<QByteArray> pieces;
+    qint64 received = 0;
+    auto dropBody = [&] {
+        pieces.clear();
+        received = 0;
+    };
     QTimer timer;
     timer.setSingleShot(true);
     auto arm = [&](int ms) {
@@ -208,7 +229,7 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
             stop(redirectRefused(target));
             return;
         }
-        body.clear();
+        dropBody();
         Q_EMIT reply->redirectAllowed();
     }));
     watching.push_back(QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
@@ -222,15 +243,18 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
             stop(tooLarge());
     }));
     watching.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
-        const QByteArray chunk = reply->readAll();
-        if (stopped)
-            return;
-        if (maxBytes >= 0 && body.size() + chunk.size() > maxBytes) {
-            body.clear();
-            stop(tooLarge());
-            return;
+        // A stopped call reads nothing more: what waits stays waiting until
+        // the abort, and the server is read no further.
+        while (!stopped && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(kPieceBytes);
+            if (maxBytes >= 0 && received + piece.size() > maxBytes) {
+                dropBody();
+                stop(tooLarge());
+                return;
+            }
+            pieces.append(piece);
+            received += piece.size();
         }
-        body += chunk;
     }));
     watching.push_back(QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] {
         if (headersSeen)
@@ -280,10 +304,20 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     const QByteArray location = reply->rawHeader("Location");
     if (out.status >= 300 && out.status < 400 && !location.isEmpty())
         throw redirectRefused(url.resolved(QUrl::fromEncoded(location)));
-    body += reply->readAll();
-    if (maxBytes >= 0 && body.size() > maxBytes)
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray piece = reply->read(kPieceBytes);
+        pieces.append(piece);
+        received += piece.size();
+    }
+    if (maxBytes >= 0 && received > maxBytes)
         throw tooLarge();
-    out.body = std::move(body);
+    if (pieces.size() == 1) {
+        out.body = pieces.takeFirst();
+    } else {
+        out.body.reserve(received);
+        for (const QByteArray &piece : std::as_const(pieces))
+            out.body += piece;
+    }
     for (const auto &pair : reply->rawHeaderPairs())
         out.headers.append(pair);
 

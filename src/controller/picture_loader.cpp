@@ -20,6 +20,12 @@ QCoro::Task<QByteArray> fetchBytes(QUrl url, Progress progress)
     co_return co_await std::move(fetching);
 }
 
+QCoro::Task<QImage> decode(QByteArray bytes, QSize cover)
+{
+    auto decoding = PictureClient::decodeInBackground(std::move(bytes), client().options().maxImageSize, cover);
+    co_return co_await std::move(decoding);
+}
+
 const PictureClientOptions &limits()
 {
     return client().options();

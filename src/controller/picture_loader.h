@@ -23,6 +23,10 @@ using Progress = PictureClient::Progress;
 QCoro::Task<QImage> fetch(QUrl url, Progress progress = {}, QSize cover = {});
 // The raw bytes of any file.
 QCoro::Task<QByteArray> fetchBytes(QUrl url, Progress progress = {});
+// Picture bytes (from fetchBytes) decoded with the same limits, off the UI
+// thread and scaled down to `cover` as fetch() does: for a picture shown at
+// one size first and sharper later.
+QCoro::Task<QImage> decode(QByteArray bytes, QSize cover = {});
 // The limits every fetch keeps.
 const PictureClientOptions &limits();
 // The shared client itself.

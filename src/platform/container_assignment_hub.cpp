@@ -2,19 +2,20 @@
 
 #include <QHostAddress>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
 
 #include <boost/json.hpp>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 #include <qcoro/qcorowebsocket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ namespace yard {
 namespace {
 
 constexpr auto kHandshakeId = "handshake";
+constexpr qint64 kSocketReadChunk = 64 * 1024;
 
 enum MessageType { Invocation = 1, StreamItem = 2, Completion = 3, Ping = 6, Close = 7 };
 
@@ -167,6 +169,221 @@ Split splitMessages(QByteArray &buffer, QByteArrayView received, qsizetype maxMe
     return out;
 }
 
+namespace {
+
+// A whole number of decimal digits that fits, or -1.
+qint64 decimal(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return -1;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A chunk size: hexadecimal digits that fit, or -1.
+qint64 hexadecimal(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 15)
+        return -1;
+    qint64 value = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+ReplyReader::ReplyReader(qint64 maxBytes)
+    : m_maxBytes(maxBytes)
+{
+}
+
+ReplyReader::State ReplyReader::fail(QString why)
+{
+    m_state = State::Failed;
+    m_error = std::move(why);
+    m_pending.clear();
+    m_body.clear();
+    return m_state;
+}
+
+ReplyReader::State ReplyReader::feed(QByteArrayView bytes)
+{
+    if (m_state == State::Done || m_state == State::Failed)
+        return m_state;
+    m_seen += bytes.size();
+    if (m_seen > m_maxBytes)
+        return fail(QStringLiteral("the reply is longer than %1 bytes").arg(m_maxBytes));
+    m_pending.append(bytes);
+    while (m_state == State::Head) {
+        const qsizetype end = m_pending.indexOf("\r\n\r\n");
+        if (end < 0)
+            return m_state;
+        const QByteArray head = m_pending.left(end);
+        m_pending.remove(0, end + 4);
+        readHead(head);
+    }
+    if (m_state == State::Body)
+        readBody();
+    return m_state;
+}
+
+ReplyReader::State ReplyReader::closed()
+{
+    if (m_state == State::Body && m_framing == Framing::UntilClose) {
+        m_state = State::Done;
+        return m_state;
+    }
+    if (m_state == State::Head || m_state == State::Body)
+        return fail(QStringLiteral("the server closed the connection before the reply ended"));
+    return m_state;
+}
+
+void ReplyReader::readHead(const QByteArray &head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    // "HTTP/1.x NNN reason"
+    const QByteArray statusLine = lines.first().trimmed();
+    const bool http = (statusLine.startsWith("HTTP/1.0 ") || statusLine.startsWith("HTTP/1.1 "))
+                      && (statusLine.size() == 12 || (statusLine.size() > 12 && statusLine.at(12) == ' '));
+    const qint64 status = http ? decimal(statusLine.mid(9, 3)) : -1;
+    if (status < 100 || status > 599) {
+        fail(QStringLiteral("the reply is not HTTP"));
+        return;
+    }
+    if (status < 200 && status != 101)
+        return; // an interim reply: the final one follows
+    m_status = int(status);
+    qint64 length = -1;
+    bool chunked = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            fail(QStringLiteral("the reply has a header that is not one"));
+            return;
+        }
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            const qint64 announced = decimal(value);
+            if (announced < 0 || (length >= 0 && announced != length)) {
+                fail(QStringLiteral("the reply has no valid length"));
+                return;
+            }
+            length = announced;
+        } else if (name == "transfer-encoding") {
+            const QByteArray last = value.split(',').last().trimmed().toLower();
+            if (last != "chunked") {
+                fail(QStringLiteral("the reply's transfer coding is not supported"));
+                return;
+            }
+            chunked = true;
+        }
+    }
+    m_state = State::Body;
+    if (m_status == 204 || m_status == 304) {
+        m_framing = Framing::Length;
+        m_remaining = 0;
+    } else if (chunked) {
+        m_framing = Framing::Chunked;
+    } else if (length >= 0) {
+        if (length > m_maxBytes) {
+            fail(QStringLiteral("the reply is longer than %1 bytes").arg(m_maxBytes));
+            return;
+        }
+        m_framing = Framing::Length;
+        m_remaining = length;
+    } else {
+        m_framing = Framing::UntilClose;
+    }
+}
+
+void ReplyReader::readBody()
+{
+    auto take = [this] {
+        const qsizetype n = qsizetype(qMin(m_remaining, qint64(m_pending.size())));
+        m_body.append(m_pending.constData(), n);
+        m_pending.remove(0, n);
+        m_remaining -= n;
+    };
+    switch (m_framing) {
+    case Framing::UntilClose:
+        m_body.append(m_pending);
+        m_pending.clear();
+        return;
+    case Framing::Length:
+        take();
+        if (m_remaining == 0)
+            m_state = State::Done;
+        return;
+    case Framing::Chunked:
+        break;
+    }
+    while (m_state == State::Body) {
+        switch (m_chunkPart) {
+        case ChunkPart::Size: {
+            const qsizetype end = m_pending.indexOf("\r\n");
+            if (end < 0)
+                return;
+            QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 2);
+            if (const qsizetype extension = line.indexOf(';'); extension >= 0)
+                line.truncate(extension);
+            const qint64 size = hexadecimal(line.trimmed());
+            if (size < 0) {
+                fail(QStringLiteral("the reply has a chunk without a valid size"));
+                return;
+            }
+            if (m_body.size() + size > m_maxBytes) {
+                fail(QStringLiteral("the reply is longer than %1 bytes").arg(m_maxBytes));
+                return;
+            }
+            m_remaining = size;
+            m_chunkPart = size == 0 ? ChunkPart::Trailer : ChunkPart::Data;
+            break;
+        }
+        case ChunkPart::Data:
+            take();
+            if (m_remaining > 0)
+                return;
+            m_chunkPart = ChunkPart::DataEnd;
+            break;
+        case ChunkPart::DataEnd:
+            if (m_pending.size() < 2)
+                return;
+            if (!m_pending.startsWith("\r\n")) {
+                fail(QStringLiteral("the reply has a chunk longer than its size"));
+                return;
+            }
+            m_pending.remove(0, 2);
+            m_chunkPart = ChunkPart::Size;
+            break;
+        case ChunkPart::Trailer: {
+            const qsizetype end = m_pending.indexOf("\r\n");
+            if (end < 0)
+                return;
+            m_pending.remove(0, end + 2);
+            if (end == 0)
+                m_state = State::Done;
+            break;
+        }
+        }
+    }
+}
+
 } // namespace hub_protocol
 
 // One call waiting for its answer: the handshake or an invocation. The
@@ -181,6 +398,137 @@ class HubAnswer : public QObject
     Q_OBJECT
 Q_SIGNALS:
     void answered();
+};
+
+// The negotiate call, over a connection of its own (TLS for https, with the
+// process's trust and its certificate checks): the reply is read a little at
+// a time, up to its cap and within its deadline, and the connection is cut
+// the moment the call fails or ends, so that nothing more is read from a
+// server that goes on sending. `finished` comes once, from the event loop.
+class Negotiation : public QObject
+{
+    Q_OBJECT
+public:
+    Negotiation(const QUrl &url, const QByteArray &bearer, qint64 maxBytes, int timeoutMs)
+        : m_reader(maxBytes)
+    {
+        QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+        if (target.isEmpty())
+            target = "/";
+        if (url.hasQuery())
+            target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+        QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+        if (host.contains(':'))
+            host = '[' + host + ']';
+        const bool tls = url.scheme() == QLatin1String("https");
+        const int port = url.port(tls ? 443 : 80);
+        if (port != (tls ? 443 : 80))
+            host += ':' + QByteArray::number(port);
+        m_request = "POST " + target + " HTTP/1.1\r\nHost: " + host
+                    + "\r\nContent-Type: text/plain;charset=UTF-8\r\nX-Requested-With: XMLHttpRequest\r\n";
+        if (!bearer.isEmpty())
+            m_request += "Authorization: " + bearer + "\r\n";
+        m_request += "Content-Length: 0\r\nConnection: close\r\n\r\n";
+
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, this, [this, timeoutMs] {
+            finish(QStringLiteral("The negotiation did not complete within %1 ms").arg(timeoutMs));
+        });
+        m_deadline.start(timeoutMs);
+
+        QAbstractSocket *socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+        m_socket = socket;
+        // What the socket takes from the system between two reads: a server
+        // that sends without end waits in its own buffers, not in ours.
+        socket->setReadBufferSize(kReadChunk);
+        QObject::connect(socket, &QIODevice::readyRead, this, &Negotiation::onReadyRead);
+        QObject::connect(socket, &QAbstractSocket::disconnected, this, &Negotiation::onClosed);
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            // A close is read to its end first.
+            if (error != QAbstractSocket::RemoteHostClosedError)
+                finish(QStringLiteral("Failed to complete negotiation with the server: %1").arg(m_socket->errorString()));
+        });
+        if (tls) {
+            auto *secure = static_cast<QSslSocket *>(socket);
+            QObject::connect(secure, &QSslSocket::encrypted, this, [this] { m_socket->write(m_request); });
+            secure->connectToHostEncrypted(url.host(), quint16(port));
+        } else {
+            QObject::connect(socket, &QAbstractSocket::connected, this, [this] { m_socket->write(m_request); });
+            socket->connectToHost(url.host(), quint16(port));
+        }
+    }
+
+    bool isDone() const { return m_done; }
+    // Empty when the call succeeded.
+    const QString &failure() const { return m_failure; }
+    const QByteArray &body() const { return m_reader.body(); }
+
+    // Ends the call now with `why`.
+    void stop(const QString &why) { finish(why); }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    static constexpr qint64 kReadChunk = 16 * 1024;
+
+    void onReadyRead()
+    {
+        while (!m_done) {
+            const QByteArray chunk = m_socket->read(kReadChunk);
+            if (chunk.isEmpty())
+                return;
+            if (m_reader.feed(chunk) == hub_protocol::ReplyReader::State::Failed) {
+                finish(QStringLiteral("Failed to complete negotiation with the server: ") + m_reader.error());
+                return;
+            }
+            checkStatus();
+        }
+    }
+
+    void onClosed()
+    {
+        onReadyRead();
+        if (m_done)
+            return;
+        if (m_reader.closed() == hub_protocol::ReplyReader::State::Failed)
+            finish(QStringLiteral("Failed to complete negotiation with the server: ") + m_reader.error());
+        else
+            checkStatus();
+    }
+
+    // A refused call ends as soon as its status is known, without its body.
+    void checkStatus()
+    {
+        using State = hub_protocol::ReplyReader::State;
+        const State state = m_reader.state();
+        if (state == State::Head)
+            return;
+        if (m_reader.status() != 200)
+            finish(QStringLiteral("Failed to complete negotiation with the server: status %1").arg(m_reader.status()));
+        else if (state == State::Done)
+            finish(QString());
+    }
+
+    void finish(const QString &failure)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_failure = failure;
+        m_deadline.stop();
+        m_socket->disconnect(this);
+        // At once: the socket reads nothing more.
+        m_socket->abort();
+        QMetaObject::invokeMethod(this, &Negotiation::finished, Qt::QueuedConnection);
+    }
+
+    hub_protocol::ReplyReader m_reader;
+    QByteArray m_request;
+    QAbstractSocket *m_socket = nullptr;
+    QTimer m_deadline;
+    bool m_done = false;
+    QString m_failure;
 };
 
 } // namespace
@@ -206,7 +554,6 @@ struct ContainerAssignmentHub::Pending
 ContainerAssignmentHub::ContainerAssignmentHub(Settings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_network(new QNetworkAccessManager(this))
 {
     m_keepAlive.setInterval(m_settings.keepAliveMs);
     QObject::connect(&m_keepAlive, &QTimer::timeout, this, [this] { send(R"({"type":6})"); });
@@ -223,8 +570,16 @@ ContainerAssignmentHub::ContainerAssignmentHub(Settings settings, QObject *paren
 ContainerAssignmentHub::~ContainerAssignmentHub()
 {
     m_disposed = true;
+    stopNegotiation();
     failPending(QStringLiteral("The connection was stopped."));
     dropSocket();
+}
+
+void ContainerAssignmentHub::stopNegotiation()
+{
+    // Its coroutine resumes from the event loop and finds the hub disposed.
+    if (auto *call = static_cast<Negotiation *>(m_negotiation.data()))
+        call->stop(QStringLiteral("The connection was stopped."));
 }
 
 bool ContainerAssignmentHub::isConnected() const
@@ -293,77 +648,25 @@ QCoro::Task<void> ContainerAssignmentHub::start()
         const QString token = m_settings.accessToken ? m_settings.accessToken() : QString();
         return token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8();
     }();
+    // The header is written as it stands: a line break would end it.
+    if (std::any_of(bearer.begin(), bearer.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }))
+        throw std::runtime_error("The access token cannot be sent in a header");
 
     // Negotiate: which transports the server offers and the connection's token.
     QUrl url = negotiateUrl;
     url.setQuery(QStringLiteral("negotiateVersion=1"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
-    request.setRawHeader("X-Requested-With", "XMLHttpRequest");
-    if (!bearer.isEmpty())
-        request.setRawHeader("Authorization", bearer);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = m_network->post(request, QByteArray());
-    // The reply is read up to its cap and within the deadline; a reply that
-    // failed, or would go past either, is aborted at once, so that no more of
-    // it is read.
-    const qint64 maxBytes = m_settings.maxNegotiateBytes;
-    // Shared with the handlers, which may outlive this frame: an abort
-    // resumes it inside the reply's own signal.
-    auto failure = std::make_shared<QString>();
-    auto stop = [reply, failure](QString why) {
-        if (!failure->isEmpty())
-            return;
-        *failure = std::move(why);
-        // Also when the reply has an error already (a refused status): it
-        // would otherwise read its body to the end.
-        reply->abort();
-    };
-    const auto tooLong = [maxBytes] { return QStringLiteral("The negotiation reply is longer than %1 bytes").arg(maxBytes); };
-    // The context of the connections below: once the call ends, only these
-    // go; the reply's own (the one that carries an abort to the network
-    // layer among them) stay.
-    auto *watch = new QObject(reply);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [reply, stop, maxBytes, tooLong] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (status != 200)
-            stop(QStringLiteral("Failed to complete negotiation with the server: status %1").arg(status));
-        else if (length.isValid() && length.toLongLong() > maxBytes)
-            stop(tooLong());
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, watch, [reply, stop, maxBytes, tooLong] {
-        if (reply->bytesAvailable() > maxBytes)
-            stop(tooLong());
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, watch, [stop, maxBytes, tooLong](qint64 received, qint64) {
-        if (received > maxBytes)
-            stop(tooLong());
-    });
-    auto *deadline = new QTimer(watch);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, watch, [stop, ms = m_settings.requestTimeoutMs] {
-        stop(QStringLiteral("The negotiation did not complete within %1 ms").arg(ms));
-    });
-    deadline->start(m_settings.requestTimeoutMs);
-    co_await qCoro(reply).waitForFinished();
-    deadline->stop();
-    QObject::disconnect(reply, nullptr, watch, nullptr);
-    watch->deleteLater();
-    reply->deleteLater();
+    auto *call = new Negotiation(url, bearer, m_settings.maxNegotiateBytes, m_settings.requestTimeoutMs);
+    // Released once the call ended, also when this coroutine never resumes;
+    // never at once, since it resumes inside the call's own signal.
+    const auto release = qScopeGuard([call] { call->deleteLater(); });
+    m_negotiation = call;
+    if (!call->isDone())
+        co_await qCoro(call, &Negotiation::finished);
     if (!self || m_disposed)
         throw std::runtime_error("The connection was stopped.");
-    if (!failure->isEmpty())
-        throw std::runtime_error(failure->toStdString());
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200)
-        throw std::runtime_error(QStringLiteral("Failed to complete negotiation with the server: %1 (status %2)")
-                                     .arg(reply->errorString())
-                                     .arg(status)
-                                     .toStdString());
-    const QByteArray body = reply->read(maxBytes + 1);
-    if (body.size() > maxBytes)
-        throw std::runtime_error(QStringLiteral("The negotiation reply is longer than %1 bytes").arg(maxBytes).toStdString());
+    if (!call->failure().isEmpty())
+        throw std::runtime_error(call->failure().toStdString());
+    const QByteArray body = call->body();
     boost::system::error_code parseError;
     const boost::json::value negotiated = boost::json::parse(body.toStdString(), parseError);
     if (parseError || !negotiated.is_object())
@@ -404,6 +707,10 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     // before it is read; the socket then closes.
     socket->setMaxAllowedIncomingFrameSize(quint64(m_settings.maxMessageBytes));
     socket->setMaxAllowedIncomingMessageSize(quint64(m_settings.maxMessageBytes));
+    // Taken from the system a little at a time: a server that sends faster
+    // than its messages are handled is read over several turns of the event
+    // loop, in order, and never holds it up for long.
+    socket->setReadBufferSize(kSocketReadChunk);
     m_socket = socket;
     const bool opened = co_await qCoro(socket).open(upgrade, std::chrono::milliseconds(m_settings.requestTimeoutMs));
     if (!self || m_disposed)
@@ -660,6 +967,7 @@ QCoro::Task<void> ContainerAssignmentHub::dispose()
 {
     m_disposed = true;
     m_stopping = true;
+    stopNegotiation();
     const bool hadConnection = m_socket != nullptr;
     if (m_socket && m_handshaken) {
         // A close message first, so that the server ends the connection cleanly.

@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 class QWebSocket;
 
 namespace yard {
@@ -67,6 +66,55 @@ struct Split
 };
 Split splitMessages(QByteArray &buffer, QByteArrayView received, qsizetype maxMessageBytes);
 
+// Reads an HTTP/1.1 reply as its bytes arrive: the status line and the
+// headers, then the body by its length, in chunks, or up to the end of the
+// connection. More than `maxBytes` in all (head and body) is an error, as is
+// anything that is not such a reply; interim 1xx replies are passed over.
+class ReplyReader
+{
+public:
+    enum class State {
+        Head,   // the status line and headers are still arriving
+        Body,   // the head was read; `status()` holds
+        Done,   // the whole reply was read
+        Failed, // `error()` says why
+    };
+
+    explicit ReplyReader(qint64 maxBytes);
+
+    // Takes the next bytes and returns the state after them. Bytes past the
+    // end of the reply are not looked at.
+    State feed(QByteArrayView bytes);
+    // The peer closed the connection: the end of a body without a length,
+    // an error anywhere else.
+    State closed();
+
+    State state() const { return m_state; }
+    // The status of the final reply; 0 until its head was read.
+    int status() const { return m_status; }
+    const QByteArray &body() const { return m_body; }
+    const QString &error() const { return m_error; }
+
+private:
+    enum class Framing { Length, Chunked, UntilClose };
+    enum class ChunkPart { Size, Data, DataEnd, Trailer };
+
+    State fail(QString why);
+    void readHead(const QByteArray &head);
+    void readBody();
+
+    qint64 m_maxBytes;
+    qint64 m_seen = 0;
+    State m_state = State::Head;
+    QByteArray m_pending;
+    int m_status = 0;
+    Framing m_framing = Framing::UntilClose;
+    ChunkPart m_chunkPart = ChunkPart::Size;
+    qint64 m_remaining = 0; // of a body with a length, or of the current chunk
+    QByteArray m_body;
+    QString m_error;
+};
+
 } // namespace hub_protocol
 
 // The live channel of container assignments: a client of the back end's
@@ -106,8 +154,10 @@ public:
         // The longest message (and WebSocket frame) taken from the server;
         // a server that sends more is disconnected.
         qsizetype maxMessageBytes = 1024 * 1024;
-        // The longest negotiate reply read; the negotiate call as a whole
-        // ends after `requestTimeoutMs`.
+        // The longest negotiate reply read (head and body); the negotiate
+        // call as a whole, connecting included, ends after `requestTimeoutMs`.
+        // It runs over a connection of its own, cut the moment the call
+        // fails, so that nothing more is read from a server that goes on.
         qint64 maxNegotiateBytes = 64 * 1024;
         // A connection that stays up this long starts the reconnect delays
         // afresh when it is lost; one lost sooner goes on with the next
@@ -153,6 +203,7 @@ private:
     void refuse(const QString &why);
     QUrl hubUrl(const QString &path) const;
     void dropSocket();
+    void stopNegotiation();
 
     Settings m_settings;
     OnUpdated m_onUpdated;
@@ -160,7 +211,8 @@ private:
     bool m_disposed = false;
     bool m_stopping = false;
     bool m_reconnecting = false;
-    QNetworkAccessManager *m_network = nullptr;
+    // The negotiate call under way, if one is.
+    QPointer<QObject> m_negotiation;
     QPointer<QWebSocket> m_socket;
     QString m_connectionId;
     QByteArray m_buffer;

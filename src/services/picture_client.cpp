@@ -13,6 +13,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,10 @@ namespace {
 
 // What the network layer holds for us at most between two reads.
 constexpr qint64 kReadChunk = 256 * 1024;
+// The pieces a body is kept in until it is whole: small enough for the
+// allocator's pools, so that a large body is neither made nor dropped a
+// mapping at a time.
+constexpr qint64 kPieceBytes = 64 * 1024;
 
 } // namespace
 
@@ -80,7 +85,10 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     struct Transfer
     {
         std::optional<PictureError> stopped;
-        QByteArray body;
+        // The body as it came, joined once at the end: a body grown in
+        // place would be copied whole each time it outgrows its room.
+        QList<QByteArray> pieces;
+        qint64 size = 0;
     };
     auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = m_options.maxBytes;
@@ -91,8 +99,17 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
         if (transfer->stopped)
             return;
         transfer->stopped = std::move(error);
-        transfer->body.clear();
+        transfer->pieces.clear();
         reply->abort();
+    };
+    // What waits, up to one byte past the cap: a read asks for no more than
+    // is there, since it sets aside room for all it asks for.
+    auto take = [transfer, reply, maxBytes] {
+        while (transfer->size <= maxBytes && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(std::min({maxBytes + 1 - transfer->size, reply->bytesAvailable(), kPieceBytes}));
+            transfer->pieces.append(piece);
+            transfer->size += piece.size();
+        }
     };
     auto tooLarge = [] { return PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large.")); };
     auto refused = [] {
@@ -145,8 +162,8 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     QObject::connect(reply, &QNetworkReply::readyRead, watch, [=] {
         if (transfer->stopped)
             return;
-        transfer->body += reply->read(maxBytes + 1 - transfer->body.size());
-        if (transfer->body.size() > maxBytes) {
+        take();
+        if (transfer->size > maxBytes) {
             stop(tooLarge());
             return;
         }
@@ -168,7 +185,7 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     idle->stop();
     deadline->stop();
     if (!transfer->stopped)
-        transfer->body += reply->read(maxBytes + 1 - transfer->body.size());
+        take();
     QObject::disconnect(reply, nullptr, watch, nullptr);
     watch->deleteLater();
     reply->deleteLater();
@@ -187,9 +204,15 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
                                  : QStringLiteral("The picture could not be loaded.");
         throw PictureError(PictureError::Kind::Network, text);
     }
-    if (transfer->body.size() > maxBytes)
+    if (transfer->size > maxBytes)
         throw tooLarge();
-    co_return std::move(transfer->body);
+    if (transfer->pieces.size() == 1)
+        co_return transfer->pieces.takeFirst();
+    QByteArray body;
+    body.reserve(transfer->size);
+    for (const QByteArray &piece : std::as_const(transfer->pieces))
+        body += piece;
+    co_return body;
 }
 
 QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
@@ -216,11 +239,17 @@ QCoro::Task<QImage> PictureClient::fetch(QUrl url, Progress progress, QSize cove
     // Read before the wait: the client may be gone when the bytes arrive.
     const QSize maxSize = m_options.maxImageSize;
     auto fetching = fetchBytes(url, progress);
-    const QByteArray bytes = co_await fetching;
+    QByteArray bytes = co_await fetching;
+    auto decoding = decodeInBackground(std::move(bytes), maxSize, cover);
+    co_return co_await std::move(decoding);
+}
+
+QCoro::Task<QImage> PictureClient::decodeInBackground(QByteArray bytes, QSize maxImageSize, QSize cover)
+{
     // The worker returns the error instead of throwing across threads.
-    auto future = QtConcurrent::run([bytes, maxSize, cover]() -> std::pair<QImage, std::optional<PictureError>> {
+    auto future = QtConcurrent::run([bytes, maxImageSize, cover]() -> std::pair<QImage, std::optional<PictureError>> {
         try {
-            QImage image = decode(bytes, maxSize);
+            QImage image = decode(bytes, maxImageSize);
             if (cover.isValid() && image.width() > cover.width() && image.height() > cover.height()) {
                 // A quick step down to four times the size first: the smooth
                 // one then reads and converts far fewer pixels.
@@ -229,6 +258,9 @@ QCoro::Task<QImage> PictureClient::fetch(QUrl url, Progress progress, QSize cove
                     image = image.scaled(near, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
                 image = image.scaled(cover, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             }
+            // In the form the screen paints without converting it first.
+            if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32_Premultiplied)
+                image.convertTo(QImage::Format_ARGB32_Premultiplied);
             return {image, std::nullopt};
         } catch (const PictureError &error) {
             return {QImage(), error};

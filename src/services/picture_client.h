@@ -75,6 +75,9 @@ public:
 
     // Decodes picture bytes with the pixel cap; throws PictureError.
     static QImage decode(const QByteArray &bytes, QSize maxImageSize);
+    // The same off the UI thread, scaled down to `cover` as fetch() does;
+    // the large picture is made and released on the worker.
+    static QCoro::Task<QImage> decodeInBackground(QByteArray bytes, QSize maxImageSize, QSize cover = {});
 
 private:
     QNetworkAccessManager *network() const;

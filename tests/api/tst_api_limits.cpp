@@ -8,12 +8,16 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace yard;
@@ -76,6 +80,69 @@ private:
     QTcpServer m_server;
 };
 
+// Answers every request with `head`, then a body without end that it writes
+// as fast as the client reads it (never more than 1 MB waiting to be sent),
+// counting what went out. It runs on a thread of its own, so that it goes on
+// writing while the UI thread is busy.
+class EndlessHttpPeer
+{
+public:
+    explicit EndlessHttpPeer(QByteArray head)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(&m_context, [this, head] {
+            auto *server = new QTcpServer(&m_context);
+            if (!server->listen(QHostAddress::LocalHost, 0))
+                qFatal("the endless peer cannot listen");
+            m_port = server->serverPort();
+            QObject::connect(server, &QTcpServer::newConnection, server, [this, server, head] {
+                while (QTcpSocket *socket = server->nextPendingConnection())
+                    serve(socket, head);
+            });
+        }, Qt::BlockingQueuedConnection);
+    }
+    ~EndlessHttpPeer()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { qDeleteAll(m_context.children()); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
+
+    std::atomic<qint64> written{0};
+    std::atomic<int> left{0};
+
+private:
+    void serve(QTcpSocket *socket, const QByteArray &head)
+    {
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            ++left;
+            socket->deleteLater();
+        });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, head] {
+            const bool started = received->contains("\r\n\r\n");
+            *received += socket->readAll();
+            if (started || !received->contains("\r\n\r\n"))
+                return;
+            socket->write(head);
+            auto fill = [this, socket] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024) {
+                    socket->write(QByteArray(0x40000, 'x'));
+                    written += 0x40000;
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+            fill();
+        });
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    quint16 m_port = 0;
+};
+
 // Every console line written while it lives.
 class ConsoleCapture
 {
@@ -134,6 +201,8 @@ private Q_SLOTS:
     void redirectNotFollowedFailsTheCall();
     void replyPastTheCapFailsTheCall_data();
     void replyPastTheCapFailsTheCall();
+    void endlessReplyIsLeftAtTheCap_data();
+    void endlessReplyIsLeftAtTheCap();
     void capSetting_data();
     void capSetting();
     void consoleLinesCarryNoBody_data();
@@ -346,6 +415,57 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
         QFAIL(e.what());
     }
     QCOMPARE(app.noticeKinds(), QStringList{QStringLiteral("apiError")});
+}
+
+void TestApiLimits::endlessReplyIsLeftAtTheCap_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addRow("accepted") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+    QTest::addRow("refused") << QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+}
+
+// A reply without end fails the call at the cap, and the network layer reads
+// from the server only as fast as the call takes the bytes: while the UI
+// thread is held busy, as on a slow machine, the server gets to write what
+// the buffers on the way hold and no more, and once the call failed the
+// client leaves at once.
+void TestApiLimits::endlessReplyIsLeftAtTheCap()
+{
+    QFETCH(QByteArray, head);
+    CoreFixture app;
+    EndlessHttpPeer peer(head);
+    constexpr qint64 cap = 8 * 1024 * 1024;
+    constexpr qint64 buffers = 24 * 1024 * 1024;
+    EnvSetting capSetting("YARD_API_MAX_REPLY_BYTES", QByteArray::number(cap));
+    EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());
+    const QString clearError = QStringLiteral("The server's reply is larger than the limit of 8 MB.");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Error: ") + clearError));
+
+    std::optional<ServiceError> failure;
+    bool ended = false;
+    auto calling = [&]() -> QCoro::Task<void> {
+        try {
+            auto call = Api::instance().client().post(QStringLiteral("/Pictures/Upload"), "{}");
+            co_await std::move(call);
+        } catch (const ServiceError &error) {
+            failure = error;
+        }
+        ended = true;
+    };
+    auto task = calling();
+    QTRY_VERIFY(peer.written > 0);
+    // The UI thread busy: a client that reads on regardless lets the server
+    // write far past the cap and the buffers meanwhile.
+    QElapsedTimer held;
+    held.start();
+    while (peer.written < cap + 2 * buffers && held.elapsed() < 2000)
+        QThread::yieldCurrentThread();
+
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+    QVERIFY(failure);
+    QCOMPARE(failure->text(), clearError);
+    QTRY_COMPARE(peer.left.load(), 1);
+    QVERIFY2(peer.written < cap + buffers, QByteArray::number(peer.written.load()).constData());
 }
 
 void TestApiLimits::capSetting_data()

@@ -150,7 +150,8 @@ void TestHub::pump(QTcpSocket *socket, const QByteArray &head, std::function<QBy
 
 void TestHub::answerNegotiate(QTcpSocket *socket)
 {
-    if (negotiateMode != Negotiate::Answer && takeHostileTurn()) {
+    const bool framed = negotiateMode == Negotiate::Chunked || negotiateMode == Negotiate::UntilClose;
+    if (negotiateMode != Negotiate::Answer && !framed && takeHostileTurn()) {
         Q_EMIT negotiated();
         connect(socket, &QTcpSocket::disconnected, this, &TestHub::connectionClosed);
         if (negotiateMode == Negotiate::Trickle) {
@@ -187,8 +188,22 @@ void TestHub::answerNegotiate(QTcpSocket *socket)
                                                   {"transferFormats", QJsonArray{"Text", "Binary"}}}}}};
         body = QJsonDocument(offer).toJson(QJsonDocument::Compact);
     }
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
-                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n";
+    if (negotiateMode == Negotiate::Chunked) {
+        // After an interim reply, three chunks of the offer, then the end
+        // with a trailer.
+        reply.prepend("HTTP/1.1 100 Continue\r\n\r\n");
+        reply += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        const qsizetype third = body.size() / 3;
+        for (const QByteArray &piece : {body.left(third), body.mid(third, third), body.mid(2 * third)})
+            reply += QByteArray::number(piece.size(), 16) + ";piece=1\r\n" + piece + "\r\n";
+        reply += "0\r\nX-Trailer: end\r\n\r\n";
+    } else if (negotiateMode == Negotiate::UntilClose) {
+        reply += "Connection: close\r\n\r\n" + body;
+    } else {
+        reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    socket->write(reply);
     socket->disconnectFromHost();
     Q_EMIT negotiated();
 }

@@ -55,7 +55,9 @@ public:
     // fast as the client takes them (never more than 1 MB waiting to be
     // sent), up to `hostileLimit`; `hostileBytes` counts what went out.
     enum class Negotiate {
-        Answer,            // the offer
+        Answer,            // the offer, with its length
+        Chunked,           // after a 100 Continue, the offer in chunks (with an extension and a trailer)
+        UntilClose,        // the offer without a length, ended by closing the connection
         EndlessBody,       // 200 and a chunked body that does not end
         FailedEndlessBody, // 500 and a chunked body that does not end
         Trickle,           // 200 and one byte of the body every 20 ms

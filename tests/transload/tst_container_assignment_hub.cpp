@@ -87,6 +87,8 @@ class TestContainerAssignmentHub : public QObject
 
 private Q_SLOTS:
     void connectsThenJoinsTheYard();
+    void negotiateRepliesOfEveryFraming_data();
+    void negotiateRepliesOfEveryFraming();
     void tokenOnlyInTheAuthorizationHeader();
     void eventsPassTheirArgumentsOn();
     void refusedJoinIsRecorded();
@@ -116,6 +118,31 @@ void TestContainerAssignmentHub::connectsThenJoinsTheYard()
     QCOMPARE(join.at("type").as_int64(), 1);
     QVERIFY(join.at("invocationId").is_string());
     QCOMPARE(join.at("target").as_string(), "JoinYardGroup");
+}
+
+void TestContainerAssignmentHub::negotiateRepliesOfEveryFraming_data()
+{
+    QTest::addColumn<TestHub::Negotiate>("negotiate");
+    QTest::addRow("with a length") << TestHub::Negotiate::Answer;
+    QTest::addRow("in chunks, after an interim reply") << TestHub::Negotiate::Chunked;
+    QTest::addRow("ended by closing the connection") << TestHub::Negotiate::UntilClose;
+}
+
+// The negotiate call is a plain HTTP/1.1 POST to the hub's address, and its
+// answer is read however the server frames it.
+void TestContainerAssignmentHub::negotiateRepliesOfEveryFraming()
+{
+    QFETCH(TestHub::Negotiate, negotiate);
+    HubFixture f;
+    f.hub.negotiateMode = negotiate;
+    f.connectTo();
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    QCOMPARE(f.hub.joinedGroups, QStringList{"EASTPIER"});
+    QCOMPARE(f.hub.negotiateHeads.size(), 1);
+    const QByteArray head = f.hub.negotiateHeads.first();
+    QVERIFY2(head.startsWith("POST /hubs/container-assignment/negotiate?negotiateVersion=1 HTTP/1.1\r\nHost: 127.0.0.1:"
+                             + QByteArray::number(f.hub.port()) + "\r\n"),
+             head.constData());
 }
 
 void TestContainerAssignmentHub::tokenOnlyInTheAuthorizationHeader()
@@ -252,19 +279,14 @@ void TestContainerAssignmentHub::hostileHubsAreCutOff_data()
     QTest::addColumn<TestHub::Negotiate>("negotiate");
     QTest::addColumn<TestHub::AfterHandshake>("afterHandshake");
     QTest::addColumn<QString>("error");
-    // The most the hub may write before the client leaves; -1: no bound but
-    // the negotiate deadline (the network layer reads a chunked reply ahead
-    // of what it hands on).
-    QTest::addColumn<qint64>("maxWritten");
     using N = TestHub::Negotiate;
     using A = TestHub::AfterHandshake;
-    const qint64 buffers = 32 * 1024 * 1024;
-    QTest::addRow("negotiate reply without end") << N::EndlessBody << A::Serve << "negotiation" << qint64(-1);
-    QTest::addRow("refused negotiate with a body without end") << N::FailedEndlessBody << A::Serve << "status 500" << qint64(-1);
-    QTest::addRow("negotiate reply trickling") << N::Trickle << A::Serve << "did not complete within 2000 ms" << buffers;
-    QTest::addRow("frame longer than the cap") << N::Answer << A::HugeFrame << "status code: 1009" << buffers;
-    QTest::addRow("messages without a separator") << N::Answer << A::Unseparated << "longer than 1048576 bytes" << buffers;
-    QTest::addRow("text that is not UTF-8") << N::Answer << A::InvalidUtf8 << "status code: 1007" << buffers;
+    QTest::addRow("negotiate reply without end") << N::EndlessBody << A::Serve << "longer than 65536 bytes";
+    QTest::addRow("refused negotiate with a body without end") << N::FailedEndlessBody << A::Serve << "status 500";
+    QTest::addRow("negotiate reply trickling") << N::Trickle << A::Serve << "did not complete within 2000 ms";
+    QTest::addRow("frame longer than the cap") << N::Answer << A::HugeFrame << "status code: 1009";
+    QTest::addRow("messages without a separator") << N::Answer << A::Unseparated << "longer than 1048576 bytes";
+    QTest::addRow("text that is not UTF-8") << N::Answer << A::InvalidUtf8 << "status code: 1007";
 }
 
 // A hub that sends without end is left as soon as it passes a cap or the
@@ -275,9 +297,8 @@ void TestContainerAssignmentHub::hostileHubsAreCutOff()
     QFETCH(TestHub::Negotiate, negotiate);
     QFETCH(TestHub::AfterHandshake, afterHandshake);
     QFETCH(QString, error);
-    QFETCH(qint64, maxWritten);
     HubFixture f;
-    if (maxWritten < 0)
+    if (negotiate != TestHub::Negotiate::Answer)
         f.hub.hostileLimit = std::numeric_limits<qint64>::max(); // it never ends on its own
     f.hub.negotiateMode = negotiate;
     f.hub.afterHandshake = afterHandshake;
@@ -292,8 +313,7 @@ void TestContainerAssignmentHub::hostileHubsAreCutOff()
     // next write fails, which on a loaded machine takes a while.
     QTRY_VERIFY_WITH_TIMEOUT(closed.size() >= 1, 30000);
     // What the kernel buffers of loopback hold, and no more.
-    if (maxWritten >= 0)
-        QVERIFY2(f.hub.hostileBytes < maxWritten, QByteArray::number(f.hub.hostileBytes).constData());
+    QVERIFY2(f.hub.hostileBytes < 16 * 1024 * 1024, QByteArray::number(f.hub.hostileBytes).constData());
     if (afterHandshake != TestHub::AfterHandshake::Serve) {
         QTRY_VERIFY(f.find("Reconnected"));
         f.hub.sendEvent(R"(["EQ-2"])");

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void refusedAddresses();
     void tooLargePictures_data();
     void tooLargePictures();
+    void largePictureIsShownAtTheViewersSize();
 };
 
 void TestImageViewer::pictureShowsItsCaption_data()
@@ -264,6 +265,33 @@ void TestImageViewer::tooLargePictures()
     QTRY_VERIFY(viewer->isLoaded(1));
     viewer->next();
     QCOMPARE(middleColour(viewer), kColours.at(2));
+}
+
+// A picture larger than the viewer is held, and painted, at the size it is
+// shown at; a zoom brings a sharper version, made as the first was, away
+// from the UI thread, and never larger than the picture.
+void TestImageViewer::largePictureIsShownAtTheViewersSize()
+{
+    AppFixture app(false);
+    app.backend().on("GET", "/pics/large.png", picture(pngBytes({3000, 2000}, kColours.at(1))));
+    ZoomableImageViewer *viewer =
+        openViewer(app, {{app.backend().url(QStringLiteral("/pics/large.png")).toString()}, {QStringLiteral("Large")}, 0});
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->isLoaded(0));
+    const QSize view = viewer->size() * viewer->devicePixelRatioF();
+    const QSize fitted = QSize(3000, 2000).scaled(view, Qt::KeepAspectRatio);
+    QVERIFY2(qAbs(viewer->shownPictureSize(0).width() - fitted.width()) <= 1,
+             qPrintable(QStringLiteral("%1 for a view of %2").arg(viewer->shownPictureSize(0).width()).arg(view.width())));
+    QCOMPARE(middleColour(viewer), kColours.at(1));
+
+    viewer->setZoom(2);
+    QTRY_VERIFY(viewer->shownPictureSize(0).width() >= fitted.width() * 2 - 1);
+    QVERIFY(viewer->shownPictureSize(0).width() <= fitted.width() * 2 + 1);
+    QCOMPARE(middleColour(viewer), kColours.at(1));
+
+    viewer->setZoom(5);
+    QTRY_COMPARE(viewer->shownPictureSize(0), QSize(3000, 2000));
+    QCOMPARE(middleColour(viewer), kColours.at(1));
 }
 
 QTEST_MAIN(TestImageViewer)

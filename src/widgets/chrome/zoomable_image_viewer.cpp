@@ -6,13 +6,17 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <cmath>
 
@@ -107,6 +111,7 @@ void ZoomableImageViewer::setCurrentIndex(int index)
     // The neighbours are fetched ahead.
     ensureLoaded(index + 1);
     ensureLoaded(index - 1);
+    sharpenIfNeeded();
     layoutOverlay();
     update();
     Q_EMIT pageChanged(index);
@@ -127,6 +132,7 @@ void ZoomableImageViewer::setZoom(qreal zoom)
     m_zoom = qBound(1.0, zoom, kMaxZoom);
     if (qFuzzyCompare(m_zoom, 1.0))
         m_pan = {};
+    sharpenIfNeeded();
     update();
 }
 
@@ -144,28 +150,97 @@ void ZoomableImageViewer::ensureLoaded(int index)
     launch(fetch(index), QStringLiteral("picture viewer"));
 }
 
+QSize ZoomableImageViewer::shownSize(QSize size, qreal zoom) const
+{
+    // Before the viewer has its size, as large as its screen.
+    QSizeF area = this->size();
+    if (area.isEmpty() && screen())
+        area = screen()->size();
+    const QSizeF fitted = QSizeF(size).scaled(area, Qt::KeepAspectRatio) * zoom * devicePixelRatioF();
+    return QSize(qCeil(fitted.width()), qCeil(fitted.height())).boundedTo(size);
+}
+
+// The picture is decoded, and scaled to what the viewer shows, away from the
+// UI thread: a large one is never held, scaled or painted whole here.
 QCoro::Task<void> ZoomableImageViewer::fetch(int index)
 {
     QPointer<ZoomableImageViewer> self(this);
     const QUrl url = m_provider.urlAt(index);
     QImage picture;
+    Source source;
     QString failure;
     try {
-        auto fetching = pictures::fetch(url);
-        picture = co_await std::move(fetching);
+        auto fetching = pictures::fetchBytes(url);
+        source.bytes = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        QBuffer buffer(&source.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        source.size = reader.size();
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+            source.size.transpose();
+        auto decoding = pictures::decode(source.bytes, source.size.isValid() ? shownSize(source.size, 1.0) : QSize());
+        picture = co_await std::move(decoding);
     } catch (const PictureError &error) {
         failure = error.message();
     }
     if (!self)
         co_return;
     m_loading.remove(index);
-    if (failure.isEmpty() && !picture.isNull())
+    if (failure.isEmpty() && !picture.isNull()) {
         m_pictures.insert(index, picture);
-    else
+        if (source.size.isValid() && picture.width() < source.size.width())
+            m_sources.insert(index, std::move(source));
+    } else {
         m_failed.insert(index, failure.isEmpty() ? QStringLiteral("The picture could not be shown.") : failure);
-    if (index == m_index)
+    }
+    if (index == m_index) {
+        sharpenIfNeeded();
         update();
+    }
     Q_EMIT pictureLoaded(index);
+}
+
+void ZoomableImageViewer::sharpenIfNeeded()
+{
+    const auto source = m_sources.constFind(m_index);
+    const auto shown = m_pictures.constFind(m_index);
+    if (source == m_sources.constEnd() || shown == m_pictures.constEnd() || m_sharpening.contains(m_index))
+        return;
+    const QSize wanted = shownSize(source->size, m_zoom);
+    // A little softer than the screen is left as it is.
+    if (wanted.width() <= shown->width() * 5 / 4 && wanted.height() <= shown->height() * 5 / 4)
+        return;
+    m_sharpening.insert(m_index);
+    launch(sharpen(m_index, wanted), QStringLiteral("picture viewer zoom"));
+}
+
+QCoro::Task<void> ZoomableImageViewer::sharpen(int index, QSize size)
+{
+    QPointer<ZoomableImageViewer> self(this);
+    QImage sharper;
+    try {
+        auto decoding = pictures::decode(m_sources.value(index).bytes, size);
+        sharper = co_await std::move(decoding);
+    } catch (const PictureError &) {
+        // The softer version stays.
+    }
+    if (!self)
+        co_return;
+    m_sharpening.remove(index);
+    if (sharper.isNull() || sharper.width() <= m_pictures.value(index).width())
+        co_return;
+    m_pictures.insert(index, sharper);
+    // Whole: nothing sharper can be made.
+    if (sharper.width() >= m_sources.value(index).size.width())
+        m_sources.remove(index);
+    if (index == m_index) {
+        update();
+        // The zoom may have gone on while it was made.
+        sharpenIfNeeded();
+    }
 }
 
 void ZoomableImageViewer::layoutOverlay()
@@ -188,6 +263,7 @@ void ZoomableImageViewer::layoutOverlay()
 void ZoomableImageViewer::resizeEvent(QResizeEvent *)
 {
     layoutOverlay();
+    sharpenIfNeeded();
 }
 
 void ZoomableImageViewer::paintEvent(QPaintEvent *)

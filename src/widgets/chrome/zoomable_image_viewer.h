@@ -57,6 +57,9 @@ public:
     // Whether picture `index` has arrived, failed, or is still on its way.
     bool isLoaded(int index) const { return m_pictures.contains(index); }
     bool hasFailed(int index) const { return m_failed.contains(index); }
+    // The size of the version of picture `index` that is painted (at most
+    // what the viewer shows at its zoom); empty until it arrived.
+    QSize shownPictureSize(int index) const { return m_pictures.value(index).size(); }
 
     static PictureClient *pictureClient();
 
@@ -76,8 +79,21 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A picture as it came, kept while it is shown smaller than it is, so
+    // that a zoom can have a sharper version made from it.
+    struct Source
+    {
+        QByteArray bytes;
+        QSize size;
+    };
+
     QCoro::Task<void> fetch(int index);
+    QCoro::Task<void> sharpen(int index, QSize size);
     void ensureLoaded(int index);
+    void sharpenIfNeeded();
+    // The device pixels a picture of `size` covers at `zoom`, and no more
+    // than it has.
+    QSize shownSize(QSize size, qreal zoom) const;
     void layoutOverlay();
 
     ZoomableImageWithCaptionsProvider m_provider;
@@ -88,7 +104,11 @@ private:
     QPoint m_pressAt;
     QPointF m_panAtPress;
     bool m_pressed = false;
+    // What is painted: never larger than the viewer needs, made off the UI
+    // thread.
     QMap<int, QImage> m_pictures;
+    QMap<int, Source> m_sources;
+    QSet<int> m_sharpening;
     QMap<int, QString> m_failed;
     QSet<int> m_loading;
     QLabel *m_caption = nullptr;
