@@ -6,15 +6,27 @@
 // reply writes them and read them with these, rather than looking each key
 // up again.
 
-#include "utils/json.h"
+// Declarations only (what they name is in utils/json.h), so that the JSON
+// helpers' own unit can include this one.
+#include <QString>
 
-#include <boost/json/value.hpp>
+#include <boost/json/fwd.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+namespace yard {
+class JsonNumber;
+class JsonParseError;
+} // namespace yard
+
 namespace yard::json {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
 
 // Absent and null both give none; a value of another JSON type, or a number
 // out of range for the reader, throws JsonParseError naming the key.

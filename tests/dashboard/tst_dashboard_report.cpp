@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +140,32 @@ private Q_SLOTS:
             QCOMPARE(printed[i], written[i]);
         }
         QVERIFY(printed.join(QString()).contains(QStringLiteral("UNIT0059")));
+    }
+
+    // The preview draws a page when it is painted, on a worker, and draws
+    // it again after letting its image go; the first page comes drawn.
+    void previewPagesAreDrawnWhenShown()
+    {
+        const report::Built built = report::buildReportNow(units(60), QDate(2026, 3, 5), 1.25);
+        QVERIFY(built.document);
+        QCOMPARE(built.document->pageCount(), built.pageCount);
+        QVERIFY(built.pageCount >= 2);
+        QCOMPARE(built.firstPage, built.document->renderPage(0, 1.25));
+
+        report::PreviewPage page(built.document, 1, 1.25);
+        QCOMPARE(page.size(), report::Document::pageSize(1.25));
+        QSignalSpy drawn(&page, &report::PreviewPage::drawn);
+        QVERIFY(!page.isDrawn());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(drawn.size(), 1);
+        QCOMPARE(page.image(), built.document->renderPage(1, 1.25));
+
+        page.dropImage();
+        QVERIFY(!page.isDrawn());
+        page.update();
+        QTRY_COMPARE(drawn.size(), 2);
+        QCOMPARE(page.image(), built.document->renderPage(1, 1.25));
     }
 
     // Its time and memory are measured by bench_dashboard.

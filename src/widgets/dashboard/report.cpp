@@ -335,19 +335,55 @@ QPageLayout pageLayout()
                        QPageLayout::Point);
 }
 
-int writeDocument(QPagedPaintDevice &device, const QList<QStringList> &rows, QDate today)
+} // namespace
+
+struct DocumentLayout
 {
-    const Layout layout = layOut(rows, &device);
-    QPainter painter(&device);
-    for (int i = 0; i < layout.pages.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        paintPage(painter, layout, i, rows, today);
-    }
-    return int(layout.pages.size());
+    Layout layout;
+};
+
+Document::Document(QList<QStringList> rows, QDate today, QPaintDevice *device)
+    : m_rows(std::move(rows))
+    , m_today(today)
+    , m_layout(std::make_shared<const DocumentLayout>(DocumentLayout{layOut(m_rows, device)}))
+{
 }
 
-} // namespace
+int Document::pageCount() const
+{
+    return int(m_layout->layout.pages.size());
+}
+
+void Document::write(QPagedPaintDevice &device) const
+{
+    QPainter painter(&device);
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, m_layout->layout, i, m_rows, m_today);
+    }
+}
+
+QSize Document::pageSize(qreal scale)
+{
+    return QSize(int(kPageW * scale), int(kPageH * scale));
+}
+
+QImage Document::renderPage(int index, qreal scale) const
+{
+    QImage image(pageSize(scale), QImage::Format_RGB32);
+    image.setDotsPerMeterX(2835); // 72 dpi: one point per pixel before scaling
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::white);
+    {
+        // The painter ends before the image is handed on, so the image is
+        // not copied.
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        paintPage(painter, m_layout->layout, index, m_rows, m_today);
+    }
+    return image;
+}
 
 void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate today)
 {
@@ -356,35 +392,25 @@ void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate toda
     printer.setFullPage(true);
     printer.setResolution(72);
     printer.setPageLayout(pageLayout());
-    writeDocument(printer, rows, today);
+    Document(rows, today, &printer).write(printer);
 }
 
 Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
 {
-    const QList<QStringList> rows = rowsOf(items);
-
     Built built;
-    built.rows = rows;
+    built.rows = rowsOf(items);
     QBuffer buffer(&built.pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
     writer.setPageLayout(pageLayout());
     writer.setTitle(QStringLiteral("Inbound Equipment Report"));
-    built.pageCount = writeDocument(writer, rows, today);
-    if (previewScale > 0) {
-        const Layout layout = layOut(rows, &writer);
-        for (int i = 0; i < layout.pages.size(); ++i) {
-            QImage image(QSize(int(kPageW * previewScale), int(kPageH * previewScale)), QImage::Format_RGB32);
-            image.setDotsPerMeterX(2835); // 72 dpi: one point per pixel before scaling
-            image.setDotsPerMeterY(2835);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.scale(previewScale, previewScale);
-            paintPage(painter, layout, i, rows, today);
-            built.pages << image;
-        }
-    }
+    auto document = std::make_shared<const Document>(built.rows, today, &writer);
+    document->write(writer);
+    built.pageCount = document->pageCount();
+    if (previewScale > 0)
+        built.firstPage = document->renderPage(0, previewScale);
+    built.document = std::move(document);
     return built;
 }
 
@@ -395,9 +421,70 @@ QCoro::Task<Built> buildReport(std::vector<ScheduleListDashboard::Datum> items, 
     co_return co_await future;
 }
 
+PreviewPage::PreviewPage(std::shared_ptr<const Document> document, int index, qreal scale, QWidget *parent)
+    : QWidget(parent)
+    , m_document(std::move(document))
+    , m_index(index)
+    , m_scale(scale)
+{
+    setObjectName(QStringLiteral("reportPage"));
+    setFixedSize(Document::pageSize(scale));
+}
+
+void PreviewPage::setImage(QImage image)
+{
+    m_image = std::move(image);
+    m_announce = !m_image.isNull();
+    update();
+}
+
+void PreviewPage::dropImage()
+{
+    m_image = QImage();
+}
+
+void PreviewPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_image.isNull()) {
+        // White until the worker has drawn it.
+        p.fillRect(rect(), Qt::white);
+        if (!m_drawing)
+            launch(draw(), QStringLiteral("report preview page"));
+        return;
+    }
+    p.drawImage(0, 0, m_image);
+    if (m_announce) {
+        m_announce = false;
+        Q_EMIT drawn(this);
+    }
+}
+
+QCoro::Task<void> PreviewPage::draw()
+{
+    QPointer<PreviewPage> self(this);
+    m_drawing = true;
+    QFuture<QImage> future = QtConcurrent::run(
+        [document = m_document, index = m_index, scale = m_scale] { return document->renderPage(index, scale); });
+    QImage image = co_await future;
+    if (!self)
+        co_return;
+    m_drawing = false;
+    setImage(std::move(image));
+}
+
 } // namespace report
 
 namespace colors = theme::dashboard;
+
+namespace {
+
+// The preview's pixels a point.
+constexpr qreal kPreviewScale = 1.25;
+// How many preview pages keep their image at most (some 3 MB each).
+constexpr int kDrawnPagesKept = 8;
+
+} // namespace
 
 DashboardReport::DashboardReport(QWidget *parent)
     : QWidget(parent)
@@ -517,7 +604,7 @@ QCoro::Task<void> DashboardReport::_generateReport()
     }
     if (failure.isEmpty()) {
         const QDate today = QDate::currentDate();
-        auto building = report::buildReport(std::move(items), today, 1.25);
+        auto building = report::buildReport(std::move(items), today, kPreviewScale);
         report::Built built = co_await std::move(building);
         if (!self)
             co_return;
@@ -525,9 +612,8 @@ QCoro::Task<void> DashboardReport::_generateReport()
             failure = QStringLiteral("the PDF writer produced nothing");
         } else {
             m_bytes = std::move(built.pdf);
-            m_pages = std::move(built.pages);
-            m_rows = std::move(built.rows);
-            m_today = today;
+            m_document = std::move(built.document);
+            m_firstPage = std::move(built.firstPage);
         }
     }
     if (!failure.isEmpty())
@@ -573,13 +659,29 @@ void DashboardReport::redraw()
             item->widget()->deleteLater();
         delete item;
     }
-    for (const QImage &page : m_pages) {
-        auto *label = new QLabel;
-        label->setObjectName(QStringLiteral("reportPage"));
-        label->setPixmap(QPixmap::fromImage(page));
-        m_pagesLayout->addWidget(label, 0, Qt::AlignHCenter);
+    m_drawnPages.clear();
+    // A page is drawn when it comes into view, so only the pages the
+    // operator looks at cost their image.
+    for (int i = 0; m_document && i < m_document->pageCount(); ++i) {
+        auto *page = new report::PreviewPage(m_document, i, kPreviewScale);
+        connect(page, &report::PreviewPage::drawn, this, &DashboardReport::keepDrawn);
+        if (i == 0 && !m_firstPage.isNull())
+            page->setImage(m_firstPage);
+        m_pagesLayout->addWidget(page, 0, Qt::AlignHCenter);
     }
     m_body->setCurrentIndex(hasBytes ? 2 : 1);
+}
+
+void DashboardReport::keepDrawn(report::PreviewPage *page)
+{
+    m_drawnPages.removeAll(QPointer<report::PreviewPage>(page));
+    m_drawnPages.append(page);
+    // A few screenfuls of pages keep their images; the page drawn longest
+    // ago lets its image go.
+    while (m_drawnPages.size() > kDrawnPagesKept) {
+        if (report::PreviewPage *oldest = m_drawnPages.takeFirst())
+            oldest->dropImage();
+    }
 }
 
 void DashboardReport::print()
@@ -597,9 +699,9 @@ void DashboardReport::print()
 
 void DashboardReport::printTo(QPrinter &printer) const
 {
-    if (m_bytes.isEmpty())
+    if (m_bytes.isEmpty() || !m_document)
         return;
-    report::printDocument(printer, m_rows, m_today);
+    report::printDocument(printer, m_document->rows(), m_document->today());
 }
 
 namespace {

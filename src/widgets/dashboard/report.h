@@ -6,14 +6,17 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
+class QPagedPaintDevice;
 class QPrinter;
 class QPushButton;
 class QStackedWidget;
@@ -32,23 +35,89 @@ QStringList rowCells(const ScheduleListDashboard::Datum &item);
 // "inbound_equipment_report_2026-03-05.pdf".
 QString fileName(const QDate &selectedDay);
 
+struct DocumentLayout;
+
+// The report laid out in pages: what the PDF, the printer and the preview
+// draw. It does not change once made, so workers may paint its pages while
+// the screen holds it.
+class Document
+{
+public:
+    // Lays `rows` out on `device` (one unit a point); `today` goes into the
+    // title line.
+    Document(QList<QStringList> rows, QDate today, QPaintDevice *device);
+
+    int pageCount() const;
+    const QList<QStringList> &rows() const { return m_rows; }
+    QDate today() const { return m_today; }
+    // Draws every page on `device`, one after the other.
+    void write(QPagedPaintDevice &device) const;
+    // Page `index` as the preview shows it, `scale` pixels a point.
+    QImage renderPage(int index, qreal scale) const;
+    // The size of renderPage's image at `scale`.
+    static QSize pageSize(qreal scale);
+
+private:
+    QList<QStringList> m_rows;
+    QDate m_today;
+    std::shared_ptr<const DocumentLayout> m_layout;
+};
+
 struct Built
 {
     QByteArray pdf;
     int pageCount = 0;
-    // The pages painted for the preview, in order.
-    QList<QImage> pages;
+    // The document the PDF was written from, for the preview's pages.
+    std::shared_ptr<const Document> document;
+    // Its first page as the preview shows it (when asked for); the others
+    // are drawn when the operator scrolls to them.
+    QImage firstPage;
     // The cells of the rows the document holds.
     QList<QStringList> rows;
 };
 
-// Lays the report out and writes it; `today` goes into the title line.
+// Lays the report out and writes it; `today` goes into the title line. With
+// a preview scale above 0 the first page is drawn for the preview too.
 Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale);
 // Prints the document of `rows` (as buildReportNow lays it out) on
 // `printer`: the same pages, in text and lines.
 void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate today);
 // The same on a worker thread.
 QCoro::Task<Built> buildReport(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale);
+
+// One page of the preview: the size of its image, drawn on a worker when it
+// is first painted, and dropped again when the screen keeps too many.
+class PreviewPage : public QWidget
+{
+    Q_OBJECT
+public:
+    PreviewPage(std::shared_ptr<const Document> document, int index, qreal scale, QWidget *parent = nullptr);
+
+    int index() const { return m_index; }
+    bool isDrawn() const { return !m_image.isNull(); }
+    const QImage &image() const { return m_image; }
+    // Shows `image` as the page (drawn ahead of time, or by the worker).
+    void setImage(QImage image);
+    // Lets the image go; the page is drawn again when it is painted next.
+    void dropImage();
+
+Q_SIGNALS:
+    // The page's image has been painted.
+    void drawn(yard::report::PreviewPage *page);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<void> draw();
+
+    std::shared_ptr<const Document> m_document;
+    int m_index;
+    qreal m_scale;
+    QImage m_image;
+    bool m_drawing = false;
+    bool m_announce = false; // drawn() is due at the next paint
+};
 
 } // namespace report
 
@@ -79,15 +148,17 @@ private:
     void redraw();
     void print();
     void share();
+    void keepDrawn(report::PreviewPage *page);
 
     DashboardController &m_controller;
     bool m_busy = false;
     bool m_started = false;
     QByteArray m_bytes;
     QString m_error;
-    QList<QImage> m_pages;
-    QList<QStringList> m_rows;
-    QDate m_today;
+    std::shared_ptr<const report::Document> m_document;
+    QImage m_firstPage;
+    // The pages holding their image, the most recently drawn last.
+    QList<QPointer<report::PreviewPage>> m_drawnPages;
     QPushButton *m_refresh;
     QPushButton *m_print;
     QPushButton *m_share;
