@@ -8,7 +8,6 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -454,12 +453,19 @@ void TestApiLimits::endlessReplyIsLeftAtTheCap()
     };
     auto task = calling();
     QTRY_VERIFY(peer.written > 0);
-    // The UI thread busy: a client that reads on regardless lets the server
-    // write far past the cap and the buffers meanwhile.
-    QElapsedTimer held;
-    held.start();
-    while (peer.written < cap + 2 * buffers && held.elapsed() < 2000)
+    // The UI thread busy, as on a slow machine: a client that reads on
+    // regardless lets the server write far past the cap and the buffers
+    // meanwhile. It is held until the server has written that much or its
+    // count has stood still over many turns of the other threads; a server
+    // starved of the processor can only make this check laxer, never fail it.
+    qint64 seen = peer.written;
+    for (int still = 0; peer.written < cap + 2 * buffers && still < 200'000; ++still) {
         QThread::yieldCurrentThread();
+        if (peer.written != seen) {
+            seen = peer.written;
+            still = 0;
+        }
+    }
 
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     QVERIFY(failure);
