@@ -1,5 +1,7 @@
 #include "widgets/lists/list_panel.h"
 
+#include "widgets/lists/pull_indicator.h"
+
 #include "controller/paged_list_core.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
@@ -68,20 +70,8 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     m_column->setSpacing(8);
 
     if (m_layout == Layout::InPlace) {
-        m_pullArea = new QWidget(this);
-        m_pullArea->setObjectName(QStringLiteral("refreshIndicator"));
-        auto *pullLayout = new QHBoxLayout(m_pullArea);
-        pullLayout->setContentsMargins(0, 6, 0, 6);
-        pullLayout->setAlignment(Qt::AlignCenter);
-        m_pullSpinner = new CircularProgress(m_pullArea, 24);
-        pullLayout->addWidget(m_pullSpinner);
-        m_pullHint = new QLabel(m_pullArea);
-        m_pullHint->setObjectName(QStringLiteral("refreshHint"));
-        m_pullHint->setFont(theme::font(13, 500));
-        theme::setTextColor(m_pullHint, theme::textSecondary);
-        pullLayout->addWidget(m_pullHint);
-        m_pullArea->hide();
-        m_column->addWidget(m_pullArea);
+        m_pull = new PullIndicator(this);
+        m_column->addWidget(m_pull);
     }
 
     m_count = new QLabel(this);
@@ -183,14 +173,14 @@ void ListPanel::refresh()
         m_list->refresh();
         return;
     }
-    if (m_refreshing || (!m_onRefresh && !m_paged))
+    if ((m_pull && m_pull->isRefreshing()) || (!m_onRefresh && !m_paged))
         return;
     launch(runRefresh(), QStringLiteral("list refresh"));
 }
 
 bool ListPanel::isRefreshing() const
 {
-    return m_list ? m_list->isRefreshing() : m_refreshing;
+    return m_list ? m_list->isRefreshing() : (m_pull && m_pull->isRefreshing());
 }
 
 QCoro::Task<void> ListPanel::runRefresh()
@@ -380,26 +370,11 @@ bool ListPanel::atScreenTop() const
     return true;
 }
 
-void ListPanel::setPull(int distance)
-{
-    if (m_refreshing)
-        return;
-    m_pull = qMax(0, distance);
-    m_pullArea->setVisible(m_pull > 0);
-    m_pullSpinner->setVisible(false);
-    m_pullHint->setText(m_pull >= RefreshableList::pullThreshold ? QStringLiteral("Release to refresh")
-                                                                 : QStringLiteral("Pull to refresh"));
-}
-
 void ListPanel::setInPlaceRefreshing(bool refreshing)
 {
-    if (m_refreshing == refreshing)
+    if (!m_pull || m_pull->isRefreshing() == refreshing)
         return;
-    m_refreshing = refreshing;
-    m_pull = 0;
-    m_pullArea->setVisible(refreshing);
-    m_pullSpinner->setVisible(refreshing);
-    m_pullHint->setText(refreshing ? QStringLiteral("Refreshing...") : QString());
+    m_pull->setRefreshing(refreshing);
     Q_EMIT refreshingChanged(refreshing);
 }
 
@@ -407,8 +382,7 @@ void ListPanel::mousePressEvent(QMouseEvent *event)
 {
     if (m_layout == Layout::InPlace && event->button() == Qt::LeftButton && (m_onRefresh || m_paged)
         && atScreenTop()) {
-        m_dragging = true;
-        m_dragStart = event->globalPosition().toPoint();
+        m_pull->press(event->globalPosition().toPoint());
         event->accept();
         return;
     }
@@ -417,8 +391,8 @@ void ListPanel::mousePressEvent(QMouseEvent *event)
 
 void ListPanel::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging) {
-        setPull(event->globalPosition().toPoint().y() - m_dragStart.y());
+    if (m_pull && m_pull->isFollowing()) {
+        m_pull->move(event->globalPosition().toPoint());
         event->accept();
         return;
     }
@@ -427,11 +401,8 @@ void ListPanel::mouseMoveEvent(QMouseEvent *event)
 
 void ListPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_dragging) {
-        m_dragging = false;
-        const bool pulled = m_pull >= RefreshableList::pullThreshold;
-        setPull(0);
-        if (pulled)
+    if (m_pull && m_pull->isFollowing()) {
+        if (m_pull->release())
             refresh();
         event->accept();
         return;

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace yard {
 
+class PullIndicator;
+
 class CardGridView;
 class CircularProgress;
 class LoadState;
@@ -163,14 +165,9 @@ private:
     QLabel *m_failureText = nullptr;
     QPointer<NoDataAnimation> m_ownEmpty;
 
-    // InPlace: the pull and its indicator.
-    QWidget *m_pullArea = nullptr;
-    CircularProgress *m_pullSpinner = nullptr;
-    QLabel *m_pullHint = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragStart;
-    int m_pull = 0;
-    bool m_refreshing = false;
+    // InPlace: the pull and its indicator, which also tells whether a
+    // refresh runs.
+    PullIndicator *m_pull = nullptr;
 };
 
 } // namespace yard

@@ -3,6 +3,7 @@
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/layout_utils.h"
+#include "widgets/lists/pull_indicator.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -33,20 +34,8 @@ RefreshableList::RefreshableList(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_pullArea = new QWidget(m_content);
-    m_pullArea->setObjectName(QStringLiteral("refreshIndicator"));
-    auto *pullLayout = new QHBoxLayout(m_pullArea);
-    pullLayout->setContentsMargins(0, 6, 0, 6);
-    pullLayout->setAlignment(Qt::AlignCenter);
-    m_refreshSpinner = new CircularProgress(m_pullArea, 24);
-    pullLayout->addWidget(m_refreshSpinner);
-    m_pullHint = new QLabel(m_pullArea);
-    m_pullHint->setObjectName(QStringLiteral("refreshHint"));
-    m_pullHint->setFont(theme::font(13, 500));
-    theme::setTextColor(m_pullHint, theme::textSecondary);
-    pullLayout->addWidget(m_pullHint);
-    m_pullArea->hide();
-    column->addWidget(m_pullArea);
+    m_pull = new PullIndicator(m_content);
+    column->addWidget(m_pull);
 
     auto *items = new QWidget(m_content);
     m_itemsLayout = new QVBoxLayout(items);
@@ -117,7 +106,7 @@ QWidget *RefreshableList::itemAt(int index) const
 
 QWidget *RefreshableList::refreshIndicator() const
 {
-    return m_pullArea;
+    return m_pull;
 }
 
 void RefreshableList::refresh()
@@ -163,10 +152,7 @@ void RefreshableList::setRefreshing(bool refreshing)
     if (m_refreshing == refreshing)
         return;
     m_refreshing = refreshing;
-    m_pull = 0;
-    m_pullArea->setVisible(refreshing);
-    m_refreshSpinner->setVisible(refreshing);
-    m_pullHint->setText(refreshing ? QStringLiteral("Refreshing...") : QString());
+    m_pull->setRefreshing(refreshing);
     updateFooter();
     Q_EMIT refreshingChanged(refreshing);
 }
@@ -200,17 +186,6 @@ void RefreshableList::checkNearBottom()
         loadMore();
 }
 
-void RefreshableList::setPull(int distance)
-{
-    if (m_refreshing)
-        return;
-    m_pull = qMax(0, distance);
-    m_pullArea->setVisible(m_pull > 0);
-    m_refreshSpinner->setVisible(false);
-    m_pullHint->setText(m_pull >= pullThreshold ? QStringLiteral("Release to refresh")
-                                                : QStringLiteral("Pull to refresh"));
-}
-
 bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == viewport() || watched == m_content) {
@@ -219,25 +194,16 @@ bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
             auto *mouse = static_cast<QMouseEvent *>(event);
             // A list without a refresh is not pulled.
             if (mouse->button() == Qt::LeftButton && m_onRefresh && verticalScrollBar()->value() == 0) {
-                m_dragging = true;
-                m_dragStart = mouse->globalPosition().toPoint();
+                m_pull->press(mouse->globalPosition().toPoint());
             }
             break;
         }
         case QEvent::MouseMove:
-            if (m_dragging) {
-                auto *mouse = static_cast<QMouseEvent *>(event);
-                setPull(mouse->globalPosition().toPoint().y() - m_dragStart.y());
-            }
+            m_pull->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             break;
         case QEvent::MouseButtonRelease:
-            if (m_dragging) {
-                m_dragging = false;
-                const bool pulled = m_pull >= pullThreshold;
-                setPull(0);
-                if (pulled)
-                    refresh();
-            }
+            if (m_pull->release())
+                refresh();
             break;
         case QEvent::Wheel: {
             auto *wheel = static_cast<QWheelEvent *>(event);

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace yard {
 
 class CircularProgress;
+class PullIndicator;
 
 // A scrolling list of cards with pull-to-refresh at its top and a load-more
 // footer at its bottom. Refreshing and loading more run the owner's
@@ -77,23 +78,17 @@ private:
     void setLoadingMore(bool loadingMore);
     void updateFooter();
     void checkNearBottom();
-    void setPull(int distance);
 
     Load m_onRefresh;
     Load m_onLoadMore;
     bool m_hasMore = false;
     bool m_refreshing = false;
     bool m_loadingMore = false;
-    int m_pull = 0;
     int m_wheelPull = 0;
     bool m_wheelRefreshes = true;
-    bool m_dragging = false;
-    QPoint m_dragStart;
 
     QWidget *m_content = nullptr;
-    QWidget *m_pullArea = nullptr;
-    CircularProgress *m_refreshSpinner = nullptr;
-    QLabel *m_pullHint = nullptr;
+    PullIndicator *m_pull = nullptr;
     QVBoxLayout *m_itemsLayout = nullptr;
     QWidget *m_footer = nullptr;
     CircularProgress *m_footerSpinner = nullptr;
