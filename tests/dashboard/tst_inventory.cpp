@@ -8,6 +8,7 @@
 
 #include "controller/dashboard_controller.h"
 #include "services/dashboard_service.h"
+#include "widgets/lists/pull_indicator.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/dashboard/dashboard_rules.h"
@@ -186,10 +187,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QWidget *surface = grid.list()->viewport();
         const QPoint from(20, grid.view()->height() + 60);
-        QVERIFY(from.y() + RefreshableList::pullThreshold + 20 < surface->height());
+        QVERIFY(from.y() + PullIndicator::threshold + 20 < surface->height());
         QTest::mousePress(surface, Qt::LeftButton, {}, from);
-        QTest::mouseMove(surface, from + QPoint(0, RefreshableList::pullThreshold + 20));
-        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, RefreshableList::pullThreshold + 20));
+        QTest::mouseMove(surface, from + QPoint(0, PullIndicator::threshold + 20));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, PullIndicator::threshold + 20));
         QTRY_COMPARE(backend.count(path), 1);
         QTRY_VERIFY(!grid.list()->isRefreshing());
         QCOMPARE(grid.model()->rowCount(), 1);

@@ -16,6 +16,7 @@
 #include "services/transload_screen_service.h"
 #include "services/transload_service.h"
 #include "utils/json.h"
+#include "widgets/lists/pull_indicator.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/refreshable_list.h"
@@ -370,8 +371,8 @@ void TestTransloadContainers::pullReloadsTheContainers()
     const QPoint from = view->grid()->viewport()->mapTo(panel, QPoint(20, below));
     QVERIFY(from.y() + 100 < panel->height());
     QTest::mousePress(panel, Qt::LeftButton, {}, from);
-    QTest::mouseMove(panel, from + QPoint(0, RefreshableList::pullThreshold + 20));
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(0, RefreshableList::pullThreshold + 20));
+    QTest::mouseMove(panel, from + QPoint(0, PullIndicator::threshold + 20));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(0, PullIndicator::threshold + 20));
     QTRY_COMPARE(m_app->backend().count(kOutboundPath), 2);
     QTRY_COMPARE(view->state(), QStringLiteral("cards"));
     QTRY_VERIFY(!panel->isRefreshing());

@@ -5,6 +5,7 @@
 #include "widgets_support.h"
 
 #include "controller/load.h"
+#include "widgets/lists/pull_indicator.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QFETCH(ListPanel::Layout, layout);
         QFETCH(bool, scrolledDown);
         QFETCH(int, refreshes);
-        RefreshableList::pullThreshold = 60;
+        PullIndicator::threshold = 60;
         WidgetHost host;
         Fixture f(layout);
         // The in-place panel sits under a tall header in a scrolling screen.
@@ -282,7 +283,7 @@ private Q_SLOTS:
     void noRefreshNoPull()
     {
         QFETCH(ListPanel::Layout, layout);
-        RefreshableList::pullThreshold = 60;
+        PullIndicator::threshold = 60;
         WidgetHost host;
         Fixture f(layout);
         host.setBody(f.panel);

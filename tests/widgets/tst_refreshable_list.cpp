@@ -1,6 +1,7 @@
 #include "widgets_support.h"
 
 #include "utils/launch.h"
+#include "widgets/lists/pull_indicator.h"
 #include "widgets/lists/refreshable_list.h"
 
 #include <QLabel>
@@ -158,7 +159,7 @@ private Q_SLOTS:
     void pullDownRefreshes()
     {
         WidgetHost host;
-        RefreshableList::pullThreshold = 60;
+        PullIndicator::threshold = 60;
         auto *list = new RefreshableList;
         host.setBody(list);
         list->setItems(cards(5));

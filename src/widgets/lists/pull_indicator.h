@@ -10,8 +10,8 @@ namespace yard {
 class CircularProgress;
 
 // The strip at the top of a list that follows a pull-to-refresh: "Pull to
-// refresh", then "Release to refresh" once pulled past
-// RefreshableList::pullThreshold, and a spinner with "Refreshing..." while
+// refresh", then "Release to refresh" once pulled past the threshold, and
+// a spinner with "Refreshing..." while
 // a refresh runs. It follows the drag its owner hands it (press, moves,
 // release) and says on release whether the pull was far enough. Hidden
 // while nothing is pulled or refreshing.
@@ -29,6 +29,10 @@ public:
 
     void setRefreshing(bool refreshing);
     bool isRefreshing() const { return m_refreshing; }
+
+    // How far a list is pulled down (or scrolled past its top with the
+    // wheel) before it refreshes; one for every list.
+    static int threshold;
 
 private:
     void setPull(int distance);

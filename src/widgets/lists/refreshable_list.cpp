@@ -17,7 +17,6 @@
 
 namespace yard {
 
-int RefreshableList::pullThreshold = 80;
 int RefreshableList::loadMoreDistance = 80;
 
 RefreshableList::RefreshableList(QWidget *parent)
@@ -211,7 +210,7 @@ bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
             if (m_wheelRefreshes && dy > 0 && verticalScrollBar()->value() == 0) {
                 // Scrolling on past the top pulls.
                 m_wheelPull += dy / 4;
-                if (m_wheelPull >= pullThreshold) {
+                if (m_wheelPull >= PullIndicator::threshold) {
                     m_wheelPull = 0;
                     refresh();
                 }

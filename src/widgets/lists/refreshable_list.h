@@ -58,10 +58,8 @@ public:
     QWidget *footer() const { return m_footer; }
     QPushButton *loadMoreButton() const { return m_loadMoreButton; }
 
-    // How far the list is pulled down (or scrolled past its top with the
-    // wheel) before it refreshes, and how near the bottom the next page is
-    // asked for.
-    static int pullThreshold;
+    // How near the bottom the next page is asked for (how far a pull goes
+    // is PullIndicator::threshold).
     static int loadMoreDistance;
 
 Q_SIGNALS:
