@@ -349,7 +349,9 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
     QVERIFY(!InboundTransloadController::to().isUnassigning(QStringLiteral("o1")));
     QVERIFY(errorPopupMessages().isEmpty());
 
-    // Once it has ended the card can be removed again.
+    // Once it has ended, and the reload has brought the card back, the card
+    // can be removed again.
+    QTRY_VERIFY(view->state() == QLatin1String("cards") && view->model()->containerAt(0));
     view->tap(0, QStringLiteral("remove"));
     QTRY_VERIFY(dialogNamed(QStringLiteral("removeEquipmentDialog")));
 }
