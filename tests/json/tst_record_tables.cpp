@@ -29,14 +29,13 @@
 #include <map>
 
 using namespace yard;
-using yard::test::RoundTrip;
 using yard::test::roundTripOf;
 
 namespace {
 
-const std::map<QString, RoundTrip> &recordsByName()
+const test::RecordFamilies &recordsByName()
 {
-    static const std::map<QString, RoundTrip> all = {
+    static const test::RecordFamilies all = {
         {"Bookings", roundTripOf<Bookings>()},
         {"TransloadBookingDatum", roundTripOf<TransloadBookingDatum>()},
         {"ContainerSize", roundTripOf<booking_model::ContainerSize>()},
@@ -436,8 +435,7 @@ void TestRecordTables::writesBack()
     QFETCH(QString, record);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    const QByteArray written = json::serialize(recordsByName().at(record)(json::parse(input)));
-    QCOMPARE(written, expected);
+    QCOMPARE(test::writtenBack(recordsByName(), record, input), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTables)

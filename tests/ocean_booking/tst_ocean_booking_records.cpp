@@ -16,14 +16,13 @@
 #include <map>
 
 using namespace yard;
-using yard::test::RoundTrip;
 using yard::test::roundTripOf;
 
 namespace {
 
-const std::map<QString, RoundTrip> &families()
+const test::RecordFamilies &families()
 {
-    static const std::map<QString, RoundTrip> all = {
+    static const test::RecordFamilies all = {
         {"OceanBooking", roundTripOf<OceanBooking>()},
         {"Datum", roundTripOf<ocean_booking::Datum>()},
         {"VesselVoyage", roundTripOf<ocean_booking::VesselVoyage>()},
@@ -43,10 +42,6 @@ const std::map<QString, RoundTrip> &families()
     return all;
 }
 
-QByteArray canonical(const QByteArray &text)
-{
-    return json::serialize(json::parse(text));
-}
 
 // Every key of a booking, in table order, with dates written as the record
 // writes local times, so the booking reads and writes back unchanged.
@@ -198,10 +193,8 @@ void TestOceanBookingRecords::readsAndWrites()
     QFETCH(QString, family);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    const auto found = families().find(family);
-    QVERIFY(found != families().end());
-    const boost::json::object written = found->second(json::parse(input));
-    QCOMPARE(json::serialize(written), canonical(expected));
+    QVERIFY(families().contains(family));
+    QCOMPARE(test::writtenBack(families(), family, input), test::canonical(expected));
 }
 
 void TestOceanBookingRecords::refusesOtherKinds_data()
@@ -258,14 +251,10 @@ void TestOceanBookingRecords::refusesOtherKinds()
     QFETCH(QString, family);
     QFETCH(QByteArray, input);
     QFETCH(QString, namedKey);
-    const auto found = families().find(family);
-    QVERIFY(found != families().end());
-    try {
-        found->second(json::parse(input));
-        QFAIL("the read should have failed");
-    } catch (const JsonParseError &e) {
-        QVERIFY2(e.message().contains(namedKey), qPrintable(e.message()));
-    }
+    QVERIFY(families().contains(family));
+    const std::optional<QString> failure = test::readFailure(families(), family, input);
+    QVERIFY2(failure, "the read should have failed");
+    QVERIFY2(failure->contains(namedKey), qPrintable(*failure));
 }
 
 void TestOceanBookingRecords::datesBecomeLocalAndUnreadableOnesNone()

@@ -21,14 +21,13 @@
 #include <map>
 
 using namespace yard;
-using yard::test::RoundTrip;
 using yard::test::roundTripOf;
 
 namespace {
 
-const std::map<QString, RoundTrip> &families()
+const test::RecordFamilies &families()
 {
-    static const std::map<QString, RoundTrip> all = {
+    static const test::RecordFamilies all = {
         {"ContainerSize", roundTripOf<booking_model::ContainerSize>()},
         {"AllInbound", roundTripOf<AllInbound>()},
         {"AllInboundDatum", roundTripOf<AllInboundDatum>()},
@@ -50,11 +49,6 @@ const std::map<QString, RoundTrip> &families()
     return all;
 }
 
-// Serialised by the same writer, so key order and number kinds compare too.
-QByteArray canonical(const QByteArray &text)
-{
-    return json::serialize(json::parse(text));
-}
 
 // A complete incomplete pallet row; `change` edits it before it is encoded.
 QByteArray palletRow(const std::function<void(boost::json::object &)> &change = {})
@@ -221,10 +215,8 @@ void TestTransloadRecords::readsAndWrites()
     QFETCH(QString, family);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    const auto found = families().find(family);
-    QVERIFY(found != families().end());
-    const boost::json::object written = found->second(json::parse(input));
-    QCOMPARE(json::serialize(written), canonical(expected));
+    QVERIFY(families().contains(family));
+    QCOMPARE(test::writtenBack(families(), family, input), test::canonical(expected));
 }
 
 void TestTransloadRecords::refusesOtherKinds_data()
@@ -308,14 +300,10 @@ void TestTransloadRecords::refusesOtherKinds()
     QFETCH(QString, family);
     QFETCH(QByteArray, input);
     QFETCH(QString, namedKey);
-    const auto found = families().find(family);
-    QVERIFY(found != families().end());
-    try {
-        found->second(json::parse(input));
-        QFAIL("the read should have failed");
-    } catch (const JsonParseError &e) {
-        QVERIFY2(e.message().contains(namedKey), qPrintable(e.message()));
-    }
+    QVERIFY(families().contains(family));
+    const std::optional<QString> failure = test::readFailure(families(), family, input);
+    QVERIFY2(failure, "the read should have failed");
+    QVERIFY2(failure->contains(namedKey), qPrintable(*failure));
 }
 
 void TestTransloadRecords::datesWithZone()

@@ -5,6 +5,7 @@
 #include "ocean_booking_data.h"
 
 #include "loading_instruction_data.h"
+#include "standin_data.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
@@ -57,29 +58,6 @@ boost::json::value copyOf(const boost::json::object &record, std::string_view ke
 {
     const auto *value = record.if_contains(key);
     return value ? *value : boost::json::value(nullptr);
-}
-
-// A container number with its check digit (ISO 6346).
-QString containerNumber(const char *owner, int serial)
-{
-    const QString base = QString::fromLatin1(owner) + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < base.size(); ++i) {
-        const QChar c = base.at(i);
-        int value = 0;
-        if (c.isDigit()) {
-            value = c.digitValue();
-        } else {
-            value = 10;
-            for (ushort l = u'A'; l < c.unicode(); ++l) {
-                ++value;
-                if (value % 11 == 0)
-                    ++value;
-            }
-        }
-        sum += value << i;
-    }
-    return base + QString::number(sum % 11 % 10);
 }
 
 boost::json::object equipment(const QString &id, const QString &number, const QString &orderNumber,

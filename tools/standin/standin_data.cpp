@@ -78,4 +78,27 @@ StandinData StandinData::seeded(const QString &demoUser, const QString &demoPass
     return data;
 }
 
+QString containerNumber(const char *owner, int serial)
+{
+    const QString base = QString::fromLatin1(owner) + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < base.size(); ++i) {
+        const QChar c = base.at(i);
+        int value = 0;
+        if (c.isDigit()) {
+            value = c.digitValue();
+        } else {
+            // A is 10; values that are multiples of 11 are skipped.
+            value = 10;
+            for (ushort l = u'A'; l < c.unicode(); ++l) {
+                ++value;
+                if (value % 11 == 0)
+                    ++value;
+            }
+        }
+        sum += value << i;
+    }
+    return base + QString::number(sum % 11 % 10);
+}
+
 } // namespace yard::standin

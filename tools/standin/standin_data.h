@@ -44,4 +44,8 @@ struct StandinData
                               const QString &secondPassword = {});
 };
 
+// A container number of `owner` (four letters) and a six-digit serial, with
+// its ISO 6346 check digit.
+QString containerNumber(const char *owner, int serial);
+
 } // namespace yard::standin

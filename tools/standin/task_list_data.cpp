@@ -3,6 +3,7 @@
 
 #include "task_list_data.h"
 
+#include "standin_data.h"
 #include "standin_server.h"
 
 #include <boost/json/array.hpp>
@@ -55,29 +56,6 @@ constexpr std::array<const char *, 4> kTerminals{"BCT", "PNCT", "APMT", "GCT"};
 boost::json::string str(const QString &text)
 {
     return toJsonString(text);
-}
-
-// The owner code and serial of a container with its check digit (ISO 6346).
-QString containerNumber(const char *owner, int serial)
-{
-    const QString base = QString::fromLatin1(owner) + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
-    static const auto letterValue = [](QChar c) {
-        // A=10, skipping multiples of 11.
-        int v = 10;
-        for (QChar l = QLatin1Char('A'); l < c; l = QChar(l.unicode() + 1)) {
-            ++v;
-            if (v % 11 == 0)
-                ++v;
-        }
-        return v;
-    };
-    int sum = 0;
-    for (int i = 0; i < base.size(); ++i) {
-        const QChar c = base.at(i);
-        const int v = c.isDigit() ? c.digitValue() : letterValue(c);
-        sum += v << i;
-    }
-    return base + QString::number(sum % 11 % 10);
 }
 
 QString uuidLike(char kind, int n)

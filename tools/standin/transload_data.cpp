@@ -5,6 +5,7 @@
 #include "transload_data.h"
 
 #include "loading_instruction_data.h"
+#include "standin_data.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 
@@ -23,30 +24,6 @@ namespace {
 constexpr std::array<const char *, 5> kOwners{"MSCU", "MAEU", "CMAU", "HLXU", "ONEU"};
 constexpr std::array<const char *, 4> kLines{"MSC", "MAERSK", "CMA CGM", "ONE"};
 constexpr std::array<const char *, 4> kCrew{"Ann Lee", "Marcus Oyelaran", "Priya Raman", "Tom Becker"};
-
-// A container number with its ISO 6346 check digit.
-QString containerNumber(const char *owner, int serial)
-{
-    const QString base = QString::fromLatin1(owner) + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < base.size(); ++i) {
-        const QChar c = base.at(i);
-        int value = 0;
-        if (c.isDigit()) {
-            value = c.digitValue();
-        } else {
-            // A is 10; values that are multiples of 11 are skipped.
-            value = 10;
-            for (ushort l = u'A'; l < c.unicode(); ++l) {
-                ++value;
-                if (value % 11 == 0)
-                    ++value;
-            }
-        }
-        sum += value << i;
-    }
-    return base + QString::number(sum % 11 % 10);
-}
 
 QString text(const boost::json::object &record, std::string_view key)
 {

@@ -5,6 +5,7 @@
 
 #include "yard_map_data.h"
 
+#include "standin_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
 
@@ -48,27 +49,6 @@ const QList<int> kOversizedRows{2, 5, 9};
 
 constexpr std::array<const char *, 5> kOwners{"TGHU", "TCNU", "SEGU", "FSCU", "BMOU"};
 constexpr std::array<const char *, 4> kLines{"MSC", "MAERSK", "CMA CGM", "ONE"};
-
-// A container number with its ISO 6346 check digit.
-QString containerNumber(const char *owner, int serial)
-{
-    const QString base = QString::fromLatin1(owner) + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < base.size(); ++i) {
-        const QChar c = base.at(i);
-        int value = c.digitValue();
-        if (!c.isDigit()) {
-            value = 10;
-            for (ushort l = u'A'; l < c.unicode(); ++l) {
-                ++value;
-                if (value % 11 == 0)
-                    ++value;
-            }
-        }
-        sum += value << i;
-    }
-    return base + QString::number(sum % 11 % 10);
-}
 
 QString textOf(const boost::json::object &o, std::string_view key)
 {
