@@ -201,8 +201,9 @@ void TestYardPlacementView::chipByLoadsAndChannel()
     QCOMPARE(chip.shown(), shown);
     QCOMPARE(chip.shownText(), text);
     QCOMPARE(chip.toolTip().isEmpty(), shown != Shown::Live);
-    // The space it takes grows to the pill, or shrinks to nothing.
-    QTRY_COMPARE_WITH_TIMEOUT(chip.sizeHint().width(), shown == Shown::Nothing ? 0 : chip.pillSize().width(), kWait);
+    // The space it takes grows to the pill and its gap, or shrinks to nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(chip.sizeHint().width(),
+                              shown == Shown::Nothing ? 0 : chip.pillSize().width() + LoadingChip::kLeadingGap, kWait);
 }
 
 void TestYardPlacementView::threeDButton_data()

@@ -48,13 +48,12 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     auto *actions = new QWidget;
     auto *actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(10);
     m_threeD = new ThreeDButton(actions);
     m_loadingChip = new LoadingChip(actions);
     m_locationChip = new LocationChip(QString(), actions);
+    actionRow->setSpacing(0);
     actionRow->addWidget(m_threeD);
-    // The chip takes no gap while it shows nothing.
-    actionRow->addSpacing(-10);
+    // The chip holds its own gap, and none while it shows nothing.
     actionRow->addWidget(m_loadingChip);
     actionRow->addSpacing(10);
     actionRow->addWidget(m_locationChip);

@@ -31,9 +31,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
+        p.setPen(QPen(theme::divider, 1));
         p.setBrush(theme::white);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
 
@@ -91,12 +91,6 @@ void PanelPlaceholder::setSummary(const QString &text)
 QString PanelPlaceholder::summary() const
 {
     return m_summary->text();
-}
-
-void PanelPlaceholder::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), theme::pageBackground);
 }
 
 } // namespace yard

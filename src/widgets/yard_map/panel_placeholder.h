@@ -19,9 +19,6 @@ public:
     void setSummary(const QString &text);
     QString summary() const;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QWidget *m_card = nullptr;
     QLabel *m_title = nullptr;

@@ -84,7 +84,7 @@ void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool real
     // A chip replacing another shows at once; one appearing fades in.
     if (wasShown)
         setOpacity(1);
-    animateTo(pillSize().width(), 1);
+    animateTo(pillSize().width() + kLeadingGap, 1);
     Q_EMIT shownChanged(m_shown, this->text());
 }
 

@@ -21,6 +21,9 @@ class LoadingChip : public YardPill
     Q_OBJECT
 public:
     enum class Shown { Nothing, Loading, Live };
+    // The gap to the chip's left neighbour is part of the space the chip
+    // takes, so that a chip showing nothing leaves no gap either.
+    static constexpr int kLeadingGap = 10;
 
     explicit LoadingChip(QWidget *parent = nullptr);
 
