@@ -14,6 +14,12 @@
 namespace yard::bench {
 
 // Prints the figure's table line; `unit` is "ms", "MiB", "x", "%", ...
+// bench_yard_map_live: 1,000 placement upserts in one burst over the live
+// channel; the UI loop pauses at most a frame, and the screen's map is drawn
+// again far less often than once per upsert.
+inline constexpr double kLiveBurstLongestPauseMs = 16;
+inline constexpr double kLiveBurstRedrawsPerUpsert = 0.1;
+
 inline void target(const char *figure, double value, double limit, const char *unit)
 {
     std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);

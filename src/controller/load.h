@@ -35,6 +35,15 @@ public:
         m_value = std::move(value);
         Q_EMIT changed();
     }
+    // Changes the value where it stands, without a copy of it (one item of
+    // a long list, as live events change it), and emits changed() when
+    // `change` answers true.
+    template <typename Change>
+    void update(Change &&change)
+    {
+        if (std::forward<Change>(change)(m_value))
+            Q_EMIT changed();
+    }
 
 private:
     T m_value;

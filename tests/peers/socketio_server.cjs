@@ -35,10 +35,12 @@ argv.forEach((arg, i) => {
   if (arg === "--token") allowed.add(argv[i + 1]);
 });
 const yards = new Map(); // yard -> { spots: [], placements: Map(id -> placement) }
+// A placement's id: "id", or "_id" as the service writes it.
+const idOf = (p) => String(p.id !== undefined ? p.id : p._id);
 const seed = option("--seed", null);
 if (seed) {
   for (const [yard, state] of Object.entries(JSON.parse(fs.readFileSync(seed, "utf8")))) {
-    yards.set(yard, { spots: state.spots || [], placements: new Map((state.placements || []).map((p) => [String(p.id), p])) });
+    yards.set(yard, { spots: state.spots || [], placements: new Map((state.placements || []).map((p) => [idOf(p), p])) });
   }
 }
 const say = (what) => process.stdout.write(JSON.stringify(what) + "\n");
@@ -97,11 +99,11 @@ const commands = {
   state: (c) => {
     const state = yardState(c.yard);
     if (c.spots) state.spots = c.spots;
-    if (c.placements) state.placements = new Map(c.placements.map((p) => [String(p.id), p]));
+    if (c.placements) state.placements = new Map(c.placements.map((p) => [idOf(p), p]));
   },
   upsert: (c) => {
     const yard = c.yard || c.placement.yard;
-    yardState(yard).placements.set(String(c.placement.id), c.placement);
+    yardState(yard).placements.set(idOf(c.placement), c.placement);
     nsp.to(yard).emit("placement:upserted", { placement: c.placement });
   },
   remove: (c) => {

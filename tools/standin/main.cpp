@@ -3,6 +3,7 @@
 //
 //   yard_standin [--port N] [--host 127.0.0.1] [--scale-http-port N] [--scale-command-port N]
 //                [--tls-cert FILE --tls-key FILE] [--day-scale N]
+//                [--placement-channel-port N]
 //
 // --day-scale N serves a day N times the sample's size: N times the inbound
 // units, storage rows, schedule rows and transactions.
@@ -10,6 +11,12 @@
 // With a certificate and its key (PEM) it speaks https and wss only; the
 // container-assignment hub needs that, since the application connects to
 // hubs over TLS only.
+//
+// It runs the yard-mapping service's live placement channel (the npm
+// socket.io server of tests/peers, with Node.js) on 127.0.0.1, port 5083
+// unless told (0: none), seeded with the yard map and told of each placement
+// created or moved over REST, so that two copies of the application see each
+// other's placements live. Without Node.js it runs without the channel.
 //
 // Beside the back end it runs a simulated weight indicator: its status page
 // and its command port (5081 and 5082 unless told; 0 picks free ones).
@@ -20,8 +27,10 @@
 // and STANDIN_SECOND_PASSWORD add a second operator, for a second copy of the
 // application; there is none without that password.
 
+#include "placement_channel.h"
 #include "scale_sim.h"
 #include "standin_server.h"
+#include "yard_map_data.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +42,7 @@
 #include <QSslKey>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -91,6 +101,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Serve a day N times the sample's size: units, storage rows, schedule rows and transactions "
                        "(default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption channelOption(
+        QStringLiteral("placement-channel-port"),
+        QStringLiteral("Port of the live placement channel (socket.io, with Node.js; default 5083, 0: none)."),
+        QStringLiteral("N"), QStringLiteral("5083"));
+    parser.addOption(channelOption);
     parser.addOption(dayScaleOption);
     parser.addOption(certOption);
     parser.addOption(keyOption);
@@ -179,6 +194,20 @@ int main(int argc, char *argv[])
     printLine(stdout, QStringLiteral("Simulated scale: status page on port %1, commands on port %2")
                           .arg(indicator.httpPort())
                           .arg(indicator.commandPort()));
+
+    bool channelOk = false;
+    const uint channelPort = parser.value(channelOption).toUInt(&channelOk);
+    if (!channelOk || channelPort > 65535) {
+        printLine(stderr, QStringLiteral("yard_standin: --placement-channel-port needs a number from 0 to 65535"));
+        return 2;
+    }
+    std::unique_ptr<yard::standin::PlacementChannel> channel;
+    if (channelPort != 0) {
+        channel = std::make_unique<yard::standin::PlacementChannel>(
+            *yard::standin::yardMapStore(server), QStringLiteral(YARD_STANDIN_PEERS_DIR),
+            [](const QString &line) { printLine(stdout, line); });
+        channel->start(quint16(channelPort));
+    }
 
     printLine(stdout, QStringLiteral("Stand-in back end on %1")
                           .arg(server.baseUrl().toString(QUrl::StripTrailingSlash)));

@@ -46,6 +46,10 @@ public:
     // A new placement id.
     QString nextId();
 
+Q_SIGNALS:
+    // A placement was created or moved (the placement as it stands now).
+    void placementChanged(const boost::json::object &placement);
+
 private:
     int m_next = 1;
 };

@@ -259,6 +259,7 @@ void addYardMapRoutes(StandinServer &server)
                         placement["isInPosition"] = true;
                         placement["createdAt"] = toJsonString(now());
                         yardMap->placements << placement;
+                        Q_EMIT yardMap->placementChanged(placement);
                         return jsonReply(201, placement);
                     });
 
@@ -283,6 +284,7 @@ void addYardMapRoutes(StandinServer &server)
                         if (const QString notes = textOf(*body, "notes"); !notes.isEmpty())
                             (*placement)["notes"] = toJsonString(notes);
                         (*placement)["action"] = "IDLE";
+                        Q_EMIT yardMap->placementChanged(*placement);
                         return jsonReply(200, *placement);
                     });
 }

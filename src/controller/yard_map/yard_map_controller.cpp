@@ -109,9 +109,8 @@ void YardMapController::wireRealtime()
     };
     m_realtime.onPlacementUpserted = [this](Placement placement) { applyPlacement(std::move(placement)); };
     m_realtime.onPlacementRemoved = [this](QString id) {
-        QList<Placement> list = placements.value();
-        if (list.removeIf([&](const Placement &p) { return p.id == id; }) > 0)
-            placements.set(std::move(list));
+        m_slots.reset();
+        placements.update([&](QList<Placement> &list) { return list.removeIf([&](const Placement &p) { return p.id == id; }) > 0; });
     };
     m_realtime.onSpotUpserted = [this](Spot spot) {
         QList<Spot> list = spots.value();
@@ -151,19 +150,24 @@ void YardMapController::applyPlacement(Placement placement)
     // selected yard's placements are shown.
     if (!placement.yard.isEmpty() && placement.yard != selectedYard.value())
         return;
-    QList<Placement> list = placements.value();
-    const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &p) { return p.id == placement.id; });
-    if (!placement.isInPosition) {
-        // Picked up: it no longer takes a cell, as a reload would show.
-        if (same == list.end())
-            return;
-        list.erase(same);
-    } else if (same != list.end()) {
-        *same = std::move(placement);
-    } else {
-        list << std::move(placement);
-    }
-    placements.set(std::move(list));
+    // One item of the list changes where it stands: a burst of live events
+    // costs no copy of the whole list per event. The slot index points into
+    // the list, so it goes first.
+    m_slots.reset();
+    placements.update([&](QList<Placement> &list) {
+        const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &p) { return p.id == placement.id; });
+        if (!placement.isInPosition) {
+            // Picked up: it no longer takes a cell, as a reload would show.
+            if (same == list.end())
+                return false;
+            list.erase(same);
+        } else if (same != list.end()) {
+            *same = std::move(placement);
+        } else {
+            list << std::move(placement);
+        }
+        return true;
+    });
 }
 
 void YardMapController::backfillTerminalDetails(const QList<Placement> &list)

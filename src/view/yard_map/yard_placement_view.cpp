@@ -1,11 +1,203 @@
 #include "view/yard_map/yard_placement_view.h"
 
+#include "controller/current_yard.h"
+#include "controller/registry.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "utils/launch.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/yard_map/panel_placeholder.h"
+#include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/tab_switch.h"
+#include "widgets/yard_map/yard_placement_bar.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace yard {
 
+namespace {
+
+YardMapController *sharedController()
+{
+    Registry &registry = Registry::instance();
+    if (auto *found = registry.find<YardMapController>())
+        return found;
+    return &registry.put(std::make_unique<YardMapController>());
+}
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+} // namespace
+
 YardPlacementView::YardPlacementView(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Yard Placement"), parent)
+    : QWidget(parent)
+    , m_controller(sharedController())
 {
     setObjectName(QStringLiteral("yardPlacementView"));
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    m_threeD = new ThreeDButton(actions);
+    m_loadingChip = new LoadingChip(actions);
+    m_locationChip = new LocationChip(QString(), actions);
+    actionRow->setSpacing(0);
+    actionRow->addWidget(m_threeD);
+    // The chip holds its own gap, and none while it shows nothing.
+    actionRow->addWidget(m_loadingChip);
+    actionRow->addSpacing(10);
+    actionRow->addWidget(m_locationChip);
+    column->addWidget(new CustomizedAppBar(QStringLiteral("Yard Placement"), {actions}, false));
+
+    auto *body = new QWidget(content);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 14, 16, 16);
+    bodyColumn->setSpacing(14);
+    m_tabs = new TabSwitch({{QStringLiteral("add_box"), QStringLiteral("New Placement")},
+                            {QStringLiteral("search"), QStringLiteral("Find Placements")}},
+                           body);
+    m_tabs->setObjectName(QStringLiteral("yardPlacementTabs"));
+    m_tabs->onChanged = [this](int index) { setTab(index); };
+    bodyColumn->addWidget(m_tabs);
+
+    auto *stackArea = new QWidget(body);
+    auto *stack = new QStackedLayout(stackArea);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_panels[0] = new PanelPlaceholder(QStringLiteral("add_box"), QStringLiteral("New Placement"),
+                                       QStringLiteral("Placing a container from this screen is not available yet."));
+    m_panels[0]->setObjectName(QStringLiteral("newPlacementPanel"));
+    m_panels[1] = new PanelPlaceholder(QStringLiteral("search"), QStringLiteral("Find Placements"),
+                                       QStringLiteral("Searching the placements from this screen is not available yet."));
+    m_panels[1]->setObjectName(QStringLiteral("findPlacementsPanel"));
+    m_panes[0] = new AnimatedPane(m_panels[0], QPointF(-0.03, 0), true, stackArea);
+    m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
+    m_panes[1] = new AnimatedPane(m_panels[1], QPointF(0.03, 0), false, stackArea);
+    m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
+    stack->addWidget(m_panes[1]);
+    stack->addWidget(m_panes[0]);
+    m_panes[0]->raise();
+    bodyColumn->addWidget(stackArea, 1);
+    column->addWidget(body, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, this));
+
+    m_redraw = new QTimer(this);
+    m_redraw->setSingleShot(true);
+    // At most one redraw a frame, however many events a burst brings.
+    m_redraw->setInterval(16);
+    m_redraw->setTimerType(Qt::PreciseTimer);
+    connect(m_redraw, &QTimer::timeout, this, &YardPlacementView::redrawMap);
+
+    m_chip = new QTimer(this);
+    m_chip->setSingleShot(true);
+    m_chip->setInterval(0);
+    connect(m_chip, &QTimer::timeout, this, &YardPlacementView::redrawChip);
+
+    YardMapController &c = *m_controller;
+    connect(&c.spots, &LoadState::busyChanged, this, &YardPlacementView::scheduleChip);
+    connect(&c.placements, &LoadState::busyChanged, this, &YardPlacementView::scheduleChip);
+    m_liveWatch = c.realtimeConnected.addNotifier([this] {
+        scheduleChip();
+        scheduleRedraw();
+    });
+    connect(&c.spots, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
+    connect(&c.placements, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
+    m_yardWatch = c.selectedYard.addNotifier([this] { scheduleRedraw(); });
+    CurrentYard::follow(this, [this](const QString &) { redrawLocation(); });
+    redrawChip();
+    redrawLocation();
+    redrawMap();
+}
+
+void YardPlacementView::setTab(int tab)
+{
+    if (tab < 0 || tab > 1)
+        return;
+    m_tab = tab;
+    m_tabs->setIndex(tab);
+    m_panes[0]->setShown(tab == 0);
+    m_panes[1]->setShown(tab == 1);
+}
+
+void YardPlacementView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    // The first frame comes first; the channel opens after it.
+    QTimer::singleShot(0, this, &YardPlacementView::afterFirstFrame);
+}
+
+void YardPlacementView::afterFirstFrame()
+{
+    if (!m_controller)
+        return;
+    // Live already, or bays known (loaded over REST after a change of
+    // yard): the controller keeps them current itself.
+    if (m_controller->realtimeConnected.value() || !m_controller->spots.value().isEmpty())
+        return;
+    launch(m_controller->connectRealtime(), QStringLiteral("open the placement channel"));
+}
+
+void YardPlacementView::scheduleChip()
+{
+    if (!m_chip->isActive())
+        m_chip->start();
+}
+
+void YardPlacementView::redrawChip()
+{
+    if (!m_controller)
+        return;
+    m_loadingChip->setInputs(m_controller->loadingSpots(), m_controller->loadingPlacements(),
+                             m_controller->realtimeConnected.value());
+}
+
+void YardPlacementView::redrawLocation()
+{
+    const QString location = CurrentYard::value();
+    m_locationChip->setLocation(location);
+    m_locationChip->setVisible(!location.isEmpty());
+}
+
+void YardPlacementView::scheduleRedraw()
+{
+    if (!m_redraw->isActive())
+        m_redraw->start();
+}
+
+void YardPlacementView::redrawMap()
+{
+    if (!m_controller)
+        return;
+    ++m_redraws;
+    const YardMapController &c = *m_controller;
+    const qsizetype bays = c.spots.value().size();
+    const qsizetype placed = c.placements.value().size();
+    QString summary;
+    if (bays == 0 && placed == 0)
+        summary = QStringLiteral("No yard data for %1 is loaded.").arg(c.selectedYard.value());
+    else
+        summary = QStringLiteral("%1: %2, %3 in position")
+                      .arg(c.selectedYard.value(), counted(bays, "bay", "bays"),
+                           counted(placed, "placement", "placements"));
+    if (c.realtimeConnected.value())
+        summary += QStringLiteral(" (live)");
+    for (PanelPlaceholder *panel : m_panels)
+        panel->setSummary(summary);
 }
 
 } // namespace yard

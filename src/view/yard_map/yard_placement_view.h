@@ -1,15 +1,80 @@
 #pragma once
 
-#include "widgets/sidebar/section_placeholder.h"
+#include <QPointer>
+#include <QProperty>
+#include <QWidget>
+
+#include <array>
+
+class QTimer;
 
 namespace yard {
 
-// The Yard Placement section.
-class YardPlacementView : public SectionPlaceholder
+class AnimatedPane;
+class LoadingChip;
+class LocationChip;
+class PanelPlaceholder;
+class TabSwitch;
+class ThreeDButton;
+class YardMapController;
+
+// The Yard Placement section: the title bar with the 3D map button, the
+// chip of the yard map's loads and live channel and the current yard; under
+// it the switch between the New Placement and the Find Placements panels,
+// both kept built so that each keeps its state while the other is shown.
+//
+// The yard map (bays, placements, loads, live channel) belongs to the
+// shared YardMapController, which outlives the screen: leaving the section
+// keeps the channel open. A turn after it is first shown, the screen asks
+// the controller to open the channel when it is not live and holds no bays.
+class YardPlacementView : public QWidget
 {
     Q_OBJECT
 public:
     explicit YardPlacementView(QWidget *parent = nullptr);
+
+    int tab() const { return m_tab; }
+    void setTab(int tab);
+
+    LoadingChip *loadingChip() const { return m_loadingChip; }
+    LocationChip *locationChip() const { return m_locationChip; }
+    ThreeDButton *threeDButton() const { return m_threeD; }
+    TabSwitch *tabSwitch() const { return m_tabs; }
+    AnimatedPane *pane(int tab) const { return m_panes[std::size_t(tab)]; }
+    PanelPlaceholder *panel(int tab) const { return m_panels[std::size_t(tab)]; }
+    // How often the panels' view of the yard map was drawn again.
+    int redraws() const { return m_redraws; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void afterFirstFrame();
+    // The chip shows the flags as a turn of the event loop leaves them: a
+    // reload raises one flag, then the other, and must read as both.
+    void scheduleChip();
+    void redrawChip();
+    void redrawLocation();
+    // Asks for one redraw of what the panels show of the yard map; the
+    // changes of one burst of live events end in one redraw.
+    void scheduleRedraw();
+    void redrawMap();
+
+    QPointer<YardMapController> m_controller;
+    int m_tab = 0;
+    bool m_firstShown = false;
+    int m_redraws = 0;
+    QTimer *m_redraw = nullptr;
+    QTimer *m_chip = nullptr;
+    QPropertyNotifier m_liveWatch;
+    QPropertyNotifier m_yardWatch;
+
+    ThreeDButton *m_threeD = nullptr;
+    LoadingChip *m_loadingChip = nullptr;
+    LocationChip *m_locationChip = nullptr;
+    TabSwitch *m_tabs = nullptr;
+    std::array<AnimatedPane *, 2> m_panes{};
+    std::array<PanelPlaceholder *, 2> m_panels{};
 };
 
 } // namespace yard

@@ -69,4 +69,13 @@ QString yardWeight(const std::optional<double> &weight)
     return text;
 }
 
+LocationChip::LocationChip(const QString &location, QWidget *parent)
+    : YardPill(theme::navy, parent)
+{
+    setObjectName(QStringLiteral("locationChip"));
+    setMark(Mark::Icon, QStringLiteral("place"));
+    setTint(0.08, 0.15);
+    setText(location);
+}
+
 } // namespace yard

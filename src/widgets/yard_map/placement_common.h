@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/yard_map/placement_model.h"
+#include "widgets/yard_map/yard_pill.h"
 
 #include <QColor>
 #include <QString>
@@ -26,5 +27,16 @@ QString yardTime(const std::optional<QString> &text);
 // A weight with groups of three digits and at most three decimals
 // ("12,345.679", "0"); "—" without one.
 QString yardWeight(const std::optional<double> &weight);
+
+// A yard location as a pill: a place icon and the location in the primary
+// colour on a faint tint of it.
+class LocationChip : public YardPill
+{
+    Q_OBJECT
+public:
+    explicit LocationChip(const QString &location = QString(), QWidget *parent = nullptr);
+    void setLocation(const QString &location) { setText(location); }
+    QString location() const { return text(); }
+};
 
 } // namespace yard

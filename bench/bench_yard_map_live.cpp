@@ -1,0 +1,150 @@
+// 1,000 placement upserts in one burst from the npm socket.io server of the
+// test peers (tests/peers/socketio_server.cjs) to the yard map controller and
+// the Yard Placement screen, live on the channel: the UI loop's longest
+// pause (target: 16 ms, one frame), the time from the burst's start to the
+// screen showing the last placement, and how often the screen drew the map
+// again (its redraws are coalesced to at most one a frame).
+//
+// Needs Node.js and `npm ci` in tests/peers, and a credential store
+// (scripts/bench.sh runs it inside a session with a keyring).
+#include "bench_app.h"
+#include "core_fixture.h"
+#include "socket_io_peer.h"
+
+#include "controller/location_controller.h"
+#include "controller/registry.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "services/yard_map/yard_map_realtime.h"
+#include "view/yard_map/yard_placement_view.h"
+#include "widgets/yard_map/panel_placeholder.h"
+#include "widgets/yard_map/yard_placement_bar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+using namespace yard;
+using yard::test::CoreFixture;
+using yard::test::SocketIoPeer;
+
+constexpr int kBurst = 1000;
+constexpr int kWaitMs = 60000;
+
+QJsonObject placement(int i)
+{
+    return QJsonObject{{QStringLiteral("_id"), QStringLiteral("burst-%1").arg(i)},
+                       {QStringLiteral("containerNumber"), QStringLiteral("BRST%1").arg(i, 7, 10, QLatin1Char('0'))},
+                       {QStringLiteral("containerId"), QStringLiteral("c-%1").arg(i)},
+                       {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                       {QStringLiteral("bayNumber"), 1 + i % 20},
+                       {QStringLiteral("position"),
+                        QJsonObject{{QStringLiteral("row"), 1 + (i / 20) % 12}, {QStringLiteral("tier"), 1 + i / 240}}},
+                       {QStringLiteral("containerSize"), 40},
+                       {QStringLiteral("stateDuringPlacement"), i % 2 ? QStringLiteral("LOADED") : QStringLiteral("EMPTY")},
+                       {QStringLiteral("action"), QStringLiteral("IDLE")},
+                       {QStringLiteral("placementDate"), QStringLiteral("2026-12-01T08:00:00.000Z")},
+                       {QStringLiteral("terminalDetails"), QJsonObject{{QStringLiteral("bookingNumber"), QStringLiteral("BK1")}}},
+                       {QStringLiteral("isInPosition"), true},
+                       {QStringLiteral("createdAt"), QStringLiteral("2026-12-01T08:00:00.000Z")}};
+}
+
+void BM_LiveBurst(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QString missing = SocketIoPeer::missing();
+        if (!missing.isEmpty()) {
+            state.SkipWithError(qPrintable(missing));
+            return;
+        }
+        SocketIoPeer peer;
+        if (!peer.start() || !QTest::qWaitFor([&] { return peer.port() != 0; }, kWaitMs)) {
+            state.SkipWithError("the socket.io server did not start");
+            return;
+        }
+        qputenv("YARD_YARD_MAPPING_URL", peer.url().toString().toUtf8());
+        CoreFixture core(true);
+        Registry::instance().clear();
+        Registry::instance().put(std::make_unique<LocationController>());
+        LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+        Registry::instance().put(std::make_unique<YardMapController>());
+        QJsonArray bays;
+        for (int b = 1; b <= 20; ++b)
+            bays.append(QJsonObject{{QStringLiteral("_id"), QStringLiteral("bay-%1").arg(b)},
+                                    {QStringLiteral("bayNumber"), b},
+                                    {QStringLiteral("numberOfRows"), 12},
+                                    {QStringLiteral("tierLimitEmpty"), 5},
+                                    {QStringLiteral("tierLimitLoaded"), 5}});
+        peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("state")},
+                              {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                              {QStringLiteral("spots"), bays},
+                              {QStringLiteral("placements"), QJsonArray{}}});
+
+        auto view = std::make_unique<YardPlacementView>();
+        view->resize(1280, 800);
+        view->show();
+        YardMapController &map = YardMapController::to();
+        if (!QTest::qWaitFor([&] { return view->loadingChip()->shown() == LoadingChip::Shown::Live; }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(100);
+
+        // The burst, written to the server at once; it sends one event each.
+        QByteArray commands;
+        for (int i = 0; i < kBurst; ++i)
+            commands += QJsonDocument(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("upsert")},
+                                                  {QStringLiteral("placement"), placement(i)}})
+                            .toJson(QJsonDocument::Compact)
+                + '\n';
+        const QString last = QStringLiteral("EASTPIER: 20 bays, %1 placements in position (live)").arg(kBurst);
+        const int redrawsBefore = view->redraws();
+        yard::bench::UiLoopWatch watch;
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        for (const QByteArray &line : commands.split('\n'))
+            if (!line.isEmpty())
+                peer.send(QJsonDocument::fromJson(line).object());
+        const bool arrived = QTest::qWaitFor(
+            [&] { return map.placements.value().size() == kBurst && view->panel(0)->summary() == last; }, kWaitMs);
+        const double totalMs = clock.nsecsElapsed() / 1e6;
+        watch.stop();
+        if (!arrived) {
+            state.SkipWithError("the burst did not arrive whole");
+            return;
+        }
+        const int redraws = view->redraws() - redrawsBefore;
+        std::printf("%d upserts: all shown after %.1f ms; UI loop's longest pause %.2f ms over %d turns; "
+                    "%d redraws of the screen's map\n",
+                    kBurst, totalMs, watch.longestPauseMs(), watch.ticks(), redraws);
+        state.counters["total_ms"] = totalMs;
+        state.counters["longest_pause_ms"] = watch.longestPauseMs();
+        state.counters["redraws"] = redraws;
+        yard::bench::target("yard map live burst: longest UI pause", watch.longestPauseMs(),
+                            yard::bench::kLiveBurstLongestPauseMs, "ms");
+        yard::bench::target("yard map live burst: redraws per upsert", double(redraws) / kBurst,
+                            yard::bench::kLiveBurstRedrawsPerUpsert, "x");
+        view.reset();
+        Registry::instance().clear();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LiveBurst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    yard::bench::prepareOffscreen();
+    QApplication app(argc, argv);
+    yard::bench::styleLikeTheApplication(app);
+    YardMapRealtime::timing() = {200, 1000};
+    return yard::bench::runBenchmarks(argc, argv);
+}

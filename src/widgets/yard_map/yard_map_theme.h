@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QColor>
+
+// The colours of the Yard Placement section beyond the placement colours.
+namespace yard::theme::yard_map {
+
+inline const QColor live{0x43, 0xA0, 0x47}; // the live channel's chip
+
+} // namespace yard::theme::yard_map

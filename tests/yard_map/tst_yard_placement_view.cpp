@@ -1,0 +1,412 @@
+// The Yard Placement screen: its chip through the yard map's loads and the
+// live channel of the npm socket.io server (tests/peers), a killed and
+// restarted server, sign-out, a second visit; the 3D map button; the two
+// panels and their switch. The channel tests are skipped, saying why, when
+// Node.js or the npm packages are missing (a failure when CI is set).
+
+#include "app_fixture.h"
+#include "socket_io_peer.h"
+#include "task_runner.h"
+
+#include "config/settings.h"
+#include "controller/location_controller.h"
+#include "controller/registry.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "services/auth_service.h"
+#include "services/yard_map/yard_map_realtime.h"
+#include "view/yard_map/yard_placement_view.h"
+#include "widgets/yard_map/panel_placeholder.h"
+#include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/tab_switch.h"
+#include "widgets/yard_map/yard_placement_bar.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+constexpr int kWait = 15000;
+using Shown = LoadingChip::Shown;
+
+QJsonObject placement(const QString &id, const QString &yard, int bay, int row)
+{
+    return QJsonObject{{QStringLiteral("_id"), id},
+                       {QStringLiteral("containerNumber"), QStringLiteral("CONT") + id},
+                       {QStringLiteral("yard"), yard},
+                       {QStringLiteral("bayNumber"), bay},
+                       {QStringLiteral("position"), QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("tier"), 1}}},
+                       {QStringLiteral("isInPosition"), true}};
+}
+
+QJsonObject bay(const QString &id, int number)
+{
+    return QJsonObject{{QStringLiteral("_id"), id}, {QStringLiteral("bayNumber"), number}, {QStringLiteral("numberOfRows"), 4}};
+}
+
+QJsonObject command(const char *name, QJsonObject rest = {})
+{
+    rest.insert(QStringLiteral("cmd"), QString::fromLatin1(name));
+    return rest;
+}
+
+// Receives what the screen asks the system to open in the browser.
+class BrowserLog : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// Every change of the chip, as "Loading yard data…", "Live" or "" (nothing).
+class ChipLog : public QObject
+{
+public:
+    explicit ChipLog(LoadingChip *chip)
+    {
+        connect(chip, &LoadingChip::shownChanged, this, [this](Shown, const QString &text) { texts << text; });
+    }
+    QStringList texts;
+};
+
+} // namespace
+
+class TestYardPlacementView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void chipByLoadsAndChannel_data();
+    void chipByLoadsAndChannel();
+    void threeDButton_data();
+    void threeDButton();
+    void panesKeepTheirStateAcrossTabs();
+    void locationChipFollowsTheCurrentYard();
+
+    void firstVisitGoesLiveAndShowsChanges();
+    void killedServerFallsBackToRestAndComesBackLive();
+    void signOutClosesTheChannelForGood();
+    void channelRefusedFallsBackToRestWithoutLive();
+
+private:
+    bool startPeer(QStringList options = {});
+    YardPlacementView *openView();
+    bool seed(SocketIoPeer &peer);
+
+    std::unique_ptr<SocketIoPeer> m_peer;
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<YardPlacementView> m_view;
+};
+
+#define START_PEER(...)                                                                                          \
+    do {                                                                                                         \
+        if (!SocketIoPeer::missing().isEmpty() && !qEnvironmentVariableIsSet("CI"))                              \
+            QSKIP(qPrintable(SocketIoPeer::missing()));                                                          \
+        if (!SocketIoPeer::missing().isEmpty())                                                                  \
+            qFatal("%s", qPrintable(SocketIoPeer::missing()));                                                   \
+        QVERIFY(startPeer(__VA_ARGS__));                                                                         \
+    } while (false)
+
+void TestYardPlacementView::initTestCase()
+{
+    YardMapRealtime::timing() = {20, 100};
+}
+
+void TestYardPlacementView::init()
+{
+    m_peer = std::make_unique<SocketIoPeer>();
+    // The REST fall-back waits for nothing a test does not ask for.
+    YardMapController::fallbackDelayMs() = 600000;
+    qunsetenv("YARD_YARD_MAPPING_URL");
+    qunsetenv("YARD_THREE_D_YARD_MAP_URL");
+}
+
+void TestYardPlacementView::cleanup()
+{
+    m_view.reset();
+    m_app.reset();
+    m_peer.reset();
+    qunsetenv("YARD_YARD_MAPPING_URL");
+    qunsetenv("YARD_THREE_D_YARD_MAP_URL");
+}
+
+bool TestYardPlacementView::seed(SocketIoPeer &peer)
+{
+    const qsizetype before = peer.of(QStringLiteral("done")).size();
+    peer.send(command("state", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                                {QStringLiteral("spots"), QJsonArray{bay(QStringLiteral("b3"), 3), bay(QStringLiteral("b1"), 1)}},
+                                {QStringLiteral("placements"), QJsonArray{placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1)}}}));
+    return QTest::qWaitFor([&] { return peer.of(QStringLiteral("done")).size() == before + 1; }, kWait);
+}
+
+bool TestYardPlacementView::startPeer(QStringList options)
+{
+    if (!m_peer->start(options))
+        return false;
+    if (!QTest::qWaitFor([&] { return m_peer->port() != 0; }, kWait))
+        return false;
+    qputenv("YARD_YARD_MAPPING_URL", m_peer->url().toString().toUtf8());
+    m_app = std::make_unique<AppFixture>();
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    return seed(*m_peer);
+}
+
+YardPlacementView *TestYardPlacementView::openView()
+{
+    m_view = std::make_unique<YardPlacementView>();
+    m_view->resize(1280, 800);
+    m_view->show();
+    return m_view.get();
+}
+
+void TestYardPlacementView::chipByLoadsAndChannel_data()
+{
+    QTest::addColumn<bool>("loadingSpots");
+    QTest::addColumn<bool>("loadingPlacements");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<Shown>("shown");
+    QTest::addColumn<QString>("text");
+    const QString both = QStringLiteral("Loading yard data…");
+    QTest::addRow("both loading") << true << true << false << Shown::Loading << both;
+    QTest::addRow("both loading while live") << true << true << true << Shown::Loading << both;
+    QTest::addRow("spots loading") << true << false << false << Shown::Loading << QStringLiteral("Loading spots…");
+    QTest::addRow("placements loading") << false << true << true << Shown::Loading << QStringLiteral("Loading placements…");
+    QTest::addRow("live") << false << false << true << Shown::Live << QStringLiteral("Live");
+    QTest::addRow("idle, no channel") << false << false << false << Shown::Nothing << QString();
+}
+
+void TestYardPlacementView::chipByLoadsAndChannel()
+{
+    QFETCH(bool, loadingSpots);
+    QFETCH(bool, loadingPlacements);
+    QFETCH(bool, live);
+    QFETCH(Shown, shown);
+    QFETCH(QString, text);
+    LoadingChip chip;
+    chip.show();
+    // From another state, so that every row is a change.
+    chip.setInputs(false, false, !(shown == Shown::Live));
+    chip.setInputs(loadingSpots, loadingPlacements, live);
+    QCOMPARE(chip.shown(), shown);
+    QCOMPARE(chip.shownText(), text);
+    QCOMPARE(chip.toolTip().isEmpty(), shown != Shown::Live);
+    // The space it takes grows to the pill and its gap, or shrinks to nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(chip.sizeHint().width(),
+                              shown == Shown::Nothing ? 0 : chip.pillSize().width() + LoadingChip::kLeadingGap, kWait);
+}
+
+void TestYardPlacementView::threeDButton_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::addRow("https") << QStringLiteral("https://map.example.test/yard3d") << true;
+    QTest::addRow("http") << QStringLiteral("http://map.example.test/yard3d") << true;
+    QTest::addRow("not set") << QString() << false;
+    QTest::addRow("a file") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::addRow("a program") << QStringLiteral("javascript:alert(1)") << false;
+    QTest::addRow("no host") << QStringLiteral("https://") << false;
+}
+
+void TestYardPlacementView::threeDButton()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    qputenv("YARD_THREE_D_YARD_MAP_URL", address.toUtf8());
+    m_app = std::make_unique<AppFixture>();
+    BrowserLog browser;
+    for (const char *scheme : {"https", "http", "file", "javascript"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
+    YardPlacementView *view = openView();
+    tap(view->threeDButton());
+    for (const char *scheme : {"https", "http", "file", "javascript"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    if (opens) {
+        // The address as it stands: no yard, no container.
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(address)});
+        QVERIFY(errorPopupMessages().isEmpty());
+    } else {
+        QVERIFY(browser.opened.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(errorPopupMessages(), QStringList{QStringLiteral("Could not open the 3D yard map.")}, kWait);
+    }
+}
+
+void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
+{
+    m_app = std::make_unique<AppFixture>();
+    YardPlacementView *view = openView();
+    // What a form holds while the other panel is shown.
+    auto *field = new QLineEdit(view->panel(0));
+    field->setObjectName(QStringLiteral("formField"));
+    field->setGeometry(20, 20, 200, 30);
+    field->show();
+    QTest::keyClicks(field, QStringLiteral("MSCU1234567"));
+    field->setFocus();
+    QVERIFY(view->pane(0)->isShown());
+    QVERIFY(!view->pane(1)->isShown());
+    QVERIFY(!view->panel(1)->isVisible());
+
+    // A tap on the second segment shows Find Placements.
+    TabSwitch *tabs = view->tabSwitch();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(1).center());
+    QCOMPARE(view->tab(), 1);
+    QCOMPARE(tabs->index(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
+    QVERIFY(view->pane(1)->isShown() && view->panel(1)->isVisible());
+    // The hidden form takes no focus and no taps, and keeps what it holds.
+    QVERIFY(!view->panel(0)->isVisible());
+    QVERIFY(!field->hasFocus());
+    QVERIFY(!view->pane(0)->isEnabled());
+    QVERIFY(view->pane(0)->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(field->text(), QStringLiteral("MSCU1234567"));
+    // A tap on the selected segment changes nothing.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(1).center());
+    QCOMPARE(view->tab(), 1);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(0).center());
+    QCOMPARE(view->tab(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
+    QVERIFY(view->panel(0)->isVisible() && !view->panel(1)->isVisible());
+    QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("formField")), field);
+    QCOMPARE(field->text(), QStringLiteral("MSCU1234567"));
+    QCOMPARE(view->panel(0)->title(), QStringLiteral("New Placement"));
+    QCOMPARE(view->panel(1)->title(), QStringLiteral("Find Placements"));
+    // The panel stands back in its place.
+    QCOMPARE(view->panel(0)->geometry(), view->pane(0)->rect());
+}
+
+void TestYardPlacementView::locationChipFollowsTheCurrentYard()
+{
+    m_app = std::make_unique<AppFixture>();
+    LocationController::to().changeSelectedLocation(QStringLiteral("QUAV"));
+    YardPlacementView *view = openView();
+    QCOMPARE(view->locationChip()->location(), QStringLiteral("QUAV"));
+    LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->locationChip()->location(), QStringLiteral("BAYSIDE"), kWait);
+}
+
+void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
+{
+    START_PEER();
+    YardMapController &map = YardMapController::to();
+    m_view = std::make_unique<YardPlacementView>();
+    ChipLog chip(m_view->loadingChip());
+    // Nothing opens before the screen is shown.
+    QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 0);
+    m_view->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->loadingChip()->shown() == Shown::Live, kWait);
+    // Both loads first, then live, and nothing in between that says otherwise.
+    QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
+    QCOMPARE(chip.texts.last(), QStringLiteral("Live"));
+    QVERIFY(!chip.texts.contains(QString()));
+    QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
+    QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
+    QVERIFY(m_app->backend().requests().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(1)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+
+    // An upsert and a removal reach both panels.
+    m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
+    m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p1")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(1)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QCOMPARE(map.placements.value().size(), 1);
+
+    // Leaving the section keeps the channel; coming back opens nothing new.
+    m_view.reset();
+    QVERIFY(map.realtimeConnected.value());
+    YardPlacementView *again = openView();
+    QCOMPARE(again->loadingChip()->shown(), Shown::Live);
+    QCOMPARE(again->tab(), 0);
+    const qsizetype done = m_peer->of(QStringLiteral("done")).size();
+    m_peer->send(command("state", {{QStringLiteral("yard"), QStringLiteral("QUAV")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("done")).size(), done + 1, kWait);
+    QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
+    QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
+}
+
+void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
+{
+    START_PEER();
+    m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1}, {"bayNumber": 3}])"));
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
+    YardPlacementView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
+    ChipLog chip(view->loadingChip());
+
+    const int port = m_peer->port();
+    m_peer->kill();
+    // The drop reloads the map over REST: the chip loads, then shows nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/spots")).size() == 1
+                                 && m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1,
+                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!chip.texts.isEmpty() && chip.texts.last().isEmpty(), kWait);
+    QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
+    QCOMPARE(view->loadingChip()->shown(), Shown::Nothing);
+    QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
+
+    // The server comes back where it was: the channel finds it by itself,
+    // asks for the yard once, and the map is live again.
+    m_peer->lines.clear();
+    QVERIFY(m_peer->start({}, port));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->port(), port, kWait);
+    QVERIFY(seed(*m_peer));
+    QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
+    QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+}
+
+void TestYardPlacementView::signOutClosesTheChannelForGood()
+{
+    START_PEER();
+    YardPlacementView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
+    YardMapController &map = YardMapController::to();
+
+    runTask(AuthService().logout());
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("disconnected")).size(), 1, kWait);
+    QVERIFY(!map.realtime().isOpen());
+    QVERIFY(!map.realtimeConnected.value());
+    QVERIFY(map.spots.value().isEmpty() && map.placements.value().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(view->loadingChip()->shown(), Shown::Nothing, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("No yard data for EASTPIER is loaded."), kWait);
+    // Whatever the server does next, nobody comes back: a round trip
+    // through it sees one connection only.
+    const qsizetype done = m_peer->of(QStringLiteral("done")).size();
+    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("placement:upserted")},
+                                  {QStringLiteral("args"), QJsonArray{placement(QStringLiteral("p7"), QStringLiteral("EASTPIER"), 1, 2)}}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("done")).size(), done + 1, kWait);
+    QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
+    QVERIFY(map.placements.value().isEmpty());
+}
+
+void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
+{
+    START_PEER({QStringLiteral("--token"), QStringLiteral("someone-else")});
+    YardMapController::fallbackDelayMs() = 50;
+    m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 4}])"));
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
+    m_view = std::make_unique<YardPlacementView>();
+    ChipLog chip(m_view->loadingChip());
+    m_view->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->loadingChip()->shown(), Shown::Nothing, kWait);
+    // Offline, the chip area is empty: no "Live", no text of its own.
+    QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
+    QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
+    QVERIFY(m_peer->of(QStringLiteral("handshake")).size() >= 1);
+}
+
+QTEST_MAIN(TestYardPlacementView)
+#include "tst_yard_placement_view.moc"

@@ -1,0 +1,103 @@
+// The Yard Placement section on the stand-in's yard map: loading, live, and
+// offline after the live channel dropped (the map as last loaded, no chip).
+
+#include "shots.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/location_controller.h"
+#include "controller/registry.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "view/yard_map/yard_placement_view.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+
+#include "standin/standin_server.h"
+#include "standin/yard_map_data.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace yard::screenshots {
+
+namespace {
+
+constexpr int kYardPlacementIndex = 3;
+const QString kYard = QStringLiteral("EASTPIER");
+
+// The stand-in whose yard map the shots show (never asked over the network).
+standin::YardMapStore *sample()
+{
+    static std::unique_ptr<standin::StandinServer> server = [] {
+        standin::StandinOptions options;
+        options.demoPassword = QStringLiteral("screenshots");
+        options.log = [](const QString &) {};
+        return std::make_unique<standin::StandinServer>(options);
+    }();
+    return standin::yardMapStore(*server);
+}
+
+// The section just opened: the channel is asked for and both lists load.
+void showYardPlacement()
+{
+    // The map is loaded by what each shot hands the channel, never over REST.
+    YardMapController::fallbackDelayMs() = 3600 * 1000;
+    CalvoroSidebar *shell = openShell();
+    if (!shell)
+        return;
+    LocationController::to().changeSelectedLocation(kYard);
+    tap(shell->sidebar()->entryRow(kYardPlacementIndex));
+    settle(400);
+    closeOverlays();
+}
+
+// What the yard-mapping service sends a copy that subscribed to the yard.
+void deliverSnapshots()
+{
+    YardMapRealtime &channel = YardMapController::to().realtime();
+    standin::YardMapStore *store = sample();
+    QList<Spot> spots;
+    for (const boost::json::object &bay : store->spots.value(kYard))
+        spots << Spot::fromJson(bay);
+    QList<Placement> placements;
+    for (const boost::json::object &p : store->placements)
+        if (p.at("yard") == kYard.toStdString().c_str())
+            placements << Placement::fromJson(p);
+    channel.onSpotsSnapshot(spots);
+    channel.onPlacementsSnapshot(placements);
+    channel.onConnectionChanged(true);
+    settle(500);
+}
+
+const RegisterShots registered({
+    {QStringLiteral("yard_placement_loading"), [] { showYardPlacement(); }},
+    {QStringLiteral("yard_placement_live"),
+     [] {
+         showYardPlacement();
+         deliverSnapshots();
+     }},
+    {QStringLiteral("yard_placement_find_tab"),
+     [] {
+         showYardPlacement();
+         deliverSnapshots();
+         for (QWidget *widget : QApplication::allWidgets())
+             if (auto *view = qobject_cast<YardPlacementView *>(widget); view && view->isVisible())
+                 view->setTab(1);
+         settle(500);
+     }},
+    {QStringLiteral("yard_placement_offline"),
+     [] {
+         showYardPlacement();
+         deliverSnapshots();
+         // The channel drops: the reload over REST finds no server here, and
+         // the map stays as last loaded, without the live chip.
+         YardMapController::to().realtime().onConnectionChanged(false);
+         settle(800);
+         closeOverlays();
+         settle(400);
+     }},
+});
+
+} // namespace
+
+} // namespace yard::screenshots
