@@ -75,6 +75,7 @@ Settings Settings::load()
         s.apiBaseUrl = QUrl();
     s.fileStoreUrl = QUrl(value("fileStore/url", "YARD_FILE_STORE_URL"));
     s.yardMappingUrl = QUrl(value("yardMapping/url", "YARD_YARD_MAPPING_URL"));
+    s.threeDYardMapUrl = value("yardMapping/threeDUrl", "YARD_THREE_D_YARD_MAP_URL").trimmed();
     s.crashReportAddress = value("crashReport/address", "YARD_CRASH_REPORT_ADDRESS");
     s.sites = parseSites(value("sites/list", "YARD_SITES",
                                QStringLiteral("EASTPIER:0:0;BAYSIDE:0:0;QUAV:0:0")));

@@ -29,6 +29,7 @@ public:
     QUrl apiBaseUrl;            // api/baseUrl
     QUrl fileStoreUrl;          // fileStore/url
     QUrl yardMappingUrl;        // yardMapping/url
+    QString threeDYardMapUrl;   // yardMapping/threeDUrl: the live 3D yard map page, opened in the browser (off: empty)
     QString crashReportAddress; // crashReport/address
     std::vector<YardSite> sites; // sites/list "CODE:lat:lon;..."
     QStringList probeHosts;     // probe/hosts

@@ -1,6 +1,6 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
-#include "config/yard_map_settings.h"
+#include "config/settings.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
@@ -133,7 +133,7 @@ bool ThreeDButton::isOpenable(const QUrl &address)
 
 void ThreeDButton::_open()
 {
-    const QUrl address(threeDYardMapUrl(), QUrl::StrictMode);
+    const QUrl address(Settings::instance().threeDYardMapUrl, QUrl::StrictMode);
     if (isOpenable(address) && QDesktopServices::openUrl(address))
         return;
     showErrorSnackBar(QStringLiteral("Could not open the 3D yard map."));

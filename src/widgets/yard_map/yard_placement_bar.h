@@ -55,7 +55,7 @@ class ThreeDButton : public TappableBox
 public:
     explicit ThreeDButton(QWidget *parent = nullptr);
 
-    // Opens the 3D yard map's address (the `threeDYardMapUrl` setting) in
+    // Opens the 3D yard map's address (the setting yardMapping/threeDUrl) in
     // the system's browser, without parameters. Only a web address is
     // opened; anything else, or a browser that cannot be started, shows
     // "Could not open the 3D yard map.".
