@@ -483,6 +483,8 @@ namespace {
 constexpr qreal kPreviewScale = 1.25;
 // How many preview pages keep their image at most (some 3 MB each).
 constexpr int kDrawnPagesKept = 8;
+// How many preview pages join the preview in one turn of the event loop.
+constexpr int kPagesPerTurn = 4;
 
 } // namespace
 
@@ -625,6 +627,7 @@ QCoro::Task<void> DashboardReport::_generateReport()
 
 void DashboardReport::redraw()
 {
+    ++m_pagesGeneration; // pages still to come from before are not wanted
     const bool hasBytes = !m_bytes.isEmpty();
     for (QPushButton *b : {m_refresh, m_print, m_share}) {
         b->setVisible(hasBytes);
@@ -660,16 +663,39 @@ void DashboardReport::redraw()
         delete item;
     }
     m_drawnPages.clear();
+    m_pagesPlaced = 0;
+    addPages(m_pagesGeneration);
+    m_body->setCurrentIndex(hasBytes ? 2 : 1);
+}
+
+void DashboardReport::addPages(int generation)
+{
     // A page is drawn when it comes into view, so only the pages the
-    // operator looks at cost their image.
-    for (int i = 0; m_document && i < m_document->pageCount(); ++i) {
+    // operator looks at cost their image. The pages join the preview a few
+    // at a time, so that a long report never holds the UI thread: the
+    // first ones fill the view at once, the rest follow a turn of the event
+    // loop apart.
+    if (generation != m_pagesGeneration || !m_document)
+        return;
+    const int count = m_document->pageCount();
+    const int end = std::min(count, m_pagesPlaced + kPagesPerTurn);
+    for (int i = m_pagesPlaced; i < end; ++i) {
         auto *page = new report::PreviewPage(m_document, i, kPreviewScale);
         connect(page, &report::PreviewPage::drawn, this, &DashboardReport::keepDrawn);
         if (i == 0 && !m_firstPage.isNull())
             page->setImage(m_firstPage);
         m_pagesLayout->addWidget(page, 0, Qt::AlignHCenter);
     }
-    m_body->setCurrentIndex(hasBytes ? 2 : 1);
+    m_pagesPlaced = end;
+    if (m_pagesPlaced < count)
+        QTimer::singleShot(0, this, [this, generation] { addPages(generation); });
+    else
+        Q_EMIT pagesPlaced();
+}
+
+int DashboardReport::previewPageCount() const
+{
+    return m_pagesPlaced;
 }
 
 void DashboardReport::keepDrawn(report::PreviewPage *page)
