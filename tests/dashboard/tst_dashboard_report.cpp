@@ -219,6 +219,37 @@ private Q_SLOTS:
         DashboardController::to().scheduleEquipment.set({});
     }
 
+    // The report is written from the day the dashboard holds when it is
+    // done: a day that changes while the screen takes its units is taken
+    // afresh, not mixed with the one before.
+    void dayChangedWhileTakenGivesTheNewDay()
+    {
+        test::AppFixture app;
+        if (!Registry::instance().find<DashboardController>())
+            Registry::instance().put(std::make_unique<DashboardController>());
+        ScheduleEquipmentDashboard before;
+        before.data = units(450);
+        DashboardController::to().scheduleEquipment.set(before);
+
+        DashboardReport screen;
+        screen.resize(1180, 700);
+        QSignalSpy generated(&screen, &DashboardReport::generated);
+        screen.show();
+        QVERIFY(screen.isBusy());
+        ScheduleEquipmentDashboard after;
+        after.data = units(250);
+        for (auto &item : after.data)
+            item.equipmentNumber = item.equipmentNumber->replace(QStringLiteral("UNIT"), QStringLiteral("NEXT"));
+        DashboardController::to().scheduleEquipment.set(after);
+        QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, 20000);
+        QVERIFY(screen.errorText().isEmpty());
+        const QString text = pageTexts(screen.bytes()).join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QStringLiteral("250 Equipment")));
+        QVERIFY(text.contains(QStringLiteral("NEXT0249")));
+        QVERIFY(!text.contains(QStringLiteral("UNIT0")));
+        DashboardController::to().scheduleEquipment.set({});
+    }
+
     // Its time and memory are measured by bench_dashboard.
     void thousandRowsPaginate()
     {

@@ -31,7 +31,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace yard {
@@ -485,6 +487,8 @@ constexpr qreal kPreviewScale = 1.25;
 constexpr int kDrawnPagesKept = 8;
 // How many preview pages join the preview in one turn of the event loop.
 constexpr int kPagesPerTurn = 4;
+// How many of the day's units are copied for the worker in one turn.
+constexpr std::size_t kUnitsCopiedPerTurn = 100;
 
 } // namespace
 
@@ -593,7 +597,10 @@ QCoro::Task<void> DashboardReport::_generateReport()
     m_busy = true;
     m_error.clear();
     redraw();
-    std::vector<ScheduleListDashboard::Datum> items = m_controller.scheduleEquipment.value().data;
+    auto copying = copyOfTheDay();
+    std::vector<ScheduleListDashboard::Datum> items = co_await std::move(copying);
+    if (!self)
+        co_return;
     QString failure;
     if (items.empty()) {
         auto fetch = DashboardController::to().fetchScheduleEquipment();
@@ -623,6 +630,40 @@ QCoro::Task<void> DashboardReport::_generateReport()
     m_busy = false;
     redraw();
     Q_EMIT generated();
+}
+
+QCoro::Task<std::vector<ScheduleListDashboard::Datum>> DashboardReport::copyOfTheDay()
+{
+    // The worker needs a copy of the day's units, and a big day's copy
+    // would hold the UI thread for tens of milliseconds: it is made a slice
+    // at a time, a turn of the event loop apart. A day that changes
+    // meanwhile is copied afresh.
+    QPointer<DashboardReport> self(this);
+    auto changed = std::make_shared<bool>(false);
+    const QMetaObject::Connection watch = connect(&m_controller.scheduleEquipment, &LoadState::changed, this,
+                                                  [changed] { *changed = true; });
+    std::vector<ScheduleListDashboard::Datum> items;
+    std::size_t done = 0;
+    for (;;) {
+        const auto &day = m_controller.scheduleEquipment.value().data;
+        if (*changed) {
+            *changed = false;
+            items.clear();
+            done = 0;
+        }
+        if (done == 0)
+            items.reserve(day.size());
+        const std::size_t end = std::min(day.size(), done + kUnitsCopiedPerTurn);
+        items.insert(items.end(), day.begin() + std::ptrdiff_t(done), day.begin() + std::ptrdiff_t(end));
+        done = end;
+        if (done == day.size())
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return {};
+    }
+    disconnect(watch);
+    co_return items;
 }
 
 void DashboardReport::redraw()

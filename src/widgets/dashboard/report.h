@@ -154,6 +154,7 @@ private:
     void share();
     void keepDrawn(report::PreviewPage *page);
     void addPages(int generation);
+    QCoro::Task<std::vector<ScheduleListDashboard::Datum>> copyOfTheDay();
 
     DashboardController &m_controller;
     bool m_busy = false;
