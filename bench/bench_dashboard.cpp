@@ -7,7 +7,8 @@
 // Release). Last, the report screen generating it from the UI loop: the
 // time until it is shown with its first pages painted (target: under 1 s),
 // the process's peak resident memory meanwhile (target: under 120 MiB) and
-// the loop's longest pause (target: under 16 ms).
+// the loop's longest pause until every preview page is placed (target:
+// under 16 ms).
 #include "bench_app.h"
 #include "resident_memory.h"
 #include "controller/dashboard_controller.h"
@@ -180,6 +181,12 @@ void reportScreen()
     DashboardReport screen;
     screen.resize(1180, 700);
     QObject::connect(&screen, &DashboardReport::generated, &loop, &QEventLoop::quit);
+    bool allPlaced = false;
+    QEventLoop placing;
+    QObject::connect(&screen, &DashboardReport::pagesPlaced, &placing, [&] {
+        allPlaced = true;
+        placing.quit();
+    });
     QElapsedTimer timer;
     timer.start();
     watch.start();
@@ -188,13 +195,18 @@ void reportScreen()
         loop.exec();
     QApplication::processEvents(QEventLoop::AllEvents);
     QApplication::processEvents(QEventLoop::AllEvents);
-    watch.stop();
     const double shownMs = timer.nsecsElapsed() / 1e6;
+    // The pause counts until every page is in the preview, placed a few
+    // at a time after the first ones are shown.
+    if (!allPlaced)
+        placing.exec();
+    QApplication::processEvents(QEventLoop::AllEvents);
+    watch.stop();
     const double peakMiB = double(yard::bench::peakKiB()) / 1024.0;
-    std::printf("report screen, 1000 units: generated and shown in %.1f ms (%s), %d event-loop ticks meanwhile, "
-                "longest UI pause %.1f ms, peak resident memory %.1f MiB\n",
-                shownMs, screen.bytes().isEmpty() ? "NO PDF" : "PDF ready", watch.ticks(), watch.longestPauseMs(),
-                peakMiB);
+    std::printf("report screen, 1000 units: generated and shown in %.1f ms (%s), %d preview pages placed, "
+                "%d event-loop ticks meanwhile, longest UI pause %.1f ms, peak resident memory %.1f MiB\n",
+                shownMs, screen.bytes().isEmpty() ? "NO PDF" : "PDF ready", screen.previewPageCount(), watch.ticks(),
+                watch.longestPauseMs(), peakMiB);
     yard::bench::target("report screen, 1000 units, generated and shown", shownMs, 1000, "ms");
     yard::bench::target("report screen, peak resident memory", peakMiB, 120, "MiB");
     yard::bench::target("report screen, longest UI pause", watch.longestPauseMs(), 16, "ms");

@@ -2,10 +2,15 @@
 // back: pages, footers, the header row only once, and the empty day's box.
 #include "widgets/dashboard/report.h"
 
+#include "app_fixture.h"
+#include "controller/dashboard_controller.h"
+#include "controller/registry.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +171,83 @@ private Q_SLOTS:
         page.update();
         QTRY_COMPARE(drawn.size(), 2);
         QCOMPARE(page.image(), built.document->renderPage(1, 1.25));
+    }
+
+    // The report screen places every page of the report in its preview, in
+    // order and once, also when a refresh starts while the pages of the
+    // last report are still being placed.
+    void previewHoldsEveryPageOnceAfterARefresh()
+    {
+        test::AppFixture app;
+        if (!Registry::instance().find<DashboardController>())
+            Registry::instance().put(std::make_unique<DashboardController>());
+        ScheduleEquipmentDashboard day;
+        day.data = units(300);
+        DashboardController::to().scheduleEquipment.set(day);
+        const int pages = report::buildReportNow(day.data, QDate::currentDate(), 0).pageCount;
+        QVERIFY(pages > 8);
+
+        DashboardReport screen;
+        screen.resize(1180, 700);
+        QSignalSpy generated(&screen, &DashboardReport::generated);
+        QSignalSpy placed(&screen, &DashboardReport::pagesPlaced);
+        auto *refresh = screen.findChild<QPushButton *>(QStringLiteral("reportRefresh"));
+        QVERIFY(refresh);
+        int placedAtOnce = -1;
+        QObject::connect(&screen, &DashboardReport::generated, &screen, [&] {
+            if (placedAtOnce >= 0)
+                return;
+            placedAtOnce = screen.previewPageCount();
+            // A refresh while the rest of the pages are still to come.
+            refresh->click();
+        });
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, 20000);
+        // The first pages are there at once; the rest follow.
+        QVERIFY(placedAtOnce > 0);
+        QVERIFY(placedAtOnce < pages);
+        QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(placed.size(), 1, 20000);
+        QCOMPARE(screen.previewPageCount(), pages);
+        QList<report::PreviewPage *> shown;
+        QTRY_COMPARE((shown = screen.findChildren<report::PreviewPage *>()).size(), pages);
+        std::sort(shown.begin(), shown.end(),
+                  [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        for (int i = 0; i < pages; ++i)
+            QCOMPARE(shown.at(i)->index(), i);
+        QVERIFY(shown.first()->isDrawn());
+        DashboardController::to().scheduleEquipment.set({});
+    }
+
+    // The report is written from the day the dashboard holds when it is
+    // done: a day that changes while the screen takes its units is taken
+    // afresh, not mixed with the one before.
+    void dayChangedWhileTakenGivesTheNewDay()
+    {
+        test::AppFixture app;
+        if (!Registry::instance().find<DashboardController>())
+            Registry::instance().put(std::make_unique<DashboardController>());
+        ScheduleEquipmentDashboard before;
+        before.data = units(450);
+        DashboardController::to().scheduleEquipment.set(before);
+
+        DashboardReport screen;
+        screen.resize(1180, 700);
+        QSignalSpy generated(&screen, &DashboardReport::generated);
+        screen.show();
+        QVERIFY(screen.isBusy());
+        ScheduleEquipmentDashboard after;
+        after.data = units(250);
+        for (auto &item : after.data)
+            item.equipmentNumber = item.equipmentNumber->replace(QStringLiteral("UNIT"), QStringLiteral("NEXT"));
+        DashboardController::to().scheduleEquipment.set(after);
+        QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, 20000);
+        QVERIFY(screen.errorText().isEmpty());
+        const QString text = pageTexts(screen.bytes()).join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QStringLiteral("250 Equipment")));
+        QVERIFY(text.contains(QStringLiteral("NEXT0249")));
+        QVERIFY(!text.contains(QStringLiteral("UNIT0")));
+        DashboardController::to().scheduleEquipment.set({});
     }
 
     // Its time and memory are measured by bench_dashboard.

@@ -31,7 +31,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace yard {
@@ -483,6 +485,10 @@ namespace {
 constexpr qreal kPreviewScale = 1.25;
 // How many preview pages keep their image at most (some 3 MB each).
 constexpr int kDrawnPagesKept = 8;
+// How many preview pages join the preview in one turn of the event loop.
+constexpr int kPagesPerTurn = 4;
+// How many of the day's units are copied for the worker in one turn.
+constexpr std::size_t kUnitsCopiedPerTurn = 100;
 
 } // namespace
 
@@ -591,7 +597,10 @@ QCoro::Task<void> DashboardReport::_generateReport()
     m_busy = true;
     m_error.clear();
     redraw();
-    std::vector<ScheduleListDashboard::Datum> items = m_controller.scheduleEquipment.value().data;
+    auto copying = copyOfTheDay();
+    std::vector<ScheduleListDashboard::Datum> items = co_await std::move(copying);
+    if (!self)
+        co_return;
     QString failure;
     if (items.empty()) {
         auto fetch = DashboardController::to().fetchScheduleEquipment();
@@ -623,8 +632,43 @@ QCoro::Task<void> DashboardReport::_generateReport()
     Q_EMIT generated();
 }
 
+QCoro::Task<std::vector<ScheduleListDashboard::Datum>> DashboardReport::copyOfTheDay()
+{
+    // The worker needs a copy of the day's units, and a big day's copy
+    // would hold the UI thread for tens of milliseconds: it is made a slice
+    // at a time, a turn of the event loop apart. A day that changes
+    // meanwhile is copied afresh.
+    QPointer<DashboardReport> self(this);
+    auto changed = std::make_shared<bool>(false);
+    const QMetaObject::Connection watch = connect(&m_controller.scheduleEquipment, &LoadState::changed, this,
+                                                  [changed] { *changed = true; });
+    std::vector<ScheduleListDashboard::Datum> items;
+    std::size_t done = 0;
+    for (;;) {
+        const auto &day = m_controller.scheduleEquipment.value().data;
+        if (*changed) {
+            *changed = false;
+            items.clear();
+            done = 0;
+        }
+        if (done == 0)
+            items.reserve(day.size());
+        const std::size_t end = std::min(day.size(), done + kUnitsCopiedPerTurn);
+        items.insert(items.end(), day.begin() + std::ptrdiff_t(done), day.begin() + std::ptrdiff_t(end));
+        done = end;
+        if (done == day.size())
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return {};
+    }
+    disconnect(watch);
+    co_return items;
+}
+
 void DashboardReport::redraw()
 {
+    ++m_pagesGeneration; // pages still to come from before are not wanted
     const bool hasBytes = !m_bytes.isEmpty();
     for (QPushButton *b : {m_refresh, m_print, m_share}) {
         b->setVisible(hasBytes);
@@ -660,16 +704,39 @@ void DashboardReport::redraw()
         delete item;
     }
     m_drawnPages.clear();
+    m_pagesPlaced = 0;
+    addPages(m_pagesGeneration);
+    m_body->setCurrentIndex(hasBytes ? 2 : 1);
+}
+
+void DashboardReport::addPages(int generation)
+{
     // A page is drawn when it comes into view, so only the pages the
-    // operator looks at cost their image.
-    for (int i = 0; m_document && i < m_document->pageCount(); ++i) {
+    // operator looks at cost their image. The pages join the preview a few
+    // at a time, so that a long report never holds the UI thread: the
+    // first ones fill the view at once, the rest follow a turn of the event
+    // loop apart.
+    if (generation != m_pagesGeneration || !m_document)
+        return;
+    const int count = m_document->pageCount();
+    const int end = std::min(count, m_pagesPlaced + kPagesPerTurn);
+    for (int i = m_pagesPlaced; i < end; ++i) {
         auto *page = new report::PreviewPage(m_document, i, kPreviewScale);
         connect(page, &report::PreviewPage::drawn, this, &DashboardReport::keepDrawn);
         if (i == 0 && !m_firstPage.isNull())
             page->setImage(m_firstPage);
         m_pagesLayout->addWidget(page, 0, Qt::AlignHCenter);
     }
-    m_body->setCurrentIndex(hasBytes ? 2 : 1);
+    m_pagesPlaced = end;
+    if (m_pagesPlaced < count)
+        QTimer::singleShot(0, this, [this, generation] { addPages(generation); });
+    else
+        Q_EMIT pagesPlaced();
+}
+
+int DashboardReport::previewPageCount() const
+{
+    return m_pagesPlaced;
 }
 
 void DashboardReport::keepDrawn(report::PreviewPage *page)

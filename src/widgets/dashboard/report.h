@@ -137,9 +137,13 @@ public:
     void printTo(QPrinter &printer) const;
     QString errorText() const { return m_error; }
     bool isBusy() const { return m_busy; }
+    // How many pages the preview holds so far.
+    int previewPageCount() const;
 
 Q_SIGNALS:
     void generated();
+    // Every page of the report is in the preview.
+    void pagesPlaced();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -149,6 +153,8 @@ private:
     void print();
     void share();
     void keepDrawn(report::PreviewPage *page);
+    void addPages(int generation);
+    QCoro::Task<std::vector<ScheduleListDashboard::Datum>> copyOfTheDay();
 
     DashboardController &m_controller;
     bool m_busy = false;
@@ -157,6 +163,8 @@ private:
     QString m_error;
     std::shared_ptr<const report::Document> m_document;
     QImage m_firstPage;
+    int m_pagesPlaced = 0;
+    int m_pagesGeneration = 0;
     // The pages holding their image, the most recently drawn last.
     QList<QPointer<report::PreviewPage>> m_drawnPages;
     QPushButton *m_refresh;
