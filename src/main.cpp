@@ -61,6 +61,7 @@ int main(int argc, char *argv[])
     yard::theme::apply(app);
     yard::startup_trace::mark("theme applied");
     yard::installUiHooks();
+    yard::holdNoticesUntilFirstFrame();
     yard::startup_trace::watchFirstFrame();
 
     yard::quitOnTerminationSignals();

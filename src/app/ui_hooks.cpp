@@ -19,7 +19,78 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/routes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
 namespace yard {
+
+namespace {
+
+// The notices held while the program starts, and the watch that lets them go
+// once any widget's first paint has been flushed (the next turn of the event
+// loop).
+class HeldNotices : public QObject
+{
+public:
+    static HeldNotices *instance;
+
+    HeldNotices()
+        : QObject(QCoreApplication::instance())
+    {
+        instance = this;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~HeldNotices() override
+    {
+        if (instance == this)
+            instance = nullptr;
+    }
+
+    std::vector<std::function<void()>> held;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !m_painted) {
+            m_painted = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                instance = nullptr;
+                const std::vector<std::function<void()>> notices = std::move(held);
+                for (const auto &show : notices)
+                    show();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_painted = false;
+};
+
+HeldNotices *HeldNotices::instance = nullptr;
+
+// Shows now, or once the first frame is up while notices are held.
+void showOrHold(std::function<void()> show)
+{
+    if (HeldNotices::instance)
+        HeldNotices::instance->held.push_back(std::move(show));
+    else
+        show();
+}
+
+} // namespace
+
+void holdNoticesUntilFirstFrame()
+{
+    if (!HeldNotices::instance && QCoreApplication::instance())
+        new HeldNotices;
+}
 
 void installUiHooks()
 {
@@ -28,9 +99,9 @@ void installUiHooks()
     UiServices ui;
 
     Notices &shown = ui.notices;
-    shown.error = [](const QString &message) { showErrorSnackBar(message); };
-    shown.success = [](const QString &message) { showSuccessSnackbar(message); };
-    shown.warning = [](const QString &message) { showWarningSnackBar(message); };
+    shown.error = [](const QString &message) { showOrHold([message] { showErrorSnackBar(message); }); };
+    shown.success = [](const QString &message) { showOrHold([message] { showSuccessSnackbar(message); }); };
+    shown.warning = [](const QString &message) { showOrHold([message] { showWarningSnackBar(message); }); };
     shown.loading = [] { showLoadingSnackbar(); };
     shown.apiError = [](const ApiError &error) { showApiErrorDialog(error); };
     shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {

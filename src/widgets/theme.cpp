@@ -1,5 +1,7 @@
 #include "widgets/theme.h"
 
+#include "widgets/bundled_font.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QPalette>
+#include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -39,17 +42,6 @@ struct LoadedFonts
     QString icon;
 };
 
-QString loadFile(const QString &path)
-{
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0) {
-        qCWarning(lcTheme) << "could not load the font" << path;
-        return QString();
-    }
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.first();
-}
-
 LoadedFonts loadFonts()
 {
     initResources();
@@ -59,15 +51,15 @@ LoadedFonts loadFonts()
     } else {
         // The regular weight first: its family is the one every widget asks for.
         for (int weight : {400, 300, 500, 600, 700}) {
-            const QString family = loadFile(
-                QStringLiteral(":/fonts/outfit/outfit-latin-%1-normal.woff2").arg(weight));
+            const QString family = bundledFontFamily(
+                QStringLiteral(":/fonts/outfit/outfit-latin-%1-normal.ttf").arg(weight));
             if (family.isEmpty())
                 continue;
             fonts.uiByWeight[weight] = family;
             if (fonts.ui.isEmpty())
                 fonts.ui = family;
         }
-        fonts.icon = loadFile(QStringLiteral(":/fonts/material-icons/material-icons.woff2"));
+        fonts.icon = bundledFontFamily(QStringLiteral(":/fonts/material-icons/material-icons.ttf"));
     }
 
     if (fonts.ui.isEmpty())
@@ -97,8 +89,8 @@ QString loadMonoFamily()
     QString mono;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         for (int weight : {400, 700}) {
-            const QString family = loadFile(
-                QStringLiteral(":/fonts/roboto-mono/roboto-mono-latin-%1-normal.woff2").arg(weight));
+            const QString family = bundledFontFamily(
+                QStringLiteral(":/fonts/roboto-mono/roboto-mono-latin-%1-normal.ttf").arg(weight));
             if (mono.isEmpty())
                 mono = family;
         }
@@ -176,6 +168,27 @@ QString styleSheet()
 }
 
 } // namespace
+
+QString bundledFontFamily(const QString &path)
+{
+    initResources();
+    // The bundled faces are stored as plain TrueType, uncompressed: the font
+    // database reads them where they lie in the program instead of a copy,
+    // and nothing has to unpack them first.
+    const QResource resource(path);
+    int id = -1;
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 0)
+        id = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    else
+        id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) {
+        qCWarning(lcTheme) << "could not load the font" << path;
+        return QString();
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
 
 QImage bundledImage(const QString &path)
 {

@@ -2,8 +2,10 @@
 #include "task_runner.h"
 
 #include "app/global_init.h"
+#include "app/ui_hooks.h"
 #include "config/crash_report_config.h"
 #include "config/local_storage.h"
+#include "config/notices.h"
 #include "controller/auth_controller.h"
 #include "controller/dashboard_controller.h"
 #include "controller/device_controller.h"
@@ -25,6 +27,8 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 #include "controller/update_controller.h"
 
 #include <QTest>
@@ -44,6 +48,7 @@ private Q_SLOTS:
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
+    void startUpNoticesShowAfterTheFirstFrame();
 };
 
 void TestStartup::registersTheThirteenInOrder()
@@ -138,6 +143,30 @@ void TestStartup::rootViewShowsTheSignInScreen()
     root.show();
     QTRY_VERIFY(root.findChild<LoginScreen *>());
     QVERIFY(app.backend().requests().isEmpty());
+}
+
+// What the core reports while the program starts (the yard's position) is
+// shown once the first screen has painted, not built during its first frame;
+// after that, notices show at once again.
+void TestStartup::startUpNoticesShowAfterTheFirstFrame()
+{
+    AppFixture app;
+    app.clearTokens();
+    OverlayManager &overlays = OverlayManager::instance();
+    holdNoticesUntilFirstFrame();
+    notices::warning(QStringLiteral("Location services are disabled."));
+    QVERIFY(!overlays.currentSnackbar());
+    QCOMPARE(overlays.queuedSnackbars(), 0);
+
+    MyApp root;
+    root.show();
+    QTRY_VERIFY(overlays.currentSnackbar());
+    QCOMPARE(overlays.currentSnackbar()->message(), QStringLiteral("Location services are disabled."));
+
+    // A notice now is queued behind the current one at once.
+    const int queued = overlays.queuedSnackbars();
+    notices::success(QStringLiteral("Saved."));
+    QCOMPARE(overlays.queuedSnackbars(), queued + 1);
 }
 
 QTEST_MAIN(TestStartup)

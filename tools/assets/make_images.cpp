@@ -358,7 +358,7 @@ int run(const QString &resourcesDir)
     }
     QString family = QStringLiteral("sans-serif");
     const int id = QFontDatabase::addApplicationFont(
-        dir.filePath(QStringLiteral("fonts/outfit/outfit-latin-700-normal.woff2")));
+        dir.filePath(QStringLiteral("fonts/outfit/outfit-latin-700-normal.ttf")));
     if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
         family = QFontDatabase::applicationFontFamilies(id).first();
     else

@@ -1,9 +1,9 @@
 #include "view/auth/login_failure_alert.h"
 
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/bundled_font.h"
 #include "widgets/theme.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,11 +19,7 @@ namespace {
 QFont traceFont()
 {
     static const QString symbols = [] {
-        theme::initResources();
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/fonts/noto-emoji/noto-emoji-2-400-normal.woff2"));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
+        return theme::bundledFontFamily(QStringLiteral(":/fonts/noto-emoji/noto-emoji-2-400-normal.ttf"));
     }();
     QFont font = theme::font(14);
     if (!symbols.isEmpty())

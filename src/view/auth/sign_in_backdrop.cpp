@@ -3,11 +3,60 @@
 #include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace yard {
+
+namespace {
+
+constexpr int kShadowBlur = 30;
+constexpr QPoint kShadowOffset{0, 8};
+
+// The card's drop shadow (a 30 px blur, 8 px down, black at 24 %), drawn
+// once for the card's size with the card's white rounded shape on top, and
+// kept: the card then paints straight onto the screen rather than through an
+// effect that renders the whole card off screen and blurs it again on every
+// repaint (each blink of a field's cursor). `origin` is where the card's
+// top-left corner lies in the picture.
+const QImage &cardShadow(QSize card, QPoint *origin)
+{
+    static QImage picture;
+    static QSize madeFor;
+    static QPoint cardAt;
+    if (madeFor != card) {
+        madeFor = card;
+        QPixmap shape(card);
+        shape.fill(Qt::transparent);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme::white);
+            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(card)), 16, 16);
+        }
+        QGraphicsScene scene;
+        QGraphicsPixmapItem *item = scene.addPixmap(shape);
+        auto *shadow = new QGraphicsDropShadowEffect;
+        shadow->setBlurRadius(kShadowBlur);
+        shadow->setOffset(kShadowOffset);
+        shadow->setColor(QColor(0, 0, 0, 60));
+        item->setGraphicsEffect(shadow);
+        const QRect bounds = shadow->boundingRect().toAlignedRect();
+        picture = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        scene.render(&p, QRectF(picture.rect()), QRectF(bounds));
+        cardAt = -bounds.topLeft();
+    }
+    *origin = cardAt;
+    return picture;
+}
+
+} // namespace
 
 SignInBackdrop::SignInBackdrop(QWidget *parent)
     : QWidget(parent)
@@ -19,11 +68,6 @@ SignInBackdrop::SignInBackdrop(QWidget *parent)
     m_card->setObjectName(QStringLiteral("loginCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
     m_card->setFixedSize(420, 540);
-    auto *shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    m_card->setGraphicsEffect(shadow);
     outer->addWidget(m_card, 0, Qt::AlignCenter);
 
     m_cardLayout = new QVBoxLayout(m_card);
@@ -61,6 +105,9 @@ void SignInBackdrop::paintEvent(QPaintEvent *)
         p.fillRect(rect(), theme::navy);
     }
     p.fillRect(rect(), QColor(0, 0, 0, 26)); // a 10 % black veil
+    QPoint cardAt;
+    const QImage &shadow = cardShadow(m_card->size(), &cardAt);
+    p.drawImage(m_card->pos() - cardAt, shadow);
 }
 
 } // namespace yard
