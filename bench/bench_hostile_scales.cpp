@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 using yard::bench::drain;
 using yard::bench::runFor;
@@ -203,11 +204,19 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["trace_chars"] = double(r.tracedChars);
 }
 
+// The network stack's start (plugins, caches, its threads) is no case's
+// own: each process polls a scale briefly first.
+void warmUp()
+{
+    static bool warm = false;
+    if (!std::exchange(warm, true))
+        pollHostile(HostilePeer::Mode::BadReading, 300);
+}
+
 // The same watch with nothing beside it: the machine's own pauses.
 void BM_IdleLoop(benchmark::State &state)
 {
-    // Warm-up: the network stack's start (plugins, caches) is no case's own.
-    pollHostile(HostilePeer::Mode::BadReading, 300);
+    warmUp();
     CaseResult r;
     for (auto _ : state) {
         yard::bench::UiLoopWatch watch;
@@ -222,6 +231,7 @@ void BM_IdleLoop(benchmark::State &state)
 
 void BM_TricklingStatusPage(benchmark::State &state)
 {
+    warmUp();
     CaseResult r;
     for (auto _ : state)
         r = pollHostile(HostilePeer::Mode::Trickle, 5000);
@@ -230,6 +240,7 @@ void BM_TricklingStatusPage(benchmark::State &state)
 
 void BM_FloodingStatusPage(benchmark::State &state)
 {
+    warmUp();
     CaseResult r;
     for (auto _ : state)
         r = pollHostile(HostilePeer::Mode::FloodPage, 5000);
@@ -238,6 +249,7 @@ void BM_FloodingStatusPage(benchmark::State &state)
 
 void BM_ReadingsOutOfRange(benchmark::State &state)
 {
+    warmUp();
     CaseResult r;
     for (auto _ : state)
         r = pollHostile(HostilePeer::Mode::BadReading, 3000);
@@ -246,6 +258,7 @@ void BM_ReadingsOutOfRange(benchmark::State &state)
 
 void BM_FloodingCommandPort(benchmark::State &state)
 {
+    warmUp();
     CaseResult r;
     for (auto _ : state)
         r = commandFlood(20);

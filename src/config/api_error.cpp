@@ -15,7 +15,12 @@ namespace {
 
 QString toQString(const boost::json::string &text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return ApiError::shortenedUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+QString cut(QString text)
+{
+    return ApiError::shortened(std::move(text));
 }
 
 // Any JSON value as the text an operator would read.
@@ -42,7 +47,7 @@ QString textOf(const boost::json::value &value)
     case boost::json::kind::object:
         break;
     }
-    return QString::fromUtf8(json::serialize(value));
+    return cut(QString::fromUtf8(json::serialize(value)));
 }
 
 const QRegularExpression &traceIdInText()
@@ -94,6 +99,27 @@ ApiError ApiError::build(const HttpRequest &request, std::optional<int> status,
     QString operatorMessage = withoutTraceId(message, traceId);
     return ApiError(std::move(operatorMessage), stringOf(envelope, {"errordetail", "errorDetail"}),
                     std::move(traceId), status, request.endpoint(), status ? std::nullopt : kind);
+}
+
+QString ApiError::shortened(QString text)
+{
+    if (text.size() <= kMaxTextChars)
+        return text;
+    // A pair of surrogates stays whole or goes.
+    qsizetype keep = kMaxTextChars - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    text += QChar(0x2026);
+    return text;
+}
+
+QString ApiError::shortenedUtf8(QByteArrayView utf8)
+{
+    // A character takes at most four bytes, so this many bytes hold more
+    // characters than are kept whenever the text is longer.
+    constexpr qsizetype kMaxBytes = (kMaxTextChars + 1) * 4;
+    return shortened(QString::fromUtf8(utf8.first(qMin(utf8.size(), kMaxBytes))));
 }
 
 QString ApiError::title() const
@@ -215,12 +241,18 @@ QStringList ApiError::listOf(const std::optional<boost::json::object> &envelope)
             continue;
         if (value->is_array()) {
             QStringList texts;
+            qsizetype length = 0;
             for (const auto &item : value->get_array()) {
+                // What follows would be cut from the joined message anyway.
+                if (length > kMaxTextChars)
+                    break;
                 if (item.is_null())
                     continue;
                 const QString text = textOf(item).trimmed();
-                if (!text.isEmpty())
+                if (!text.isEmpty()) {
                     texts.append(text);
+                    length += text.size() + 1;
+                }
             }
             if (!texts.isEmpty())
                 return texts;
@@ -237,7 +269,7 @@ std::optional<QString> ApiError::backendMessage(const std::optional<boost::json:
 {
     const QStringList errors = listOf(envelope);
     if (!errors.isEmpty())
-        return errors.join(QLatin1Char('\n'));
+        return cut(errors.join(QLatin1Char('\n')));
     const auto title = stringOf(envelope, {"title", "Title"});
     const auto detail = stringOf(envelope, {"detail", "Detail"});
     if (!title && !detail)
@@ -247,7 +279,7 @@ std::optional<QString> ApiError::backendMessage(const std::optional<boost::json:
         parts.append(*title);
     if (detail)
         parts.append(*detail);
-    return parts.join(QStringLiteral(" \u2014 "));
+    return cut(parts.join(QStringLiteral(" \u2014 ")));
 }
 
 std::optional<QString> ApiError::traceIdOf(const std::optional<boost::json::object> &envelope)

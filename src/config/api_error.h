@@ -47,6 +47,14 @@ public:
     // "ApiError(<status | kind | no response>): <operator message>"
     QString toString() const;
 
+    // The most of a server's text that is kept, shown or logged.
+    static constexpr qsizetype kMaxTextChars = 4000;
+    // `text` cut to kMaxTextChars, with an ellipsis where it was cut.
+    static QString shortened(QString text);
+    // UTF-8 text read as shortened() cuts it: no more of it than that is
+    // converted.
+    static QString shortenedUtf8(QByteArrayView utf8);
+
 private:
     static ApiError build(const HttpRequest &request, std::optional<int> status,
                           std::optional<QByteArray> body, std::optional<FailureKind> kind);

@@ -22,6 +22,9 @@ constexpr qint64 kReadChunk = 256 * 1024;
 // allocator's pools, so that a large body is neither made nor dropped a
 // mapping at a time.
 constexpr qint64 kPieceBytes = 64 * 1024;
+// A refused reply's body only explains the refusal, and what of it is shown
+// or kept is a few thousand characters: it is read this far and no further.
+constexpr qint64 kMaxRefusalBytes = 2 * 1024 * 1024;
 
 FailureKind kindOf(QNetworkReply::NetworkError error)
 {
@@ -178,6 +181,19 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
                               request);
     };
     auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
+    // The most of the body the call takes: a refused reply's is kept small.
+    qint64 bodyCap = maxBytes;
+    bool refused = false;
+    // A refusal whose body is past its cap ends with its status, without the body.
+    auto refusalTooLarge = [&, reply] {
+        HttpReply answer{statusOf().toInt(), {}, {}};
+        for (const auto &pair : reply->rawHeaderPairs())
+            answer.headers.append(pair);
+        return ServiceError::fromClient(FailureKind::BadResponse,
+                                        QStringLiteral("The server answered with status %1.").arg(answer.status),
+                                        request, std::move(answer));
+    };
+    auto overCap = [&] { return refused ? refusalTooLarge() : tooLarge(); };
     // The failure carries the redirect's status: the server did answer.
     auto redirectRefused = [&](const QUrl &target) {
         std::optional<HttpReply> answer;
@@ -236,20 +252,26 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         headersSeen = true;
         arm(receiveMs);
         const int status = statusOf().toInt();
-        if (maxBytes < 0 || (status >= 300 && status < 400))
+        if (status >= 300 && status < 400)
+            return;
+        // Statuses of 400 and above are refusals, also where the caller takes
+        // them as replies to read.
+        refused = status >= 400 || !acceptStatus(status);
+        bodyCap = refused ? (maxBytes < 0 ? kMaxRefusalBytes : qMin(maxBytes, kMaxRefusalBytes)) : maxBytes;
+        if (bodyCap < 0)
             return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            stop(tooLarge());
+        if (length.isValid() && length.toLongLong() > bodyCap)
+            stop(overCap());
     }));
     watching.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
         // A stopped call reads nothing more: what waits stays waiting until
         // the abort, and the server is read no further.
         while (!stopped && reply->bytesAvailable() > 0) {
             const QByteArray piece = reply->read(kPieceBytes);
-            if (maxBytes >= 0 && received + piece.size() > maxBytes) {
+            if (bodyCap >= 0 && received + piece.size() > bodyCap) {
                 dropBody();
-                stop(tooLarge());
+                stop(overCap());
                 return;
             }
             pieces.append(piece);
@@ -309,8 +331,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         pieces.append(piece);
         received += piece.size();
     }
-    if (maxBytes >= 0 && received > maxBytes)
-        throw tooLarge();
+    if (bodyCap >= 0 && received > bodyCap)
+        throw overCap();
     if (pieces.size() == 1) {
         out.body = pieces.takeFirst();
     } else {

@@ -1,6 +1,7 @@
 #include "config/service_call.h"
 
 #include "config/api.h"
+#include "config/api_error.h"
 #include "config/notices.h"
 #include "utils/json.h"
 
@@ -121,7 +122,7 @@ QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
     // The log names the call, the status and the server's errors; never the
     // body, which may carry names and pictures.
     qWarning().noquote() << "Save" << path << "not taken: status" << reply.status << "errors:"
-                         << answer.errors().value_or(QStringList()).join(QStringLiteral("; "));
+                         << ApiError::shortened(answer.errors().value_or(QStringList()).join(QStringLiteral("; ")));
     const QString notice = refusal ? refusal(answer) : QString();
     if (!notice.isEmpty())
         notices::error(notice);
@@ -168,7 +169,8 @@ CallRules loadShowingBody(QString notice, QString statusText)
     CallRules rules;
     rules.word = [notice, statusText](const CallFailure &failure) {
         if (failure.kind == ServiceError::Kind::Status)
-            return CallWording{statusText + QString::number(failure.status), notice + QString::fromUtf8(failure.body)};
+            return CallWording{statusText + QString::number(failure.status),
+                               notice + ApiError::shortenedUtf8(failure.body)};
         return CallWording{failure.reason, QString()};
     };
     return rules;
@@ -186,7 +188,7 @@ CallRules saveEnvelope(std::function<QString(const QStringList &)> written)
     rules.word = [written](const CallFailure &failure) {
         const std::optional<QStringList> errors = service_call::errorItems(failure.body);
         const QString detail =
-            errors ? written(*errors)
+            errors ? ApiError::shortened(written(*errors))
                    : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);
         return CallWording{QStringLiteral("Failed to save data, status code: ") + QString::number(failure.status),
                            QStringLiteral("Failed: \"") + detail + QStringLiteral("\"")};
@@ -222,14 +224,14 @@ Refusal text(QString text)
 
 Refusal withBody(QString prefix)
 {
-    return [prefix](const SaveAnswer &answer) { return prefix + QString::fromUtf8(answer.body); };
+    return [prefix](const SaveAnswer &answer) { return prefix + ApiError::shortenedUtf8(answer.body); };
 }
 
 Refusal errors(QString fallback, QString separator)
 {
     return [fallback, separator](const SaveAnswer &answer) {
         const std::optional<QStringList> errors = answer.errors();
-        const QString joined = errors ? errors->join(separator) : QString();
+        const QString joined = errors ? ApiError::shortened(errors->join(separator)) : QString();
         return joined.trimmed().isEmpty() ? fallback : joined;
     };
 }

@@ -223,20 +223,25 @@ ReplyReader::State ReplyReader::feed(QByteArrayView bytes)
 {
     if (m_state == State::Done || m_state == State::Failed)
         return m_state;
+    // Only what fits under the cap is read: a reply that ends within it is
+    // whole, whatever follows it in the same bytes.
+    const bool past = bytes.size() > m_maxBytes - m_seen;
+    if (past)
+        bytes = bytes.first(m_maxBytes - m_seen);
     m_seen += bytes.size();
-    if (m_seen > m_maxBytes)
-        return fail(QStringLiteral("the reply is longer than %1 bytes").arg(m_maxBytes));
     m_pending.append(bytes);
     while (m_state == State::Head) {
         const qsizetype end = m_pending.indexOf("\r\n\r\n");
         if (end < 0)
-            return m_state;
+            break;
         const QByteArray head = m_pending.left(end);
         m_pending.remove(0, end + 4);
         readHead(head);
     }
     if (m_state == State::Body)
         readBody();
+    if (past && (m_state == State::Head || m_state == State::Body))
+        return fail(QStringLiteral("the reply is longer than %1 bytes").arg(m_maxBytes));
     return m_state;
 }
 

@@ -215,7 +215,7 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     co_return body;
 }
 
-QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
+QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize, QSize cover)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -225,6 +225,15 @@ QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize)
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxImageSize.width() || size.height() > maxImageSize.height()))
         throw PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large."));
+    if (cover.isValid() && size.isValid()) {
+        // The reader's size is before the turn the picture asks for.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize stored = turned ? cover.transposed() : cover;
+        // Read at the size shown: a format that can (PNG, JPEG) then never
+        // holds the whole picture at once.
+        if (size.width() > stored.width() && size.height() > stored.height())
+            reader.setScaledSize(size.scaled(stored, Qt::KeepAspectRatioByExpanding));
+    }
     allowDecodingUpTo(maxImageSize);
     QImage image = reader.read();
     if (image.isNull())
@@ -249,7 +258,7 @@ QCoro::Task<QImage> PictureClient::decodeInBackground(QByteArray bytes, QSize ma
     // The worker returns the error instead of throwing across threads.
     auto future = QtConcurrent::run([bytes, maxImageSize, cover]() -> std::pair<QImage, std::optional<PictureError>> {
         try {
-            QImage image = decode(bytes, maxImageSize);
+            QImage image = decode(bytes, maxImageSize, cover);
             if (cover.isValid() && image.width() > cover.width() && image.height() > cover.height()) {
                 // A quick step down to four times the size first: the smooth
                 // one then reads and converts far fewer pixels.

@@ -73,10 +73,11 @@ public:
     // Whether the client would follow this address.
     static bool isAllowedAddress(const QUrl &url);
 
-    // Decodes picture bytes with the pixel cap; throws PictureError.
-    static QImage decode(const QByteArray &bytes, QSize maxImageSize);
-    // The same off the UI thread, scaled down to `cover` as fetch() does;
-    // the large picture is made and released on the worker.
+    // Decodes picture bytes with the pixel cap; throws PictureError. With a
+    // valid `cover`, a picture larger than it both ways is read at the
+    // smallest size that still covers it.
+    static QImage decode(const QByteArray &bytes, QSize maxImageSize, QSize cover = {});
+    // The same off the UI thread, scaled down to `cover` as fetch() does.
     static QCoro::Task<QImage> decodeInBackground(QByteArray bytes, QSize maxImageSize, QSize cover = {});
 
 private:

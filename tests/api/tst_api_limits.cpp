@@ -3,10 +3,12 @@
 #include "task_runner.h"
 
 #include "config/api.h"
+#include "config/api_error.h"
 #include "config/crash_report/crash_report_client.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "services/auth_service.h"
+#include "services/equipment_check_service.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -206,6 +208,8 @@ private Q_SLOTS:
     void capSetting();
     void consoleLinesCarryNoBody_data();
     void consoleLinesCarryNoBody();
+    void longRefusalIsCut_data();
+    void longRefusalIsCut();
 };
 
 void TestApiLimits::redirectToAnotherOriginFailsTheCall_data()
@@ -419,8 +423,26 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
 void TestApiLimits::endlessReplyIsLeftAtTheCap_data()
 {
     QTest::addColumn<QByteArray>("head");
-    QTest::addRow("accepted") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
-    QTest::addRow("refused") << QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+    // The cap set; none: the default of 64 MB.
+    QTest::addColumn<QByteArray>("capSetting");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<QString>("clearError");
+    // The status the failure carries; 0: none.
+    QTest::addColumn<int>("status");
+    // The console line of the failure.
+    QTest::addColumn<QString>("warning");
+    const QString tooLarge = QStringLiteral("The server's reply is larger than the limit of 8 MB.");
+    QTest::addRow("accepted") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n")
+                              << QByteArray("8388608") << qint64(8) * 1024 * 1024 << tooLarge << 0
+                              << QStringLiteral("Error: ") + tooLarge;
+    // A refusal's body is read no further than 2 MB, whatever the cap.
+    const QString refused = QStringLiteral("The server answered with status 400.");
+    // The status, and no body: none was kept.
+    const QString refusedLine = QStringLiteral("Error: Status Code 400, Data: ");
+    const QByteArray refusedHead("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+    QTest::addRow("refused, cap 8 MB") << refusedHead << QByteArray("8388608") << qint64(2) * 1024 * 1024 << refused << 400 << refusedLine;
+    QTest::addRow("refused, default cap") << refusedHead << QByteArray() << qint64(2) * 1024 * 1024 << refused << 400 << refusedLine;
+    QTest::addRow("refused, cap 1 MB") << refusedHead << QByteArray("1048576") << qint64(1) * 1024 * 1024 << refused << 400 << refusedLine;
 }
 
 // A reply without end fails the call at the cap, and the network layer reads
@@ -431,14 +453,19 @@ void TestApiLimits::endlessReplyIsLeftAtTheCap_data()
 void TestApiLimits::endlessReplyIsLeftAtTheCap()
 {
     QFETCH(QByteArray, head);
+    QFETCH(QByteArray, capSetting);
+    QFETCH(qint64, cap);
+    QFETCH(QString, clearError);
+    QFETCH(int, status);
+    QFETCH(QString, warning);
     CoreFixture app;
     EndlessHttpPeer peer(head);
-    constexpr qint64 cap = 8 * 1024 * 1024;
     constexpr qint64 buffers = 24 * 1024 * 1024;
-    EnvSetting capSetting("YARD_API_MAX_REPLY_BYTES", QByteArray::number(cap));
+    std::unique_ptr<EnvSetting> capSet;
+    if (!capSetting.isEmpty())
+        capSet = std::make_unique<EnvSetting>("YARD_API_MAX_REPLY_BYTES", capSetting);
     EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());
-    const QString clearError = QStringLiteral("The server's reply is larger than the limit of 8 MB.");
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Error: ") + clearError));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
 
     std::optional<ServiceError> failure;
     bool ended = false;
@@ -470,6 +497,9 @@ void TestApiLimits::endlessReplyIsLeftAtTheCap()
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     QVERIFY(failure);
     QCOMPARE(failure->text(), clearError);
+    QCOMPARE(failure->reply() ? failure->reply()->status : 0, status);
+    if (failure->reply())
+        QVERIFY(failure->reply()->body.isEmpty());
     QTRY_COMPARE(peer.left.load(), 1);
     QVERIFY2(peer.written < cap + buffers, QByteArray::number(peer.written.load()).constData());
 }
@@ -535,6 +565,75 @@ void TestApiLimits::consoleLinesCarryNoBody()
         QVERIFY2(!line.contains(QLatin1String("hunter2-secret")), qPrintable(line.left(2000)));
         QVERIFY2(line.size() <= 400, qPrintable(QStringLiteral("a line of %1 characters").arg(line.size())));
     }
+}
+
+// Where the back end refuses a call with a text of about a megabyte, the
+// operator is told its beginning, cut with an ellipsis, and the console and
+// the notice carry no more of it than that.
+void TestApiLimits::longRefusalIsCut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("start");
+    const QByteArray mega(1000 * 1000, 'E');
+    QTest::addRow("one error")
+        << QByteArray(R"({"success":false,"errors":["Picture refused: )" + mega + R"("]})")
+        << QStringLiteral("Picture refused: EEEE");
+    QTest::addRow("a message") << QByteArray(R"({"message":"Picture refused: )" + mega + R"("})")
+                               << QStringLiteral("Picture refused: EEEE");
+    QTest::addRow("title and detail")
+        << QByteArray(R"({"title":"Picture refused","detail":")" + mega + R"("})")
+        << QStringLiteral("Picture refused \u2014 EEEE");
+    QByteArray many = R"({"errors":[)";
+    for (int i = 0; i < 20000; ++i)
+        many += (i ? "," : "") + QByteArray(R"("Picture )") + QByteArray::number(i) + R"( refused: )" + QByteArray(40, 'e') + '"';
+    many += "]}";
+    QTest::addRow("twenty thousand errors") << many << QStringLiteral("Picture 0 refused: eeee");
+    // The cut falls in the middle of a character written as a pair of
+    // surrogates: the pair goes whole.
+    QByteArray emoji;
+    for (int i = 0; i < 300000; ++i)
+        emoji += "\xf0\x9f\x93\xb7"; // U+1F4F7
+    QTest::addRow("pairs of surrogates") << QByteArray(R"({"errors":["xy)" + emoji + R"("]})")
+                                         << QStringLiteral("xy") + QString::fromUtf8("\xf0\x9f\x93\xb7");
+}
+
+void TestApiLimits::longRefusalIsCut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, start);
+    CoreFixture app;
+    app.storeTokens(makeJwt(3600), QStringLiteral("ref"));
+    const QString path = QString::fromLatin1(InspectionService::kPicturesPath);
+    app.backend().on("PUT", path, CannedReply::json(400, body));
+    ConsoleCapture console;
+
+    // The refusal in the operator's words.
+    const HttpReply reply = runTask(Api::instance().client().put(path, "{}"), 30000);
+    QCOMPARE(reply.status, 400);
+    HttpRequest request;
+    request.method = "PUT";
+    request.path = path;
+    const QString told = ApiError::fromResponse(request, reply).operatorMessage();
+    QVERIFY2(told.startsWith(start), qPrintable(told.left(200)));
+    QVERIFY2(told.endsWith(QChar(0x2026)), qPrintable(told.right(200)));
+    QVERIFY2(told.size() > 1000 && told.size() <= ApiError::kMaxTextChars, qPrintable(QString::number(told.size())));
+    QVERIFY(!told.at(told.size() - 2).isHighSurrogate());
+
+    // A picture upload refused so: the popup shows the reply's beginning.
+    const bool saved = runTask(InspectionService().uploadEquipmentPicturesToTransloadOrder(
+                                   QStringLiteral("TO-1"), QStringLiteral("EQ-1"), false,
+                                   {InspectionPicture::of(QStringLiteral("Packaging"), QStringLiteral("a.png"), "png")}),
+                               30000);
+    QVERIFY(!saved);
+    const QStringList notices = app.notices();
+    QCOMPARE(notices.size(), 1);
+    const QString shown = notices.first();
+    QVERIFY2(shown.startsWith(QStringLiteral("error: Failed to save inspection, ") + QString::fromUtf8(body.left(30))),
+             qPrintable(shown.left(200)));
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown.right(200)));
+    QVERIFY2(shown.size() <= ApiError::kMaxTextChars + 100, qPrintable(QString::number(shown.size())));
+    for (const QString &line : std::as_const(console.lines))
+        QVERIFY2(line.size() <= ApiError::kMaxTextChars + 200, qPrintable(QStringLiteral("a line of %1 characters").arg(line.size())));
 }
 
 QTEST_MAIN(TestApiLimits)

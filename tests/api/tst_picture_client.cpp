@@ -127,6 +127,30 @@ QByteArray pngBytes(QSize size)
     return bytes;
 }
 
+// A JPEG of `stored` pixels whose metadata asks for it to be shown turned a
+// quarter (orientation 6, as a camera held upright writes it): it is shown
+// `stored.transposed()`.
+QByteArray turnedJpegBytes(QSize stored)
+{
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    // An APP1 segment holding one orientation entry, put after the start.
+    QByteArray tiff("MM\0*\0\0\0\x08", 8);
+    tiff += QByteArray("\0\x01", 2);
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12);
+    tiff += QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
 } // namespace
 
 class TestPictureClient : public QObject
@@ -208,11 +232,17 @@ void TestPictureClient::picturesShownSmallComeScaledDown_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("cover");
     QTest::addColumn<QSize>("expected");
-    QTest::addRow("larger both ways") << QSize(1200, 900) << QSize(100, 100) << QSize(133, 100);
-    QTest::addRow("a thumbnail's height") << QSize(900, 1200) << QSize(1, 100) << QSize(75, 100);
-    QTest::addRow("just past the size") << QSize(101, 202) << QSize(100, 100) << QSize(100, 200);
-    QTest::addRow("smaller one way") << QSize(1200, 50) << QSize(100, 100) << QSize(1200, 50);
-    QTest::addRow("no size asked") << QSize(400, 300) << QSize() << QSize(400, 300);
+    // Stored turned a quarter, as a camera held upright writes it.
+    QTest::addColumn<bool>("turned");
+    QTest::addRow("larger both ways") << QSize(1200, 900) << QSize(100, 100) << QSize(133, 100) << false;
+    QTest::addRow("a thumbnail's height") << QSize(900, 1200) << QSize(1, 100) << QSize(75, 100) << false;
+    QTest::addRow("just past the size") << QSize(101, 202) << QSize(100, 100) << QSize(100, 200) << false;
+    QTest::addRow("smaller one way") << QSize(1200, 50) << QSize(100, 100) << QSize(1200, 50) << false;
+    QTest::addRow("no size asked") << QSize(400, 300) << QSize() << QSize(400, 300) << false;
+    QTest::addRow("turned, larger both ways") << QSize(1200, 900) << QSize(100, 100) << QSize(100, 133) << true;
+    QTest::addRow("turned, a thumbnail's height") << QSize(1200, 900) << QSize(1, 100) << QSize(75, 100) << true;
+    // Larger than the place both ways only as it is stored.
+    QTest::addRow("turned, smaller one way when shown") << QSize(1200, 80) << QSize(100, 60) << QSize(80, 1200) << true;
 }
 
 // A picture fetched for a small place comes scaled down to what covers the
@@ -222,13 +252,20 @@ void TestPictureClient::picturesShownSmallComeScaledDown()
     QFETCH(QSize, size);
     QFETCH(QSize, cover);
     QFETCH(QSize, expected);
+    QFETCH(bool, turned);
     HostilePictureHost host(HostilePictureHost::Mode::Picture);
-    host.picture = pngBytes(size);
+    host.picture = turned ? turnedJpegBytes(size) : pngBytes(size);
     QNetworkAccessManager network;
     PictureClient client({}, &network);
     const QImage image = runTask(client.fetch(host.url(), {}, cover), 60000);
     QCOMPARE(image.size(), expected);
-    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::darkCyan));
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    const QColor cyan(Qt::darkCyan);
+    // A JPEG's colours are near, not exact.
+    const int off = turned ? 6 : 0;
+    QVERIFY2(qAbs(middle.red() - cyan.red()) <= off && qAbs(middle.green() - cyan.green()) <= off
+                 && qAbs(middle.blue() - cyan.blue()) <= off,
+             qPrintable(middle.name()));
 }
 
 QTEST_GUILESS_MAIN(TestPictureClient)

@@ -150,7 +150,8 @@ void TestHub::pump(QTcpSocket *socket, const QByteArray &head, std::function<QBy
 
 void TestHub::answerNegotiate(QTcpSocket *socket)
 {
-    const bool framed = negotiateMode == Negotiate::Chunked || negotiateMode == Negotiate::UntilClose;
+    const bool framed = negotiateMode == Negotiate::Chunked || negotiateMode == Negotiate::UntilClose
+                        || negotiateMode == Negotiate::MoreAfterward;
     if (negotiateMode != Negotiate::Answer && !framed && takeHostileTurn()) {
         Q_EMIT negotiated();
         connect(socket, &QTcpSocket::disconnected, this, &TestHub::connectionClosed);
@@ -200,6 +201,13 @@ void TestHub::answerNegotiate(QTcpSocket *socket)
         reply += "0\r\nX-Trailer: end\r\n\r\n";
     } else if (negotiateMode == Negotiate::UntilClose) {
         reply += "Connection: close\r\n\r\n" + body;
+    } else if (negotiateMode == Negotiate::MoreAfterward) {
+        // Bytes that are no part of the reply: the client has what it asked
+        // for before them, and leaves.
+        reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        socket->write(reply + QByteArray(64 * 1024, ' '));
+        Q_EMIT negotiated();
+        return;
     } else {
         reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }

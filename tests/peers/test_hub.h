@@ -58,6 +58,7 @@ public:
         Answer,            // the offer, with its length
         Chunked,           // after a 100 Continue, the offer in chunks (with an extension and a trailer)
         UntilClose,        // the offer without a length, ended by closing the connection
+        MoreAfterward,     // the offer with its length, then 64 KB more in the same write, the connection kept
         EndlessBody,       // 200 and a chunked body that does not end
         FailedEndlessBody, // 500 and a chunked body that does not end
         Trickle,           // 200 and one byte of the body every 20 ms

@@ -126,14 +126,17 @@ void TestContainerAssignmentHub::negotiateRepliesOfEveryFraming_data()
     QTest::addRow("with a length") << TestHub::Negotiate::Answer;
     QTest::addRow("in chunks, after an interim reply") << TestHub::Negotiate::Chunked;
     QTest::addRow("ended by closing the connection") << TestHub::Negotiate::UntilClose;
+    QTest::addRow("with a length, then bytes past the cap") << TestHub::Negotiate::MoreAfterward;
 }
 
 // The negotiate call is a plain HTTP/1.1 POST to the hub's address, and its
-// answer is read however the server frames it.
+// answer is read however the server frames it, up to its own end: what
+// follows it is not read.
 void TestContainerAssignmentHub::negotiateRepliesOfEveryFraming()
 {
     QFETCH(TestHub::Negotiate, negotiate);
-    HubFixture f;
+    // A cap well below what a read can bring at once.
+    HubFixture f({0, 20, 20, 20}, {}, [](ContainerAssignmentHub::Settings &settings) { settings.maxNegotiateBytes = 4096; });
     f.hub.negotiateMode = negotiate;
     f.connectTo();
     QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
