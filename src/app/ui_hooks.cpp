@@ -11,6 +11,7 @@
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/print/print_bulkhead_target.h"
 #include "widgets/print/print_dialog_sink.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/transaction/release_offer_dialog.h"
@@ -141,6 +142,9 @@ void installUiHooks()
     ui.printing.palletTagPreview = [](const PrintPreviewRequest &request) -> QObject * {
         return new PrintingPreview({request.task, request.lotNumber, request.sourceKind, request.isIntoStorage,
                                     request.loadingInstructionStorageNumber});
+    };
+    ui.printing.bulkhead = [](const BulkheadPrintJob &job, QObject *window) {
+        printBulkheadWithDialog(job, qobject_cast<QWidget *>(window));
     };
 
     installUiServices(std::move(ui));

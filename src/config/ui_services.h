@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/bulkhead_document.h"
 #include "model/loading_task_record.h"
 
 #include <QByteArray>
@@ -107,13 +108,16 @@ struct UiServices
     };
     Transactions transactions;
 
-    // Where "Generate & Print" sends its document (not owned), and the
+    // Where "Generate & Print" sends its document (not owned); the
     // pallet-tag print preview the loading instruction opens: a new screen
-    // (a widget; the core below the screens only passes it on).
+    // (a widget; the core below the screens only passes it on); and where a
+    // bulkhead or tag picture print goes, over `window` (the screen's
+    // window): the system print dialog, which makes the copies.
     struct Printing
     {
         PrintSink *sink = nullptr;
         std::function<QObject *(const PrintPreviewRequest &request)> palletTagPreview;
+        std::function<void(const BulkheadPrintJob &job, QObject *window)> bulkhead;
     };
     Printing printing;
 };

@@ -68,7 +68,7 @@ QList<QRectF> bagCells(const QRectF &content)
     return cells;
 }
 
-void paintBagPage(QPainter &painter, const Document &document, const QRectF &content)
+void paintBagPage(QPainter &painter, const BulkheadDocument &document, const QRectF &content)
 {
     const QList<QRectF> cells = bagCells(content);
     const bool both = document.front && document.back;
@@ -227,16 +227,7 @@ std::optional<QImage> Document::decode(const QByteArray &bytes)
     }
 }
 
-int Document::pageCount() const
-{
-    const int pictures = int(front.has_value()) + int(back.has_value());
-    if (pictures == 0)
-        return 1;
-    const int perSet = type == PrintType::bag ? 1 : pictures;
-    return std::max(0, count) * perSet;
-}
-
-void paint(QPagedPaintDevice &device, const Document &document)
+void paint(QPagedPaintDevice &device, const BulkheadDocument &document)
 {
     const QSizeF page = sheetPoints(document.type);
     device.setPageLayout(QPageLayout(sheet(document.type), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
@@ -282,7 +273,7 @@ void paint(QPagedPaintDevice &device, const Document &document)
     painter.end();
 }
 
-QByteArray pdf(const Document &document)
+QByteArray pdf(const BulkheadDocument &document)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);

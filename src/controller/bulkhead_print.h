@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/bulkhead_document.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPageLayout>
@@ -13,9 +15,6 @@
 class QPagedPaintDevice;
 
 namespace yard {
-
-// The formats tagging pictures print in.
-enum class PrintType { bag, bulkhead, fullPage };
 
 namespace bulkhead_print {
 
@@ -64,26 +63,20 @@ QByteArray downscaleForPrint(const PrintImageParams &params);
 // bytes as given when the worker fails.
 QCoro::Task<QByteArray> prepareForPrint(QByteArray bytes, PrintType type);
 
-// The pages of one print: the pictures that could be read, laid out for the
-// format. `count` repeats the page set.
-struct Document
+// The pages of one print (model/bulkhead_document.h), with the decoder of
+// the prepared pictures.
+struct Document : BulkheadDocument
 {
-    PrintType type = PrintType::fullPage;
-    std::optional<QImage> front;
-    std::optional<QImage> back;
-    int count = 1;
-
     // Decodes prepared bytes (with the pixel cap); none when they do not
     // decode.
     static std::optional<QImage> decode(const QByteArray &bytes);
-    int pageCount() const;
 };
 
 // Paints the document on `device` (a PDF writer or a printer), a page per
 // page, laid out in points whatever the device's resolution.
-void paint(QPagedPaintDevice &device, const Document &document);
+void paint(QPagedPaintDevice &device, const BulkheadDocument &document);
 // The document as PDF bytes.
-QByteArray pdf(const Document &document);
+QByteArray pdf(const BulkheadDocument &document);
 
 // Prepares the fetched pictures on a worker and builds the document there;
 // nothing of the picture work runs on the calling thread.

@@ -1,26 +1,12 @@
 #include "controller/dashboard_controller.h"
 
+#include "config/failure_report.h"
 #include "config/notices.h"
 #include "services/dashboard_service.h"
 
 #include <QPointer>
 
 namespace yard {
-
-namespace {
-
-QString failureText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-} // namespace
 
 QCoro::Task<bool> DashboardController::completeThirdPartyInspection(QString equipmentId, QString comment,
                                                                     QString inspectedBy, QDateTime inspectionDate,
@@ -29,6 +15,7 @@ QCoro::Task<bool> DashboardController::completeThirdPartyInspection(QString equi
 {
     QPointer<DashboardController> self(this);
     QString failure;
+    std::exception_ptr caught;
     bool saved = false;
     try {
         DashboardService service;
@@ -45,7 +32,12 @@ QCoro::Task<bool> DashboardController::completeThirdPartyInspection(QString equi
                 failure = thirdPartyInspections.failure();
         }
     } catch (...) {
-        failure = failureText(std::current_exception());
+        caught = std::current_exception();
+    }
+    if (caught) {
+        reportFailure(caught, QStringLiteral("Third-party inspection"),
+                      QStringLiteral("Failed to save inspection: ") + ServiceError::textOf(caught));
+        co_return false;
     }
     if (!failure.isEmpty()) {
         notices::error(QStringLiteral("Failed to save inspection: ") + failure);

@@ -299,6 +299,13 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     co_return co_await std::move(save);
 }
 
+QCoro::Task<bool> InspectionController::savePendingInspection(InspectionRecord record)
+{
+    InspectionService service;
+    auto save = service.saveInspectionBase64(std::move(record));
+    co_return co_await std::move(save);
+}
+
 QCoro::Task<bool> InspectionController::sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog,
                                                         QStringList sent, bool reloadInbound)
 {

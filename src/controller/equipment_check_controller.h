@@ -171,6 +171,11 @@ public:
                                                            bool isInboundEquipment, bool isBackNeeded = true,
                                                            QPointer<OverlayDialog> dialog = {});
 
+    // One inspection of the pending-inspection dialog (a tab), as built by
+    // the dialog: gives whether the server took it. Nothing is reloaded or
+    // closed; the dialog does both once every tab is sent.
+    QCoro::Task<bool> savePendingInspection(InspectionRecord record);
+
     // The picture object of an upload: the picture compressed, Base64 of its
     // bytes, named "PREFIX TYPE.ext" (or "TYPE.ext" without a prefix).
     QCoro::Task<InspectionPicture> pictureObject(QString path, QString pictureType, std::optional<QString> prefix);

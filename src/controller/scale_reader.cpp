@@ -1,5 +1,6 @@
 #include "controller/scale_reader.h"
 
+#include "config/failure_report.h"
 #include "config/notices.h"
 #include "controller/current_yard.h"
 #include "services/equipment_check_service.h"
@@ -572,9 +573,10 @@ QCoro::Task<bool> ScaleReader::uploadTicket(std::optional<QString> equipmentId, 
         qCInfo(lcScalePicker) << "Scale ticket uploaded";
         notices::success(QStringLiteral("Scale ticket uploaded"));
         co_return true;
-    } catch (const std::exception &e) {
-        qCWarning(lcScalePicker).noquote() << "Ticket upload error:" << QString::fromUtf8(e.what());
-        notices::error(QStringLiteral("Upload failed: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        const auto failure = std::current_exception();
+        reportFailure(failure, QStringLiteral("Scale ticket upload"),
+                      QStringLiteral("Upload failed: ") + ServiceError::textOf(failure));
         co_return false;
     }
 }

@@ -1,6 +1,6 @@
 #include "services/cleaning_log_service.h"
 
-#include "config/notices.h"
+#include "config/failure_report.h"
 #include "config/service_call.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -67,8 +67,8 @@ QCoro::Task<CleaningLogSaved> CleaningLogService::saveCleaningLog(CleaningLog lo
                                          refusals::text(QString::fromLatin1(kSaveFailedText)));
         answer = co_await std::move(saving);
     } catch (...) {
-        qWarning().noquote() << "Error saving cleaning log: " + ServiceError::textOf(std::current_exception());
-        notices::error(QString::fromLatin1(kSaveFailedText));
+        reportFailure(std::current_exception(), QStringLiteral("Saving the cleaning log"),
+                      QString::fromLatin1(kSaveFailedText));
         co_return CleaningLogSaved{};
     }
     if (!answer->done)

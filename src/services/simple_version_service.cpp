@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
@@ -66,16 +67,30 @@ bool isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
-// One manifest attempt as its runner left it. `ended` fires (queued) when
-// the call is over, so the waiting side can give up after its deadline. The
-// waiting side resumes inside that signal and may drop the last reference,
-// so the timer goes later, never inside its own emission.
-// Says that an attempt has ended, answered or failed.
+// One manifest attempt as its runner left it. `ended` fires once, when the
+// call is over or its deadline has passed, whichever comes first: the waiting
+// side resumes inside that signal and may drop the last reference, and a
+// second emission would reach a waiter that is gone.
 class AttemptEnd : public QObject
 {
     Q_OBJECT
+public:
+    void finish(bool timedOut)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_timedOut = timedOut;
+        Q_EMIT ended();
+    }
+    bool timedOut() const { return m_timedOut; }
+
 Q_SIGNALS:
     void ended();
+
+private:
+    bool m_finished = false;
+    bool m_timedOut = false;
 };
 
 struct AttemptOutcome
@@ -104,7 +119,8 @@ QCoro::Task<void> runAttempt(std::shared_ptr<HttpClient> client, HttpRequest req
     }
     // Said on the next turn of the event loop: an attempt that fails at once
     // still ends after its caller has started to wait.
-    QMetaObject::invokeMethod(outcome->end, &AttemptEnd::ended, Qt::QueuedConnection);
+    AttemptEnd *end = outcome->end;
+    QMetaObject::invokeMethod(end, [end] { end->finish(false); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -259,9 +275,11 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
 
             auto outcome = std::make_shared<AttemptOutcome>();
             launch(runAttempt(client, request, outcome), QStringLiteral("version manifest request"));
-            auto ending = qCoro(outcome->end, &AttemptEnd::ended, std::chrono::milliseconds(timing.attemptTimeoutMs));
-            const auto ended = co_await ending;
-            if (!ended)
+            AttemptEnd *end = outcome->end;
+            QTimer::singleShot(timing.attemptTimeoutMs, end, [end] { end->finish(true); });
+            auto ending = qCoro(end, &AttemptEnd::ended);
+            co_await ending;
+            if (end->timedOut())
                 throw std::runtime_error("The attempt took too long.");
             if (outcome->error)
                 throw std::runtime_error(outcome->error->toStdString());

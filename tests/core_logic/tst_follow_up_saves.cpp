@@ -47,6 +47,7 @@ private Q_SLOTS:
     void releaseInbound();
     void thirdPartyCheck_data();
     void thirdPartyCheck();
+    void thirdPartyCheckFailedOnTheWayIsToldOnce();
 
 private:
     std::unique_ptr<CoreFixture> m_core;
@@ -170,6 +171,23 @@ void TestFollowUpSaves::thirdPartyCheck()
         QVERIFY2(lastError.startsWith(error) && lastError.size() > error.size(), qPrintable(lastError));
     else
         QCOMPARE(lastError, error);
+}
+
+// A save that fails on its way has been told by the API error dialog: the
+// controller adds no popup of its own, and reloads nothing.
+void TestFollowUpSaves::thirdPartyCheckFailedOnTheWayIsToldOnce()
+{
+    m_core->backend().on("POST", kSave, CannedReply::dropConnection());
+    m_core->backend().on("POST", kThirdParty, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    DashboardController dashboard;
+    bool savedSeen = false;
+    const bool result = runTask(dashboard.completeThirdPartyInspection(
+        QStringLiteral("eq-1"), QStringLiteral("ok"), QStringLiteral("Ann"), QDateTime::currentDateTimeUtc(),
+        QStringLiteral("SGS"), [&savedSeen] { savedSeen = true; }));
+    QVERIFY(!result);
+    QVERIFY(!savedSeen);
+    QCOMPARE(m_core->backend().requestsTo(kThirdParty).size(), 0);
+    QCOMPARE(m_core->noticeKinds(), QStringList{QStringLiteral("apiError")});
 }
 
 QTEST_MAIN(TestFollowUpSaves)

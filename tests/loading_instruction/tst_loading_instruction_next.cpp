@@ -11,7 +11,8 @@
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 
 #include <QTest>
@@ -68,11 +69,10 @@ class TestLoadingInstructionNext : public QObject
 
     void tapCard(LoadingInstruction *screen, const QString &name, int index)
     {
-        const QList<QWidget *> cards = shownChildren(screen, name);
-        QVERIFY(index < cards.size());
-        auto *box = qobject_cast<TappableBox *>(cards.at(index)->parentWidget());
-        QVERIFY(box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+        ListPanel *list = name == QLatin1String("instructionCard") ? screen->instructionList() : screen->bookingList();
+        QVERIFY(list);
+        QTRY_VERIFY(list->state() == QLatin1String("cards") && list->view()->model()->rowCount() > index);
+        yard::test::tapCard(list->view(), index);
     }
 
     void next(LoadingInstruction *screen)
@@ -132,6 +132,9 @@ private Q_SLOTS:
         auto *screen = qobject_cast<LoadingInstruction *>(m_built.get());
         QVERIFY(screen);
         screen->resize(1200, 800);
+        // Shown: the cards are tapped where the lists lay them out.
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
 
         // A with its booking chosen.
         m_app->backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply({"BA"})));

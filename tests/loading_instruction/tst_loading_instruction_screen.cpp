@@ -17,7 +17,9 @@
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/widget_card_delegate.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
 
@@ -145,17 +147,47 @@ class TestLoadingInstructionScreen : public QObject
         [&] { QTRY_VERIFY(!controller().loadingInstructionModel.isBusy()); }();
         m_built = std::unique_ptr<QWidget>(topScreen());
         m_built->resize(1200, 800);
+        // Shown: the cards are tapped where the lists lay them out.
+        m_built->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(m_built.get())); }();
         return qobject_cast<LoadingInstruction *>(m_built.get());
     }
 
-    QList<QWidget *> cards(LoadingInstruction *s, const QString &name) const { return shownChildren(s, name); }
+    static QList<ListPanel *> lists(LoadingInstruction *s) { return {s->instructionList(), s->bookingList()}; }
+    static WidgetCardDelegate *cardsOf(ListPanel *panel)
+    {
+        return qobject_cast<WidgetCardDelegate *>(panel->view()->cardDelegate());
+    }
+
+    // The parts named `name` of the cards the lists show.
+    QList<QWidget *> cards(LoadingInstruction *s, const QString &name) const
+    {
+        QList<QWidget *> found;
+        for (ListPanel *panel : lists(s)) {
+            if (panel->state() != QLatin1String("cards"))
+                continue;
+            for (int row = 0; row < panel->view()->model()->rowCount(); ++row)
+                if (QWidget *card = cardsOf(panel)->card(row))
+                    found << shownChildren(card, name);
+        }
+        return found;
+    }
+
+    // The list and row of the card that holds `part`.
+    static std::pair<ListPanel *, int> cardOf(LoadingInstruction *s, QWidget *part)
+    {
+        for (ListPanel *panel : lists(s))
+            for (int row = 0; row < panel->view()->model()->rowCount(); ++row)
+                if (QWidget *card = cardsOf(panel)->card(row); card && card->isAncestorOf(part))
+                    return {panel, row};
+        return {nullptr, -1};
+    }
 
     void tapCard(QWidget *content)
     {
-        // The card box that holds the content answers the tap.
-        auto *box = qobject_cast<TappableBox *>(content->parentWidget());
-        QVERIFY(box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+        const auto [panel, row] = cardOf(qobject_cast<LoadingInstruction *>(m_built.get()), content);
+        QVERIFY(panel);
+        yard::test::tapCard(panel->view(), row);
     }
 
     void tapInstruction(LoadingInstruction *s, int index, const QStringList &bookings)
@@ -284,7 +316,7 @@ private Q_SLOTS:
         LoadingInstruction *s = open(false, {"L1:storage", "L2"});
         tapInstruction(s, 0, {});
         QVERIFY(!s->showBookings());
-        QVERIFY(s->findChild<QWidget *>(QStringLiteral("bookingScroll"))->isHidden());
+        QVERIFY(s->findChild<QWidget *>(QStringLiteral("bookingList"))->isHidden());
         // Only a cargo entry; two pallet instructions: the picker asks.
         next(s);
         QTRY_VERIFY(picker());
@@ -311,7 +343,7 @@ private Q_SLOTS:
 
         tapInstruction(s, 1, {"B1"});
         QVERIFY(s->showBookings());
-        QVERIFY(!s->findChild<QWidget *>(QStringLiteral("bookingScroll"))->isHidden());
+        QVERIFY(!s->findChild<QWidget *>(QStringLiteral("bookingList"))->isHidden());
     }
 
     // Another instruction is other work: one into storage lets go of the
@@ -377,7 +409,7 @@ private Q_SLOTS:
 
         tapInstruction(s, 1, {"B1"});
         QCOMPARE(backend().count(kBookings), 1); // fetched though never shown
-        QVERIFY(s->findChild<QWidget *>(QStringLiteral("bookingScroll"))->isHidden());
+        QVERIFY(s->findChild<QWidget *>(QStringLiteral("bookingList"))->isHidden());
 
         // Closing the picker stays on the screen.
         next(s);
@@ -598,7 +630,13 @@ private Q_SLOTS:
         QLabel *text = labels.at(index);
         // A card shown anew is laid out a turn later.
         QTRY_VERIFY(text->isVisible());
-        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+        const auto [panel, row] = cardOf(s, text);
+        QVERIFY(panel);
+        CardGridView *view = panel->view();
+        QWidget *box = cardsOf(panel)->card(row);
+        const QPoint at = WidgetCardDelegate::cardRect(view->visualRect(view->model()->index(row, 0))).topLeft()
+                          + text->mapTo(box, text->rect().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         if (booking) {
             QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B2"));
         } else {

@@ -49,11 +49,17 @@ T *part(const QPointer<OverlayDialog> &dialog, const char *name)
     return dialog ? dialog->findChild<T *>(QLatin1String(name)) : nullptr;
 }
 
-// Waits until the card has popped in and sits at its full size.
+// Waits until the card has popped in and sits at its full size (on a loaded
+// machine the last layout pass may come a turn after the pop-in ends).
 bool settled(const QPointer<OverlayDialog> &dialog)
 {
-    return QTest::qWaitFor([&] { return !dialog || !dialog->isPoppingIn(); }) && dialog
-        && dialog->card()->geometry() == dialog->cardRectAtFullSize();
+    return QTest::qWaitFor(
+               [&] {
+                   return !dialog
+                          || (!dialog->isPoppingIn() && dialog->card()->geometry() == dialog->cardRectAtFullSize());
+               },
+               30000)
+        && dialog;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "picture_support.h"
 #include "task_runner.h"
+#include "ui_services_override.h"
 
 #include "controller/inbound/inbound_transload_controller.h"
 #include "controller/location_controller.h"
@@ -13,7 +14,6 @@
 #include "utils/json.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/print/print_bulkhead.h"
-#include "widgets/print/print_bulkhead_target.h"
 #include "widgets/print/tags_bulkhead_tab.h"
 
 #include <QAbstractScrollArea>
@@ -38,13 +38,12 @@ InboundTransloadController &transload()
     return InboundTransloadController::to();
 }
 
-// Keeps every print job instead of opening the print dialog.
-class CaptureTarget : public BulkheadPrintTarget
+// Every print job the screen hands on, in place of the print dialog.
+struct CaptureTarget
 {
-public:
     struct Job
     {
-        bulkhead_print::Document document;
+        BulkheadDocument document;
         QString name;
         int copies = 0;
     };
@@ -53,9 +52,11 @@ public:
         static QList<Job> list;
         return list;
     }
-    void print(const bulkhead_print::Document &document, const QString &jobName, int copies, QWidget *) override
+    static void capture(UiServices &ui)
     {
-        jobs().append({document, jobName, copies});
+        ui.printing.bulkhead = [](const BulkheadPrintJob &job, QObject *) {
+            jobs().append({job.document, job.jobName, job.copies});
+        };
     }
 };
 
@@ -144,6 +145,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<UiServicesOverride> m_printer;
 };
 
 void TestPrintBulkheadScreen::init()
@@ -151,12 +153,12 @@ void TestPrintBulkheadScreen::init()
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     CaptureTarget::jobs().clear();
-    BulkheadPrintTarget::install(std::make_unique<CaptureTarget>());
+    m_printer = std::make_unique<UiServicesOverride>(&CaptureTarget::capture);
 }
 
 void TestPrintBulkheadScreen::cleanup()
 {
-    BulkheadPrintTarget::install(nullptr);
+    m_printer.reset();
     AppFixture::closeOverlays();
     m_app.reset();
 }

@@ -8,6 +8,7 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
+#include "controller/scale_reader.h"
 #include "controller/location_controller.h"
 #include "services/scale_poller.h"
 #include "services/scale_service.h"
@@ -29,6 +30,8 @@
 
 using namespace yard;
 using namespace yard::test;
+
+Q_DECLARE_METATYPE(yard::test::CannedReply)
 
 namespace {
 
@@ -141,6 +144,8 @@ private Q_SLOTS:
     void transactionSaveStaysOpen();
     void scaledTareReplies_data();
     void scaledTareReplies();
+    void ticketUploadTellsOnce_data();
+    void ticketUploadTellsOnce();
     void anotherTileStartsOver();
 
     void ticketRows_data();
@@ -909,6 +914,34 @@ void TestScaleReader::scaledTareReplies()
     QCOMPARE(runTask(TerminalService().setScaledTare(QStringLiteral("EQ-7"), 4100)), saved);
     QCOMPARE(m_app->backend().lastRequestTo(kTarePath).body, QByteArray(R"({"equipmentId":"EQ-7","scaledTare":4100})"));
     QTRY_COMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
+}
+
+void TestScaleReader::ticketUploadTellsOnce_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<bool>("uploaded");
+    QTest::addColumn<QStringList>("popups");
+    QTest::addColumn<bool>("apiErrorDialog");
+    QTest::addRow("taken") << CannedReply::json(200, R"({"success":true})") << true << QStringList() << false;
+    QTest::addRow("refused") << CannedReply::json(200, R"({"success":false,"errors":["Closed"]})") << false
+                             << QStringList{QStringLiteral("Failed to save inspection , Closed")} << false;
+    // Told by the API error dialog: no "Upload failed" popup over it.
+    QTest::addRow("failed on the way") << CannedReply::dropConnection() << false << QStringList() << true;
+}
+
+void TestScaleReader::ticketUploadTellsOnce()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(bool, uploaded);
+    QFETCH(QStringList, popups);
+    QFETCH(bool, apiErrorDialog);
+    m_app->backend().on("POST", kInspectionPath, reply);
+    QCOMPARE(runTask(ScaleReader::uploadTicket(QStringLiteral("EQ-7"), QStringLiteral("MSCU1234567"), QByteArray("png"))),
+             uploaded);
+    QVERIFY(!m_app->backend().requestsTo(kInspectionPath).isEmpty());
+    if (apiErrorDialog)
+        QVERIFY(QTest::qWaitFor([] { return openDialogNames().contains(QStringLiteral("apiErrorDialog")); }));
+    QCOMPARE(errorPopupMessages(), popups);
 }
 
 void TestScaleReader::anotherTileStartsOver()

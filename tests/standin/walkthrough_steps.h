@@ -34,6 +34,8 @@
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/fields/employee_selection.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -160,23 +162,18 @@ inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
     page = opened;
 }
 
-// Taps the box around the shown card named `name` at `at` (in creation
-// order) once it shows.
-inline void tapShownCard(QWidget *screen, const QString &name, int at)
+// Taps the card at `at` of a list of the loading-instruction screen once
+// the list shows it.
+inline void tapListCard(ListPanel *list, int at)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(shownChildren(screen, name).size() > at, kWaitMs);
-    auto *box = qobject_cast<TappableBox *>(shownChildren(screen, name).at(at)->parentWidget());
-    QVERIFY(box);
+    QVERIFY(list);
     // A screen shown anew lays its cards out on a later turn of the loop; a
-    // tap lands only inside a card that has its size.
-    QTRY_VERIFY_WITH_TIMEOUT(box->rect().contains(QPoint(5, 5)), kWaitMs);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
-// Taps the box around the first shown card named `name` once one shows.
-inline void tapFirstCard(QWidget *screen, const QString &name)
-{
-    tapShownCard(screen, name, 0);
+    // tap lands only on a card that has its place.
+    QTRY_VERIFY_WITH_TIMEOUT(list->state() == QLatin1String("cards") && list->view()->model()->rowCount() > at
+                                 && list->view()->visualRect(list->view()->model()->index(at, 0)).isValid()
+                                 && list->view()->viewport()->width() > 0,
+                             kWaitMs);
+    tapCard(list->view(), at);
 }
 
 // On the Task List's inbound page: taps the card of the first unit that
@@ -206,7 +203,7 @@ inline void openFirstInboundUnit(TaskGridPage *page, LoadingInstruction *&screen
 inline void takeInstructionToWorkspace(LoadingInstruction *screen, int instruction, bool &showedBookings)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!LoadingInstructionController::to().loadingInstructionModel.isBusy(), kWaitMs);
-    tapShownCard(screen, QStringLiteral("instructionCard"), instruction);
+    tapListCard(screen->instructionList(), instruction);
     if (QTest::currentTestFailed())
         return;
     QTRY_VERIFY(LoadingInstructionController::to().selectedLoadingInstruction.value().isSelected());
@@ -214,7 +211,7 @@ inline void takeInstructionToWorkspace(LoadingInstruction *screen, int instructi
 
     showedBookings = screen->showBookings();
     if (showedBookings) {
-        tapFirstCard(screen, QStringLiteral("bookingCard"));
+        tapListCard(screen->bookingList(), 0);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(LoadingInstructionController::to().selectedBooking.value().isSelected());

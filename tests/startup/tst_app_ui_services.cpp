@@ -36,6 +36,7 @@ void TestAppUiServices::everyPartIsAnswered()
     QVERIFY(ui.transactions.releaseOffer);
     QVERIFY(dynamic_cast<PrintDialogSink *>(ui.printing.sink));
     QVERIFY(ui.printing.palletTagPreview);
+    QVERIFY(ui.printing.bulkhead);
 }
 
 QTEST_MAIN(TestAppUiServices)

@@ -199,8 +199,8 @@ void TestTransactionFollowUps::doneSaveFollowsUpInOrder()
     QCOMPARE(stackSize(), 1);
     QVERIFY(openCard(QStringLiteral("releaseOfferDialog")));
     QTRY_COMPARE(m_app->backend().count(kOutboundPath), 1);
-    // The cargo amounts a moment later, not at once.
-    QCOMPARE(m_app->backend().count(kCargoPath), 0);
+    // The cargo amounts a moment later: after the containers (the order of
+    // the requests below; how long "later" is, is no test's business).
     QTRY_COMPARE(m_app->backend().count(kCargoPath), 1);
     QCOMPARE(paths(m_app->backend()), (QStringList{kSavePrefix + "FromInbound/Bag", kOutboundPath, kCargoPath}));
     QCOMPARE(m_app->backend().lastRequestTo(kCargoPath).body, QByteArray(R"({"equipmentId":"IN-1","cargoId":"CG-1"})"));

@@ -278,6 +278,8 @@ void TestCleaningLog::saveReplies_data()
                                    << "Failed to save cleaning log";
     QTest::addRow("400") << CannedReply::json(400, R"({"success":false})") << false << "Failed to save cleaning log";
     QTest::addRow("not JSON") << CannedReply::text(200, "ok") << false << "Failed to save cleaning log";
+    // Told by the API error dialog: no popup of its own over it.
+    QTest::addRow("failed on the way") << CannedReply::dropConnection() << false << "";
 }
 
 void TestCleaningLog::saveReplies()
@@ -296,7 +298,7 @@ void TestCleaningLog::saveReplies()
         QTRY_VERIFY(!handle || handle->isClosing());
         QTRY_COMPARE(snackbars.shown, QStringList{shown});
     } else {
-        QCOMPARE(errorPopupMessages(), QStringList{shown});
+        QCOMPARE(errorPopupMessages(), shown.isEmpty() ? QStringList() : QStringList{shown});
         // The dialog stays with what was entered, and Save can run again.
         QVERIFY(handle && !handle->isClosing());
         QCOMPARE(dialog->fromField(QStringLiteral("grade"))->text(), QStringLiteral("No. 2"));

@@ -284,13 +284,15 @@ void TestImageViewer::largePictureIsShownAtTheViewersSize()
              qPrintable(QStringLiteral("%1 for a view of %2").arg(viewer->shownPictureSize(0).width()).arg(view.width())));
     QCOMPARE(middleColour(viewer), kColours.at(1));
 
+    // The sharper version is decoded away from the UI thread: on a loaded
+    // machine that takes longer than the default wait.
     viewer->setZoom(2);
-    QTRY_VERIFY(viewer->shownPictureSize(0).width() >= fitted.width() * 2 - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->shownPictureSize(0).width() >= fitted.width() * 2 - 1, 60000);
     QVERIFY(viewer->shownPictureSize(0).width() <= fitted.width() * 2 + 1);
     QCOMPARE(middleColour(viewer), kColours.at(1));
 
     viewer->setZoom(5);
-    QTRY_COMPARE(viewer->shownPictureSize(0), QSize(3000, 2000));
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->shownPictureSize(0), QSize(3000, 2000), 60000);
     QCOMPARE(middleColour(viewer), kColours.at(1));
 }
 

@@ -5,7 +5,6 @@
 #include "controller/loading_instruction_controller.h"
 #include "controller/current_yard.h"
 #include "controller/task_list_controller.h"
-#include "services/equipment_check_service.h"
 #include "utils/launch.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
@@ -435,8 +434,7 @@ QCoro::Task<bool> CompletePendingCheckDialog::save()
             if (!self)
                 co_return false;
         }
-        InspectionService service;
-        auto sending = service.saveInspectionBase64(std::move(record));
+        auto sending = checks.savePendingInspection(std::move(record));
         const bool saved = co_await std::move(sending);
         if (!self)
             co_return false;

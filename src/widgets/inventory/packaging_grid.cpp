@@ -1,7 +1,7 @@
 #include "widgets/inventory/packaging_grid.h"
 
 #include "controller/dashboard_controller.h"
-#include "services/picture_client.h"
+#include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/dashboard/dashboard_parts.h"
@@ -190,7 +190,7 @@ QCoro::Task<void> AlertPictures::fetch(QString url)
     QPointer<AlertPictures> self(this);
     QImage picture;
     try {
-        auto fetching = ZoomableImageViewer::pictureClient()->fetch(QUrl(url));
+        auto fetching = pictures::fetch(QUrl(url));
         picture = co_await std::move(fetching);
     } catch (const std::exception &e) {
         qDebug().noquote() << "Inventory picture not shown:" << e.what();

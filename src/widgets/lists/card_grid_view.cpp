@@ -163,6 +163,7 @@ void CardGridView::setMinimumCardWidth(int minimumCardWidth, int gap)
     m_minimumCardWidth = qMax(0, minimumCardWidth);
     m_gap = qMax(0, gap);
     m_columnRule = nullptr;
+    m_singleColumn = false;
     relayout();
 }
 
@@ -170,11 +171,23 @@ void CardGridView::setColumnRule(std::function<int(int width)> rule)
 {
     m_columnRule = std::move(rule);
     m_minimumCardWidth = 0;
+    m_singleColumn = false;
+    relayout();
+}
+
+void CardGridView::setSingleColumn()
+{
+    m_columnRule = nullptr;
+    m_minimumCardWidth = 0;
+    m_gap = 0;
+    m_singleColumn = true;
     relayout();
 }
 
 int CardGridView::cardWidth(int width) const
 {
+    if (m_singleColumn)
+        return qMax(1, width);
     if (m_columnRule)
         return qMax(1, width / qMax(1, m_columnRule(width)) - 12);
     if (m_minimumCardWidth <= 0)
@@ -185,6 +198,8 @@ int CardGridView::cardWidth(int width) const
 
 QVector<QRect> CardGridView::arrange(int width, const QList<int> &heights, int *height) const
 {
+    if (m_singleColumn)
+        return arrangeCardColumns(width, qMax(1, width), 0, heights, height);
     if (m_columnRule)
         return arrangeCardGrid(width, heights, height, qMax(1, m_columnRule(width)));
     if (m_minimumCardWidth <= 0)

@@ -91,6 +91,10 @@ public:
     // Lays the cards out as the card grids do, in as many columns as `rule`
     // gives for the width, instead of the column rule above.
     void setColumnRule(std::function<int(int width)> rule);
+    // Lays the cards out one under the other, each as wide as the view, with
+    // no margin and no gap (a delegate that wants room paints inside its
+    // rect).
+    void setSingleColumn();
     CardDelegate *cardDelegate() const { return m_delegate; }
 
     QRect visualRect(const QModelIndex &index) const override;
@@ -153,6 +157,7 @@ private:
     int m_minimumCardWidth = 0; // 0: the column rule of the card grids
     int m_gap = 0;
     std::function<int(int)> m_columnRule; // none: the column rule of the card grids
+    bool m_singleColumn = false;
     qint64 m_paintedCards = 0;
 
     QPersistentModelIndex m_pressed;

@@ -645,7 +645,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintPdf(PrintType printType, int c
             co_return;
         const QString jobName =
             bulkhead_print::allPicturesJobName(printType, copies, QDateTime::currentMSecsSinceEpoch());
-        BulkheadPrintTarget::current().print(document, jobName, copies, window());
+        sendBulkheadPrint({document, jobName, copies}, window());
     } catch (...) {
         qWarning().noquote() << "Error printing: " + failureText(std::current_exception());
     }
@@ -679,7 +679,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintSinglePicture(QString pictureP
     }
     const QString jobName =
         bulkhead_print::singlePictureJobName(isFront, printType, copies, QDateTime::currentMSecsSinceEpoch());
-    BulkheadPrintTarget::current().print(document, jobName, copies, window());
+    sendBulkheadPrint({document, jobName, copies}, window());
 }
 
 } // namespace yard

@@ -1,48 +1,40 @@
 #include "widgets/print/print_bulkhead_target.h"
 
+#include "config/ui_services.h"
+#include "controller/bulkhead_print.h"
+
+#include <QDebug>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <memory>
+
 namespace yard {
 
-namespace {
-
-std::unique_ptr<BulkheadPrintTarget> &installed()
-{
-    static std::unique_ptr<BulkheadPrintTarget> target;
-    return target;
-}
-
-} // namespace
-
-BulkheadPrintTarget &BulkheadPrintTarget::current()
-{
-    static DialogBulkheadPrintTarget dialog;
-    if (installed())
-        return *installed();
-    return dialog;
-}
-
-void BulkheadPrintTarget::install(std::unique_ptr<BulkheadPrintTarget> target)
-{
-    installed() = std::move(target);
-}
-
-void DialogBulkheadPrintTarget::print(const bulkhead_print::Document &document, const QString &jobName, int copies,
-                                      QWidget *parent)
+void printBulkheadWithDialog(const BulkheadPrintJob &job, QWidget *parent)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    printer->setPageLayout(bulkhead_print::printLayout(document.type));
-    printer->setCopyCount(copies);
+    printer->setDocName(job.jobName);
+    printer->setPageLayout(bulkhead_print::printLayout(job.document.type));
+    printer->setCopyCount(job.copies);
     // Opened without a nested event loop; the pages are painted when the
     // operator accepts.
     auto *dialog = new QPrintDialog(printer.get(), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, document] {
+    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, document = job.document] {
         bulkhead_print::paint(*printer, document);
     });
     dialog->open();
+}
+
+void sendBulkheadPrint(const BulkheadPrintJob &job, QWidget *window)
+{
+    const auto &print = uiServices().printing.bulkhead;
+    if (!print) {
+        qWarning().noquote() << "No printer is available in this build; not printed:" << job.jobName;
+        return;
+    }
+    print(job, window);
 }
 
 } // namespace yard

@@ -8,7 +8,10 @@
 #include "view/task_list/inbound/transload_screen.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/chrome/customized_app_bar.h"
-#include "widgets/lists/network_content_list_view.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/load_card_model.h"
+#include "widgets/lists/widget_card_delegate.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/loading_instruction/loading_instruction_cards.h"
@@ -17,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScrollArea>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -36,21 +39,50 @@ QString titleFor(const LoadingTaskRecord &task)
     return QStringLiteral("Loading Instruction - ") + name.value_or(QStringLiteral("--"));
 }
 
-QScrollArea *scrolling(QWidget *content, const QString &name)
+// What a list shows when it holds nothing (also after a failed load, which
+// its load has told): a card-high box with the message beside a bar.
+QWidget *emptyPage(const QString &message)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(name);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *holder = new QWidget;
-    holder->setObjectName(name + QStringLiteral("Content"));
-    auto *column = new QVBoxLayout(holder);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(content);
+    column->setSpacing(0);
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("contentListEmpty"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setFixedHeight(80);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QWidget(box);
+    bar->setObjectName(QStringLiteral("contentListEmptyBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedWidth(5);
+    row->addWidget(bar);
+    auto *text = new QLabel(message, box);
+    text->setObjectName(QStringLiteral("contentListEmptyMessage"));
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    column->addWidget(box);
     column->addStretch(1);
-    scroll->setWidget(holder);
-    return scroll;
+    return page;
+}
+
+// A list of the screen: one placeholder card while its load runs (also over
+// the records of the last one), then a card per record built by `card`, or
+// the empty message; not pulled.
+ListPanel *cardList(LoadState *load, LoadCardModel *model, WidgetCardDelegate::Build card, const QString &name,
+                    const QString &emptyMessage)
+{
+    auto *panel = new ListPanel(load, model);
+    panel->setObjectName(name);
+    panel->view()->setSingleColumn();
+    panel->view()->setCardDelegate(new WidgetCardDelegate(model, std::move(card), panel->view()));
+    QWidget *empty = emptyPage(emptyMessage);
+    panel->setStateView(QStringLiteral("empty"), empty, ListPanel::Place::Page);
+    panel->setStateView(QStringLiteral("failed"), empty, ListPanel::Place::Page);
+    return panel;
 }
 
 } // namespace
@@ -82,60 +114,63 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
     next->setObjectName(QStringLiteral("loadingInstructionNext"));
     column->addWidget(new CustomizedAppBar(titleFor(m_taskData), {next}));
 
-    m_instructions = new NetworkContentListView<LoadingInstructionDatum>;
-    m_instructions->setObjectName(QStringLiteral("instructionList"));
-    m_instructions->setEmptyMessage(QStringLiteral("No loading instructions found"));
-    m_instructions->itemBuilder = [this](const LoadingInstructionDatum &d) {
-        const auto &selected = LoadingInstructionController::to().selectedLoadingInstruction.value();
-        return instructionCard(d, d.loadingInstructionId == selected.loadingInstructionId, m_isPrint);
-    };
-    m_instructions->onTap = [this](const LoadingInstructionDatum &d) { tapInstruction(d); };
+    const auto instructions = [] { return &LoadingInstructionController::to().loadingInstructionModel.value().data; };
+    const auto bookings = [] { return &LoadingInstructionController::to().bookingModel.value().data; };
+    m_instructionCards = new LoadCardModel(&controller.loadingInstructionModel,
+                                           {[instructions] { return int(instructions()->size()); },
+                                            {},
+                                            [instructions](int row) {
+                                                return instruction_card_text::header(instructions()->at(std::size_t(row)));
+                                            },
+                                            {}},
+                                           1, LoadCardModel::Placeholders::WhileBusy, this);
+    m_instructions = cardList(
+        &controller.loadingInstructionModel, m_instructionCards,
+        [this, instructions](const QModelIndex &index) {
+            const LoadingInstructionDatum &d = instructions()->at(std::size_t(index.row()));
+            const auto &selected = LoadingInstructionController::to().selectedLoadingInstruction.value();
+            return instructionCard(d, d.loadingInstructionId == selected.loadingInstructionId, m_isPrint);
+        },
+        QStringLiteral("instructionList"), QStringLiteral("No loading instructions found"));
+    connect(m_instructions, &ListPanel::tapped, this, [this, instructions](int row, const QString &) {
+        if (row < int(instructions()->size()))
+            tapInstruction(instructions()->at(std::size_t(row)));
+    });
 
-    m_bookings = new NetworkContentListView<Bookings>;
-    m_bookings->setObjectName(QStringLiteral("bookingList"));
-    m_bookings->setEmptyMessage(QStringLiteral("Select loading instructions to see bookings"));
-    m_bookings->itemBuilder = [](const Bookings &b) {
-        const auto &selected = LoadingInstructionController::to().selectedBooking.value();
-        return bookingCard(b, b.id == selected.id);
-    };
-    m_bookings->onTap = [this](const Bookings &b) { tapBooking(b); };
+    m_bookingCards = new LoadCardModel(&controller.bookingModel,
+                                       {[bookings] { return int(bookings()->size()); },
+                                        {},
+                                        [bookings](int row) {
+                                            return bookings()->at(std::size_t(row)).bookingNumber.value_or(QString());
+                                        },
+                                        {}},
+                                       1, LoadCardModel::Placeholders::WhileBusy, this);
+    m_bookings = cardList(
+        &controller.bookingModel, m_bookingCards,
+        [bookings](const QModelIndex &index) {
+            const Bookings &b = bookings()->at(std::size_t(index.row()));
+            return bookingCard(b, b.id == LoadingInstructionController::to().selectedBooking.value().id);
+        },
+        QStringLiteral("bookingList"), QStringLiteral("Select loading instructions to see bookings"));
+    connect(m_bookings, &ListPanel::tapped, this, [this, bookings](int row, const QString &) {
+        if (row < int(bookings()->size()))
+            tapBooking(bookings()->at(std::size_t(row)));
+    });
 
     auto *lists = new QHBoxLayout;
     lists->setSpacing(10);
-    lists->addWidget(scrolling(m_instructions, QStringLiteral("instructionScroll")), 1);
-    m_bookingColumn = scrolling(m_bookings, QStringLiteral("bookingScroll"));
-    lists->addWidget(m_bookingColumn, 1);
-    m_bookingColumn->setVisible(m_showBookings);
+    lists->addWidget(m_instructions, 1);
+    lists->addWidget(m_bookings, 1);
+    m_bookings->setVisible(m_showBookings);
     column->addLayout(lists, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new RightSideContainer(body, this));
 
-    connect(&controller.loadingInstructionModel, &LoadState::changed, this, &LoadingInstruction::redrawInstructions);
-    connect(&controller.loadingInstructionModel, &LoadState::busyChanged, this,
-            &LoadingInstruction::redrawInstructions);
-    m_watches[0] = controller.selectedLoadingInstruction.addNotifier([this] { redrawInstructions(); });
-    connect(&controller.bookingModel, &LoadState::changed, this, &LoadingInstruction::redrawBookings);
-    connect(&controller.bookingModel, &LoadState::busyChanged, this, &LoadingInstruction::redrawBookings);
-    m_watches[1] = controller.selectedBooking.addNotifier([this] { redrawBookings(); });
-    redrawInstructions();
-    redrawBookings();
-}
-
-void LoadingInstruction::redrawInstructions()
-{
-    const auto &controller = LoadingInstructionController::to();
-    m_instructions->setItems(controller.loadingInstructionModel.value().data);
-    m_instructions->setLoading(controller.loadingInstructionModel.isBusy());
-}
-
-void LoadingInstruction::redrawBookings()
-{
-    const auto &controller = LoadingInstructionController::to();
-    m_bookings->setItems(controller.bookingModel.value().data);
-    m_bookings->setLoading(controller.bookingModel.isBusy());
-    m_bookingColumn->setVisible(m_showBookings);
+    // A new choice marks its card.
+    m_watches[0] = controller.selectedLoadingInstruction.addNotifier([this] { m_instructionCards->contentChanged(); });
+    m_watches[1] = controller.selectedBooking.addNotifier([this] { m_bookingCards->contentChanged(); });
 }
 
 void LoadingInstruction::tapInstruction(LoadingInstructionDatum instruction)
@@ -144,15 +179,16 @@ void LoadingInstruction::tapInstruction(LoadingInstructionDatum instruction)
     launch(controller.getBookings(instruction.transloadOrderId.value_or(QString())),
            QStringLiteral("bookings of a loading instruction"));
     m_showBookings = !m_isPrint && !instruction.isIntoStorage.value_or(false);
+    m_bookings->setVisible(m_showBookings);
     controller.chooseLoadingInstruction(std::move(instruction));
-    redrawInstructions();
-    redrawBookings();
+    m_instructionCards->contentChanged();
+    m_bookingCards->contentChanged();
 }
 
 void LoadingInstruction::tapBooking(Bookings booking)
 {
     LoadingInstructionController::to().selectedBooking = std::move(booking);
-    redrawBookings();
+    m_bookingCards->contentChanged();
 }
 
 QCoro::Task<void> LoadingInstruction::proceed()

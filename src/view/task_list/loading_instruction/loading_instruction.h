@@ -9,13 +9,10 @@
 
 #include <qcoro/qcorotask.h>
 
-class QScrollArea;
-
 namespace yard {
 
-template <typename T>
-class NetworkContentListView;
-class NextButton;
+class ListPanel;
+class LoadCardModel;
 
 // The screen on which the operator picks, for one inbound equipment or one
 // storage task, the loading instruction to work on and, when it loads onto a
@@ -34,25 +31,26 @@ public:
     bool isPrint() const { return m_isPrint; }
     bool showBookings() const { return m_showBookings; }
     const LoadingTaskRecord &taskData() const { return m_taskData; }
+    ListPanel *instructionList() const { return m_instructions; }
+    ListPanel *bookingList() const { return m_bookings; }
 
     // The action of "Next".
     QCoro::Task<void> proceed();
 
 private:
-    // By value: the tapped record lives in the list that a redraw replaces.
+    // By value: the tapped record lives in the list that a reload replaces.
     void tapInstruction(LoadingInstructionDatum instruction);
     void tapBooking(Bookings booking);
-    void redrawInstructions();
-    void redrawBookings();
 
     LoadingTaskRecord m_taskData;
     bool m_isPrint;
     bool m_isInbound;
     bool m_showBookings = true;
     bool m_proceeding = false;
-    NetworkContentListView<LoadingInstructionDatum> *m_instructions = nullptr;
-    NetworkContentListView<Bookings> *m_bookings = nullptr;
-    QWidget *m_bookingColumn = nullptr;
+    ListPanel *m_instructions = nullptr;
+    ListPanel *m_bookings = nullptr;
+    LoadCardModel *m_instructionCards = nullptr;
+    LoadCardModel *m_bookingCards = nullptr;
     QPropertyNotifier m_watches[2];
 };
 

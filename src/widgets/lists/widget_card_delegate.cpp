@@ -1,0 +1,109 @@
+#include "widgets/lists/widget_card_delegate.h"
+
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/theme.h"
+
+#include <QAbstractItemModel>
+#include <QLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace yard {
+
+WidgetCardDelegate::WidgetCardDelegate(QAbstractItemModel *model, Build build, QObject *parent)
+    : CardDelegate(parent)
+    , m_model(model)
+    , m_build(std::move(build))
+{
+    // A card is built anew after any change of the rows: forgotten before
+    // the grid measures the rows again.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &WidgetCardDelegate::forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &WidgetCardDelegate::forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &WidgetCardDelegate::forget);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &WidgetCardDelegate::forget);
+    // The grid only paints the changed cards again, later.
+    connect(model, &QAbstractItemModel::dataChanged, this, &WidgetCardDelegate::forget);
+}
+
+WidgetCardDelegate::~WidgetCardDelegate() = default;
+
+void WidgetCardDelegate::forget()
+{
+    // Later: a card may be the one whose tap led here.
+    for (const auto &card : std::as_const(m_cards))
+        card->hide();
+    m_cards.clear();
+}
+
+QRect WidgetCardDelegate::cardRect(const QRect &row)
+{
+    return row.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+QWidget *WidgetCardDelegate::card(int row) const
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    const QModelIndex index = m_model->index(row, 0);
+    if (index.data(card_roles::Placeholder).toBool())
+        return nullptr;
+    return cardAt(index, m_width);
+}
+
+QWidget *WidgetCardDelegate::cardAt(const QModelIndex &index, int width) const
+{
+    m_width = width;
+    const int cardWidth = qMax(1, width - 2 * kMargin);
+    std::shared_ptr<QWidget> &card = m_cards[index.row()];
+    if (!card) {
+        auto *box = new TappableBox;
+        box->setObjectName(QStringLiteral("contentListCard"));
+        box->setFill(theme::white);
+        box->setRadius(4);
+        box->setShadow(QColor(0, 0, 0, 30), 1, 4);
+        auto *inner = new QVBoxLayout(box);
+        inner->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+        inner->addWidget(m_build ? m_build(index) : new QWidget);
+        // Shown, but never on screen: it lays itself out as a card on a
+        // screen does, and the grid paints it.
+        box->setAttribute(Qt::WA_DontShowOnScreen);
+        box->resize(cardWidth, box->sizeHint().height());
+        box->show();
+        card.reset(box, [](QWidget *w) { w->deleteLater(); });
+    }
+    const int height = card->hasHeightForWidth() ? card->heightForWidth(cardWidth) : card->sizeHint().height();
+    if (card->size() != QSize(cardWidth, height)) {
+        card->resize(cardWidth, height);
+        card->layout()->activate();
+    }
+    return card.get();
+}
+
+QSize WidgetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = option.rect.width();
+    if (index.data(card_roles::Placeholder).toBool())
+        return {width, kPlaceholderHeight};
+    return {width, cardAt(index, width)->height() + 2 * kMargin};
+}
+
+void WidgetCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(card_roles::Placeholder).toBool()) {
+        paintShimmer(painter, option.rect, shimmerPhase());
+        return;
+    }
+    QWidget *box = cardAt(index, option.rect.width());
+    // Through a picture of the card: a widget rendered straight onto the
+    // painter of another widget's paint is not drawn.
+    painter->drawPixmap(cardRect(option.rect).topLeft(), box->grab());
+}
+
+QString WidgetCardDelegate::partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
+{
+    if (index.data(card_roles::Placeholder).toBool())
+        return {};
+    return cardRect(card).contains(pos) ? QStringLiteral("card") : QString();
+}
+
+} // namespace yard

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "widgets/lists/card_grid_view.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+
+namespace yard {
+
+// Cards whose content a widget lays out (text that wraps, rows of chips),
+// in a CardGridView of one column (setSingleColumn): the white rounded card
+// with a soft shadow of the screens' short lists, `kMargin` around it and
+// `kPadding` inside, holding what `build` makes for the row. A card is built
+// once for each change of its row and kept off screen; the grid paints it
+// where the card goes, so the list holds no widget of its own. For short
+// lists only: a list of many rows wants a painting delegate.
+//
+// A placeholder row is the shimmer, kPlaceholderHeight high and the whole
+// width.
+class WidgetCardDelegate : public CardDelegate
+{
+    Q_OBJECT
+public:
+    using Build = std::function<QWidget *(const QModelIndex &index)>;
+
+    WidgetCardDelegate(QAbstractItemModel *model, Build build, QObject *parent = nullptr);
+    ~WidgetCardDelegate() override;
+
+    // The card of `row` at the width the grid last gave (its content is the
+    // one child of its layout), built when missing; null for no such row or
+    // a placeholder.
+    QWidget *card(int row) const;
+    // Where the card lies in the rect the grid gives its row.
+    static QRect cardRect(const QRect &row);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QString partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
+
+    static constexpr int kMargin = 5;
+    static constexpr int kPadding = 8;
+
+private:
+    // The card of the row laid out at `width` (the row's width), built when
+    // missing.
+    QWidget *cardAt(const QModelIndex &index, int width) const;
+    void forget();
+
+    QPointer<QAbstractItemModel> m_model;
+    Build m_build;
+    mutable QHash<int, std::shared_ptr<QWidget>> m_cards;
+    mutable int m_width = 0;
+};
+
+} // namespace yard
