@@ -16,6 +16,8 @@
 #include "widgets/dashboard/schedule_eq.h"
 #include "widgets/dashboard/third_party_check_widget.h"
 #include "widgets/dashboard/version_info_widget.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
@@ -258,6 +260,73 @@ private Q_SLOTS:
         QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyCount"))->text(), QStringLiteral("1 inspections"));
         QCOMPARE(called->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(), QStringLiteral("0 equipment awaiting"));
         delete host;
+    }
+
+    // The Pending Instructions panel shows its loading page while a load
+    // runs, one row per called equipment after it (lower rows below the
+    // compact width), "All Clear!" for none and its failed page when nothing
+    // came and the load failed; the rows come from the back end's reply.
+    void pendingPanelFollowsItsLoad_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("rowHeight");
+        const QByteArray two(R"({"success":true,"totalCount":2,"data":[)"
+                             R"({"equipmentNumber":"TRLU1234567","equipmentSize":"40"},)"
+                             R"({"equipmentNumber":"TRLU7654321","line":"MSK"}]})");
+        QTest::addRow("rows") << 200 << two << 1200 << QStringLiteral("cards") << QStringLiteral("pendingList") << 2
+                              << 64;
+        QTest::addRow("compact rows") << 200 << two << 700 << QStringLiteral("cards")
+                                      << QStringLiteral("pendingList") << 2 << 56;
+        QTest::addRow("none") << 200 << QByteArray(R"({"success":true,"totalCount":0,"data":[]})") << 1200
+                              << QStringLiteral("empty") << QStringLiteral("pendingAllClear") << 0 << 0;
+        QTest::addRow("failed") << 500 << QByteArray(R"({"success":false})") << 1200 << QStringLiteral("failed")
+                                << QStringLiteral("panelFailedView") << 0 << 0;
+    }
+    void pendingPanelFollowsItsLoad()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, windowWidth);
+        QFETCH(QString, state);
+        QFETCH(QString, page);
+        QFETCH(int, rows);
+        QFETCH(int, rowHeight);
+        m_app->backend().on("GET", DashboardService::kCalledNotAssignedPath, CannedReply::json(status, body));
+        auto *called = new CalledNotAssignedWidget;
+        const auto done = qScopeGuard([called] {
+            AppFixture::closeOverlays();
+            delete called;
+        });
+        called->resize(windowWidth, 420);
+        called->show();
+        QVERIFY(QTest::qWaitForWindowExposed(called));
+
+        auto &load = controller().calledNotAssigned;
+        called->findChild<QPushButton *>(QStringLiteral("pendingRefresh"))->click();
+        QVERIFY(load.isBusy());
+        QCOMPARE(called->panel()->state(), QStringLiteral("loading"));
+        QVERIFY(called->findChild<QWidget *>(QStringLiteral("pendingLoading"))->isVisible());
+        QTRY_VERIFY(!load.isBusy());
+
+        QCOMPARE(called->panel()->state(), state);
+        auto *shown = called->findChild<QWidget *>(page);
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(called->panel()->height(), 300);
+        const auto *view = called->panel()->view();
+        QCOMPARE(view->model()->rowCount(), rows);
+        for (int row = 0; row < rows; ++row)
+            QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(), rowHeight);
+        for (const QString &other : {QStringLiteral("pendingLoading"), QStringLiteral("pendingAllClear"),
+                                     QStringLiteral("panelFailedView"), QStringLiteral("pendingList")}) {
+            if (other != page)
+                QVERIFY2(!called->findChild<QWidget *>(other)->isVisible(), qPrintable(other));
+        }
     }
 
     // A refresh the operator starts from a panel and that fails tells the

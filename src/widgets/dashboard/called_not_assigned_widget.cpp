@@ -8,18 +8,18 @@
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/panel_load.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
+#include "widgets/lists/refreshable_list.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QListView>
 #include <QPainterPath>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -138,18 +138,6 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
     m_failure->setContentsMargins(16, 0, 16, 0);
     layout->addWidget(m_failure);
 
-    m_body = new QStackedWidget;
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(new CircularProgress(loading), 0, Qt::AlignCenter);
-    loadingLayout->addWidget(dashboard_parts::label(QStringLiteral("Loading..."), 13, 500, colors::slate), 0,
-                             Qt::AlignCenter);
-    loadingLayout->addStretch();
-    m_body->addWidget(loading);
-
-    m_list = new QListView;
-    m_list->setObjectName(QStringLiteral("pendingList"));
     // The rows follow the load; none while it runs (the panel shows its
     // loading page then).
     m_model = new LoadCardModel(&m_controller.calledNotAssigned,
@@ -160,30 +148,34 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
                                          QStringLiteral("N/A"));
                                  },
                                  {}},
-                                0, LoadCardModel::Placeholders::WhileBusy, m_list);
-    m_delegate = new CalledNotAssignedDelegate(m_list);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setUniformItemSizes(true);
-    {
-        QPalette palette = m_list->palette();
-        palette.setColor(QPalette::Base, colors::panelFill);
-        m_list->setPalette(palette);
-    }
-    m_list->setFrameShape(QFrame::NoFrame);
-    auto *listBox = new QWidget;
-    auto *listLayout = new QVBoxLayout(listBox);
-    listLayout->setContentsMargins(12, 0, 12, 0);
-    listLayout->addWidget(m_list);
-    m_body->addWidget(listBox);
+                                0, LoadCardModel::Placeholders::WhileBusy, this);
+    // No pull: the header's button refreshes.
+    m_panel = new ListPanel(&m_controller.calledNotAssigned, m_model);
+    m_panel->setObjectName(QStringLiteral("pendingPanel"));
+    m_panel->view()->setObjectName(QStringLiteral("pendingList"));
+    m_panel->view()->setSingleColumn();
+    m_delegate = new CalledNotAssignedDelegate(m_panel->view());
+    m_panel->view()->setCardDelegate(m_delegate);
+    m_panel->view()->setFocusPolicy(Qt::NoFocus);
+    // The rows sit in the framed box of the lists, inset from the panel's sides.
+    m_panel->list()->setObjectName(QStringLiteral("pendingRows"));
 
-    m_body->addWidget(dashboard_parts::allClearPage(QStringLiteral("pendingAllClear"), QStringLiteral("All Clear!"),
-                                                    QStringLiteral("All called equipment has instructions")));
-    m_body->addWidget(dashboard_parts::failedListPage());
-    m_body->setFixedHeight(300);
-    layout->addWidget(m_body, 1);
+    auto *loading = new QWidget;
+    loading->setObjectName(QStringLiteral("pendingLoading"));
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new CircularProgress(loading), 0, Qt::AlignCenter);
+    loadingLayout->addWidget(dashboard_parts::label(QStringLiteral("Loading..."), 13, 500, colors::slate), 0,
+                             Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_panel->setStateView(QStringLiteral("loading"), loading, ListPanel::Place::Page);
+    m_panel->setStateView(QStringLiteral("empty"),
+                          dashboard_parts::allClearPage(QStringLiteral("pendingAllClear"), QStringLiteral("All Clear!"),
+                                                        QStringLiteral("All called equipment has instructions")),
+                          ListPanel::Place::Page);
+    m_panel->setStateView(QStringLiteral("failed"), dashboard_parts::failedListPage(), ListPanel::Place::Page);
+    m_panel->setFixedHeight(300);
+    layout->addWidget(m_panel, 1);
 
     connect(refresh, &QPushButton::clicked, this, [this] {
         dashboard_parts::refreshPanel(
@@ -202,13 +194,6 @@ void CalledNotAssignedWidget::redraw()
     m_count->setText(QString::number(count) + QStringLiteral(" equipment awaiting"));
     m_failure->setText(list.failure());
     m_failure->setVisible(!list.isBusy() && !list.failure().isEmpty());
-    if (list.isBusy()) {
-        m_body->setCurrentIndex(0);
-    } else if (!reply.data.empty()) {
-        m_body->setCurrentIndex(1);
-    } else {
-        m_body->setCurrentIndex(list.failure().isEmpty() ? 2 : 3);
-    }
 }
 
 void CalledNotAssignedWidget::resizeEvent(QResizeEvent *event)
@@ -217,7 +202,8 @@ void CalledNotAssignedWidget::resizeEvent(QResizeEvent *event)
     const bool compact = window()->width() < dashboard_rules::kCompactBelow;
     if (compact != m_delegate->compact) {
         m_delegate->compact = compact;
-        m_list->reset();
+        // A reset lays the cards out again at their new height.
+        static_cast<QAbstractItemView *>(m_panel->view())->reset();
     }
 }
 

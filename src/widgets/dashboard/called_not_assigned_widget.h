@@ -2,40 +2,41 @@
 
 #include "model/called_not_assigned.h"
 
-#include <QStyledItemDelegate>
+#include "widgets/lists/card_grid_view.h"
+
 #include <QWidget>
 
 #include <vector>
 
 class QLabel;
-class QListView;
-class QStackedWidget;
 
 namespace yard {
 
 class DashboardController;
+class ListPanel;
 class LoadCardModel;
 
 // Paints one called equipment: truck, number, size and line chips, the call
 // date, the status dot and the "NO INSTRUCTION" badge.
-class CalledNotAssignedDelegate : public QStyledItemDelegate
+class CalledNotAssignedDelegate : public CardDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CardDelegate::CardDelegate;
     bool compact = false;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 // The "Pending Instructions" panel: the controller's called equipment as
-// rows of a LoadCardModel.
+// rows of a LoadCardModel in a one-column ListPanel, with its own loading,
+// "All Clear!" and failed pages.
 class CalledNotAssignedWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit CalledNotAssignedWidget(QWidget *parent = nullptr);
-    QListView *list() const { return m_list; }
+    ListPanel *panel() const { return m_panel; }
 
 Q_SIGNALS:
     void refreshFailed(const QString &text);
@@ -50,8 +51,7 @@ private:
     DashboardController &m_controller;
     QLabel *m_count;
     QLabel *m_failure;
-    QStackedWidget *m_body;
-    QListView *m_list;
+    ListPanel *m_panel;
     LoadCardModel *m_model;
     CalledNotAssignedDelegate *m_delegate;
 };
