@@ -3,7 +3,7 @@
 
 #include "targets.h"
 
-#include "config/recent_api_calls.h"
+#include "net/recent_api_calls.h"
 #include "platform/process_setup.h"
 
 #include <QCoreApplication>

@@ -22,7 +22,7 @@
 #include "app/ui_hooks.h"
 #include "config/settings.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "platform/process_setup.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"

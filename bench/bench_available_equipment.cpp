@@ -2,7 +2,7 @@
 // the bare parse of the same bytes (target: at most 1.5x), and the UI thread's
 // time to reload the dialog's grid with those rows (target: under 50 ms in
 // Release), printed before the ratio.
-#include "model/equipement_model.h"
+#include "model/transload/equipement_model.h"
 #include "utils/json.h"
 #include "widgets/transload/available_equipment_dialog.h"
 

@@ -1,6 +1,6 @@
 // Reading a 1,000-row booking reply into records, against the bare parse of
 // the same bytes. Target: records cost at most 1.5x the parse.
-#include "model/booking_model.h"
+#include "model/loading_instruction/booking_model.h"
 #include "utils/json.h"
 
 #include "platform/process_setup.h"

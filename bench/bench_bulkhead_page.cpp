@@ -4,7 +4,7 @@
 // the UI loop's ticks (and its longest pause) while the document is built
 // and awaited, which shows that none of the picture work runs on it.
 #include "bench_app.h"
-#include "controller/bulkhead_print.h"
+#include "controller/print/bulkhead_print.h"
 #include "platform/process_setup.h"
 #include "resident_memory.h"
 

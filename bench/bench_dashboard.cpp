@@ -11,7 +11,7 @@
 // under 16 ms).
 #include "bench_app.h"
 #include "resident_memory.h"
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
 #include "platform/process_setup.h"
 #include "widgets/dashboard/report.h"

@@ -16,10 +16,10 @@
 #include "resident_memory.h"
 
 #include "app/ui_hooks.h"
-#include "config/api.h"
+#include "net/api.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "services/equipment_check_service.h"
+#include "services/equipment_check/equipment_check_service.h"
 #include "services/picture_client.h"
 #include "utils/launch.h"
 #include "widgets/chrome/zoomable_image_viewer.h"

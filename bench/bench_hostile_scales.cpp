@@ -9,10 +9,10 @@
 #include "event_loop.h"
 #include "resident_memory.h"
 
-#include "model/scale_entry.h"
-#include "services/scale_dispatch.h"
-#include "services/scale_poller.h"
-#include "services/scale_service.h"
+#include "model/scale/scale_entry.h"
+#include "services/scale/scale_dispatch.h"
+#include "services/scale/scale_poller.h"
+#include "services/scale/scale_service.h"
 #include "utils/launch.h"
 
 #include <benchmark/benchmark.h>

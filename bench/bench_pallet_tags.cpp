@@ -2,8 +2,8 @@
 // 5 us each in Release), and a burst of 50 scans into the scanned-pallets
 // grid (target under 16 ms of UI thread per tag).
 #include "bench_app.h"
-#include "controller/scan_in_out_controller.h"
-#include "model/pallet_tag_payload.h"
+#include "controller/scan_in_out/scan_in_out_controller.h"
+#include "model/scan_in_out/pallet_tag_payload.h"
 #include "platform/process_setup.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 #include "widgets/theme.h"

@@ -6,10 +6,10 @@
 #include "event_loop.h"
 #include "resident_memory.h"
 #include "targets.h"
-#include "model/scale_entry.h"
+#include "model/scale/scale_entry.h"
 #include "platform/process_setup.h"
-#include "services/scale_poller.h"
-#include "services/scale_service.h"
+#include "services/scale/scale_poller.h"
+#include "services/scale/scale_service.h"
 
 #include <benchmark/benchmark.h>
 

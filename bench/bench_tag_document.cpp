@@ -2,10 +2,10 @@
 // under 10 ms in Release; linear: 100 copies at most 12x the time of 10), and
 // a keystroke in the print preview's fields (target under 16 ms of UI
 // thread; the preview itself is rebuilt later, once typing settles).
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/registry.h"
-#include "model/print_label_values.h"
+#include "model/print/print_label_values.h"
 #include "platform/process_setup.h"
 #include "ratio_reporter.h"
 #include "view/print/printing_preview.h"

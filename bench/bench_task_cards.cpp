@@ -9,10 +9,10 @@
 // and 200 container cards beside the 21 task cards of the same run (targets:
 // 20 cards under 16 ms, 200 cards at most 2 times the 21 task cards).
 #include "bench_app.h"
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
-#include "model/inbound_task_model.h"
+#include "model/task_list/inbound_task_model.h"
 #include "platform/process_setup.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/lists/card_grid_view.h"

@@ -8,7 +8,7 @@
 #include "resident_memory.h"
 #include "targets.h"
 
-#include "model/add_transaction_model.h"
+#include "model/transaction/add_transaction_model.h"
 #include "platform/process_setup.h"
 #include "utils/json_values.h"
 

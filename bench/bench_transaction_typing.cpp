@@ -3,12 +3,12 @@
 // time per keystroke, from the key press to the screen painted again
 // (target: under 16 ms, one frame).
 #include "bench_app.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "platform/process_setup.h"
 #include "utils/json.h"

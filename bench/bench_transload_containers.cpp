@@ -5,10 +5,10 @@
 // cost at most 12 times 21 cards (the cost grows with the cards, no work per
 // pair of cards).
 #include "bench_app.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/registry.h"
-#include "model/outbound_equipment_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "platform/process_setup.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/theme.h"

@@ -1,6 +1,6 @@
 // Reading a sign-in sized reply of 10,000 users into records, against the
 // bare parse of the same bytes. Target: records cost at most 1.5x the parse.
-#include "model/user.h"
+#include "model/profile/user.h"
 #include "utils/json_values.h"
 
 #include "ratio_reporter.h"

@@ -11,7 +11,7 @@
 #include "core_fixture.h"
 #include "socket_io_peer.h"
 
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"

@@ -2,7 +2,7 @@
 // and every scale it yields can be polled and commanded as the file says
 // (its scale number whole, its address either a web address or marked as
 // misconfigured).
-#include "model/scale_entry.h"
+#include "model/scale/scale_entry.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 // and as a gateway's, and a gateway's command reply. Each is read or refused
 // with a message, and a reading that is accepted is a weighing: every weight
 // between 0 and the largest, and gross less tare is net.
-#include "model/scale_data_model.h"
-#include "services/scale_service.h"
+#include "model/scale/scale_data_model.h"
+#include "services/scale/scale_service.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 // separator inside a value) and survive being written back and read again
 // unchanged. The bytes are read both as UTF-8 and as UTF-16, so that broken
 // surrogate pairs reach the reader too.
-#include "model/pallet_tag_payload.h"
+#include "model/scan_in_out/pallet_tag_payload.h"
 
 #include <QString>
 

@@ -2,10 +2,9 @@
 """Checks the include graph of src/ against the layers (see src/README.md).
 
 Reads every #include "..." of src/**, and fails when an include points up a
-layer (app and main.cpp on top, then view, widgets, controller, services,
-model / config / utils, platform at the bottom) or when units (a .h with its
-.cpp) include each other in a cycle. Model, config and utils are one layer
-and may include each other. Prints each offence and a summary line.
+layer (app and main.cpp on top, then view, widgets, controller, services, net,
+config, model, utils, platform at the bottom) or when units (a .h with its
+.cpp) include each other in a cycle. Prints each offence and a summary line.
 
 With --objects, reads the compiled objects of src/ instead (the build's
 src/ folder, after a build) and fails when an object needs a symbol that only
@@ -22,17 +21,18 @@ import subprocess
 import sys
 
 RANKS = {
-    'app': 6,
-    'view': 5,
-    'widgets': 4,
-    'controller': 3,
-    'services': 2,
-    'model': 1,
-    'config': 1,
+    'app': 9,
+    'view': 8,
+    'widgets': 7,
+    'controller': 6,
+    'services': 5,
+    'net': 4,
+    'config': 3,
+    'model': 2,
     'utils': 1,
     'platform': 0,
 }
-TOP = 6  # files directly in src/ (main.cpp) are the composition root as well
+TOP = 9  # files directly in src/ (main.cpp) are the composition root as well
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_ENDINGS = ('.h', '.hpp', '.cpp')
 

@@ -1,7 +1,7 @@
 #include "app/global_init.h"
 #include "app/startup_trace.h"
 #include "app/ui_hooks.h"
-#include "config/crash_report_config.h"
+#include "net/crash_report_config.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
 #include "utils/launch.h"

@@ -1,7 +1,7 @@
 #include "app/calvoro_sidebar.h"
 
 #include "app/global_init.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
 #include "view/inventory/inventory_screen.h"
@@ -16,7 +16,7 @@
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
-#include "controller/update_controller.h"
+#include "controller/update/update_controller.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>

@@ -2,10 +2,10 @@
 
 #include "app/routes.h"
 
-#include "config/crash_report/crash_report_client.h"
+#include "net/crash_report/crash_report_client.h"
 #include "config/ui_services.h"
 #include "controller/registry.h"
-#include "controller/sidebar_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "view/auth/login_failure_alert.h"
 #include "view/print/printing_preview.h"
 #include "widgets/camera/camera_preview_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/user.h"
+#include "model/profile/user.h"
 
 #include <QString>
 

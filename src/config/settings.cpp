@@ -1,7 +1,5 @@
 #include "config/settings.h"
 
-#include "config/http_types.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

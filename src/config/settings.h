@@ -17,6 +17,9 @@ struct YardSite
 };
 
 // Installation settings: one INI file ("rivodave_calvoro.ini") beside the
+// The largest reply an API client reads unless told otherwise (64 MB).
+inline constexpr qint64 kDefaultMaxReplyBytes = 64LL * 1024 * 1024;
+
 // executable or in the user's config directory, every key overridable by an
 // environment variable (YARD_API_BASE_URL for api/baseUrl, ...).
 class Settings

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/bulkhead_document.h"
-#include "model/loading_task_record.h"
+#include "model/print/bulkhead_document.h"
+#include "model/task_list/loading_task_record.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -23,7 +23,7 @@ class PrintSink;
 struct AddTransactionModel;
 
 // How the core tells the operator something without knowing the widgets that
-// show it (config/notices.h hands each notice on). Without a handler a notice
+// show it (net/notices.h hands each notice on). Without a handler a notice
 // is only logged.
 struct Notices
 {

@@ -1,8 +1,8 @@
 #include "controller/paged_list_core.h"
 
-#include "config/http_types.h"
-#include "config/failure_report.h"
-#include "config/service_error.h"
+#include "net/http_types.h"
+#include "net/failure_report.h"
+#include "net/service_error.h"
 #include "utils/launch.h"
 
 #include <QDebug>

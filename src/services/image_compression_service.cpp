@@ -1,7 +1,7 @@
 #include "services/image_compression_service.h"
 
-#include "config/notices.h"
-#include "config/service_error.h"
+#include "net/notices.h"
+#include "net/service_error.h"
 #include "utils/jpeg_encoder.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "services/picture_client.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "services/image_compression_service.h"
 
 #include <QBuffer>

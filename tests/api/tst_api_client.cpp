@@ -3,7 +3,7 @@
 #include "core_fixture.h"
 #include "task_runner.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "config/local_storage.h"
 
 #include <QTest>

@@ -2,13 +2,13 @@
 #include "store_support.h"
 #include "task_runner.h"
 
-#include "config/api.h"
-#include "config/api_error.h"
-#include "config/crash_report/crash_report_client.h"
+#include "net/api.h"
+#include "net/api_error.h"
+#include "net/crash_report/crash_report_client.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "services/auth_service.h"
-#include "services/equipment_check_service.h"
+#include "services/auth/auth_service.h"
+#include "services/equipment_check/equipment_check_service.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

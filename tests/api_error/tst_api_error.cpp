@@ -1,5 +1,5 @@
-#include "config/api_error.h"
-#include "config/http_types.h"
+#include "net/api_error.h"
+#include "net/http_types.h"
 
 #include <QTest>
 

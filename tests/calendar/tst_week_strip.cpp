@@ -4,7 +4,7 @@
 #include "app_fixture.h"
 
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/date_time_utils.h"
 #include "widgets/calendar/calendar_src/date_functions.h"
 #include "widgets/calendar/calendar_src/day_of_week_view.h"

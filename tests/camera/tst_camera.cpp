@@ -2,7 +2,7 @@
 #include "task_runner.h"
 #include "widgets_support.h"
 
-#include "services/camera_service.h"
+#include "services/camera/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/camera_selector_sheet.h"

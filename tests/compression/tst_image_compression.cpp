@@ -1,4 +1,4 @@
-#include "config/service_error.h"
+#include "net/service_error.h"
 #include "app_fixture.h"
 #include "task_runner.h"
 #include "services/image_compression_service.h"

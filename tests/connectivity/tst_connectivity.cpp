@@ -3,11 +3,11 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
-#include "controller/connectivity_gate.h"
-#include "controller/device_controller.h"
+#include "controller/connectivity/connectivity_gate.h"
+#include "controller/device/device_controller.h"
 #include "controller/registry.h"
 #include "platform/connectivity.h"
-#include "services/device_service.h"
+#include "services/device/device_service.h"
 #include "view/connectivity/connectivity_wrapper.h"
 #include "view/connectivity/no_internet_screen.h"
 

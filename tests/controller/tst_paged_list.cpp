@@ -8,7 +8,7 @@
 
 #include "controller/load.h"
 #include "controller/paged_list.h"
-#include "services/task_list_service.h"
+#include "services/task_list/task_list_service.h"
 #include "utils/json.h"
 
 #include <QSignalSpy>

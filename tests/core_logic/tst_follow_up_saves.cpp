@@ -6,11 +6,11 @@
 #include "location_support.h"
 #include "task_runner.h"
 
-#include "controller/dashboard_controller.h"
-#include "controller/inbound/transaction_follow_ups.h"
-#include "controller/location_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/transload/transaction_follow_ups.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "services/yard_service.h"
+#include "services/yard/yard_service.h"
 #include "utils/date_time_utils.h"
 
 #include <QTest>

@@ -10,11 +10,11 @@
 #include "../scale/fake_scale.h"
 
 #include "config/settings.h"
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/scale_reader.h"
-#include "services/scale_poller.h"
-#include "services/scale_service.h"
+#include "controller/scale/scale_reader.h"
+#include "services/scale/scale_poller.h"
+#include "services/scale/scale_service.h"
 
 #include <QSignalSpy>
 #include <QTest>

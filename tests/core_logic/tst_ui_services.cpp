@@ -6,11 +6,11 @@
 #include "task_runner.h"
 #include "ui_services_override.h"
 
-#include "config/notices.h"
+#include "net/notices.h"
 #include "config/session_hooks.h"
 #include "config/ui_services.h"
 #include "platform/camera.h"
-#include "services/camera_service.h"
+#include "services/camera/camera_service.h"
 
 #include <QTest>
 

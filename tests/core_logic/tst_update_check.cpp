@@ -9,8 +9,8 @@
 
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/update_controller.h"
-#include "services/simple_version_service.h"
+#include "controller/update/update_controller.h"
+#include "services/update/simple_version_service.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "config/crash_report_api_interceptor.h"
-#include "config/crash_report_config.h"
+#include "net/crash_report_api_interceptor.h"
+#include "net/crash_report_config.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
 

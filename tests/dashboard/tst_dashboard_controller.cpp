@@ -4,8 +4,8 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "controller/dashboard_controller.h"
-#include "controller/location_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/location/location_controller.h"
 #include "utils/launch.h"
 #include "widgets/dashboard/schedule_details_dialog.h"
 

@@ -3,7 +3,7 @@
 #include "widgets/dashboard/report.h"
 
 #include "app_fixture.h"
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
 
 #include <QBuffer>

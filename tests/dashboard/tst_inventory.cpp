@@ -6,8 +6,8 @@
 #include "app_fixture.h"
 #include "picture_support.h"
 
-#include "controller/dashboard_controller.h"
-#include "services/dashboard_service.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "services/dashboard/dashboard_service.h"
 #include "widgets/lists/pull_indicator.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/lists/refreshable_list.h"

@@ -7,9 +7,9 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
-#include "model/inbound_task_model.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/location/location_controller.h"
+#include "model/task_list/inbound_task_model.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/overlay_manager.h"

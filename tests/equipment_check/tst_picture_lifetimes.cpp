@@ -9,19 +9,19 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "platform/camera.h"
-#include "services/camera_service.h"
+#include "services/camera/camera_service.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/equipment_check/single_check_dialog.h"
 #include "widgets/equipment_check/single_photo_dialog.h"
-#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/fields/picture_picker_widget.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "model/user.h"
+#include "model/profile/user.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/json_values.h"

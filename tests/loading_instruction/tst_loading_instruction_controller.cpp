@@ -4,7 +4,7 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "controller/loading_instruction_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/launch.h"
 #include "widgets/overlays/overlay_manager.h"
 

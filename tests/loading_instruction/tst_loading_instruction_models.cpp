@@ -1,8 +1,8 @@
 // The loading-instruction and booking records read from and written to JSON:
 // defaults, the lenient fields (custom label, dunnage, packaging weight),
 // whole versus real numbers, key order, and replies that must fail whole.
-#include "model/booking_model.h"
-#include "model/loading_instruction_model.h"
+#include "model/loading_instruction/booking_model.h"
+#include "model/loading_instruction/loading_instruction_model.h"
 #include "utils/json.h"
 
 #include <QTest>

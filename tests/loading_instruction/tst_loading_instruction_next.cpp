@@ -4,10 +4,10 @@
 #include "app_fixture.h"
 #include "widgets_support.h"
 
-#include "controller/loading_instruction_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/registry.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "widgets/overlays/overlay_manager.h"

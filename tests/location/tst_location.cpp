@@ -5,7 +5,7 @@
 
 #include "app/global_init.h"
 #include "config/local_storage.h"
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "platform/geolocation.h"
 
 #include <QSignalSpy>

@@ -6,15 +6,15 @@
 #include "task_runner.h"
 
 #include "controller/current_yard.h"
-#include "controller/dashboard_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "platform/geolocation.h"
-#include "services/dashboard_service.h"
-#include "services/task_list_service.h"
-#include "services/transload_service.h"
+#include "services/dashboard/dashboard_service.h"
+#include "services/task_list/task_list_service.h"
+#include "services/transload/transload_service.h"
 #include "utils/json.h"
 
 #include <QSignalSpy>

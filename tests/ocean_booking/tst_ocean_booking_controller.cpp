@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "services/ocean_booking/ocean_booking_service.h"

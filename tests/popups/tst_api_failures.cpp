@@ -3,11 +3,11 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/location_controller.h"
-#include "controller/sidebar_controller.h"
+#include "controller/location/location_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "view/auth/login_screen.h"
 #include "widgets/navigation/navigator.h"
 

@@ -1,4 +1,4 @@
-#include "config/api_error.h"
+#include "net/api_error.h"
 #include "widgets/overlays/api_error_dialog.h"
 #include "widgets/overlays/error_popup.h"
 #include "widgets/overlays/overlay_manager.h"

@@ -5,9 +5,9 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "config/api.h"
-#include "config/failure_report.h"
-#include "config/service_call.h"
+#include "net/api.h"
+#include "net/failure_report.h"
+#include "net/service_call.h"
 #include "config/settings.h"
 #include "utils/json.h"
 

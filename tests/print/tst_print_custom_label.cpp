@@ -3,7 +3,7 @@
 // of its header.
 #include "print_test_support.h"
 
-#include "model/print_label_values.h"
+#include "model/print/print_label_values.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "widgets/print/print_tag_document.h"

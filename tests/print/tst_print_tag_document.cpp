@@ -4,7 +4,7 @@
 // payload's values and the customer header follow the preview's inputs.
 #include "print_test_support.h"
 
-#include "model/print_label_values.h"
+#include "model/print/print_label_values.h"
 #include "widgets/print/print_tag_document.h"
 
 #include <QTest>

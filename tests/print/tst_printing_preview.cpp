@@ -7,8 +7,8 @@
 #include "task_runner.h"
 #include "ui_services_override.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "platform/print_sink.h"
 #include "utils/json.h"
 #include "utils/json_values.h"

@@ -1,7 +1,7 @@
 // The bulkhead and tag documents: pages and sheets of each format, the
 // worker's shrinking, turning and white ground, and the bag page's columns.
 
-#include "controller/bulkhead_print.h"
+#include "controller/print/bulkhead_print.h"
 
 #include <QBuffer>
 #include <QImage>

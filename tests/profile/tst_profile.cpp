@@ -5,7 +5,7 @@
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/sidebar_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "services/picture_client.h"
 #include "utils/json_values.h"
 #include "view/profile/profile_screen.h"

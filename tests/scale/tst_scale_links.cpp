@@ -6,15 +6,15 @@
 #include "fake_scale.h"
 #include "task_runner.h"
 
-#include "config/http_types.h"
+#include "net/http_types.h"
 #include "config/local_storage.h"
-#include "config/service_error.h"
+#include "net/service_error.h"
 #include "config/settings.h"
-#include "controller/scale_controller.h"
-#include "services/plc_scale_service.h"
-#include "services/scale_dispatch.h"
-#include "services/scale_poller.h"
-#include "services/scale_service.h"
+#include "controller/scale/scale_controller.h"
+#include "services/scale/plc_scale_service.h"
+#include "services/scale/scale_dispatch.h"
+#include "services/scale/scale_poller.h"
+#include "services/scale/scale_service.h"
 #include "utils/json_values.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The pallet-tag payload: writing, strict reading and the grid's texts.
-#include "model/pallet_tag_payload.h"
+#include "model/scan_in_out/pallet_tag_payload.h"
 
 #include <QTest>
 

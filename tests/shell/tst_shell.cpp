@@ -5,11 +5,11 @@
 
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
-#include "services/auth_service.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
+#include "services/auth/auth_service.h"
 #include "view/auth/login_screen.h"
 #include "view/dashboard/dashboard_screen.h"
 #include "widgets/buttons/animated_button.h"
@@ -17,7 +17,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_container.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
-#include "controller/update_controller.h"
+#include "controller/update/update_controller.h"
 
 #include <QApplication>
 #include <QLabel>

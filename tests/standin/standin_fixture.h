@@ -6,10 +6,10 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "config/settings.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
 #include "utils/json_values.h"
 
 #include <QHostAddress>

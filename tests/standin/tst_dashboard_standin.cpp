@@ -4,8 +4,8 @@
 
 #include "standin_fixture.h"
 
-#include "controller/dashboard_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "widgets/dashboard/complete_third_party_check.h"
 #include "widgets/dashboard/print_shortcuts.h"
 

@@ -5,12 +5,12 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "config/settings.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/location/location_controller.h"
 #include "equipment_check_data.h"
-#include "services/equipment_check_service.h"
+#include "services/equipment_check/equipment_check_service.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 

@@ -6,10 +6,10 @@
 
 #include "standin_fixture.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
-#include "controller/yard_controller.h"
+#include "controller/yard/yard_controller.h"
 
 #include <QTest>
 

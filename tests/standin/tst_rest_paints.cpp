@@ -10,7 +10,7 @@
 
 #include "app/calvoro_sidebar.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
 #include "view/task_list/task_list.h"

@@ -8,7 +8,7 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
-#include "services/scale_service.h"
+#include "services/scale/scale_service.h"
 #include "utils/launch.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scale/scale_picker_dialog.h"

@@ -8,11 +8,11 @@
 
 #include "picture_support.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/scan_in_out_controller.h"
-#include "model/crew_model.h"
-#include "model/pallet_tag_payload.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/scan_in_out/scan_in_out_controller.h"
+#include "model/equipment_check/crew_model.h"
+#include "model/scan_in_out/pallet_tag_payload.h"
 #include "view/scan_in_out/scan_in_out.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/overlays/overlay_manager.h"

@@ -10,12 +10,12 @@
 #include "task_runner.h"
 
 #include "assignment_hub.h"
-#include "config/api.h"
+#include "net/api.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "platform/container_assignment_hub.h"
@@ -23,7 +23,7 @@
 #include "standin_server.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
-#include "services/simple_version_service.h"
+#include "services/update/simple_version_service.h"
 
 #include <QDir>
 #include <QFile>

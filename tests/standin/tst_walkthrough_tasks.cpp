@@ -16,14 +16,14 @@
 #include "walkthrough_steps.h"
 
 #include "app/calvoro_sidebar.h"
-#include "config/api.h"
+#include "net/api.h"
 #include "config/settings.h"
-#include "controller/auth_controller.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/auth/auth_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/auth/login_screen.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
@@ -44,7 +44,7 @@
 #include "widgets/task_list/temporary_storage/booking_list_widget.h"
 #include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
-#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/fields/picture_picker_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 
 #include "fake_backend.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
-#include "controller/user_controller.h"
-#include "services/task_list_service.h"
+#include "controller/task_list/task_list_controller.h"
+#include "controller/profile/user_controller.h"
+#include "services/task_list/task_list_service.h"
 #include "widgets/lists/tab_panel.h"
 #include "widgets/task_list/task_card_grid.h"
 

@@ -7,7 +7,7 @@
 #include "widgets_support.h"
 
 #include "controller/paged_list.h"
-#include "model/inbound_task_model.h"
+#include "model/task_list/inbound_task_model.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/lists/card_grid_view.h"

@@ -3,9 +3,9 @@
 // badges, and the card grid's columns.
 #include "widgets_support.h"
 
-#include "model/inbound_task_model.h"
-#include "model/storage_model.h"
-#include "model/temporary_storage.h"
+#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/storage_model.h"
+#include "model/task_list/temporary_storage.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "view/task_list/storage_task_grid_card_screen.h"
 #include "view/task_list/temporary_storage_task_grid_card_screen.h"

@@ -6,11 +6,11 @@
 #include "task_list_support.h"
 #include "task_runner.h"
 
-#include "config/service_error.h"
-#include "controller/location_controller.h"
+#include "net/service_error.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
-#include "services/task_list_service.h"
+#include "controller/task_list/task_list_controller.h"
+#include "services/task_list/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 

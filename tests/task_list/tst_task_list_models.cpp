@@ -4,9 +4,9 @@
 
 #include "task_list_support.h"
 
-#include "model/inbound_task_model.h"
-#include "model/storage_model.h"
-#include "model/temporary_storage.h"
+#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/storage_model.h"
+#include "model/task_list/temporary_storage.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 

@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "../transload/transload_fixture.h"
 
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // (keys in order, every key present, absent values as null or []), and the
 // strict reading of a crew entry.
 
-#include "model/add_transaction_model.h"
+#include "model/transaction/add_transaction_model.h"
 #include "utils/json_values.h"
 
 #include <QTest>

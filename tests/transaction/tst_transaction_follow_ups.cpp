@@ -6,15 +6,15 @@
 #include "task_runner.h"
 #include "transaction_fixture.h"
 
-#include "config/service_error.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/inbound/transaction_follow_ups.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
-#include "services/transload_screen_service.h"
-#include "services/transload_service.h"
+#include "net/service_error.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/transload/transaction_follow_ups.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
+#include "services/transload/transload_screen_service.h"
+#include "services/transload/transload_service.h"
 
 #include <QTest>
 

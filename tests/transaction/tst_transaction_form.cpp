@@ -8,7 +8,7 @@
 
 #include "task_runner.h"
 
-#include "services/transload_service.h"
+#include "services/transload/transload_service.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QScopeGuard>

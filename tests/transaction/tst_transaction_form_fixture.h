@@ -7,12 +7,12 @@
 
 #include "transaction_fixture.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "controller/transaction/transaction_form.h"
-#include "model/add_transaction_model.h"
+#include "model/transaction/add_transaction_model.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -9,8 +9,8 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
-#include "services/equipment_check_service.h"
-#include "services/transload_service.h"
+#include "services/equipment_check/equipment_check_service.h"
+#include "services/transload/transload_service.h"
 
 #include <QTest>
 

@@ -7,11 +7,11 @@
 
 #include "fake_backend.h"
 
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
-#include "services/task_list_service.h"
+#include "controller/task_list/task_list_controller.h"
+#include "services/task_list/task_list_service.h"
 #include "utils/json.h"
 
 #include <QTest>

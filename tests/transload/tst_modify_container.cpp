@@ -8,17 +8,17 @@
 #include "camera_support.h"
 #include "transload_fixture.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
-#include "services/container_change_service.h"
-#include "services/transload_service.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
+#include "services/transload/container_change_service.h"
+#include "services/transload/transload_service.h"
 #include "utils/json.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/fields/picture_picker_widget.h"
 #include "widgets/transload/modify_container_dialog.h"
 
 #include <QFile>

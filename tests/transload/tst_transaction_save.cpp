@@ -4,8 +4,8 @@
 #include "core_fixture.h"
 #include "task_runner.h"
 
-#include "config/service_error.h"
-#include "services/transload_service.h"
+#include "net/service_error.h"
+#include "services/transload/transload_service.h"
 
 #include <QTest>
 

@@ -6,14 +6,14 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
-#include "config/service_error.h"
+#include "net/service_error.h"
 #include "config/sign_out.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
-#include "controller/task_list_controller.h"
-#include "services/task_list_service.h"
-#include "services/transload_service.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
+#include "controller/task_list/task_list_controller.h"
+#include "services/task_list/task_list_service.h"
+#include "services/transload/transload_service.h"
 #include "utils/json.h"
 
 #include <QTest>

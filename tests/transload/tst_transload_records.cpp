@@ -1,15 +1,15 @@
 // The transload workspace's records: what each reads strictly, what it lets
 // through unchanged, and the keys and order each writes back.
 
-#include "model/all_inbound_equipement_model.h"
+#include "model/transload/all_inbound_equipement_model.h"
 #include "model/container_size.h"
-#include "model/equipement_model.h"
-#include "model/incomplete_pallet.h"
-#include "model/material_inventory.h"
-#include "model/outbound_equipment_model.h"
-#include "model/packaging_issue.h"
-#include "model/tranaload_transaction.h"
-#include "model/transload_booking.h"
+#include "model/transload/equipement_model.h"
+#include "model/transload/incomplete_pallet.h"
+#include "model/transload/material_inventory.h"
+#include "model/transload/outbound_equipment_model.h"
+#include "model/transload/packaging_issue.h"
+#include "model/transload/tranaload_transaction.h"
+#include "model/transload/transload_booking.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 

@@ -5,10 +5,10 @@
 #include "app_fixture.h"
 #include "transload_fixture.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
-#include "services/transload_service.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
+#include "services/transload/transload_service.h"
 #include "utils/json.h"
 #include "view/task_list/inbound/transload_screen.h"
 

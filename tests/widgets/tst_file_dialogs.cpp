@@ -3,10 +3,10 @@
 // and the saved file is named in a snackbar.
 #include "app_fixture.h"
 
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
-#include "services/camera_service.h"
-#include "services/dashboard_service.h"
+#include "services/camera/camera_service.h"
+#include "services/dashboard/dashboard_service.h"
 #include "utils/launch.h"
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/dashboard/report.h"

@@ -6,7 +6,7 @@
 #include "widgets/chrome/screen_fragments.h"
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/buttons/tappable_box.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "picture_support.h"
 #include "task_runner.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "services/picture_client.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 

@@ -6,7 +6,7 @@
 #include "location_support.h"
 #include "task_runner.h"
 
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_service.h"

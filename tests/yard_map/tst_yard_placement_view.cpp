@@ -9,10 +9,10 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/yard_map/panel_placeholder.h"

@@ -17,18 +17,18 @@
 #include "app/calvoro_sidebar.h"
 #include "app/global_init.h"
 #include "app/ui_hooks.h"
-#include "config/api.h"
+#include "net/api.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/registry.h"
-#include "controller/sidebar_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "widgets/overlays/api_error_dialog.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
-#include "controller/update_controller.h"
+#include "controller/update/update_controller.h"
 
 #include <QApplication>
 #include <QDir>

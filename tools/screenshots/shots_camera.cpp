@@ -4,7 +4,7 @@
 #include "shots.h"
 
 #include "platform/camera.h"
-#include "services/camera_service.h"
+#include "services/camera/camera_service.h"
 #include "utils/launch.h"
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/camera_selector_sheet.h"

@@ -3,10 +3,10 @@
 #include "shots.h"
 
 #include "config/settings.h"
-#include "controller/connectivity_gate.h"
+#include "controller/connectivity/connectivity_gate.h"
 #include "platform/connectivity.h"
 #include "platform/geolocation.h"
-#include "services/device_service.h"
+#include "services/device/device_service.h"
 #include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
 #include "widgets/navigation/navigator.h"

@@ -5,8 +5,8 @@
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "widgets/overlays/overlay_manager.h"

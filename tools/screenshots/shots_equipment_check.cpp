@@ -2,9 +2,9 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/location_controller.h"
-#include "model/user.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/location/location_controller.h"
+#include "model/profile/user.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/equipment_check/resin_check_dialog.h"

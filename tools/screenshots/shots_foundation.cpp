@@ -1,7 +1,7 @@
 // Sign-in, the placeholder home and the application-wide popups.
 #include "shots.h"
 
-#include "config/api_error.h"
+#include "net/api_error.h"
 #include "config/local_storage.h"
 #include "view/app/route_decision_view.h"
 #include "view/auth/login_failure_alert.h"

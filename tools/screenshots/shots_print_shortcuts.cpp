@@ -5,10 +5,10 @@
 // loads here: what they would bring is set once they have ended.
 #include "shots.h"
 
-#include "controller/dashboard_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "dashboard_data.h"
 #include "utils/json.h"
 #include "view/dashboard/dashboard_screen.h"

@@ -5,8 +5,8 @@
 
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/location_controller.h"
-#include "services/scale_service.h"
+#include "controller/location/location_controller.h"
+#include "services/scale/scale_service.h"
 #include "utils/launch.h"
 #include "widgets/scale/scale_dialogs.h"
 #include "widgets/scale/scale_picker_dialog.h"

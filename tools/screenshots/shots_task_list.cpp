@@ -4,9 +4,9 @@
 
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "controller/device_controller.h"
+#include "controller/device/device_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
 #include "widgets/chrome/custom_tab_bar.h"

@@ -2,10 +2,10 @@
 // the release offer for an emptied inbound unit, the water-washing question.
 #include "shots.h"
 
-#include "controller/loading_instruction_controller.h"
-#include "controller/location_controller.h"
-#include "controller/task_list_controller.h"
-#include "model/add_transaction_model.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/location/location_controller.h"
+#include "controller/task_list/task_list_controller.h"
+#include "model/transaction/add_transaction_model.h"
 #include "utils/launch.h"
 #include "widgets/transaction/release_offer_dialog.h"
 #include "widgets/transaction/seal_change_dialog.h"

@@ -4,10 +4,10 @@
 
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/json.h"
 #include "view/task_list/task_list.h"
 #include "view/task_list/task_list_tab_view.h"
@@ -22,7 +22,7 @@
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
-#include "controller/update_controller.h"
+#include "controller/update/update_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>

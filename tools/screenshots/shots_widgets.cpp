@@ -16,7 +16,7 @@
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/fields/single_type_ahead_field.h"
 #include "widgets/overlays/success_dialog.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/theme.h"
 

@@ -4,7 +4,7 @@
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
-#include "controller/location_controller.h"
+#include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "view/yard_map/yard_placement_view.h"

@@ -1,9 +1,9 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 
-#include "config/failure_report.h"
-#include "config/service_error.h"
+#include "net/failure_report.h"
+#include "net/service_error.h"
 #include "controller/current_yard.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
 

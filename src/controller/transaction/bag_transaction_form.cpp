@@ -4,10 +4,10 @@
 
 #include "controller/transaction/transaction_form.h"
 
-#include "config/notices.h"
-#include "controller/inbound/inbound_transload_controller.h"
+#include "net/notices.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/transaction/transaction_inputs.h"
-#include "model/add_transaction_model.h"
+#include "model/transaction/add_transaction_model.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "utils/seal_numbers.h"

@@ -4,11 +4,11 @@
 
 #include "controller/transaction/transaction_form.h"
 
-#include "config/notices.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
+#include "net/notices.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/transaction/transaction_inputs.h"
-#include "model/add_transaction_model.h"
+#include "model/transaction/add_transaction_model.h"
 #include "utils/seal_numbers.h"
 
 #include <QDebug>

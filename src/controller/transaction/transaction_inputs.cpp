@@ -1,10 +1,10 @@
 #include "controller/transaction/transaction_inputs.h"
 
-#include "config/notices.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
+#include "net/notices.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/registry.h"
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/json_values.h"
 #include "utils/picture_name.h"
 

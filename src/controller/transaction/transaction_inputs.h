@@ -3,13 +3,13 @@
 // What the transaction forms read from the shared selections and how they
 // read the texts the operator typed.
 
-#include "controller/loading_instruction_controller.h"
-#include "model/add_transaction_model.h"
-#include "model/inbound_task_model.h"
-#include "model/loading_instruction_model.h"
-#include "model/outbound_equipment_model.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "model/transaction/add_transaction_model.h"
+#include "model/task_list/inbound_task_model.h"
+#include "model/loading_instruction/loading_instruction_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "model/picture_model.h"
-#include "model/storage_model.h"
+#include "model/task_list/storage_model.h"
 
 #include <QByteArray>
 #include <QList>

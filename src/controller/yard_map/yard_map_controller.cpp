@@ -1,6 +1,6 @@
 #include "controller/yard_map/yard_map_controller.h"
 
-#include "config/failure_report.h"
+#include "net/failure_report.h"
 #include "controller/current_yard.h"
 #include "services/yard_map/yard_map_service.h"
 #include "utils/launch.h"

@@ -1,7 +1,7 @@
 #include "services/ocean_booking/ocean_booking_service.h"
 
-#include "config/service_call.h"
-#include "config/service_error.h"
+#include "net/service_call.h"
+#include "net/service_error.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 

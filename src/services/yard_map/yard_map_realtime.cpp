@@ -1,6 +1,6 @@
 #include "services/yard_map/yard_map_realtime.h"
 
-#include "config/crash_report_realtime_monitor.h"
+#include "net/crash_report_realtime_monitor.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "platform/socket_io_client.h"

@@ -1,6 +1,6 @@
 #include "services/yard_map/yard_map_service.h"
 
-#include "config/service_call.h"
+#include "net/service_call.h"
 #include "utils/json_values.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/service_error.h"
+#include "net/service_error.h"
 #include "model/yard_map/equipment_on_yard_model.h"
 #include "model/yard_map/placement_model.h"
 #include "model/yard_map/placement_request.h"

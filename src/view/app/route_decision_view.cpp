@@ -1,7 +1,7 @@
 #include "view/app/route_decision_view.h"
 
 #include "config/local_storage.h"
-#include "controller/auth_controller.h"
+#include "controller/auth/auth_controller.h"
 #include "utils/launch.h"
 #include "view/auth/sign_in_backdrop.h"
 #include "widgets/chrome/circular_progress.h"

@@ -1,6 +1,6 @@
 #include "view/auth/login_screen.h"
 
-#include "controller/auth_controller.h"
+#include "controller/auth/auth_controller.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"

@@ -1,6 +1,6 @@
 #include "view/connectivity/connectivity_wrapper.h"
 
-#include "controller/connectivity_gate.h"
+#include "controller/connectivity/connectivity_gate.h"
 #include "view/connectivity/no_internet_screen.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/theme.h"

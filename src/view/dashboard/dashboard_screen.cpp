@@ -1,8 +1,8 @@
 #include "view/dashboard/dashboard_screen.h"
 
 #include "config/session.h"
-#include "controller/dashboard_controller.h"
-#include "controller/sidebar_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "view/print/print_task_grids.h"

@@ -1,6 +1,6 @@
 #include "view/inventory/inventory_screen.h"
 
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/current_yard.h"
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/print_label_values.h"
+#include "model/print/print_label_values.h"
 #include "platform/print_sink.h"
 #include "widgets/print/print_tag_document.h"
 

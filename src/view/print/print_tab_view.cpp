@@ -1,6 +1,6 @@
 #include "view/print/print_tab_view.h"
 
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/print/print_task_grids.h"
 #include "view/task_list/task_list_tab_view.h"
 #include "widgets/print/tags_bulkhead_tab.h"

@@ -1,6 +1,6 @@
 #include "view/print/print_task_grids.h"
 
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/task_list/task_card_text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/inbound_task_model.h"
-#include "model/storage_model.h"
+#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/storage_model.h"
 #include "widgets/task_list/task_card_grid.h"
 
 namespace yard {

@@ -1,6 +1,6 @@
 #include "view/print/printing_preview.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "view/print/print_pdf_screens.h"
 #include "widgets/buttons/tappable_box.h"

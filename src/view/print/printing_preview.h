@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/print_preview_form.h"
+#include "controller/print/print_preview_form.h"
 
 #include <QPointer>
 #include <QTimer>

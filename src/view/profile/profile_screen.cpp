@@ -2,7 +2,7 @@
 
 #include "config/local_storage.h"
 #include "config/settings.h"
-#include "controller/auth_controller.h"
+#include "controller/auth/auth_controller.h"
 #include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"

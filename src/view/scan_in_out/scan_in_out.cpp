@@ -1,9 +1,9 @@
 #include "view/scan_in_out/scan_in_out.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/scan_in_out_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/scan_in_out/scan_in_out_controller.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/booking_model.h"
-#include "model/outbound_equipment_model.h"
-#include "model/transload_booking.h"
+#include "model/loading_instruction/booking_model.h"
+#include "model/transload/outbound_equipment_model.h"
+#include "model/transload/transload_booking.h"
 
 #include <QPointer>
 #include <QPropertyNotifier>

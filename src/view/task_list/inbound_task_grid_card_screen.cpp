@@ -1,6 +1,6 @@
 #include "view/task_list/inbound_task_grid_card_screen.h"
 
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/task_list/task_card_text.h"
 #include "widgets/equipment_check/resin_check_dialog.h"

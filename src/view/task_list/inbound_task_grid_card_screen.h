@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/inbound_task_model.h"
+#include "model/task_list/inbound_task_model.h"
 #include "widgets/task_list/task_card_grid.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/storage_model.h"
+#include "model/task_list/storage_model.h"
 #include "widgets/task_list/task_card_grid.h"
 
 #include <functional>

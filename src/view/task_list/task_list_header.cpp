@@ -1,8 +1,8 @@
 #include "view/task_list/task_list_header.h"
 
-#include "controller/device_controller.h"
+#include "controller/device/device_controller.h"
 #include "controller/current_yard.h"
-#include "controller/user_controller.h"
+#include "controller/profile/user_controller.h"
 #include "widgets/calendar/weekview_calendar.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "widgets/lists/tab_panel.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "view/task_list/temporary_storage_task_grid_card_screen.h"
 
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/task_list/temporary_storage/transload_options_dialog.h"
 
 namespace yard {

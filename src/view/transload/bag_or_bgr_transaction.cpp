@@ -1,6 +1,6 @@
 #include "view/transload/bag_or_bgr_transaction.h"
 
-#include "controller/loading_instruction_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/transaction/bag/material_inventory_sections.h"

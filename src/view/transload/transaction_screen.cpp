@@ -1,6 +1,6 @@
 #include "view/transload/transaction_screen.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "view/transload/screen_body.h"
 #include "widgets/buttons/animated_button.h"

@@ -1,6 +1,6 @@
 #include "view/transload/transaction_screen_for.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "view/transload/bag_or_bgr_transaction.h"
 #include "view/transload/blk_transaction.h"
 

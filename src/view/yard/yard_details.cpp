@@ -1,6 +1,6 @@
 #include "view/yard/yard_details.h"
 
-#include "controller/yard_controller.h"
+#include "controller/yard/yard_controller.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"

@@ -1,6 +1,6 @@
 #include "widgets/calendar/weekview_calendar.h"
 
-#include "controller/task_list_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "widgets/calendar/calendar_src/weekly_calendar.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "widgets/camera/camera_preview_dialog.h"
 
 #include "platform/camera.h"
-#include "controller/camera_controller.h"
+#include "controller/camera/camera_controller.h"
 #include "utils/launch.h"
 #include "widgets/camera/camera_selector_sheet.h"
 #include "widgets/chrome/glyph_label.h"

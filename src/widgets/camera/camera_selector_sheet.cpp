@@ -1,6 +1,6 @@
 #include "widgets/camera/camera_selector_sheet.h"
 
-#include "controller/camera_controller.h"
+#include "controller/camera/camera_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/called_not_assigned.h"
+#include "model/dashboard/called_not_assigned.h"
 
 #include "widgets/lists/card_grid_view.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/dashboard/print_shortcuts.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/registry.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_theme.h"

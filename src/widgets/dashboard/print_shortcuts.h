@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/schedule_list_dashboard.h"
+#include "model/dashboard/schedule_list_dashboard.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QList>

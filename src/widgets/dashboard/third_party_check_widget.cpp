@@ -1,6 +1,6 @@
 #include "widgets/dashboard/third_party_check_widget.h"
 
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/third_party_check.h"
+#include "model/dashboard/third_party_check.h"
 
 #include <QWidget>
 

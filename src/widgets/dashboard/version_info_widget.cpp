@@ -2,8 +2,8 @@
 
 #include "config/settings.h"
 #include "controller/current_yard.h"
-#include "controller/location_controller.h"
-#include "controller/user_controller.h"
+#include "controller/location/location_controller.h"
+#include "controller/profile/user_controller.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/overlays/overlay_manager.h"

@@ -1,15 +1,15 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 
-#include "controller/equipment_check_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
 #include "controller/current_yard.h"
 #include "controller/registry.h"
-#include "controller/camera_controller.h"
+#include "controller/camera/camera_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/equipment_check/picture_preview.h"
 #include "widgets/theme.h"
 

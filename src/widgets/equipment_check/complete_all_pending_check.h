@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/loading_instruction_model.h"
-#include "model/outbound_equipment_model.h"
+#include "model/loading_instruction/loading_instruction_model.h"
+#include "model/transload/outbound_equipment_model.h"
 
 #include <QDateTime>
 #include <QList>

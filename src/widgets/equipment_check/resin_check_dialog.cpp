@@ -1,11 +1,11 @@
 #include "widgets/equipment_check/resin_check_dialog.h"
 
 #include "config/settings.h"
-#include "controller/equipment_check_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "widgets/fields/seal_number_input.h"
 
-#include "config/notices.h"
+#include "net/notices.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "widgets/inventory/packaging_grid.h"
 
-#include "controller/dashboard_controller.h"
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/zoomable_image_viewer.h"

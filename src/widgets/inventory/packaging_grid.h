@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/load.h"
-#include "model/inventory_alerts.h"
+#include "model/inventory/inventory_alerts.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/load_card_model.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 
-#include "controller/loading_instruction_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/loading_instruction_model.h"
+#include "model/loading_instruction/loading_instruction_model.h"
 
 #include <QPointer>
 #include <QProperty>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/booking_model.h"
-#include "model/loading_instruction_model.h"
+#include "model/loading_instruction/booking_model.h"
+#include "model/loading_instruction/loading_instruction_model.h"
 
 #include <QString>
 #include <QWidget>

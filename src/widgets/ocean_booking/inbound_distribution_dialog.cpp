@@ -1,6 +1,6 @@
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"

@@ -1,7 +1,7 @@
 #include "widgets/ocean_booking/ocean_booking_detail.h"
 
 #include "controller/ocean_booking/ocean_booking_controller.h"
-#include "controller/yard_controller.h"
+#include "controller/yard/yard_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/sidebar_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "model/ocean_booking/ocean_booking.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/api_error.h"
+#include "net/api_error.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "widgets/print/print_bulkhead.h"
 
-#include "controller/loading_instruction_controller.h"
-#include "controller/sidebar_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "controller/picture_loader.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controller/bulkhead_order_card.h"
-#include "controller/bulkhead_print.h"
-#include "model/loading_instruction_model.h"
+#include "controller/print/bulkhead_order_card.h"
+#include "controller/print/bulkhead_print.h"
+#include "model/loading_instruction/loading_instruction_model.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
 

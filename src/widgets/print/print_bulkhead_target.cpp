@@ -1,7 +1,7 @@
 #include "widgets/print/print_bulkhead_target.h"
 
 #include "config/ui_services.h"
-#include "controller/bulkhead_print.h"
+#include "controller/print/bulkhead_print.h"
 
 #include <QDebug>
 #include <QPrintDialog>

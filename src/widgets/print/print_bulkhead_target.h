@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/bulkhead_document.h"
+#include "model/print/bulkhead_document.h"
 
 class QWidget;
 

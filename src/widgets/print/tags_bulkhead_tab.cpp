@@ -1,7 +1,7 @@
 #include "widgets/print/tags_bulkhead_tab.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/sidebar_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -9,7 +9,7 @@
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/print/print_bulkhead.h"
-#include "widgets/task_list/task_card_delegate.h"
+#include "widgets/lists/task_card_delegate.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

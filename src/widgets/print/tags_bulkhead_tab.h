@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/bulkhead_order_card.h"
+#include "controller/print/bulkhead_order_card.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
 

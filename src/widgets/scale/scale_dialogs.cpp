@@ -2,7 +2,7 @@
 
 #include "config/settings.h"
 #include "controller/current_yard.h"
-#include "controller/scale_reader.h"
+#include "controller/scale/scale_reader.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/scale_entry.h"
+#include "model/scale/scale_entry.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "widgets/scale/scale_entry_points.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 
 #include <QLoggingCategory>
 

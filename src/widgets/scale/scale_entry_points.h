@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/outbound_equipment_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "widgets/scale/scale_picker_dialog.h"
 
 #include <QLineEdit>

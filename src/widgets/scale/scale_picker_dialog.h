@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controller/scale_reader.h"
-#include "model/scale_entry.h"
+#include "controller/scale/scale_reader.h"
+#include "model/scale/scale_entry.h"
 
 #include <QColor>
 #include <QDateTime>

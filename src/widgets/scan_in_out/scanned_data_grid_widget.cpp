@@ -1,6 +1,6 @@
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 
-#include "controller/scan_in_out_controller.h"
+#include "controller/scan_in_out/scan_in_out_controller.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 

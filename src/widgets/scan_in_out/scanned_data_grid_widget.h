@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/pallet_tag_payload.h"
+#include "model/scan_in_out/pallet_tag_payload.h"
 
 #include <QAbstractTableModel>
 #include <QPropertyNotifier>

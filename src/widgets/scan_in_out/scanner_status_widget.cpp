@@ -1,6 +1,6 @@
 #include "widgets/scan_in_out/scanner_status_widget.h"
 
-#include "controller/scan_in_out_controller.h"
+#include "controller/scan_in_out/scan_in_out_controller.h"
 #include "widgets/theme.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 
 #include "controller/paged_list.h"
 #include "widgets/lists/list_panel.h"
-#include "widgets/task_list/task_card_delegate.h"
+#include "widgets/lists/task_card_delegate.h"
 
 #include <qcoro/qcorotask.h>
 

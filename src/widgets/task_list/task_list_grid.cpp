@@ -1,7 +1,7 @@
 #include "widgets/task_list/task_list_grid.h"
 
-#include "controller/sidebar_controller.h"
-#include "controller/yard_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/yard/yard_controller.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"

@@ -1,14 +1,14 @@
 #include "widgets/transaction/current_transaction.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/text_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/scale/scale_entry_points.h"
-#include "widgets/task_list/temporary_storage/flow_layout.h"
+#include "widgets/chrome/flow_layout.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/add_transaction_model.h"
-#include "model/inbound_task_model.h"
+#include "model/transaction/add_transaction_model.h"
+#include "model/task_list/inbound_task_model.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QDateTime>

@@ -1,16 +1,16 @@
 #include "widgets/transaction/transaction_parts.h"
 
-#include "controller/equipment_check_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
 #include "controller/text_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/equipment_check/picture_preview.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/task_list/temporary_storage/flow_layout.h"
+#include "widgets/chrome/flow_layout.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

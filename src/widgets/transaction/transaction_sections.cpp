@@ -1,6 +1,6 @@
 #include "widgets/transaction/transaction_sections.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/text_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "widgets/buttons/tappable_box.h"

@@ -1,13 +1,13 @@
 #include "widgets/transaction/transload_app_bar.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/layout_utils.h"
-#include "widgets/equipment_check/check_widgets.h"
-#include "widgets/task_list/temporary_storage/flow_layout.h"
+#include "widgets/fields/check_widgets.h"
+#include "widgets/chrome/flow_layout.h"
 #include "widgets/theme.h"
 #include "widgets/transaction/transaction_parts.h"
 

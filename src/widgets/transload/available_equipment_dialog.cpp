@@ -1,8 +1,8 @@
 #include "widgets/transload/available_equipment_dialog.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "config/hub_event_log.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "net/hub_event_log.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/current_yard.h"

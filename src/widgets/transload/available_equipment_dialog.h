@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/equipement_model.h"
+#include "model/transload/equipement_model.h"
 
 #include <QAbstractTableModel>
 #include <QList>

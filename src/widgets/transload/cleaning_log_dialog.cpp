@@ -1,7 +1,7 @@
 #include "widgets/transload/cleaning_log_dialog.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -14,7 +14,7 @@
 #include "widgets/print/print_bulkhead_theme.h"
 #include "widgets/theme.h"
 
-#include "config/notices.h"
+#include "net/notices.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

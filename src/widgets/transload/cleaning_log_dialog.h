@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/cleaning_log_rules.h"
+#include "controller/transload/cleaning_log_rules.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "widgets/transload/container_cards.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "widgets/theme.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/outbound_equipment_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "widgets/lists/load_card_model.h"
-#include "widgets/task_list/task_card_delegate.h"
+#include "widgets/lists/task_card_delegate.h"
 
 #include <QStringList>
 

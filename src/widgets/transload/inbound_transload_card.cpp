@@ -1,7 +1,7 @@
 #include "widgets/transload/inbound_transload_card.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/booking_model.h"
-#include "model/loading_instruction_model.h"
-#include "model/loading_task_record.h"
+#include "model/loading_instruction/booking_model.h"
+#include "model/loading_instruction/loading_instruction_model.h"
+#include "model/task_list/loading_task_record.h"
 #include "widgets/chrome/screen_fragments.h"
 
 #include <QList>

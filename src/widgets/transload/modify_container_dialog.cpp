@@ -1,16 +1,16 @@
 #include "widgets/transload/modify_container_dialog.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/seal_number_input.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
-#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "widgets/fields/picture_picker_widget.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/outbound_equipment_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "model/picture_model.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "widgets/transload/requirement_tabs.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/zoomable_image_viewer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/tranaload_transaction.h"
+#include "model/transload/tranaload_transaction.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

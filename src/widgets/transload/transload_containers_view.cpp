@@ -1,9 +1,9 @@
 #include "widgets/transload/transload_containers_view.h"
 
-#include "config/notices.h"
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "net/notices.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/chrome/glyph_label.h"

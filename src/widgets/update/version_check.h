@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/update_controller.h"
+#include "controller/update/update_controller.h"
 
 #include <QPointer>
 #include <QString>

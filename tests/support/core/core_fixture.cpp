@@ -4,8 +4,8 @@
 #include "task_runner.h"
 #include "ui_services_override.h"
 
-#include "config/api.h"
-#include "config/api_error.h"
+#include "net/api.h"
+#include "net/api_error.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 

@@ -3,7 +3,7 @@
 #include "fake_backend.h"
 #include "task_runner.h"
 
-#include "config/api.h"
+#include "net/api.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "platform/keychain.h"

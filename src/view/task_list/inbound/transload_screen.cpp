@@ -1,9 +1,9 @@
 #include "view/task_list/inbound/transload_screen.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"
-#include "controller/sidebar_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "utils/launch.h"
 #include "view/transload/screen_body.h"
 #include "view/transload/transaction_screen_for.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/loading_task_record.h"
+#include "model/task_list/loading_task_record.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "view/task_list/loading_instruction/loading_instruction.h"
 
 #include "config/ui_services.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/sidebar_controller.h"
-#include "controller/task_list_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "widgets/buttons/action_buttons.h"

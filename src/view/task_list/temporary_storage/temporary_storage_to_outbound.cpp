@@ -1,9 +1,9 @@
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
-#include "controller/sidebar_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "controller/text_controller.h"
 #include "utils/launch.h"
 #include "utils/seal_numbers.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/outbound_equipment_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "model/picture_model.h"
-#include "model/temporary_storage.h"
-#include "model/transload_booking.h"
-#include "widgets/task_list/temporary_storage/picture_picker_widget.h"
+#include "model/task_list/temporary_storage.h"
+#include "model/transload/transload_booking.h"
+#include "widgets/fields/picture_picker_widget.h"
 
 #include <QList>
 #include <QPointer>

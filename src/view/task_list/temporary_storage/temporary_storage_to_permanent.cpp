@@ -1,8 +1,8 @@
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
 
-#include "controller/equipment_check_controller.h"
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/sidebar_controller.h"
+#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "controller/text_controller.h"
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 #include "widgets/buttons/animated_button.h"

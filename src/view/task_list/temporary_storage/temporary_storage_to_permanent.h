@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/temporary_storage.h"
+#include "model/task_list/temporary_storage.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "view/task_list/temporary_storage/transload_options_dialog.h"
 
-#include "controller/sidebar_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
 #include "widgets/chrome/glyph_label.h"

@@ -1,6 +1,6 @@
 #include "widgets/task_list/temporary_storage/booking_list_widget.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 

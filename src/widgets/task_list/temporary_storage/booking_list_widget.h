@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/transload_booking.h"
+#include "model/transload/transload_booking.h"
 #include "widgets/task_list/temporary_storage/transfer_card_panel.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "widgets/task_list/temporary_storage/container_list_widget.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/theme.h"

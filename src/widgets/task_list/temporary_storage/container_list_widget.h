@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/outbound_equipment_model.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "widgets/task_list/temporary_storage/transfer_card_panel.h"
 
 #include <functional>

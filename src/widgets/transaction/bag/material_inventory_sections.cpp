@@ -1,10 +1,10 @@
 #include "widgets/transaction/bag/material_inventory_sections.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "utils/launch.h"
 #include "widgets/chrome/layout_utils.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>

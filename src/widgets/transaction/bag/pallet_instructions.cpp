@@ -1,15 +1,15 @@
 #include "widgets/transaction/bag/pallet_instructions.h"
 
-#include "controller/inbound/inbound_transload_controller.h"
-#include "controller/loading_instruction_controller.h"
+#include "controller/transload/inbound_transload_controller.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
-#include "widgets/equipment_check/check_widgets.h"
+#include "widgets/fields/check_widgets.h"
 #include "widgets/fields/custom_dropdown_field.h"
-#include "widgets/task_list/temporary_storage/flow_layout.h"
+#include "widgets/chrome/flow_layout.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

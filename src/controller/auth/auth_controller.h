@@ -1,0 +1,34 @@
+#pragma once
+
+#include "controller/registry.h"
+#include "services/auth/auth_service.h"
+
+#include <QProperty>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace yard {
+
+// The sign-in form's two fields and the sign-in itself.
+class AuthController : public Controller
+{
+    Q_OBJECT
+public:
+    YARD_CONTROLLER_LOOKUP(AuthController)
+
+    QProperty<QString> userNameField;
+    QProperty<QString> passwordField;
+    AuthService authService;
+
+    static int homeDelayMs; // 1000: a successful sign-in opens "/home" after it
+
+    // Signs in with the fields' texts; on success clears them and, after the
+    // delay, opens the shell in place of every route.
+    QCoro::Task<bool> login();
+
+    void onInit() override;
+    void resetForSignOut() override;
+};
+
+} // namespace yard

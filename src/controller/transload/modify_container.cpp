@@ -1,0 +1,134 @@
+// Changes to the workspace's records: a container's master data from
+// "Modify Container", with the container sizes it offers, and the removal of
+// a recorded transaction.
+
+#include "controller/transload/inbound_transload_controller.h"
+
+#include "net/failure_report.h"
+#include "net/notices.h"
+#include "net/service_error.h"
+#include "controller/loading_instruction/loading_instruction_controller.h"
+#include "services/transload/container_change_service.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+
+namespace yard {
+
+QList<PictureModel> InboundTransloadController::containerPictureSlots(const QString &chosenStatus,
+                                                                      const QString &ownStatus)
+{
+    QList<PictureModel> slots{PictureModel{QStringLiteral("CONTAINER DOOR"), std::nullopt}};
+    if (chosenStatus == QLatin1String("LOADED"))
+        slots << PictureModel{QStringLiteral("SEAL NUMBER"), std::nullopt};
+    const bool known = chosenStatus == QLatin1String("LOADED") || chosenStatus == QLatin1String("PARTIAL")
+                       || chosenStatus == QLatin1String("EMPTY");
+    if (known && ownStatus != chosenStatus)
+        slots << PictureModel{chosenStatus + QStringLiteral(" OUTBOUND EQUIPMENT"), std::nullopt};
+    return slots;
+}
+
+void InboundTransloadController::startContainerChanges(const OutboundEquipementDatum &container)
+{
+    selectedContainerSize = container.equipmentSize.value_or(QString());
+    maxWeightField = container.maxWeight ? container.maxWeight->toString() : QString();
+    tareWeightField = container.tareWeight ? container.tareWeight->toString() : QString();
+}
+
+QCoro::Task<void> InboundTransloadController::getContainerSizes()
+{
+    QPointer<InboundTransloadController> self(this);
+    try {
+        auto call = ContainerChangeService::getContainerSizes();
+        const std::vector<ConfigCache> sizes = co_await std::move(call);
+        if (!self)
+            co_return;
+        QStringList ids;
+        for (const ConfigCache &size : sizes)
+            ids << size.id.value_or(QString());
+        containerSizes = ids;
+    } catch (const ServiceError &e) {
+        // The chips keep the sizes they had.
+        qWarning().noquote() << "Container sizes not loaded:" << e.text();
+    }
+}
+
+QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipementDatum container, QString status,
+                                                                  QString sealText, QList<PictureModel> pictures,
+                                                                  bool refreshTransloadContainers,
+                                                                  QPointer<OverlayDialog> dialog)
+{
+    QPointer<InboundTransloadController> self(this);
+    ContainerUpdate update;
+    update.equipmentId = container.equipmentId.value_or(QString());
+    update.equipmentNumber = container.equipmentNumber.value_or(QString());
+    update.equipmentSize = selectedContainerSize.value();
+    update.maxWeight = maxWeightField.value();
+    update.tareWeight = tareWeightField.value();
+    update.equipmentStatus = std::move(status);
+    update.sealText = std::move(sealText);
+    update.pictures = std::move(pictures);
+
+    std::optional<ContainerUpdateReply> reply;
+    std::exception_ptr failure;
+    try {
+        auto call = ContainerChangeService::updateEquipment(std::move(update));
+        reply = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        // Nothing is refreshed; the dialog stays with what was entered.
+        reportFailure(failure, QStringLiteral("Update Equipment"));
+        co_return false;
+    }
+    if (reply->success)
+        notices::closeDialog(dialog);
+    if (refreshTransloadContainers) {
+        try {
+            auto reload = getOutBoundEquipment();
+            co_await std::move(reload);
+        } catch (const std::exception &e) {
+            // The containers' tab says that its reload failed.
+            qWarning().noquote() << "Containers not reloaded after Update Equipment:" << e.what();
+        }
+    }
+    co_return reply->success;
+}
+
+QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString transloadTransactionId,
+                                                                         QPointer<OverlayDialog> dialog)
+{
+    QPointer<InboundTransloadController> self(this);
+    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    std::exception_ptr failure;
+    try {
+        auto call = ContainerChangeService::deleteTransaction(instruction.transloadOrderId.value_or(QString()),
+                                                              instruction.loadingInstructionId.value_or(QString()),
+                                                              std::move(transloadTransactionId));
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        reportFailure(failure, QStringLiteral("Delete transaction"));
+        co_return false;
+    }
+    notices::closeDialog(dialog);
+    try {
+        auto reload = getAllTransloadTransaction();
+        co_await std::move(reload);
+    } catch (const std::exception &e) {
+        // The transactions' tab says that its reload failed.
+        qWarning().noquote() << "Transactions not reloaded after a delete:" << e.what();
+    }
+    co_return true;
+}
+
+} // namespace yard

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "model/transaction/cargo.h"
+#include "model/stored_picture.h"
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <boost/json.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace yard {
+
+// The rows of the inbound task list and of the inbound print-job list: inbound
+// equipment (railcars and containers) with work on the selected day.
+//
+// Every member bears the name of its JSON key. Absent keys and nulls read as
+// absent members; lists read as empty lists. "Any" members keep the JSON value
+// exactly as it arrived (null when absent).
+namespace inbound_task_list {
+
+// A stored picture of an inbound row or of one of its inspections.
+using Picture = StoredPicture;
+
+// One inspection of an inbound row.
+struct Inspection
+{
+    std::optional<QString> inspectionType;
+    std::optional<QString> comment;
+    std::optional<QString> inspectedBy;
+    std::optional<QDateTime> inspectionDate;
+    std::optional<Picture> inspectionPicture;
+    std::optional<bool> physicalCondition;
+    boost::json::value numeriorAndExterior; // the server spells the key this way
+    boost::json::value dirt;
+    boost::json::value odor;
+    boost::json::value oil;
+    boost::json::value insectOrRodent;
+    boost::json::value dampness;
+    boost::json::value light;
+    boost::json::value generalCondition;
+    boost::json::value bulkHeadInstalled;
+
+    static Inspection fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+    friend bool operator==(const Inspection &, const Inspection &) = default;
+};
+
+} // namespace inbound_task_list
+
+// One transload booking that an inbound row serves.
+struct TransloadBookingTaskListNested
+{
+    std::optional<QString> transloadOrderId;
+    std::optional<QString> transloadOrderNumber;
+    std::optional<QString> bookingId;
+    std::optional<QString> bookingNumber;
+    std::optional<QString> bookingLine;
+    std::optional<QString> customer;
+    std::optional<QString> customerReference;
+    std::optional<QString> priority;
+    std::optional<QString> shipper;
+    std::vector<QString> transloadServiceList;
+    std::vector<QString> commodityList;
+    std::vector<QString> containerSizeList;
+    std::optional<QString> containerSizes;
+    std::optional<QString> commodities;
+    std::optional<QString> transloadServices;
+    std::optional<QString> vesselName;
+    std::optional<QString> voyageNumber;
+    std::optional<QString> terminalCode;
+    std::optional<QString> assignmentType;
+    std::optional<QDateTime> documentCutOffDate;
+    std::optional<QDateTime> latestReceivingDate;
+    std::optional<JsonNumber> totalEmpty;
+    std::optional<JsonNumber> totalOutbound;
+    std::optional<JsonNumber> totalOutstanding;
+    std::optional<JsonNumber> totalLoaded;
+    std::optional<bool> isLabelRequired;
+    std::optional<bool> isTaggingRequired;
+    boost::json::array requiredPictures;
+    boost::json::array requiredInspections;
+
+    static TransloadBookingTaskListNested fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+    friend bool operator==(const TransloadBookingTaskListNested &, const TransloadBookingTaskListNested &) = default;
+};
+
+// One piece of inbound equipment with work on the selected day.
+struct InboundDatum
+{
+    std::optional<QString> id;
+    std::optional<QString> equipmentNumber;
+    std::optional<QString> equipmentStatus;
+    std::optional<QString> equipmentType;
+    std::optional<QString> equipmentSize;
+    std::optional<QString> customer;
+    boost::json::value inGateDate; // kept as sent, not read as a date
+    std::optional<QDateTime> scheduleDate;
+    std::optional<QDateTime> callDate;
+    std::optional<QDateTime> releaseDate;
+    std::optional<QString> tracingStatus;
+    std::optional<QString> currentLocation;
+    std::optional<QString> workFlow;
+    std::vector<inbound_task_list::Cargo> cargo;
+    std::vector<TransloadBookingTaskListNested> transloadBookings;
+    std::optional<double> balance;
+    // Required in a reply: a row without it fails. Absent only in the empty
+    // record that stands for "no row selected".
+    std::optional<double> billedAmount;
+    std::optional<QString> commodityType;
+    boost::json::array transloadServiceList;
+    std::optional<QString> transloadService;
+    std::optional<QString> age;
+    std::vector<inbound_task_list::Picture> pictures;
+    std::vector<QString> takenPictures;
+    boost::json::array requiredPictures;
+    std::vector<inbound_task_list::Inspection> inspections;
+    boost::json::array pendingPictures;
+    std::vector<QString> requiredInspections;
+    // Not empty while the unit still needs its inspection.
+    boost::json::array pendingInspections;
+
+    static InboundDatum fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+
+    // The same row with `releaseDate` set to `releaseTime`, made by writing the
+    // row out, setting the key to the time's UTC text and reading it back.
+    InboundDatum withReleaseDate(const QDateTime &releaseTime) const;
+
+    // True for the empty record (nothing selected).
+    bool isEmpty() const { return *this == InboundDatum{}; }
+    friend bool operator==(const InboundDatum &, const InboundDatum &) = default;
+};
+
+// The reply of the inbound task list request.
+struct InboundTaskModel
+{
+    std::optional<bool> success;
+    boost::json::value errors;
+    std::vector<QString> messages;
+    std::optional<JsonNumber> totalCount;
+    std::vector<InboundDatum> data;
+
+    static InboundTaskModel fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
+    friend bool operator==(const InboundTaskModel &, const InboundTaskModel &) = default;
+};
+
+} // namespace yard

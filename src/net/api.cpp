@@ -1,0 +1,71 @@
+#include "net/api.h"
+
+#include "net/api_address.h"
+#include "net/crash_report_api_interceptor.h"
+#include "net/session_interceptor.h"
+#include "config/settings.h"
+#include "net/tls_trust.h"
+
+#include <QNetworkAccessManager>
+
+namespace yard {
+
+namespace {
+std::unique_ptr<Api> &slot()
+{
+    static std::unique_ptr<Api> api;
+    return api;
+}
+} // namespace
+
+Api::Api()
+    : m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_client = createClient(m_network.get());
+    api_address::setResolver(
+        [](const HttpRequest &request) { return Api::instance().client().urlFor(request); });
+}
+
+Api::~Api() = default;
+
+Api &Api::instance()
+{
+    auto &api = slot();
+    if (!api)
+        api.reset(new Api());
+    return *api;
+}
+
+void Api::rebuild()
+{
+    Api &api = instance();
+    api.m_client = createClient(api.m_network.get());
+}
+
+std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
+{
+    // The API's certificate may come from a certificate authority of the
+    // installation's own (the stand-in's); its hub shares the address.
+    tls_trust::trustCaFile(Settings::instance().tlsCaFile);
+    HttpClientOptions options;
+    options.baseUrl = Settings::instance().apiBaseUrl;
+    options.connectTimeoutMs = kTimeoutMs;
+    options.receiveTimeoutMs = kTimeoutMs;
+    options.acceptStatus = [](int status) { return status < 500; };
+    options.maxReplyBytes = Settings::instance().maxReplyBytes;
+    auto client = std::make_unique<HttpClient>(network, options);
+    client->addInterceptor(CrashReportApiInterceptor::shared());
+    client->addInterceptor(std::make_shared<SessionInterceptor>());
+    return client;
+}
+
+std::unique_ptr<HttpClient> monitoredHttpClient()
+{
+    HttpClientOptions options;
+    options.maxReplyBytes = Settings::instance().maxReplyBytes;
+    auto client = std::make_unique<HttpClient>(Api::instance().network(), options);
+    client->addInterceptor(CrashReportApiInterceptor::shared());
+    return client;
+}
+
+} // namespace yard

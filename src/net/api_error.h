@@ -1,0 +1,80 @@
+#pragma once
+
+#include "net/service_error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace yard {
+
+// A failed call to the REST API in the operator's words: what went wrong,
+// whether anything was saved, and what to quote to IT. Built from a failure of
+// the HTTP client or from a refused reply; never fails on odd reply bodies.
+class ApiError
+{
+public:
+    ApiError(QString operatorMessage, std::optional<QString> errorDetail,
+             std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
+             std::optional<FailureKind> errorKind);
+
+    static ApiError fromRequestError(const ServiceError &failure);
+    static ApiError fromResponse(const HttpRequest &request, const HttpReply &reply);
+
+    // The message for the operator, with the server's trace-id phrase taken out.
+    const QString &operatorMessage() const { return m_operatorMessage; }
+    // The server's technical detail; for crash reports only, never shown.
+    const std::optional<QString> &errorDetail() const { return m_errorDetail; }
+    const std::optional<QString> &traceId() const { return m_traceId; }
+    // None when no reply arrived.
+    const std::optional<int> &statusCode() const { return m_statusCode; }
+    // Method, one blank, path without the query.
+    const QString &endpoint() const { return m_endpoint; }
+    // Set only when there is no status.
+    const std::optional<FailureKind> &errorKind() const { return m_errorKind; }
+
+    // Short heading.
+    QString title() const;
+    // The request path's last piece in words ("Get task list inbound
+    // equipment"); none when the path has no piece.
+    std::optional<QString> operation() const;
+    // Whether the operator can be told that nothing was saved: no reply at
+    // all, or 400, 403, or a server failure (500 and above).
+    bool nothingWasSaved() const;
+    // "ApiError(<status | kind | no response>): <operator message>"
+    QString toString() const;
+
+    // The most of a server's text that is kept, shown or logged.
+    static constexpr qsizetype kMaxTextChars = 4000;
+    // `text` cut to kMaxTextChars, with an ellipsis where it was cut.
+    static QString shortened(QString text);
+    // UTF-8 text read as shortened() cuts it: no more of it than that is
+    // converted.
+    static QString shortenedUtf8(QByteArrayView utf8);
+
+private:
+    static ApiError build(const HttpRequest &request, std::optional<int> status,
+                          std::optional<QByteArray> body, std::optional<FailureKind> kind);
+
+    static std::optional<boost::json::object> envelopeOf(const std::optional<QByteArray> &body);
+    static std::optional<QString> stringOf(const std::optional<boost::json::object> &envelope,
+                                           std::initializer_list<const char *> keys);
+    static QStringList listOf(const std::optional<boost::json::object> &envelope);
+    static std::optional<QString> backendMessage(const std::optional<boost::json::object> &envelope);
+    static std::optional<QString> traceIdOf(const std::optional<boost::json::object> &envelope);
+    static QString withoutTraceId(const QString &message, const std::optional<QString> &traceId);
+    static QString fallbackFor(std::optional<FailureKind> kind, std::optional<int> status);
+    static QString fallbackForStatus(std::optional<int> status);
+
+    QString m_operatorMessage;
+    std::optional<QString> m_errorDetail;
+    std::optional<QString> m_traceId;
+    std::optional<int> m_statusCode;
+    QString m_endpoint;
+    std::optional<FailureKind> m_errorKind;
+};
+
+} // namespace yard

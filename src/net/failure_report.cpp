@@ -1,0 +1,18 @@
+#include "net/failure_report.h"
+
+#include "net/notices.h"
+
+#include <QDebug>
+
+namespace yard {
+
+QString reportFailure(const std::exception_ptr &failure, const QString &what, const QString &notice)
+{
+    const QString text = ServiceError::textOf(failure);
+    qWarning().noquote() << what << "failed:" << text;
+    if (!toldOf(failure))
+        notices::error(notice.isEmpty() ? text : notice);
+    return text;
+}
+
+} // namespace yard

@@ -1,0 +1,240 @@
+#include "net/service_call.h"
+
+#include "net/api.h"
+#include "net/api_error.h"
+#include "net/notices.h"
+#include "utils/json.h"
+
+#include <QDebug>
+
+namespace yard::service_call {
+
+bool succeeded(const boost::json::value &document)
+{
+    if (!document.is_object())
+        return false;
+    const boost::json::value *success = document.get_object().if_contains("success");
+    return success && success->is_bool() && success->get_bool();
+}
+
+void fail(const CallRules &rules, const CallFailure &failure, const QString &path)
+{
+    const CallWording wording = rules.word ? rules.word(failure) : CallWording{};
+    // The log names the call and why; never the body.
+    qWarning().noquote() << "Call" << path << "failed:" << ServiceError::kindName(failure.kind) << "status"
+                         << failure.status << (failure.reason.isEmpty() ? QString() : failure.reason);
+    const bool telling = !wording.notice.isEmpty();
+    if (telling)
+        notices::error(wording.notice);
+    throw ServiceError(failure.kind, wording.text, failure.status, telling);
+}
+
+void failUnread(const CallRules &rules, const QString &path, const QString &reason)
+{
+    CallFailure failure;
+    failure.kind = ServiceError::Kind::Parse;
+    failure.status = 200;
+    failure.reason = reason;
+    failure.isJson = true;
+    fail(rules, failure, path);
+}
+
+void readGuarded(const CallRules &rules, const QString &path, const std::function<void()> &attempt)
+{
+    try {
+        attempt();
+    } catch (const JsonParseError &e) {
+        failUnread(rules, path, e.message());
+    }
+}
+
+std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key)
+{
+    if (!document.is_object())
+        return std::nullopt;
+    const boost::json::value *items = document.get_object().if_contains(key);
+    if (!items || items->is_null())
+        return std::nullopt;
+    if (items->is_string())
+        return QStringList{json::displayText(*items)};
+    if (!items->is_array())
+        return std::nullopt;
+    QStringList texts;
+    for (const boost::json::value &entry : items->get_array())
+        texts << json::displayText(entry);
+    return texts;
+}
+
+QCoro::Task<HttpReply> exchange(HttpRequest request)
+{
+    auto call = Api::instance().client().send(std::move(request));
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
+{
+    const QString path = request.path;
+    auto call = exchange(std::move(request));
+    const HttpReply reply = co_await std::move(call);
+
+    CallFailure failure;
+    failure.status = reply.status;
+    failure.body = reply.body;
+    if (!rules.accepted.contains(reply.status)) {
+        failure.kind = ServiceError::Kind::Status;
+        failure.isJson = json::tryParse(reply.body).has_value();
+        fail(rules, failure, path);
+    }
+    boost::json::value document;
+    try {
+        document = json::parse(reply.body, path);
+    } catch (const JsonParseError &e) {
+        failure.kind = rules.envelope ? ServiceError::Kind::Refused : ServiceError::Kind::Parse;
+        failure.reason = e.message();
+        fail(rules, failure, path);
+    }
+    failure.isJson = true;
+    if (rules.envelope && !succeeded(document)) {
+        failure.kind = ServiceError::Kind::Refused;
+        fail(rules, failure, path);
+    }
+    co_return document;
+}
+
+std::optional<QStringList> errorItems(const QByteArray &body)
+{
+    const std::optional<boost::json::value> document = json::tryParse(body);
+    return document ? textItems(*document, "errors") : std::nullopt;
+}
+
+QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
+{
+    const QString path = request.path;
+    auto call = exchange(std::move(request));
+    const HttpReply reply = co_await std::move(call);
+    SaveAnswer answer;
+    answer.status = reply.status;
+    answer.body = reply.body;
+    answer.document = json::tryParse(reply.body).value_or(boost::json::value());
+    answer.done = reply.status == 200 && succeeded(answer.document);
+    if (answer.done)
+        co_return answer;
+    // The log names the call, the status and the server's errors; never the
+    // body, which may carry names and pictures.
+    qWarning().noquote() << "Save" << path << "not taken: status" << reply.status << "errors:"
+                         << ApiError::shortened(answer.errors().value_or(QStringList()).join(QStringLiteral("; ")));
+    const QString notice = refusal ? refusal(answer) : QString();
+    if (!notice.isEmpty())
+        notices::error(notice);
+    co_return answer;
+}
+
+} // namespace yard::service_call
+
+namespace yard {
+
+bool SaveAnswer::hasSuccessFlag() const
+{
+    if (!document.is_object())
+        return false;
+    const boost::json::value *success = document.get_object().if_contains("success");
+    return success && success->is_bool();
+}
+
+std::optional<QStringList> SaveAnswer::messages() const
+{
+    return service_call::textItems(document, "messages");
+}
+
+std::optional<QStringList> SaveAnswer::errors() const
+{
+    return service_call::textItems(document, "errors");
+}
+
+namespace call_rules {
+
+CallRules load(QString notice, QString statusText)
+{
+    CallRules rules;
+    rules.word = [notice, statusText](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{statusText + QString::number(failure.status), notice};
+        return CallWording{failure.reason, QString()};
+    };
+    return rules;
+}
+
+CallRules loadShowingBody(QString notice, QString statusText)
+{
+    CallRules rules;
+    rules.word = [notice, statusText](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Status)
+            return CallWording{statusText + QString::number(failure.status),
+                               notice + ApiError::shortenedUtf8(failure.body)};
+        return CallWording{failure.reason, QString()};
+    };
+    return rules;
+}
+
+CallRules saveEnvelope(QString separator)
+{
+    return saveEnvelope([separator](const QStringList &errors) { return errors.join(separator); });
+}
+
+CallRules saveEnvelope(std::function<QString(const QStringList &)> written)
+{
+    CallRules rules;
+    rules.envelope = true;
+    rules.word = [written](const CallFailure &failure) {
+        const std::optional<QStringList> errors = service_call::errorItems(failure.body);
+        const QString detail =
+            errors ? ApiError::shortened(written(*errors))
+                   : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);
+        return CallWording{QStringLiteral("Failed to save data, status code: ") + QString::number(failure.status),
+                           QStringLiteral("Failed: \"") + detail + QStringLiteral("\"")};
+    };
+    return rules;
+}
+
+CallRules quietEnvelope(QString statusText)
+{
+    CallRules rules;
+    rules.envelope = true;
+    rules.word = [statusText](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Parse)
+            return CallWording{failure.reason, QString()};
+        return CallWording{statusText + QString::number(failure.status), QString()};
+    };
+    return rules;
+}
+
+} // namespace call_rules
+
+namespace refusals {
+
+Refusal silent()
+{
+    return {};
+}
+
+Refusal text(QString text)
+{
+    return [text](const SaveAnswer &) { return text; };
+}
+
+Refusal withBody(QString prefix)
+{
+    return [prefix](const SaveAnswer &answer) { return prefix + ApiError::shortenedUtf8(answer.body); };
+}
+
+Refusal errors(QString fallback, QString separator)
+{
+    return [fallback, separator](const SaveAnswer &answer) {
+        const std::optional<QStringList> errors = answer.errors();
+        const QString joined = errors ? ApiError::shortened(errors->join(separator)) : QString();
+        return joined.trimmed().isEmpty() ? fallback : joined;
+    };
+}
+
+} // namespace refusals
+} // namespace yard

@@ -1,0 +1,180 @@
+#pragma once
+
+// The one path of a service's call to the API: send the request the service
+// built, check the status, check the envelope, read the reply into the
+// call's record, tell the operator once when it fails, and fail with one
+// ServiceError.
+
+#include "net/http_types.h"
+#include "net/service_error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <boost/json/value.hpp>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace yard {
+
+// A failure found in a reply the client accepted, for the endpoint to word.
+struct CallFailure
+{
+    ServiceError::Kind kind = ServiceError::Kind::Status; // Status, Refused or Parse
+    int status = 0;
+    QByteArray body;
+    // Why the reply did not read (Parse); the reader's message names the key.
+    QString reason;
+    // Whether the body was JSON at all.
+    bool isJson = false;
+};
+
+// What a failure tells the operator and the text the call fails with.
+struct CallWording
+{
+    QString text;
+    QString notice; // the error popup; empty: the call tells nothing
+};
+
+// How one endpoint's reply is judged and its failures worded.
+struct CallRules
+{
+    // The statuses read as an answer; any other one fails as Status.
+    QList<int> accepted{200};
+    // The reply must be a JSON object whose `success` is true; anything else
+    // fails as Refused (a body that is no JSON object included).
+    bool envelope = false;
+    std::function<CallWording(const CallFailure &)> word;
+};
+
+// What a save that answers yes or no came back with.
+struct SaveAnswer
+{
+    // HTTP 200 and an envelope whose `success` is true.
+    bool done = false;
+    int status = 0;
+    QByteArray body;
+    // The reply's JSON document; null when the body is no JSON.
+    boost::json::value document;
+
+    explicit operator bool() const { return done; }
+    // Whether the reply is an object whose `success` is true or false (a
+    // refusal the server worded, not a reply of another shape).
+    bool hasSuccessFlag() const;
+    // The reply's `messages` and `errors` as lists of texts (a single text
+    // counts as a list of one); none when the reply names none.
+    std::optional<QStringList> messages() const;
+    std::optional<QStringList> errors() const;
+};
+
+// The text of the one error popup that tells the operator a save was not
+// taken; an empty text tells nothing.
+using Refusal = std::function<QString(const SaveAnswer &)>;
+
+namespace service_call {
+
+// Sends the request through the API client and returns the reply's JSON
+// document once the status and the envelope passed. Failures of the client
+// itself (no reply, a status it refuses, the session) pass on as the client
+// threw them; a failure of this call shows its notice, if any, and throws.
+QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules);
+
+// Whether a reply's document is an envelope whose `success` is true.
+bool succeeded(const boost::json::value &document);
+
+// A reply's `errors` as a list of texts (a single text counts as a list of
+// one); none when the reply names none.
+std::optional<QStringList> errorItems(const QByteArray &body);
+// The list under `key` of a document that is an object, read the same way.
+std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key);
+
+// Sends a save and answers whether the server took it: HTTP 200 and an
+// envelope whose `success` is true. Any other reply the client accepted
+// shows `refusal`'s text in one error popup (none when it is empty) and
+// answers no without throwing. Failures of the client itself (no reply, a
+// status it refuses, the session) pass on as the client threw them.
+QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal);
+
+// The first step of send(): the reply as it came, for calls that judge it
+// themselves and do not fail on a refusal (saves that answer yes or no).
+QCoro::Task<HttpReply> exchange(HttpRequest request);
+
+// Tells the operator of the failure (once, when the wording has a notice)
+// and throws it.
+[[noreturn]] void fail(const CallRules &rules, const CallFailure &failure, const QString &path);
+
+// Reads `document` with `read`; a reader's failure is the call's Parse failure.
+template <typename Record>
+Record read(const boost::json::value &document, const CallRules &rules, const QString &path,
+            const std::function<Record(const boost::json::value &)> &read);
+
+// The whole call: send, then read the document into the record.
+template <typename Record>
+QCoro::Task<Record> fetch(HttpRequest request, CallRules rules,
+                          std::function<Record(const boost::json::value &)> reader = &Record::fromJson)
+{
+    const QString path = request.path;
+    auto sending = send(std::move(request), rules);
+    const boost::json::value document = co_await std::move(sending);
+    co_return service_call::read<Record>(document, rules, path, reader);
+}
+
+// The reason a reader gave, for the failure of read().
+[[noreturn]] void failUnread(const CallRules &rules, const QString &path, const QString &reason);
+// Calls `attempt`; a JsonParseError it throws becomes failUnread().
+void readGuarded(const CallRules &rules, const QString &path, const std::function<void()> &attempt);
+
+template <typename Record>
+Record read(const boost::json::value &document, const CallRules &rules, const QString &path,
+            const std::function<Record(const boost::json::value &)> &read)
+{
+    std::optional<Record> record;
+    readGuarded(rules, path, [&] { record = read(document); });
+    return std::move(*record);
+}
+
+} // namespace service_call
+
+// The named ways of judging a call and telling its failures.
+namespace call_rules {
+
+inline const QString kLoadFailed = QStringLiteral("Failed to load data, status code: ");
+
+// A load: a refused status fails with `statusText` followed by the status and
+// shows `notice` (nothing when it is empty); a reply that does not read fails
+// with the reader's reason and tells nothing.
+CallRules load(QString notice = QString(), QString statusText = kLoadFailed);
+// A load whose refused status shows `notice` followed by the reply's body.
+CallRules loadShowingBody(QString notice, QString statusText = kLoadFailed);
+// A save in an envelope: every failure fails with "Failed to save data,
+// status code: <status>" and shows `Failed: "<the server's errors>"`, the
+// errors joined with `separator`, or a line naming the status when the
+// reply names none.
+CallRules saveEnvelope(QString separator = QStringLiteral(", "));
+// The same, with the errors written by `written`.
+CallRules saveEnvelope(std::function<QString(const QStringList &)> written);
+// A call in an envelope that tells nothing: it fails with `statusText`
+// followed by the status, or with the reader's reason.
+CallRules quietEnvelope(QString statusText);
+
+} // namespace call_rules
+
+// The named ways of telling a refused save.
+namespace refusals {
+
+// Nothing is shown.
+Refusal silent();
+// Always `text`.
+Refusal text(QString text);
+// `prefix` followed by the reply's body as it came.
+Refusal withBody(QString prefix);
+// The server's errors joined with `separator`; `fallback` when it names none.
+Refusal errors(QString fallback, QString separator = QStringLiteral(", "));
+
+} // namespace refusals
+} // namespace yard

@@ -1,0 +1,192 @@
+#include "widgets/lists/task_card_delegate.h"
+
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QPainter>
+
+namespace yard {
+
+namespace {
+
+constexpr int kShadow = 3;              // room around a card's box for its shadow
+constexpr int kSpacing = 4;             // between the header, the divider and the rows
+constexpr int kHeaderIcon = 16;
+constexpr int kRowIcon = 14;
+constexpr int kMarker = 14;
+
+struct Fonts
+{
+    QFont title = theme::font(14, 700);
+    QFont text = theme::font(14, 400);
+    QFont headerIcon = theme::iconFont(kHeaderIcon);
+    QFont rowIcon = theme::iconFont(kRowIcon);
+    int titleHeight = QFontMetrics(title).height();
+    int textHeight = QFontMetrics(text).height();
+    // The header row without its bottom margin of 4, and a row without its
+    // margins of 3 above and below.
+    int headerHeight = qMax(qMax(kHeaderIcon + 2, kMarker + 2), qMax(titleHeight, textHeight));
+    int lineHeight = qMax(kRowIcon + 2, textHeight);
+    // From the card's edge to its content: the shadow, the box's margin of
+    // 12 and the style's margin inside a widget.
+    int inset = kShadow + 12 + QApplication::style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+};
+
+const Fonts &fonts()
+{
+    static const Fonts shared;
+    return shared;
+}
+
+enum class PartKind { Glyph, Text, Divider };
+
+struct Part
+{
+    PartKind kind;
+    QRect rect;
+    QString text;
+    const QFont *font = nullptr;
+    QColor color;
+    int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// Where each part of a card goes inside `card`, as the card's rows lay them out.
+QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
+{
+    const Fonts &f = fonts();
+    QList<Part> parts;
+    const QRect inner = card.adjusted(f.inset, f.inset, -f.inset, -f.inset);
+    int y = inner.top();
+
+    // The header: icon, title, and the marker or the trailing text.
+    const int headerHeight = f.headerHeight;
+    int left = inner.left();
+    int right = inner.right() + 1;
+    // Icons smaller than their row sit in its middle.
+    const auto middle = [](int top, int rowHeight, int side) { return top + (rowHeight - side) / 2; };
+    parts.append({PartKind::Glyph, QRect(left, middle(y, headerHeight, kHeaderIcon + 2), kHeaderIcon + 2, kHeaderIcon + 2),
+                  content.icon, &f.headerIcon,
+                  theme::cardIcon, Qt::AlignCenter});
+    left += kHeaderIcon + 2 + 8;
+    if (content.pending) {
+        const QColor color = *content.pending ? theme::markerPending : theme::markerDone;
+        right -= kMarker + 2;
+        parts.append({PartKind::Glyph, QRect(right, middle(y, headerHeight, kMarker + 2), kMarker + 2, kMarker + 2),
+                      QStringLiteral("assignment_turned_in"), &f.rowIcon, color, Qt::AlignCenter});
+        right -= 8;
+    } else if (!content.trailing.isNull()) {
+        // As wide as the text's bounding box, so that it is never cut.
+        const int width = QFontMetrics(f.text)
+                              .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, content.trailing)
+                              .width();
+        right -= width;
+        parts.append({PartKind::Text, QRect(right, y, width, headerHeight), content.trailing, &f.text,
+                      theme::calendarInk});
+        right -= 8;
+    }
+    parts.append({PartKind::Text, QRect(left, y, qMax(0, right - left), headerHeight), content.title, &f.title,
+                  theme::calendarInk});
+    y += headerHeight + 4 + kSpacing;
+
+    parts.append({PartKind::Divider, QRect(inner.left(), y, inner.width(), 1), {}, nullptr, theme::divider});
+    y += 1 + kSpacing;
+
+    for (const TaskCardLine &line : content.lines) {
+        const int top = y + 3;
+        const bool two = line.hasSecond();
+        // Two cells share the width; the first takes an odd pixel.
+        const int firstWidth = two ? (inner.width() - 8 + 1) / 2 : inner.width();
+        const auto cell = [&](const TaskCardCell &c, int x, int width, int gap) {
+            parts.append({PartKind::Glyph, QRect(x, middle(top, f.lineHeight, kRowIcon + 2), kRowIcon + 2, kRowIcon + 2),
+                          c.icon, &f.rowIcon,
+                          theme::cardIcon, Qt::AlignCenter});
+            const int textLeft = x + kRowIcon + 2 + gap;
+            parts.append({PartKind::Text, QRect(textLeft, top, qMax(0, x + width - textLeft), f.lineHeight), c.text,
+                          &f.text, theme::calendarInk});
+        };
+        cell(line.first, inner.left(), firstWidth, 4);
+        if (two) {
+            const int x = inner.left() + firstWidth + 8;
+            cell(line.second, x, inner.right() + 1 - x, 10);
+        }
+        y += f.lineHeight + 6 + kSpacing;
+    }
+    return parts;
+}
+
+void paintBox(QPainter *painter, const QRect &card, bool pressed)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(card).adjusted(kShadow, kShadow - 1, -kShadow, -kShadow - 1);
+    painter->setPen(Qt::NoPen);
+    // A soft shadow: a few widening rings of the shadow colour.
+    for (int ring = kShadow; ring >= 1; --ring) {
+        QColor shade = theme::softShadow;
+        shade.setAlpha(theme::softShadow.alpha() / (ring + 1));
+        painter->setBrush(shade);
+        painter->drawRoundedRect(box.adjusted(-ring, -ring + 1, ring, ring + 1), 10 + ring, 10 + ring);
+    }
+    painter->setBrush(pressed ? theme::fieldHover : theme::white);
+    painter->drawRoundedRect(box, 10, 10);
+}
+
+} // namespace
+
+int TaskCardDelegate::cardHeight(int lines)
+{
+    const Fonts &f = fonts();
+    return 2 * f.inset + f.headerHeight + 4 + kSpacing + 1 + lines * (f.lineHeight + 6 + kSpacing);
+}
+
+QSize TaskCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(card_roles::Placeholder).toBool())
+        return QSize(option.rect.width(), kPlaceholderHeight);
+    const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+    return QSize(option.rect.width(), cardHeight(int(content.lines.size())));
+}
+
+void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(card_roles::Placeholder).toBool()) {
+        paintShimmer(painter, option.rect, shimmerPhase());
+        return;
+    }
+    const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+    painter->save();
+    paintBox(painter, option.rect, option.state & QStyle::State_Sunken);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    for (const Part &part : layoutCard(option.rect, content)) {
+        if (part.kind == PartKind::Divider) {
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->fillRect(part.rect, part.color);
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            continue;
+        }
+        painter->setFont(*part.font);
+        painter->setPen(part.color);
+        QString shown = part.text;
+        if (part.kind == PartKind::Text)
+            shown = QFontMetrics(*part.font).elidedText(part.text, Qt::ElideRight, part.rect.width());
+        painter->drawText(part.rect, part.alignment | Qt::TextSingleLine, shown);
+    }
+    painter->restore();
+}
+
+QString TaskCardDelegate::wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
+{
+    if (index.data(card_roles::Placeholder).toBool())
+        return {};
+    const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+    for (const Part &part : layoutCard(card, content)) {
+        if (part.kind != PartKind::Text || !part.rect.contains(pos))
+            continue;
+        const bool cut = QFontMetrics(*part.font).horizontalAdvance(part.text) > part.rect.width();
+        return cut ? part.text : QString();
+    }
+    return {};
+}
+
+} // namespace yard
