@@ -9,12 +9,17 @@
 #include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -107,6 +112,8 @@ private Q_SLOTS:
     void inspectionChips_data();
     void inspectionChips();
     void imagePickerButtonLeavesTheTapToItsSlot();
+    void plainBoxLooksAsItsOutlineFilled_data();
+    void plainBoxLooksAsItsOutlineFilled();
 
 private:
     std::unique_ptr<WidgetHost> m_host;
@@ -431,6 +438,55 @@ void TestFragments::imagePickerButtonLeavesTheTapToItsSlot()
     QVERIFY(closeColours(pixelOverWhite(button, QPoint(button->width() / 2, 4)), theme::pickerFill));
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QCOMPARE(taps, 1);
+}
+
+void TestFragments::plainBoxLooksAsItsOutlineFilled_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QColor>("fill");
+    QTest::newRow("card") << QSize(240, 120) << qreal(10) << QColor(theme::white);
+    QTest::newRow("pill, radius over half the height") << QSize(68, 30) << qreal(18) << QColor(0x2E, 0x7D, 0x32);
+    QTest::newRow("circle") << QSize(44, 44) << qreal(22) << QColor(theme::navy);
+    QTest::newRow("fractional radius") << QSize(90, 40) << qreal(7.5) << QColor(200, 40, 40, 120);
+    QTest::newRow("too narrow for its corners") << QSize(31, 30) << qreal(18) << QColor(0, 0, 255);
+    QTest::newRow("square corners") << QSize(50, 20) << qreal(0) << QColor(10, 200, 10);
+}
+
+// A plain box shows what filling its rounded outline shows, to within a
+// step of rounding per channel, at every size and radius.
+void TestFragments::plainBoxLooksAsItsOutlineFilled()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, radius);
+    QFETCH(QColor, fill);
+    TappableBox box;
+    box.setFill(fill);
+    box.setRadius(radius);
+    box.resize(size);
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::lightGray);
+    box.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::lightGray);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(QPoint(0, 0), size), radius, radius);
+        p.fillPath(outline, fill);
+    }
+    int worst = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
 }
 
 QTEST_MAIN(TestFragments)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,10 @@ private:
     qreal m_outlineWidth = 0;
     qreal m_radius = 10;
     bool m_pressed = false;
+    // The outline for gradient and outlined boxes, kept while the size stays.
+    QPainterPath m_path;
+    QRectF m_pathBounds;
+    qreal m_pathRadius = -1;
     std::function<void()> m_onTap;
 };
 
