@@ -21,8 +21,11 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yard;
@@ -76,6 +79,17 @@ public:
     QStringList texts;
 };
 
+// The yard every test starts from: two bays of EASTPIER and one placement.
+QJsonArray seededSpots()
+{
+    return QJsonArray{bay(QStringLiteral("b3"), 3), bay(QStringLiteral("b1"), 1)};
+}
+
+QJsonArray seededPlacements()
+{
+    return QJsonArray{placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1)};
+}
+
 } // namespace
 
 class TestYardPlacementView : public QObject
@@ -94,6 +108,7 @@ private Q_SLOTS:
     void panesKeepTheirStateAcrossTabs();
     void locationChipFollowsTheCurrentYard();
 
+    void firstVisitGoesLiveAndShowsChanges_data();
     void firstVisitGoesLiveAndShowsChanges();
     void killedServerFallsBackToRestAndComesBackLive();
     void signOutClosesTheChannelForGood();
@@ -145,8 +160,8 @@ bool TestYardPlacementView::seed(SocketIoPeer &peer)
 {
     const qsizetype before = peer.of(QStringLiteral("done")).size();
     peer.send(command("state", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
-                                {QStringLiteral("spots"), QJsonArray{bay(QStringLiteral("b3"), 3), bay(QStringLiteral("b1"), 1)}},
-                                {QStringLiteral("placements"), QJsonArray{placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1)}}}));
+                                {QStringLiteral("spots"), seededSpots()},
+                                {QStringLiteral("placements"), seededPlacements()}}));
     return QTest::qWaitFor([&] { return peer.of(QStringLiteral("done")).size() == before + 1; }, kWait);
 }
 
@@ -295,9 +310,19 @@ void TestYardPlacementView::locationChipFollowsTheCurrentYard()
     QTRY_COMPARE_WITH_TIMEOUT(view->locationChip()->location(), QStringLiteral("BAYSIDE"), kWait);
 }
 
+// The screen goes live the same way whether the server takes the WebSocket or
+// refuses it and the channel stays on long-polling.
+void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges_data()
+{
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::newRow("websocket") << QStringList{};
+    QTest::newRow("websocket refused: polling") << QStringList{QStringLiteral("--polling-only")};
+}
+
 void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
 {
-    START_PEER();
+    QFETCH(QStringList, serverOptions);
+    START_PEER(serverOptions);
     YardMapController &map = YardMapController::to();
     m_view = std::make_unique<YardPlacementView>();
     ChipLog chip(m_view->loadingChip());
@@ -355,12 +380,23 @@ void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
     QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
 
-    // The server comes back where it was: the channel finds it by itself,
-    // asks for the yard once, and the map is live again.
+    // The server comes back where it was, holding the yard from its start
+    // (the channel may find it before any command could reach it): the
+    // channel finds it by itself, asks for the yard once, and the map is live
+    // again.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString seedFile = dir.filePath(QStringLiteral("seed.json"));
+    {
+        QFile file(seedFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QJsonObject eastPier{{QStringLiteral("spots"), seededSpots()},
+                                   {QStringLiteral("placements"), seededPlacements()}};
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("EASTPIER"), eastPier}}).toJson());
+    }
     m_peer->lines.clear();
-    QVERIFY(m_peer->start({}, port));
+    QVERIFY(m_peer->start({QStringLiteral("--seed"), seedFile}, port));
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->port(), port, kWait);
-    QVERIFY(seed(*m_peer));
     QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
