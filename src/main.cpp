@@ -58,6 +58,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QString::fromLatin1(yard::MyApp::kTitle));
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The saved sign-in, which decides the first screen, is read by the
+    // credential store's thread while the theme is applied here.
+    yard::GlobalInit::startOpeningStore();
+    yard::startup_trace::mark("store opening");
     yard::theme::apply(app);
     yard::startup_trace::mark("theme applied");
     yard::installUiHooks();

@@ -27,10 +27,20 @@
 
 #include <QTimer>
 
+#include <optional>
+
 namespace yard {
 
 namespace {
 bool g_versionCheckStarted = false;
+// The opening startOpeningStore() began, until initMainConfig() waits for it.
+std::optional<QCoro::Task<void>> g_storeOpening;
+
+QCoro::Task<void> openStore()
+{
+    Settings::instance().requireUsable();
+    co_await LocalStorage::open();
+}
 
 template <typename T>
 void putPermanentOnce()
@@ -45,8 +55,10 @@ int GlobalInit::versionCheckFirstDelayMs = 2000;
 QCoro::Task<void> GlobalInit::initMainConfig()
 {
     orientation::allowLandscapeOnly();
-    Settings::instance().requireUsable();
-    co_await LocalStorage::open();
+    startOpeningStore();
+    QCoro::Task<void> opening = std::move(*g_storeOpening);
+    g_storeOpening.reset();
+    co_await std::move(opening);
 
     Registry &r = Registry::instance();
     r.put(std::make_unique<AuthController>());
@@ -62,6 +74,12 @@ QCoro::Task<void> GlobalInit::initMainConfig()
     r.put(std::make_unique<StreetTurnController>());
     r.put(std::make_unique<DeviceController>());
     r.put(std::make_unique<ScanInOutController>());
+}
+
+void GlobalInit::startOpeningStore()
+{
+    if (!g_storeOpening)
+        g_storeOpening.emplace(openStore());
 }
 
 void GlobalInit::initAfterLogin()

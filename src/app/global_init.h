@@ -10,7 +10,13 @@ class GlobalInit
 public:
     // Opens the store and registers the thirteen start-up controllers, in
     // their order (the store first: several of them read it as they start).
+    // Waits for the opening startOpeningStore() began, when it did.
     static QCoro::Task<void> initMainConfig();
+    // Begins opening the store at once: its file is read now and the saved
+    // sign-in is asked of the credential store, whose thread answers while
+    // the rest of the start (the theme, the fonts) runs on this one. Once
+    // begun, a further call does nothing until initMainConfig() takes it.
+    static void startOpeningStore();
     // Runs each time the main shell is created: registers the five
     // controllers that need a signed-in operator when they are absent (a later
     // call re-reads the user) and starts the update check once per process.

@@ -1,23 +1,15 @@
 #include "platform/camera.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QCameraFormat>
-#include <QDebug>
+#include "platform/camera_driver.h"
+
+#include <QCoreApplication>
 #include <QDir>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMetaEnum>
+#include <QLibrary>
 #include <QPointer>
-#include <QTimer>
 #include <QUuid>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <qcoro/qcorosignal.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -61,87 +53,20 @@ QString FileTypeGroup::nameFilter() const
 
 namespace {
 
-// How long a camera may take to start before it counts as failed.
-constexpr int kStartTimeoutMs = 10000;
-
-// The picture size each preset asks for; the camera's format nearest to it
-// is used.
-QSize presetSize(ResolutionPreset preset)
-{
-    switch (preset) {
-    case ResolutionPreset::low:
-        return {352, 288};
-    case ResolutionPreset::medium:
-        return {640, 480};
-    case ResolutionPreset::high:
-        return {1280, 720};
-    case ResolutionPreset::veryHigh:
-        return {1920, 1080};
-    case ResolutionPreset::ultraHigh:
-        return {3840, 2160};
-    case ResolutionPreset::max:
-        break;
-    }
-    return {};
-}
-
-// The format whose size is nearest to the preset's (the largest for max),
-// among those that reach the frame rate when any does.
-QCameraFormat chooseFormat(const QCameraDevice &device, const CameraSettings &settings)
-{
-    const QList<QCameraFormat> formats = device.videoFormats();
-    QList<QCameraFormat> candidates;
-    for (const QCameraFormat &format : formats) {
-        if (format.maxFrameRate() + 0.5f >= float(settings.framesPerSecond))
-            candidates.append(format);
-    }
-    if (candidates.isEmpty())
-        candidates = formats;
-    const QSize target = presetSize(settings.preset);
-    QCameraFormat best;
-    qint64 bestScore = -1;
-    for (const QCameraFormat &format : std::as_const(candidates)) {
-        const QSize size = format.resolution();
-        const qint64 pixels = qint64(size.width()) * size.height();
-        // Smaller is better: the distance in pixels to the target, or for
-        // max the negated size.
-        const qint64 score = target.isValid() ? std::llabs(pixels - qint64(target.width()) * target.height())
-                                              : std::numeric_limits<qint32>::max() - pixels;
-        if (bestScore < 0 || score < bestScore) {
-            best = format;
-            bestScore = score;
-        }
-    }
-    return best;
-}
-
-template <typename Enum>
-QString enumKey(Enum value)
-{
-    const char *key = QMetaEnum::fromType<Enum>().valueToKey(int(value));
-    return key ? QString::fromLatin1(key) : QString::number(int(value));
-}
-
-// Ends one wait for a camera (start or capture).
+// Ends one wait for the camera module (start or capture).
 class Waiter : public QObject
 {
     Q_OBJECT
 public:
-    bool failed = false;
-    QString code;
-    QString description;
+    bool finished = false;
+    CameraDriverError error;
     QString fileName;
 
-    void succeed(const QString &file = {})
+    void finish(const CameraDriverError &failure, const QString &file = {})
     {
+        finished = true;
+        error = failure;
         fileName = file;
-        Q_EMIT done();
-    }
-    void fail(const QString &errorCode, const QString &errorDescription)
-    {
-        failed = true;
-        code = errorCode;
-        description = errorDescription;
         Q_EMIT done();
     }
 
@@ -149,158 +74,134 @@ Q_SIGNALS:
     void done();
 };
 
-// One open camera with what it needs: the session, the still capture, the
-// sink its live picture arrives in. All children of one holder, so closing
-// the camera drops them together.
-struct OpenCamera
+// The camera module's file, without its ending: beside the program, or where
+// the build wrote it (tests and tools run from the build tree). With
+// YARD_CAMERA_MODULE set, that file alone.
+QStringList moduleCandidates()
 {
-    QPointer<QObject> holder;
-    QPointer<QCamera> camera;
-    QPointer<QImageCapture> capture;
-    QPointer<CameraFrameSource> frames;
-};
+    const QString chosen = qEnvironmentVariable("YARD_CAMERA_MODULE");
+    if (!chosen.isEmpty())
+        return {chosen};
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yard_camera"));
+#ifdef YARD_CAMERA_MODULE_BUILD_PATH
+    candidates << QStringLiteral(YARD_CAMERA_MODULE_BUILD_PATH);
+#endif
+    return candidates;
+}
 
-// Qt Multimedia. A PC without cameras (or a headless test machine) lists none.
+// The cameras of the PC, opened by the camera module, which is loaded on the
+// first call (and tried again on the next while it cannot be).
 class SystemCameraPlatform final : public CameraPlatform
 {
 public:
     QCoro::Task<QList<CameraDescription>> availableCameras() override
     {
-        QList<CameraDescription> cameras;
-        const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
-        for (const QCameraDevice &device : devices)
-            cameras.append({device.description(), device.id()});
-        co_return cameras;
+        co_return driver().cameras();
     }
 
     QCoro::Task<int> createCamera(CameraDescription description, CameraSettings settings) override
     {
-        QCameraDevice device;
-        const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
-        for (const QCameraDevice &candidate : devices) {
-            if (candidate.id() == description.deviceId)
-                device = candidate;
+        CameraDriver &cameras = driver();
+        QPointer<CameraFrameSource> frames = new CameraFrameSource;
+        CameraDriverError error;
+        const int id = cameras.create(
+            description, settings,
+            [frames](const QImage &frame) {
+                if (frames)
+                    frames->publish(frame);
+            },
+            &error);
+        if (id < 0) {
+            delete frames;
+            throw CameraException(error.code, error.description);
         }
-        if (device.isNull())
-            throw CameraException(QStringLiteral("CameraNotFound"),
-                                  QStringLiteral("The camera \"%1\" is no longer connected").arg(description.name));
-
-        auto *holder = new QObject;
-        auto *camera = new QCamera(device, holder);
-        if (const QCameraFormat format = chooseFormat(device, settings); !format.isNull())
-            camera->setCameraFormat(format);
-        // Only a camera and a still capture: the session records no sound.
-        auto *session = new QMediaCaptureSession(holder);
-        session->setCamera(camera);
-        auto *capture = new QImageCapture(holder);
-        capture->setFileFormat(QImageCapture::JPEG);
-        capture->setQuality(QImageCapture::HighQuality);
-        session->setImageCapture(capture);
-        auto *sink = new QVideoSink(holder);
-        session->setVideoSink(sink);
-        auto *frames = new CameraFrameSource(holder);
-        QObject::connect(sink, &QVideoSink::videoFrameChanged, frames, [frames](const QVideoFrame &frame) {
-            if (frame.isValid())
-                frames->publish(frame.toImage());
-        });
-
-        const int id = m_nextId++;
-        m_cameras[id] = OpenCamera{holder, camera, capture, frames};
+        m_frames[id] = frames;
         co_return id;
     }
 
     QCoro::Task<void> initializeCamera(int cameraId) override
     {
-        const OpenCamera open = find(cameraId);
-        QPointer<QCamera> camera = open.camera;
-        if (camera->isActive())
-            co_return;
+        CameraDriver &cameras = driver();
         auto waiter = std::make_unique<Waiter>();
-        QObject::connect(camera, &QCamera::activeChanged, waiter.get(), [w = waiter.get()](bool active) {
-            if (active)
-                w->succeed();
+        cameras.start(cameraId, [w = QPointer<Waiter>(waiter.get())](const CameraDriverError &failure) {
+            if (w)
+                w->finish(failure);
         });
-        QObject::connect(camera, &QCamera::errorOccurred, waiter.get(),
-                         [w = waiter.get()](QCamera::Error error, const QString &text) {
-                             w->fail(enumKey(error), text);
-                         });
-        QObject::connect(camera, &QObject::destroyed, waiter.get(), [w = waiter.get()] {
-            w->fail(QStringLiteral("CameraClosed"), QStringLiteral("The camera was closed while it started"));
-        });
-        QTimer::singleShot(kStartTimeoutMs, waiter.get(), [w = waiter.get()] {
-            w->fail(QStringLiteral("CameraTimeout"), QStringLiteral("The camera did not start"));
-        });
-        camera->start();
-        if (!camera->isActive() && !waiter->failed)
+        if (!waiter->finished)
             co_await qCoro(waiter.get(), &Waiter::done);
-        if (waiter->failed)
-            throw CameraException(waiter->code, waiter->description);
+        if (waiter->error.failed())
+            throw CameraException(waiter->error.code, waiter->error.description);
     }
 
     CameraFrameSource *frameSource(int cameraId) override
     {
-        const auto it = m_cameras.find(cameraId);
-        return it == m_cameras.end() ? nullptr : it->second.frames.data();
+        const auto it = m_frames.find(cameraId);
+        return it == m_frames.end() ? nullptr : it->second.data();
     }
 
     QCoro::Task<QString> takePicture(int cameraId) override
     {
-        const OpenCamera open = find(cameraId);
-        QPointer<QImageCapture> capture = open.capture;
-        if (!capture->isReadyForCapture())
-            throw CameraException(enumKey(QImageCapture::NotReadyError), QStringLiteral("The camera is not ready"));
-
-        const QString path = captures::newPath();
+        CameraDriver &cameras = driver();
         auto waiter = std::make_unique<Waiter>();
-        auto requestId = std::make_shared<int>(-1);
-        QObject::connect(capture, &QImageCapture::imageSaved, waiter.get(),
-                         [w = waiter.get(), requestId](int id, const QString &fileName) {
-                             if (id == *requestId)
-                                 w->succeed(fileName);
-                         });
-        QObject::connect(capture, &QImageCapture::errorOccurred, waiter.get(),
-                         [w = waiter.get(), requestId](int id, QImageCapture::Error error, const QString &text) {
-                             if (id == *requestId || id == -1)
-                                 w->fail(enumKey(error), text);
-                         });
-        QObject::connect(capture, &QObject::destroyed, waiter.get(), [w = waiter.get()] {
-            w->fail(QStringLiteral("CameraClosed"), QStringLiteral("The camera was closed during the capture"));
-        });
-        *requestId = capture->captureToFile(path);
-        if (*requestId == -1 && !waiter->failed)
-            waiter->fail(enumKey(capture->error()), capture->errorString());
-        if (!waiter->failed && waiter->fileName.isEmpty())
+        cameras.capture(cameraId, captures::newPath(),
+                        [w = QPointer<Waiter>(waiter.get())](const CameraDriverError &failure, const QString &file) {
+                            if (w)
+                                w->finish(failure, file);
+                        });
+        if (!waiter->finished)
             co_await qCoro(waiter.get(), &Waiter::done);
-        if (waiter->failed)
-            throw CameraException(waiter->code, waiter->description);
+        if (waiter->error.failed())
+            throw CameraException(waiter->error.code, waiter->error.description);
         co_return waiter->fileName;
     }
 
     QCoro::Task<void> disposeCamera(int cameraId) override
     {
-        const auto it = m_cameras.find(cameraId);
-        if (it == m_cameras.end())
+        const auto it = m_frames.find(cameraId);
+        if (it == m_frames.end())
             co_return;
-        OpenCamera open = it->second;
-        m_cameras.erase(it);
-        if (open.camera)
-            open.camera->stop();
-        // Later: this may run inside one of the camera's own signals.
-        if (open.holder)
-            open.holder->deleteLater();
+        QPointer<CameraFrameSource> frames = it->second;
+        m_frames.erase(it);
+        driver().dispose(cameraId);
+        // Later: the preview may still hold it within this turn.
+        if (frames)
+            frames->deleteLater();
     }
 
 private:
-    OpenCamera find(int cameraId) const
+    // The module's driver; a CameraException "CameraUnavailable" when the
+    // module cannot be loaded.
+    CameraDriver &driver()
     {
-        const auto it = m_cameras.find(cameraId);
-        if (it == m_cameras.end() || !it->second.camera)
-            throw CameraException(QStringLiteral("CameraNotFound"), QStringLiteral("No open camera %1").arg(cameraId));
-        return it->second;
+        if (m_driver)
+            return *m_driver;
+        QStringList reasons;
+        const QStringList candidates = moduleCandidates();
+        for (const QString &candidate : candidates) {
+            auto library = std::make_unique<QLibrary>(candidate);
+            const auto entry = reinterpret_cast<CameraDriverEntry>(library->resolve(kCameraDriverEntry));
+            if (!entry) {
+                reasons << library->errorString();
+                continue;
+            }
+            if (CameraDriver *loaded = entry(kCameraDriverVersion)) {
+                // Kept loaded until the program ends.
+                m_library = std::move(library);
+                m_driver = loaded;
+                return *m_driver;
+            }
+            reasons << QStringLiteral("%1 was built for another version of the program").arg(library->fileName());
+        }
+        throw CameraException(QStringLiteral("CameraUnavailable"),
+                              QStringLiteral("Cameras cannot be used: the camera module is missing or broken (%1)")
+                                  .arg(reasons.join(QStringLiteral("; "))));
     }
 
-    std::map<int, OpenCamera> m_cameras;
-    int m_nextId = 0;
+    std::unique_ptr<QLibrary> m_library;
+    CameraDriver *m_driver = nullptr;
+    std::map<int, QPointer<CameraFrameSource>> m_frames;
 };
 
 CameraPlatform *g_cameraReplacement = nullptr;

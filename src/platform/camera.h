@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/camera_types.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -15,27 +17,6 @@
 class QWidget;
 
 namespace yard {
-
-// One camera of the PC as the platform lists it. Only the system name is
-// shown; the device id tells the platform which device to open.
-struct CameraDescription
-{
-    QString name;
-    QByteArray deviceId;
-
-    friend bool operator==(const CameraDescription &, const CameraDescription &) = default;
-};
-
-// The platform's six resolution presets, smallest first.
-enum class ResolutionPreset { low, medium, high, veryHigh, ultraHigh, max };
-
-// How a camera is opened.
-struct CameraSettings
-{
-    ResolutionPreset preset = ResolutionPreset::high;
-    int framesPerSecond = 30;
-    bool enableAudio = false;
-};
 
 // A failure the camera facility reports itself: a short code and a
 // description. Every other failure of the facility is a std::runtime_error.

@@ -1,4 +1,5 @@
 #include "widgets/theme.h"
+#include "widgets/sign_in_backdrop_picture.h"
 
 #include "widgets/bundled_font.h"
 
@@ -207,10 +208,10 @@ void prefetchSignInBackdrop()
     BackdropPrefetch &prefetch = backdropPrefetch();
     const std::lock_guard<std::mutex> guard(prefetch.lock);
     if (!prefetch.image.valid())
-        prefetch.image = std::async(std::launch::async, [] { return bundledImage(backgroundImagePath); });
+        prefetch.image = std::async(std::launch::async, [] { return bundledImage(backgroundStartImagePath); });
 }
 
-QImage takeSignInBackdrop()
+QImage takeSignInBackdrop(QSize cover)
 {
     std::future<QImage> pending;
     {
@@ -218,7 +219,17 @@ QImage takeSignInBackdrop()
         const std::lock_guard<std::mutex> guard(prefetch.lock);
         pending = std::move(prefetch.image);
     }
-    return pending.valid() ? pending.get() : bundledImage(backgroundImagePath);
+    if (pending.valid()) {
+        QImage prefetched = pending.get();
+        if (prefetched.size() == cover)
+            return prefetched;
+    }
+    return bundledImage(cover == signInBackdropStartSize ? backgroundStartImagePath : backgroundImagePath);
+}
+
+QImage takeSignInBackdrop()
+{
+    return takeSignInBackdrop(signInBackdropSize);
 }
 
 void dropSignInBackdropPrefetch()

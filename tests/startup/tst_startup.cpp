@@ -45,6 +45,7 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void registersTheThirteenInOrder();
     void controllersSeeTheStoredYard();
+    void storeOpenedAheadGivesTheSavedSignIn();
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
@@ -80,6 +81,27 @@ void TestStartup::controllersSeeTheStoredYard()
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
     QCOMPARE(YardController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
     QCOMPARE(YardMapController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
+}
+
+void TestStartup::storeOpenedAheadGivesTheSavedSignIn()
+{
+    AppFixture app(false);
+    app.storeTokens(QStringLiteral("ahead-access"), QStringLiteral("ahead-refresh"));
+    runTask(LocalStorage::setLastLocation(QStringLiteral("BAYSIDE")));
+    // Begun before anything runs the event loop, as at start; the credential
+    // store answers on its own thread meanwhile.
+    GlobalInit::startOpeningStore();
+    GlobalInit::startOpeningStore();
+    runTask(GlobalInit::initMainConfig());
+    // The first screen is decided from the tokens that opening read.
+    QCOMPARE(LocalStorage::getAccessToken(), std::optional<QString>(QStringLiteral("ahead-access")));
+    QCOMPARE(LocalStorage::getRefreshToken(), std::optional<QString>(QStringLiteral("ahead-refresh")));
+    QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
+
+    // A later start opens the store again rather than reusing the first.
+    app.storeTokens(QStringLiteral("later-access"), QStringLiteral("later-refresh"));
+    runTask(GlobalInit::initMainConfig());
+    QCOMPARE(LocalStorage::getAccessToken(), std::optional<QString>(QStringLiteral("later-access")));
 }
 
 void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()

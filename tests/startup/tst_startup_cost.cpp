@@ -6,6 +6,7 @@
 
 #include "view/auth/forget_password.h"
 #include "view/auth/login_screen.h"
+#include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace yard;
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void signInScreensLoadNoImagePlugin();
     void signInScreenShowsTheBackdrop_data();
     void signInScreenShowsTheBackdrop();
+    void startCopyIsTheBackdropScaled();
     void monospaceFaceIsRegisteredWhenAskedFor();
 };
 
@@ -85,35 +89,76 @@ void TestStartupCost::signInScreensLoadNoImagePlugin()
 void TestStartupCost::signInScreenShowsTheBackdrop_data()
 {
     QTest::addColumn<bool>("prefetched");
-    QTest::addRow("decoded when first painted") << false;
-    QTest::addRow("decoded ahead on a worker") << true;
+    QTest::addColumn<QSize>("screenSize");
+    for (const bool prefetched : {false, true}) {
+        const char *how = prefetched ? "decoded ahead on a worker" : "decoded when first painted";
+        // The start window: its copy, as it is.
+        QTest::addRow("%s, 1280 x 800", how) << prefetched << QSize(1280, 800);
+        // Narrower: the same copy, cut at the sides.
+        QTest::addRow("%s, 1000 x 800", how) << prefetched << QSize(1000, 800);
+        // Larger or of another shape: the full picture, scaled.
+        QTest::addRow("%s, 1920 x 1080", how) << prefetched << QSize(1920, 1080);
+        QTest::addRow("%s, 1280 x 1000", how) << prefetched << QSize(1280, 1000);
+    }
 }
 
 void TestStartupCost::signInScreenShowsTheBackdrop()
 {
     QFETCH(bool, prefetched);
+    QFETCH(QSize, screenSize);
     AppFixture app;
-    // The picture as drawn: scaled over the screen, under a 10 % black veil.
-    const QImage backdrop = theme::bundledImage(theme::backgroundImagePath);
-    QCOMPARE(backdrop.size(), QSize(1600, 1000));
-    QImage expected(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    // The picture as drawn: filling the screen, centred, under a 10 % black
+    // veil; the copy made for the start window where it covers the screen
+    // exactly, the full picture scaled elsewhere.
+    const QImage full = theme::bundledImage(theme::backgroundImagePath);
+    QCOMPARE(full.size(), theme::signInBackdropSize);
+    const QSize cover = full.size().scaled(screenSize, Qt::KeepAspectRatioByExpanding);
+    const QPoint at((screenSize.width() - cover.width()) / 2, (screenSize.height() - cover.height()) / 2);
+    QImage expected(screenSize, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&expected);
-        p.drawPixmap(expected.rect(), QPixmap::fromImage(backdrop));
+        if (cover == theme::signInBackdropStartSize)
+            p.drawImage(at, theme::bundledImage(theme::backgroundStartImagePath));
+        else
+            p.drawPixmap(QRect(at, cover), QPixmap::fromImage(full));
         p.fillRect(expected.rect(), QColor(0, 0, 0, 26));
     }
 
     if (prefetched)
         theme::prefetchSignInBackdrop();
     LoginScreen screen;
-    screen.resize(1280, 800);
+    screen.resize(screenSize);
     const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Away from the card in the middle, the backdrop shows.
-    for (const QPoint at : {QPoint(5, 5), QPoint(1270, 10), QPoint(40, 780), QPoint(1200, 700)})
-        QCOMPARE(shown.pixel(at), expected.pixel(at));
+    const int right = screenSize.width() - 1;
+    const int bottom = screenSize.height() - 1;
+    for (const QPoint point : {QPoint(5, 5), QPoint(right - 10, 10), QPoint(40, bottom - 20),
+                               QPoint(right - 80, bottom - 100), QPoint(right - 60, bottom / 2)})
+        QCOMPARE(shown.pixel(point), expected.pixel(point));
     // A start that shows no sign-in screen lets the prefetched picture go.
     theme::prefetchSignInBackdrop();
     theme::dropSignInBackdropPrefetch();
+}
+
+void TestStartupCost::startCopyIsTheBackdropScaled()
+{
+    // The copy for the start window is the full picture made smaller: a copy
+    // left behind when the picture is redrawn would show another scene.
+    const QImage full = theme::bundledImage(theme::backgroundImagePath);
+    const QImage copy = theme::bundledImage(theme::backgroundStartImagePath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copy.size(), theme::signInBackdropStartSize);
+    const QImage scaled = full.scaled(theme::signInBackdropStartSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int y = 0; y < copy.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(copy.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(scaled.constScanLine(y));
+        for (int x = 0; x < copy.width(); ++x) {
+            worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x]))});
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
 }
 
 void TestStartupCost::monospaceFaceIsRegisteredWhenAskedFor()

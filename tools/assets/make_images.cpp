@@ -366,12 +366,18 @@ int run(const QString &resourcesDir)
                      qPrintable(family));
 
     const QString bg = dir.filePath(QStringLiteral("images/background_ship.png"));
+    // The same picture at the size of the window the program starts with: the
+    // first sign-in screen shows it as it is, with nothing to scale.
+    const QString bgStart = dir.filePath(QStringLiteral("images/background_ship_1280x800.png"));
     const QString lg = dir.filePath(QStringLiteral("images/logo.png"));
-    if (!background().save(bg) || !logo(family).save(lg)) {
+    const QImage full = background();
+    const QImage start = full.scaled(QSize(1280, 800), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    if (!full.save(bg) || !start.save(bgStart) || !logo(family).save(lg)) {
         std::fprintf(stderr, "cannot write the images into %s/images\n", qPrintable(resourcesDir));
         return 1;
     }
-    std::printf("wrote %s and %s\n", qPrintable(bg), qPrintable(lg));
+    std::printf("wrote %s, %s and %s\n", qPrintable(bg), qPrintable(bgStart), qPrintable(lg));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "view/auth/sign_in_backdrop.h"
 
+#include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -90,17 +91,24 @@ SignInBackdrop::SignInBackdrop(QWidget *parent)
 
 void SignInBackdrop::paintEvent(QPaintEvent *)
 {
-    // Decoded when first painted: a sign-in screen built and never shown
-    // costs no picture.
-    if (!m_backgroundRead) {
+    // The picture fills the screen, centred, cut at two sides. Decoded when
+    // first painted (a sign-in screen built and never shown costs no
+    // picture), and again when the screen's size wants another: the copy
+    // made for the start window shows as it is, the full one is scaled.
+    const QSize cover = theme::signInBackdropSize.scaled(size(), Qt::KeepAspectRatioByExpanding);
+    if (!m_backgroundRead
+        || (!m_background.isNull() && m_background.size() != cover
+            && m_background.size() != theme::signInBackdropSize)) {
         m_backgroundRead = true;
-        m_background = QPixmap::fromImage(theme::takeSignInBackdrop());
+        m_background = QPixmap::fromImage(theme::takeSignInBackdrop(cover));
     }
     QPainter p(this);
     if (!m_background.isNull()) {
-        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled),
-                     m_background);
+        const QPoint at((width() - cover.width()) / 2, (height() - cover.height()) / 2);
+        if (m_background.size() == cover)
+            p.drawPixmap(at, m_background);
+        else
+            p.drawPixmap(QRect(at, cover), m_background);
     } else {
         p.fillRect(rect(), theme::navy);
     }
