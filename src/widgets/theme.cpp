@@ -227,11 +227,6 @@ QImage takeSignInBackdrop(QSize cover)
     return bundledImage(cover == signInBackdropStartSize ? backgroundStartImagePath : backgroundImagePath);
 }
 
-QImage takeSignInBackdrop()
-{
-    return takeSignInBackdrop(signInBackdropSize);
-}
-
 void dropSignInBackdropPrefetch()
 {
     std::future<QImage> pending;

@@ -46,13 +46,13 @@ void initResources();
 // loading each of them with the libraries it needs (a dozen, for nothing).
 QImage bundledImage(const QString &path);
 
-// The sign-in screens' backdrop, 1600 by 1000. The start of the program may
-// have it decoded on a worker while the rest comes up
+// The sign-in screens' backdrop. The start of the program may have its copy
+// for the start window's size decoded on a worker while the rest comes up
 // (prefetchSignInBackdrop()); the first sign-in screen to paint takes that
-// picture, any later one decodes its own. A start that shows no sign-in
-// screen lets go of the prefetched picture (dropSignInBackdropPrefetch()).
+// picture (takeSignInBackdrop(), sign_in_backdrop_picture.h), any later one
+// decodes its own. A start that shows no sign-in screen lets go of the
+// prefetched picture (dropSignInBackdropPrefetch()).
 void prefetchSignInBackdrop();
-QImage takeSignInBackdrop();
 void dropSignInBackdropPrefetch();
 
 inline constexpr QLatin1String styleSheetPath{":/style/app.qss"};
