@@ -264,8 +264,9 @@ private Q_SLOTS:
 
     // The Pending Instructions panel shows its loading page while a load
     // runs, one row per called equipment after it (lower rows below the
-    // compact width), "All Clear!" for none and its failed page when nothing
-    // came and the load failed; the rows come from the back end's reply.
+    // compact width), "All Clear!" for none and its failed page and failure
+    // line when nothing came and the load failed; the rows come from the
+    // back end's reply.
     void pendingPanelFollowsItsLoad_data()
     {
         QTest::addColumn<int>("status");
@@ -318,6 +319,8 @@ private Q_SLOTS:
         QVERIFY(shown);
         QVERIFY(shown->isVisible());
         QCOMPARE(called->panel()->height(), 300);
+        // The failure line tells a failed load over the failed page.
+        QCOMPARE(called->findChild<QLabel *>(QStringLiteral("panelFailure"))->isVisible(), state == "failed");
         const auto *view = called->panel()->view();
         QCOMPARE(view->model()->rowCount(), rows);
         for (int row = 0; row < rows; ++row)
