@@ -4,7 +4,8 @@
 // blinking caret and Qt's own font cache trimming itself. The window is the
 // application's own root view, with its route changes, screen cross-fade and
 // sidebar animations as they run. What did wake is named in the failure: a
-// timer by its owners and where its timeout goes.
+// timer by its owners and where its timeout goes, a paint by the part of the
+// window it painted.
 #include "app_fixture.h"
 
 #include "standin_fixture.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMap>
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
@@ -100,6 +102,12 @@ protected:
                                 receiversOf(timer));
             for (const QObject *up = who->parent(); up; up = up->parent())
                 key += QStringLiteral(" < ") + name(up);
+        } else {
+            // What was painted, in the window's terms.
+            const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+            const auto *widget = qobject_cast<const QWidget *>(watched);
+            const QPoint at = widget ? widget->mapTo(widget->window(), painted.topLeft()) : painted.topLeft();
+            key += QStringLiteral(" [%1,%2 %3x%4]").arg(at.x()).arg(at.y()).arg(painted.width()).arg(painted.height());
         }
         m_seen[key] += 1;
         return false;
