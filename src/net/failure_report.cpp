@@ -15,4 +15,11 @@ QString reportFailure(const std::exception_ptr &failure, const QString &what, co
     return text;
 }
 
+QString logFailure(const std::exception_ptr &failure, const QString &what)
+{
+    const QString text = ServiceError::textOf(failure);
+    qWarning().noquote() << what + QStringLiteral(":") << text;
+    return text;
+}
+
 } // namespace yard

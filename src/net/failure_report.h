@@ -15,4 +15,10 @@ namespace yard {
 // line.
 QString reportFailure(const std::exception_ptr &failure, const QString &what, const QString &notice = QString());
 
+// The way to answer a caught failure that tells the operator nothing here:
+// one they have been told of already (by the call, the load or the screen
+// that shows its failure), or one that stays out of their way. Only logs it,
+// as "<what>: <the failure's text>". Gives the failure's text.
+QString logFailure(const std::exception_ptr &failure, const QString &what);
+
 } // namespace yard

@@ -2,6 +2,7 @@
 
 #include "net/api_error.h"
 #include "config/local_storage.h"
+#include "net/failure_report.h"
 #include "net/notices.h"
 #include "config/session.h"
 #include "config/settings.h"
@@ -79,11 +80,11 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
         try {
             auto ending = endSessionLocally();
             co_await std::move(ending);
-        } catch (const KeychainError &e) {
+        } catch (const KeychainError &) {
             removed = false;
-            qWarning().noquote() << "Error: " << e.what();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Error: " << e.what();
+            logFailure(std::current_exception(), QStringLiteral("Error"));
+        } catch (const std::exception &) {
+            logFailure(std::current_exception(), QStringLiteral("Error"));
         }
         notices::error(QString::fromLatin1(kUnauthorizedText));
         if (!removed)

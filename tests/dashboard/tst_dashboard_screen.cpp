@@ -19,6 +19,7 @@
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/widget_card_delegate.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 
@@ -44,6 +45,52 @@ namespace rules = yard::dashboard_rules;
 namespace colors = yard::theme::dashboard;
 
 namespace {
+
+// Two requests: one with a done and a pending equipment, one with none.
+const QByteArray kTwoRequests(R"({"success":true,"totalCount":2,"data":[)"
+                              R"({"certifierEntity":"Bureau Nord","equipmentList":[)"
+                              R"({"equipmentId":"e1","equipmentNumber":"MSCU1","inspectionStatus":"Completed"},)"
+                              R"({"equipmentId":"e2","equipmentNumber":"MSCU2","inspectionStatus":"Pending"}]},)"
+                              R"({"equipmentList":[]}]})");
+
+// The titles of the request cards the panel paints.
+QStringList titlesOf(ThirdPartyInspectionWidget *panel)
+{
+    QStringList titles;
+    const auto *model = panel->panel()->view()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << panel->cards()->card(row)->findChild<QLabel *>(QStringLiteral("thirdPartyTitle"))->text();
+    return titles;
+}
+
+// The `at`-th child named `name` of the card of request `row`.
+QWidget *cardPart(ThirdPartyInspectionWidget *panel, int row, const QString &name, int at = 0)
+{
+    QWidget *card = panel->cards()->card(row);
+    const auto parts = card ? card->findChildren<QWidget *>(name) : QList<QWidget *>();
+    return at < parts.size() ? parts.at(at) : nullptr;
+}
+
+// The text of the label `name` in the card of request `row` (empty for
+// another kind of widget).
+QString labelIn(ThirdPartyInspectionWidget *panel, int row, const QString &name)
+{
+    auto *label = qobject_cast<QLabel *>(cardPart(panel, row, name));
+    return label ? label->text() : QString();
+}
+
+// A click on the middle of a part of a request's card, where the panel
+// paints it.
+void tapCardPart(ThirdPartyInspectionWidget *panel, int row, const QString &name, int at = 0)
+{
+    QWidget *card = panel->cards()->card(row);
+    QWidget *part = cardPart(panel, row, name, at);
+    QVERIFY(part);
+    CardGridView *view = panel->panel()->view();
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const QPoint point = panel->cards()->placed(view->model()->index(row, 0), rect).topLeft() + part->mapTo(card, part->rect().center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+}
 
 ScheduleListDashboard::Datum item(const char *json)
 {
@@ -256,7 +303,8 @@ private Q_SLOTS:
         // Nothing loaded: the failure, never "All Clear!".
         QVERIFY(called->findChild<QWidget *>(QStringLiteral("panelFailedView"))->isVisible());
         QVERIFY(!called->findChild<QWidget *>(QStringLiteral("pendingAllClear"))->isVisible());
-        QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyTitle"))->text(), QStringLiteral("Qualis"));
+        QCOMPARE(thirdParty->cards()->card(0)->findChild<QLabel *>(QStringLiteral("thirdPartyTitle"))->text(),
+                 QStringLiteral("Qualis"));
         QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyCount"))->text(), QStringLiteral("1 inspections"));
         QCOMPARE(called->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(), QStringLiteral("0 equipment awaiting"));
         delete host;
@@ -264,8 +312,9 @@ private Q_SLOTS:
 
     // The Pending Instructions panel shows its loading page while a load
     // runs, one row per called equipment after it (lower rows below the
-    // compact width), "All Clear!" for none and its failed page when nothing
-    // came and the load failed; the rows come from the back end's reply.
+    // compact width), "All Clear!" for none and its failed page and failure
+    // line when nothing came and the load failed; the rows come from the
+    // back end's reply.
     void pendingPanelFollowsItsLoad_data()
     {
         QTest::addColumn<int>("status");
@@ -318,6 +367,8 @@ private Q_SLOTS:
         QVERIFY(shown);
         QVERIFY(shown->isVisible());
         QCOMPARE(called->panel()->height(), 300);
+        // The failure line tells a failed load over the failed page.
+        QCOMPARE(called->findChild<QLabel *>(QStringLiteral("panelFailure"))->isVisible(), state == "failed");
         const auto *view = called->panel()->view();
         QCOMPARE(view->model()->rowCount(), rows);
         for (int row = 0; row < rows; ++row)
@@ -327,6 +378,148 @@ private Q_SLOTS:
             if (other != page)
                 QVERIFY2(!called->findChild<QWidget *>(other)->isVisible(), qPrintable(other));
         }
+    }
+
+    // The Third Party Inspections panel shows its loading page while a load
+    // runs, one card per request after it, "All Caught Up!" for none and its
+    // failed page when nothing came and the load failed; a refresh after
+    // any of them shows the requests the back end has then.
+    void thirdPartyPanelFollowsItsLoad_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addRow("requests") << 200 << kTwoRequests << QStringLiteral("cards")
+                                  << QStringLiteral("thirdPartyCards")
+                                  << QStringList{QStringLiteral("Bureau Nord"), QStringLiteral("Unknown")};
+        QTest::addRow("none") << 200 << QByteArray(R"({"success":true,"totalCount":0,"data":[]})")
+                              << QStringLiteral("empty") << QStringLiteral("thirdPartyAllCaughtUp") << QStringList();
+        QTest::addRow("failed") << 500 << QByteArray(R"({"success":false})") << QStringLiteral("failed")
+                                << QStringLiteral("panelFailedView") << QStringList();
+        QTest::addRow("refused") << 200 << QByteArray(R"({"success":false})") << QStringLiteral("failed")
+                                 << QStringLiteral("panelFailedView") << QStringList();
+    }
+    void thirdPartyPanelFollowsItsLoad()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, state);
+        QFETCH(QString, page);
+        QFETCH(QStringList, titles);
+        m_app->backend().on("POST", DashboardService::kThirdPartyPath, CannedReply::json(status, body));
+        auto *thirdParty = new ThirdPartyInspectionWidget;
+        const auto done = qScopeGuard([thirdParty] {
+            AppFixture::closeOverlays();
+            delete thirdParty;
+        });
+        thirdParty->resize(600, 420);
+        thirdParty->show();
+        QVERIFY(QTest::qWaitForWindowExposed(thirdParty));
+        const QStringList pages{QStringLiteral("thirdPartyLoading"), QStringLiteral("thirdPartyAllCaughtUp"),
+                                QStringLiteral("panelFailedView"), QStringLiteral("thirdPartyCards")};
+        auto onlyShown = [thirdParty, &pages](const QString &shown) {
+            for (const QString &name : pages) {
+                auto *widget = thirdParty->findChild<QWidget *>(name);
+                if (!widget || widget->isVisible() != (name == shown))
+                    return false;
+            }
+            return true;
+        };
+
+        auto &load = controller().thirdPartyInspections;
+        auto *refresh = thirdParty->findChild<QPushButton *>(QStringLiteral("thirdPartyRefresh"));
+        refresh->click();
+        QVERIFY(load.isBusy());
+        QCOMPARE(thirdParty->panel()->state(), QStringLiteral("loading"));
+        QVERIFY(onlyShown(QStringLiteral("thirdPartyLoading")));
+        QTRY_VERIFY(!load.isBusy());
+
+        QCOMPARE(thirdParty->panel()->state(), state);
+        QVERIFY(onlyShown(page));
+        QCOMPARE(thirdParty->panel()->height(), 300);
+        QCOMPARE(titlesOf(thirdParty), titles);
+        QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("panelFailure"))->isVisible(), state == "failed");
+
+        // Again, with the back end answering two requests: the panel shows
+        // them and no failure.
+        m_app->backend().on("POST", DashboardService::kThirdPartyPath, CannedReply::json(200, kTwoRequests));
+        refresh->click();
+        QCOMPARE(thirdParty->panel()->state(), QStringLiteral("loading"));
+        QTRY_VERIFY(!load.isBusy());
+        QCOMPARE(thirdParty->panel()->state(), QStringLiteral("cards"));
+        QVERIFY(onlyShown(QStringLiteral("thirdPartyCards")));
+        QCOMPARE(titlesOf(thirdParty), (QStringList{QStringLiteral("Bureau Nord"), QStringLiteral("Unknown")}));
+        QVERIFY(!thirdParty->findChild<QLabel *>(QStringLiteral("panelFailure"))->isVisible());
+        QCOMPARE(thirdParty->findChild<QLabel *>(QStringLiteral("thirdPartyCount"))->text(),
+                 QStringLiteral("2 inspections"));
+    }
+
+    // A request's card opens on a tap on its tile and shows its equipment;
+    // a tap on a pending row opens that equipment's inspection, a tap on a
+    // done row does nothing; the cards come closed when the requests load
+    // again.
+    void thirdPartyCardsOpenAndTapThrough()
+    {
+        m_app->backend().on("POST", DashboardService::kThirdPartyPath, CannedReply::json(200, kTwoRequests));
+        auto *thirdParty = new ThirdPartyInspectionWidget;
+        const auto done = qScopeGuard([thirdParty] {
+            AppFixture::closeOverlays();
+            delete thirdParty;
+        });
+        thirdParty->resize(600, 420);
+        thirdParty->show();
+        QVERIFY(QTest::qWaitForWindowExposed(thirdParty));
+        auto &load = controller().thirdPartyInspections;
+        auto *refresh = thirdParty->findChild<QPushButton *>(QStringLiteral("thirdPartyRefresh"));
+        refresh->click();
+        QTRY_VERIFY(!load.isBusy());
+        QCOMPARE(thirdParty->panel()->state(), QStringLiteral("cards"));
+        const auto *view = thirdParty->panel()->view();
+        const int closedHeight = view->visualRect(view->model()->index(0, 0)).height();
+        QVERIFY(!cardPart(thirdParty, 0, QStringLiteral("thirdPartyEquipment"))->isVisible());
+        QCOMPARE(labelIn(thirdParty, 0, QStringLiteral("thirdPartyArrow")), QStringLiteral("expand_more"));
+        QCOMPARE(labelIn(thirdParty, 0, QStringLiteral("thirdPartyProgress")), QStringLiteral("1 pending"));
+
+        // The tile opens the card; the second stays closed.
+        tapCardPart(thirdParty, 0, QStringLiteral("thirdPartyToggle"));
+        QVERIFY(thirdParty->isExpanded(0));
+        QVERIFY(!thirdParty->isExpanded(1));
+        QVERIFY(cardPart(thirdParty, 0, QStringLiteral("thirdPartyEquipment"))->isVisible());
+        QCOMPARE(labelIn(thirdParty, 0, QStringLiteral("thirdPartyArrow")), QStringLiteral("expand_less"));
+        QVERIFY(view->visualRect(view->model()->index(0, 0)).height() > closedHeight);
+        QVERIFY(!cardPart(thirdParty, 1, QStringLiteral("thirdPartyEquipment"))->isVisible());
+
+        // The done row (the first) opens nothing; the pending one opens its
+        // inspection.
+        tapCardPart(thirdParty, 0, QStringLiteral("thirdPartyEquipmentRow"), 0);
+        QVERIFY(OverlayManager::instance().openDialogs().isEmpty());
+        tapCardPart(thirdParty, 0, QStringLiteral("thirdPartyEquipmentRow"), 1);
+        QCOMPARE(OverlayManager::instance().openDialogs().size(), 1);
+        QWidget *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if ((dialog = top->findChild<QWidget *>(QStringLiteral("completeThirdPartyDialog"))))
+                break;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("thirdPartyCheckValue"))->text(),
+                 QStringLiteral("MSCU2"));
+        AppFixture::closeOverlays();
+
+        // The tile closes the card again.
+        tapCardPart(thirdParty, 0, QStringLiteral("thirdPartyToggle"));
+        QVERIFY(!thirdParty->isExpanded(0));
+        QVERIFY(!cardPart(thirdParty, 0, QStringLiteral("thirdPartyEquipment"))->isVisible());
+        QCOMPARE(view->visualRect(view->model()->index(0, 0)).height(), closedHeight);
+
+        // Open, then loaded again: closed.
+        tapCardPart(thirdParty, 1, QStringLiteral("thirdPartyToggle"));
+        QVERIFY(thirdParty->isExpanded(1));
+        QVERIFY(cardPart(thirdParty, 1, QStringLiteral("thirdPartyEquipment"))->isVisible());
+        refresh->click();
+        QTRY_VERIFY(!load.isBusy());
+        QVERIFY(!thirdParty->isExpanded(1));
+        QVERIFY(!cardPart(thirdParty, 1, QStringLiteral("thirdPartyEquipment"))->isVisible());
     }
 
     // A refresh the operator starts from a panel and that fails tells the

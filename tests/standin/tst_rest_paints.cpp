@@ -1,8 +1,11 @@
 // The window at rest does nothing: after a sign-in at the stand-in, with the
 // Task List shown and its cards loaded, a stretch with nothing changing
 // delivers no paint event and wakes no timer, beyond a focused field's
-// blinking caret. The window is the application's own root view, with its
-// route changes, screen cross-fade and sidebar animations as they run.
+// blinking caret and Qt's own font cache trimming itself. The window is the
+// application's own root view, with its route changes, screen cross-fade and
+// sidebar animations as they run. What did wake is named in the failure: a
+// timer by its owners and where its timeout goes, a paint by the part of the
+// window it painted.
 #include "app_fixture.h"
 
 #include "standin_fixture.h"
@@ -27,12 +30,16 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMap>
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
+#include <typeinfo>
 
 using namespace yard;
 using namespace yard::test;
@@ -74,17 +81,81 @@ protected:
                                                          : nullptr;
         if (!kind)
             return false;
+        // Qt's font cache trims itself on a timer of its own, 10 s after
+        // fonts were loaded and then every few minutes: on a loaded machine
+        // that first trim may fall into the stretch at rest.
+        if (event->type() == QEvent::Timer && typeName(watched) == QLatin1String("QFontCache"))
+            return false;
         const QWidget *focus = QApplication::focusWidget();
         if (qobject_cast<const QLineEdit *>(focus) && (watched == focus || watched->parent() == focus))
             return false;
-        // A timer is named after what owns it.
-        const QObject *who = qobject_cast<QTimer *>(watched) && watched->parent() ? watched->parent() : watched;
-        m_seen[QStringLiteral("%1 %2#%3")
-                   .arg(QLatin1String(kind), QLatin1String(who->metaObject()->className()), who->objectName())] += 1;
+        // A timer is named after what owns it, and then the chain of its
+        // owners, so that an unnamed owner is still found.
+        const auto *timer = qobject_cast<const QTimer *>(watched);
+        const QObject *who = timer && watched->parent() ? watched->parent() : watched;
+        QString key = QStringLiteral("%1 %2").arg(QLatin1String(kind), name(who));
+        if (event->type() == QEvent::Timer) {
+            if (timer)
+                key += QStringLiteral(" (QTimer %1 ms%2, to %3)")
+                           .arg(timer->interval())
+                           .arg(timer->isSingleShot() ? QStringLiteral(", single shot") : QString(),
+                                receiversOf(timer));
+            for (const QObject *up = who->parent(); up; up = up->parent())
+                key += QStringLiteral(" < ") + name(up);
+        } else {
+            // What was painted, in the window's terms.
+            const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+            const auto *widget = qobject_cast<const QWidget *>(watched);
+            const QPoint at = widget ? widget->mapTo(widget->window(), painted.topLeft()) : painted.topLeft();
+            key += QStringLiteral(" [%1,%2 %3x%4]").arg(at.x()).arg(at.y()).arg(painted.width()).arg(painted.height());
+        }
+        m_seen[key] += 1;
         return false;
     }
 
 private:
+    // Where an object's signals go, as dumpObjectInfo() tells it: the
+    // receivers' class and name (a timer's owner is the context of its
+    // timeout's connection).
+    static QString receiversOf(const QObject *object)
+    {
+        static QStringList *lines = nullptr;
+        QStringList dumped;
+        lines = &dumped;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+                if (lines)
+                    lines->append(text);
+            });
+        object->dumpObjectInfo();
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+        QStringList receivers;
+        for (const QString &line : std::as_const(dumped))
+            for (const QString &part : line.split(QLatin1Char('\n')))
+                if (part.contains(QLatin1String("-->")))
+                    receivers << part.trimmed().mid(4);
+        return receivers.isEmpty() ? QStringLiteral("nobody") : receivers.join(QStringLiteral(", "));
+    }
+
+    // "Class#objectName"; a class without a meta-object of its own is named
+    // by its C++ type.
+    static QString name(const QObject *object)
+    {
+        QString type = QLatin1String(object->metaObject()->className());
+        if (type == QLatin1String("QObject"))
+            type = typeName(object);
+        return QStringLiteral("%1#%2").arg(type, object->objectName());
+    }
+    static QString typeName(const QObject *object)
+    {
+        int status = 0;
+        char *demangled = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+        const QString type = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(*object).name());
+        std::free(demangled);
+        return type;
+    }
+
     QMap<QString, int> m_seen;
 };
 

@@ -15,12 +15,18 @@
 #include "widgets/dashboard/report.h"
 #include "widgets/dashboard/schedule_details_dialog.h"
 #include "widgets/dashboard/schedule_eq.h"
+#include "widgets/dashboard/third_party_check_widget.h"
 #include "widgets/dashboard/version_info_widget.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/widget_card_delegate.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/overlays/popups.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <boost/json/object.hpp>
@@ -89,10 +95,23 @@ void failAll()
     c.thirdPartyInspections.setBusy(false);
 }
 
+// A tap on the first request's tile, where the panel paints it.
 void expandFirstRequest()
 {
-    if (auto *toggle = window().findChild<QWidget *>(QStringLiteral("thirdPartyToggle")))
-        tap(toggle);
+    auto *panel = window().findChild<ThirdPartyInspectionWidget *>();
+    QWidget *card = panel ? panel->cards()->card(0) : nullptr;
+    auto *toggle = card ? card->findChild<QWidget *>(QStringLiteral("thirdPartyToggle")) : nullptr;
+    if (!toggle)
+        return;
+    CardGridView *view = panel->panel()->view();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    const QPointF at = panel->cards()->placed(view->model()->index(0, 0), row).topLeft() + toggle->geometry().center();
+    const QPointF global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+    settle(100);
 }
 
 const RegisterShots registered({

@@ -52,13 +52,14 @@ AssignmentHub::AssignmentHub(StandinServer &server)
                         reply.body = negotiate();
                         return reply;
                     });
+    // Pings only while a client is there to be pinged: a hub nobody joined
+    // does nothing.
     m_ping.setInterval(15000);
     connect(&m_ping, &QTimer::timeout, this, [this] {
         for (const auto &connection : m_connections)
             if (connection->handshaken)
                 send(*connection, R"({"type":6})");
     });
-    m_ping.start();
 }
 
 AssignmentHub::~AssignmentHub()
@@ -122,6 +123,8 @@ void AssignmentHub::forget(QWebSocket *socket)
     // Possibly inside one of its own signals: deleted on the next turn.
     m_closed.push_back(std::move(*it));
     m_connections.erase(it);
+    if (openConnections() == 0)
+        m_ping.stop();
     QTimer::singleShot(0, this, [this] { m_closed.clear(); });
 }
 
@@ -158,6 +161,8 @@ void AssignmentHub::onMessage(Connection &connection, const QByteArray &frame)
         const auto *version = message.if_contains("version");
         if (protocol == QStringLiteral("json") && version && version->is_int64() && version->get_int64() == 1) {
             connection.handshaken = true;
+            if (!m_ping.isActive())
+                m_ping.start();
             send(connection, "{}");
         } else {
             send(connection, R"({"error":"Requested protocol is not available."})");

@@ -1,5 +1,6 @@
 #include "controller/print/bulkhead_print.h"
 
+#include "net/failure_report.h"
 #include "services/picture_client.h"
 
 #include <QBuffer>
@@ -221,8 +222,8 @@ std::optional<QImage> Document::decode(const QByteArray &bytes)
 {
     try {
         return PictureClient::decode(bytes, QSize(kMaxPixelsPerSide, kMaxPixelsPerSide));
-    } catch (const PictureError &error) {
-        qWarning().noquote() << "Picture left out of the print:" << error.message();
+    } catch (const PictureError &) {
+        logFailure(std::current_exception(), QStringLiteral("Picture left out of the print"));
         return std::nullopt;
     }
 }

@@ -49,9 +49,9 @@ QCoro::Task<void> InboundTransloadController::getContainerSizes()
         for (const ConfigCache &size : sizes)
             ids << size.id.value_or(QString());
         containerSizes = ids;
-    } catch (const ServiceError &e) {
+    } catch (const ServiceError &) {
         // The chips keep the sizes they had.
-        qWarning().noquote() << "Container sizes not loaded:" << e.text();
+        logFailure(std::current_exception(), QStringLiteral("Container sizes not loaded"));
     }
 }
 
@@ -92,9 +92,9 @@ QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipe
         try {
             auto reload = getOutBoundEquipment();
             co_await std::move(reload);
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
             // The containers' tab says that its reload failed.
-            qWarning().noquote() << "Containers not reloaded after Update Equipment:" << e.what();
+            logFailure(std::current_exception(), QStringLiteral("Containers not reloaded after Update Equipment"));
         }
     }
     co_return reply->success;
@@ -124,9 +124,9 @@ QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString
     try {
         auto reload = getAllTransloadTransaction();
         co_await std::move(reload);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         // The transactions' tab says that its reload failed.
-        qWarning().noquote() << "Transactions not reloaded after a delete:" << e.what();
+        logFailure(std::current_exception(), QStringLiteral("Transactions not reloaded after a delete"));
     }
     co_return true;
 }

@@ -200,10 +200,8 @@ QCoro::Task<void> YardMapController::connectRealtime()
     try {
         auto opening = m_realtime.connect(selectedYard.value());
         co_await std::move(opening);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "The placement channel did not open:" << e.what();
     } catch (...) {
-        qWarning().noquote() << "The placement channel did not open";
+        logFailure(std::current_exception(), QStringLiteral("The placement channel did not open"));
     }
     if (!self || session != m_session)
         co_return;

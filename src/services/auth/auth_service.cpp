@@ -3,6 +3,7 @@
 #include "net/api.h"
 #include "net/crash_report_config.h"
 #include "config/local_storage.h"
+#include "net/failure_report.h"
 #include "net/notices.h"
 #include "net/recent_api_calls.h"
 #include "config/session.h"
@@ -235,8 +236,8 @@ QCoro::Task<bool> AuthService::isTokenExpired()
         if (!expires)
             co_return true;
         co_return *expires <= QDateTime::currentDateTimeUtc();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error: token check failed:" << e.what();
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Error: token check failed"));
         co_return true;
     }
 }
@@ -252,20 +253,20 @@ QCoro::Task<void> AuthService::logout()
     try {
         auto telling = client->send(bearerGet(QStringLiteral("/Auth/Logout"), timing.logoutTimeoutMs));
         co_await std::move(telling);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         reached = false;
-        qWarning().noquote() << "Logout error:" << e.what();
+        logFailure(std::current_exception(), QStringLiteral("Logout error"));
     }
 
     bool removed = true;
     try {
         auto ending = endSessionLocally(/*navigate=*/false);
         co_await std::move(ending);
-    } catch (const KeychainError &e) {
+    } catch (const KeychainError &) {
         removed = false;
-        qWarning().noquote() << "Logout error:" << e.what();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Logout error:" << e.what();
+        logFailure(std::current_exception(), QStringLiteral("Logout error"));
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Logout error"));
     }
     auto forgetting = CrashReportConfig::clearUser();
     co_await std::move(forgetting);

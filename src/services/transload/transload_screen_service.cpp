@@ -1,5 +1,6 @@
 #include "services/transload/transload_screen_service.h"
 
+#include "net/failure_report.h"
 #include "net/notices.h"
 #include "net/service_call.h"
 #include "net/service_error.h"
@@ -53,8 +54,8 @@ QCoro::Task<TransloadScreenService::Unassign> unassign(QString path, boost::json
             co_return Unassign::Done;
         notices::error(failureNotice);
         co_return answer.hasSuccessFlag() ? Unassign::Refused : Unassign::Failed;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Unassign failed:" << e.what();
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Unassign failed"));
     }
     notices::error(failureNotice);
     co_return Unassign::Failed;
@@ -136,8 +137,8 @@ QCoro::Task<std::optional<CargoAmountsReply>> TransloadScreenService::getCargoAm
             co_return std::nullopt;
         co_return CargoAmountsReply{asDouble(data->if_contains("cargoAmount")),
                                     asDouble(data->if_contains("cargoAmountInitial"))};
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error fetching cargo amount:" << e.what();
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Error fetching cargo amount"));
     }
     co_return std::nullopt;
 }

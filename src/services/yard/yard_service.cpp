@@ -1,5 +1,6 @@
 #include "services/yard/yard_service.h"
 
+#include "net/failure_report.h"
 #include "net/notices.h"
 #include "net/service_call.h"
 #include "utils/date_time_utils.h"
@@ -59,8 +60,8 @@ QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange ch
                 return answer.status == 200 && answer.hasSuccessFlag() ? errorsText(answer.body) : QString();
             });
         co_return (co_await std::move(call)).done;
-    } catch (const ServiceError &e) {
-        qWarning().noquote() << "Error:" << e.text();
+    } catch (const ServiceError &) {
+        logFailure(std::current_exception(), QStringLiteral("Error"));
     }
     co_return false;
 }

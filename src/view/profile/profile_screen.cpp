@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "controller/auth/auth_controller.h"
 #include "controller/picture_loader.h"
+#include "net/failure_report.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/profile/sign_out_dialog.h"
@@ -203,8 +204,8 @@ void ProfileScreen::loadUserInfo()
 {
     try {
         m_user = LocalStorage::getUserInfo();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error loading user info:" << e.what();
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Error loading user info"));
         m_user.reset();
     }
     m_loading = false;
@@ -379,8 +380,8 @@ QCoro::Task<void> ProfileScreen::_performLogout()
     try {
         auto signingOut = AuthController::to().authService.logout();
         co_await std::move(signingOut);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Logout error:" << e.what();
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Logout error"));
     }
 }
 

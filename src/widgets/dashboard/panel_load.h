@@ -12,13 +12,15 @@
 
 namespace yard::dashboard_parts {
 
-// A dashboard panel follows its load: it redraws whenever the load changes
-// or its busy flag does.
+// A dashboard panel follows its load: it redraws whenever the load changes,
+// its busy flag does or it fails (a load tells its failure after it has
+// stopped being busy).
 template <typename Panel>
 void followLoad(Panel *panel, LoadState &load, void (Panel::*redraw)())
 {
     QObject::connect(&load, &LoadState::changed, panel, redraw);
     QObject::connect(&load, &LoadState::busyChanged, panel, redraw);
+    QObject::connect(&load, &LoadState::failed, panel, redraw);
 }
 
 // A refresh the operator asked for: runs `fetch` without waiting; when it

@@ -2,28 +2,25 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "utils/date_time_utils.h"
-#include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/dashboard/complete_third_party_check.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/panel_load.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/load_card_model.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/widget_card_delegate.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace yard {
 
@@ -31,27 +28,10 @@ namespace colors = theme::dashboard;
 
 namespace {
 
-// A row that runs `onTap` when clicked (nothing when it has none).
-class TapRow : public QFrame
+const std::vector<ThirdPartyInspectionData> &requests()
 {
-public:
-    explicit TapRow(std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
-    {
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (m_onTap && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
+    return DashboardController::to().thirdPartyInspections.value().data;
+}
 
 QLabel *chip(const QString &text, const QColor &fill, const QColor &color)
 {
@@ -63,6 +43,9 @@ QLabel *chip(const QString &text, const QColor &fill, const QColor &color)
     l->setContentsMargins(8, 2, 8, 2);
     return l;
 }
+
+const QString kToggle = QStringLiteral("toggle");
+const QString kEquipment = QStringLiteral("equipment ");
 
 } // namespace
 
@@ -86,56 +69,93 @@ ThirdPartyInspectionWidget::ThirdPartyInspectionWidget(QWidget *parent)
     m_failure->setContentsMargins(16, 0, 16, 0);
     layout->addWidget(m_failure);
 
-    m_body = new QStackedWidget;
+    // The cards follow the load; none while it runs (the panel shows its
+    // loading page then).
+    auto &load = m_controller.thirdPartyInspections;
+    m_model = new LoadCardModel(&load,
+                                {[] { return int(requests().size()); },
+                                 {},
+                                 [](int row) {
+                                     return requests().at(std::size_t(row)).certifierEntity.value_or(
+                                         QStringLiteral("Unknown"));
+                                 },
+                                 {}},
+                                0, LoadCardModel::Placeholders::WhileBusy, this);
+    // Requests loaded again come closed.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_expanded.clear(); });
+    // No pull: the header's button refreshes.
+    m_panel = new ListPanel(&load, m_model);
+    m_panel->setObjectName(QStringLiteral("thirdPartyPanel"));
+    m_panel->view()->setObjectName(QStringLiteral("thirdPartyCards"));
+    m_panel->view()->setSingleColumn();
+    m_panel->view()->setFocusPolicy(Qt::NoFocus);
+    m_panel->list()->setObjectName(QStringLiteral("thirdPartyScroll"));
+    m_cards = new WidgetCardDelegate(
+        m_model, [this](const QModelIndex &index) { return requestCard(index.row()); }, m_panel->view());
+    // The cards 12 apart, inset 12 from the panel's sides.
+    m_cards->setPlainCards(QMargins(12, 0, 12, 0), 12);
+    m_panel->view()->setCardDelegate(m_cards);
+    connect(m_panel, &ListPanel::tapped, this, &ThirdPartyInspectionWidget::tapped);
+
     auto *loading = new QWidget;
+    loading->setObjectName(QStringLiteral("thirdPartyLoading"));
     auto *loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(new CircularProgress(loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-
-    m_cards = new QWidget;
-    m_cards->setObjectName(QStringLiteral("thirdPartyCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(12, 0, 12, 0);
-    m_cardsLayout->setSpacing(12);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("thirdPartyScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_cards);
-    m_body->addWidget(scroll);
-
-    m_body->addWidget(
-        dashboard_parts::allClearPage(QStringLiteral("thirdPartyAllCaughtUp"), QStringLiteral("All Caught Up!")));
-    m_body->addWidget(dashboard_parts::failedListPage());
-    m_body->setFixedHeight(300);
-    layout->addWidget(m_body, 1);
+    m_panel->setStateView(QStringLiteral("loading"), loading, ListPanel::Place::Page);
+    m_panel->setStateView(
+        QStringLiteral("empty"),
+        dashboard_parts::allClearPage(QStringLiteral("thirdPartyAllCaughtUp"), QStringLiteral("All Caught Up!")),
+        ListPanel::Place::Page);
+    m_panel->setStateView(QStringLiteral("failed"), dashboard_parts::failedListPage(), ListPanel::Place::Page);
+    m_panel->setFixedHeight(300);
+    layout->addWidget(m_panel, 1);
 
     connect(refresh, &QPushButton::clicked, this, [this] {
         dashboard_parts::refreshPanel(
             this, [] { return DashboardController::to().fetchThirdPartyInspections(); },
             m_controller.thirdPartyInspections, QStringLiteral("third party refresh"));
     });
-    dashboard_parts::followLoad(this, m_controller.thirdPartyInspections, &ThirdPartyInspectionWidget::redraw);
+    dashboard_parts::followLoad(this, load, &ThirdPartyInspectionWidget::redraw);
     redraw();
 }
 
-QWidget *ThirdPartyInspectionWidget::requestCard(const ThirdPartyInspectionData &request)
+void ThirdPartyInspectionWidget::tapped(int row, const QString &part)
 {
+    if (row < 0 || std::size_t(row) >= requests().size())
+        return;
+    if (part == kToggle) {
+        // The card is built again, open or closed.
+        if (!m_expanded.remove(row))
+            m_expanded.insert(row);
+        m_model->contentChanged();
+        // The cards are laid out again at their new height.
+        static_cast<QAbstractItemView *>(m_panel->view())->reset();
+        return;
+    }
+    if (!part.startsWith(kEquipment))
+        return;
+    const ThirdPartyInspectionData &request = requests().at(std::size_t(row));
+    bool ok = false;
+    const int at = part.mid(kEquipment.size()).toInt(&ok);
+    if (!ok || at < 0 || std::size_t(at) >= request.equipmentList.size())
+        return;
+    completeThirdPartyInspectionFromDashboard(request.equipmentList.at(std::size_t(at)), request, window()->width());
+}
+
+QWidget *ThirdPartyInspectionWidget::requestCard(int row) const
+{
+    const ThirdPartyInspectionData &request = requests().at(std::size_t(row));
+    const bool open = isExpanded(row);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("thirdPartyRequest"));
     card->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 8, 10, 8);
 
-    auto *equipment = new QWidget;
-    QLabel *arrow = dashboard_parts::glyph(QStringLiteral("expand_more"), colors::slate, 22);
     // The tile toggles the equipment list.
-    auto *tile = new TapRow([equipment, arrow] {
-        const bool open = equipment->isHidden();
-        equipment->setVisible(open);
-        arrow->setText(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
-    });
+    auto *tile = new QFrame;
     tile->setObjectName(QStringLiteral("thirdPartyToggle"));
+    tile->setProperty("cardPart", kToggle);
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
     QLabel *initials = chip(dashboard_rules::initials(request.certifierEntity), QColor(0xE0, 0xE7, 0xFF), colors::indigo);
@@ -161,24 +181,27 @@ QWidget *ThirdPartyInspectionWidget::requestCard(const ThirdPartyInspectionData 
     subtitle->addStretch();
     texts->addLayout(subtitle);
     tileLayout->addLayout(texts, 1);
+    QLabel *arrow = dashboard_parts::glyph(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                           colors::slate, 22);
+    arrow->setObjectName(QStringLiteral("thirdPartyArrow"));
     tileLayout->addWidget(arrow);
     layout->addWidget(tile);
 
+    auto *equipment = new QWidget;
     equipment->setObjectName(QStringLiteral("thirdPartyEquipment"));
     auto *equipmentLayout = new QVBoxLayout(equipment);
     equipmentLayout->setContentsMargins(0, 6, 0, 0);
     if (request.equipmentList.empty())
         equipmentLayout->addWidget(dashboard_parts::label(QStringLiteral("No equipment"), 12, 400, colors::slate));
-    for (const InspectionEquipment &item : request.equipmentList) {
+    for (std::size_t at = 0; at < request.equipmentList.size(); ++at) {
+        const InspectionEquipment &item = request.equipmentList[at];
         const bool done = item.isCompleted();
-        std::function<void()> onTap;
+        auto *line = new QFrame;
+        line->setObjectName(QStringLiteral("thirdPartyEquipmentRow"));
+        // A pending row opens the inspection.
         if (!done)
-            onTap = [this, item, request] {
-                completeThirdPartyInspectionFromDashboard(item, request, window()->width());
-            };
-        auto *row = new TapRow(onTap);
-        row->setObjectName(QStringLiteral("thirdPartyEquipmentRow"));
-        auto *rowLayout = new QHBoxLayout(row);
+            line->setProperty("cardPart", kEquipment + QString::number(at));
+        auto *rowLayout = new QHBoxLayout(line);
         rowLayout->setContentsMargins(4, 4, 4, 4);
         rowLayout->addWidget(done ? dashboard_parts::glyph(QStringLiteral("check_circle"), colors::green, 22)
                                   : dashboard_parts::glyph(QStringLiteral("local_shipping"), colors::indigo, 22));
@@ -191,9 +214,10 @@ QWidget *ThirdPartyInspectionWidget::requestCard(const ThirdPartyInspectionData 
         rowLayout->addLayout(lines, 1);
         rowLayout->addWidget(done ? chip(QStringLiteral("Done"), QColor(0xDC, 0xFC, 0xE7), colors::green)
                                   : chip(QStringLiteral("Pending"), colors::amberPale, QColor(0xB4, 0x53, 0x09)));
-        equipmentLayout->addWidget(row);
+        equipmentLayout->addWidget(line);
     }
-    equipment->hide(); // collapsed when first shown
+    // Collapsed until its tile is tapped.
+    equipment->setVisible(open);
     layout->addWidget(equipment);
 
     return card;
@@ -207,21 +231,6 @@ void ThirdPartyInspectionWidget::redraw()
     m_count->setText(QString::number(count) + QStringLiteral(" inspections"));
     m_failure->setText(list.failure());
     m_failure->setVisible(!list.isBusy() && !list.failure().isEmpty());
-    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    if (list.isBusy()) {
-        m_body->setCurrentIndex(0);
-    } else if (!reply.data.empty()) {
-        for (const auto &request : reply.data)
-            m_cardsLayout->addWidget(requestCard(request));
-        m_cardsLayout->addStretch();
-        m_body->setCurrentIndex(1);
-    } else {
-        m_body->setCurrentIndex(list.failure().isEmpty() ? 2 : 3);
-    }
 }
 
 void ThirdPartyInspectionWidget::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "widgets/lists/list_panel.h"
 
+#include "net/failure_report.h"
 #include "widgets/lists/pull_indicator.h"
 
 #include "controller/paged_list_core.h"
@@ -37,10 +38,8 @@ QCoro::Task<void> quietly(QCoro::Task<void> load, const char *what)
 {
     try {
         co_await std::move(load);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << what << "failed:" << error.what();
     } catch (...) {
-        qWarning().noquote() << what << "failed";
+        logFailure(std::current_exception(), QString::fromLatin1(what) + QStringLiteral(" failed"));
     }
 }
 

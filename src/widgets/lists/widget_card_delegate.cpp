@@ -40,6 +40,28 @@ QRect WidgetCardDelegate::cardRect(const QRect &row)
     return row.adjusted(kMargin, kMargin, -kMargin, -kMargin);
 }
 
+void WidgetCardDelegate::setPlainCards(QMargins margins, int spacing)
+{
+    m_plain = true;
+    m_margins = margins;
+    m_spacing = spacing;
+    forget();
+}
+
+QMargins WidgetCardDelegate::marginsOf(const QModelIndex &index) const
+{
+    if (!m_plain)
+        return m_margins;
+    const bool first = index.row() == 0;
+    const bool last = !m_model || index.row() + 1 >= m_model->rowCount();
+    return {m_margins.left(), first ? m_margins.top() : 0, m_margins.right(), last ? m_margins.bottom() : m_spacing};
+}
+
+QRect WidgetCardDelegate::placed(const QModelIndex &index, const QRect &row) const
+{
+    return row.marginsRemoved(marginsOf(index));
+}
+
 QWidget *WidgetCardDelegate::card(int row) const
 {
     if (!m_model || row < 0 || row >= m_model->rowCount())
@@ -53,8 +75,15 @@ QWidget *WidgetCardDelegate::card(int row) const
 QWidget *WidgetCardDelegate::cardAt(const QModelIndex &index, int width) const
 {
     m_width = width;
-    const int cardWidth = qMax(1, width - 2 * kMargin);
+    const int cardWidth = qMax(1, width - m_margins.left() - m_margins.right());
     std::shared_ptr<QWidget> &card = m_cards[index.row()];
+    if (!card && m_plain) {
+        QWidget *built = m_build ? m_build(index) : new QWidget;
+        built->setAttribute(Qt::WA_DontShowOnScreen);
+        built->resize(cardWidth, built->sizeHint().height());
+        built->show();
+        card.reset(built, [](QWidget *w) { w->deleteLater(); });
+    }
     if (!card) {
         auto *box = new TappableBox;
         box->setObjectName(QStringLiteral("contentListCard"));
@@ -74,7 +103,8 @@ QWidget *WidgetCardDelegate::cardAt(const QModelIndex &index, int width) const
     const int height = card->hasHeightForWidth() ? card->heightForWidth(cardWidth) : card->sizeHint().height();
     if (card->size() != QSize(cardWidth, height)) {
         card->resize(cardWidth, height);
-        card->layout()->activate();
+        if (card->layout())
+            card->layout()->activate();
     }
     return card.get();
 }
@@ -84,7 +114,8 @@ QSize WidgetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const int width = option.rect.width();
     if (index.data(card_roles::Placeholder).toBool())
         return {width, kPlaceholderHeight};
-    return {width, cardAt(index, width)->height() + 2 * kMargin};
+    const QMargins margins = marginsOf(index);
+    return {width, cardAt(index, width)->height() + margins.top() + margins.bottom()};
 }
 
 void WidgetCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -96,14 +127,33 @@ void WidgetCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QWidget *box = cardAt(index, option.rect.width());
     // Through a picture of the card: a widget rendered straight onto the
     // painter of another widget's paint is not drawn.
-    painter->drawPixmap(cardRect(option.rect).topLeft(), box->grab());
+    if (!m_plain) {
+        painter->drawPixmap(cardRect(option.rect).topLeft(), box->grab());
+        return;
+    }
+    // A plain card shows what lies under it where it paints nothing.
+    const qreal ratio = box->devicePixelRatioF();
+    QPixmap picture(box->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    box->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawPixmap(placed(index, option.rect).topLeft(), picture);
 }
 
 QString WidgetCardDelegate::partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
 {
     if (index.data(card_roles::Placeholder).toBool())
         return {};
-    return cardRect(card).contains(pos) ? QStringLiteral("card") : QString();
+    const QRect where = placed(index, card);
+    if (!where.contains(pos))
+        return {};
+    const QWidget *box = cardAt(index, card.width());
+    for (const QWidget *hit = box->childAt(pos - where.topLeft()); hit && hit != box; hit = hit->parentWidget()) {
+        const QString part = hit->property("cardPart").toString();
+        if (!part.isEmpty())
+            return part;
+    }
+    return QStringLiteral("card");
 }
 
 } // namespace yard

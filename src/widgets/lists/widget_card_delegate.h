@@ -3,6 +3,7 @@
 #include "widgets/lists/card_grid_view.h"
 
 #include <QHash>
+#include <QMargins>
 #include <QPointer>
 
 #include <functional>
@@ -22,6 +23,10 @@ namespace yard {
 //
 // A placeholder row is the shimmer, kPlaceholderHeight high and the whole
 // width.
+//
+// A child of a card that takes taps of its own carries its part's name in
+// the "cardPart" property: a tap on it (or on anything inside it) is a tap
+// on that part; a tap elsewhere on the card is on "card".
 class WidgetCardDelegate : public CardDelegate
 {
     Q_OBJECT
@@ -42,6 +47,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QString partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
 
+    // The cards are what `build` makes, as they are, with no white box of
+    // their own: `spacing` apart, with `margins` around them all (the top
+    // one above the first card, the bottom one under the last) instead of
+    // kMargin around each.
+    void setPlainCards(QMargins margins, int spacing);
+    // Where the card of `index` lies in the rect the grid gives its row.
+    QRect placed(const QModelIndex &index, const QRect &row) const;
+
     static constexpr int kMargin = 5;
     static constexpr int kPadding = 8;
 
@@ -55,6 +68,12 @@ private:
     Build m_build;
     mutable QHash<int, std::shared_ptr<QWidget>> m_cards;
     mutable int m_width = 0;
+    // The room around the card in the row of `index`.
+    QMargins marginsOf(const QModelIndex &index) const;
+
+    bool m_plain = false;
+    QMargins m_margins{kMargin, kMargin, kMargin, kMargin};
+    int m_spacing = 0;
 };
 
 } // namespace yard

@@ -3,6 +3,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/picture_loader.h"
+#include "net/failure_report.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
@@ -77,19 +78,6 @@ void clearLayout(QLayout *layout)
             w->deleteLater();
         }
         delete item;
-    }
-}
-
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PictureError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
     }
 }
 
@@ -192,7 +180,7 @@ QCoro::Task<void> BulkheadPicturePanel::load()
     } catch (...) {
         if (!self)
             co_return;
-        qWarning().noquote() << "Preview picture not loaded:" << failureText(std::current_exception());
+        logFailure(std::current_exception(), QStringLiteral("Preview picture not loaded"));
         setState(State::Failed);
     }
 }
@@ -608,8 +596,7 @@ QCoro::Task<std::optional<QByteArray>> PrintBulkhead::fetchPicture(QString addre
         qDebug().noquote() << which + QStringLiteral(" picture loaded successfully");
         co_return bytes;
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("Error loading %1 image: ").arg(which.toLower())
-                                    + failureText(std::current_exception());
+        logFailure(std::current_exception(), QStringLiteral("Error loading %1 image").arg(which.toLower()));
         co_return std::nullopt;
     }
 }
@@ -647,7 +634,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintPdf(PrintType printType, int c
             bulkhead_print::allPicturesJobName(printType, copies, QDateTime::currentMSecsSinceEpoch());
         sendBulkheadPrint({document, jobName, copies}, window());
     } catch (...) {
-        qWarning().noquote() << "Error printing: " + failureText(std::current_exception());
+        logFailure(std::current_exception(), QStringLiteral("Error printing"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/task_list/task_card_grid.h"
 
+#include "net/failure_report.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/paged_card_model.h"
@@ -15,10 +16,8 @@ QCoro::Task<void> awaitQuietly(QCoro::Task<void> load, QString what)
 {
     try {
         co_await std::move(load);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << what << "failed:" << error.what();
     } catch (...) {
-        qWarning().noquote() << what << "failed";
+        logFailure(std::current_exception(), what + QStringLiteral(" failed"));
     }
 }
 
