@@ -114,6 +114,8 @@ private Q_SLOTS:
     void updatePendingButtonRunsTheCheck();
     void titleOfTheNewEntryStaysReadableWhileTheHighlightSlides();
     void signOutFromTheDashboardTellsOnlyTheFarewell();
+    void panelRepaintedInPartsLooksAsPaintedWhole_data();
+    void panelRepaintedInPartsLooksAsPaintedWhole();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -472,6 +474,42 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
         QVERIFY(!list->isBusy());
         QCOMPARE(list->failure(), QString());
     }
+}
+
+void TestShell::panelRepaintedInPartsLooksAsPaintedWhole_data()
+{
+    QTest::addColumn<QRect>("part");
+    // In the plain middle (behind a sliding highlight), touching its
+    // edges, and parts that reach into the soft edge or a rounded corner.
+    QTest::newRow("middle") << QRect(10, 120, 50, 49);
+    QTest::newRow("plain middle's corners") << QRect(4, 16, 62, 760);
+    QTest::newRow("two pixels into the soft edge") << QRect(2, 120, 66, 49);
+    QTest::newRow("two rows into the corners") << QRect(4, 14, 62, 764);
+    QTest::newRow("left edge") << QRect(0, 120, 20, 49);
+    QTest::newRow("right edge") << QRect(55, 120, 15, 49);
+    QTest::newRow("top corner") << QRect(0, 0, 70, 30);
+    QTest::newRow("bottom corner") << QRect(40, 770, 30, 22);
+}
+
+void TestShell::panelRepaintedInPartsLooksAsPaintedWhole()
+{
+    QFETCH(QRect, part);
+    CollapsibleContainer panel;
+    panel.resize(70, 792);
+    auto paint = [&panel](const QRegion &area) {
+        QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // What is rendered from the region lands at the offset given.
+        panel.render(&image, area.boundingRect().topLeft(), area, {});
+        return image;
+    };
+    const QImage whole = paint(QRegion(panel.rect()));
+    const QImage inPart = paint(QRegion(part));
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            QVERIFY2(inPart.pixel(x, y) == whole.pixel(x, y),
+                     qPrintable(QStringLiteral("pixel %1,%2: %3 against %4")
+                                    .arg(x).arg(y).arg(inPart.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
 }
 
 QTEST_MAIN(TestShell)
