@@ -264,7 +264,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     app->tracing = false;
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
-        return !home->body()->isFading() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
+        return home->body()->isSettled() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
     }, 10000);
     // The sign-in's snackbar shows for a while, then goes.
     waitUntil([] {

@@ -105,6 +105,11 @@ bool ShellBody::isFading() const
     return m_fadeAnimation->state() == QAbstractAnimation::Running;
 }
 
+bool ShellBody::isSettled() const
+{
+    return !isFading() && !m_restTimer->isActive();
+}
+
 void ShellBody::show(QWidget *screen)
 {
     QWidget *old = m_screen;

@@ -46,6 +46,8 @@ public:
     // button that must cover none of it).
     void setBottomReserve(int height);
     bool isFading() const;
+    // No fade runs and no freed memory waits to go back: the body is at rest.
+    bool isSettled() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
