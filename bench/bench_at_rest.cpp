@@ -47,6 +47,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -178,8 +179,13 @@ public:
             const bool handled = dispatch(receiver, event);
             const qint64 us = took.nsecsElapsed() / 1000;
             if (us >= 1000)
-                std::printf("  stall trace:   %.1f ms painting %s#%s\n", double(us) / 1000.0,
-                            receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            {
+                const QRect area = static_cast<QPaintEvent *>(event)->rect();
+                std::printf("  stall trace:   %.1f ms painting %s#%s in %s (%d,%d %dx%d)\n", double(us) / 1000.0,
+                            receiver->metaObject()->className(), qPrintable(receiver->objectName()),
+                            receiver->parent() ? receiver->parent()->metaObject()->className() : "none", area.x(),
+                            area.y(), area.width(), area.height());
+            }
             return handled;
         }
         if (!tracing || m_depth > 0)
@@ -258,7 +264,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     app->tracing = false;
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
-        return !home->body()->isFading() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
+        return home->body()->isSettled() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
     }, 10000);
     // The sign-in's snackbar shows for a while, then goes.
     waitUntil([] {

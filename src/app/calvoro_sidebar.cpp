@@ -17,6 +17,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
+#include "platform/process_setup.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
@@ -29,6 +30,7 @@
 namespace yard {
 
 int ShellBody::fadeMs = 300;
+int ShellBody::restMs = 2000;
 int CalvoroSidebar::snackMs = 4000;
 
 // --- ShellBody ---------------------------------------------------------------
@@ -88,7 +90,14 @@ ShellBody::ShellBody(QWidget *parent)
         m_fade->hide();
         m_fade->setPicture(QPixmap());
         m_oldPicture = QPixmap();
+        m_restTimer->start(restMs);
     });
+    // The old screen and its picture are gone and the new screen has read its
+    // first replies: what they freed goes back to the system instead of
+    // staying resident, kept for the next reply, while nothing reads.
+    m_restTimer = new QTimer(this);
+    m_restTimer->setSingleShot(true);
+    connect(m_restTimer, &QTimer::timeout, this, [] { returnFreedMemory(); });
 }
 
 bool ShellBody::isFading() const
@@ -96,10 +105,16 @@ bool ShellBody::isFading() const
     return m_fadeAnimation->state() == QAbstractAnimation::Running;
 }
 
+bool ShellBody::isSettled() const
+{
+    return !isFading() && !m_restTimer->isActive();
+}
+
 void ShellBody::show(QWidget *screen)
 {
     QWidget *old = m_screen;
     m_fadeAnimation->stop();
+    m_restTimer->stop();
     m_fade->hide();
     m_fade->setPicture(QPixmap());
     if (old && fadeMs > 0 && old->isVisible() && isVisible())
@@ -124,6 +139,8 @@ void ShellBody::show(QWidget *screen)
         m_fade->raise();
         m_fadeAnimation->setDuration(fadeMs);
         m_fadeAnimation->start();
+    } else if (old) {
+        m_restTimer->start(restMs);
     }
 }
 

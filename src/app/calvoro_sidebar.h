@@ -24,12 +24,17 @@ class ScreenFade;
 // The shell's body: shows one screen, aligned to the right edge, as wide as
 // the sidebar leaves room for. A change of screen cross-fades: the old
 // screen's picture fades out over the new one, and the old screen itself is
-// discarded at once.
+// discarded at once. Once the change has come to rest, the memory the old
+// screen, its picture and the new screen's first replies freed is given back
+// to the system.
 class ShellBody : public QWidget
 {
     Q_OBJECT
 public:
     static int fadeMs; // 300
+    // How long after a change of screen (its fade included) the body waits
+    // before giving the memory freed meanwhile back to the system.
+    static int restMs; // 2000
 
     explicit ShellBody(QWidget *parent = nullptr);
 
@@ -41,6 +46,8 @@ public:
     // button that must cover none of it).
     void setBottomReserve(int height);
     bool isFading() const;
+    // No fade runs and no freed memory waits to go back: the body is at rest.
+    bool isSettled() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -51,6 +58,7 @@ private:
     QPointer<QWidget> m_screen;
     ScreenFade *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
+    QTimer *m_restTimer = nullptr;
     QPixmap m_oldPicture;
     int m_shellWidth = 0;
     int m_bottomReserve = 0;

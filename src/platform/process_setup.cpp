@@ -35,4 +35,11 @@ void keepFreedMemoryForReuse()
 #endif
 }
 
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace yard

@@ -23,4 +23,11 @@ void keepLocalTimeZoneLoaded();
 // straight back to the system. Does nothing outside the GNU C library.
 void keepFreedMemoryForReuse();
 
+// Gives the freed memory kept for reuse back to the system: the pages of
+// free blocks anywhere in the heap, not only its top. For a moment of rest
+// after a burst (a change of screen with its pictures), so that memory
+// kept for the next reply does not stay resident while nothing reads.
+// Does nothing outside the GNU C library.
+void returnFreedMemory();
+
 } // namespace yard

@@ -18,6 +18,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "controller/update/update_controller.h"
+#include "platform/process_setup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +27,24 @@
 #include <QImage>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
+// Under AddressSanitizer freed memory goes to its own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define YARD_SANITIZED_ALLOCATOR
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YARD_SANITIZED_ALLOCATOR
+#endif
+#endif
 
 using namespace yard;
 using namespace yard::test;
@@ -86,6 +105,18 @@ void drag(CollapsibleSidebar *sidebar, int dx)
     send(QEvent::MouseButtonRelease, start + QPoint(moved, 0), Qt::NoButton);
 }
 
+// This process's resident memory in bytes, or -1 where /proc is not there.
+qint64 residentBytes()
+{
+#ifdef Q_OS_LINUX
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (statm >> size >> resident)
+        return resident * sysconf(_SC_PAGESIZE);
+#endif
+    return -1;
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -114,6 +145,9 @@ private Q_SLOTS:
     void updatePendingButtonRunsTheCheck();
     void titleOfTheNewEntryStaysReadableWhileTheHighlightSlides();
     void signOutFromTheDashboardTellsOnlyTheFarewell();
+    void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
+    void panelRepaintedInPartsLooksAsPaintedWhole_data();
+    void panelRepaintedInPartsLooksAsPaintedWhole();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -472,6 +506,81 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
         QVERIFY(!list->isBusy());
         QCOMPARE(list->failure(), QString());
     }
+}
+
+void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
+{
+#if !defined(__GLIBC__) || defined(YARD_SANITIZED_ALLOCATOR)
+    QSKIP("Freed memory is kept for reuse only by the GNU C library's own allocator");
+#else
+    // As the application sets up its process: freed memory is kept for the
+    // next reply.
+    keepFreedMemoryForReuse();
+    const int restMs = ShellBody::restMs;
+    ShellBody::restMs = 10;
+    const auto restore = qScopeGuard([restMs] { ShellBody::restMs = restMs; });
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+
+    // A burst of 40 MB in blocks small enough to come from the heap, touched
+    // and freed again, as reading a large reply leaves it.
+    constexpr qint64 kBurst = 40 * 1024 * 1024;
+    constexpr std::size_t kBlock = 256 * 1024;
+    std::vector<void *> blocks;
+    for (qint64 taken = 0; taken < kBurst; taken += qint64(kBlock)) {
+        void *block = std::malloc(kBlock);
+        QVERIFY(block);
+        std::memset(block, 0x5a, kBlock);
+        blocks.push_back(block);
+    }
+    const qint64 peak = residentBytes();
+    QVERIFY(peak > 0);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    const qint64 held = residentBytes();
+    QVERIFY2(peak - held < kBurst / 4, "the freed burst should still be resident, kept for reuse");
+
+    tapRow(shell->sidebar()->entryRow(2));
+    QTRY_VERIFY2(held - residentBytes() > kBurst * 3 / 4,
+                 qPrintable(QStringLiteral("given back: %1 MiB").arg((held - residentBytes()) / (1024 * 1024))));
+#endif
+}
+
+void TestShell::panelRepaintedInPartsLooksAsPaintedWhole_data()
+{
+    QTest::addColumn<QRect>("part");
+    // In the plain middle (behind a sliding highlight), touching its
+    // edges, and parts that reach into the soft edge or a rounded corner.
+    QTest::newRow("middle") << QRect(10, 120, 50, 49);
+    QTest::newRow("plain middle's corners") << QRect(4, 16, 62, 760);
+    QTest::newRow("two pixels into the soft edge") << QRect(2, 120, 66, 49);
+    QTest::newRow("two rows into the corners") << QRect(4, 14, 62, 764);
+    QTest::newRow("left edge") << QRect(0, 120, 20, 49);
+    QTest::newRow("right edge") << QRect(55, 120, 15, 49);
+    QTest::newRow("top corner") << QRect(0, 0, 70, 30);
+    QTest::newRow("bottom corner") << QRect(40, 770, 30, 22);
+}
+
+void TestShell::panelRepaintedInPartsLooksAsPaintedWhole()
+{
+    QFETCH(QRect, part);
+    CollapsibleContainer panel;
+    panel.resize(70, 792);
+    auto paint = [&panel](const QRegion &area) {
+        QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // What is rendered from the region lands at the offset given.
+        panel.render(&image, area.boundingRect().topLeft(), area, {});
+        return image;
+    };
+    const QImage whole = paint(QRegion(panel.rect()));
+    const QImage inPart = paint(QRegion(part));
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            QVERIFY2(inPart.pixel(x, y) == whole.pixel(x, y),
+                     qPrintable(QStringLiteral("pixel %1,%2: %3 against %4")
+                                    .arg(x).arg(y).arg(inPart.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
 }
 
 QTEST_MAIN(TestShell)

@@ -254,12 +254,12 @@ void TestRestPaints::taskListAtRestDoesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(page->cardCount() > 0 && page->view()->isVisible(), kWaitMs);
 
-    // What visibly moves ends: the cross-fade, the sidebar and its
-    // highlight, the sign-in's snackbar.
+    // What moves ends: the cross-fade and the body's return of freed
+    // memory after it, the sidebar and its highlight, the sign-in's snackbar.
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     QVERIFY(highlight);
     auto &overlays = OverlayManager::instance();
-    QTRY_VERIFY_WITH_TIMEOUT(!home->body()->isFading() && !home->sidebar()->isAnimating() && !highlight->isSliding()
+    QTRY_VERIFY_WITH_TIMEOUT(home->body()->isSettled() && !home->sidebar()->isAnimating() && !highlight->isSliding()
                                  && !overlays.currentSnackbar() && overlays.queuedSnackbars() == 0,
                              kWaitMs);
     root->activateWindow();

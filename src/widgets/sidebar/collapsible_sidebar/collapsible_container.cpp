@@ -4,6 +4,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
 #include "widgets/theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -17,9 +18,17 @@ CollapsibleContainer::CollapsibleContainer(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void CollapsibleContainer::paintEvent(QPaintEvent *)
+void CollapsibleContainer::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    // A repaint inside the panel's plain middle (behind a sliding highlight or
+    // a row) is the fill alone: away from the edge's strokes and the rounded
+    // corners, the outline below draws nothing else there.
+    const QRect plain = rect().adjusted(kEdge, kRadius + 1, -kEdge, -kRadius - 1);
+    if (plain.contains(event->rect())) {
+        p.fillRect(event->rect(), theme::sidebarPanel);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // A soft, blurred edge: a few widening strokes fading out.

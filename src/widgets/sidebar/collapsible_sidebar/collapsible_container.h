@@ -16,6 +16,8 @@ public:
 
     static constexpr int kPadding = 10;
     static constexpr int kRadius = 15;
+    // How far the edge's soft strokes reach into the panel.
+    static constexpr int kEdge = 4;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
