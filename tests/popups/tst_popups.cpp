@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void errorPopupShowsMessageAndBack();
     void errorPopupsStackAndBackClosesTopFirst();
     void errorPopupShowsTheStartOfAHugeMessage();
+    void errorPopupMeasuresItsTextOncePerWidth();
     void barrierTapClosesTopOnly();
     void escapeClosesTopOnly();
     void barrierCanBeMadeNotDismissible();
@@ -258,6 +260,32 @@ void TestPopups::errorPopupShowsTheStartOfAHugeMessage()
     QCOMPARE(text->text().size(), 2001);
     QVERIFY(text->text().startsWith(QStringLiteral("Failed to save data: xxx")));
     QVERIFY(text->text().endsWith(QChar(0x2026)));
+    QVERIFY(settled(dialog));
+}
+
+// Opening a popup asks for the message's height many times over; a long
+// message is wrapped once per width, and again only once it or its font
+// changed.
+void TestPopups::errorPopupMeasuresItsTextOncePerWidth()
+{
+    const QString message = QStringLiteral("Failed to save the pictures of the container. ").repeated(40);
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(message);
+    QVERIFY(dialog);
+    auto *text = part<SpacedLabel>(dialog, "errorPopupMessage");
+    QVERIFY(text);
+    const int opened = text->measurements();
+    QVERIFY2(opened <= 8, qPrintable(QString::number(opened)));
+
+    const int width = text->width();
+    const int height = text->heightForWidth(width);
+    QCOMPARE(text->heightForWidth(width), height);
+    text->setText(message.left(200));
+    const int shorter = text->heightForWidth(width);
+    QVERIFY2(shorter < height, qPrintable(QStringLiteral("%1 after %2").arg(shorter).arg(height)));
+    QFont larger = text->font();
+    larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+    text->setFont(larger);
+    QVERIFY(text->heightForWidth(width) > shorter);
     QVERIFY(settled(dialog));
 }
 
