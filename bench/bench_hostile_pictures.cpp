@@ -225,11 +225,53 @@ QByteArray okHead(qint64 length, const QByteArray &type = "image/png")
            + "\r\nConnection: close\r\n\r\n";
 }
 
+// The UI loop's longest pause, as UiLoopWatch measures it, and when it ended
+// on the monotonic clock, so that a profile taken with that clock
+// (perf record -k CLOCK_MONOTONIC) can be cut to the pause.
+class PauseWatch
+{
+public:
+    PauseWatch()
+    {
+        m_ticker.setInterval(0);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { turn(); });
+    }
+    void start()
+    {
+        m_gap.start();
+        m_ticker.start();
+    }
+    void stop()
+    {
+        m_ticker.stop();
+        turn();
+    }
+    double longestPauseMs() const { return m_longestNs / 1e6; }
+    qint64 longestEndedAtMs() const { return m_longestEndedAtMs; }
+
+private:
+    void turn()
+    {
+        const qint64 gap = m_gap.nsecsElapsed();
+        if (gap > m_longestNs) {
+            m_longestNs = gap;
+            m_longestEndedAtMs = m_gap.msecsSinceReference() + gap / 1000000;
+        }
+        m_gap.restart();
+    }
+
+    QTimer m_ticker;
+    QElapsedTimer m_gap;
+    qint64 m_longestNs = 0;
+    qint64 m_longestEndedAtMs = 0;
+};
+
 struct CaseResult
 {
     long startKiB = -1;
     long peakKiB = -1;
     double longestPauseMs = 0;
+    qint64 longestEndedAtMs = 0;
     qint64 hostSent = 0;
     QString outcome;
 };
@@ -254,7 +296,7 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
     CaseResult r;
     r.startKiB = yard::bench::statusKiB("VmRSS:");
     yard::bench::resetPeak();
-    yard::bench::UiLoopWatch watch;
+    PauseWatch watch;
     watch.start();
     const std::function<bool()> ended = act(port);
     if (!runUntil(ended, maxMs))
@@ -263,6 +305,7 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
     watch.stop();
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
+    r.longestEndedAtMs = watch.longestEndedAtMs();
     peer.run([&] {
         r.hostSent = host->written;
         delete host;
@@ -307,6 +350,8 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
                 "(target under 100 ms); the host sent %lld bytes; %s\n",
                 name, r.peakKiB, r.startKiB, r.longestPauseMs, static_cast<long long>(r.hostSent),
                 qPrintable(r.outcome));
+    std::fprintf(stderr, "the longest pause ended at %lld ms of the monotonic clock\n",
+                 static_cast<long long>(r.longestEndedAtMs));
     std::fflush(stdout);
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["start_KiB"] = double(r.startKiB);

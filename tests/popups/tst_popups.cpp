@@ -1,13 +1,17 @@
 #include "net/api_error.h"
 #include "widgets/overlays/api_error_dialog.h"
+#include "widgets/overlays/backdrop_blur.h"
 #include "widgets/overlays/error_popup.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -17,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace yard;
@@ -62,6 +68,84 @@ bool settled(const QPointer<OverlayDialog> &dialog)
         && dialog;
 }
 
+// A patch of colour that notes the scale of every painter it is drawn with.
+class PaintProbe : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<qreal> scales;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        scales.append(painter.deviceTransform().m11());
+        painter.fillRect(rect(), QColor(0x2e, 0x7d, 0x32));
+    }
+};
+
+// A screen of panels, text and a button, over the whole window.
+QWidget *busyScreen(QWidget *window)
+{
+    auto *screen = new QWidget(window);
+    screen->setObjectName(QStringLiteral("busyScreen"));
+    screen->setGeometry(window->rect());
+    auto *layout = new QVBoxLayout(screen);
+    const QList<QColor> fills{QColor(0xff, 0xff, 0xff), QColor(0x15, 0x65, 0xc0), QColor(0xff, 0xb3, 0x00)};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(QStringLiteral("Inbound rail car TTGX 98765%1, lot 4421, 38 bags").arg(i), screen);
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, fills.at(i));
+        palette.setColor(QPalette::WindowText, i == 1 ? Qt::white : Qt::black);
+        panel->setPalette(palette);
+        panel->setFont(QFont(panel->font().family(), 18));
+        layout->addWidget(panel, 1);
+    }
+    layout->addWidget(new QPushButton(QStringLiteral("Use Weight"), screen));
+    screen->show();
+    return screen;
+}
+
+// The dialog's barrier as it paints itself, without its card: the backdrop
+// stretched over the window under the veil.
+QImage barrier(OverlayDialog *dialog)
+{
+    QImage image(dialog->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    dialog->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// The barrier the dialog paints over `backdrop`.
+QImage barrierOver(const QImage &backdrop, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(image.rect(), QPixmap::fromImage(backdrop));
+    painter.fillRect(image.rect(), theme::overlayVeil);
+    return image;
+}
+
+// The largest difference of one channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
+                                std::abs(qBlue(l[x]) - qBlue(r[x])), std::abs(qAlpha(l[x]) - qAlpha(r[x]))});
+        }
+    }
+    return largest;
+}
+
 } // namespace
 
 class TestPopups : public QObject
@@ -76,6 +160,7 @@ private Q_SLOTS:
     void errorPopupShowsMessageAndBack();
     void errorPopupsStackAndBackClosesTopFirst();
     void errorPopupShowsTheStartOfAHugeMessage();
+    void errorPopupMeasuresItsTextOncePerWidth();
     void barrierTapClosesTopOnly();
     void escapeClosesTopOnly();
     void barrierCanBeMadeNotDismissible();
@@ -87,6 +172,9 @@ private Q_SLOTS:
     void overlaysWithoutAWindow();
     void dialogsGoWithTheirWindow();
     void stackedDialogsGoWithTheirWindow();
+    void backdropIsDrawnAtAQuarterOfTheWindow();
+    void backdropLooksAsTheWindowBlurred_data();
+    void backdropLooksAsTheWindowBlurred();
 
     // Snackbars
     void snackbarsShowOneAfterAnother();
@@ -172,6 +260,32 @@ void TestPopups::errorPopupShowsTheStartOfAHugeMessage()
     QCOMPARE(text->text().size(), 2001);
     QVERIFY(text->text().startsWith(QStringLiteral("Failed to save data: xxx")));
     QVERIFY(text->text().endsWith(QChar(0x2026)));
+    QVERIFY(settled(dialog));
+}
+
+// Opening a popup asks for the message's height many times over; a long
+// message is wrapped once per width, and again only once it or its font
+// changed.
+void TestPopups::errorPopupMeasuresItsTextOncePerWidth()
+{
+    const QString message = QStringLiteral("Failed to save the pictures of the container. ").repeated(40);
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(message);
+    QVERIFY(dialog);
+    auto *text = part<SpacedLabel>(dialog, "errorPopupMessage");
+    QVERIFY(text);
+    const int opened = text->measurements();
+    QVERIFY2(opened <= 8, qPrintable(QString::number(opened)));
+
+    const int width = text->width();
+    const int height = text->heightForWidth(width);
+    QCOMPARE(text->heightForWidth(width), height);
+    text->setText(message.left(200));
+    const int shorter = text->heightForWidth(width);
+    QVERIFY2(shorter < height, qPrintable(QStringLiteral("%1 after %2").arg(shorter).arg(height)));
+    QFont larger = text->font();
+    larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+    text->setFont(larger);
+    QVERIFY(text->heightForWidth(width) > shorter);
     QVERIFY(settled(dialog));
 }
 
@@ -434,6 +548,57 @@ void TestPopups::stackedDialogsGoWithTheirWindow()
     QVERIFY(!bottom && !middle && !top);
     QCOMPARE(openSeen, (QList<qsizetype>{1, 0}));
     QCOMPARE(manager.openDialogs().size(), 0);
+}
+
+// The window under a dialog is drawn small for its blurred backdrop, never
+// whole at full size first: that picture cost a large window tens of
+// milliseconds each time a popup opened.
+void TestPopups::backdropIsDrawnAtAQuarterOfTheWindow()
+{
+    auto probe = std::make_unique<PaintProbe>(m_window.get());
+    probe->setGeometry(100, 100, 400, 200);
+    probe->show();
+    QTRY_VERIFY(!probe->scales.isEmpty());
+    probe->scales.clear();
+
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Over the probe"));
+    QVERIFY(dialog);
+    QVERIFY(!probe->scales.isEmpty());
+    for (const qreal scale : std::as_const(probe->scales))
+        QVERIFY2(scale <= 0.25 + 1e-9, qPrintable(QStringLiteral("drawn at %1 of its size").arg(scale)));
+    // The probe shows through the blur where it was.
+    const QColor middle = barrier(dialog).pixelColor(300, 200);
+    QVERIFY2(middle.green() > middle.red() + 30 && middle.green() > middle.blue() + 30, qPrintable(middle.name()));
+}
+
+// Drawn small, the backdrop looks as a picture of the window at full size,
+// shrunk and blurred, within what the blur leaves of the difference; also over a popup
+// that is already open.
+void TestPopups::backdropLooksAsTheWindowBlurred_data()
+{
+    QTest::addColumn<bool>("overAPopup");
+    QTest::newRow("a screen of panels and text") << false;
+    QTest::newRow("a popup over the screen") << true;
+}
+
+void TestPopups::backdropLooksAsTheWindowBlurred()
+{
+    QFETCH(bool, overAPopup);
+    std::unique_ptr<QWidget> screen(busyScreen(m_window.get()));
+    QPointer<OverlayDialog> under;
+    if (overAPopup) {
+        under = showErrorSnackBar(QStringLiteral("The popup underneath"));
+        QVERIFY(settled(under));
+    }
+    const QSize small(320, 200);
+    const QImage expected = blurred(m_window->grab().toImage().scaled(small, Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation),
+                                    qreal(theme::backdropBlurRadius) / 4);
+
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("On top"));
+    QVERIFY(dialog);
+    const int difference = largestDifference(barrier(dialog), barrierOver(expected, m_window->size()));
+    QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
 }
 
 void TestPopups::snackbarsShowOneAfterAnother()

@@ -86,23 +86,55 @@ bool SpacedLabel::hasHeightForWidth() const
     return true;
 }
 
+void SpacedLabel::forgetOtherText() const
+{
+    if (text() == m_measuredText && font() == m_measuredFont)
+        return;
+    m_heights.clear();
+    m_widest = -1;
+    m_measuredText = text();
+    m_measuredFont = font();
+}
+
+int SpacedLabel::widestParagraph() const
+{
+    forgetOtherText();
+    if (m_widest < 0) {
+        const QFontMetrics metrics(font());
+        m_widest = 0;
+        const QStringList paragraphs = text().split(QLatin1Char('\n'));
+        for (const QString &paragraph : paragraphs)
+            m_widest = qMax(m_widest, metrics.horizontalAdvance(paragraph));
+    }
+    return m_widest;
+}
+
+qreal SpacedLabel::measuredHeight(int width) const
+{
+    // A layout pass asks for the height of one width many times over, and
+    // wrapping a long message each time held the window.
+    forgetOtherText();
+    const auto known = m_heights.constFind(width);
+    if (known != m_heights.constEnd())
+        return *known;
+    ++m_measurements;
+    const qreal height = layoutText(width, nullptr);
+    m_heights.insert(width, height);
+    return height;
+}
+
 int SpacedLabel::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
     const int inner = width - margins.left() - margins.right();
-    return int(std::ceil(layoutText(inner, nullptr))) + margins.top() + margins.bottom();
+    return int(std::ceil(measuredHeight(inner))) + margins.top() + margins.bottom();
 }
 
 QSize SpacedLabel::sizeHint() const
 {
     // As wide as the longest paragraph, up to a comfortable reading width.
-    const QFontMetrics metrics(font());
-    int widest = 0;
-    const QStringList paragraphs = text().split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs)
-        widest = qMax(widest, metrics.horizontalAdvance(paragraph));
     const QMargins margins = contentsMargins();
-    const int width = qMin(widest + 1, 380) + margins.left() + margins.right();
+    const int width = qMin(widestParagraph() + 1, 380) + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
 

@@ -8,6 +8,7 @@
 #include <QChildEvent>
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace yard {
 
@@ -290,10 +292,36 @@ void OverlayDialog::captureBackdrop(QWidget *host)
     // A window that is not on screen has nothing worth blurring.
     if (!host || !host->isVisible() || host->size().isEmpty())
         return;
-    const QImage picture = host->grab().toImage();
+    // The window is drawn straight at a quarter of its size, through a scaled
+    // painter: a picture of the whole window at full size, only to be shrunk
+    // and blurred, cost a large window tens of milliseconds.
     const QSize small = (QSizeF(host->size()) / kBackdropScaleDown).toSize().expandedTo(QSize(1, 1));
-    const QImage reduced = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_backdrop = QPixmap::fromImage(blurred(reduced, qreal(theme::backdropBlurRadius) / kBackdropScaleDown));
+    QImage reduced(small, QImage::Format_ARGB32_Premultiplied);
+    reduced.fill(Qt::transparent);
+    // A drop shadow or other effect is drawn clipped to its widget's place at
+    // full size, so through a scaled painter the widget would vanish: the
+    // effects rest while the picture is taken, and the blur hides the shadows
+    // they leave out.
+    QList<QPointer<QGraphicsEffect>> resting;
+    for (QWidget *widget : host->findChildren<QWidget *>()) {
+        QGraphicsEffect *effect = widget->graphicsEffect();
+        if (effect && effect->isEnabled() && widget->isVisible()) {
+            effect->setEnabled(false);
+            resting.append(effect);
+        }
+    }
+    {
+        QPainter painter(&reduced);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(qreal(small.width()) / host->width(), qreal(small.height()) / host->height());
+        host->render(&painter, QPoint(), QRegion(),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    }
+    for (const QPointer<QGraphicsEffect> &effect : std::as_const(resting)) {
+        if (effect)
+            effect->setEnabled(true);
+    }
+    m_backdrop = QPixmap::fromImage(blurred(std::move(reduced), qreal(theme::backdropBlurRadius) / kBackdropScaleDown));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
