@@ -122,7 +122,7 @@ QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
     // The log names the call, the status and the server's errors; never the
     // body, which may carry names and pictures.
     qWarning().noquote() << "Save" << path << "not taken: status" << reply.status << "errors:"
-                         << ApiError::shortened(answer.errors().value_or(QStringList()).join(QStringLiteral("; ")));
+                         << answer.errorText(QStringLiteral("; ")).value_or(QString());
     const QString notice = refusal ? refusal(answer) : QString();
     if (!notice.isEmpty())
         notices::error(notice);
@@ -149,6 +149,30 @@ std::optional<QStringList> SaveAnswer::messages() const
 std::optional<QStringList> SaveAnswer::errors() const
 {
     return service_call::textItems(document, "errors");
+}
+
+std::optional<QString> SaveAnswer::errorText(const QString &separator) const
+{
+    if (!document.is_object())
+        return std::nullopt;
+    const boost::json::value *items = document.get_object().if_contains("errors");
+    if (!items || items->is_null())
+        return std::nullopt;
+    if (items->is_string())
+        return ApiError::shortened(json::displayText(*items));
+    if (!items->is_array())
+        return std::nullopt;
+    QString joined;
+    bool first = true;
+    for (const boost::json::value &entry : items->get_array()) {
+        if (joined.size() > ApiError::kMaxTextChars)
+            break;
+        if (!first)
+            joined += separator;
+        first = false;
+        joined += json::displayText(entry);
+    }
+    return ApiError::shortened(std::move(joined));
 }
 
 namespace call_rules {
@@ -230,8 +254,7 @@ Refusal withBody(QString prefix)
 Refusal errors(QString fallback, QString separator)
 {
     return [fallback, separator](const SaveAnswer &answer) {
-        const std::optional<QStringList> errors = answer.errors();
-        const QString joined = errors ? ApiError::shortened(errors->join(separator)) : QString();
+        const QString joined = answer.errorText(separator).value_or(QString());
         return joined.trimmed().isEmpty() ? fallback : joined;
     };
 }

@@ -70,6 +70,10 @@ struct SaveAnswer
     // counts as a list of one); none when the reply names none.
     std::optional<QStringList> messages() const;
     std::optional<QStringList> errors() const;
+    // The `errors` joined by `separator` and cut as a refusal's text is
+    // (ApiError::shortened); entries past the cut are not read, so a reply
+    // of a million errors costs no more than one of a few.
+    std::optional<QString> errorText(const QString &separator) const;
 };
 
 // The text of the one error popup that tells the operator a save was not
