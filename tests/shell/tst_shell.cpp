@@ -106,7 +106,7 @@ void drag(CollapsibleSidebar *sidebar, int dx)
 }
 
 // This process's resident memory in bytes, or -1 where /proc is not there.
-qint64 residentBytes()
+[[maybe_unused]] qint64 residentBytes()
 {
 #ifdef Q_OS_LINUX
     std::ifstream statm("/proc/self/statm");
