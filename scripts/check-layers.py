@@ -120,12 +120,20 @@ def strongly_connected(nodes, edges):
 
 def object_layer(path):
     """The layer of a compiled object of src/, from its path below the
-    target's folder (CMakeFiles/<target>.dir/<layer>/...); None for generated
+    target's folder (CMakeFiles/<target>.dir/<layer>/..., or a unity unit of
+    one folder, .../Unity/unity_<layer>[_<section>...]_<n>_cxx.cxx.o); None for generated
     code (the moc units, the resources) that belongs to no one layer."""
     parts = path.replace(os.sep, '/').split('/')
     for i, part in enumerate(parts):
         if part.startswith('CMakeFiles') and i + 2 < len(parts) and parts[i + 1].endswith('.dir'):
             rest = parts[i + 2:]
+            if len(rest) == 2 and rest[0] == 'Unity':
+                # A unity build's unit holds the files of one folder of one
+                # layer: Unity/unity_<layer>[_<section>...]_<n>_cxx.cxx.o
+                match = re.fullmatch(r'unity_([a-z]+)(_[a-z0-9_]+?)?_[0-9]+_cxx\.cxx\.o(bj)?', rest[1])
+                if match and match.group(1) in RANKS:
+                    return match.group(1), RANKS[match.group(1)]
+                return None, None
             if len(rest) == 1:
                 return 'app', TOP  # main.cpp
             if rest[0] in RANKS:
