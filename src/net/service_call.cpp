@@ -48,7 +48,7 @@ void readGuarded(const CallRules &rules, const QString &path, const std::functio
     }
 }
 
-std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key)
+std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key, qsizetype enough)
 {
     if (!document.is_object())
         return std::nullopt;
@@ -60,8 +60,13 @@ std::optional<QStringList> textItems(const boost::json::value &document, std::st
     if (!items->is_array())
         return std::nullopt;
     QStringList texts;
-    for (const boost::json::value &entry : items->get_array())
+    qsizetype length = 0;
+    for (const boost::json::value &entry : items->get_array()) {
+        if (enough >= 0 && length > enough)
+            break;
         texts << json::displayText(entry);
+        length += texts.last().size();
+    }
     return texts;
 }
 
@@ -153,26 +158,10 @@ std::optional<QStringList> SaveAnswer::errors() const
 
 std::optional<QString> SaveAnswer::errorText(const QString &separator) const
 {
-    if (!document.is_object())
+    const std::optional<QStringList> items = service_call::textItems(document, "errors", ApiError::kMaxTextChars);
+    if (!items)
         return std::nullopt;
-    const boost::json::value *items = document.get_object().if_contains("errors");
-    if (!items || items->is_null())
-        return std::nullopt;
-    if (items->is_string())
-        return ApiError::shortened(json::displayText(*items));
-    if (!items->is_array())
-        return std::nullopt;
-    QString joined;
-    bool first = true;
-    for (const boost::json::value &entry : items->get_array()) {
-        if (joined.size() > ApiError::kMaxTextChars)
-            break;
-        if (!first)
-            joined += separator;
-        first = false;
-        joined += json::displayText(entry);
-    }
-    return ApiError::shortened(std::move(joined));
+    return ApiError::shortened(items->join(separator));
 }
 
 namespace call_rules {

@@ -94,8 +94,10 @@ bool succeeded(const boost::json::value &document);
 // A reply's `errors` as a list of texts (a single text counts as a list of
 // one); none when the reply names none.
 std::optional<QStringList> errorItems(const QByteArray &body);
-// The list under `key` of a document that is an object, read the same way.
-std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key);
+// The list under `key` of a document that is an object, read the same way;
+// with `enough`, the entries stop once their texts hold more characters than
+// that (what a text cut to that length shows).
+std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key, qsizetype enough = -1);
 
 // Sends a save and answers whether the server took it: HTTP 200 and an
 // envelope whose `success` is true. Any other reply the client accepted
