@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "net/tls_trust.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 namespace yard {
@@ -31,8 +32,13 @@ Api::~Api() = default;
 Api &Api::instance()
 {
     auto &api = slot();
-    if (!api)
+    if (!api) {
         api.reset(new Api());
+        // The network manager's thread delivers events through the
+        // application object: it ends while the application goes, not after
+        // it among the process's static objects.
+        qAddPostRoutine([] { slot().reset(); });
+    }
     return *api;
 }
 
