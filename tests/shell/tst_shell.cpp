@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTest>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
     void panelRepaintedInPartsLooksAsPaintedWhole_data();
     void panelRepaintedInPartsLooksAsPaintedWhole();
+    void changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -581,6 +583,66 @@ void TestShell::panelRepaintedInPartsLooksAsPaintedWhole()
             QVERIFY2(inPart.pixel(x, y) == whole.pixel(x, y),
                      qPrintable(QStringLiteral("pixel %1,%2: %3 against %4")
                                     .arg(x).arg(y).arg(inPart.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
+}
+
+namespace {
+// Collects where a widget is painted.
+class PaintedArea : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            area += static_cast<QPaintEvent *>(event)->region();
+
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+} // namespace
+
+// The highlight sliding from the Dashboard to the Task List repaints the two
+// rows it crosses, not every entry of the sidebar on each step.
+void TestShell::changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses()
+{
+    AppFixture app;
+    FakeBackend &backend = app.backend();
+    const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
+    backend.on("GET", "/Schedule/GetCalledButNotAssignedList", CannedReply::json(200, empty));
+    backend.on("POST", "/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList", CannedReply::json(200, empty));
+    backend.on("POST", "/Equipment/GetScheduleEquipmentDashboard", CannedReply::json(200, empty));
+    backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
+    answerTaskListsEmpty(backend);
+    answerPlanningListsEmpty(backend);
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+    CollapsibleSidebar *sidebar = shell->sidebar();
+    auto settled = [&] {
+        return shell->body()->isSettled() && !sidebar->isAnimating() && !sidebar->selection()->isSliding();
+    };
+    QTRY_VERIFY(settled());
+    std::vector<std::unique_ptr<PaintedArea>> rows;
+    for (int i = 0; i < 11; ++i)
+        rows.push_back(std::make_unique<PaintedArea>(sidebar->entryRow(i)));
+
+    tapRow(sidebar->entryRow(1));
+    QTRY_VERIFY(settled() && !rows[1]->area.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(errorPopupMessages(), QStringList());
+
+    QVERIFY(!rows[0]->area.isEmpty());
+    for (int i = 2; i < 11; ++i)
+        QVERIFY2(rows[i]->area.isEmpty(), qPrintable(QStringLiteral("entry %1 was repainted").arg(i)));
 }
 
 QTEST_MAIN(TestShell)

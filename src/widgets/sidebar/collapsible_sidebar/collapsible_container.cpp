@@ -51,11 +51,8 @@ CollapsibleItemSelection::CollapsibleItemSelection(QWidget *parent)
     setObjectName(QStringLiteral("sidebarSelection"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_animation->setEasingCurve(collapsible_motion::curve());
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_offset = qRound(value.toReal());
-        update();
-        Q_EMIT offsetChanged(m_offset);
-    });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { moveTo(qRound(value.toReal())); });
 }
 
 bool CollapsibleItemSelection::isSliding() const
@@ -72,12 +69,23 @@ void CollapsibleItemSelection::setTargetOffset(int offsetY)
     m_animation->setStartValue(qreal(from));
     m_animation->setEndValue(qreal(offsetY));
     if (collapsible_motion::animationMs <= 0 || from == offsetY) {
-        m_offset = offsetY;
-        update();
-        Q_EMIT offsetChanged(m_offset);
+        moveTo(offsetY);
         return;
     }
     m_animation->start();
+}
+
+void CollapsibleItemSelection::moveTo(int offsetY)
+{
+    update(highlightAt(m_offset));
+    m_offset = offsetY;
+    update(highlightAt(m_offset));
+    Q_EMIT offsetChanged(m_offset);
+}
+
+QRect CollapsibleItemSelection::highlightAt(int offsetY) const
+{
+    return QRect(0, offsetY, width(), CollapsibleItemWidget::kHeight);
 }
 
 void CollapsibleItemSelection::paintEvent(QPaintEvent *)
@@ -86,7 +94,7 @@ void CollapsibleItemSelection::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(theme::sidebarHighlight);
-    p.drawRoundedRect(QRectF(0, m_offset, width(), CollapsibleItemWidget::kHeight), 10, 10);
+    p.drawRoundedRect(QRectF(highlightAt(m_offset)), 10, 10);
 }
 
 } // namespace yard

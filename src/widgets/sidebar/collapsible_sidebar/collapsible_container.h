@@ -44,6 +44,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Moves the highlight's top edge, repainting only the rows it leaves and
+    // enters: the panel behind the highlight repaints only there.
+    void moveTo(int offsetY);
+    QRect highlightAt(int offsetY) const;
+
     QVariantAnimation *m_animation;
     int m_oldOffsetY = 0;
     int m_offset = 0;
