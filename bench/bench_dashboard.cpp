@@ -4,7 +4,8 @@
 // (target: 1,000 rows under 50 ms in Release). Then the inbound equipment
 // report of the same rows: the build of the PDF with its preview pages, as
 // the report screen asks for it, and of the PDF alone (target: under 2 s in
-// Release). Last, the report screen generating it from the UI loop: the
+// Release). Last, the report screen generating it from the UI loop, placed
+// in a window that is open already as the application's body takes it: the
 // time until it is shown with its first pages painted (target: under 1 s),
 // the process's peak resident memory meanwhile (target: under 120 MiB) and
 // the loop's longest pause until every preview page is placed (target:
@@ -171,15 +172,31 @@ void BM_ReportBuild(benchmark::State &state)
 
 // The report screen over the day's 1,000 units, shown: the time until it
 // says it is generated and has painted, the UI loop's ticks and its longest
-// pause meanwhile.
+// pause meanwhile. The application opens the report in its main window,
+// which is open already: the screen is placed in a window of the body's size
+// that was shown before, and the window's own first showing is not counted.
 void reportScreen()
 {
+    QWidget window;
+    window.resize(1180, 700);
+    {
+        QElapsedTimer opening;
+        opening.start();
+        window.show();
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QApplication::processEvents(QEventLoop::AllEvents);
+        std::printf("empty window, 1180x700, shown in %.1f ms (not counted)\n", opening.nsecsElapsed() / 1e6);
+    }
+
     DashboardController::to().scheduleEquipment.set(day(kRows));
     yard::bench::resetPeak();
     QEventLoop loop;
     yard::bench::UiLoopWatch watch;
-    DashboardReport screen;
-    screen.resize(1180, 700);
+    // Made, and placed in the window, as the window's body takes a new
+    // screen: showing it is what counts.
+    auto &screen = *new DashboardReport;
+    screen.setParent(&window);
+    screen.setGeometry(window.rect());
     QObject::connect(&screen, &DashboardReport::generated, &loop, &QEventLoop::quit);
     bool allPlaced = false;
     QEventLoop placing;

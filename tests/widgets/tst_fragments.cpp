@@ -1,6 +1,7 @@
 #include "widgets_support.h"
 
 #include "controller/text_controller.h"
+#include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/chrome/screen_fragments.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -86,6 +88,32 @@ bool closeColours(const QColor &a, const QColor &b)
     return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
 }
 
+// A white box, as the app bar paints its own background.
+class WhiteBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
+
+// `bar` placed in a light grey frame with room for its shadow all round,
+// shown and drawn.
+QImage drawnInFrame(QWidget *bar, QSize barSize)
+{
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+    frame.setPalette(palette);
+    frame.resize(barSize + QSize(60, 60));
+    bar->setParent(&frame);
+    bar->setGeometry(QRect(QPoint(30, 30), barSize));
+    frame.show();
+    return frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 const QString kLongText = QStringLiteral(
     "Polyethylene resin in bulk bags, forty bags a container, loaded at the east pier for the morning vessel");
 
@@ -114,6 +142,8 @@ private Q_SLOTS:
     void imagePickerButtonLeavesTheTapToItsSlot();
     void plainBoxLooksAsItsOutlineFilled_data();
     void plainBoxLooksAsItsOutlineFilled();
+    void appBarShadowLooksAsADropShadow_data();
+    void appBarShadowLooksAsADropShadow();
 
 private:
     std::unique_ptr<WidgetHost> m_host;
@@ -486,6 +516,55 @@ void TestFragments::plainBoxLooksAsItsOutlineFilled()
                               std::abs(qBlue(a) - qBlue(b))});
         }
     }
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+}
+
+void TestFragments::appBarShadowLooksAsADropShadow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("a screen's width") << 1180;
+    QTest::newRow("an odd width") << 901;
+    QTest::newRow("narrow") << 120;
+    QTest::newRow("narrower than its shadow's two ends") << 30;
+}
+
+// Around the app bar, at every width, is the shadow that a drop shadow
+// effect blurring a white box of the bar's size draws, to within a step of
+// rounding per channel.
+void TestFragments::appBarShadowLooksAsADropShadow()
+{
+    QFETCH(int, width);
+    const QSize size(width, 50);
+    auto *bar = new CustomizedAppBar(QStringLiteral("Dashboard Report"));
+    bar->setMinimumWidth(1); // any width, however long its title
+    const QImage shown = drawnInFrame(bar, size);
+    QCOMPARE(bar->size(), size);
+
+    auto *box = new WhiteBox;
+    auto *effect = new QGraphicsDropShadowEffect(box);
+    effect->setColor(theme::softShadow);
+    effect->setOffset(0, 2);
+    effect->setBlurRadius(8);
+    box->setGraphicsEffect(effect);
+    const QImage expected = drawnInFrame(box, size);
+    QCOMPARE(shown.size(), expected.size());
+
+    const QRect barBox(QPoint(30, 30), size);
+    int worst = 0;
+    int shaded = 0; // pixels the shadow darkens
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (barBox.contains(x, y))
+                continue;
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            if (qRed(b) < 0xEE)
+                ++shaded;
+        }
+    }
+    QVERIFY2(shaded > width, "the drop shadow drew no shadow to compare with");
     QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
 }
 

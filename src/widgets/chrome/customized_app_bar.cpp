@@ -12,15 +12,20 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+
+#include <cmath>
 
 namespace yard {
 
 namespace {
 
-// The bar's soft shadow, as a drop shadow effect draws it, kept as a picture
-// per size. The bar fills its whole box, so its shadow is that of a plain
-// box of its size, whatever it shows: a repaint draws the kept shadow under
-// the bar's picture and blurs nothing.
+// The bar's soft shadow, as a drop shadow effect draws it. The bar fills its
+// whole box, so its shadow is that of a plain box of its size, whatever it
+// shows; and along a long box every column away from the ends is the same.
+// So the shadow of one short box of the bar's height is blurred once for the
+// program, and a bar of any width draws its two ends and stretches a middle
+// column between them: showing a bar, at any size, blurs nothing.
 class KeptDropShadow : public QGraphicsEffect
 {
 public:
@@ -47,29 +52,81 @@ protected:
         const QRect box = sourceBoundingRect(Qt::LogicalCoordinates).toAlignedRect();
         const QRect padded = boundingRectFor(box).toAlignedRect();
         const qreal dpr = source.devicePixelRatio();
-        if (m_shadow.isNull() || m_box != box.size() || m_padded != padded.size() || m_dpr != dpr) {
-            m_shadow = shadowOf(box.translated(-padded.topLeft()), padded.size(), dpr);
-            m_box = box.size();
-            m_padded = padded.size();
-            m_dpr = dpr;
-        }
+        const QPoint origin = at + (QPointF(padded.topLeft() - box.topLeft()) * dpr).toPoint();
         const QTransform restore = painter->worldTransform();
         painter->setWorldTransform(QTransform());
-        painter->drawPixmap(at + (QPointF(padded.topLeft() - box.topLeft()) * dpr).toPoint(), m_shadow);
+        drawShadow(painter, origin, box, padded, dpr);
         painter->drawPixmap(at, source);
         painter->setWorldTransform(restore);
     }
 
 private:
-    // A box of `size` at `box` with the drop shadow's blur, in device pixels.
-    QPixmap shadowOf(const QRect &box, const QSize &size, qreal dpr) const
+    // How far in from either end of the box the blur still differs from its
+    // middle: the blur's reach, the offset's and a little room for rounding.
+    int endWidth() const { return int(std::ceil(2 * m_blur + std::abs(m_offset.x()))) + 2; }
+
+    void drawShadow(QPainter *painter, QPoint origin, const QRect &box, const QRect &padded, qreal dpr) const
     {
-        const QSize pixels = (QSizeF(size) * dpr).toSize();
+        const int end = endWidth();
+        // A box shorter than the two ends and a middle is drawn whole. The
+        // blur works on a picture of half the size, pairing columns from the
+        // left: the short box has the width's parity, so that its right end
+        // pairs its columns as the long one does.
+        const int shortWidth = 2 * end + 2 + (box.width() % 2);
+        if (box.width() <= shortWidth) {
+            painter->drawPixmap(origin, shadowOf(box.size(), dpr));
+            return;
+        }
+        const QRect shortBox(box.topLeft(), QSize(shortWidth, box.height()));
+        const QRect shortPadded = boundingRectFor(shortBox).toAlignedRect();
+        const QPixmap shadow = shadowOf(shortBox.size(), dpr);
+        // In device pixels: the left end (margin and end), the right one, and
+        // the width they and the middle span.
+        const int left = int(std::ceil((box.left() - shortPadded.left() + end) * dpr));
+        const int right = int(std::ceil((shortPadded.right() - shortBox.right() + end) * dpr));
+        const int whole = (QSizeF(padded.size()) * dpr).toSize().width();
+        const int height = shadow.height();
+        const int middle = whole - left - right;
+        painter->drawPixmap(QRect(origin.x(), origin.y(), left, height), shadow, QRect(0, 0, left, height));
+        painter->drawPixmap(QRect(origin.x() + whole - right, origin.y(), right, height), shadow,
+                            QRect(shadow.width() - right, 0, right, height));
+        if (middle > 0)
+            painter->drawPixmap(QRect(origin.x() + left, origin.y(), middle, height), shadow,
+                                QRect(left, 0, 1, height));
+    }
+
+    // The shadow of a box of `size`, over the effect's whole bounds, in
+    // device pixels; blurred once and then kept for the program.
+    QPixmap shadowOf(QSize size, qreal dpr) const
+    {
+        const QString key = QStringLiteral("yard-drop-shadow:%1x%2@%3:%4:%5,%6:%7")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(dpr)
+                                .arg(m_colour.rgba(), 0, 16)
+                                .arg(m_offset.x())
+                                .arg(m_offset.y())
+                                .arg(m_blur);
+        QPixmap kept;
+        if (QPixmapCache::find(key, &kept))
+            return kept;
+        kept = blurred(size, dpr);
+        QPixmapCache::insert(key, kept);
+        return kept;
+    }
+
+    // A box of `size` blurred as the drop shadow effect blurs it.
+    QPixmap blurred(QSize size, qreal dpr) const
+    {
+        const QRect box(QPoint(0, 0), size);
+        const QRect padded = boundingRectFor(box).toAlignedRect();
+        const QSize pixels = (QSizeF(padded.size()) * dpr).toSize();
         QPixmap plain(pixels);
         plain.fill(Qt::transparent);
         {
             QPainter p(&plain);
-            p.fillRect(QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr), Qt::white);
+            p.fillRect(QRectF(QPointF(box.topLeft() - padded.topLeft()) * dpr, QSizeF(box.size()) * dpr),
+                       Qt::white);
         }
         QGraphicsScene scene;
         scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
@@ -94,10 +151,6 @@ private:
     QColor m_colour;
     QPointF m_offset;
     qreal m_blur;
-    QPixmap m_shadow;
-    QSize m_box;
-    QSize m_padded;
-    qreal m_dpr = 0;
 };
 
 } // namespace
