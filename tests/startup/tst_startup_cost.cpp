@@ -1,13 +1,16 @@
 // What the first screen costs: the sign-in screens show their backdrop
 // whether it was decoded ahead on a worker or when first painted, showing
 // them loads no image plugin, the card's shadow painted in pieces looks as
-// the shadow blurred whole, and the monospace face is registered only when
+// the shadow blurred whole, the offline page is not built while online, and
+// the monospace face is registered only when
 // something asks for it.
 #include "app_fixture.h"
 
 #include "view/auth/forget_password.h"
 #include "view/auth/login_screen.h"
 #include "view/auth/sign_in_backdrop.h"
+#include "view/connectivity/connectivity_wrapper.h"
+#include "view/connectivity/no_internet_screen.h"
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void startCopyIsTheBackdropScaled();
     void cardShadowLooksAsBlurredWhole_data();
     void cardShadowLooksAsBlurredWhole();
+    void offlinePageIsNotBuiltWhileOnline();
     void monospaceFaceIsRegisteredWhenAskedFor();
 };
 
@@ -221,6 +225,23 @@ void TestStartupCost::cardShadowLooksAsBlurredWhole()
                                         .arg(worst)
                                         .arg(at.x() - margin.x() - cardAt.x())
                                         .arg(at.y() - margin.y() - cardAt.y())));
+}
+
+void TestStartupCost::offlinePageIsNotBuiltWhileOnline()
+{
+    AppFixture app;
+    // No probe is configured: the internet counts as reachable at once, and
+    // the gate's child shows. The offline page is built when first shown
+    // (the connectivity tests show it), not with the gate.
+    auto *child = new QWidget;
+    ConnectivityWrapper gate(child);
+    gate.resize(1280, 800);
+    gate.show();
+    QVERIFY(!gate.isChecking());
+    QVERIFY(gate.isConnected());
+    QCOMPARE(gate.currentPage(), child);
+    QVERIFY(!gate.noInternetScreen());
+    QCOMPARE(gate.findChildren<NoInternetScreen *>().size(), 0);
 }
 
 void TestStartupCost::monospaceFaceIsRegisteredWhenAskedFor()
