@@ -4,6 +4,7 @@
 #include "net/crash_report_config.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
+#include "utils/first_frame.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
 #include "widgets/theme.h"
@@ -65,7 +66,10 @@ int main(int argc, char *argv[])
     yard::theme::apply(app);
     yard::startup_trace::mark("theme applied");
     yard::installUiHooks();
-    yard::holdNoticesUntilFirstFrame();
+    // What starts with the program but is no part of the first screen (the
+    // position request, the network-status watch, their notices) waits for
+    // that screen's first frame.
+    yard::holdUntilFirstFrame();
     yard::startup_trace::watchFirstFrame();
 
     yard::quitOnTerminationSignals();

@@ -19,79 +19,25 @@
 #include "widgets/crash_report/masked_screenshot.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/routes.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTimer>
+#include "utils/first_frame.h"
 
 #include <functional>
-#include <vector>
+#include <utility>
 
 namespace yard {
 
 namespace {
 
-// The notices held while the program starts, and the watch that lets them go
-// once any widget's first paint has been flushed (the next turn of the event
-// loop).
-class HeldNotices : public QObject
-{
-public:
-    static HeldNotices *instance;
-
-    HeldNotices()
-        : QObject(QCoreApplication::instance())
-    {
-        instance = this;
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~HeldNotices() override
-    {
-        if (instance == this)
-            instance = nullptr;
-    }
-
-    std::vector<std::function<void()>> held;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && !m_painted) {
-            m_painted = true;
-            QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                instance = nullptr;
-                const std::vector<std::function<void()>> notices = std::move(held);
-                for (const auto &show : notices)
-                    show();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_painted = false;
-};
-
-HeldNotices *HeldNotices::instance = nullptr;
-
-// Shows now, or once the first frame is up while notices are held.
+// Shows now, or once the first frame is up while start-up work is held: what
+// the program finds out while it starts (the yard's position, say) is told
+// once the first screen is up, and building the snackbar is no part of that
+// screen's first frame.
 void showOrHold(std::function<void()> show)
 {
-    if (HeldNotices::instance)
-        HeldNotices::instance->held.push_back(std::move(show));
-    else
-        show();
+    afterFirstFrame(std::move(show));
 }
 
 } // namespace
-
-void holdNoticesUntilFirstFrame()
-{
-    if (!HeldNotices::instance && QCoreApplication::instance())
-        new HeldNotices;
-}
 
 void installUiHooks()
 {

@@ -14,12 +14,4 @@ namespace yard {
 // changes nothing.
 void installUiHooks();
 
-// Holds the snackbars the core asks for (errors, warnings, successes) until
-// the first window has painted its first frame, then shows them in the order
-// they came: what the program finds out while it starts (the yard's position,
-// say) is told once the first screen is up, and building it is no part of
-// that screen's first frame. The application calls it at start; until then,
-// and after the first frame, notices show at once.
-void holdNoticesUntilFirstFrame();
-
 } // namespace yard

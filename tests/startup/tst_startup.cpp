@@ -25,6 +25,7 @@
 #include "controller/profile/user_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "controller/yard_map/yard_map_controller.h"
+#include "utils/first_frame.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -175,7 +176,7 @@ void TestStartup::startUpNoticesShowAfterTheFirstFrame()
     AppFixture app;
     app.clearTokens();
     OverlayManager &overlays = OverlayManager::instance();
-    holdNoticesUntilFirstFrame();
+    holdUntilFirstFrame();
     notices::warning(QStringLiteral("Location services are disabled."));
     QVERIFY(!overlays.currentSnackbar());
     QCOMPARE(overlays.queuedSnackbars(), 0);

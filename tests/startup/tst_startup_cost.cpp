@@ -1,11 +1,16 @@
 // What the first screen costs: the sign-in screens show their backdrop
 // whether it was decoded ahead on a worker or when first painted, showing
-// them loads no image plugin, and the monospace face is registered only when
+// them loads no image plugin, the card's shadow painted in pieces looks as
+// the shadow blurred whole, the offline page is not built while online, and
+// the monospace face is registered only when
 // something asks for it.
 #include "app_fixture.h"
 
 #include "view/auth/forget_password.h"
 #include "view/auth/login_screen.h"
+#include "view/auth/sign_in_backdrop.h"
+#include "view/connectivity/connectivity_wrapper.h"
+#include "view/connectivity/no_internet_screen.h"
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
@@ -64,6 +69,9 @@ private Q_SLOTS:
     void signInScreenShowsTheBackdrop_data();
     void signInScreenShowsTheBackdrop();
     void startCopyIsTheBackdropScaled();
+    void cardShadowLooksAsBlurredWhole_data();
+    void cardShadowLooksAsBlurredWhole();
+    void offlinePageIsNotBuiltWhileOnline();
     void monospaceFaceIsRegisteredWhenAskedFor();
 };
 
@@ -159,6 +167,81 @@ void TestStartupCost::startCopyIsTheBackdropScaled()
         }
     }
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+}
+
+void TestStartupCost::cardShadowLooksAsBlurredWhole_data()
+{
+    QTest::addColumn<QSize>("card");
+    QTest::addRow("the sign-in card, 420 x 540") << QSize(420, 540);
+    QTest::addRow("wide and low, 900 x 160") << QSize(900, 160);
+    QTest::addRow("narrow and tall, 160 x 700") << QSize(160, 700);
+    QTest::addRow("too small for the pieces, 120 x 90") << QSize(120, 90);
+}
+
+void TestStartupCost::cardShadowLooksAsBlurredWhole()
+{
+    QFETCH(QSize, card);
+    // The shadow blurred in one piece, as drawn around a card, against the
+    // pieces painted where that card lies, on a canvas larger than both so
+    // that a piece painted astray shows too.
+    QPoint cardAt;
+    const QImage whole = blurredCardShadow(card, &cardAt);
+    QVERIFY(!whole.isNull());
+    const QPoint margin(24, 24);
+    QImage expected(whole.size() + QSize(2 * margin.x(), 2 * margin.y()), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QImage painted = expected;
+    {
+        QPainter p(&expected);
+        p.drawImage(margin, whole);
+    }
+    {
+        QPainter p(&painted);
+        paintCardShadow(p, QRect(margin + cardAt, card));
+    }
+    // It is a shadow: the card's face is white, the shadow shows below it
+    // and fades out towards the picture's edge.
+    const QPoint face = margin + cardAt + QPoint(card.width() / 2, card.height() / 2);
+    QCOMPARE(QColor::fromRgba(expected.pixel(face)), QColor(Qt::white));
+    const QPoint below = margin + cardAt + QPoint(card.width() / 2, card.height() + 6);
+    QVERIFY(qAlpha(expected.pixel(below)) > 0);
+    QCOMPARE(qAlpha(expected.pixel(0, 0)), 0);
+
+    int worst = 0;
+    QPoint at;
+    for (int y = 0; y < expected.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+        for (int x = 0; x < expected.width(); ++x) {
+            const int differs = std::max({std::abs(qAlpha(a[x]) - qAlpha(b[x])), std::abs(qRed(a[x]) - qRed(b[x])),
+                                          std::abs(qGreen(a[x]) - qGreen(b[x])), std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            if (differs > worst) {
+                worst = differs;
+                at = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1 at (%2, %3)")
+                                        .arg(worst)
+                                        .arg(at.x() - margin.x() - cardAt.x())
+                                        .arg(at.y() - margin.y() - cardAt.y())));
+}
+
+void TestStartupCost::offlinePageIsNotBuiltWhileOnline()
+{
+    AppFixture app;
+    // No probe is configured: the internet counts as reachable at once, and
+    // the gate's child shows. The offline page is built when first shown
+    // (the connectivity tests show it), not with the gate.
+    auto *child = new QWidget;
+    ConnectivityWrapper gate(child);
+    gate.resize(1280, 800);
+    gate.show();
+    QVERIFY(!gate.isChecking());
+    QVERIFY(gate.isConnected());
+    QCOMPARE(gate.currentPage(), child);
+    QVERIFY(!gate.noInternetScreen());
+    QCOMPARE(gate.findChildren<NoInternetScreen *>().size(), 0);
 }
 
 void TestStartupCost::monospaceFaceIsRegisteredWhenAskedFor()

@@ -4,6 +4,7 @@
 #include "net/notices.h"
 #include "controller/current_yard.h"
 #include "platform/geolocation.h"
+#include "utils/first_frame.h"
 #include "utils/launch.h"
 
 #include <QPointer>
@@ -33,7 +34,9 @@ void LocationController::onInit()
 {
     // Before anything waits: the controllers registered next read it.
     currentLocation = LocalStorage::getLastLocation();
-    launch(updateLocation(), QStringLiteral("geolocation"));
+    // The position source is a plugin the first screen does not need: asked
+    // once that screen has painted when the program is starting.
+    afterFirstFrame(this, [this] { launch(updateLocation(), QStringLiteral("geolocation")); });
 }
 
 void LocationController::onClose()

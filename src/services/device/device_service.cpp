@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "platform/connectivity.h"
+#include "utils/first_frame.h"
 #include "utils/launch.h"
 
 #include <QPointer>
@@ -90,11 +91,16 @@ QMetaObject::Connection DeviceService::onConnectivityStream(QObject *context,
         connect(&platform, &Connectivity::reported, this, [this](const ConnectivityReport &report) {
             launch(handleReport(report), QStringLiteral("connectivity probe"));
         });
-        platform.startWatching();
-        // A report delivered before this service listened still gives its
-        // status (another service may have started the watch).
-        if (const auto &last = platform.lastReport())
-            launch(handleReport(*last), QStringLiteral("connectivity probe"));
+        // The system's reports come from a plugin the first screen does not
+        // need: the watch starts once that screen has painted.
+        afterFirstFrame(this, [this] {
+            Connectivity &system = Connectivity::instance();
+            system.startWatching();
+            // A report delivered before this service listened still gives
+            // its status (another service may have started the watch).
+            if (const auto &last = system.lastReport())
+                launch(handleReport(*last), QStringLiteral("connectivity probe"));
+        });
     }
     return subscription;
 }

@@ -34,9 +34,24 @@ RouteDecisionView::RouteDecisionView(QWidget *parent)
     setObjectName(QStringLiteral("routeDecision"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    replaceContent(new CircularProgress(this));
-    // Started from the event loop, so whoever built the view sees it decide.
-    QTimer::singleShot(0, this, [this] { launch(decide(), QStringLiteral("route decision")); });
+    // Decided here when nothing needs asking (no saved sign-in): the first
+    // frame shows the chosen screen, not a spinner that it then replaces.
+    // A decision that asks the server shows the spinner meanwhile.
+    m_deciding = true;
+    launch(decide(), QStringLiteral("route decision"));
+    m_deciding = false;
+    if (!m_content)
+        replaceContent(new CircularProgress(this));
+}
+
+void RouteDecisionView::announce(const QString &route)
+{
+    // From the event loop when decided while the view was being built, so
+    // whoever built it sees it decide.
+    if (m_deciding)
+        QTimer::singleShot(0, this, [this, route] { Q_EMIT decided(route); });
+    else
+        Q_EMIT decided(route);
 }
 
 void RouteDecisionView::replaceContent(QWidget *content)
@@ -75,7 +90,7 @@ QCoro::Task<void> RouteDecisionView::decide()
     // The backdrop decoded at start serves only a sign-in screen.
     if (!qobject_cast<SignInBackdrop *>(m_screen))
         theme::dropSignInBackdropPrefetch();
-    Q_EMIT decided(route);
+    announce(route);
 }
 
 } // namespace yard

@@ -16,48 +16,117 @@ namespace {
 
 constexpr int kShadowBlur = 30;
 constexpr QPoint kShadowOffset{0, 8};
+constexpr qreal kCardRadius = 16;
+// The side of the square card the nine pieces are cut from. Its middle row
+// and column lie farther than two blur radii from its rounded corners (the
+// blur's tail has faded below one step of colour there), so they are what
+// the same rows and columns of a card of any larger size look like.
+constexpr int kPieceCard = 2 * (int(kCardRadius) + 2 * kShadowBlur) + 1;
 
-// The card's drop shadow (a 30 px blur, 8 px down, black at 24 %), drawn
-// once for the card's size with the card's white rounded shape on top, and
-// kept: the card then paints straight onto the screen rather than through an
-// effect that renders the whole card off screen and blurs it again on every
-// repaint (each blink of a field's cursor). `origin` is where the card's
-// top-left corner lies in the picture.
-const QImage &cardShadow(QSize card, QPoint *origin)
+// The drop shadow (a 30 px blur, 8 px down, black at 24 %) of a white card of
+// `card`'s size, with the card's rounded shape on top, blurred by the same Qt
+// effect in one piece. `cardAt` is where the card's top-left corner lies in
+// the picture.
+QImage blurredShadow(QSize card, QPoint *cardAt)
+{
+    QPixmap shape(card);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::white);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(card)), kCardRadius, kCardRadius);
+    }
+    QGraphicsScene scene;
+    QGraphicsPixmapItem *item = scene.addPixmap(shape);
+    auto *shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(kShadowBlur);
+    shadow->setOffset(kShadowOffset);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    item->setGraphicsEffect(shadow);
+    const QRect bounds = shadow->boundingRect().toAlignedRect();
+    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    scene.render(&p, QRectF(picture.rect()), QRectF(bounds));
+    *cardAt = -bounds.topLeft();
+    return picture;
+}
+
+// The shadow of the small square card, blurred once for the process.
+struct PieceShadow
+{
+    QImage picture;
+    QPoint cardAt;
+};
+
+const PieceShadow &pieceShadow()
+{
+    static const PieceShadow made = [] {
+        PieceShadow s;
+        s.picture = blurredShadow(QSize(kPieceCard, kPieceCard), &s.cardAt);
+        return s;
+    }();
+    return made;
+}
+
+// A card too small for the pieces gets its shadow blurred whole, kept for
+// its size.
+const QImage &wholeShadow(QSize card, QPoint *cardAt)
 {
     static QImage picture;
     static QSize madeFor;
-    static QPoint cardAt;
+    static QPoint at;
     if (madeFor != card) {
         madeFor = card;
-        QPixmap shape(card);
-        shape.fill(Qt::transparent);
-        {
-            QPainter p(&shape);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(theme::white);
-            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(card)), 16, 16);
-        }
-        QGraphicsScene scene;
-        QGraphicsPixmapItem *item = scene.addPixmap(shape);
-        auto *shadow = new QGraphicsDropShadowEffect;
-        shadow->setBlurRadius(kShadowBlur);
-        shadow->setOffset(kShadowOffset);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        item->setGraphicsEffect(shadow);
-        const QRect bounds = shadow->boundingRect().toAlignedRect();
-        picture = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        scene.render(&p, QRectF(picture.rect()), QRectF(bounds));
-        cardAt = -bounds.topLeft();
+        picture = blurredShadow(card, &at);
     }
-    *origin = cardAt;
+    *cardAt = at;
     return picture;
 }
 
 } // namespace
+
+QImage blurredCardShadow(QSize card, QPoint *cardAt)
+{
+    return blurredShadow(card, cardAt);
+}
+
+void paintCardShadow(QPainter &painter, const QRect &card)
+{
+    if (card.width() < kPieceCard || card.height() < kPieceCard) {
+        QPoint cardAt;
+        const QImage &whole = wholeShadow(card.size(), &cardAt);
+        painter.drawImage(card.topLeft() - cardAt, whole);
+        return;
+    }
+    // The small card's shadow cut through its middle row and column: the
+    // corners as they are, the middle row and column stretched over the
+    // larger card's length (the middle of the card is its white face).
+    const PieceShadow &piece = pieceShadow();
+    const QImage &picture = piece.picture;
+    const QPoint midPoint = piece.cardAt + QPoint(kPieceCard / 2, kPieceCard / 2);
+    const QPoint origin = card.topLeft() - piece.cardAt;
+    const int xs[] = {0, midPoint.x(), midPoint.x() + 1, picture.width()};
+    const int ys[] = {0, midPoint.y(), midPoint.y() + 1, picture.height()};
+    const int grow[] = {0, card.width() - kPieceCard, 0};
+    const int growY[] = {0, card.height() - kPieceCard, 0};
+    int y = origin.y();
+    for (int row = 0; row < 3; ++row) {
+        const int sourceHeight = ys[row + 1] - ys[row];
+        const int height = sourceHeight + growY[row];
+        int x = origin.x();
+        for (int column = 0; column < 3; ++column) {
+            const int sourceWidth = xs[column + 1] - xs[column];
+            const int width = sourceWidth + grow[column];
+            painter.drawImage(QRect(x, y, width, height), picture,
+                              QRect(xs[column], ys[row], sourceWidth, sourceHeight));
+            x += width;
+        }
+        y += height;
+    }
+}
 
 SignInBackdrop::SignInBackdrop(QWidget *parent)
     : QWidget(parent)
@@ -113,9 +182,7 @@ void SignInBackdrop::paintEvent(QPaintEvent *)
         p.fillRect(rect(), theme::navy);
     }
     p.fillRect(rect(), QColor(0, 0, 0, 26)); // a 10 % black veil
-    QPoint cardAt;
-    const QImage &shadow = cardShadow(m_card->size(), &cardAt);
-    p.drawImage(m_card->pos() - cardAt, shadow);
+    paintCardShadow(p, m_card->geometry());
 }
 
 } // namespace yard

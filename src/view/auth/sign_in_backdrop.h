@@ -3,9 +3,23 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace yard {
+
+// The sign-in card's drop shadow (a 30 px blur, 8 px down, black at 24 %)
+// with the card's white rounded face on top, painted under a card at `card`.
+// The card and its fields then paint straight onto the screen rather than
+// through an effect that renders the whole card off screen and blurs it on
+// every repaint. The shadow is blurred once, for a small card, and painted in
+// nine pieces: the corners as they are, the edges and the middle stretched.
+void paintCardShadow(QPainter &painter, const QRect &card);
+
+// The same shadow blurred in one piece for a card of `card`'s size, which
+// the pieces stand in for; `cardAt` is where the card's top-left corner lies
+// in the picture.
+QImage blurredCardShadow(QSize card, QPoint *cardAt);
 
 // The sign-in screens' common frame: the yard picture under a 10 % black
 // veil, and a white card 420 by 540 in the middle with the logo and the

@@ -47,10 +47,8 @@ ConnectivityWrapper::ConnectivityWrapper(QWidget *child, QWidget *parent)
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_checkPage = buildCheckPage(this);
-    m_offline = new NoInternetScreen(this);
     m_pages->addWidget(m_checkPage);
     m_pages->addWidget(child);
-    m_pages->addWidget(m_offline);
     m_pages->setCurrentWidget(m_checkPage);
 
     m_noticeTimer.setSingleShot(true);
@@ -61,7 +59,7 @@ ConnectivityWrapper::ConnectivityWrapper(QWidget *child, QWidget *parent)
 
     m_gate = new ConnectivityGate(this);
     connect(m_gate, &ConnectivityGate::checked, this,
-            [this] { showPage(isConnected() ? m_child : static_cast<QWidget *>(m_offline), false); });
+            [this] { showPage(isConnected() ? m_child : offlinePage(), false); });
     connect(m_gate, &ConnectivityGate::connectionChanged, this, &ConnectivityWrapper::onConnectionChanged);
     m_gate->start();
 }
@@ -88,10 +86,21 @@ QWidget *ConnectivityWrapper::restoredNotice() const
     return m_notice && m_notice->isVisible() ? m_notice.data() : nullptr;
 }
 
+QWidget *ConnectivityWrapper::offlinePage()
+{
+    // Built when first shown: most runs never show it, and the first frame
+    // does not wait for it.
+    if (!m_offline) {
+        m_offline = new NoInternetScreen(this);
+        m_pages->addWidget(m_offline);
+    }
+    return m_offline;
+}
+
 void ConnectivityWrapper::onConnectionChanged(bool connected, bool restored)
 {
     if (!isChecking())
-        showPage(connected ? m_child : static_cast<QWidget *>(m_offline), true);
+        showPage(connected ? m_child : offlinePage(), true);
     if (restored)
         showRestoredNotice();
 }

@@ -36,6 +36,7 @@ public:
     // The page on show: the check page, the child or the offline page.
     QWidget *currentPage() const;
     QWidget *checkPage() const { return m_checkPage; }
+    // The offline page, once it has been shown (it is built then).
     NoInternetScreen *noInternetScreen() const { return m_offline; }
     // The "Connection Restored" notice while it shows, else null.
     QWidget *restoredNotice() const;
@@ -48,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *offlinePage();
     void onConnectionChanged(bool connected, bool restored);
     void showPage(QWidget *page, bool fade);
     void showRestoredNotice();
