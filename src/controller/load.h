@@ -2,6 +2,7 @@
 
 #include "controller/load_state.h"
 
+#include <memory>
 #include <utility>
 
 namespace yard {
@@ -20,19 +21,28 @@ namespace yard {
 //     // the ticket clears the busy flag as the coroutine ends
 //
 // set() replaces the value and emits changed().
+//
+// snapshot() hands out the value as it is now, without a copy, for work on
+// another thread: the value a snapshot holds never changes. update() copies
+// the value first only while a snapshot of it is still held.
 template <typename T>
 class Load : public LoadState
 {
 public:
     explicit Load(T initial = T{})
-        : m_value(std::move(initial))
+        : m_value(std::make_shared<T>(std::move(initial)))
     {
     }
 
-    const T &value() const { return m_value; }
+    const T &value() const { return *m_value; }
+    std::shared_ptr<const T> snapshot() const { return m_value; }
     void set(T value)
     {
-        m_value = std::move(value);
+        // Replaced where it stands unless a snapshot holds it.
+        if (m_value.use_count() > 1)
+            m_value = std::make_shared<T>(std::move(value));
+        else
+            *m_value = std::move(value);
         Q_EMIT changed();
     }
     // Changes the value where it stands, without a copy of it (one item of
@@ -41,12 +51,16 @@ public:
     template <typename Change>
     void update(Change &&change)
     {
-        if (std::forward<Change>(change)(m_value))
+        // Only this thread makes snapshots, so a count of one cannot grow
+        // meanwhile; a count that drops on another thread costs a copy.
+        if (m_value.use_count() > 1)
+            m_value = std::make_shared<T>(std::as_const(*m_value));
+        if (std::forward<Change>(change)(*m_value))
             Q_EMIT changed();
     }
 
 private:
-    T m_value;
+    std::shared_ptr<T> m_value;
 };
 
 } // namespace yard

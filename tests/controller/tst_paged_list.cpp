@@ -61,6 +61,7 @@ private Q_SLOTS:
     void searchFollowsTheCharacterRule_data();
     void searchFollowsTheCharacterRule();
     void laterSearchChangeStopsAnEarlierOne();
+    void snapshotKeepsItsValue();
     void watchTicketLeavesTheBusyFlagAlone();
 
 private:
@@ -289,6 +290,37 @@ void TestPagedList::laterSearchChangeStopsAnEarlierOne()
     QVERIFY(!list().searchTimer().isActive());
     QVERIFY(list().isSearched());
     QCOMPARE(sentSearches(), (QStringList{"", "XYZ"}));
+}
+
+// A snapshot keeps the value it was taken of, whatever changes the load
+// after it; without one, the value changes where it stands.
+void TestPagedList::snapshotKeepsItsValue()
+{
+    using Numbers = std::vector<int>;
+    Load<Numbers> load(Numbers{1, 2});
+    auto append = [](int n) {
+        return [n](Numbers &numbers) {
+            numbers.push_back(n);
+            return true;
+        };
+    };
+    QSignalSpy changed(&load, &LoadState::changed);
+    const std::shared_ptr<const Numbers> first = load.snapshot();
+    load.update(append(3));
+    QCOMPARE(*first, (Numbers{1, 2}));
+    QCOMPARE(load.value(), (Numbers{1, 2, 3}));
+    const std::shared_ptr<const Numbers> second = load.snapshot();
+    load.set(Numbers{7});
+    QCOMPARE(*second, (Numbers{1, 2, 3}));
+    QCOMPARE(load.value(), Numbers{7});
+    QCOMPARE(changed.size(), 2);
+
+    const Numbers *where = &load.value();
+    load.update(append(8));
+    load.set(Numbers{9});
+    QCOMPARE(&load.value(), where);
+    QCOMPARE(load.value(), Numbers{9});
+    QCOMPARE(*first, (Numbers{1, 2}));
 }
 
 void TestPagedList::watchTicketLeavesTheBusyFlagAlone()

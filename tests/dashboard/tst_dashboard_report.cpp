@@ -219,10 +219,10 @@ private Q_SLOTS:
         DashboardController::to().scheduleEquipment.set({});
     }
 
-    // The report is written from the day the dashboard holds when it is
-    // done: a day that changes while the screen takes its units is taken
-    // afresh, not mixed with the one before.
-    void dayChangedWhileTakenGivesTheNewDay()
+    // The report is written from the day the dashboard held when it was
+    // opened: a day that changes while the report is being written leaves
+    // it whole, not mixed with the new one.
+    void dayChangedWhileWrittenGivesTheDayItOpenedWith()
     {
         test::AppFixture app;
         if (!Registry::instance().find<DashboardController>())
@@ -241,12 +241,20 @@ private Q_SLOTS:
         for (auto &item : after.data)
             item.equipmentNumber = item.equipmentNumber->replace(QStringLiteral("UNIT"), QStringLiteral("NEXT"));
         DashboardController::to().scheduleEquipment.set(after);
+        // A live change to the new day, while the report is still written.
+        DashboardController::to().scheduleEquipment.update([](ScheduleEquipmentDashboard &day) {
+            day.data.front().equipmentNumber = QStringLiteral("LIVE0000");
+            return true;
+        });
         QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, 20000);
         QVERIFY(screen.errorText().isEmpty());
         const QString text = pageTexts(screen.bytes()).join(QLatin1Char('\n'));
-        QVERIFY(text.contains(QStringLiteral("250 Equipment")));
-        QVERIFY(text.contains(QStringLiteral("NEXT0249")));
-        QVERIFY(!text.contains(QStringLiteral("UNIT0")));
+        QVERIFY(text.contains(QStringLiteral("450 Equipment")));
+        QVERIFY(text.contains(QStringLiteral("UNIT0000")));
+        QVERIFY(text.contains(QStringLiteral("UNIT0449")));
+        QVERIFY(!text.contains(QStringLiteral("NEXT")));
+        QVERIFY(!text.contains(QStringLiteral("LIVE")));
+        QCOMPARE(DashboardController::to().scheduleEquipment.value().data.size(), std::size_t(250));
         DashboardController::to().scheduleEquipment.set({});
     }
 

@@ -397,7 +397,7 @@ void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate toda
     Document(rows, today, &printer).write(printer);
 }
 
-Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
+Built buildReportNow(const std::vector<ScheduleListDashboard::Datum> &items, QDate today, qreal previewScale)
 {
     Built built;
     built.rows = rowsOf(items);
@@ -416,10 +416,11 @@ Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate toda
     return built;
 }
 
-QCoro::Task<Built> buildReport(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale)
+QCoro::Task<Built> buildReport(std::shared_ptr<const ScheduleEquipmentDashboard> day, QDate today,
+                               qreal previewScale)
 {
     QFuture<Built> future = QtConcurrent::run(
-        [items = std::move(items), today, previewScale]() mutable { return buildReportNow(std::move(items), today, previewScale); });
+        [day = std::move(day), today, previewScale] { return buildReportNow(day->data, today, previewScale); });
     co_return co_await future;
 }
 
@@ -487,8 +488,6 @@ constexpr qreal kPreviewScale = 1.25;
 constexpr int kDrawnPagesKept = 8;
 // How many preview pages join the preview in one turn of the event loop.
 constexpr int kPagesPerTurn = 4;
-// How many of the day's units are copied for the worker in one turn.
-constexpr std::size_t kUnitsCopiedPerTurn = 100;
 
 } // namespace
 
@@ -597,23 +596,22 @@ QCoro::Task<void> DashboardReport::_generateReport()
     m_busy = true;
     m_error.clear();
     redraw();
-    auto copying = copyOfTheDay();
-    std::vector<ScheduleListDashboard::Datum> items = co_await std::move(copying);
-    if (!self)
-        co_return;
+    // The worker reads the day as it is now, without a copy: a day that
+    // changes meanwhile is the dashboard's new one, not this report's.
+    std::shared_ptr<const ScheduleEquipmentDashboard> day = m_controller.scheduleEquipment.snapshot();
     QString failure;
-    if (items.empty()) {
+    if (day->data.empty()) {
         auto fetch = DashboardController::to().fetchScheduleEquipment();
         const bool ok = co_await std::move(fetch);
         if (!self)
             co_return;
         if (!ok)
             failure = m_controller.scheduleEquipment.failure();
-        items = m_controller.scheduleEquipment.value().data;
+        day = m_controller.scheduleEquipment.snapshot();
     }
     if (failure.isEmpty()) {
         const QDate today = QDate::currentDate();
-        auto building = report::buildReport(std::move(items), today, kPreviewScale);
+        auto building = report::buildReport(std::move(day), today, kPreviewScale);
         report::Built built = co_await std::move(building);
         if (!self)
             co_return;
@@ -630,40 +628,6 @@ QCoro::Task<void> DashboardReport::_generateReport()
     m_busy = false;
     redraw();
     Q_EMIT generated();
-}
-
-QCoro::Task<std::vector<ScheduleListDashboard::Datum>> DashboardReport::copyOfTheDay()
-{
-    // The worker needs a copy of the day's units, and a big day's copy
-    // would hold the UI thread for tens of milliseconds: it is made a slice
-    // at a time, a turn of the event loop apart. A day that changes
-    // meanwhile is copied afresh.
-    QPointer<DashboardReport> self(this);
-    auto changed = std::make_shared<bool>(false);
-    const QMetaObject::Connection watch = connect(&m_controller.scheduleEquipment, &LoadState::changed, this,
-                                                  [changed] { *changed = true; });
-    std::vector<ScheduleListDashboard::Datum> items;
-    std::size_t done = 0;
-    for (;;) {
-        const auto &day = m_controller.scheduleEquipment.value().data;
-        if (*changed) {
-            *changed = false;
-            items.clear();
-            done = 0;
-        }
-        if (done == 0)
-            items.reserve(day.size());
-        const std::size_t end = std::min(day.size(), done + kUnitsCopiedPerTurn);
-        items.insert(items.end(), day.begin() + std::ptrdiff_t(done), day.begin() + std::ptrdiff_t(end));
-        done = end;
-        if (done == day.size())
-            break;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self)
-            co_return {};
-    }
-    disconnect(watch);
-    co_return items;
 }
 
 void DashboardReport::redraw()

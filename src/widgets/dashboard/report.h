@@ -78,12 +78,13 @@ struct Built
 
 // Lays the report out and writes it; `today` goes into the title line. With
 // a preview scale above 0 the first page is drawn for the preview too.
-Built buildReportNow(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale);
+Built buildReportNow(const std::vector<ScheduleListDashboard::Datum> &items, QDate today, qreal previewScale);
 // Prints the document of `rows` (as buildReportNow lays it out) on
 // `printer`: the same pages, in text and lines.
 void printDocument(QPrinter &printer, const QList<QStringList> &rows, QDate today);
-// The same on a worker thread.
-QCoro::Task<Built> buildReport(std::vector<ScheduleListDashboard::Datum> items, QDate today, qreal previewScale);
+// The same on a worker thread, from a day that nothing changes meanwhile.
+QCoro::Task<Built> buildReport(std::shared_ptr<const ScheduleEquipmentDashboard> day, QDate today,
+                               qreal previewScale);
 
 // One page of the preview: the size of its image, drawn on a worker when it
 // is first painted, and dropped again when the screen keeps too many.
@@ -154,7 +155,6 @@ private:
     void share();
     void keepDrawn(report::PreviewPage *page);
     void addPages(int generation);
-    QCoro::Task<std::vector<ScheduleListDashboard::Datum>> copyOfTheDay();
 
     DashboardController &m_controller;
     bool m_busy = false;
