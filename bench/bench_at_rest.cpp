@@ -5,7 +5,8 @@
 // events (target: none), the timer events (what wakes the process up) and
 // the processor time used (target under 0.5 % of a core), and the longest
 // UI-thread stall while the Task List opens with its data (target under
-// 16 ms). The stand-in takes free ports for all it serves, so a stand-in
+// 16 ms), with the processor time the UI thread used inside it (a stall
+// much longer than that time waited for the machine). The stand-in takes free ports for all it serves, so a stand-in
 // already running on this machine is no obstacle. With YARD_STALL_TRACE set, it also lists what took the UI thread
 // 3 ms or more (and each widget's paint of 1 ms or more) while it opened.
 //
@@ -136,9 +137,25 @@ struct Session
     // The longest gap between two ticks of a 1 ms heartbeat on the UI thread
     // from the tap on the Task List entry until its cards are shown.
     qint64 openStallMs = -1;
+    // The UI thread's processor time inside that gap (-1: not known).
+    double openStallCpuMs = -1;
 };
 
-// Ticks every millisecond on the UI thread and keeps the longest gap.
+// The processor time this thread has used, in nanoseconds; -1 where the
+// platform does not tell.
+qint64 threadCpuNs()
+{
+#if defined(Q_OS_LINUX)
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#endif
+    return -1;
+}
+
+// Ticks every millisecond on the UI thread and keeps the longest gap, with
+// the processor time the UI thread used inside it: a gap the thread spent
+// busy is work of ours, a gap it spent waiting is the machine's load.
 class Heartbeat : public QObject
 {
 public:
@@ -147,17 +164,28 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_sinceLast.restart());
+            const qint64 gap = m_sinceLast.restart();
+            const qint64 cpu = threadCpuNs();
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestCpuNs = cpu >= 0 && m_lastCpuNs >= 0 ? cpu - m_lastCpuNs : -1;
+            }
+            m_lastCpuNs = cpu;
         });
         m_sinceLast.start();
+        m_lastCpuNs = threadCpuNs();
         m_timer.start();
     }
     qint64 longestMs() const { return m_longest; }
+    // The UI thread's processor time inside the longest gap (-1: not known).
+    double longestCpuMs() const { return m_longestCpuNs < 0 ? -1.0 : double(m_longestCpuNs) / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_sinceLast;
     qint64 m_longest = 0;
+    qint64 m_lastCpuNs = -1;
+    qint64 m_longestCpuNs = -1;
 };
 
 Session *g_session = nullptr;
@@ -261,6 +289,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     if (!loaded)
         return QStringLiteral("the Task List showed no cards");
     session.openStallMs = heartbeat.longestMs();
+    session.openStallCpuMs = heartbeat.longestCpuMs();
     app->tracing = false;
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
@@ -321,8 +350,11 @@ void BM_TaskListAtRest(benchmark::State &state)
         yard::bench::target("paint events at rest (5 s)", counter.paints, 0, "");
         yard::bench::target("processor time at rest", cpuPercent, 0.5, "%");
         state.counters["open_stall_ms"] = double(session.openStallMs);
+        state.counters["open_stall_cpu_ms"] = session.openStallCpuMs;
         std::printf("longest UI-thread stall while the Task List opens with its data: %lld ms (target at most 16 ms) %s\n",
                     static_cast<long long>(session.openStallMs), session.openStallMs <= 16 ? "OK" : "OVER");
+        if (session.openStallCpuMs >= 0)
+            std::printf("  of which the UI thread was busy: %.1f ms\n", session.openStallCpuMs);
         yard::bench::target("UI stall while the Task List opens", double(session.openStallMs), 16, "ms");
     }
 }
