@@ -2,7 +2,8 @@
 // appended page inserts rows and keeps the cards there, a new first page
 // resets; only the cards in sight are painted; taps and long presses land on
 // the card under the finger; the placeholders sweep only while loading and
-// shown; a cut text shows its whole text.
+// shown; a cut text shows its whole text; a card's box drawn from its shared
+// pattern looks as painted ring by ring.
 #include "app_fixture.h"
 #include "widgets_support.h"
 
@@ -12,10 +13,13 @@
 #include "widgets/chrome/elided_label.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/task_card_delegate.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/theme.h"
 
 #include <QAbstractItemModelTester>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -249,6 +253,67 @@ private Q_SLOTS:
         QTRY_COMPARE(m_page->state(), QStringLiteral("cards"));
         QVERIFY(!view->isShimmering());
         QCOMPARE(m_page->cardCount(), 21);
+    }
+
+    // A card's box and soft shadow drawn from the pattern the cards share
+    // (on whole device pixels) are what painting them ring by ring draws (a
+    // painter that scales does that): the same pixels all around the rim,
+    // pressed or not.
+    void cardBoxFromItsPatternLooksAsPaintedRingByRing_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<int>("lines");
+        QTest::addRow("a card of three rows") << false << 3;
+        QTest::addRow("held down") << true << 3;
+        QTest::addRow("a card of one row") << false << 1;
+    }
+    void cardBoxFromItsPatternLooksAsPaintedRingByRing()
+    {
+        QFETCH(bool, pressed);
+        QFETCH(int, lines);
+        TaskCardContent content = InboundTaskGridCardScreen::cardContent(rows(1).data.front());
+        content.lines = content.lines.mid(0, lines);
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QVariant::fromValue(content), card_roles::Content);
+        TaskCardDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(5, 7, 361, TaskCardDelegate::cardHeight(lines));
+        option.state = QStyle::State_Enabled;
+        if (pressed)
+            option.state |= QStyle::State_Sunken;
+        const QSize pixels = QSize(option.rect.right() + 6, option.rect.bottom() + 6) * 2;
+        // Two device pixels to a pixel: the pattern.
+        QImage fromPattern(pixels, QImage::Format_ARGB32_Premultiplied);
+        fromPattern.setDevicePixelRatio(2);
+        fromPattern.fill(Qt::transparent);
+        {
+            QPainter painter(&fromPattern);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        // One to a pixel, through a painter that doubles: ring by ring.
+        QImage byRings(pixels, QImage::Format_ARGB32_Premultiplied);
+        byRings.fill(Qt::transparent);
+        {
+            QPainter painter(&byRings);
+            painter.scale(2, 2);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        // The rim: everything but the inside, where the text lies (the
+        // two pictures may set text a little apart).
+        const QRect inside = QRect(option.rect.topLeft() * 2, option.rect.size() * 2).adjusted(40, 40, -40, -40);
+        int differing = 0;
+        QPoint first;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (!inside.contains(x, y) && fromPattern.pixel(x, y) != byRings.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                                .arg(differing)
+                                                .arg(first.x())
+                                                .arg(first.y())));
+        // And the inside is the box's fill where nothing is written.
+        const QColor fill = pressed ? theme::fieldHover : theme::white;
+        QCOMPARE(fromPattern.pixelColor(inside.topLeft() + QPoint(-8, 60)), fill);
     }
 };
 

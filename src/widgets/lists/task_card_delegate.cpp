@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
+
+#include <cmath>
 
 namespace yard {
 
@@ -116,7 +119,8 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
     return parts;
 }
 
-void paintBox(QPainter *painter, const QRect &card, bool pressed)
+// The box and its shadow, painted ring by ring.
+void paintRings(QPainter *painter, const QRect &card, bool pressed)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(card).adjusted(kShadow, kShadow - 1, -kShadow, -kShadow - 1);
@@ -130,6 +134,67 @@ void paintBox(QPainter *painter, const QRect &card, bool pressed)
     }
     painter->setBrush(pressed ? theme::fieldHover : theme::white);
     painter->drawRoundedRect(box, 10, 10);
+}
+
+// How far the rounding of the box and its rings reaches in from a card's
+// edge (the widest ring's radius of 13, and room to spare): beyond it, a
+// card's rim is the same all along its side.
+constexpr int kCorner = 16;
+constexpr int kPatternSide = 2 * kCorner + 1;
+
+// The box and shadow of a card of kPatternSide square, painted once for each
+// press state and pixel ratio and shared by all cards.
+QPixmap boxPattern(bool pressed, int ratio)
+{
+    const QString key = QStringLiteral("yard.taskCard.box.%1.%2").arg(int(pressed)).arg(ratio);
+    QPixmap pattern;
+    if (QPixmapCache::find(key, &pattern))
+        return pattern;
+    pattern = QPixmap(QSize(kPatternSide, kPatternSide) * ratio);
+    pattern.setDevicePixelRatio(ratio);
+    pattern.fill(Qt::transparent);
+    QPainter p(&pattern);
+    paintRings(&p, QRect(0, 0, kPatternSide, kPatternSide), pressed);
+    p.end();
+    QPixmapCache::insert(key, pattern);
+    return pattern;
+}
+
+// The box and its shadow: the pattern's corners, its rims stretched along
+// the sides and the inside filled, which draws what painting the rings
+// draws without filling four rounded shapes the size of the card. Painted
+// ring by ring where pixels are not whole (a fractional ratio, a scaled
+// painter) or the card is smaller than the pattern.
+void paintBox(QPainter *painter, const QRect &card, bool pressed)
+{
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QTransform transform = painter->deviceTransform();
+    const bool whole = qFuzzyCompare(dpr, std::round(dpr)) && transform.type() <= QTransform::TxScale
+                       && qFuzzyCompare(transform.m11(), dpr) && qFuzzyCompare(transform.m22(), dpr)
+                       && qFuzzyCompare(transform.dx(), std::round(transform.dx()))
+                       && qFuzzyCompare(transform.dy(), std::round(transform.dy()));
+    if (!whole || card.width() < kPatternSide || card.height() < kPatternSide) {
+        paintRings(painter, card, pressed);
+        return;
+    }
+    const int d = int(std::round(dpr));
+    const QPixmap pattern = boxPattern(pressed, d);
+    const int c = kCorner;
+    const int s = kCorner * d;          // a corner in the pattern's pixels
+    const int far = (kCorner + 1) * d;  // where the pattern's far corners start
+    const int l = card.left(), t = card.top(), r = card.right() + 1, b = card.bottom() + 1;
+    const int w = card.width() - 2 * c, h = card.height() - 2 * c;
+    painter->drawPixmap(QRect(l, t, c, c), pattern, QRect(0, 0, s, s));
+    painter->drawPixmap(QRect(r - c, t, c, c), pattern, QRect(far, 0, s, s));
+    painter->drawPixmap(QRect(l, b - c, c, c), pattern, QRect(0, far, s, s));
+    painter->drawPixmap(QRect(r - c, b - c, c, c), pattern, QRect(far, far, s, s));
+    // The pattern's middle line, the same as any along a side.
+    painter->drawPixmap(QRect(l + c, t, w, c), pattern, QRect(s, 0, d, s));
+    painter->drawPixmap(QRect(l + c, b - c, w, c), pattern, QRect(s, far, d, s));
+    painter->drawPixmap(QRect(l, t + c, c, h), pattern, QRect(0, s, s, d));
+    painter->drawPixmap(QRect(r - c, t + c, c, h), pattern, QRect(far, s, s, d));
+    painter->fillRect(QRect(l + c, t + c, w, h), pressed ? theme::fieldHover : theme::white);
+    painter->setRenderHint(QPainter::Antialiasing);
 }
 
 } // namespace
