@@ -116,9 +116,8 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
         m_column->addWidget(m_view);
     }
 
-    // What stands in for the cards unless the owner sets its own.
-    auto *empty = new NoDataAnimation;
-    m_ownEmpty = empty;
+    // What stands in for the cards unless the owner sets its own; the
+    // animations only once they are to be shown.
     m_failureText = new QLabel;
     m_failureText->setObjectName(QStringLiteral("listPanelFailure"));
     m_failureText->setTextFormat(Qt::PlainText);
@@ -126,17 +125,26 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     m_failureText->setWordWrap(true);
     m_failureText->setFont(theme::font(15, 500));
     theme::setTextColor(m_failureText, theme::textSecondary);
-    setStateView(kEmpty, empty);
+    setStateViewBuilder(kEmpty, [this] {
+        auto *empty = new NoDataAnimation;
+        m_ownEmpty = empty;
+        return empty;
+    });
     setStateView(kFailed, m_failureText);
 
     if (m_paged) {
-        auto *searched = new QWidget;
-        searched->setObjectName(QStringLiteral("searchedEmpty"));
-        auto *searchedColumn = new QVBoxLayout(searched);
-        searchedColumn->addStretch(1);
-        searchedColumn->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
-        searchedColumn->addStretch(1);
-        setStateView(kSearchedEmpty, searched, Place::Page);
+        setStateViewBuilder(
+            kSearchedEmpty,
+            [] {
+                auto *searched = new QWidget;
+                searched->setObjectName(QStringLiteral("searchedEmpty"));
+                auto *searchedColumn = new QVBoxLayout(searched);
+                searchedColumn->addStretch(1);
+                searchedColumn->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
+                searchedColumn->addStretch(1);
+                return searched;
+            },
+            Place::Page);
         connect(m_paged, &PagedListCore::rowsAppended, this, &ListPanel::redraw);
         connect(m_paged, &PagedListCore::searchedChanged, this, &ListPanel::redraw);
         if (m_list) {
@@ -216,6 +224,7 @@ QCoro::Task<void> ListPanel::runLoadMore()
 
 void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
 {
+    m_builders.remove(state);
     QWidget *old = m_views.value(state);
     if (old == view)
         return;
@@ -232,6 +241,46 @@ void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
         placeView(view, place);
     }
     redraw();
+}
+
+void ListPanel::setStateViewBuilder(const QString &state, std::function<QWidget *()> build, Place place)
+{
+    QWidget *old = m_views.take(state);
+    if (old && !m_views.values().contains(old)) {
+        m_placed.remove(old);
+        if (old == m_failureText)
+            m_failureText = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    m_builders.insert(state, {std::move(build), place});
+    redraw();
+}
+
+QWidget *ListPanel::stateView(const QString &state)
+{
+    buildStateView(state);
+    return m_views.value(state);
+}
+
+bool ListPanel::hasStateView(const QString &state) const
+{
+    return m_views.contains(state) || m_builders.contains(state);
+}
+
+void ListPanel::buildStateView(const QString &state)
+{
+    const auto found = m_builders.constFind(state);
+    if (found == m_builders.constEnd())
+        return;
+    const Builder builder = found.value();
+    m_builders.remove(state);
+    QWidget *view = builder.build ? builder.build() : new QWidget;
+    m_views.insert(state, view);
+    if (!m_placed.contains(view)) {
+        m_placed.insert(view);
+        placeView(view, builder.place);
+    }
 }
 
 void ListPanel::placeView(QWidget *view, Place place)
@@ -287,7 +336,7 @@ QString ListPanel::defaultState() const
     const bool busy = m_load && m_load->isBusy();
     if (m_paged && m_paged->isSearched() && m_paged->rowCount() == 0)
         return kSearchedEmpty;
-    if (busy && m_views.contains(kLoading))
+    if (busy && hasStateView(kLoading))
         return kLoading;
     if (showsPlaceholders())
         return kPlaceholders;
@@ -305,6 +354,7 @@ void ListPanel::redraw()
     const QString state = m_rule ? m_rule() : defaultState();
     const bool changed = state != m_state;
     m_state = state;
+    buildStateView(state);
 
     if (m_failureLine->property("shown").toBool()) {
         m_failureLine->setText(m_failurePrefix + failure);

@@ -102,7 +102,11 @@ public:
     // owner's rule), replacing the panel's own; one view may serve several
     // states. The panel takes it.
     void setStateView(const QString &state, QWidget *view, Place place = Place::InList);
-    QWidget *stateView(const QString &state) const { return m_views.value(state); }
+    // The same with the view `build` makes, built when the state is first
+    // shown or asked for: a view the panel may never show costs nothing.
+    void setStateViewBuilder(const QString &state, std::function<QWidget *()> build, Place place = Place::InList);
+    // The view of `state` (built now if it was left to a builder).
+    QWidget *stateView(const QString &state);
     // Replaces the rule that picks the state; it may name the states above
     // or states of its own that have a view.
     void setStateRule(std::function<QString()> rule);
@@ -132,6 +136,9 @@ protected:
 private:
     ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *cards, Layout layout, QWidget *parent);
     QString defaultState() const;
+    bool hasStateView(const QString &state) const;
+    // Builds and places the view of `state` when a builder stands for it.
+    void buildStateView(const QString &state);
     bool showsPlaceholders() const;
     int cardRows() const;
     void placeView(QWidget *view, Place place);
@@ -150,6 +157,12 @@ private:
     std::function<QCoro::Task<void>()> m_onRefresh;
     std::function<QString()> m_rule;
     QHash<QString, QWidget *> m_views;
+    struct Builder
+    {
+        std::function<QWidget *()> build;
+        Place place = Place::InList;
+    };
+    QHash<QString, Builder> m_builders;
     QSet<QWidget *> m_placed;
     QString m_state;
     QString m_failurePrefix;

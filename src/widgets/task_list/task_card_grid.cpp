@@ -49,13 +49,18 @@ TaskGridPage::TaskGridPage(PagedListCore *list, PagedCardModel *model, std::func
     if (!centreSearchedEmpty) {
         // The temporary-storage page centres the animation on the page; the
         // others show it at the top.
-        auto *searched = new QWidget;
-        searched->setObjectName(QStringLiteral("searchedEmpty"));
-        auto *column = new QVBoxLayout(searched);
-        column->addSpacing(24);
-        column->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        setStateView(QStringLiteral("searchedEmpty"), searched, Place::Page);
+        setStateViewBuilder(
+            QStringLiteral("searchedEmpty"),
+            [] {
+                auto *searched = new QWidget;
+                searched->setObjectName(QStringLiteral("searchedEmpty"));
+                auto *column = new QVBoxLayout(searched);
+                column->addSpacing(24);
+                column->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
+                column->addStretch(1);
+                return searched;
+            },
+            Place::Page);
     }
     connect(this, &ListPanel::tapped, this, [open = std::move(open)](int row, const QString &) {
         // The tap may reset the model or take this page away.
