@@ -17,3 +17,22 @@ function(yard_autogen_follows_sources target)
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
 endfunction()
+
+# AUTOMOC compiles one unit, mocs_compilation.cpp, with the moc output of the
+# target's QObject headers; a source file's own QObject classes get moc
+# output only through the file's include of it (#include "<name>.moc"). A
+# target whose sources are .cpp files only thus gets an empty unit, which
+# still costs a compile with the target's flags and precompiled header: it is
+# left out. (Should such a target gain a header with Q_OBJECT, its link fails
+# on the missing meta-object, which names the header's class.)
+function(yard_no_header_moc_unit target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "\\.(h|hpp|hxx)$")
+      message(FATAL_ERROR "yard_no_header_moc_unit(${target}): ${source} is a header")
+    endif()
+  endforeach()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()

@@ -69,9 +69,13 @@ void beforeApplication()
 
 } // namespace yard::test
 
+// The registration's name is numbered, so that test files compiled together
+// in one unit (a unity build) each keep their own.
+#define YARD_TEST_CONCAT_(a, b) a##b
+#define YARD_TEST_CONCAT(a, b) YARD_TEST_CONCAT_(a, b)
 #define YARD_TEST_REGISTER(TestObject, makeApp, before)                                                                \
     namespace {                                                                                                        \
-    [[maybe_unused]] const bool yardTestRegistered = ::yard::test::registerTestClass(                                   \
+    [[maybe_unused]] const bool YARD_TEST_CONCAT(yardTestRegistered, __COUNTER__) = ::yard::test::registerTestClass(    \
         {__FILE__, #TestObject, before, makeApp, &::yard::test::makeTest<TestObject>});                                \
     }
 
