@@ -3,6 +3,7 @@
 // cameras cannot be used (and the capture opens nothing), and once the module
 // is there the cameras are listed and its failures come back as the
 // platform's camera errors.
+#include "mapped_libraries.h"
 #include "task_runner.h"
 #include "widgets_support.h"
 
@@ -24,15 +25,6 @@ using namespace yard;
 using namespace yard::test;
 
 namespace {
-
-// Whether this process has a shared library mapped whose path holds `part`.
-bool mapped(const QString &part)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    return QString::fromLocal8Bit(maps.readAll()).contains(part);
-}
 
 const QString kMultimedia = QStringLiteral("libQt6Multimedia");
 
@@ -74,10 +66,10 @@ void TestCameraModule::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(!CameraPlatform::isReplaced());
-    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+    if (!canListMappedFiles())
         QSKIP("the system does not list what a process has loaded");
     // Linking the program's libraries maps nothing of Qt Multimedia.
-    QVERIFY(!mapped(kMultimedia));
+    QVERIFY(mappedLibraries(kMultimedia).isEmpty());
 }
 
 void TestCameraModule::cleanup()
@@ -113,7 +105,7 @@ void TestCameraModule::missingModule()
              qPrintable(error->description()));
     // It names the file it tried.
     QVERIFY2(error->description().contains(path), qPrintable(error->description()));
-    QVERIFY(!mapped(kMultimedia));
+    QVERIFY(mappedLibraries(kMultimedia).isEmpty());
 }
 
 void TestCameraModule::missingModuleOpensNoPreview()
@@ -134,12 +126,12 @@ void TestCameraModule::missingModuleOpensNoPreview()
 void TestCameraModule::moduleLoadsOnFirstUse()
 {
     CameraPlatform &cameras = CameraPlatform::instance();
-    QVERIFY(!mapped(kMultimedia));
+    QVERIFY(mappedLibraries(kMultimedia).isEmpty());
 
     // Found where the build put it. A machine without cameras lists none.
     const QList<CameraDescription> listed = runTask(cameras.availableCameras());
-    QVERIFY(mapped(kMultimedia));
-    QVERIFY(mapped(QStringLiteral("yard_camera")));
+    QVERIFY(!mappedLibraries(kMultimedia).isEmpty());
+    QVERIFY(!mappedLibraries(QStringLiteral("yard_camera")).isEmpty());
 
     // The module's failures come back as the platform's camera errors.
     const CameraDescription gone{QStringLiteral("USB Rear Camera"), QByteArrayLiteral("/dev/no-such-camera")};

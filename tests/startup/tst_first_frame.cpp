@@ -3,6 +3,7 @@
 // network-status watch) runs once that screen has painted, and the first
 // screen it paints is the chosen one, not a spinner standing in for it.
 #include "app_fixture.h"
+#include "mapped_libraries.h"
 #include "location_support.h"
 #include "task_runner.h"
 
@@ -15,7 +16,6 @@
 #include "widgets/chrome/circular_progress.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QTest>
@@ -28,24 +28,6 @@ using namespace yard;
 using namespace yard::test;
 
 namespace {
-
-// The shared libraries this process has mapped whose path holds `part`;
-// none where the system does not say.
-QStringList mappedLibraries(const QString &part)
-{
-    QStringList found;
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
-        return found;
-    const QList<QByteArray> lines = maps.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QString text = QString::fromLocal8Bit(line);
-        const qsizetype path = text.indexOf(QLatin1Char('/'));
-        if (path >= 0 && text.contains(part) && !found.contains(text.mid(path)))
-            found << text.mid(path);
-    }
-    return found;
-}
 
 // The platform plugins the start-up work may load: position sources and
 // network-status reports.
@@ -123,7 +105,7 @@ private Q_SLOTS:
 
 void TestFirstFrame::platformPluginsLoadAfterTheFirstFrame()
 {
-    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+    if (!canListMappedFiles())
         QSKIP("the system does not list what a process has loaded");
     const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
     if (QDir(plugins + QStringLiteral("/networkinformation")).isEmpty(QDir::Files))

@@ -5,6 +5,7 @@
 // the monospace face is registered only when
 // something asks for it.
 #include "app_fixture.h"
+#include "mapped_libraries.h"
 
 #include "view/auth/forget_password.h"
 #include "view/auth/login_screen.h"
@@ -15,7 +16,6 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QTest>
@@ -28,24 +28,6 @@ using namespace yard;
 using namespace yard::test;
 
 namespace {
-
-// The shared libraries this process has mapped whose path holds `part`;
-// none where the system does not say.
-QStringList mappedLibraries(const QString &part)
-{
-    QStringList found;
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
-        return found;
-    const QList<QByteArray> lines = maps.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QString text = QString::fromLocal8Bit(line);
-        const qsizetype path = text.indexOf(QLatin1Char('/'));
-        if (path >= 0 && text.contains(part) && !found.contains(text.mid(path)))
-            found << text.mid(path);
-    }
-    return found;
-}
 
 bool hasFamily(const QString &prefix)
 {
@@ -82,7 +64,7 @@ void TestStartupCost::initTestCase()
 
 void TestStartupCost::signInScreensLoadNoImagePlugin()
 {
-    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+    if (!canListMappedFiles())
         QSKIP("the system does not list what a process has loaded");
     AppFixture app;
     for (QWidget *screen : {static_cast<QWidget *>(new LoginScreen), static_cast<QWidget *>(new ForgetPassword)}) {
