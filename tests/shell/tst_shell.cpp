@@ -465,6 +465,18 @@ void TestShell::titleOfTheNewEntryStaysReadableWhileTheHighlightSlides()
     QVERIFY2(inked > 30, qPrintable(QString::number(inked)));
 }
 
+namespace {
+// Every list of the Dashboard answers with no rows.
+void answerDashboardEmpty(FakeBackend &backend)
+{
+    const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
+    backend.on("GET", "/Schedule/GetCalledButNotAssignedList", CannedReply::json(200, empty));
+    backend.on("POST", "/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList", CannedReply::json(200, empty));
+    backend.on("POST", "/Equipment/GetScheduleEquipmentDashboard", CannedReply::json(200, empty));
+    backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
+}
+} // namespace
+
 // Signing out while the Dashboard shows: the shell starts again on a new
 // Dashboard while the farewell shows, and that screen loads nothing; the
 // operator sees "We hope to see you soon!" and no refused call.
@@ -472,11 +484,7 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
 {
     AppFixture app;
     FakeBackend &backend = app.backend();
-    const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
-    backend.on("GET", "/Schedule/GetCalledButNotAssignedList", CannedReply::json(200, empty));
-    backend.on("POST", "/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList", CannedReply::json(200, empty));
-    backend.on("POST", "/Equipment/GetScheduleEquipmentDashboard", CannedReply::json(200, empty));
-    backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
+    answerDashboardEmpty(backend);
     backend.on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
     answerTaskListsEmpty(backend);
     answerPlanningListsEmpty(backend);
@@ -617,11 +625,7 @@ void TestShell::changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses()
 {
     AppFixture app;
     FakeBackend &backend = app.backend();
-    const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
-    backend.on("GET", "/Schedule/GetCalledButNotAssignedList", CannedReply::json(200, empty));
-    backend.on("POST", "/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList", CannedReply::json(200, empty));
-    backend.on("POST", "/Equipment/GetScheduleEquipmentDashboard", CannedReply::json(200, empty));
-    backend.on("POST", "/Packaging/GetPackagingInventoryAlerts", CannedReply::json(200, empty));
+    answerDashboardEmpty(backend);
     answerTaskListsEmpty(backend);
     answerPlanningListsEmpty(backend);
     CalvoroSidebar *shell = openShell(app);

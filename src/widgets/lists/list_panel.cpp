@@ -222,6 +222,17 @@ QCoro::Task<void> ListPanel::runLoadMore()
     redraw();
 }
 
+void ListPanel::dropUnused(QWidget *old)
+{
+    if (!old || m_views.values().contains(old))
+        return;
+    m_placed.remove(old);
+    if (old == m_failureText)
+        m_failureText = nullptr;
+    old->hide();
+    old->deleteLater();
+}
+
 void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
 {
     m_builders.remove(state);
@@ -229,13 +240,7 @@ void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
     if (old == view)
         return;
     m_views.insert(state, view);
-    if (old && !m_views.values().contains(old)) {
-        m_placed.remove(old);
-        if (old == m_failureText)
-            m_failureText = nullptr;
-        old->hide();
-        old->deleteLater();
-    }
+    dropUnused(old);
     if (!m_placed.contains(view)) {
         m_placed.insert(view);
         placeView(view, place);
@@ -245,14 +250,7 @@ void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
 
 void ListPanel::setStateViewBuilder(const QString &state, std::function<QWidget *()> build, Place place)
 {
-    QWidget *old = m_views.take(state);
-    if (old && !m_views.values().contains(old)) {
-        m_placed.remove(old);
-        if (old == m_failureText)
-            m_failureText = nullptr;
-        old->hide();
-        old->deleteLater();
-    }
+    dropUnused(m_views.take(state));
     m_builders.insert(state, {std::move(build), place});
     redraw();
 }

@@ -142,6 +142,8 @@ private:
     bool showsPlaceholders() const;
     int cardRows() const;
     void placeView(QWidget *view, Place place);
+    // Takes a state view that no state shows any more off the panel.
+    void dropUnused(QWidget *old);
     void updateFailureView(const QString &failure);
     QCoro::Task<void> runRefresh();
     QCoro::Task<void> runLoadMore();
