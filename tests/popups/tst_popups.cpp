@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -175,6 +176,8 @@ private Q_SLOTS:
     void backdropIsDrawnAtAQuarterOfTheWindow();
     void backdropLooksAsTheWindowBlurred_data();
     void backdropLooksAsTheWindowBlurred();
+    void cardShadowLooksAsADropShadow_data();
+    void cardShadowLooksAsADropShadow();
 
     // Snackbars
     void snackbarsShowOneAfterAnother();
@@ -574,6 +577,80 @@ void TestPopups::backdropIsDrawnAtAQuarterOfTheWindow()
 // Drawn small, the backdrop looks as a picture of the window at full size,
 // shrunk and blurred, within what the blur leaves of the difference; also over a popup
 // that is already open.
+void TestPopups::cardShadowLooksAsADropShadow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<qreal>("offsetY");
+    QTest::addColumn<qreal>("blur");
+    QTest::addColumn<bool>("bordered");
+    // As the popups draw it, and darker, so that a shadow astray shows.
+    QTest::addRow("a popup's card, 400 x 300") << QSize(400, 300) << theme::shadow << 8.0 << 20.0 << true;
+    QTest::addRow("dark, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << false;
+    QTest::addRow("dark, odd sizes, 401 x 257") << QSize(401, 257) << QColor(0, 0, 0, 200) << 10.0 << 28.0 << false;
+    QTest::addRow("dark, bordered, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << true;
+    QTest::addRow("dark, wide and low, 700 x 130") << QSize(700, 130) << QColor(0, 0, 0, 200) << 8.0 << 24.0 << false;
+    QTest::addRow("dark, too small for the pieces, 90 x 60") << QSize(90, 60) << QColor(0, 0, 0, 200) << 8.0 << 20.0
+                                                             << false;
+}
+
+// Around and through a card, at any size, is the shadow a drop shadow effect
+// blurring the card draws, to within two steps of rounding per channel.
+void TestPopups::cardShadowLooksAsADropShadow()
+{
+    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
+    QFETCH(qreal, offsetY);
+    QFETCH(qreal, blur);
+    QFETCH(bool, bordered);
+
+    QWidget frame;
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    frame.setAutoFillBackground(true);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0xF0));
+    frame.setPalette(palette);
+    frame.resize(size + QSize(120, 120));
+    auto *card = new OverlayCard(&frame);
+    card->setGeometry(QRect(QPoint(60, 60), size));
+    if (bordered)
+        card->setBorder(theme::errorCardBorder, 1.0);
+    card->setShadow(colour, offsetY, blur);
+    const QImage shown = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    auto *effect = new QGraphicsDropShadowEffect(card);
+    effect->setColor(colour);
+    effect->setOffset(0, offsetY);
+    effect->setBlurRadius(blur);
+    card->setGraphicsEffect(effect);
+    const QImage expected = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), expected.size());
+
+    int worst = 0;
+    QPoint at;
+    int shaded = 0; // pixels outside the card the shadow darkens
+    const QRect cardBox = card->geometry();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int differs = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+            if (differs > worst) {
+                worst = differs;
+                at = QPoint(x, y);
+            }
+            if (!cardBox.contains(x, y) && qRed(b) < 0xE0)
+                ++shaded;
+        }
+    }
+    QVERIFY2(shaded > size.width(), "the drop shadow drew no shadow to compare with");
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1 at (%2, %3)")
+                                        .arg(worst)
+                                        .arg(at.x())
+                                        .arg(at.y())));
+}
+
 void TestPopups::backdropLooksAsTheWindowBlurred_data()
 {
     QTest::addColumn<bool>("overAPopup");

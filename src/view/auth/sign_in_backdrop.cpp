@@ -1,5 +1,6 @@
 #include "view/auth/sign_in_backdrop.h"
 
+#include "widgets/chrome/box_shadow.h"
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr int kShadowBlur = 30;
 constexpr QPoint kShadowOffset{0, 8};
 constexpr qreal kCardRadius = 16;
-// The side of the square card the nine pieces are cut from. Its middle row
-// and column lie farther than two blur radii from its rounded corners (the
-// blur's tail has faded below one step of colour there), so they are what
-// the same rows and columns of a card of any larger size look like.
-constexpr int kPieceCard = 2 * (int(kCardRadius) + 2 * kShadowBlur) + 1;
 
 // The drop shadow (a 30 px blur, 8 px down, black at 24 %) of a white card of
 // `card`'s size, with the card's rounded shape on top, blurred by the same Qt
@@ -54,38 +50,6 @@ QImage blurredShadow(QSize card, QPoint *cardAt)
     return picture;
 }
 
-// The shadow of the small square card, blurred once for the process.
-struct PieceShadow
-{
-    QImage picture;
-    QPoint cardAt;
-};
-
-const PieceShadow &pieceShadow()
-{
-    static const PieceShadow made = [] {
-        PieceShadow s;
-        s.picture = blurredShadow(QSize(kPieceCard, kPieceCard), &s.cardAt);
-        return s;
-    }();
-    return made;
-}
-
-// A card too small for the pieces gets its shadow blurred whole, kept for
-// its size.
-const QImage &wholeShadow(QSize card, QPoint *cardAt)
-{
-    static QImage picture;
-    static QSize madeFor;
-    static QPoint at;
-    if (madeFor != card) {
-        madeFor = card;
-        picture = blurredShadow(card, &at);
-    }
-    *cardAt = at;
-    return picture;
-}
-
 } // namespace
 
 QImage blurredCardShadow(QSize card, QPoint *cardAt)
@@ -95,37 +59,13 @@ QImage blurredCardShadow(QSize card, QPoint *cardAt)
 
 void paintCardShadow(QPainter &painter, const QRect &card)
 {
-    if (card.width() < kPieceCard || card.height() < kPieceCard) {
-        QPoint cardAt;
-        const QImage &whole = wholeShadow(card.size(), &cardAt);
-        painter.drawImage(card.topLeft() - cardAt, whole);
-        return;
-    }
-    // The small card's shadow cut through its middle row and column: the
-    // corners as they are, the middle row and column stretched over the
-    // larger card's length (the middle of the card is its white face).
-    const PieceShadow &piece = pieceShadow();
-    const QImage &picture = piece.picture;
-    const QPoint midPoint = piece.cardAt + QPoint(kPieceCard / 2, kPieceCard / 2);
-    const QPoint origin = card.topLeft() - piece.cardAt;
-    const int xs[] = {0, midPoint.x(), midPoint.x() + 1, picture.width()};
-    const int ys[] = {0, midPoint.y(), midPoint.y() + 1, picture.height()};
-    const int grow[] = {0, card.width() - kPieceCard, 0};
-    const int growY[] = {0, card.height() - kPieceCard, 0};
-    int y = origin.y();
-    for (int row = 0; row < 3; ++row) {
-        const int sourceHeight = ys[row + 1] - ys[row];
-        const int height = sourceHeight + growY[row];
-        int x = origin.x();
-        for (int column = 0; column < 3; ++column) {
-            const int sourceWidth = xs[column + 1] - xs[column];
-            const int width = sourceWidth + grow[column];
-            painter.drawImage(QRect(x, y, width, height), picture,
-                              QRect(xs[column], ys[row], sourceWidth, sourceHeight));
-            x += width;
-        }
-        y += height;
-    }
+    paintBoxShadow(painter, QRectF(card), BoxShadow{kCardRadius, kShadowBlur, kShadowOffset, QColor(0, 0, 0, 60)});
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::white);
+    painter.drawRoundedRect(QRectF(card), kCardRadius, kCardRadius);
+    painter.restore();
 }
 
 SignInBackdrop::SignInBackdrop(QWidget *parent)

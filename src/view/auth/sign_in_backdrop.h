@@ -12,8 +12,8 @@ namespace yard {
 // with the card's white rounded face on top, painted under a card at `card`.
 // The card and its fields then paint straight onto the screen rather than
 // through an effect that renders the whole card off screen and blurs it on
-// every repaint. The shadow is blurred once, for a small card, and painted in
-// nine pieces: the corners as they are, the edges and the middle stretched.
+// every repaint. The shadow is the kept shadow of a rounded box, painted in
+// nine pieces.
 void paintCardShadow(QPainter &painter, const QRect &card);
 
 // The same shadow blurred in one piece for a card of `card`'s size, which

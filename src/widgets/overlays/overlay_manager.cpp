@@ -1,5 +1,6 @@
 #include "widgets/overlays/overlay_manager.h"
 
+#include "widgets/chrome/box_shadow.h"
 #include "widgets/overlays/backdrop_blur.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QEasingCurve>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QKeyEvent>
@@ -56,6 +56,7 @@ OverlayCard::OverlayCard(QWidget *parent)
 void OverlayCard::setFill(const QColor &fill)
 {
     m_fill = fill;
+    updateShadow();
     update();
 }
 
@@ -63,22 +64,36 @@ void OverlayCard::setBorder(const QColor &color, qreal width)
 {
     m_border = color;
     m_borderWidth = width;
+    updateShadow();
     update();
 }
 
 void OverlayCard::setRadius(qreal radius)
 {
     m_radius = radius;
+    updateShadow();
     update();
 }
 
 void OverlayCard::setShadow(const QColor &color, qreal offsetY, qreal blur)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(color);
-    shadow->setOffset(0, offsetY);
-    shadow->setBlurRadius(blur);
-    setGraphicsEffect(shadow);
+    m_shadowColour = color;
+    m_shadowOffsetY = offsetY;
+    m_shadowBlur = blur;
+    m_shadow = new BoxShadowEffect(BoxShadow{}, this);
+    updateShadow();
+    setGraphicsEffect(m_shadow);
+}
+
+void OverlayCard::updateShadow()
+{
+    if (!m_shadow)
+        return;
+    // The card is a rounded box, so its shadow is the kept shadow of one,
+    // drawn under it without rendering the card off screen or blurring
+    // anything.
+    m_shadow->setShadow(BoxShadow{m_radius, m_shadowBlur, QPointF(0, m_shadowOffsetY), m_shadowColour, m_fill,
+                                  m_border, m_borderWidth});
 }
 
 void OverlayCard::paintEvent(QPaintEvent *)

@@ -14,6 +14,8 @@ class QVariantAnimation;
 
 namespace yard {
 
+class BoxShadowEffect;
+
 // What a bar on `window` keeps clear of, in the window's coordinates: the
 // shown widgets marked kKeepClearOfSnackbars and the header (title row) of
 // the topmost open dialog's card.
@@ -38,10 +40,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateShadow();
+
     QColor m_fill;
     QColor m_border;
     qreal m_borderWidth = 0;
     qreal m_radius = 20;
+    QPointer<BoxShadowEffect> m_shadow;
+    QColor m_shadowColour;
+    qreal m_shadowOffsetY = 0;
+    qreal m_shadowBlur = 0;
 };
 
 // A frameless, transparent vertical scroll area that asks for the height of

@@ -1,0 +1,228 @@
+#include "widgets/chrome/box_shadow.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+
+namespace yard {
+
+namespace {
+
+// How far in from a box's side its shadow still differs from the shadow's
+// middle, in device pixels: the corner's reach, the blur's on both sides of
+// the edge, the offset along that side and a little room for rounding.
+int reach(const BoxShadow &shadow, qreal along, qreal dpr)
+{
+    return int(std::ceil((shadow.radius + 2 * shadow.blur + std::abs(along)) * dpr)) + 2;
+}
+
+// The side of the small box the pieces are cut from, of the parity of the
+// side `length` it stands in for. The blur works on a picture of half the
+// size, pairing pixels from its top left: a piece box of the same parity
+// pairs the far side's pixels as the longer box does.
+int pieceSide(int reachIn, int length)
+{
+    const int side = 2 * reachIn + 2;
+    return side + ((length - side) & 1);
+}
+
+QString keyFor(QSize size, const BoxShadow &shadow, qreal dpr)
+{
+    return QStringLiteral("yard-box-shadow:%1x%2@%3:%4:%5,%6:%7:%8:%9")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(dpr)
+        .arg(shadow.colour.rgba(), 0, 16)
+        .arg(shadow.offset.x())
+        .arg(shadow.offset.y())
+        .arg(shadow.blur)
+        .arg(shadow.radius)
+        .arg(QStringLiteral("%1/%2/%3")
+                 .arg(shadow.face.alpha())
+                 .arg(shadow.border.isValid() ? shadow.border.alpha() : 0)
+                 .arg(shadow.borderWidth));
+}
+
+struct KeptShadow
+{
+    QPixmap picture;
+    QPoint boxAt;
+};
+
+// The whole shadow of a box of `size`, blurred once and then kept.
+KeptShadow keptShadow(QSize size, const BoxShadow &shadow, qreal dpr)
+{
+    const QString key = keyFor(size, shadow, dpr);
+    // Where the box lies in the picture follows from the effect's bounds
+    // alone, so it is not kept with the picture.
+    const qreal blur = shadow.blur * dpr;
+    const QPointF offset = shadow.offset * dpr;
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    const QRect bounds = box.united(box.translated(offset).adjusted(-blur, -blur, blur, blur)).toAlignedRect();
+    KeptShadow kept;
+    kept.boxAt = -bounds.topLeft();
+    if (!QPixmapCache::find(key, &kept.picture)) {
+        QPoint at;
+        kept.picture = QPixmap::fromImage(blurredBoxShadow(size, shadow, dpr, &at));
+        QPixmapCache::insert(key, kept.picture);
+    }
+    return kept;
+}
+
+} // namespace
+
+QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *boxAt)
+{
+    const qreal blur = shadow.blur * dpr;
+    const QPointF offset = shadow.offset * dpr;
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    const QRect bounds = box.united(box.translated(offset).adjusted(-blur, -blur, blur, blur)).toAlignedRect();
+    *boxAt = -bounds.topLeft();
+
+    // The box's shape as painted, in device pixels; only its alpha counts.
+    QPixmap shape(size);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        const qreal inset = shadow.borderWidth / 2;
+        const QRectF area = QRectF(QPointF(0, 0), QSizeF(size) / dpr).adjusted(inset, inset, -inset, -inset);
+        QPainterPath outline;
+        outline.addRoundedRect(area, shadow.radius, shadow.radius);
+        p.fillPath(outline, shadow.face);
+        if (shadow.borderWidth > 0 && shadow.border.isValid()) {
+            p.setPen(QPen(shadow.border, shadow.borderWidth));
+            p.drawPath(outline);
+        }
+    }
+    // The effect paints the box over its own shadow, which is wanted here
+    // without it (a box not quite opaque lets it show). So the shadow is
+    // cast farther to the right, clear of the box, and cut out from there.
+    // The blur pairs the pixels of its picture from the left: the shift keeps
+    // the shadow's place in that picture of the same parity, and the shadow
+    // comes out as it would in place.
+    const int normalAt = -std::min(0, int(std::floor(offset.x() - blur)));
+    int shift = size.width() + 2 * int(std::ceil(blur)) + int(std::ceil(std::abs(offset.x()))) + 4;
+    if ((shift - normalAt) % 2 != 0)
+        ++shift;
+    QGraphicsScene scene;
+    QGraphicsPixmapItem *item = scene.addPixmap(shape);
+    auto *effect = new QGraphicsDropShadowEffect;
+    effect->setBlurRadius(blur);
+    effect->setOffset(offset + QPointF(shift, 0));
+    effect->setColor(shadow.colour);
+    item->setGraphicsEffect(effect);
+    // The whole scene is drawn (an effect leaves out what lies beyond the
+    // picture it is drawn on) and the shadow cut from it.
+    const QRect whole = effect->boundingRect().toAlignedRect();
+    QImage drawn(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter p(&drawn);
+        scene.render(&p, QRectF(drawn.rect()), QRectF(whole));
+    }
+    const QImage picture = drawn.copy(bounds.translated(shift - whole.left(), -whole.top()));
+    return picture;
+}
+
+void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow, qreal dpr)
+{
+    if (box.isEmpty())
+        return;
+    const int reachX = reach(shadow, shadow.offset.x(), dpr);
+    const int reachY = reach(shadow, shadow.offset.y(), dpr);
+    const int pieceWidth = pieceSide(reachX, box.width());
+    const int pieceHeight = pieceSide(reachY, box.height());
+    if (box.width() < pieceWidth || box.height() < pieceHeight) {
+        const KeptShadow whole = keptShadow(box.size(), shadow, dpr);
+        painter.drawPixmap(box.topLeft() - whole.boxAt, whole.picture);
+        return;
+    }
+    // The small box's shadow cut through its middle row and column: the
+    // corners as they are, the middle row and column stretched over the
+    // larger box's length.
+    const KeptShadow piece = keptShadow(QSize(pieceWidth, pieceHeight), shadow, dpr);
+    const QPixmap &picture = piece.picture;
+    const QPoint mid = piece.boxAt + QPoint(pieceWidth / 2, pieceHeight / 2);
+    const QPoint origin = box.topLeft() - piece.boxAt;
+    const int xs[] = {0, mid.x(), mid.x() + 1, int(picture.width())};
+    const int ys[] = {0, mid.y(), mid.y() + 1, int(picture.height())};
+    const int growX[] = {0, box.width() - pieceWidth, 0};
+    const int growY[] = {0, box.height() - pieceHeight, 0};
+    int y = origin.y();
+    for (int row = 0; row < 3; ++row) {
+        const int sourceHeight = ys[row + 1] - ys[row];
+        const int height = sourceHeight + growY[row];
+        int x = origin.x();
+        for (int column = 0; column < 3; ++column) {
+            const int sourceWidth = xs[column + 1] - xs[column];
+            const int width = sourceWidth + growX[column];
+            if (width > 0 && height > 0)
+                painter.drawPixmap(QRect(x, y, width, height), picture,
+                                   QRect(xs[column], ys[row], sourceWidth, sourceHeight));
+            x += width;
+        }
+        y += height;
+    }
+}
+
+void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shadow)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    if (dpr == 1.0) {
+        paintBoxShadow(painter, box.toRect(), shadow, 1.0);
+        return;
+    }
+    // In device pixels, drawn through a painter scaled back to them.
+    const QRect pixels(QPointF(box.topLeft() * dpr).toPoint(), QSizeF(box.size() * dpr).toSize());
+    painter.save();
+    painter.scale(1 / dpr, 1 / dpr);
+    paintBoxShadow(painter, pixels, shadow, dpr);
+    painter.restore();
+}
+
+BoxShadowEffect::BoxShadowEffect(const BoxShadow &shadow, QObject *parent)
+    : QGraphicsEffect(parent)
+    , m_shadow(shadow)
+{
+}
+
+void BoxShadowEffect::setShadow(const BoxShadow &shadow)
+{
+    m_shadow = shadow;
+    updateBoundingRect();
+    update();
+}
+
+QRectF BoxShadowEffect::boundingRectFor(const QRectF &rect) const
+{
+    const qreal blur = m_shadow.blur;
+    return rect.united(rect.translated(m_shadow.offset).adjusted(-blur, -blur, blur, blur));
+}
+
+void BoxShadowEffect::draw(QPainter *painter)
+{
+    // The source is taken as a picture rather than drawn straight through
+    // the painter: a child with an effect of its own paints through a
+    // painter of its own on the same device.
+    QPoint at;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, NoPad);
+    if (source.isNull())
+        return;
+    const QTransform restore = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    paintBoxShadow(*painter, QRect(at, source.size()), m_shadow, source.devicePixelRatio());
+    painter->drawPixmap(at, source);
+    painter->setWorldTransform(restore);
+}
+
+} // namespace yard

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QGraphicsEffect>
+#include <QPointF>
+
+class QPainter;
+
+namespace yard {
+
+// The soft shadow a drop shadow effect casts under a rounded box: the box's
+// corner radius, the blur, the shadow's offset and its colour (with its
+// alpha). The box is filled with `face` and, if `borderWidth` is above
+// nought, outlined with `border` inside its edge; only their alpha counts:
+// a box not quite opaque casts a lighter shadow.
+struct BoxShadow
+{
+    qreal radius = 0;
+    qreal blur = 0;
+    QPointF offset;
+    QColor colour;
+    QColor face = Qt::white;
+    QColor border = {};
+    qreal borderWidth = 0;
+};
+
+// Paints `shadow` under a box at `box` (device pixels, the painter's world
+// transform ignored), as a drop shadow effect blurring the box would draw it
+// at device pixel ratio `dpr`. The shadow is blurred once per style and
+// ratio, for a small box, and kept; a box of any larger size is drawn in
+// nine pieces of it: its corners as they are, its edges and middle
+// stretched. A box too small for the pieces has its whole shadow blurred and
+// kept.
+void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow, qreal dpr);
+
+// The same for a box at `box` in the painter's own coordinates (a world
+// transform that only moves), at the painter's device's pixel ratio.
+void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shadow);
+
+// The same shadow blurred whole by a drop shadow effect, for a box of `size`
+// (device pixels); `boxAt` is where the box's top-left corner lies in the
+// picture. What the pieces stand in for.
+QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *boxAt);
+
+// An effect for a widget that is a rounded box (whatever it shows inside):
+// it paints the kept shadow of the widget's box and then the widget, so
+// that showing or repainting the widget blurs nothing.
+class BoxShadowEffect : public QGraphicsEffect
+{
+    Q_OBJECT
+public:
+    explicit BoxShadowEffect(const BoxShadow &shadow, QObject *parent = nullptr);
+
+    void setShadow(const BoxShadow &shadow);
+    const BoxShadow &shadow() const { return m_shadow; }
+
+    QRectF boundingRectFor(const QRectF &rect) const override;
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    BoxShadow m_shadow;
+};
+
+} // namespace yard
