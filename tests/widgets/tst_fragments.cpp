@@ -99,8 +99,9 @@ protected:
 };
 
 // `bar` placed in a light grey frame with room for its shadow all round,
-// shown and drawn.
-QImage drawnInFrame(QWidget *bar, QSize barSize)
+// shown and drawn; the frame deletes it afterwards. `placed` takes the size
+// it was laid out at.
+QImage drawnInFrame(QWidget *bar, QSize barSize, QSize *placed = nullptr)
 {
     QWidget frame;
     frame.setAutoFillBackground(true);
@@ -111,6 +112,8 @@ QImage drawnInFrame(QWidget *bar, QSize barSize)
     bar->setParent(&frame);
     bar->setGeometry(QRect(QPoint(30, 30), barSize));
     frame.show();
+    if (placed)
+        *placed = bar->size(); // the frame takes the bar with it
     return frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -537,8 +540,9 @@ void TestFragments::appBarShadowLooksAsADropShadow()
     const QSize size(width, 50);
     auto *bar = new CustomizedAppBar(QStringLiteral("Dashboard Report"));
     bar->setMinimumWidth(1); // any width, however long its title
-    const QImage shown = drawnInFrame(bar, size);
-    QCOMPARE(bar->size(), size);
+    QSize placed;
+    const QImage shown = drawnInFrame(bar, size, &placed);
+    QCOMPARE(placed, size);
 
     auto *box = new WhiteBox;
     auto *effect = new QGraphicsDropShadowEffect(box);
