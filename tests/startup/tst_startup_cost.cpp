@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QTest>
 
@@ -28,6 +31,38 @@ using namespace yard;
 using namespace yard::test;
 
 namespace {
+
+// The sign-in card's drop shadow (a 30 px blur, 8 px down, black at 24 %)
+// with the card's white rounded face on top, blurred in one piece by Qt's
+// drop shadow effect: what the pieces stand in for. `cardAt` is where the
+// card's top-left corner lies in the picture.
+QImage blurredCardShadow(QSize card, QPoint *cardAt)
+{
+    constexpr qreal radius = 16;
+    QPixmap shape(card);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::white);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(card)), radius, radius);
+    }
+    QGraphicsScene scene;
+    QGraphicsPixmapItem *item = scene.addPixmap(shape);
+    auto *shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(30);
+    shadow->setOffset(0, 8);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    item->setGraphicsEffect(shadow);
+    const QRect bounds = shadow->boundingRect().toAlignedRect();
+    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    scene.render(&p, QRectF(picture.rect()), QRectF(bounds));
+    *cardAt = -bounds.topLeft();
+    return picture;
+}
 
 bool hasFamily(const QString &prefix)
 {

@@ -4,9 +4,6 @@
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -19,43 +16,7 @@ constexpr int kShadowBlur = 30;
 constexpr QPoint kShadowOffset{0, 8};
 constexpr qreal kCardRadius = 16;
 
-// The drop shadow (a 30 px blur, 8 px down, black at 24 %) of a white card of
-// `card`'s size, with the card's rounded shape on top, blurred by the same Qt
-// effect in one piece. `cardAt` is where the card's top-left corner lies in
-// the picture.
-QImage blurredShadow(QSize card, QPoint *cardAt)
-{
-    QPixmap shape(card);
-    shape.fill(Qt::transparent);
-    {
-        QPainter p(&shape);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(theme::white);
-        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(card)), kCardRadius, kCardRadius);
-    }
-    QGraphicsScene scene;
-    QGraphicsPixmapItem *item = scene.addPixmap(shape);
-    auto *shadow = new QGraphicsDropShadowEffect;
-    shadow->setBlurRadius(kShadowBlur);
-    shadow->setOffset(kShadowOffset);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    item->setGraphicsEffect(shadow);
-    const QRect bounds = shadow->boundingRect().toAlignedRect();
-    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    scene.render(&p, QRectF(picture.rect()), QRectF(bounds));
-    *cardAt = -bounds.topLeft();
-    return picture;
-}
-
 } // namespace
-
-QImage blurredCardShadow(QSize card, QPoint *cardAt)
-{
-    return blurredShadow(card, cardAt);
-}
 
 void paintCardShadow(QPainter &painter, const QRect &card)
 {

@@ -16,11 +16,6 @@ namespace yard {
 // nine pieces.
 void paintCardShadow(QPainter &painter, const QRect &card);
 
-// The same shadow blurred in one piece for a card of `card`'s size, which
-// the pieces stand in for; `cardAt` is where the card's top-left corner lies
-// in the picture.
-QImage blurredCardShadow(QSize card, QPoint *cardAt);
-
 // The sign-in screens' common frame: the yard picture under a 10 % black
 // veil, and a white card 420 by 540 in the middle with the logo and the
 // "Operators App" heading. Screens add their content to `cardLayout()`.
