@@ -26,19 +26,6 @@
 
 namespace yard {
 
-namespace {
-
-// Shows now, or once the first frame is up while start-up work is held: what
-// the program finds out while it starts (the yard's position, say) is told
-// once the first screen is up, and building the snackbar is no part of that
-// screen's first frame.
-void showOrHold(std::function<void()> show)
-{
-    afterFirstFrame(std::move(show));
-}
-
-} // namespace
-
 void installUiHooks()
 {
     Navigator::instance().setPages(appRoutePages());
@@ -46,9 +33,12 @@ void installUiHooks()
     UiServices ui;
 
     Notices &shown = ui.notices;
-    shown.error = [](const QString &message) { showOrHold([message] { showErrorSnackBar(message); }); };
-    shown.success = [](const QString &message) { showOrHold([message] { showSuccessSnackbar(message); }); };
-    shown.warning = [](const QString &message) { showOrHold([message] { showWarningSnackBar(message); }); };
+    // What the program finds out while it starts (the yard's position, say)
+    // is told once the first screen is up: building a snackbar is no part of
+    // that screen's first frame.
+    shown.error = [](const QString &message) { afterFirstFrame([message] { showErrorSnackBar(message); }); };
+    shown.success = [](const QString &message) { afterFirstFrame([message] { showSuccessSnackbar(message); }); };
+    shown.warning = [](const QString &message) { afterFirstFrame([message] { showWarningSnackBar(message); }); };
     shown.loading = [] { showLoadingSnackbar(); };
     shown.apiError = [](const ApiError &error) { showApiErrorDialog(error); };
     shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {

@@ -51,6 +51,18 @@ QString keyFor(QSize size, const BoxShadow &shadow, qreal dpr)
                  .arg(shadow.borderWidth));
 }
 
+// The box at `box` and the blurred shadow it casts, together.
+QRectF castOver(const QRectF &box, const BoxShadow &shadow, qreal dpr)
+{
+    const qreal blur = shadow.blur * dpr;
+    return box.united(box.translated(shadow.offset * dpr).adjusted(-blur, -blur, blur, blur));
+}
+
+QRect boundsOf(QSize size, const BoxShadow &shadow, qreal dpr)
+{
+    return castOver(QRectF(QPointF(0, 0), QSizeF(size)), shadow, dpr).toAlignedRect();
+}
+
 struct KeptShadow
 {
     QPixmap picture;
@@ -63,12 +75,8 @@ KeptShadow keptShadow(QSize size, const BoxShadow &shadow, qreal dpr)
     const QString key = keyFor(size, shadow, dpr);
     // Where the box lies in the picture follows from the effect's bounds
     // alone, so it is not kept with the picture.
-    const qreal blur = shadow.blur * dpr;
-    const QPointF offset = shadow.offset * dpr;
-    const QRectF box(QPointF(0, 0), QSizeF(size));
-    const QRect bounds = box.united(box.translated(offset).adjusted(-blur, -blur, blur, blur)).toAlignedRect();
     KeptShadow kept;
-    kept.boxAt = -bounds.topLeft();
+    kept.boxAt = -boundsOf(size, shadow, dpr).topLeft();
     if (!QPixmapCache::find(key, &kept.picture)) {
         QPoint at;
         kept.picture = QPixmap::fromImage(blurredBoxShadow(size, shadow, dpr, &at));
@@ -83,8 +91,7 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
 {
     const qreal blur = shadow.blur * dpr;
     const QPointF offset = shadow.offset * dpr;
-    const QRectF box(QPointF(0, 0), QSizeF(size));
-    const QRect bounds = box.united(box.translated(offset).adjusted(-blur, -blur, blur, blur)).toAlignedRect();
+    const QRect bounds = boundsOf(size, shadow, dpr);
     *boxAt = -bounds.topLeft();
 
     // The box's shape as painted, in device pixels; only its alpha counts.
@@ -205,8 +212,7 @@ void BoxShadowEffect::setShadow(const BoxShadow &shadow)
 
 QRectF BoxShadowEffect::boundingRectFor(const QRectF &rect) const
 {
-    const qreal blur = m_shadow.blur;
-    return rect.united(rect.translated(m_shadow.offset).adjusted(-blur, -blur, blur, blur));
+    return castOver(rect, m_shadow, 1.0);
 }
 
 void BoxShadowEffect::draw(QPainter *painter)

@@ -134,17 +134,7 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
 
     if (m_paged) {
         setStateViewBuilder(
-            kSearchedEmpty,
-            [] {
-                auto *searched = new QWidget;
-                searched->setObjectName(QStringLiteral("searchedEmpty"));
-                auto *searchedColumn = new QVBoxLayout(searched);
-                searchedColumn->addStretch(1);
-                searchedColumn->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
-                searchedColumn->addStretch(1);
-                return searched;
-            },
-            Place::Page);
+            kSearchedEmpty, [] { return searchedEmptyView(SearchedEmptyAt::Centre); }, Place::Page);
         connect(m_paged, &PagedListCore::rowsAppended, this, &ListPanel::redraw);
         connect(m_paged, &PagedListCore::searchedChanged, this, &ListPanel::redraw);
         if (m_list) {
@@ -241,10 +231,7 @@ void ListPanel::setStateView(const QString &state, QWidget *view, Place place)
         return;
     m_views.insert(state, view);
     dropUnused(old);
-    if (!m_placed.contains(view)) {
-        m_placed.insert(view);
-        placeView(view, place);
-    }
+    placeView(view, place);
     redraw();
 }
 
@@ -275,14 +262,28 @@ void ListPanel::buildStateView(const QString &state)
     m_builders.remove(state);
     QWidget *view = builder.build ? builder.build() : new QWidget;
     m_views.insert(state, view);
-    if (!m_placed.contains(view)) {
-        m_placed.insert(view);
-        placeView(view, builder.place);
-    }
+    placeView(view, builder.place);
+}
+
+QWidget *ListPanel::searchedEmptyView(SearchedEmptyAt at)
+{
+    auto *searched = new QWidget;
+    searched->setObjectName(QStringLiteral("searchedEmpty"));
+    auto *column = new QVBoxLayout(searched);
+    if (at == SearchedEmptyAt::Centre)
+        column->addStretch(1);
+    else
+        column->addSpacing(24);
+    column->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return searched;
 }
 
 void ListPanel::placeView(QWidget *view, Place place)
 {
+    if (m_placed.contains(view))
+        return;
+    m_placed.insert(view);
     if (m_layout == Layout::InPlace) {
         view->setParent(this);
         m_column->insertWidget(m_column->indexOf(m_view), view);

@@ -129,6 +129,11 @@ Q_SIGNALS:
     void refreshingChanged(bool refreshing);
 
 protected:
+    // The view of a search that found nothing: the no-data animation centred
+    // on the page, or near its top.
+    enum class SearchedEmptyAt { Centre, Top };
+    static QWidget *searchedEmptyView(SearchedEmptyAt at);
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -141,6 +146,7 @@ private:
     void buildStateView(const QString &state);
     bool showsPlaceholders() const;
     int cardRows() const;
+    // Places a view the panel has not placed yet.
     void placeView(QWidget *view, Place place);
     // Takes a state view that no state shows any more off the panel.
     void dropUnused(QWidget *old);

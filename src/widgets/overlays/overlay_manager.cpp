@@ -77,10 +77,11 @@ void OverlayCard::setRadius(qreal radius)
 
 void OverlayCard::setShadow(const QColor &color, qreal offsetY, qreal blur)
 {
-    m_shadowColour = color;
-    m_shadowOffsetY = offsetY;
-    m_shadowBlur = blur;
-    m_shadow = new BoxShadowEffect(BoxShadow{}, this);
+    BoxShadow style;
+    style.colour = color;
+    style.offset = QPointF(0, offsetY);
+    style.blur = blur;
+    m_shadow = new BoxShadowEffect(style, this);
     updateShadow();
     setGraphicsEffect(m_shadow);
 }
@@ -92,8 +93,12 @@ void OverlayCard::updateShadow()
     // The card is a rounded box, so its shadow is the kept shadow of one,
     // drawn under it without rendering the card off screen or blurring
     // anything.
-    m_shadow->setShadow(BoxShadow{m_radius, m_shadowBlur, QPointF(0, m_shadowOffsetY), m_shadowColour, m_fill,
-                                  m_border, m_borderWidth});
+    BoxShadow shadow = m_shadow->shadow();
+    shadow.radius = m_radius;
+    shadow.face = m_fill;
+    shadow.border = m_border;
+    shadow.borderWidth = m_borderWidth;
+    m_shadow->setShadow(shadow);
 }
 
 void OverlayCard::paintEvent(QPaintEvent *)

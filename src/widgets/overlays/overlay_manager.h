@@ -46,10 +46,8 @@ private:
     QColor m_border;
     qreal m_borderWidth = 0;
     qreal m_radius = 20;
+    // Holds the shadow's colour, offset and blur; the card's shape follows.
     QPointer<BoxShadowEffect> m_shadow;
-    QColor m_shadowColour;
-    qreal m_shadowOffsetY = 0;
-    qreal m_shadowBlur = 0;
 };
 
 // A frameless, transparent vertical scroll area that asks for the height of

@@ -50,17 +50,7 @@ TaskGridPage::TaskGridPage(PagedListCore *list, PagedCardModel *model, std::func
         // The temporary-storage page centres the animation on the page; the
         // others show it at the top.
         setStateViewBuilder(
-            QStringLiteral("searchedEmpty"),
-            [] {
-                auto *searched = new QWidget;
-                searched->setObjectName(QStringLiteral("searchedEmpty"));
-                auto *column = new QVBoxLayout(searched);
-                column->addSpacing(24);
-                column->addWidget(noDataAnimation(), 0, Qt::AlignHCenter);
-                column->addStretch(1);
-                return searched;
-            },
-            Place::Page);
+            QStringLiteral("searchedEmpty"), [] { return searchedEmptyView(SearchedEmptyAt::Top); }, Place::Page);
     }
     connect(this, &ListPanel::tapped, this, [open = std::move(open)](int row, const QString &) {
         // The tap may reset the model or take this page away.
