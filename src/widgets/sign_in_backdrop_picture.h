@@ -9,10 +9,12 @@ namespace yard::theme {
 // The sign-in backdrop (theme.h) comes in two sizes: the picture itself,
 // 1600 by 1000, and a copy made at the size it covers in the window the
 // program starts with, 1280 by 800, which is shown as it is, with nothing to
-// scale. prefetchSignInBackdrop() decodes that copy.
+// scale, and with the screen's veil (theme::veil) already over it.
+// prefetchSignInBackdrop() decodes that copy, kept as plain pixels (PPM):
+// reading them takes a fraction of inflating a PNG.
 inline constexpr QSize signInBackdropSize{1600, 1000};
 inline constexpr QSize signInBackdropStartSize{1280, 800};
-inline constexpr QLatin1String backgroundStartImagePath{":/assets/images/background_ship_1280x800.png"};
+inline constexpr QLatin1String backgroundStartImagePath{":/assets/images/background_ship_1280x800.ppm"};
 
 // The picture for a screen that the backdrop covers at `cover` (its full size
 // scaled to fill the screen): the start copy when that is its size, taken

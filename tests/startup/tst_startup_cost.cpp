@@ -133,8 +133,9 @@ void TestStartupCost::signInScreenShowsTheBackdrop()
     QFETCH(QSize, screenSize);
     AppFixture app;
     // The picture as drawn: filling the screen, centred, under a 10 % black
-    // veil; the copy made for the start window where it covers the screen
-    // exactly, the full picture scaled elsewhere.
+    // veil; the copy made for the start window, which carries the veil,
+    // where it covers the screen exactly, the full picture scaled and veiled
+    // elsewhere.
     const QImage full = theme::bundledImage(theme::backgroundImagePath);
     QCOMPARE(full.size(), theme::signInBackdropSize);
     const QSize cover = full.size().scaled(screenSize, Qt::KeepAspectRatioByExpanding);
@@ -142,11 +143,12 @@ void TestStartupCost::signInScreenShowsTheBackdrop()
     QImage expected(screenSize, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&expected);
-        if (cover == theme::signInBackdropStartSize)
+        if (cover == theme::signInBackdropStartSize) {
             p.drawImage(at, theme::bundledImage(theme::backgroundStartImagePath));
-        else
+        } else {
             p.drawPixmap(QRect(at, cover), QPixmap::fromImage(full));
-        p.fillRect(expected.rect(), QColor(0, 0, 0, 26));
+            p.fillRect(expected.rect(), QColor(0, 0, 0, 26));
+        }
     }
 
     if (prefetched)
@@ -167,13 +169,18 @@ void TestStartupCost::signInScreenShowsTheBackdrop()
 
 void TestStartupCost::startCopyIsTheBackdropScaled()
 {
-    // The copy for the start window is the full picture made smaller: a copy
-    // left behind when the picture is redrawn would show another scene.
+    // The copy for the start window is the full picture made smaller, under
+    // the screen's 10 % black veil: a copy left behind when the picture is
+    // redrawn would show another scene, one without the veil a lighter one.
     const QImage full = theme::bundledImage(theme::backgroundImagePath);
     const QImage copy = theme::bundledImage(theme::backgroundStartImagePath).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(copy.size(), theme::signInBackdropStartSize);
-    const QImage scaled = full.scaled(theme::signInBackdropStartSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
+    QImage scaled = full.scaled(theme::signInBackdropStartSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&scaled);
+        p.fillRect(scaled.rect(), QColor(0, 0, 0, 26));
+    }
     int worst = 0;
     for (int y = 0; y < copy.height(); ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(copy.constScanLine(y));

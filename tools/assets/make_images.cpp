@@ -366,14 +366,22 @@ int run(const QString &resourcesDir)
                      qPrintable(family));
 
     const QString bg = dir.filePath(QStringLiteral("images/background_ship.png"));
-    // The same picture at the size of the window the program starts with: the
-    // first sign-in screen shows it as it is, with nothing to scale.
-    const QString bgStart = dir.filePath(QStringLiteral("images/background_ship_1280x800.png"));
+    // The same picture at the size of the window the program starts with,
+    // under the sign-in screen's 10 % black veil (theme::veil): the first
+    // sign-in screen shows it as it is, with nothing to scale or blend. Kept
+    // as plain pixels (PPM), which the program reads several times faster
+    // than it inflates a PNG; the resource compiler packs them.
+    const QString bgStart = dir.filePath(QStringLiteral("images/background_ship_1280x800.ppm"));
     const QString lg = dir.filePath(QStringLiteral("images/logo.png"));
     const QImage full = background();
-    const QImage start = full.scaled(QSize(1280, 800), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-    if (!full.save(bg) || !start.save(bgStart) || !logo(family).save(lg)) {
+    QImage start = full.scaled(QSize(1280, 800), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&start);
+        p.fillRect(start.rect(), QColor(0, 0, 0, 26));
+    }
+    start = start.convertToFormat(QImage::Format_RGB888);
+    if (!full.save(bg) || !start.save(bgStart, "ppm") || !logo(family).save(lg)) {
         std::fprintf(stderr, "cannot write the images into %s/images\n", qPrintable(resourcesDir));
         return 1;
     }

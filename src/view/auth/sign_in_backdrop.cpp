@@ -73,8 +73,13 @@ void SignInBackdrop::paintEvent(QPaintEvent *)
         m_background = QPixmap::fromImage(theme::takeSignInBackdrop(cover));
     }
     QPainter p(this);
+    // The copy made for the start window carries the veil already (it
+    // covers the screen exactly): the first frame copies it and blends
+    // nothing over the whole screen.
+    bool veiled = false;
     if (!m_background.isNull()) {
         const QPoint at((width() - cover.width()) / 2, (height() - cover.height()) / 2);
+        veiled = m_background.size() == theme::signInBackdropStartSize;
         if (m_background.size() == cover)
             p.drawPixmap(at, m_background);
         else
@@ -82,7 +87,8 @@ void SignInBackdrop::paintEvent(QPaintEvent *)
     } else {
         p.fillRect(rect(), theme::navy);
     }
-    p.fillRect(rect(), QColor(0, 0, 0, 26)); // a 10 % black veil
+    if (!veiled)
+        p.fillRect(rect(), theme::veil);
     paintCardShadow(p, m_card->geometry());
 }
 
