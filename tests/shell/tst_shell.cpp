@@ -149,6 +149,7 @@ private Q_SLOTS:
     void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
     void panelRepaintedInPartsLooksAsPaintedWhole_data();
     void panelRepaintedInPartsLooksAsPaintedWhole();
+    void resizedPanelLooksAsANewPanelOfItsSize();
     void changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses();
 };
 
@@ -647,6 +648,27 @@ void TestShell::changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses()
     QVERIFY(!rows[0]->area.isEmpty());
     for (int i = 2; i < 11; ++i)
         QVERIFY2(rows[i]->area.isEmpty(), qPrintable(QStringLiteral("entry %1 was repainted").arg(i)));
+}
+
+void TestShell::resizedPanelLooksAsANewPanelOfItsSize()
+{
+    // The kept outline follows the size: a panel painted at one size and
+    // then another looks as a panel painted only at the second.
+    auto paint = [](CollapsibleContainer &panel) {
+        QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel.render(&image, QPoint(), QRegion(panel.rect()), {});
+        return image;
+    };
+    CollapsibleContainer resized;
+    resized.resize(70, 792);
+    const QImage before = paint(resized);
+    resized.resize(270, 600);
+    const QImage after = paint(resized);
+    CollapsibleContainer fresh;
+    fresh.resize(270, 600);
+    QCOMPARE(after, paint(fresh));
+    QVERIFY(after.size() != before.size());
 }
 
 QTEST_MAIN(TestShell)
