@@ -40,6 +40,7 @@
 
 #include <algorithm>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -153,6 +154,18 @@ qint64 threadCpuNs()
     return -1;
 }
 
+// The monotonic clock in nanoseconds (the clock `perf record -k mono` stamps
+// its samples with); -1 where the platform does not tell.
+qint64 monotonicNs()
+{
+#if defined(Q_OS_LINUX)
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) == 0)
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#endif
+    return -1;
+}
+
 // Ticks every millisecond on the UI thread and keeps the longest gap, with
 // the processor time the UI thread used inside it: a gap the thread spent
 // busy is work of ours, a gap it spent waiting is the machine's load.
@@ -169,6 +182,7 @@ public:
             if (gap > m_longest) {
                 m_longest = gap;
                 m_longestCpuNs = cpu >= 0 && m_lastCpuNs >= 0 ? cpu - m_lastCpuNs : -1;
+                m_longestEndNs = monotonicNs();
             }
             m_lastCpuNs = cpu;
         });
@@ -179,6 +193,8 @@ public:
     qint64 longestMs() const { return m_longest; }
     // The UI thread's processor time inside the longest gap (-1: not known).
     double longestCpuMs() const { return m_longestCpuNs < 0 ? -1.0 : double(m_longestCpuNs) / 1e6; }
+    // When the longest gap ended, on the monotonic clock (-1: not known).
+    qint64 longestEndNs() const { return m_longestEndNs; }
 
 private:
     QTimer m_timer;
@@ -186,6 +202,7 @@ private:
     qint64 m_longest = 0;
     qint64 m_lastCpuNs = -1;
     qint64 m_longestCpuNs = -1;
+    qint64 m_longestEndNs = -1;
 };
 
 Session *g_session = nullptr;
@@ -270,11 +287,21 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
             entry = i;
     if (entry < 0)
         return QStringLiteral("no Task List entry");
-    // The shell may still slide in; the entry takes taps once it is placed.
-    waitUntil([home] { return !home->sidebar()->isAnimating(); }, 5000);
+    // The shell may still slide in (the route's transition moves the whole
+    // window's contents, repainting all of it on every step) and its panel
+    // may still open; the entry takes taps once both are placed.
+    waitUntil([root, home] {
+        const auto moves = root->findChildren<QAbstractAnimation *>();
+        const bool moving = std::any_of(moves.cbegin(), moves.cend(), [](const QAbstractAnimation *move) {
+            return move->state() == QAbstractAnimation::Running;
+        });
+        return !moving && !home->sidebar()->isAnimating();
+    }, 5000);
     auto *app = static_cast<TracingApplication *>(qApp);
     app->tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
     Heartbeat heartbeat;
+    if (app->tracing)
+        std::printf("  stall trace: the tap at %.6f s on the monotonic clock\n", double(monotonicNs()) / 1e9);
     click(home->sidebar()->entryRow(entry), QPoint(20, 20));
     if (!waitUntil([home] { return qobject_cast<TaskList *>(home->shownScreen()) != nullptr; }, 10000))
         return QStringLiteral("the Task List did not open");
@@ -290,6 +317,11 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
         return QStringLiteral("the Task List showed no cards");
     session.openStallMs = heartbeat.longestMs();
     session.openStallCpuMs = heartbeat.longestCpuMs();
+    if (app->tracing && heartbeat.longestEndNs() >= 0) {
+        const qint64 end = heartbeat.longestEndNs();
+        std::printf("  stall trace: the longest stall ran from %.6f to %.6f s on the monotonic clock\n",
+                    double(end - heartbeat.longestMs() * 1000000) / 1e9, double(end) / 1e9);
+    }
     app->tracing = false;
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {

@@ -20,17 +20,24 @@
 #include "platform/process_setup.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <QtMath>
+
+#include <cstring>
+#include <utility>
 
 namespace yard {
 
 int ShellBody::fadeMs = 300;
 int ShellBody::restMs = 2000;
+int ShellBody::pictureSliceMs = 4;
 int CalvoroSidebar::snackMs = 4000;
 
 // --- ShellBody ---------------------------------------------------------------
@@ -48,12 +55,13 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    void setPicture(const QPixmap &picture)
+    void setPicture(const QImage &picture)
     {
         m_picture = picture;
         m_opacity = 1.0;
         update();
     }
+    const QImage &picture() const { return m_picture; }
     void setOpacity(qreal opacity)
     {
         m_opacity = opacity;
@@ -67,11 +75,11 @@ protected:
             return;
         QPainter p(this);
         p.setOpacity(m_opacity);
-        p.drawPixmap(0, 0, m_picture);
+        p.drawImage(0, 0, m_picture);
     }
 
 private:
-    QPixmap m_picture;
+    QImage m_picture;
     qreal m_opacity = 1.0;
 };
 
@@ -88,10 +96,14 @@ ShellBody::ShellBody(QWidget *parent)
             [this](const QVariant &value) { m_fade->setOpacity(value.toReal()); });
     connect(m_fadeAnimation, &QVariantAnimation::finished, this, [this] {
         m_fade->hide();
-        m_fade->setPicture(QPixmap());
-        m_oldPicture = QPixmap();
+        m_fade->setPicture(QImage());
+        discardLeaving();
         m_restTimer->start(restMs);
     });
+    m_pictureTimer = new QTimer(this);
+    m_pictureTimer->setSingleShot(true);
+    m_pictureTimer->setInterval(0);
+    connect(m_pictureTimer, &QTimer::timeout, this, [this] { takeMoreOfPicture(); });
     // The old screen and its picture are gone and the new screen has read its
     // first replies: what they freed goes back to the system instead of
     // staying resident, kept for the next reply, while nothing reads.
@@ -100,9 +112,14 @@ ShellBody::ShellBody(QWidget *parent)
     connect(m_restTimer, &QTimer::timeout, this, [] { returnFreedMemory(); });
 }
 
+QImage ShellBody::fadingPicture() const
+{
+    return m_fade->isVisible() ? m_fade->picture() : QImage();
+}
+
 bool ShellBody::isFading() const
 {
-    return m_fadeAnimation->state() == QAbstractAnimation::Running;
+    return isTakingPicture() || m_fadeAnimation->state() == QAbstractAnimation::Running;
 }
 
 bool ShellBody::isSettled() const
@@ -112,16 +129,108 @@ bool ShellBody::isSettled() const
 
 void ShellBody::show(QWidget *screen)
 {
-    QWidget *old = m_screen;
+    m_pictureTimer->stop();
+    m_picture = QImage();
+    // A screen still waiting for the old one's picture is never shown: this
+    // one takes its place.
+    if (QWidget *waiting = m_next) {
+        m_next = nullptr;
+        if (waiting != screen)
+            waiting->deleteLater();
+    }
     m_fadeAnimation->stop();
     m_restTimer->stop();
     m_fade->hide();
-    m_fade->setPicture(QPixmap());
-    if (old && fadeMs > 0 && old->isVisible() && isVisible())
-        m_oldPicture = old->grab();
-    else
-        m_oldPicture = QPixmap();
+    m_fade->setPicture(QImage());
+    discardLeaving();
 
+    QWidget *old = m_screen;
+    if (screen && old && fadeMs > 0 && old->isVisible() && isVisible()) {
+        // Built now, shown once the old screen's picture is taken.
+        m_next = screen;
+        screen->setParent(this);
+        place();
+        m_pictureRows = -1;
+        m_pictureTimer->start();
+        return;
+    }
+    QImage picture;
+    if (old && fadeMs > 0 && old->isVisible() && isVisible())
+        picture = old->grab().toImage();
+    swapTo(screen, std::move(picture));
+}
+
+void ShellBody::startPicture()
+{
+    const qreal dpr = m_screen->devicePixelRatioF();
+    // Rows are filled as they are drawn, so the picture's memory is first
+    // touched a band at a time too.
+    m_picture = QImage((QSizeF(m_screen->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(dpr);
+    m_pictureRows = 0;
+    m_pictureTimer->start();
+}
+
+void ShellBody::takeMoreOfPicture()
+{
+    QWidget *old = m_screen;
+    if (!m_next) {
+        m_picture = QImage();
+        return;
+    }
+    if (!old || !old->isVisible() || !isVisible()) {
+        // Nothing left to picture: the change happens without a fade.
+        QWidget *next = m_next;
+        m_next = nullptr;
+        swapTo(next, QImage());
+        return;
+    }
+    if (m_pictureRows < 0) {
+        // A turn of its own for the new screen's style and layout, before
+        // the picture.
+        m_next->ensurePolished();
+        if (QLayout *layout = m_next->layout())
+            layout->activate();
+        startPicture();
+        return;
+    }
+    const qreal dpr = m_picture.devicePixelRatio();
+    if (m_picture.size() != (QSizeF(old->size()) * dpr).toSize()) {
+        // The old screen changed size meanwhile: its picture starts again.
+        startPicture();
+        return;
+    }
+    if (m_pictureRows >= old->height()) {
+        // The picture is complete: the change has a turn of its own.
+        QWidget *next = m_next;
+        m_next = nullptr;
+        swapTo(next, std::exchange(m_picture, QImage()));
+        return;
+    }
+    // Bands as QWidget::grab renders the whole: the window's background where
+    // the screen paints one, over transparency elsewhere.
+    constexpr int kBandRows = 32;
+    const QWidget::RenderFlags flags =
+        QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask;
+    QElapsedTimer spent;
+    spent.start();
+    while (m_pictureRows < old->height()) {
+        const QRect band(0, m_pictureRows, old->width(), qMin(kBandRows, old->height() - m_pictureRows));
+        const int firstLine = qFloor(band.top() * dpr);
+        const int endLine = qMin(m_picture.height(), qCeil((band.bottom() + 1) * dpr));
+        for (int line = firstLine; line < endLine; ++line)
+            std::memset(m_picture.scanLine(line), 0, std::size_t(m_picture.bytesPerLine()));
+        old->render(&m_picture, band.topLeft(), QRegion(band), flags);
+        m_pictureRows = band.bottom() + 1;
+        if (spent.elapsed() >= pictureSliceMs)
+            break;
+    }
+    m_pictureTimer->start();
+}
+
+void ShellBody::swapTo(QWidget *screen, QImage picture)
+{
+    QWidget *old = m_screen;
     m_screen = screen;
     if (screen) {
         screen->setParent(this);
@@ -130,17 +239,28 @@ void ShellBody::show(QWidget *screen)
     }
     if (old) {
         old->hide();
-        old->deleteLater();
+        if (picture.isNull())
+            old->deleteLater();
+        else
+            m_leaving = old;
     }
-    if (!m_oldPicture.isNull()) {
+    if (!picture.isNull()) {
         m_fade->setGeometry(screen ? screen->geometry() : rect());
-        m_fade->setPicture(m_oldPicture);
+        m_fade->setPicture(picture);
         m_fade->show();
         m_fade->raise();
         m_fadeAnimation->setDuration(fadeMs);
         m_fadeAnimation->start();
     } else if (old) {
         m_restTimer->start(restMs);
+    }
+}
+
+void ShellBody::discardLeaving()
+{
+    if (QWidget *leaving = m_leaving) {
+        m_leaving = nullptr;
+        leaving->deleteLater();
     }
 }
 
@@ -167,14 +287,16 @@ void ShellBody::resizeEvent(QResizeEvent *event)
 
 void ShellBody::place()
 {
-    if (!m_screen)
-        return;
     // Right-aligned: the window's width less the expanded panel's room, never
     // more than the space right of the sidebar's strip.
     const int wanted = m_expanded ? m_shellWidth - CalvoroSidebar::kExpandedBodyInset : m_shellWidth;
     const int w = qMax(0, qMin(wanted, width()));
-    m_screen->setGeometry(width() - w, 0, w, qMax(0, height() - m_bottomReserve));
-    if (m_fade->isVisible())
+    const QRect area(width() - w, 0, w, qMax(0, height() - m_bottomReserve));
+    for (QWidget *screen : {m_screen.data(), m_next.data()}) {
+        if (screen)
+            screen->setGeometry(area);
+    }
+    if (m_screen && m_fade->isVisible())
         m_fade->setGeometry(m_screen->geometry());
 }
 

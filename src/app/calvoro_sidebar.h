@@ -3,7 +3,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QPropertyNotifier>
 #include <QPushButton>
@@ -24,9 +24,13 @@ class ScreenFade;
 // The shell's body: shows one screen, aligned to the right edge, as wide as
 // the sidebar leaves room for. A change of screen cross-fades: the old
 // screen's picture fades out over the new one, and the old screen itself is
-// discarded at once. Once the change has come to rest, the memory the old
-// screen, its picture and the new screen's first replies freed is given back
-// to the system.
+// discarded then. The picture is taken a band of rows at a time, a few
+// milliseconds of work in each turn of the event loop, so that taking it
+// (rendering the old screen and filling the picture's fresh memory) never
+// holds the UI thread long; the new screen is built at once and shown when
+// the picture is complete. Once the change has come to rest, the memory the
+// old screen, its picture and the new screen's first replies freed is given
+// back to the system.
 class ShellBody : public QWidget
 {
     Q_OBJECT
@@ -35,11 +39,20 @@ public:
     // How long after a change of screen (its fade included) the body waits
     // before giving the memory freed meanwhile back to the system.
     static int restMs; // 2000
+    // How long one turn of taking the old screen's picture may work before
+    // it lets the event loop run.
+    static int pictureSliceMs; // 4
 
     explicit ShellBody(QWidget *parent = nullptr);
 
     void show(QWidget *screen);
-    QWidget *screen() const { return m_screen; }
+    // The screen last asked for, shown or about to be shown once the old
+    // screen's picture is taken.
+    QWidget *screen() const { return m_next ? m_next.data() : m_screen.data(); }
+    // Whether the old screen's picture is still being taken.
+    bool isTakingPicture() const { return !m_next.isNull(); }
+    // The old screen's picture while it fades out (null otherwise).
+    QImage fadingPicture() const;
     // The shell's full width and whether the sidebar is expanded.
     void setShellGeometry(int shellWidth, bool expanded);
     // Height kept free at the bottom, below the screen (for a floating
@@ -54,12 +67,25 @@ protected:
 
 private:
     void place();
+    void startPicture();
+    void takeMoreOfPicture();
+    // Shows `screen` in place of the shown one; a picture not null fades out
+    // over it.
+    void swapTo(QWidget *screen, QImage picture);
+    void discardLeaving();
 
     QPointer<QWidget> m_screen;
+    // The screen to show once the shown one's picture is complete.
+    QPointer<QWidget> m_next;
+    // The screen whose picture fades out, hidden, discarded when the fade
+    // ends (not in the busy turns of the new screen's first frames).
+    QPointer<QWidget> m_leaving;
     ScreenFade *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
     QTimer *m_restTimer = nullptr;
-    QPixmap m_oldPicture;
+    QTimer *m_pictureTimer = nullptr;
+    QImage m_picture;
+    int m_pictureRows = 0;
     int m_shellWidth = 0;
     int m_bottomReserve = 0;
     bool m_expanded = false;

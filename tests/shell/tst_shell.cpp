@@ -25,10 +25,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -118,6 +121,32 @@ void drag(CollapsibleSidebar *sidebar, int dx)
     return -1;
 }
 
+
+// A screen with what a band-by-band picture could get wrong: antialiased
+// shapes and text across many rows, a child, and transparent parts.
+class PaintedScreen : public QWidget
+{
+public:
+    PaintedScreen()
+    {
+        auto *label = new QLabel(QStringLiteral("Third Party Inspections"), this);
+        label->setGeometry(40, 90, 220, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(25, 29, 49), 3));
+        p.setBrush(QColor(210, 35, 42, 120));
+        p.drawEllipse(QRectF(20.5, 10.25, width() - 41.0, height() - 20.5));
+        p.drawLine(QPointF(0, 0), QPointF(width(), height()));
+        p.setFont(QFont(p.font().family(), 18));
+        p.drawText(QRect(0, 0, width(), height()), Qt::AlignCenter, QStringLiteral("Dashboard"));
+    }
+};
+
 } // namespace
 
 class TestShell : public QObject
@@ -149,7 +178,10 @@ private Q_SLOTS:
     void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
     void panelRepaintedInPartsLooksAsPaintedWhole_data();
     void panelRepaintedInPartsLooksAsPaintedWhole();
+    void resizedPanelLooksAsANewPanelOfItsSize();
     void changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses();
+    void oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data();
+    void oldScreenStaysUntilItsPictureIsTakenThenFadesOut();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -647,6 +679,99 @@ void TestShell::changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses()
     QVERIFY(!rows[0]->area.isEmpty());
     for (int i = 2; i < 11; ++i)
         QVERIFY2(rows[i]->area.isEmpty(), qPrintable(QStringLiteral("entry %1 was repainted").arg(i)));
+}
+
+void TestShell::resizedPanelLooksAsANewPanelOfItsSize()
+{
+    // The kept outline follows the size: a panel painted at one size and
+    // then another looks as a panel painted only at the second.
+    auto paint = [](CollapsibleContainer &panel) {
+        QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel.render(&image, QPoint(), QRegion(panel.rect()), {});
+        return image;
+    };
+    CollapsibleContainer resized;
+    resized.resize(70, 792);
+    const QImage before = paint(resized);
+    resized.resize(270, 600);
+    const QImage after = paint(resized);
+    CollapsibleContainer fresh;
+    fresh.resize(270, 600);
+    QCOMPARE(after, paint(fresh));
+    QVERIFY(after.size() != before.size());
+}
+
+void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data()
+{
+    QTest::addColumn<bool>("changedAgain");
+    QTest::newRow("one change") << false;
+    QTest::newRow("a second change while the picture is taken") << true;
+}
+
+void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut()
+{
+    QFETCH(bool, changedAgain);
+    const int sliceMs = ShellBody::pictureSliceMs;
+    const int fadeMs = ShellBody::fadeMs;
+    // A band a turn, and a fade long enough to look at its picture.
+    ShellBody::pictureSliceMs = 0;
+    ShellBody::fadeMs = 60000;
+    const auto restore = qScopeGuard([sliceMs, fadeMs] {
+        ShellBody::pictureSliceMs = sliceMs;
+        ShellBody::fadeMs = fadeMs;
+    });
+    ShellBody body;
+    body.resize(400, 300);
+    body.setShellGeometry(400, false);
+    body.QWidget::show(); // the window, not a screen in it
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QPointer<QWidget> old = new PaintedScreen;
+    body.show(old);
+    QVERIFY(old->isVisible());
+    const QImage expected = old->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    QPointer<QWidget> next = new QLabel(QStringLiteral("Task List"));
+    body.show(next);
+    // Built and placed at once, shown once the old screen's picture is
+    // complete: the old screen stays until then.
+    QCOMPARE(body.screen(), next.data());
+    QCOMPARE(next->geometry(), QRect(0, 0, 400, 300));
+    QVERIFY(body.isTakingPicture());
+    QVERIFY(!body.isSettled());
+    QVERIFY(old->isVisible());
+    QVERIFY(!next->isVisible());
+    if (changedAgain) {
+        // The screen that waited is never shown; the latest takes its place.
+        QPointer<QWidget> waited = next;
+        next = new QLabel(QStringLiteral("Yard"));
+        body.show(next);
+        QCOMPARE(body.screen(), next.data());
+        QVERIFY(old->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!waited, 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!body.isTakingPicture(), 10000);
+    QVERIFY(next->isVisible());
+    // Hidden under its picture, discarded when the fade ends.
+    QVERIFY(old);
+    QVERIFY(!old->isVisible());
+    QCOMPARE(body.screen(), next.data());
+    QVERIFY(body.isFading());
+    // The picture fading out is the old screen's, as a grab of it whole.
+    const QImage picture = body.fadingPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(picture.size(), expected.size());
+    // Drawn a band at a time, an antialiased edge may come out a few steps
+    // of a channel (of 255) away from the edge drawn whole, never more.
+    int worst = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = picture.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(worst <= 4, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
 }
 
 QTEST_MAIN(TestShell)

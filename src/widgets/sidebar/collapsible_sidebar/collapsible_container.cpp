@@ -29,19 +29,31 @@ void CollapsibleContainer::paintEvent(QPaintEvent *event)
         p.fillRect(event->rect(), theme::sidebarPanel);
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    // A soft, blurred edge: a few widening strokes fading out.
-    for (int i = 4; i >= 1; --i) {
-        QColor c = theme::sidebarShadow;
-        c.setAlphaF(c.alphaF() * (5 - i) / 4.0);
-        p.setPen(QPen(c, i * 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box, kRadius, kRadius);
+    // The colours are the theme's constants: the kept outline changes only
+    // with the size and the pixel ratio.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_outline.size() != pixels || m_outline.devicePixelRatio() != dpr) {
+        m_outline = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_outline.setDevicePixelRatio(dpr);
+        m_outline.fill(Qt::transparent);
+        QPainter o(&m_outline);
+        o.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // A soft, blurred edge: a few widening strokes fading out.
+        for (int i = 4; i >= 1; --i) {
+            QColor c = theme::sidebarShadow;
+            c.setAlphaF(c.alphaF() * (5 - i) / 4.0);
+            o.setPen(QPen(c, i * 1.5));
+            o.setBrush(Qt::NoBrush);
+            o.drawRoundedRect(box, kRadius, kRadius);
+        }
+        o.setPen(Qt::NoPen);
+        o.setBrush(theme::sidebarPanel);
+        o.drawRoundedRect(box, kRadius, kRadius);
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(theme::sidebarPanel);
-    p.drawRoundedRect(box, kRadius, kRadius);
+    // Only the parts asked for: the painter is clipped to them.
+    p.drawImage(QPointF(0, 0), m_outline);
 }
 
 CollapsibleItemSelection::CollapsibleItemSelection(QWidget *parent)

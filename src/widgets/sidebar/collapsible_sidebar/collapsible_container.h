@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 class QVariantAnimation;
 
 namespace yard {
 
-// The sidebar's rounded, translucent panel box with its soft shadow.
+// The sidebar's rounded, translucent panel box with its soft shadow. The
+// outline is drawn once for each size and kept: a repaint of any part of
+// the panel copies that part of it.
 class CollapsibleContainer : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_outline;
 };
 
 // The red highlight behind the selected entry; slides to its target offset.
