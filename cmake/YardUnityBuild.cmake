@@ -9,7 +9,14 @@
 # into units of that many, in the order of the file names. A file added to a
 # folder joins that folder's unit and moves no file of another folder, so a
 # new file can clash only with the files of its own folder (compile it alone
-# with yard_unity_skip(), or rename the clashing name). Units never mix the
+# with yard_unity_skip(), or rename the clashing name).
+#
+# Folders of fewer than YARD_UNITY_FEW files would make units of one or two
+# files, each parsing and instantiating the same headers of the layer again:
+# their files share units of their layer instead (<layer>_few_<n>), cut in
+# the order of the paths. A file added to such a folder moves the files of
+# the small folders after it, and can clash with those of its new unit; a
+# folder that grows to YARD_UNITY_FEW files leaves them. Units never mix the
 # layers: a unit's object is named unity_<folder with _ for />_<n>, which
 # scripts/check-layers.py reads the layer from, and a program linking one
 # layer's code pulls in no other layer's with it.
@@ -35,6 +42,7 @@ else()
   set(yard_unity_default ON)
 endif()
 option(YARD_UNITY "Compile each target's sources in batches (unity build)" ${yard_unity_default})
+set(YARD_UNITY_FEW 5)
 if(YARD_UNITY)
   message(STATUS "Unity builds: on (YARD_UNITY)")
 else()
@@ -46,11 +54,17 @@ function(yard_unity_skip)
 endfunction()
 
 # The unit name of <file> (absolute, below the current source folder) in
-# <out>; <kind> counts files (cpp) and moc outputs (moc) apart.
+# <out>; <kind> counts files (cpp) and moc outputs (moc) apart. A folder of
+# fewer than YARD_UNITY_FEW files (counted by yard_unity_by_folder) shares the
+# units of its layer's small folders, <layer>_few_<n>.
 function(yard_unity_group_of out file kind batch)
   file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
   get_filename_component(folder ${relative} DIRECTORY)
   string(REPLACE "/" "_" folder "${folder}")
+  if(NOT YARD_UNITY_FOLDER_FILES_${folder} GREATER_EQUAL YARD_UNITY_FEW)
+    string(REGEX REPLACE "/.*" "" layer "${relative}")
+    set(folder ${layer}_few)
+  endif()
   if(NOT DEFINED yard_unity_count_${kind}_${folder})
     set(yard_unity_count_${kind}_${folder} 0)
   endif()
@@ -69,6 +83,17 @@ function(yard_unity_by_folder target batch)
   set(sources ${arg_UNPARSED_ARGUMENTS})
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
   list(SORT sources)
+  # The number of files of each folder, which decides whether it has units
+  # of its own.
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    get_filename_component(folder ${relative} DIRECTORY)
+    string(REPLACE "/" "_" folder "${folder}")
+    if(NOT DEFINED YARD_UNITY_FOLDER_FILES_${folder})
+      set(YARD_UNITY_FOLDER_FILES_${folder} 0)
+    endif()
+    math(EXPR YARD_UNITY_FOLDER_FILES_${folder} "${YARD_UNITY_FOLDER_FILES_${folder}} + 1")
+  endforeach()
   foreach(source ${sources})
     # A file compiled alone keeps its place in the count, so that taking it
     # out changes no other file's unit.
