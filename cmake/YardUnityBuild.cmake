@@ -13,8 +13,11 @@
 #
 # Folders of fewer than YARD_UNITY_FEW files would make units of one or two
 # files, each parsing and instantiating the same headers of the layer again:
-# their files share units of their layer instead (<layer>_few_<n>), cut in
-# the order of the paths. A file added to such a folder moves the files of
+# with SHARE_SMALL_FOLDERS their files share units of their layer instead
+# (<layer>_few_<n>), cut in the order of the paths. Only for a library that
+# programs link whole: a program that needs one file of a shared unit links
+# every file of it (the core's tests that link one service or one controller
+# would take in the others). A file added to such a folder moves the files of
 # the small folders after it, and can clash with those of its new unit; a
 # folder that grows to YARD_UNITY_FEW files leaves them. Units never mix the
 # layers: a unit's object is named unity_<folder with _ for />_<n>, which
@@ -25,7 +28,7 @@
 # builds off (below), as do -DYARD_UNITY=OFF builds, so a file that came to
 # rely on what a neighbour in its unit includes fails to build there.
 #
-#   yard_unity_by_folder(<target> <batch size> <source>...
+#   yard_unity_by_folder(<target> <batch size> <source>... [SHARE_SMALL_FOLDERS]
 #                        [MOC_HEADERS <header>... MOC_OUTPUTS <moc output>...])
 #                                 <source>: files below the current source
 #                                 folder; the moc outputs (qt_wrap_cpp's, in
@@ -54,14 +57,15 @@ function(yard_unity_skip)
 endfunction()
 
 # The unit name of <file> (absolute, below the current source folder) in
-# <out>; <kind> counts files (cpp) and moc outputs (moc) apart. A folder of
-# fewer than YARD_UNITY_FEW files (counted by yard_unity_by_folder) shares the
-# units of its layer's small folders, <layer>_few_<n>.
+# <out>; <kind> counts files (cpp) and moc outputs (moc) apart. With
+# SHARE_SMALL_FOLDERS (of the caller) a folder of fewer than YARD_UNITY_FEW
+# files (counted by yard_unity_by_folder) shares the units of its layer's
+# small folders, <layer>_few_<n>.
 function(yard_unity_group_of out file kind batch)
   file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
   get_filename_component(folder ${relative} DIRECTORY)
   string(REPLACE "/" "_" folder "${folder}")
-  if(NOT YARD_UNITY_FOLDER_FILES_${folder} GREATER_EQUAL YARD_UNITY_FEW)
+  if(arg_SHARE_SMALL_FOLDERS AND NOT YARD_UNITY_FOLDER_FILES_${folder} GREATER_EQUAL YARD_UNITY_FEW)
     string(REGEX REPLACE "/.*" "" layer "${relative}")
     set(folder ${layer}_few)
   endif()
@@ -76,7 +80,7 @@ function(yard_unity_group_of out file kind batch)
 endfunction()
 
 function(yard_unity_by_folder target batch)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "MOC_HEADERS;MOC_OUTPUTS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SHARE_SMALL_FOLDERS" "" "MOC_HEADERS;MOC_OUTPUTS")
   if(NOT YARD_UNITY)
     return()
   endif()
