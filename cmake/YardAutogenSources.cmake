@@ -36,3 +36,12 @@ function(yard_no_header_moc_unit target)
   set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
     TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
+
+# A target none of whose files declares a QObject class (no Q_OBJECT, Q_GADGET
+# or Q_NAMESPACE, no include of a .moc file) needs no moc at all: AUTOMOC off
+# spares its scan of every file and its empty unit. (Should such a target gain
+# a QObject class, its link fails on the missing meta-object, which names the
+# class; remove the call then.)
+function(yard_no_moc target)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()

@@ -9,7 +9,17 @@
 # into units of that many, in the order of the file names. A file added to a
 # folder joins that folder's unit and moves no file of another folder, so a
 # new file can clash only with the files of its own folder (compile it alone
-# with yard_unity_skip(), or rename the clashing name). Units never mix the
+# with yard_unity_skip(), or rename the clashing name).
+#
+# Folders of fewer than YARD_UNITY_FEW files would make units of one or two
+# files, each parsing and instantiating the same headers of the layer again:
+# with SHARE_SMALL_FOLDERS their files share units of their layer instead
+# (<layer>_few_<n>), cut in the order of the paths. Only for a library that
+# programs link whole: a program that needs one file of a shared unit links
+# every file of it (the core's tests that link one service or one controller
+# would take in the others). A file added to such a folder moves the files of
+# the small folders after it, and can clash with those of its new unit; a
+# folder that grows to YARD_UNITY_FEW files leaves them. Units never mix the
 # layers: a unit's object is named unity_<folder with _ for />_<n>, which
 # scripts/check-layers.py reads the layer from, and a program linking one
 # layer's code pulls in no other layer's with it.
@@ -18,7 +28,7 @@
 # builds off (below), as do -DYARD_UNITY=OFF builds, so a file that came to
 # rely on what a neighbour in its unit includes fails to build there.
 #
-#   yard_unity_by_folder(<target> <batch size> <source>...
+#   yard_unity_by_folder(<target> <batch size> <source>... [SHARE_SMALL_FOLDERS]
 #                        [MOC_HEADERS <header>... MOC_OUTPUTS <moc output>...])
 #                                 <source>: files below the current source
 #                                 folder; the moc outputs (qt_wrap_cpp's, in
@@ -35,6 +45,7 @@ else()
   set(yard_unity_default ON)
 endif()
 option(YARD_UNITY "Compile each target's sources in batches (unity build)" ${yard_unity_default})
+set(YARD_UNITY_FEW 5)
 if(YARD_UNITY)
   message(STATUS "Unity builds: on (YARD_UNITY)")
 else()
@@ -46,11 +57,18 @@ function(yard_unity_skip)
 endfunction()
 
 # The unit name of <file> (absolute, below the current source folder) in
-# <out>; <kind> counts files (cpp) and moc outputs (moc) apart.
+# <out>; <kind> counts files (cpp) and moc outputs (moc) apart. With
+# SHARE_SMALL_FOLDERS (of the caller) a folder of fewer than YARD_UNITY_FEW
+# files (counted by yard_unity_by_folder) shares the units of its layer's
+# small folders, <layer>_few_<n>.
 function(yard_unity_group_of out file kind batch)
   file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${file})
   get_filename_component(folder ${relative} DIRECTORY)
   string(REPLACE "/" "_" folder "${folder}")
+  if(arg_SHARE_SMALL_FOLDERS AND NOT YARD_UNITY_FOLDER_FILES_${folder} GREATER_EQUAL YARD_UNITY_FEW)
+    string(REGEX REPLACE "/.*" "" layer "${relative}")
+    set(folder ${layer}_few)
+  endif()
   if(NOT DEFINED yard_unity_count_${kind}_${folder})
     set(yard_unity_count_${kind}_${folder} 0)
   endif()
@@ -62,13 +80,24 @@ function(yard_unity_group_of out file kind batch)
 endfunction()
 
 function(yard_unity_by_folder target batch)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "MOC_HEADERS;MOC_OUTPUTS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SHARE_SMALL_FOLDERS" "" "MOC_HEADERS;MOC_OUTPUTS")
   if(NOT YARD_UNITY)
     return()
   endif()
   set(sources ${arg_UNPARSED_ARGUMENTS})
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
   list(SORT sources)
+  # The number of files of each folder, which decides whether it has units
+  # of its own.
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    get_filename_component(folder ${relative} DIRECTORY)
+    string(REPLACE "/" "_" folder "${folder}")
+    if(NOT DEFINED YARD_UNITY_FOLDER_FILES_${folder})
+      set(YARD_UNITY_FOLDER_FILES_${folder} 0)
+    endif()
+    math(EXPR YARD_UNITY_FOLDER_FILES_${folder} "${YARD_UNITY_FOLDER_FILES_${folder}} + 1")
+  endforeach()
   foreach(source ${sources})
     # A file compiled alone keeps its place in the count, so that taking it
     # out changes no other file's unit.

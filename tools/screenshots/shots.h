@@ -27,7 +27,12 @@ struct Shot
 };
 
 // Every area adds its shots from a file of its own (shots_<area>.cpp):
-//   static const RegisterShots registered({{"name", [] { ... }}, ...});
+//   const RegisterShots YARD_SHOTS_REGISTRATION({{"name", [] { ... }}, ...});
+// The registration's name is numbered, so that files compiled together in one
+// unit (a unity build) each keep their own.
+#define YARD_SHOTS_CONCAT_(a, b) a##b
+#define YARD_SHOTS_CONCAT(a, b) YARD_SHOTS_CONCAT_(a, b)
+#define YARD_SHOTS_REGISTRATION YARD_SHOTS_CONCAT(registered, __COUNTER__)
 std::vector<Shot> &allShots();
 struct RegisterShots
 {

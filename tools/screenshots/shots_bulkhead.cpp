@@ -180,7 +180,7 @@ void showPrintOptions()
     settle(400);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"tags_bulkhead_tab", [] { showTab(); }},
     {"print_bulkhead_preview", [] { showPrintBulkhead(0); }, QSize(1280, 1100)},
     {"print_bulkhead_back_only", [] { showPrintBulkhead(1); }, QSize(1280, 1100)},

@@ -165,7 +165,7 @@ CameraPreviewDialog *openPreview(const QStringList &names)
 
 } // namespace
 
-static const RegisterShots registered({
+static const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("camera_preview_one_camera"), [] { openPreview({QStringLiteral("Integrated Webcam")}); }},
     {QStringLiteral("camera_preview_two_cameras"),
      [] { openPreview({QStringLiteral("Integrated Webcam"), QStringLiteral("USB Rear Camera")}); }},

@@ -92,7 +92,7 @@ const bool placedOnFirstSite = [] {
     return true;
 }();
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"connectivity_checking", [] {
          staged().hang = true;
          showGate();

@@ -72,7 +72,7 @@ AvailableEquipmentDialog *stageDialog()
     return dialog;
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("available_equipment_selected"), [] { stageDialog(); }},
     {QStringLiteral("available_equipment_live_update"),
      [] {

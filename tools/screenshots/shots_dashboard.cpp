@@ -114,7 +114,7 @@ void expandFirstRequest()
     settle(100);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("dashboard"),
      [] {
          openDashboard();

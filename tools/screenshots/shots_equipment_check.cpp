@@ -123,7 +123,7 @@ void openCrewDialog(bool single)
     dialog->setHandle(OverlayManager::instance().openDialog(dialog, true));
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"check_single_inspection", [] {
          showHome();
          LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));

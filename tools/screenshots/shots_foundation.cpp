@@ -26,7 +26,7 @@ ApiError sampleApiError()
     return ApiError::fromResponse(request, reply);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"route_decision", [] { Navigator::instance().setHome(new RouteDecisionView()); }},
     {"login", [] { showRoute("/login"); }},
     {"login_filled", [] {

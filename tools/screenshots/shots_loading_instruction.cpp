@@ -133,7 +133,7 @@ void openTransload()
     settle(300);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"loading_instruction", [] { openScreen(); }},
     {"loading_instruction_transload", [] { openTransload(); }},
     {"loading_instruction_picker", [] { openPicker(); }},

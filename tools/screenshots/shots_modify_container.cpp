@@ -153,7 +153,7 @@ const TransloadTransactionDatum *shownTransaction(int row)
     return std::size_t(row) < data.size() ? &data[std::size_t(row)] : nullptr;
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"transload_modify_container", [] { openModifyContainerShot(); }},
     {"transload_transactions", [] { openTransactions(); }},
     {"transload_transactions_narrow", [] { openTransactions(); }, QSize(960, 800)},

@@ -119,7 +119,7 @@ TransloadBookingInboundEquipment inboundUnits(const ocean_booking::Datum &bookin
     return TransloadBookingInboundEquipment::fromJson(boost::json::object{{"success", true}, {"data", rows}});
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("planning_grid"), [] { showPlanning(); }},
     {QStringLiteral("planning_detail"), [] { showDetail(); }},
     {QStringLiteral("planning_inbound"),

@@ -226,7 +226,7 @@ void labelPage()
     showPage(CustomLabelDocument(v, PrintSheet::Tag, PrintLogos::load()).pageImage(320));
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"print_inbound", [] { openSection(0); }},
     {"print_storage", [] { openSection(1); }},
     {"print_tags_bulkhead", [] { openSection(2); }},

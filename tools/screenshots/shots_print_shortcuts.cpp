@@ -84,7 +84,7 @@ void closeAllBut(const QString &name)
     settle(300);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("dashboard_labels_dialog"),
      [] {
          openDashboardAction(dashboard_rules::RowAction::Labels, 0);

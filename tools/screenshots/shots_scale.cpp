@@ -121,7 +121,7 @@ void showTareChoice(std::optional<qint64> presetKg, std::optional<qint64> scaled
     settle(500);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"scale_reader_live", [] { openReader(false); }},
     {"scale_reader_offline", [] { openReader(true); }},
     {"scale_tare_choice", [] { showTareChoice(2150, 2180); }},

@@ -90,7 +90,7 @@ CompletePendingCheckDialog *pendingDialog()
     return nullptr;
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"scan_in_out_empty", [] { openScanScreen(true, 0); }},
     {"scan_in_out_rows", [] {
          if (ScanInOut *screen = openScanScreen(true, 7)) {

@@ -31,7 +31,7 @@ void showProfile(CalvoroSidebar *shell)
         tap(shell->sidebar()->entryRow(kProfileIndex));
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"shell_collapsed", [] { openShell(); }},
     {"shell_expanded", [] { expand(openShell()); }},
     {"shell_section_yard", [] {

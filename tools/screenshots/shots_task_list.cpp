@@ -138,7 +138,7 @@ void showTab(TaskList *screen, int index)
     settle(200);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"task_list_inbound", [] { showTab(openTaskList(true), 0); }},
     {"task_list_storage", [] { showTab(openTaskList(true), 1); }},
     {"task_list_temporary_storage", [] { showTab(openTaskList(true), 2); }},

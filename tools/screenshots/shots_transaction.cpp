@@ -289,7 +289,7 @@ void bulk()
     settle(300);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"transaction_bag_not_loaded", [] { bagNotLoaded(); }},
     {"transaction_bag_loaded_scale_ticket", [] { bagLoadedWithTicket(); }},
     {"transaction_big_bag_pallets_inventory", [] { bigBagPalletsInventory(); }},

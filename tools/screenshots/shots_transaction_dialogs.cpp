@@ -22,7 +22,7 @@ void showShell()
     settle(300);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"transaction_seal_change", [] {
          showShell();
          launch([]() -> QCoro::Task<void> {

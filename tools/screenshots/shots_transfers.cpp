@@ -207,7 +207,7 @@ void options()
     settle(600);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"transfer_options", [] { options(); }},
     {"transfer_to_permanent", [] { toPermanent(); }},
     {"transfer_load_out", [] { loadOutFilled(); }},

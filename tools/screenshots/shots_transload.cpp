@@ -143,7 +143,7 @@ void openFullView()
     settle(400);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"transload_pallet", [] { openTransload(false, 0); }},
     {"transload_tag", [] { openTransload(false, 1); }},
     {"transload_qa", [] { openTransload(false, 2); }},

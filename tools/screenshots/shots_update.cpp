@@ -29,7 +29,7 @@ DownloadProgressDialog *openDownload(double progress)
     return card;
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"update_offer", [] {
          showHome();
          VersionCheckResult offer;

@@ -291,7 +291,7 @@ QTcpServer *servePicture(const QByteArray &png)
     return server;
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {"widgets_gallery", [] {
          Navigator::instance().setHome(gallery());
          settle(400);

@@ -69,7 +69,7 @@ void deliverSnapshots()
     settle(500);
 }
 
-const RegisterShots registered({
+const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("yard_placement_loading"), [] { showYardPlacement(); }},
     {QStringLiteral("yard_placement_live"),
      [] {
