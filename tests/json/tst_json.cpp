@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 using namespace yard;
 
 class TestJson : public QObject
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void malformedTextIsAParseError();
     void datesKeepTheirZone_data();
     void datesKeepTheirZone();
+    void repeatedTextsReadAsSent();
 };
 
 void TestJson::readersRefuseOtherTypes_data()
@@ -212,6 +216,71 @@ void TestJson::datesKeepTheirZone()
     QCOMPARE(int(date->timeSpec()), zone);
     QCOMPARE(json::displayText(json::toValue(date)), written);
     QCOMPARE(DateTimeUtils::toUtcString(*date), utc);
+}
+
+namespace {
+
+// Texts that a reply repeats and texts that differ from each other in one
+// byte only: at either end, in the middle, in a byte that is part of a
+// multi-byte character, or only in their length.
+std::vector<std::string> textsAlike()
+{
+    std::vector<std::string> texts = {"", "A", "a", "AB", "Arrived", "Arrives", "arrived", "Zürich", "Zürick",
+                                      "東京駅", "東京都", "EASTPIER", "EASTPIEr", "Halvorsen Polymers",
+                                      "Halvorsen Polymer", "Halvorsen Polymers ", "Halvorsen-Polymers"};
+    // Every length around the longest text a reader shares, each in variants
+    // that differ in a single byte at every position.
+    for (std::size_t length = 24; length <= 34; ++length) {
+        const std::string base = std::string("LOADED INBOUND EQUIPMENT, SEALED DOOR").substr(0, length);
+        texts.push_back(base);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = base;
+            other[at] = other[at] == 'x' ? 'y' : 'x';
+            texts.push_back(other);
+        }
+    }
+    for (int i = 0; i < 1500; ++i)
+        texts.push_back("LOT-2612-" + std::to_string(i));
+    return texts;
+}
+
+json::value textListValue(const std::vector<std::string> &texts)
+{
+    json::array items;
+    for (const std::string &text : texts)
+        items.emplace_back(boost::json::string_view(text.data(), text.size()));
+    return items;
+}
+
+} // namespace
+
+// However often and in whatever order a reply repeats its texts, each reads
+// as its own bytes: in a list, as a field, as a display text, and the empty
+// text as an empty text that is not null.
+void TestJson::repeatedTextsReadAsSent()
+{
+    const std::vector<std::string> texts = textsAlike();
+    // Each text three times: in order, backwards, and in an order of its own.
+    std::vector<std::string> sent = texts;
+    sent.insert(sent.end(), texts.rbegin(), texts.rend());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        sent.push_back(texts[(i * 7919) % texts.size()]);
+
+    json::object o;
+    o["texts"] = textListValue(sent);
+    const json::object read = json::parse(json::serialize(o)).as_object();
+    const std::vector<QString> list = json::textList(read, "texts");
+    QCOMPARE(list.size(), sent.size());
+    const json::array &items = read.at("texts").as_array();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const QString expected = QString::fromUtf8(sent[i].data(), qsizetype(sent[i].size()));
+        QCOMPARE(list[i], expected);
+        QCOMPARE(list[i].isNull(), expected.isNull());
+        QCOMPARE(json::displayText(items[i]), expected);
+        json::object field;
+        field["k"] = items[i];
+        QCOMPARE(json::optText(field, "k"), std::optional<QString>(expected));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJson)
