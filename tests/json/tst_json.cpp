@@ -1,10 +1,13 @@
 #include "model/profile/user.h"
+#include "model/task_list/inbound_task_model.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 
 #include <QTest>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ private Q_SLOTS:
     void datesKeepTheirZone_data();
     void datesKeepTheirZone();
     void repeatedTextsReadAsSent();
+    void repeatedDatesReadAsSentInTheCurrentZone();
 };
 
 void TestJson::readersRefuseOtherTypes_data()
@@ -252,6 +256,19 @@ json::value textListValue(const std::vector<std::string> &texts)
     return items;
 }
 
+void setZone(const QByteArray &zone)
+{
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+#ifdef Q_OS_WIN
+    _tzset();
+#else
+    tzset();
+#endif
+}
+
 } // namespace
 
 // However often and in whatever order a reply repeats its texts, each reads
@@ -280,6 +297,53 @@ void TestJson::repeatedTextsReadAsSent()
         json::object field;
         field["k"] = items[i];
         QCOMPARE(json::optText(field, "k"), std::optional<QString>(expected));
+    }
+}
+
+// A reply repeats its dates; each reads as the same text read on its own, and
+// a reply read after the local time zone changed reads in the new zone.
+void TestJson::repeatedDatesReadAsSentInTheCurrentZone()
+{
+    const QStringList dates = {
+        "2026-12-14T06:00:00.000Z",      "2026-12-14T06:00:00.001Z", "2026-12-14T06:00:01.000Z",
+        "2026-12-15T06:00:00.000Z",      "2026-11-14T06:00:00.000Z", "2027-12-14T06:00:00.000Z",
+        "2026-12-14T06:00:00.000+05:30", "2026-12-14T06:00:00.000",  "2026-12-14 06:00:00Z",
+        "2026-06-14T06:00:00.000Z",      "2026-03-08T07:30:00.000Z", "2026-12-14T06:00:00.1234567-04:00",
+        "2026-12-14",                    "not a date",
+    };
+    json::array rows;
+    for (int i = 0; i < 3 * dates.size(); ++i) {
+        json::object row;
+        row["scheduleDate"] = json::toValue(dates[i % dates.size()]);
+        row["callDate"] = json::toValue(dates[(i * 5) % dates.size()]);
+        row["billedAmount"] = 0;
+        rows.push_back(row);
+    }
+    json::object reply;
+    reply["data"] = rows;
+    const QByteArray bytes = json::serialize(reply);
+
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const auto restoreZone = qScopeGuard([&zoneBefore] { setZone(zoneBefore); });
+    for (const QByteArray &zone : {QByteArray("America/New_York"), QByteArray("Asia/Kolkata"),
+                                  QByteArray("America/New_York")}) {
+        setZone(zone);
+        const InboundTaskModel model = InboundTaskModel::fromJson(json::parse(bytes));
+        QCOMPARE(model.data.size(), std::size_t(3 * dates.size()));
+        for (int i = 0; i < 3 * dates.size(); ++i) {
+            const InboundDatum &row = model.data[std::size_t(i)];
+            for (const auto &[read, text] : {std::pair(row.scheduleDate, dates[i % dates.size()]),
+                                             std::pair(row.callDate, dates[(i * 5) % dates.size()])}) {
+                const std::optional<QDateTime> alone = DateTimeUtils::fromUtcString(text);
+                QVERIFY2(read.has_value() == alone.has_value(), qPrintable(zone + ": " + text));
+                if (!alone)
+                    continue;
+                QCOMPARE(read->date(), alone->date());
+                QCOMPARE(read->time(), alone->time());
+                QCOMPARE(read->offsetFromUtc(), alone->offsetFromUtc());
+                QCOMPARE(read->toMSecsSinceEpoch(), alone->toMSecsSinceEpoch());
+            }
+        }
     }
 }
 
