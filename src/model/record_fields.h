@@ -497,6 +497,7 @@ constexpr auto table(Parts... parts)
 template <typename Record, typename... Fields>
 Record readRecord(const boost::json::value &v, const QString &what, const std::tuple<Fields...> &fields)
 {
+    const RepeatedDatesScope dates;
     KeyCursor keys(json::asObject(v, what));
     Record r;
     std::apply([&](const auto &...f) { (f.read(keys, r), ...); }, fields);
@@ -525,6 +526,7 @@ concept HasErrorDetail = requires(Reply r) { r.errorDetail; };
 template <typename Reply>
 Reply replyFromJson(const boost::json::value &v)
 {
+    const RepeatedDatesScope dates;
     KeyCursor keys(json::asObject(v, QStringLiteral("reply")));
     Reply r;
     records::readValue(keys.find("success"), "success", r.success);

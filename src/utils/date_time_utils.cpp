@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace yard {
@@ -190,7 +192,97 @@ std::optional<QDateTime> read(Text text, Zone zone)
     return localWallTime(parsed->date, parsed->time);
 }
 
+// The dates read on this thread while a RepeatedDatesScope is alive, by
+// their text; an entry of an earlier scope is stale.
+class RepeatedDates
+{
+public:
+    int depth = 0;
+    quint64 scope = 0;
+
+    std::optional<QDateTime> dateOf(std::string_view utf8)
+    {
+        const std::size_t size = utf8.size();
+        if (size == 0 || size > kLongest)
+            return read(utf8, Zone::Local);
+        Entry &entry = m_entries[slot(utf8)];
+        if (entry.scope == scope && entry.size == size && std::memcmp(entry.bytes, utf8.data(), size) == 0)
+            return entry.value;
+        entry.value = read(utf8, Zone::Local);
+        entry.scope = scope;
+        entry.size = quint8(size);
+        std::memcpy(entry.bytes, utf8.data(), size);
+        return entry.value;
+    }
+
+private:
+    // Dates of one reply differ in their day and time: a hash of the text's
+    // first and last sixteen bytes tells them apart.
+    static std::size_t slot(std::string_view utf8)
+    {
+        const std::size_t size = utf8.size();
+        quint64 a = 0, b = 0, c = 0, d = 0;
+        if (size >= 16) {
+            std::memcpy(&a, utf8.data(), 8);
+            std::memcpy(&b, utf8.data() + 8, 8);
+            std::memcpy(&c, utf8.data() + size - 16, 8);
+            std::memcpy(&d, utf8.data() + size - 8, 8);
+        } else {
+            std::memcpy(&a, utf8.data(), std::min<std::size_t>(size, 8));
+            if (size > 8)
+                std::memcpy(&b, utf8.data() + 8, size - 8);
+        }
+        quint64 hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull)
+                       ^ ((d + size) * 0xD6E8FEB86659FD93ull);
+        hash ^= hash >> 29;
+        hash *= 0x94D049BB133111EBull;
+        return std::size_t(hash >> (64 - kSlotBits));
+    }
+
+    static constexpr std::size_t kLongest = 40;
+    static constexpr int kSlotBits = 6;
+    struct Entry
+    {
+        quint64 scope = 0; // 0: unused (scopes count from 1)
+        quint8 size = 0;
+        char bytes[kLongest];
+        std::optional<QDateTime> value;
+    };
+    Entry m_entries[std::size_t(1) << kSlotBits];
+};
+
+// This thread's dates while it lives: a date read as the thread ends (by
+// the destructor of another object of the thread or of the program) is
+// converted afresh rather than kept in a table already destroyed.
+thread_local RepeatedDates *t_repeatedDates = nullptr;
+
+struct RepeatedDatesOfThread
+{
+    RepeatedDates dates;
+    RepeatedDatesOfThread() { t_repeatedDates = &dates; }
+    ~RepeatedDatesOfThread() { t_repeatedDates = nullptr; }
+};
+
+RepeatedDates *repeatedDates()
+{
+    static thread_local RepeatedDatesOfThread ofThread;
+    return t_repeatedDates;
+}
+
 } // namespace
+
+RepeatedDatesScope::RepeatedDatesScope()
+{
+    RepeatedDates *dates = repeatedDates();
+    if (dates && dates->depth++ == 0)
+        ++dates->scope;
+}
+
+RepeatedDatesScope::~RepeatedDatesScope()
+{
+    if (RepeatedDates *dates = repeatedDates())
+        --dates->depth;
+}
 
 std::optional<QDateTime> DateTimeUtils::fromUtcString(const std::optional<QString> &text)
 {
@@ -201,6 +293,9 @@ std::optional<QDateTime> DateTimeUtils::fromUtcString(const std::optional<QStrin
 
 std::optional<QDateTime> DateTimeUtils::fromUtcText(std::string_view utf8)
 {
+    RepeatedDates *dates = repeatedDates();
+    if (dates && dates->depth > 0)
+        return dates->dateOf(utf8);
     return read(utf8, Zone::Local);
 }
 

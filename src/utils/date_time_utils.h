@@ -35,6 +35,21 @@ public:
     static QString toUtcString(const QDateTime &value);
 };
 
+// While one is alive on a thread, fromUtcText gives a date text it has read
+// before on that thread the value it gave then, without converting it to
+// local time again: a reply repeats its dates (a day's schedule, a cut-off)
+// and the conversion is the dear part of reading one. Readers of a whole
+// reply hold one; the local time zone does not change while a reply is
+// read, and the dates kept are forgotten when the outermost one ends.
+class RepeatedDatesScope
+{
+public:
+    RepeatedDatesScope();
+    ~RepeatedDatesScope();
+    RepeatedDatesScope(const RepeatedDatesScope &) = delete;
+    RepeatedDatesScope &operator=(const RepeatedDatesScope &) = delete;
+};
+
 // A date formatter in the application's locale (English, United States).
 // It prints the wall time of the value it is given, without converting it.
 class DateFormat

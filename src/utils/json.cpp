@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -105,6 +106,87 @@ QString fromStd(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+namespace {
+
+// The texts of a reply repeat from row to row (a customer, a status, a
+// location, a unit), and each fresh QString costs an allocation and its
+// release. Short texts are therefore kept in a small table per thread,
+// indexed by a hash of their bytes: a text read again shares the QString
+// made for it before. A text is a value, so sharing it reads the same; a
+// long text (an id, a remark) is rarely repeated and is converted afresh.
+class RepeatedTexts
+{
+public:
+    QString text(std::string_view utf8)
+    {
+        const std::size_t size = utf8.size();
+        if (size == 0 || size > kLongest)
+            return QString::fromUtf8(utf8.data(), qsizetype(size));
+        Entry &entry = m_entries[slot(utf8)];
+        if (entry.size == size && std::memcmp(entry.bytes, utf8.data(), size) == 0)
+            return entry.text;
+        entry.text = QString::fromUtf8(utf8.data(), qsizetype(size));
+        entry.size = quint8(size);
+        std::memcpy(entry.bytes, utf8.data(), size);
+        return entry.text;
+    }
+
+private:
+    // The slot of a text: a hash of its size and of up to 24 of its bytes
+    // (its first, middle and last eight), which tells apart the texts of one
+    // column ("LOT-2612-7", "LOT-2612-8") without reading them byte by byte.
+    static std::size_t slot(std::string_view utf8)
+    {
+        const std::size_t size = utf8.size();
+        quint64 head = 0, middle = 0, tail = 0;
+        if (size >= 8) {
+            std::memcpy(&head, utf8.data(), 8);
+            std::memcpy(&middle, utf8.data() + (size - 8) / 2, 8);
+            std::memcpy(&tail, utf8.data() + size - 8, 8);
+        } else {
+            std::memcpy(&head, utf8.data(), size);
+        }
+        quint64 hash = (head * 0x9E3779B97F4A7C15ull) ^ (middle * 0xC2B2AE3D27D4EB4Full)
+                       ^ ((tail + size) * 0x165667B19E3779F9ull);
+        hash ^= hash >> 29;
+        hash *= 0x94D049BB133111EBull;
+        return std::size_t(hash >> (64 - kSlotBits));
+    }
+
+    static constexpr std::size_t kLongest = 30;
+    static constexpr int kSlotBits = 9;
+    static constexpr std::size_t kEntries = std::size_t(1) << kSlotBits;
+    struct Entry
+    {
+        quint8 size = 0; // 0: unused
+        char bytes[kLongest];
+        QString text;
+    };
+    Entry m_entries[kEntries];
+};
+
+// This thread's table while it lives: a text read as the thread ends (by
+// the destructor of another object of the thread or of the program) is
+// converted afresh rather than kept in a table already destroyed.
+thread_local RepeatedTexts *t_repeatedTexts = nullptr;
+
+struct RepeatedTextsOfThread
+{
+    RepeatedTexts texts;
+    RepeatedTextsOfThread() { t_repeatedTexts = &texts; }
+    ~RepeatedTextsOfThread() { t_repeatedTexts = nullptr; }
+};
+
+QString textOf(const boost::json::string &s)
+{
+    static thread_local RepeatedTextsOfThread ofThread;
+    if (RepeatedTexts *texts = t_repeatedTexts)
+        return texts->text(std::string_view(s.data(), s.size()));
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
 
 namespace {
 
@@ -438,8 +520,7 @@ std::optional<QString> optTextAt(const value *found, std::string_view key)
         return std::nullopt;
     if (!v->is_string())
         wrongType(key, "a text", *v);
-    const auto &s = v->get_string();
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return textOf(v->get_string());
 }
 
 std::optional<qint64> optIntAt(const value *found, std::string_view key)
@@ -545,8 +626,7 @@ std::vector<QString> textListAt(const value *v, std::string_view key)
     for (const value &item : *items) {
         if (!item.is_string())
             rethrowInList(JsonParseError(QStringLiteral("must be a text, not %1").arg(kindName(item))), key, index);
-        const auto &s = item.get_string();
-        out.push_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
+        out.push_back(textOf(item.get_string()));
         ++index;
     }
     return out;
@@ -635,10 +715,8 @@ QString displayText(const value &v)
     switch (v.kind()) {
     case boost::json::kind::null:
         return QString();
-    case boost::json::kind::string: {
-        const auto &s = v.get_string();
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
-    }
+    case boost::json::kind::string:
+        return textOf(v.get_string());
     case boost::json::kind::int64:
     case boost::json::kind::uint64:
     case boost::json::kind::double_:

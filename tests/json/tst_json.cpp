@@ -1,9 +1,15 @@
 #include "model/profile/user.h"
+#include "model/task_list/inbound_task_model.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 
 #include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
 
 using namespace yard;
 
@@ -25,6 +31,8 @@ private Q_SLOTS:
     void malformedTextIsAParseError();
     void datesKeepTheirZone_data();
     void datesKeepTheirZone();
+    void repeatedTextsReadAsSent();
+    void repeatedDatesReadAsSentInTheCurrentZone();
 };
 
 void TestJson::readersRefuseOtherTypes_data()
@@ -212,6 +220,131 @@ void TestJson::datesKeepTheirZone()
     QCOMPARE(int(date->timeSpec()), zone);
     QCOMPARE(json::displayText(json::toValue(date)), written);
     QCOMPARE(DateTimeUtils::toUtcString(*date), utc);
+}
+
+namespace {
+
+// Texts that a reply repeats and texts that differ from each other in one
+// byte only: at either end, in the middle, in a byte that is part of a
+// multi-byte character, or only in their length.
+std::vector<std::string> textsAlike()
+{
+    std::vector<std::string> texts = {"", "A", "a", "AB", "Arrived", "Arrives", "arrived", "Zürich", "Zürick",
+                                      "東京駅", "東京都", "EASTPIER", "EASTPIEr", "Halvorsen Polymers",
+                                      "Halvorsen Polymer", "Halvorsen Polymers ", "Halvorsen-Polymers"};
+    // Every length around the longest text a reader shares, each in variants
+    // that differ in a single byte at every position.
+    for (std::size_t length = 24; length <= 34; ++length) {
+        const std::string base = std::string("LOADED INBOUND EQUIPMENT, SEALED DOOR").substr(0, length);
+        texts.push_back(base);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = base;
+            other[at] = other[at] == 'x' ? 'y' : 'x';
+            texts.push_back(other);
+        }
+    }
+    for (int i = 0; i < 1500; ++i)
+        texts.push_back("LOT-2612-" + std::to_string(i));
+    return texts;
+}
+
+json::value textListValue(const std::vector<std::string> &texts)
+{
+    json::array items;
+    for (const std::string &text : texts)
+        items.emplace_back(boost::json::string_view(text.data(), text.size()));
+    return items;
+}
+
+void setZone(const QByteArray &zone)
+{
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+#ifdef Q_OS_WIN
+    _tzset();
+#else
+    tzset();
+#endif
+}
+
+} // namespace
+
+// However often and in whatever order a reply repeats its texts, each reads
+// as its own bytes: in a list, as a field, as a display text, and the empty
+// text as an empty text that is not null.
+void TestJson::repeatedTextsReadAsSent()
+{
+    const std::vector<std::string> texts = textsAlike();
+    // Each text three times: in order, backwards, and in an order of its own.
+    std::vector<std::string> sent = texts;
+    sent.insert(sent.end(), texts.rbegin(), texts.rend());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        sent.push_back(texts[(i * 7919) % texts.size()]);
+
+    json::object o;
+    o["texts"] = textListValue(sent);
+    const json::object read = json::parse(json::serialize(o)).as_object();
+    const std::vector<QString> list = json::textList(read, "texts");
+    QCOMPARE(list.size(), sent.size());
+    const json::array &items = read.at("texts").as_array();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const QString expected = QString::fromUtf8(sent[i].data(), qsizetype(sent[i].size()));
+        QCOMPARE(list[i], expected);
+        QCOMPARE(list[i].isNull(), expected.isNull());
+        QCOMPARE(json::displayText(items[i]), expected);
+        json::object field;
+        field["k"] = items[i];
+        QCOMPARE(json::optText(field, "k"), std::optional<QString>(expected));
+    }
+}
+
+// A reply repeats its dates; each reads as the same text read on its own, and
+// a reply read after the local time zone changed reads in the new zone.
+void TestJson::repeatedDatesReadAsSentInTheCurrentZone()
+{
+    const QStringList dates = {
+        "2026-12-14T06:00:00.000Z",      "2026-12-14T06:00:00.001Z", "2026-12-14T06:00:01.000Z",
+        "2026-12-15T06:00:00.000Z",      "2026-11-14T06:00:00.000Z", "2027-12-14T06:00:00.000Z",
+        "2026-12-14T06:00:00.000+05:30", "2026-12-14T06:00:00.000",  "2026-12-14 06:00:00Z",
+        "2026-06-14T06:00:00.000Z",      "2026-03-08T07:30:00.000Z", "2026-12-14T06:00:00.1234567-04:00",
+        "2026-12-14",                    "not a date",
+    };
+    json::array rows;
+    for (int i = 0; i < 3 * dates.size(); ++i) {
+        json::object row;
+        row["scheduleDate"] = json::toValue(dates[i % dates.size()]);
+        row["callDate"] = json::toValue(dates[(i * 5) % dates.size()]);
+        row["billedAmount"] = 0;
+        rows.push_back(row);
+    }
+    json::object reply;
+    reply["data"] = rows;
+    const QByteArray bytes = json::serialize(reply);
+
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const auto restoreZone = qScopeGuard([&zoneBefore] { setZone(zoneBefore); });
+    for (const QByteArray &zone : {QByteArray("America/New_York"), QByteArray("Asia/Kolkata"),
+                                  QByteArray("America/New_York")}) {
+        setZone(zone);
+        const InboundTaskModel model = InboundTaskModel::fromJson(json::parse(bytes));
+        QCOMPARE(model.data.size(), std::size_t(3 * dates.size()));
+        for (int i = 0; i < 3 * dates.size(); ++i) {
+            const InboundDatum &row = model.data[std::size_t(i)];
+            for (const auto &[read, text] : {std::pair(row.scheduleDate, dates[i % dates.size()]),
+                                             std::pair(row.callDate, dates[(i * 5) % dates.size()])}) {
+                const std::optional<QDateTime> alone = DateTimeUtils::fromUtcString(text);
+                QVERIFY2(read.has_value() == alone.has_value(), qPrintable(zone + ": " + text));
+                if (!alone)
+                    continue;
+                QCOMPARE(read->date(), alone->date());
+                QCOMPARE(read->time(), alone->time());
+                QCOMPARE(read->offsetFromUtc(), alone->offsetFromUtc());
+                QCOMPARE(read->toMSecsSinceEpoch(), alone->toMSecsSinceEpoch());
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJson)
