@@ -225,52 +225,12 @@ QByteArray okHead(qint64 length, const QByteArray &type = "image/png")
            + "\r\nConnection: close\r\n\r\n";
 }
 
-// The UI loop's longest pause, as UiLoopWatch measures it, and when it ended
-// on the monotonic clock, so that a profile taken with that clock
-// (perf record -k CLOCK_MONOTONIC) can be cut to the pause.
-class PauseWatch
-{
-public:
-    PauseWatch()
-    {
-        m_ticker.setInterval(0);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] { turn(); });
-    }
-    void start()
-    {
-        m_gap.start();
-        m_ticker.start();
-    }
-    void stop()
-    {
-        m_ticker.stop();
-        turn();
-    }
-    double longestPauseMs() const { return m_longestNs / 1e6; }
-    qint64 longestEndedAtMs() const { return m_longestEndedAtMs; }
-
-private:
-    void turn()
-    {
-        const qint64 gap = m_gap.nsecsElapsed();
-        if (gap > m_longestNs) {
-            m_longestNs = gap;
-            m_longestEndedAtMs = m_gap.msecsSinceReference() + gap / 1000000;
-        }
-        m_gap.restart();
-    }
-
-    QTimer m_ticker;
-    QElapsedTimer m_gap;
-    qint64 m_longestNs = 0;
-    qint64 m_longestEndedAtMs = 0;
-};
-
 struct CaseResult
 {
     long startKiB = -1;
     long peakKiB = -1;
     double longestPauseMs = 0;
+    double longestPauseCpuMs = -1;
     qint64 longestEndedAtMs = 0;
     qint64 hostSent = 0;
     QString outcome;
@@ -296,7 +256,7 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
     CaseResult r;
     r.startKiB = yard::bench::statusKiB("VmRSS:");
     yard::bench::resetPeak();
-    PauseWatch watch;
+    yard::bench::UiLoopWatch watch;
     watch.start();
     const std::function<bool()> ended = act(port);
     if (!runUntil(ended, maxMs))
@@ -305,6 +265,7 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
     watch.stop();
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
+    r.longestPauseCpuMs = watch.longestPauseCpuMs();
     r.longestEndedAtMs = watch.longestEndedAtMs();
     peer.run([&] {
         r.hostSent = host->written;
@@ -347,8 +308,8 @@ CaseResult fetchCase(PictureHost::Answer answer, PictureClientOptions options = 
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB (%ld KiB at the start), longest UI-loop pause %.1f ms "
-                "(target under 100 ms); the host sent %lld bytes; %s\n",
-                name, r.peakKiB, r.startKiB, r.longestPauseMs, static_cast<long long>(r.hostSent),
+                "(target under 100 ms), the UI thread busy %.1f ms of it; the host sent %lld bytes; %s\n",
+                name, r.peakKiB, r.startKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.hostSent),
                 qPrintable(r.outcome));
     std::fprintf(stderr, "the longest pause ended at %lld ms of the monotonic clock\n",
                  static_cast<long long>(r.longestEndedAtMs));
@@ -356,6 +317,7 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["start_KiB"] = double(r.startKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
 }
 
 const QByteArray &bigPng()
@@ -519,6 +481,21 @@ void BM_Png12000Viewer(benchmark::State &state)
     report(state, "a 12000 x 12000 PNG in the picture viewer, painted whole and zoomed", r);
 }
 
+// Counts the paints of one widget.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // The back end refuses a picture upload with a reply of `bodyBytes` (past
 // the API's reply cap when `endless`); the operator is told in the error popup.
 CaseResult refusedUpload(qint64 bodyBytes, bool endless)
@@ -554,13 +531,28 @@ CaseResult refusedUpload(qint64 bodyBytes, bool endless)
                 *done = true;
             };
             launch(upload(&outcome, done), QStringLiteral("bench upload"));
-            return [done, &window, &told] {
+            auto painted = std::make_shared<QPointer<PaintCount>>();
+            return [done, painted, &told] {
                 if (!*done)
                     return false;
-                // The popup laid out and painted.
-                window.grab();
-                told = true;
-                return true;
+                // The popup popped in and then painted by the window itself:
+                // what the window draws of it is the program's work, a grab
+                // of the window would be the benchmark's own. Once it has
+                // settled it is asked for a paint, as a hover would, so that
+                // it is painted at rest at least once.
+                const QList<QPointer<OverlayDialog>> open = OverlayManager::instance().openDialogs();
+                OverlayDialog *dialog = open.isEmpty() ? nullptr : open.last().data();
+                if (!dialog || dialog->isPoppingIn())
+                    return false;
+                if (!*painted) {
+                    *painted = new PaintCount;
+                    (*painted)->setParent(dialog->card());
+                    dialog->card()->installEventFilter(*painted);
+                    dialog->card()->update();
+                    return false;
+                }
+                told = (*painted)->paints > 0;
+                return told;
             };
         },
         Api::kTimeoutMs,
