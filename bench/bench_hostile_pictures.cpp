@@ -320,6 +320,21 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
 }
 
+// Counts the paints of one widget.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 const QByteArray &bigPng()
 {
     static const QByteArray bytes = png(12000, 12000, 12000);
@@ -455,46 +470,46 @@ void BM_Png12000Viewer(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<ZoomableImageViewer> viewer;
         QString outcome;
-        r = runCase({okHead(bytes.size()), bytes}, [&](quint16 port) {
-            ZoomableImageWithCaptionsProvider provider;
-            provider.imageUrls = {pictureUrl(port).toString()};
-            provider.captions = {QStringLiteral("Packaging")};
-            viewer = std::make_unique<ZoomableImageViewer>(provider);
-            viewer->resize(1280, 800);
-            viewer->show();
-            auto loaded = std::make_shared<bool>(false);
-            QObject::connect(viewer.get(), &ZoomableImageViewer::pictureLoaded, viewer.get(), [loaded] { *loaded = true; });
-            return [loaded, &viewer, &outcome] {
-                if (!*loaded)
-                    return false;
-                // The first paint with the picture, and one after a zoom.
-                viewer->grab();
-                viewer->setZoom(2.5);
-                viewer->grab();
-                outcome = QStringLiteral("painted");
-                return true;
-            };
-        });
+        r = runCase(
+            {okHead(bytes.size()), bytes},
+            [&](quint16 port) {
+                ZoomableImageWithCaptionsProvider provider;
+                provider.imageUrls = {pictureUrl(port).toString()};
+                provider.captions = {QStringLiteral("Packaging")};
+                viewer = std::make_unique<ZoomableImageViewer>(provider);
+                viewer->resize(1280, 800);
+                // What the window paints is the program's work: the benchmark
+                // counts the viewer's paints rather than grabbing it.
+                auto *paints = new PaintCount;
+                paints->setParent(viewer.get());
+                viewer->installEventFilter(paints);
+                viewer->show();
+                auto paintsAtLoad = std::make_shared<int>(-1);
+                QObject::connect(viewer.get(), &ZoomableImageViewer::pictureLoaded, viewer.get(),
+                                 [paintsAtLoad, paints] { *paintsAtLoad = paints->paints; });
+                auto paintsAtZoom = std::make_shared<int>(-1);
+                return [paintsAtLoad, paintsAtZoom, paints, &viewer, &outcome] {
+                    if (*paintsAtLoad < 0 || paints->paints <= *paintsAtLoad)
+                        return false;
+                    // Painted with the picture; then zoomed: painted soft at
+                    // once, and again once the sharper picture is made.
+                    if (*paintsAtZoom < 0) {
+                        *paintsAtZoom = paints->paints;
+                        viewer->setZoom(2.5);
+                        return false;
+                    }
+                    if (paints->paints < *paintsAtZoom + 2)
+                        return false;
+                    outcome = QStringLiteral("painted");
+                    return true;
+                };
+            },
+            120000);
         viewer.reset();
         r.outcome += outcome;
     }
     report(state, "a 12000 x 12000 PNG in the picture viewer, painted whole and zoomed", r);
 }
-
-// Counts the paints of one widget.
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The back end refuses a picture upload with a reply of `bodyBytes` (past
 // the API's reply cap when `endless`); the operator is told in the error popup.
