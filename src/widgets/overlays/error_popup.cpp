@@ -24,6 +24,11 @@ constexpr int kSymbolSize = 40;
 // with a whole document would otherwise hold the window while the text is
 // wrapped. The log keeps the whole answer.
 constexpr qsizetype kMaxShownCharacters = 2000;
+// A comfortable reading width for a message.
+constexpr int kReadingWidth = 380;
+// How much of a long paragraph is measured first, to tell whether it is
+// wider than the reading width.
+constexpr qsizetype kMeasuredStart = 400;
 
 // The glow under the error symbol's disc.
 BoxShadow badgeGlow()
@@ -115,15 +120,28 @@ void SpacedLabel::forgetOtherText() const
     m_measuredAlignment = alignment();
 }
 
-int SpacedLabel::widestParagraph() const
+int SpacedLabel::widestParagraph(int reach) const
 {
     forgetOtherText();
     if (m_widest < 0) {
         const QFontMetrics metrics(font());
+        // A long paragraph is measured by its start first: once that is past
+        // `reach` by more than a character's kerning could take back, the
+        // whole is too, and shaping all of it (a refusal's whole document)
+        // would tell nothing more.
+        const int past = reach + QFontInfo(font()).pixelSize();
         m_widest = 0;
         const QStringList paragraphs = text().split(QLatin1Char('\n'));
-        for (const QString &paragraph : paragraphs)
+        for (const QString &paragraph : paragraphs) {
+            if (paragraph.size() > kMeasuredStart) {
+                const int start = metrics.horizontalAdvance(paragraph.left(kMeasuredStart));
+                if (start >= past) {
+                    m_widest = qMax(m_widest, start);
+                    continue;
+                }
+            }
             m_widest = qMax(m_widest, metrics.horizontalAdvance(paragraph));
+        }
     }
     return m_widest;
 }
@@ -152,7 +170,7 @@ QSize SpacedLabel::sizeHint() const
 {
     // As wide as the longest paragraph, up to a comfortable reading width.
     const QMargins margins = contentsMargins();
-    const int width = qMin(widestParagraph() + 1, 380) + margins.left() + margins.right();
+    const int width = qMin(widestParagraph(kReadingWidth) + 1, kReadingWidth) + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
 

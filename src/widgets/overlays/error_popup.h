@@ -45,7 +45,9 @@ private:
 
     const Wrapped &wrapped(int width) const;
     qreal measuredHeight(int width) const;
-    int widestParagraph() const;
+    // The width of the widest paragraph, exact up to `reach`: beyond it, at
+    // least `reach`.
+    int widestParagraph(int reach) const;
     void forgetOtherText() const;
 
     qreal m_lineHeight;
