@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_LINUX)
+#include <time.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
 namespace yard::bench {
@@ -43,8 +47,24 @@ inline int runBenchmarks(int &argc, char **argv)
     return 0;
 }
 
+// The processor time the calling thread has used, in nanoseconds; -1 where
+// the platform does not tell.
+inline qint64 threadCpuNs()
+{
+#if defined(Q_OS_LINUX)
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#endif
+    return -1;
+}
+
 // How often the UI loop turns, and its longest pause, while something runs
-// beside it: a timer that fires whenever the loop is free.
+// beside it: a timer that fires whenever the loop is free. With the pause it
+// keeps the processor time the UI thread used inside it (a pause the thread
+// spent busy is the program's work, one it spent waiting is the machine's
+// load) and when it ended on the monotonic clock, so that a profile taken
+// with that clock (perf record -k CLOCK_MONOTONIC) can be cut to it.
 class UiLoopWatch
 {
 public:
@@ -53,29 +73,48 @@ public:
         m_ticker.setInterval(0);
         QObject::connect(&m_ticker, &QTimer::timeout, [this] {
             ++m_ticks;
-            m_longestNs = std::max(m_longestNs, m_gap.nsecsElapsed());
-            m_gap.restart();
+            turn();
         });
     }
     void start()
     {
         m_gap.start();
+        m_lastCpuNs = threadCpuNs();
         m_ticker.start();
     }
     // Stops watching; the pause since the last turn counts too.
     void stop()
     {
         m_ticker.stop();
-        m_longestNs = std::max(m_longestNs, m_gap.nsecsElapsed());
+        turn();
     }
     int ticks() const { return m_ticks; }
     double longestPauseMs() const { return m_longestNs / 1e6; }
+    // The UI thread's processor time inside the longest pause (-1: not known).
+    double longestPauseCpuMs() const { return m_longestCpuNs < 0 ? -1.0 : m_longestCpuNs / 1e6; }
+    qint64 longestEndedAtMs() const { return m_longestEndedAtMs; }
 
 private:
+    void turn()
+    {
+        const qint64 gap = m_gap.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        if (gap > m_longestNs) {
+            m_longestNs = gap;
+            m_longestCpuNs = cpu >= 0 && m_lastCpuNs >= 0 ? cpu - m_lastCpuNs : -1;
+            m_longestEndedAtMs = m_gap.msecsSinceReference() + gap / 1000000;
+        }
+        m_lastCpuNs = cpu;
+        m_gap.restart();
+    }
+
     QTimer m_ticker;
     QElapsedTimer m_gap;
     int m_ticks = 0;
     qint64 m_longestNs = 0;
+    qint64 m_lastCpuNs = -1;
+    qint64 m_longestCpuNs = -1;
+    qint64 m_longestEndedAtMs = 0;
 };
 
 } // namespace yard::bench

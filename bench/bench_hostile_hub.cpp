@@ -58,6 +58,7 @@ struct CaseResult
     long startKiB = -1;
     long peakKiB = -1;
     double longestPauseMs = 0;
+    double longestPauseCpuMs = -1;
     qint64 hubSent = 0;
     qint64 eventsSent = 0;
     int negotiations = 0;
@@ -114,6 +115,7 @@ CaseResult runHub(const HubCase &c)
     watch.stop();
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
+    r.longestPauseCpuMs = watch.longestPauseCpuMs();
     r.outcome = records.join(QStringLiteral(", "));
     if (!c.endsWith.isEmpty() && !records.contains(c.endsWith))
         r.outcome += QStringLiteral(" (did not end with ") + c.endsWith + QStringLiteral(")");
@@ -129,14 +131,15 @@ CaseResult runHub(const HubCase &c)
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB (%ld KiB at the start), longest UI-loop pause %.1f ms "
-                "(target under 100 ms); the hub sent %lld hostile bytes, %lld events; %d negotiations, "
-                "%d events passed on; %s\n",
-                name, r.peakKiB, r.startKiB, r.longestPauseMs, static_cast<long long>(r.hubSent),
+                "(target under 100 ms), the UI thread busy %.1f ms of it; the hub sent %lld hostile bytes, "
+                "%lld events; %d negotiations, %d events passed on; %s\n",
+                name, r.peakKiB, r.startKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.hubSent),
                 static_cast<long long>(r.eventsSent), r.negotiations, r.events, qPrintable(r.outcome));
     std::fflush(stdout);
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["start_KiB"] = double(r.startKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
 }
 
 // The network stack's start (plugins, caches) is no case's own: each

@@ -225,52 +225,12 @@ QByteArray okHead(qint64 length, const QByteArray &type = "image/png")
            + "\r\nConnection: close\r\n\r\n";
 }
 
-// The UI loop's longest pause, as UiLoopWatch measures it, and when it ended
-// on the monotonic clock, so that a profile taken with that clock
-// (perf record -k CLOCK_MONOTONIC) can be cut to the pause.
-class PauseWatch
-{
-public:
-    PauseWatch()
-    {
-        m_ticker.setInterval(0);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] { turn(); });
-    }
-    void start()
-    {
-        m_gap.start();
-        m_ticker.start();
-    }
-    void stop()
-    {
-        m_ticker.stop();
-        turn();
-    }
-    double longestPauseMs() const { return m_longestNs / 1e6; }
-    qint64 longestEndedAtMs() const { return m_longestEndedAtMs; }
-
-private:
-    void turn()
-    {
-        const qint64 gap = m_gap.nsecsElapsed();
-        if (gap > m_longestNs) {
-            m_longestNs = gap;
-            m_longestEndedAtMs = m_gap.msecsSinceReference() + gap / 1000000;
-        }
-        m_gap.restart();
-    }
-
-    QTimer m_ticker;
-    QElapsedTimer m_gap;
-    qint64 m_longestNs = 0;
-    qint64 m_longestEndedAtMs = 0;
-};
-
 struct CaseResult
 {
     long startKiB = -1;
     long peakKiB = -1;
     double longestPauseMs = 0;
+    double longestPauseCpuMs = -1;
     qint64 longestEndedAtMs = 0;
     qint64 hostSent = 0;
     QString outcome;
@@ -296,7 +256,7 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
     CaseResult r;
     r.startKiB = yard::bench::statusKiB("VmRSS:");
     yard::bench::resetPeak();
-    PauseWatch watch;
+    yard::bench::UiLoopWatch watch;
     watch.start();
     const std::function<bool()> ended = act(port);
     if (!runUntil(ended, maxMs))
@@ -305,6 +265,7 @@ CaseResult runCase(PictureHost::Answer answer, const std::function<std::function
     watch.stop();
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
+    r.longestPauseCpuMs = watch.longestPauseCpuMs();
     r.longestEndedAtMs = watch.longestEndedAtMs();
     peer.run([&] {
         r.hostSent = host->written;
@@ -347,8 +308,8 @@ CaseResult fetchCase(PictureHost::Answer answer, PictureClientOptions options = 
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB (%ld KiB at the start), longest UI-loop pause %.1f ms "
-                "(target under 100 ms); the host sent %lld bytes; %s\n",
-                name, r.peakKiB, r.startKiB, r.longestPauseMs, static_cast<long long>(r.hostSent),
+                "(target under 100 ms), the UI thread busy %.1f ms of it; the host sent %lld bytes; %s\n",
+                name, r.peakKiB, r.startKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.hostSent),
                 qPrintable(r.outcome));
     std::fprintf(stderr, "the longest pause ended at %lld ms of the monotonic clock\n",
                  static_cast<long long>(r.longestEndedAtMs));
@@ -356,7 +317,23 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["start_KiB"] = double(r.startKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
 }
+
+// Counts the paints of one widget.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 const QByteArray &bigPng()
 {
@@ -493,26 +470,41 @@ void BM_Png12000Viewer(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<ZoomableImageViewer> viewer;
         QString outcome;
-        r = runCase({okHead(bytes.size()), bytes}, [&](quint16 port) {
-            ZoomableImageWithCaptionsProvider provider;
-            provider.imageUrls = {pictureUrl(port).toString()};
-            provider.captions = {QStringLiteral("Packaging")};
-            viewer = std::make_unique<ZoomableImageViewer>(provider);
-            viewer->resize(1280, 800);
-            viewer->show();
-            auto loaded = std::make_shared<bool>(false);
-            QObject::connect(viewer.get(), &ZoomableImageViewer::pictureLoaded, viewer.get(), [loaded] { *loaded = true; });
-            return [loaded, &viewer, &outcome] {
-                if (!*loaded)
-                    return false;
-                // The first paint with the picture, and one after a zoom.
-                viewer->grab();
-                viewer->setZoom(2.5);
-                viewer->grab();
-                outcome = QStringLiteral("painted");
-                return true;
-            };
-        });
+        r = runCase(
+            {okHead(bytes.size()), bytes},
+            [&](quint16 port) {
+                ZoomableImageWithCaptionsProvider provider;
+                provider.imageUrls = {pictureUrl(port).toString()};
+                provider.captions = {QStringLiteral("Packaging")};
+                viewer = std::make_unique<ZoomableImageViewer>(provider);
+                viewer->resize(1280, 800);
+                // What the window paints is the program's work: the benchmark
+                // counts the viewer's paints rather than grabbing it.
+                auto *paints = new PaintCount;
+                paints->setParent(viewer.get());
+                viewer->installEventFilter(paints);
+                viewer->show();
+                auto paintsAtLoad = std::make_shared<int>(-1);
+                QObject::connect(viewer.get(), &ZoomableImageViewer::pictureLoaded, viewer.get(),
+                                 [paintsAtLoad, paints] { *paintsAtLoad = paints->paints; });
+                auto paintsAtZoom = std::make_shared<int>(-1);
+                return [paintsAtLoad, paintsAtZoom, paints, &viewer, &outcome] {
+                    if (*paintsAtLoad < 0 || paints->paints <= *paintsAtLoad)
+                        return false;
+                    // Painted with the picture; then zoomed: painted soft at
+                    // once, and again once the sharper picture is made.
+                    if (*paintsAtZoom < 0) {
+                        *paintsAtZoom = paints->paints;
+                        viewer->setZoom(2.5);
+                        return false;
+                    }
+                    if (paints->paints < *paintsAtZoom + 2)
+                        return false;
+                    outcome = QStringLiteral("painted");
+                    return true;
+                };
+            },
+            120000);
         viewer.reset();
         r.outcome += outcome;
     }
@@ -554,13 +546,28 @@ CaseResult refusedUpload(qint64 bodyBytes, bool endless)
                 *done = true;
             };
             launch(upload(&outcome, done), QStringLiteral("bench upload"));
-            return [done, &window, &told] {
+            auto painted = std::make_shared<QPointer<PaintCount>>();
+            return [done, painted, &told] {
                 if (!*done)
                     return false;
-                // The popup laid out and painted.
-                window.grab();
-                told = true;
-                return true;
+                // The popup popped in and then painted by the window itself:
+                // what the window draws of it is the program's work, a grab
+                // of the window would be the benchmark's own. Once it has
+                // settled it is asked for a paint, as a hover would, so that
+                // it is painted at rest at least once.
+                const QList<QPointer<OverlayDialog>> open = OverlayManager::instance().openDialogs();
+                OverlayDialog *dialog = open.isEmpty() ? nullptr : open.last().data();
+                if (!dialog || dialog->isPoppingIn())
+                    return false;
+                if (!*painted) {
+                    *painted = new PaintCount;
+                    (*painted)->setParent(dialog->card());
+                    dialog->card()->installEventFilter(*painted);
+                    dialog->card()->update();
+                    return false;
+                }
+                told = (*painted)->paints > 0;
+                return told;
             };
         },
         Api::kTimeoutMs,

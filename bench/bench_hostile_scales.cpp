@@ -122,6 +122,7 @@ struct CaseResult
 {
     long peakKiB = -1;
     double longestPauseMs = 0;
+    double longestPauseCpuMs = -1;
     qint64 tracedChars = 0;
     int outcomes = 0;
 };
@@ -152,6 +153,7 @@ CaseResult pollHostile(HostilePeer::Mode mode, int ms)
     watch.stop();
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
+    r.longestPauseCpuMs = watch.longestPauseCpuMs();
     r.tracedChars = g_traced;
     return r;
 }
@@ -190,6 +192,7 @@ CaseResult commandFlood(int commands)
     watch.stop();
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
+    r.longestPauseCpuMs = watch.longestPauseCpuMs();
     r.tracedChars = g_traced;
     return r;
 }
@@ -197,10 +200,12 @@ CaseResult commandFlood(int commands)
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB, longest UI-loop pause %.1f ms (target under 100 ms), "
-                "scale trace %lld characters, %d outcomes\n",
-                name, r.peakKiB, r.longestPauseMs, static_cast<long long>(r.tracedChars), r.outcomes);
+                "the UI thread busy %.1f ms of it, scale trace %lld characters, %d outcomes\n",
+                name, r.peakKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.tracedChars),
+                r.outcomes);
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
     state.counters["trace_chars"] = double(r.tracedChars);
 }
 
@@ -224,6 +229,7 @@ void BM_IdleLoop(benchmark::State &state)
         runFor(3000);
         watch.stop();
         r.longestPauseMs = watch.longestPauseMs();
+        r.longestPauseCpuMs = watch.longestPauseCpuMs();
         r.peakKiB = yard::bench::peakKiB();
     }
     report(state, "nothing beside the loop for 3 s (the machine's own pauses)", r);

@@ -2,6 +2,7 @@
 
 #include "app/routes.h"
 
+#include "net/api_error.h"
 #include "net/crash_report/crash_report_client.h"
 #include "config/ui_services.h"
 #include "controller/registry.h"
@@ -21,10 +22,31 @@
 #include "widgets/navigation/routes.h"
 #include "utils/first_frame.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <functional>
 #include <utility>
 
 namespace yard {
+
+namespace {
+
+// A notice is shown in a turn of the event loop of its own, after the event
+// that told it: a refused reply's handling and the building of its popup are
+// two pauses, not one. Queued calls run in the order they were queued, so
+// the notices keep theirs.
+void inTurnOfItsOwn(std::function<void()> show)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        show();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(show), Qt::QueuedConnection);
+}
+
+} // namespace
 
 void installUiHooks()
 {
@@ -36,15 +58,25 @@ void installUiHooks()
     // What the program finds out while it starts (the yard's position, say)
     // is told once the first screen is up: building a snackbar is no part of
     // that screen's first frame.
-    shown.error = [](const QString &message) { afterFirstFrame([message] { showErrorSnackBar(message); }); };
-    shown.success = [](const QString &message) { afterFirstFrame([message] { showSuccessSnackbar(message); }); };
-    shown.warning = [](const QString &message) { afterFirstFrame([message] { showWarningSnackBar(message); }); };
-    shown.loading = [] { showLoadingSnackbar(); };
-    shown.apiError = [](const ApiError &error) { showApiErrorDialog(error); };
-    shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {
-        showLoginFailureAlert(title, message, trace);
+    shown.error = [](const QString &message) {
+        inTurnOfItsOwn([message] { afterFirstFrame([message] { showErrorSnackBar(message); }); });
     };
-    shown.closeDialog = [](const QPointer<OverlayDialog> &dialog) { OverlayManager::instance().closeDialog(dialog); };
+    shown.success = [](const QString &message) {
+        inTurnOfItsOwn([message] { afterFirstFrame([message] { showSuccessSnackbar(message); }); });
+    };
+    shown.warning = [](const QString &message) {
+        inTurnOfItsOwn([message] { afterFirstFrame([message] { showWarningSnackBar(message); }); });
+    };
+    shown.loading = [] { inTurnOfItsOwn([] { showLoadingSnackbar(); }); };
+    shown.apiError = [](const ApiError &error) { inTurnOfItsOwn([error] { showApiErrorDialog(error); }); };
+    shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {
+        inTurnOfItsOwn([title, message, trace] { showLoginFailureAlert(title, message, trace); });
+    };
+    // Closing keeps its place among the notices: a dialog told to open and
+    // then to close is closed once it has opened.
+    shown.closeDialog = [](const QPointer<OverlayDialog> &dialog) {
+        inTurnOfItsOwn([dialog] { OverlayManager::instance().closeDialog(dialog); });
+    };
 
     SessionHooks &session = ui.session;
     session.resetOperatorState = [] {

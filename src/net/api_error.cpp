@@ -74,12 +74,12 @@ ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
 ApiError ApiError::fromRequestError(const ServiceError &failure)
 {
     std::optional<int> status;
-    std::optional<QByteArray> body;
+    const HttpReply *answer = nullptr;
     if (const auto &reply = failure.reply(); reply && reply->status > 0) {
         status = reply->status;
-        body = reply->body;
+        answer = &*reply;
     }
-    return build(failure.request(), status, body, failure.clientFailure().value_or(FailureKind::Unknown));
+    return build(failure.request(), status, answer, failure.clientFailure().value_or(FailureKind::Unknown));
 }
 
 ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &reply)
@@ -87,13 +87,13 @@ ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &rep
     std::optional<int> status;
     if (reply.status > 0)
         status = reply.status;
-    return build(request, status, reply.body, std::nullopt);
+    return build(request, status, &reply, std::nullopt);
 }
 
-ApiError ApiError::build(const HttpRequest &request, std::optional<int> status,
-                         std::optional<QByteArray> body, std::optional<FailureKind> kind)
+ApiError ApiError::build(const HttpRequest &request, std::optional<int> status, const HttpReply *reply,
+                         std::optional<FailureKind> kind)
 {
-    const auto envelope = envelopeOf(body);
+    const boost::json::object *envelope = envelopeOf(reply);
     auto traceId = traceIdOf(envelope);
     const QString message = backendMessage(envelope).value_or(fallbackFor(kind, status));
     QString operatorMessage = withoutTraceId(message, traceId);
@@ -198,24 +198,20 @@ QString ApiError::toString() const
     return QStringLiteral("ApiError(%1): %2").arg(what, m_operatorMessage);
 }
 
-std::optional<boost::json::object> ApiError::envelopeOf(const std::optional<QByteArray> &body)
+const boost::json::object *ApiError::envelopeOf(const HttpReply *reply)
 {
-    if (!body || body->trimmed().isEmpty())
-        return std::nullopt;
+    if (!reply || reply->body.trimmed().isEmpty())
+        return nullptr;
     try {
-        boost::json::error_code ec;
-        boost::json::value value =
-            boost::json::parse(boost::json::string_view(body->constData(), std::size_t(body->size())), ec);
-        if (ec || !value.is_object())
-            return std::nullopt;
-        return std::move(value.as_object());
+        const boost::json::value *document = reply->document();
+        return document && document->is_object() ? &document->get_object() : nullptr;
     } catch (const std::exception &) {
         // Out of memory on an absurd body: treat it as no envelope.
-        return std::nullopt;
+        return nullptr;
     }
 }
 
-std::optional<QString> ApiError::stringOf(const std::optional<boost::json::object> &envelope,
+std::optional<QString> ApiError::stringOf(const boost::json::object *envelope,
                                           std::initializer_list<const char *> keys)
 {
     if (!envelope)
@@ -231,7 +227,7 @@ std::optional<QString> ApiError::stringOf(const std::optional<boost::json::objec
     return std::nullopt;
 }
 
-QStringList ApiError::listOf(const std::optional<boost::json::object> &envelope)
+QStringList ApiError::listOf(const boost::json::object *envelope)
 {
     if (!envelope)
         return {};
@@ -265,7 +261,7 @@ QStringList ApiError::listOf(const std::optional<boost::json::object> &envelope)
     return {};
 }
 
-std::optional<QString> ApiError::backendMessage(const std::optional<boost::json::object> &envelope)
+std::optional<QString> ApiError::backendMessage(const boost::json::object *envelope)
 {
     const QStringList errors = listOf(envelope);
     if (!errors.isEmpty())
@@ -282,7 +278,7 @@ std::optional<QString> ApiError::backendMessage(const std::optional<boost::json:
     return cut(parts.join(QStringLiteral(" \u2014 ")));
 }
 
-std::optional<QString> ApiError::traceIdOf(const std::optional<boost::json::object> &envelope)
+std::optional<QString> ApiError::traceIdOf(const boost::json::object *envelope)
 {
     if (auto fromKey = stringOf(envelope, {"traceid", "traceId", "TraceId", "trace_id"}))
         return fromKey;

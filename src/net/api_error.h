@@ -56,15 +56,18 @@ public:
     static QString shortenedUtf8(QByteArrayView utf8);
 
 private:
-    static ApiError build(const HttpRequest &request, std::optional<int> status,
-                          std::optional<QByteArray> body, std::optional<FailureKind> kind);
+    // `reply` is null when no reply arrived.
+    static ApiError build(const HttpRequest &request, std::optional<int> status, const HttpReply *reply,
+                          std::optional<FailureKind> kind);
 
-    static std::optional<boost::json::object> envelopeOf(const std::optional<QByteArray> &body);
-    static std::optional<QString> stringOf(const std::optional<boost::json::object> &envelope,
+    // The reply's JSON object, read once for the reply and its copies; null
+    // for any other body.
+    static const boost::json::object *envelopeOf(const HttpReply *reply);
+    static std::optional<QString> stringOf(const boost::json::object *envelope,
                                            std::initializer_list<const char *> keys);
-    static QStringList listOf(const std::optional<boost::json::object> &envelope);
-    static std::optional<QString> backendMessage(const std::optional<boost::json::object> &envelope);
-    static std::optional<QString> traceIdOf(const std::optional<boost::json::object> &envelope);
+    static QStringList listOf(const boost::json::object *envelope);
+    static std::optional<QString> backendMessage(const boost::json::object *envelope);
+    static std::optional<QString> traceIdOf(const boost::json::object *envelope);
     static QString withoutTraceId(const QString &message, const std::optional<QString> &traceId);
     static QString fallbackFor(std::optional<FailureKind> kind, std::optional<int> status);
     static QString fallbackForStatus(std::optional<int> status);

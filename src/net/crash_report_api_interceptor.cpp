@@ -130,9 +130,16 @@ QString CrashReportApiInterceptor::normalizePath(const QString &path)
 
 std::optional<QString> CrashReportApiInterceptor::applicationFailure(const QByteArray &body)
 {
-    if (body.trimmed().isEmpty())
+    HttpReply reply;
+    reply.body = body;
+    return applicationFailure(reply);
+}
+
+std::optional<QString> CrashReportApiInterceptor::applicationFailure(const HttpReply &reply)
+{
+    if (reply.body.trimmed().isEmpty())
         return std::nullopt;
-    const auto parsed = json::tryParse(body);
+    const boost::json::value *parsed = reply.document();
     if (!parsed || !parsed->is_object())
         return std::nullopt;
     const auto &o = parsed->get_object();
@@ -222,7 +229,7 @@ QCoro::Task<void> CrashReportApiInterceptor::onReply(HttpRequest request, HttpRe
                               .arg(endpoint)
                               .arg(status)
                               .arg(ApiError::fromResponse(request, reply).operatorMessage()));
-    } else if (const auto failure = applicationFailure(reply.body)) {
+    } else if (const auto failure = applicationFailure(reply)) {
         refusalBreadcrumb(endpoint + QStringLiteral(" — ") + *failure);
     }
     co_return;

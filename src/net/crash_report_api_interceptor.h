@@ -38,6 +38,8 @@ public:
     static QString normalizePath(const QString &path);
     // "success=false: ..." for a body that says the call failed; none otherwise.
     static std::optional<QString> applicationFailure(const QByteArray &body);
+    // The same for a reply, read once with the call path (HttpReply::document()).
+    static std::optional<QString> applicationFailure(const HttpReply &reply);
     // The failure in a line, by the client's failure kind; scrubbed.
     static QString failureText(const ServiceError &failure);
 

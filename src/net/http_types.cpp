@@ -1,5 +1,7 @@
 #include "net/http_types.h"
 
+#include "utils/json.h"
+
 #include <QRegularExpression>
 
 namespace yard {
@@ -24,6 +26,18 @@ void HttpRequest::removeHeader(const QByteArray &name)
     headers.removeIf([&name](const QPair<QByteArray, QByteArray> &header) {
         return header.first.compare(name, Qt::CaseInsensitive) == 0;
     });
+}
+
+const boost::json::value *HttpReply::document() const
+{
+    HttpReplyDocument &cache = *parsed;
+    // Bytes that are shared are the same bytes: a body set anew is read anew.
+    if (!cache.read || cache.readFrom.constData() != body.constData() || cache.readFrom.size() != body.size()) {
+        cache.readFrom = body;
+        cache.document = json::tryParse(body);
+        cache.read = true;
+    }
+    return cache.document ? &*cache.document : nullptr;
 }
 
 HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query, std::optional<QByteArray> body)

@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <boost/json/value.hpp>
+
+#include <memory>
 #include <optional>
 
 namespace yard {
@@ -43,11 +46,28 @@ struct HttpRequest
 HttpRequest makeRequest(QByteArray method, QString path, QUrlQuery query = {},
                         std::optional<QByteArray> body = std::nullopt);
 
+// A reply's body read as JSON, shared by every copy of the reply.
+struct HttpReplyDocument
+{
+    QByteArray readFrom; // the body it was read from, sharing its bytes
+    bool read = false;
+    std::optional<boost::json::value> document;
+};
+
 struct HttpReply
 {
     int status = 0;
     QByteArray body;
     HttpHeaders headers;
+    // Filled on the first document() of this reply or of any copy of it.
+    std::shared_ptr<HttpReplyDocument> parsed = std::make_shared<HttpReplyDocument>();
+
+    // The body read as JSON (exact numbers, as json::tryParse reads it); null
+    // when it is no JSON. Read once for the reply and every copy of it, so
+    // the interceptors and the call path share one reading of a large body;
+    // read again only when the body was replaced. Use it on the thread the
+    // reply came on.
+    const boost::json::value *document() const;
 };
 
 // The HTTP client's kinds of failure.

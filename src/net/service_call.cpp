@@ -55,8 +55,17 @@ std::optional<QStringList> textItems(const boost::json::value &document, std::st
     const boost::json::value *items = document.get_object().if_contains(key);
     if (!items || items->is_null())
         return std::nullopt;
+    // No more of a long text is converted than is kept: a character takes at
+    // most four bytes, so the cut text still holds more characters than
+    // `enough` whenever the whole one did.
+    const auto textOf = [enough](const boost::json::value &entry) {
+        if (enough < 0 || !entry.is_string())
+            return json::displayText(entry);
+        const boost::json::string &text = entry.get_string();
+        return QString::fromUtf8(text.data(), qMin(qsizetype(text.size()), (enough + 1) * 4));
+    };
     if (items->is_string())
-        return QStringList{json::displayText(*items)};
+        return QStringList{textOf(*items)};
     if (!items->is_array())
         return std::nullopt;
     QStringList texts;
@@ -64,7 +73,7 @@ std::optional<QStringList> textItems(const boost::json::value &document, std::st
     for (const boost::json::value &entry : items->get_array()) {
         if (enough >= 0 && length > enough)
             break;
-        texts << json::displayText(entry);
+        texts << textOf(entry);
         length += texts.last().size();
     }
     return texts;
@@ -85,25 +94,30 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
     CallFailure failure;
     failure.status = reply.status;
     failure.body = reply.body;
+    // Read once: the crash-report link may have read it already.
+    const boost::json::value *document = reply.document();
+    failure.document = document;
     if (!rules.accepted.contains(reply.status)) {
         failure.kind = ServiceError::Kind::Status;
-        failure.isJson = json::tryParse(reply.body).has_value();
+        failure.isJson = document != nullptr;
         fail(rules, failure, path);
     }
-    boost::json::value document;
-    try {
-        document = json::parse(reply.body, path);
-    } catch (const JsonParseError &e) {
+    if (!document) {
+        try {
+            // Only for the reader's words on why it is no JSON.
+            (void)json::parse(reply.body, path);
+        } catch (const JsonParseError &e) {
+            failure.reason = e.message();
+        }
         failure.kind = rules.envelope ? ServiceError::Kind::Refused : ServiceError::Kind::Parse;
-        failure.reason = e.message();
         fail(rules, failure, path);
     }
     failure.isJson = true;
-    if (rules.envelope && !succeeded(document)) {
+    if (rules.envelope && !succeeded(*document)) {
         failure.kind = ServiceError::Kind::Refused;
         fail(rules, failure, path);
     }
-    co_return document;
+    co_return *document;
 }
 
 std::optional<QStringList> errorItems(const QByteArray &body)
@@ -120,7 +134,9 @@ QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
     SaveAnswer answer;
     answer.status = reply.status;
     answer.body = reply.body;
-    answer.document = json::tryParse(reply.body).value_or(boost::json::value());
+    // Read once: the crash-report link read it already when it was refused.
+    if (const boost::json::value *document = reply.document())
+        answer.document = *document;
     answer.done = reply.status == 200 && succeeded(answer.document);
     if (answer.done)
         co_return answer;
@@ -199,7 +215,9 @@ CallRules saveEnvelope(std::function<QString(const QStringList &)> written)
     CallRules rules;
     rules.envelope = true;
     rules.word = [written](const CallFailure &failure) {
-        const std::optional<QStringList> errors = service_call::errorItems(failure.body);
+        const std::optional<QStringList> errors = failure.document
+                                                      ? service_call::textItems(*failure.document, "errors")
+                                                      : service_call::errorItems(failure.body);
         const QString detail =
             errors ? ApiError::shortened(written(*errors))
                    : QStringLiteral("The server did not accept the request (status code %1)").arg(failure.status);

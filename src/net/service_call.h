@@ -32,6 +32,9 @@ struct CallFailure
     QString reason;
     // Whether the body was JSON at all.
     bool isJson = false;
+    // The body read as JSON, when the call path read it (it lives as long as
+    // the failure is worded); null: read `body` when needed.
+    const boost::json::value *document = nullptr;
 };
 
 // What a failure tells the operator and the text the call fails with.

@@ -59,6 +59,7 @@ class TestApiError : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void aReplyIsReadOnceForEveryCopy();
     void fromRequestError_data();
     void fromRequestError();
     void fromResponse_data();
@@ -82,6 +83,31 @@ private Q_SLOTS:
     void failureKindNames();
     void headersIgnoreCase();
 };
+
+// The links of the chain and the call path each get a copy of the reply: a
+// body is read as JSON once for all of them, and read anew only when a copy
+// is given another body.
+void TestApiError::aReplyIsReadOnceForEveryCopy()
+{
+    HttpReply reply{400, R"({"success":false,"errors":["Seal number is missing"]})", {}};
+    const HttpReply seen = reply;
+    const boost::json::value *document = reply.document();
+    QVERIFY(document);
+    QVERIFY(document->is_object());
+    QCOMPARE(seen.document(), document);
+    // What the crash-report link and the call path take from it reads that one document.
+    QCOMPARE(ApiError::fromResponse(makeRequest("PUT", QStringLiteral("/Pictures")), seen).operatorMessage(),
+             QStringLiteral("Seal number is missing"));
+    QCOMPARE(seen.document(), document);
+
+    HttpReply replaced = seen;
+    replaced.body = R"(["another"])";
+    QVERIFY(replaced.document());
+    QVERIFY(replaced.document()->is_array());
+    HttpReply notJson = seen;
+    notJson.body = "<html>";
+    QVERIFY(!notJson.document());
+}
 
 void TestApiError::fromRequestError_data()
 {

@@ -4,12 +4,15 @@
 #include "task_runner.h"
 
 #include "net/api.h"
+#include "net/api_error.h"
+#include "net/notices.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/location/location_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "view/auth/login_screen.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QLabel>
 #include <QTest>
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void failuresOpenTheApiErrorDialog_data();
     void failuresOpenTheApiErrorDialog();
     void timeoutWithoutReply();
+    void noticesShowAfterTheEventThatToldThemInOrder();
 };
 
 void TestApiFailures::unauthorizedSignsOutOnce()
@@ -190,3 +194,29 @@ void TestApiFailures::timeoutWithoutReply()
 
 QTEST_MAIN(TestApiFailures)
 #include "tst_api_failures.moc"
+
+// A notice is built in a turn of the event loop of its own, after the event
+// that told it returned (a refused reply's handling and the building of its
+// popup are two pauses), and the notices keep the order they were told in.
+void TestApiFailures::noticesShowAfterTheEventThatToldThemInOrder()
+{
+    AppFixture app;
+    const ApiError refused = ApiError::fromResponse(makeRequest("POST", QStringLiteral("/Yard/Save")),
+                                                    HttpReply{500, R"({"errors":["Server down"]})", {}});
+    bool toldInside = false;
+    QStringList openWhileTelling{QStringLiteral("unset")};
+    QTimer::singleShot(0, [&] {
+        notices::error(QStringLiteral("first"));
+        notices::apiError(refused);
+        notices::error(QStringLiteral("third"));
+        openWhileTelling.clear();
+        for (const QPointer<OverlayDialog> &dialog : OverlayManager::instance().openDialogs())
+            openWhileTelling << (dialog && dialog->card() ? dialog->card()->objectName() : QString());
+        toldInside = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(toldInside, 30000);
+    QCOMPARE(openWhileTelling, QStringList{});
+    const QStringList all{QStringLiteral("errorPopup"), QStringLiteral("apiErrorDialog"), QStringLiteral("errorPopup")};
+    QTRY_COMPARE_WITH_TIMEOUT(openDialogNames(), all, 30000);
+    QCOMPARE(errorPopupMessages(), (QStringList{QStringLiteral("first"), QStringLiteral("third")}));
+}

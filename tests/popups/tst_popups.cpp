@@ -5,6 +5,8 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
+#include "widgets/chrome/box_shadow.h"
+#include "widgets/chrome/symbol_view.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void errorPopupsStackAndBackClosesTopFirst();
     void errorPopupShowsTheStartOfAHugeMessage();
     void errorPopupMeasuresItsTextOncePerWidth();
+    void errorPopupRepaintsWithoutWrappingAgain();
+    void errorBadgeGlowLooksAsADropShadow();
     void barrierTapClosesTopOnly();
     void escapeClosesTopOnly();
     void barrierCanBeMadeNotDismissible();
@@ -176,6 +180,8 @@ private Q_SLOTS:
     void backdropIsDrawnAtAQuarterOfTheWindow();
     void backdropLooksAsTheWindowBlurred_data();
     void backdropLooksAsTheWindowBlurred();
+    void backdropBlurIsThreeBoxPasses_data();
+    void backdropBlurIsThreeBoxPasses();
     void cardShadowLooksAsADropShadow_data();
     void cardShadowLooksAsADropShadow();
 
@@ -276,7 +282,7 @@ void TestPopups::errorPopupMeasuresItsTextOncePerWidth()
     QVERIFY(dialog);
     auto *text = part<SpacedLabel>(dialog, "errorPopupMessage");
     QVERIFY(text);
-    const int opened = text->measurements();
+    const int opened = text->layouts();
     QVERIFY2(opened <= 8, qPrintable(QString::number(opened)));
 
     const int width = text->width();
@@ -290,6 +296,105 @@ void TestPopups::errorPopupMeasuresItsTextOncePerWidth()
     text->setFont(larger);
     QVERIFY(text->heightForWidth(width) > shorter);
     QVERIFY(settled(dialog));
+}
+
+// A popup at rest repaints its message (a hover over "Back", a window
+// uncovered) from the text as wrapped for its width: a long message is not
+// wrapped again on each paint.
+void TestPopups::errorPopupRepaintsWithoutWrappingAgain()
+{
+    const QString message = QStringLiteral("Failed to save data: ") + QString(4000, QLatin1Char('E'));
+    const QPointer<OverlayDialog> dialog = showErrorSnackBar(message);
+    QVERIFY(dialog);
+    QVERIFY(settled(dialog));
+    auto *text = part<SpacedLabel>(dialog, "errorPopupMessage");
+    QVERIFY(text);
+    QVERIFY(text->height() > 100);
+    const QImage first = text->grab().toImage();
+    const int wrapped = text->layouts();
+    for (int i = 0; i < 3; ++i)
+        text->repaint();
+    const QImage again = text->grab().toImage();
+    QCOMPARE(text->layouts(), wrapped);
+    QCOMPARE(again, first);
+    // The cut text is the one shown.
+    QCOMPARE(text->text().size(), 2001);
+}
+
+// The glow under the error symbol is the shadow a drop shadow effect on the
+// badge casts, to within two steps of rounding per channel, and the badge
+// holds no effect of its own (which would blur on every paint and make the
+// card draw itself off screen for its shadow).
+void TestPopups::errorBadgeGlowLooksAsADropShadow()
+{
+    QWidget frame;
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    frame.setAutoFillBackground(true);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0xF0));
+    frame.setPalette(palette);
+    auto *popup = new ErrorPopup(QStringLiteral("The glow under the badge"), &frame);
+    // Opaque, so that no shadow of the card shows through where the glow is.
+    popup->setFill(Qt::white);
+    popup->setGeometry(40, 40, 380, 260);
+    // Nothing but the badge near its glow.
+    popup->findChild<QWidget *>(QStringLiteral("errorPopupMessageArea"))->hide();
+    frame.resize(460, 340);
+    frame.show();
+    auto *badge = popup->findChild<QWidget *>(QStringLiteral("errorPopupSymbol"));
+    QVERIFY(badge);
+    QCOMPARE(badge->graphicsEffect(), nullptr);
+    QCOMPARE(badge->size(), QSize(70, 70));
+    const QImage shown = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    // The same badge on the card's fill, with its glow cast by a drop
+    // shadow effect; compared where the glow reaches, inside the card.
+    QWidget referenceFrame;
+    referenceFrame.setAttribute(Qt::WA_DontShowOnScreen);
+    referenceFrame.resize(frame.size());
+    auto *fill = new QWidget(&referenceFrame);
+    fill->setAutoFillBackground(true);
+    QPalette fillPalette = fill->palette();
+    fillPalette.setColor(QPalette::Window, Qt::white);
+    fill->setPalette(fillPalette);
+    fill->setGeometry(popup->geometry());
+    auto *referenceBadge = new SymbolView(Symbol::ErrorOutline, theme::white, 40, fill);
+    referenceBadge->setDisc(theme::red, 70);
+    referenceBadge->setGeometry(badge->geometry());
+    auto *effect = new QGraphicsDropShadowEffect(referenceBadge);
+    effect->setColor(theme::errorGlow);
+    effect->setOffset(0, 6);
+    effect->setBlurRadius(16);
+    referenceBadge->setGraphicsEffect(effect);
+    referenceFrame.show();
+    const QImage expected = referenceFrame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), expected.size());
+
+    const QRect discBox = badge->geometry().translated(popup->pos());
+    const QRect around = discBox.adjusted(-18, -12, 18, 24);
+    QVERIFY(popup->geometry().adjusted(0, 1, 0, 0).contains(around));
+    int worst = 0;
+    QPoint at;
+    int glowing = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int differs = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+            if (differs > worst) {
+                worst = differs;
+                at = QPoint(x, y);
+            }
+            if (!discBox.contains(x, y) && b != qRgb(0xff, 0xff, 0xff))
+                ++glowing;
+        }
+    }
+    QVERIFY2(glowing > 200, qPrintable(QStringLiteral("only %1 pixels glow").arg(glowing)));
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1 at (%2, %3)")
+                                        .arg(worst)
+                                        .arg(at.x())
+                                        .arg(at.y())));
 }
 
 void TestPopups::errorPopupsStackAndBackClosesTopFirst()
@@ -584,14 +689,21 @@ void TestPopups::cardShadowLooksAsADropShadow_data()
     QTest::addColumn<qreal>("offsetY");
     QTest::addColumn<qreal>("blur");
     QTest::addColumn<bool>("bordered");
+    QTest::addColumn<bool>("childEffect");
     // As the popups draw it, and darker, so that a shadow astray shows.
-    QTest::addRow("a popup's card, 400 x 300") << QSize(400, 300) << theme::shadow << 8.0 << 20.0 << true;
-    QTest::addRow("dark, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << false;
-    QTest::addRow("dark, odd sizes, 401 x 257") << QSize(401, 257) << QColor(0, 0, 0, 200) << 10.0 << 28.0 << false;
-    QTest::addRow("dark, bordered, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << true;
-    QTest::addRow("dark, wide and low, 700 x 130") << QSize(700, 130) << QColor(0, 0, 0, 200) << 8.0 << 24.0 << false;
+    QTest::addRow("a popup's card, 400 x 300") << QSize(400, 300) << theme::shadow << 8.0 << 20.0 << true << false;
+    QTest::addRow("dark, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << false << false;
+    QTest::addRow("dark, odd sizes, 401 x 257") << QSize(401, 257) << QColor(0, 0, 0, 200) << 10.0 << 28.0 << false
+                                                << false;
+    QTest::addRow("dark, bordered, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << true
+                                               << false;
+    QTest::addRow("dark, wide and low, 700 x 130") << QSize(700, 130) << QColor(0, 0, 0, 200) << 8.0 << 24.0 << false
+                                                   << false;
     QTest::addRow("dark, too small for the pieces, 90 x 60") << QSize(90, 60) << QColor(0, 0, 0, 200) << 8.0 << 20.0
-                                                             << false;
+                                                             << false << false;
+    // A card holding a widget with an effect of its own is drawn another way.
+    QTest::addRow("a child with an effect, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0
+                                                       << false << true;
 }
 
 // Around and through a card, at any size, is the shadow a drop shadow effect
@@ -603,6 +715,8 @@ void TestPopups::cardShadowLooksAsADropShadow()
     QFETCH(qreal, offsetY);
     QFETCH(qreal, blur);
     QFETCH(bool, bordered);
+    QFETCH(bool, childEffect);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter")));
 
     QWidget frame;
     frame.setAttribute(Qt::WA_DontShowOnScreen);
@@ -615,6 +729,14 @@ void TestPopups::cardShadowLooksAsADropShadow()
     card->setGeometry(QRect(QPoint(60, 60), size));
     if (bordered)
         card->setBorder(theme::errorCardBorder, 1.0);
+    if (childEffect) {
+        auto *child = new QLabel(QStringLiteral("Inside"), card);
+        child->setGeometry(40, 40, 120, 40);
+        auto *glow = new QGraphicsDropShadowEffect(child);
+        glow->setOffset(0, 4);
+        glow->setBlurRadius(10);
+        child->setGraphicsEffect(glow);
+    }
     card->setShadow(colour, offsetY, blur);
     const QImage shown = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 
@@ -649,6 +771,65 @@ void TestPopups::cardShadowLooksAsADropShadow()
                                         .arg(worst)
                                         .arg(at.x())
                                         .arg(at.y())));
+}
+
+void TestPopups::backdropBlurIsThreeBoxPasses_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("sigma");
+    QTest::addRow("the backdrop of a window, 320 x 200") << QSize(320, 200) << qreal(theme::backdropBlurRadius) / 4;
+    QTest::addRow("odd sizes, 37 x 251") << QSize(37, 251) << 3.0;
+    QTest::addRow("a wide window of the largest box") << QSize(300, 8) << 500.0;
+    QTest::addRow("one pixel") << QSize(1, 1) << 2.0;
+}
+
+// The blur is three horizontal and vertical box passes with clamped edges,
+// each pixel the window's whole average rounded down: the same, to the
+// last bit, as the passes written out plainly.
+void TestPopups::backdropBlurIsThreeBoxPasses()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, sigma);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    quint32 seed = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int alpha = int(seed >> 24);
+            line[x] = qPremultiply(qRgba(int(seed >> 8) & 0xff, int(seed >> 16) & 0xff, (x * 7 + y) & 0xff, alpha));
+        }
+    }
+    const int radius = std::clamp(int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)), 1, 128);
+    QImage expected = picture;
+    const int w = size.width();
+    const int h = size.height();
+    const auto pass = [&](bool across) {
+        const QImage source = expected;
+        const int length = across ? w : h;
+        for (int line = 0; line < (across ? h : w); ++line) {
+            for (int i = 0; i < length; ++i) {
+                int sum[4] = {0, 0, 0, 0};
+                for (int k = i - radius; k <= i + radius; ++k) {
+                    const int at = std::clamp(k, 0, length - 1);
+                    const QRgb p = across ? source.pixel(at, line) : source.pixel(line, at);
+                    sum[0] += qAlpha(p);
+                    sum[1] += qRed(p);
+                    sum[2] += qGreen(p);
+                    sum[3] += qBlue(p);
+                }
+                const int window = 2 * radius + 1;
+                const QRgb out = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+                auto *row = reinterpret_cast<QRgb *>(expected.scanLine(across ? line : i));
+                row[across ? i : line] = out;
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(true);
+        pass(false);
+    }
+    QCOMPARE(blurred(picture, sigma), expected);
 }
 
 void TestPopups::backdropLooksAsTheWindowBlurred_data()

@@ -26,7 +26,23 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace yard::test {
+
+namespace {
+
+// The UI builds each notice in a turn of the event loop of its own, after the
+// event that told it: what a test reads of the overlays includes every notice
+// told so far.
+void showToldNotices()
+{
+    if (auto *app = QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}
+
+} // namespace
 
 AppFixture::AppFixture(bool start)
     : m_backend(std::make_unique<FakeBackend>())
@@ -108,6 +124,7 @@ void AppFixture::clearTokens()
 
 void AppFixture::closeOverlays()
 {
+    showToldNotices();
     auto &overlays = OverlayManager::instance();
     const auto dialogs = overlays.openDialogs();
     for (const auto &d : dialogs)
@@ -121,8 +138,10 @@ std::optional<QString> AppFixture::keychainValue(const QString &key)
     return test::keychainValue(key);
 }
 
+
 QStringList errorPopupMessages()
 {
+    showToldNotices();
     QStringList messages;
     for (const auto &dialog : OverlayManager::instance().openDialogs()) {
         if (!dialog || dialog->isClosing() || !dialog->card() || dialog->card()->objectName() != QLatin1String("errorPopup"))
@@ -135,6 +154,7 @@ QStringList errorPopupMessages()
 
 QWidget *openCard(const QString &name)
 {
+    showToldNotices();
     const auto dialogs = OverlayManager::instance().openDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         if (*it && !(*it)->isClosing() && (*it)->card() && (*it)->card()->objectName() == name)
@@ -177,6 +197,7 @@ void tapCard(CardGridView *view, int row)
 
 QStringList openDialogNames()
 {
+    showToldNotices();
     QStringList names;
     for (const auto &d : OverlayManager::instance().openDialogs())
         if (d && d->card() && !d->isClosing())
@@ -186,6 +207,7 @@ QStringList openDialogNames()
 
 QString topDialogText(const QString &name)
 {
+    showToldNotices();
     const auto dialogs = OverlayManager::instance().openDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         if (!*it || (*it)->isClosing())

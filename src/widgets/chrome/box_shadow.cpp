@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -215,11 +216,38 @@ QRectF BoxShadowEffect::boundingRectFor(const QRectF &rect) const
     return castOver(rect, m_shadow, 1.0);
 }
 
+namespace {
+
+// Whether a widget inside `widget` has an effect of its own: it paints
+// through a painter of its own on the device being painted, which fails
+// while the effect's painter is active there.
+bool holdsAnEffect(const QWidget *widget)
+{
+    const QList<QWidget *> inside = widget->findChildren<QWidget *>();
+    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *child) {
+        return child->graphicsEffect() && child->graphicsEffect()->isEnabled();
+    });
+}
+
+} // namespace
+
 void BoxShadowEffect::draw(QPainter *painter)
 {
-    // The source is taken as a picture rather than drawn straight through
-    // the painter: a child with an effect of its own paints through a
-    // painter of its own on the same device.
+    // The widget the effect sits on is its parent, as it is made.
+    const auto *widget = qobject_cast<const QWidget *>(parent());
+    if (widget && widget->graphicsEffect() == this && !holdsAnEffect(widget)) {
+        // The shadow goes under the widget, and the widget is then drawn
+        // straight through the same painter: taking it as a picture first
+        // cost a large card a new pixmap on every paint.
+        const QTransform transform = painter->worldTransform();
+        const QRectF box = transform.mapRect(sourceBoundingRect(Qt::LogicalCoordinates));
+        painter->setWorldTransform(QTransform());
+        paintBoxShadow(*painter, box, m_shadow);
+        painter->setWorldTransform(transform);
+        drawSource(painter);
+        return;
+    }
+    // Otherwise the widget is taken as a picture first.
     QPoint at;
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, NoPad);
     if (source.isNull())

@@ -7,47 +7,64 @@
 // touches every pixel of a dialog's backdrop, and unoptimised it made each
 // error popup take a noticeable moment.
 
+// The sanitizer build also counts the edges each function takes, for
+// fuzzing. Those counters check nothing, and in the pixel loop below they
+// made the blur several times slower there; the loop goes without them (its
+// memory and arithmetic are still checked).
+#if defined(__clang__)
+#define YARD_NO_EDGE_COUNTERS __attribute__((no_sanitize("coverage")))
+#else
+#define YARD_NO_EDGE_COUNTERS
+#endif
+
 namespace yard {
 
 namespace {
 
+// A pixel's four channels, each in 16 bits of its own.
+inline quint64 spread(quint32 p)
+{
+    return (quint64(p >> 24) << 48) | (quint64((p >> 16) & 0xff) << 32) | (quint64((p >> 8) & 0xff) << 16)
+        | quint64(p & 0xff);
+}
+
 // A running box sum over `length` pixels `stride` apart, edges clamped. The
-// line is copied first so that written pixels never feed the sum. Plain
-// arithmetic on raw words: this runs on every pixel of the backdrop, and the
-// unoptimised builds the tests run are otherwise slow at it.
-void blurLine(quint32 *first, qsizetype stride, int length, int radius, std::vector<quint32> &line)
+// line is copied first so that written pixels never feed the sum. The four
+// channels are summed at once, 16 bits each, in unsigned words: a channel's
+// sum over a window of at most 257 pixels stays below 2^16, and what leaves
+// the window is taken off before what enters is added, so no sum ever
+// reaches into its neighbour. This runs on every pixel of the backdrop, and
+// the instrumented builds the tests run are otherwise slow at it.
+YARD_NO_EDGE_COUNTERS void blurLine(quint32 *first, qsizetype stride, int length, int radius, std::vector<quint32> &line)
 {
     line.resize(size_t(length));
     for (int i = 0; i < length; ++i)
         line[size_t(i)] = first[i * stride];
     const quint32 *source = line.data();
     const int last = length - 1;
-    const int window = 2 * radius + 1;
-    int sum[4] = {0, 0, 0, 0};
-    for (int k = -radius; k <= radius; ++k) {
-        const quint32 p = source[k < 0 ? 0 : (k > last ? last : k)];
-        sum[0] += int(p >> 24);
-        sum[1] += int((p >> 16) & 0xff);
-        sum[2] += int((p >> 8) & 0xff);
-        sum[3] += int(p & 0xff);
-    }
+    const quint64 window = quint64(2 * radius + 1);
+    // Dividing by the window is a multiplication by its inverse, scaled by
+    // 2^32 and rounded up: for sums below 2^16 the quotient comes out exact.
+    const quint64 inverse = (quint64(1) << 32) / window + 1;
+    const auto divide = [inverse](quint64 sums, int shift) {
+        return quint32((((sums >> shift) & 0xffff) * inverse) >> 32);
+    };
+    quint64 sums = 0;
+    for (int k = -radius; k <= radius; ++k)
+        sums += spread(source[k < 0 ? 0 : (k > last ? last : k)]);
     for (int i = 0; i < length; ++i) {
-        first[i * stride] = (quint32(sum[0] / window) << 24) | (quint32(sum[1] / window) << 16)
-            | (quint32(sum[2] / window) << 8) | quint32(sum[3] / window);
+        first[i * stride] = (divide(sums, 48) << 24) | (divide(sums, 32) << 16) | (divide(sums, 16) << 8)
+            | divide(sums, 0);
         const int out = i - radius;
         const int in = i + radius + 1;
-        const quint32 gone = source[out < 0 ? 0 : out];
-        const quint32 come = source[in > last ? last : in];
-        sum[0] += int(come >> 24) - int(gone >> 24);
-        sum[1] += int((come >> 16) & 0xff) - int((gone >> 16) & 0xff);
-        sum[2] += int((come >> 8) & 0xff) - int((gone >> 8) & 0xff);
-        sum[3] += int(come & 0xff) - int(gone & 0xff);
+        sums -= spread(source[out < 0 ? 0 : out]);
+        sums += spread(source[in > last ? last : in]);
     }
 }
 
 // One horizontal and one vertical box pass of the given radius over a
 // premultiplied ARGB image, edges clamped.
-void boxBlurPass(QImage &image, int radius)
+YARD_NO_EDGE_COUNTERS void boxBlurPass(QImage &image, int radius)
 {
     const int w = image.width();
     const int h = image.height();
@@ -67,7 +84,8 @@ void boxBlurPass(QImage &image, int radius)
 QImage blurred(QImage image, qreal sigma)
 {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int radius = qMax(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    // At most 128, so that a window's sum of one channel stays below 2^16.
+    const int radius = qBound(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)), 128);
     for (int pass = 0; pass < 3; ++pass)
         boxBlurPass(image, radius);
     return image;

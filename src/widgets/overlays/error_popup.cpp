@@ -1,10 +1,10 @@
 #include "widgets/overlays/error_popup.h"
 
+#include "widgets/chrome/box_shadow.h"
 #include "widgets/chrome/symbol_view.h"
 #include "widgets/theme.h"
 
 #include <QFontInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextLayout>
@@ -24,6 +24,22 @@ constexpr int kSymbolSize = 40;
 // with a whole document would otherwise hold the window while the text is
 // wrapped. The log keeps the whole answer.
 constexpr qsizetype kMaxShownCharacters = 2000;
+// A comfortable reading width for a message.
+constexpr int kReadingWidth = 380;
+// How much of a long paragraph is measured first, to tell whether it is
+// wider than the reading width.
+constexpr qsizetype kMeasuredStart = 400;
+
+// The glow under the error symbol's disc.
+BoxShadow badgeGlow()
+{
+    BoxShadow glow;
+    glow.radius = kBadgeDiameter / 2.0;
+    glow.blur = 16;
+    glow.offset = QPointF(0, 6);
+    glow.colour = theme::errorGlow;
+    return glow;
+}
 
 QString shownPart(const QString &message)
 {
@@ -48,8 +64,12 @@ SpacedLabel::SpacedLabel(const QString &text, qreal lineHeight, QWidget *parent)
     setSizePolicy(policy);
 }
 
-qreal SpacedLabel::layoutText(int width, QPainter *painter) const
+const SpacedLabel::Wrapped &SpacedLabel::wrapped(int width) const
 {
+    forgetOtherText();
+    if (m_wrapped.width == width)
+        return m_wrapped;
+    ++m_layouts;
     const QFontMetricsF metrics(font());
     const int pixelSize = QFontInfo(font()).pixelSize();
     const qreal lineHeight = qMax<qreal>(metrics.height(), m_lineHeight * pixelSize);
@@ -58,27 +78,29 @@ qreal SpacedLabel::layoutText(int width, QPainter *painter) const
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-    const QRect area = contentsRect();
+    Wrapped next;
+    next.width = width;
     qreal y = 0;
     const QStringList paragraphs = text().split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font());
-        layout.setTextOption(option);
-        layout.beginLayout();
+        auto layout = std::make_unique<QTextLayout>(paragraph, font());
+        layout->setTextOption(option);
+        layout->beginLayout();
         int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(qMax(1, width));
             line.setPosition(QPointF(0, y + leading));
             y += lineHeight;
             ++lines;
         }
-        layout.endLayout();
+        layout->endLayout();
         if (lines == 0)
             y += lineHeight;
-        if (painter)
-            layout.draw(painter, area.topLeft());
+        next.paragraphs.push_back(std::move(layout));
     }
-    return y;
+    next.height = y;
+    m_wrapped = std::move(next);
+    return m_wrapped;
 }
 
 bool SpacedLabel::hasHeightForWidth() const
@@ -88,23 +110,38 @@ bool SpacedLabel::hasHeightForWidth() const
 
 void SpacedLabel::forgetOtherText() const
 {
-    if (text() == m_measuredText && font() == m_measuredFont)
+    if (text() == m_measuredText && font() == m_measuredFont && alignment() == m_measuredAlignment)
         return;
     m_heights.clear();
+    m_wrapped = {};
     m_widest = -1;
     m_measuredText = text();
     m_measuredFont = font();
+    m_measuredAlignment = alignment();
 }
 
-int SpacedLabel::widestParagraph() const
+int SpacedLabel::widestParagraph(int reach) const
 {
     forgetOtherText();
     if (m_widest < 0) {
         const QFontMetrics metrics(font());
+        // A long paragraph is measured by its start first: once that is past
+        // `reach` by more than a character's kerning could take back, the
+        // whole is too, and shaping all of it (a refusal's whole document)
+        // would tell nothing more.
+        const int past = reach + QFontInfo(font()).pixelSize();
         m_widest = 0;
         const QStringList paragraphs = text().split(QLatin1Char('\n'));
-        for (const QString &paragraph : paragraphs)
+        for (const QString &paragraph : paragraphs) {
+            if (paragraph.size() > kMeasuredStart) {
+                const int start = metrics.horizontalAdvance(paragraph.left(kMeasuredStart));
+                if (start >= past) {
+                    m_widest = qMax(m_widest, start);
+                    continue;
+                }
+            }
             m_widest = qMax(m_widest, metrics.horizontalAdvance(paragraph));
+        }
     }
     return m_widest;
 }
@@ -117,8 +154,7 @@ qreal SpacedLabel::measuredHeight(int width) const
     const auto known = m_heights.constFind(width);
     if (known != m_heights.constEnd())
         return *known;
-    ++m_measurements;
-    const qreal height = layoutText(width, nullptr);
+    const qreal height = wrapped(width).height;
     m_heights.insert(width, height);
     return height;
 }
@@ -134,7 +170,7 @@ QSize SpacedLabel::sizeHint() const
 {
     // As wide as the longest paragraph, up to a comfortable reading width.
     const QMargins margins = contentsMargins();
-    const int width = qMin(widestParagraph() + 1, 380) + margins.left() + margins.right();
+    const int width = qMin(widestParagraph(kReadingWidth) + 1, kReadingWidth) + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
 
@@ -149,7 +185,9 @@ void SpacedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    layoutText(contentsRect().width(), &painter);
+    const QRect area = contentsRect();
+    for (const auto &paragraph : wrapped(area.width()).paragraphs)
+        paragraph->draw(&painter, area.topLeft());
 }
 
 // --- ErrorPopup ----------------------------------------------------------------
@@ -167,11 +205,9 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     auto *badge = new SymbolView(Symbol::ErrorOutline, theme::white, kSymbolSize, this);
     badge->setObjectName(QStringLiteral("errorPopupSymbol"));
     badge->setDisc(theme::red, kBadgeDiameter);
-    auto *glow = new QGraphicsDropShadowEffect(badge);
-    glow->setColor(theme::errorGlow);
-    glow->setOffset(0, 6);
-    glow->setBlurRadius(16);
-    badge->setGraphicsEffect(glow);
+    // The badge is exactly its disc; the card paints its glow (paintEvent).
+    badge->setFixedSize(kBadgeDiameter, kBadgeDiameter);
+    m_badge = badge;
 
     m_message = new SpacedLabel(shownPart(message), 1.4);
     m_message->setObjectName(QStringLiteral("errorPopupMessage"));
@@ -199,6 +235,17 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     column->addWidget(messageArea, 1);
     column->addSpacing(18);
     column->addWidget(m_back);
+}
+
+void ErrorPopup::paintEvent(QPaintEvent *event)
+{
+    OverlayCard::paintEvent(event);
+    // The badge's glow is the kept shadow of a box rounded into a circle,
+    // painted under the badge: blurred once, not on every paint, and with no
+    // effect of the badge's own, which would make the card's shadow render
+    // the whole card off screen on every paint.
+    QPainter painter(this);
+    paintBoxShadow(painter, QRectF(m_badge->geometry()), badgeGlow());
 }
 
 QString ErrorPopup::message() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
@@ -53,7 +55,9 @@ QCoro::Task<void> watchTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>>
 
 // Runs a coroutine task on the event loop until it completes or the hard
 // time-out passes; then throws std::runtime_error("task timed out"). Returns
-// the task's value or rethrows its exception.
+// the task's value or rethrows its exception. The notices the task told
+// (the UI shows each in a turn of the event loop of its own, after the event
+// that told it) have been shown when it returns.
 //
 // A task that timed out is left suspended where it was: it is not cancelled,
 // so whatever it awaits should outlive it or end it (destroy the peer it
@@ -75,6 +79,8 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
         }
     }
     outcome->loop = nullptr;
+    if (auto *app = QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
     if (!outcome->done)
         throw std::runtime_error("task timed out");
     if (outcome->error)
