@@ -5,6 +5,7 @@
 // application's look and locale, and the run of the registered benchmarks.
 
 #include "targets.h"
+#include "thread_clock.h"
 
 #include "platform/process_setup.h"
 #include "widgets/theme.h"
@@ -15,10 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-#if defined(Q_OS_LINUX)
-#include <time.h>
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -45,18 +42,6 @@ inline int runBenchmarks(int &argc, char **argv)
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;
-}
-
-// The processor time the calling thread has used, in nanoseconds; -1 where
-// the platform does not tell.
-inline qint64 threadCpuNs()
-{
-#if defined(Q_OS_LINUX)
-    timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-#endif
-    return -1;
 }
 
 // How often the UI loop turns, and its longest pause, while something runs

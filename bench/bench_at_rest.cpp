@@ -16,6 +16,7 @@
 #include "resident_memory.h"
 #include "standin_process.h"
 #include "targets.h"
+#include "thread_clock.h"
 #include "offscreen/offscreen_harness.h"
 
 #include "app/calvoro_sidebar.h"
@@ -66,6 +67,8 @@
 namespace {
 
 using namespace yard;
+using bench::monotonicNs;
+using bench::threadCpuNs;
 
 constexpr int kRestMs = 5000;
 
@@ -141,30 +144,6 @@ struct Session
     // The UI thread's processor time inside that gap (-1: not known).
     double openStallCpuMs = -1;
 };
-
-// The processor time this thread has used, in nanoseconds; -1 where the
-// platform does not tell.
-qint64 threadCpuNs()
-{
-#if defined(Q_OS_LINUX)
-    timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-#endif
-    return -1;
-}
-
-// The monotonic clock in nanoseconds (the clock `perf record -k mono` stamps
-// its samples with); -1 where the platform does not tell.
-qint64 monotonicNs()
-{
-#if defined(Q_OS_LINUX)
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC, &now) == 0)
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-#endif
-    return -1;
-}
 
 // Ticks every millisecond on the UI thread and keeps the longest gap, with
 // the processor time the UI thread used inside it: a gap the thread spent

@@ -2,6 +2,7 @@
 // changes of daylight-saving time in New York), where it starts, what a tap
 // and a swipe hand to the task lists.
 #include "app_fixture.h"
+#include "time_zone.h"
 
 #include "controller/registry.h"
 #include "controller/task_list/task_list_controller.h"
@@ -423,12 +424,7 @@ namespace {
 // The strip counts local days: run it where the clocks change.
 void runWhereTheClocksChange()
 {
-    qputenv("TZ", "America/New_York");
-#ifdef Q_OS_WIN
-    _tzset();
-#else
-    tzset();
-#endif
+    setZone("America/New_York");
 }
 
 } // namespace

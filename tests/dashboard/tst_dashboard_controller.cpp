@@ -3,6 +3,7 @@
 // others, superseded loads, and the packaging search's pause.
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "time_zone.h"
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/location/location_controller.h"
@@ -38,20 +39,6 @@ const QByteArray kScheduleReply =
     R"({"success":true,"totalCount":1,"data":[{"equipmentNumber":"CAR1","availableDate":"2026-03-05T08:00:00","transloadBookings":[{"bookingNumber":"B1","transloadServiceList":["Bag"]}]}]})";
 const QByteArray kAlertsReply =
     R"({"success":true,"totalCount":1,"data":[{"product":"Bulk bag","remainingPercent":12,"remainingQuantity":40}]})";
-
-// The local time zone of the process from now on (empty: the system's).
-void setZone(const QByteArray &zone)
-{
-    if (zone.isEmpty())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zone);
-#ifdef Q_OS_WIN
-    _tzset();
-#else
-    tzset();
-#endif
-}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 
+#include "time_zone.h"
+
 #include <QTest>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace yard;
+using yard::test::setZone;
 
 class TestJson : public QObject
 {
@@ -254,19 +257,6 @@ json::value textListValue(const std::vector<std::string> &texts)
     for (const std::string &text : texts)
         items.emplace_back(boost::json::string_view(text.data(), text.size()));
     return items;
-}
-
-void setZone(const QByteArray &zone)
-{
-    if (zone.isEmpty())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zone);
-#ifdef Q_OS_WIN
-    _tzset();
-#else
-    tzset();
-#endif
 }
 
 } // namespace

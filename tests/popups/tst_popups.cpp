@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -147,6 +148,37 @@ int largestDifference(const QImage &a, const QImage &b)
         }
     }
     return largest;
+}
+
+// How far two pictures of one size differ within `area`: the largest
+// difference of a colour channel, where it is, and how many pixels of the
+// expected picture `counts` picks out.
+struct PictureDifference
+{
+    int worst = 0;
+    QPoint at;
+    int counted = 0;
+};
+
+PictureDifference differenceWithin(const QImage &shown, const QImage &expected, const QRect &area,
+                                   const std::function<bool(QPoint, QRgb)> &counts)
+{
+    PictureDifference d;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int differs = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+            if (differs > d.worst) {
+                d.worst = differs;
+                d.at = QPoint(x, y);
+            }
+            if (counts(QPoint(x, y), b))
+                ++d.counted;
+        }
+    }
+    return d;
 }
 
 } // namespace
@@ -373,23 +405,9 @@ void TestPopups::errorBadgeGlowLooksAsADropShadow()
     const QRect discBox = badge->geometry().translated(popup->pos());
     const QRect around = discBox.adjusted(-18, -12, 18, 24);
     QVERIFY(popup->geometry().adjusted(0, 1, 0, 0).contains(around));
-    int worst = 0;
-    QPoint at;
-    int glowing = 0;
-    for (int y = around.top(); y <= around.bottom(); ++y) {
-        for (int x = around.left(); x <= around.right(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            const int differs = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                          std::abs(qBlue(a) - qBlue(b))});
-            if (differs > worst) {
-                worst = differs;
-                at = QPoint(x, y);
-            }
-            if (!discBox.contains(x, y) && b != qRgb(0xff, 0xff, 0xff))
-                ++glowing;
-        }
-    }
+    const auto [worst, at, glowing] = differenceWithin(shown, expected, around, [&discBox](QPoint p, QRgb b) {
+        return !discBox.contains(p) && b != qRgb(0xff, 0xff, 0xff);
+    });
     QVERIFY2(glowing > 200, qPrintable(QStringLiteral("only %1 pixels glow").arg(glowing)));
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1 at (%2, %3)")
                                         .arg(worst)
@@ -748,24 +766,11 @@ void TestPopups::cardShadowLooksAsADropShadow()
     const QImage expected = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown.size(), expected.size());
 
-    int worst = 0;
-    QPoint at;
-    int shaded = 0; // pixels outside the card the shadow darkens
     const QRect cardBox = card->geometry();
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            const int differs = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                          std::abs(qBlue(a) - qBlue(b))});
-            if (differs > worst) {
-                worst = differs;
-                at = QPoint(x, y);
-            }
-            if (!cardBox.contains(x, y) && qRed(b) < 0xE0)
-                ++shaded;
-        }
-    }
+    // `shaded`: pixels outside the card the shadow darkens.
+    const auto [worst, at, shaded] = differenceWithin(shown, expected, shown.rect(), [&cardBox](QPoint p, QRgb b) {
+        return !cardBox.contains(p) && qRed(b) < 0xE0;
+    });
     QVERIFY2(shaded > size.width(), "the drop shadow drew no shadow to compare with");
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1 at (%2, %3)")
                                         .arg(worst)

@@ -186,9 +186,11 @@ void TestStartup::startUpNoticesShowAfterTheFirstFrame()
     QTRY_VERIFY(overlays.currentSnackbar());
     QCOMPARE(overlays.currentSnackbar()->message(), QStringLiteral("Location services are disabled."));
 
-    // A notice now is queued behind the current one at once.
+    // A notice now is queued behind the current one in the next turn, with
+    // no frame to wait for.
     const int queued = overlays.queuedSnackbars();
     notices::success(QStringLiteral("Saved."));
+    showToldNotices();
     QCOMPARE(overlays.queuedSnackbars(), queued + 1);
 }
 

@@ -31,18 +31,11 @@
 
 namespace yard::test {
 
-namespace {
-
-// The UI builds each notice in a turn of the event loop of its own, after the
-// event that told it: what a test reads of the overlays includes every notice
-// told so far.
 void showToldNotices()
 {
     if (auto *app = QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
 }
-
-} // namespace
 
 AppFixture::AppFixture(bool start)
     : m_backend(std::make_unique<FakeBackend>())
@@ -137,7 +130,6 @@ std::optional<QString> AppFixture::keychainValue(const QString &key)
 {
     return test::keychainValue(key);
 }
-
 
 QStringList errorPopupMessages()
 {

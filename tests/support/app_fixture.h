@@ -71,6 +71,10 @@ QPoint cardCentre(const CardGridView *view, int row);
 void tapCard(CardGridView *view, int row);
 // The text of the label named `name` in the top dialog, or a null text.
 QString topDialogText(const QString &name);
+// The UI builds each notice in a turn of the event loop of its own, after the
+// event that told it: this shows the notices told so far. The readers of the
+// overlays here do it before they read.
+void showToldNotices();
 // Records every snackbar as "Title: message" when it shows.
 class SnackbarLog : public QObject
 {

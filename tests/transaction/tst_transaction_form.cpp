@@ -462,6 +462,7 @@ void TestTransactionForm::palletEdits()
                           form.currentPackagingQtyController.text(), form.splitPackagingQtyController.text(),
                           QString::number(form.palletNumberControllers.count())}),
              expected);
+    showToldNotices();
     const bool warned = std::any_of(snackbars.shown.begin(), snackbars.shown.end(),
                                     [](const QString &s) { return s.contains(QLatin1String("Invalid")); });
     QCOMPARE(warned, !warning.isEmpty());

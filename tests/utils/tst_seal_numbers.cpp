@@ -1,4 +1,6 @@
 // Seal numbers: splitting, joining and the per-seal length limit of a field.
+#include "app_fixture.h"
+
 #include "widgets/fields/seal_number_input.h"
 
 #include "widgets/overlays/error_popup.h"
@@ -23,6 +25,7 @@ private:
 
     static QStringList popupTexts()
     {
+        yard::test::showToldNotices();
         QStringList texts;
         for (const auto &d : OverlayManager::instance().openDialogs())
             if (d && !d->isClosing())
