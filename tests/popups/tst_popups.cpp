@@ -150,6 +150,16 @@ int largestDifference(const QImage &a, const QImage &b)
     return largest;
 }
 
+// A frame drawn off screen on a light tint, so that a shadow shows on it.
+void paintOffScreenOnTint(QWidget &frame)
+{
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    frame.setAutoFillBackground(true);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0xF0));
+    frame.setPalette(palette);
+}
+
 // How far two pictures of one size differ within `area`: the largest
 // difference of a colour channel, where it is, and how many pixels of the
 // expected picture `counts` picks out.
@@ -360,11 +370,7 @@ void TestPopups::errorPopupRepaintsWithoutWrappingAgain()
 void TestPopups::errorBadgeGlowLooksAsADropShadow()
 {
     QWidget frame;
-    frame.setAttribute(Qt::WA_DontShowOnScreen);
-    frame.setAutoFillBackground(true);
-    QPalette palette = frame.palette();
-    palette.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0xF0));
-    frame.setPalette(palette);
+    paintOffScreenOnTint(frame);
     auto *popup = new ErrorPopup(QStringLiteral("The glow under the badge"), &frame);
     // Opaque, so that no shadow of the card shows through where the glow is.
     popup->setFill(Qt::white);
@@ -737,11 +743,7 @@ void TestPopups::cardShadowLooksAsADropShadow()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter")));
 
     QWidget frame;
-    frame.setAttribute(Qt::WA_DontShowOnScreen);
-    frame.setAutoFillBackground(true);
-    QPalette palette = frame.palette();
-    palette.setColor(QPalette::Window, QColor(0xE0, 0xE8, 0xF0));
-    frame.setPalette(palette);
+    paintOffScreenOnTint(frame);
     frame.resize(size + QSize(120, 120));
     auto *card = new OverlayCard(&frame);
     card->setGeometry(QRect(QPoint(60, 60), size));
