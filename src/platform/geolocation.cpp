@@ -100,7 +100,7 @@ private:
     QPointer<QGeoPositionInfoSource> m_source;
 };
 
-Geolocation *&installed()
+Geolocation *&installedGeolocation()
 {
     static Geolocation *current = nullptr;
     return current;
@@ -115,7 +115,7 @@ double radians(double degrees)
 
 Geolocation &Geolocation::instance()
 {
-    if (auto *replacement = installed())
+    if (auto *replacement = installedGeolocation())
         return *replacement;
     static SystemGeolocation system;
     return system;
@@ -123,12 +123,12 @@ Geolocation &Geolocation::instance()
 
 void Geolocation::setInstance(Geolocation *replacement)
 {
-    installed() = replacement;
+    installedGeolocation() = replacement;
 }
 
 bool Geolocation::isReplaced()
 {
-    return installed() != nullptr;
+    return installedGeolocation() != nullptr;
 }
 
 double distanceBetween(const GeoPosition &from, const GeoPosition &to)

@@ -19,7 +19,7 @@ using socket_io::EngineType;
 using socket_io::Packet;
 using socket_io::PacketType;
 
-QString fromStd(boost::json::string_view s)
+QString socketIoText(boost::json::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
@@ -29,10 +29,10 @@ QString connectErrorText(const std::optional<boost::json::value> &data)
 {
     if (data && data->is_object()) {
         if (const auto *message = data->get_object().if_contains("message"); message && message->is_string())
-            return fromStd(message->get_string());
+            return socketIoText(message->get_string());
     }
     if (data && data->is_string())
-        return fromStd(data->get_string());
+        return socketIoText(data->get_string());
     return QStringLiteral("the server refused the connection");
 }
 
@@ -408,7 +408,7 @@ void SocketIoClient::handleEvent(const Packet &packet)
         return;
     }
     const auto &array = packet.data->get_array();
-    const QString name = fromStd(array.front().get_string());
+    const QString name = socketIoText(array.front().get_string());
     const auto handler = m_handlers.constFind(name);
     Reply reply;
     if (packet.id) {

@@ -19,8 +19,6 @@
 
 #include <ctime>
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 using namespace yard;
 using namespace yard::test;
 

@@ -24,7 +24,7 @@ using namespace yard::test;
 namespace {
 
 const QString kSave = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
-const QString kThirdParty = QStringLiteral("/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList");
+const QString kThirdPartyPath = QStringLiteral("/ThirdPartyInspectionRequest/GetAllThirdPartyInspectionRequestList");
 
 InspectionEquipment equipment()
 {
@@ -79,7 +79,7 @@ private Q_SLOTS:
     {
         SnackbarLog snackbars;
         backend().on("POST", kSave, CannedReply::json(200, R"({"success":true})"));
-        backend().on("POST", kThirdParty, CannedReply::json(200, R"({"success":true,"data":[]})"));
+        backend().on("POST", kThirdPartyPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
         CompleteThirdPartyCheck dialog(equipment(), ThirdPartyInspectionData{});
         // Blanks count as a name and go as typed; the name outlives the dialog.
         dialog.findChild<QLineEdit *>(QStringLiteral("thirdPartyCheckInspector"))->setText(QStringLiteral("  "));
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY2(body.startsWith(R"({"equipmentId":"eq-1","inspectionType":"THIRD PARTY","comment":"","inspectedBy":"  ","inspectionDate":")"),
                  body.constData());
         QVERIFY(body.endsWith(R"(Z","inspectionProvider":""})"));
-        QCOMPARE(backend().requestsTo(kThirdParty).size(), 1);
+        QCOMPARE(backend().requestsTo(kThirdPartyPath).size(), 1);
         QTRY_COMPARE(snackbars.shown, QStringList{QStringLiteral("Success: Third party inspection completed successfully")});
         QCOMPARE(InspectionController::to().inspectorNameField.text(), QStringLiteral("  "));
     }
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void dialogPartsAndThePickedDate()
     {
         backend().on("POST", kSave, CannedReply::json(200, R"({"success":true})"));
-        backend().on("POST", kThirdParty, CannedReply::json(200, R"({"success":true,"data":[]})"));
+        backend().on("POST", kThirdPartyPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
         CompleteThirdPartyCheck dialog(equipment(), ThirdPartyInspectionData{});
         dialog.resize(760, 720);
         dialog.show();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(int, face);
         backend().on("POST", kSave, CannedReply::json(200, reply));
-        backend().on("POST", kThirdParty, CannedReply::json(200, R"({"success":true,"data":[]})"));
+        backend().on("POST", kThirdPartyPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
         CompleteThirdPartyCheck dialog(equipment(), ThirdPartyInspectionData{});
         dialog.findChild<QLineEdit *>(QStringLiteral("thirdPartyCheckInspector"))->setText(QStringLiteral("Ann"));
         if (confirmed)
@@ -193,7 +193,7 @@ private Q_SLOTS:
         dialog.toggleConfirmed();
         runTask(dialog.save());
         QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to save inspection , Closed")});
-        QCOMPARE(backend().requestsTo(kThirdParty).size(), 0);
+        QCOMPARE(backend().requestsTo(kThirdPartyPath).size(), 0);
         QVERIFY(!dialog.isSaving());
     }
 };

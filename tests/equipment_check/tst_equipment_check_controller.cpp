@@ -30,8 +30,8 @@ using namespace yard::test;
 
 namespace {
 
-const QString kCrewPath = QStringLiteral("/TimeSheet/GetCurrentCrewList");
-const QString kInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
+const QString kControllerCrewPath = QStringLiteral("/TimeSheet/GetCurrentCrewList");
+const QString kControllerInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
 
 CrewModel crew(std::optional<qint64> profileId, std::optional<QString> userId, std::optional<QString> fullName,
                std::optional<QString> alias)
@@ -233,7 +233,7 @@ void TestEquipmentCheckController::crewRequestBodyKeys()
 
 void TestEquipmentCheckController::crewFetchListsDisplayNames()
 {
-    m_app->backend().on("POST", kCrewPath, crewReply(sampleCrew()));
+    m_app->backend().on("POST", kControllerCrewPath, crewReply(sampleCrew()));
     InspectionController &c = InspectionController::to();
     QVERIFY(c.availableEmployees.value().isEmpty());
     auto fetch = c.getCrews();
@@ -246,7 +246,7 @@ void TestEquipmentCheckController::crewFetchListsDisplayNames()
     QCOMPARE(c.availableEmployees.value(), names);
     QCOMPARE(c.crewList.value().size(), 4);
 
-    const auto request = m_app->backend().lastRequestTo(kCrewPath);
+    const auto request = m_app->backend().lastRequestTo(kControllerCrewPath);
     QCOMPARE(request.method, QByteArray("POST"));
     const auto body = bodyObject(request.body);
     QCOMPARE(keysOf(body), (QStringList{"clockedInDate", "location", "workType"}));
@@ -267,7 +267,7 @@ void TestEquipmentCheckController::crewFetchWithoutNamesSaysSo_data()
 void TestEquipmentCheckController::crewFetchWithoutNamesSaysSo()
 {
     QFETCH(QByteArray, reply);
-    m_app->backend().on("POST", kCrewPath, CannedReply::json(200, reply));
+    m_app->backend().on("POST", kControllerCrewPath, CannedReply::json(200, reply));
     InspectionController &c = InspectionController::to();
     runTask(c.getCrews());
     QVERIFY(c.noEmployeeFound.value());
@@ -292,11 +292,11 @@ void TestEquipmentCheckController::crewFetchFailureKeepsTheLists()
     QFETCH(CannedReply, reply);
     QFETCH(QString, error);
     InspectionController &c = InspectionController::to();
-    m_app->backend().queue("POST", kCrewPath, crewReply(sampleCrew()));
+    m_app->backend().queue("POST", kControllerCrewPath, crewReply(sampleCrew()));
     runTask(c.getCrews());
     const QStringList before = c.availableEmployees.value();
 
-    m_app->backend().queue("POST", kCrewPath, reply);
+    m_app->backend().queue("POST", kControllerCrewPath, reply);
     QString thrown;
     try {
         runTask(c.getCrews());
@@ -313,7 +313,7 @@ void TestEquipmentCheckController::crewFetchDropsNamesThatLeft()
 {
     InspectionController &c = InspectionController::to();
     c.selectedEmployees = QStringList{"Gone Away", "Marcus Oyelaran", "Ann Lee - AL"};
-    m_app->backend().on("POST", kCrewPath, crewReply(sampleCrew()));
+    m_app->backend().on("POST", kControllerCrewPath, crewReply(sampleCrew()));
     runTask(c.getCrews());
     QCOMPARE(c.selectedEmployees.value(), (QStringList{"Marcus Oyelaran", "Ann Lee - AL"}));
 }
@@ -321,11 +321,11 @@ void TestEquipmentCheckController::crewFetchDropsNamesThatLeft()
 void TestEquipmentCheckController::secondFetchShowsOldNamesWithoutLoading()
 {
     InspectionController &c = InspectionController::to();
-    m_app->backend().queue("POST", kCrewPath, crewReply(sampleCrew()));
+    m_app->backend().queue("POST", kControllerCrewPath, crewReply(sampleCrew()));
     runTask(c.getCrews());
     CannedReply later = crewReply({crewMember(31, "u-31", "Priya Natarajan", QString())});
     later.delayMs = 50;
-    m_app->backend().queue("POST", kCrewPath, later);
+    m_app->backend().queue("POST", kControllerCrewPath, later);
     auto fetch = c.getCrews();
     QVERIFY(!c.crewList.isBusy());
     QCOMPARE(c.availableEmployees.value().size(), 3);
@@ -339,10 +339,10 @@ void TestEquipmentCheckController::overlappingFetchesLatestWins()
     // The first fetch answers last; its reply must not replace the second's.
     CannedReply slow = crewReply({crewMember(41, "u-41", "Old Crew", QString())});
     slow.delayMs = 300;
-    m_app->backend().queue("POST", kCrewPath, slow);
-    m_app->backend().queue("POST", kCrewPath, crewReply({crewMember(42, "u-42", "New Crew", QString())}));
+    m_app->backend().queue("POST", kControllerCrewPath, slow);
+    m_app->backend().queue("POST", kControllerCrewPath, crewReply({crewMember(42, "u-42", "New Crew", QString())}));
     auto first = c.getCrews();
-    QTRY_COMPARE(m_app->backend().count(kCrewPath), 1);
+    QTRY_COMPARE(m_app->backend().count(kControllerCrewPath), 1);
     auto second = c.getCrews();
     runTask(std::move(second));
     QCOMPARE(c.availableEmployees.value(), QStringList{"New Crew"});
@@ -378,7 +378,7 @@ void TestEquipmentCheckController::search()
 void TestEquipmentCheckController::loadedInboundInspectionBody()
 {
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kControllerInspectionPath, savedReply());
     c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
                                       crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
     c.selectedEmployees = QStringList{"Ann Lee - AL", "Marcus Oyelaran"};
@@ -400,7 +400,7 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
     QTRY_VERIFY(!caller || caller->isClosing());
     QVERIFY(c.pictureFiles.value().isEmpty());
 
-    const auto body = bodyObject(m_app->backend().lastRequestTo(kInspectionPath).body);
+    const auto body = bodyObject(m_app->backend().lastRequestTo(kControllerInspectionPath).body);
     QCOMPARE(keysOf(body), (QStringList{"equipmentId", "inspectionType", "comment", "inspectedBy", "inspectionDate",
                                         "generalCondition", "picture", "sealNumber"}));
     QCOMPARE(textOf(body, "equipmentId"), QStringLiteral("eq-77"));
@@ -446,13 +446,13 @@ void TestEquipmentCheckController::sealAndPictureKeys()
     QFETCH(bool, withPicture);
     QFETCH(QStringList, tail);
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kControllerInspectionPath, savedReply());
     c.selectedEmployees = QStringList{"Ann Lee"};
     c.sealNumbersField.setText(seals);
     if (withPicture)
         c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("p.jpg"))};
     QVERIFY(runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"), type, false)));
-    const auto body = bodyObject(m_app->backend().lastRequestTo(kInspectionPath).body);
+    const auto body = bodyObject(m_app->backend().lastRequestTo(kControllerInspectionPath).body);
     QCOMPARE(keysOf(body), QStringList({"equipmentId", "inspectionType", "comment", "inspectedBy", "inspectionDate",
                                         "generalCondition"})
                                + tail);
@@ -477,7 +477,7 @@ void TestEquipmentCheckController::missingInputsStopBeforeAnyRequest()
     QFETCH(bool, crew);
     QFETCH(QString, message);
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kControllerInspectionPath, savedReply());
     if (picture)
         c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("p.jpg"))};
     if (crew)
@@ -485,7 +485,7 @@ void TestEquipmentCheckController::missingInputsStopBeforeAnyRequest()
     QVERIFY(!runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
                                       QStringLiteral("SCALE TICKET"), required)));
     QCOMPARE(errorPopupMessages(), QStringList{message});
-    QCOMPARE(m_app->backend().count(kInspectionPath), 0);
+    QCOMPARE(m_app->backend().count(kControllerInspectionPath), 0);
     QCOMPARE(c.pictureFiles.value().size(), picture ? 1 : 0);
 
     AppFixture::closeOverlays();
@@ -494,13 +494,13 @@ void TestEquipmentCheckController::missingInputsStopBeforeAnyRequest()
     // The single picture checks the picture first as well.
     QVERIFY(!runTask(c.uploadSinglePhoto(QStringLiteral("eq-1"), QStringLiteral("EQ1"), QStringLiteral("SEALED DOOR"))));
     QCOMPARE(errorPopupMessages(), QStringList{"No picture selected"});
-    QCOMPARE(m_app->backend().count(kInspectionPath), 0);
+    QCOMPARE(m_app->backend().count(kControllerInspectionPath), 0);
 }
 
 void TestEquipmentCheckController::refusedSaveKeepsDialogAndDropsPicture()
 {
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, refusedReply(QStringLiteral("Equipment is on hold")));
+    m_app->backend().on("POST", kControllerInspectionPath, refusedReply(QStringLiteral("Equipment is on hold")));
     c.selectedEmployees = QStringList{"Ann Lee"};
     c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("p.jpg"))};
     auto *card = new QLabel(QStringLiteral("caller"));
@@ -523,8 +523,8 @@ void TestEquipmentCheckController::saveReloadsTheInboundJobs()
     // to date once the task lists exist.
     const QString inbound = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
     m_app->backend().on("*", inbound, CannedReply::json(200, R"({"success":true,"data":[],"totalCount":0})"));
-    m_app->backend().queue("POST", kInspectionPath, savedReply());
-    m_app->backend().queue("POST", kInspectionPath, refusedReply(QStringLiteral("No")));
+    m_app->backend().queue("POST", kControllerInspectionPath, savedReply());
+    m_app->backend().queue("POST", kControllerInspectionPath, refusedReply(QStringLiteral("No")));
     Registry::instance().put(std::make_unique<TaskListController>());
     QTRY_VERIFY(m_app->backend().count(inbound) >= 1);
     QTRY_COMPARE(m_app->backend().pendingCount(), 0);
@@ -541,7 +541,7 @@ void TestEquipmentCheckController::saveReloadsTheInboundJobs()
 void TestEquipmentCheckController::serverFailureKeepsThePicture()
 {
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, CannedReply::json(500, R"({"traceId":"abc"})"));
+    m_app->backend().on("POST", kControllerInspectionPath, CannedReply::json(500, R"({"traceId":"abc"})"));
     c.selectedEmployees = QStringList{"Ann Lee"};
     const QString path = writePicture(*m_dir, QStringLiteral("p.jpg"));
     c.pictureFiles = QStringList{path};
@@ -553,7 +553,7 @@ void TestEquipmentCheckController::serverFailureKeepsThePicture()
 void TestEquipmentCheckController::undecodablePictureIsNotSent()
 {
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kControllerInspectionPath, savedReply());
     c.selectedEmployees = QStringList{"Ann Lee"};
     QFile file(m_dir->filePath(QStringLiteral("notes.jpg")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -562,19 +562,19 @@ void TestEquipmentCheckController::undecodablePictureIsNotSent()
     c.pictureFiles = QStringList{file.fileName()};
     QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(c.uploadSinglePhoto(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
                                                                        QStringLiteral("SEALED DOOR"))));
-    QCOMPARE(m_app->backend().count(kInspectionPath), 0);
+    QCOMPARE(m_app->backend().count(kControllerInspectionPath), 0);
 }
 
 void TestEquipmentCheckController::singlePhotoBody()
 {
     InspectionController &c = InspectionController::to();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kControllerInspectionPath, savedReply());
     c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))});
     c.selectedEmployees = QStringList{"Ann Lee - AL"};
     c.commentField.setText(QStringLiteral("not sent"));
     c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("door.png"), QSize(800, 600))};
     QVERIFY(runTask(c.uploadSinglePhoto(QStringLiteral("eq-9"), QStringLiteral("   "), QStringLiteral("SEALED DOOR"))));
-    const auto body = bodyObject(m_app->backend().lastRequestTo(kInspectionPath).body);
+    const auto body = bodyObject(m_app->backend().lastRequestTo(kControllerInspectionPath).body);
     QCOMPARE(keysOf(body), (QStringList{"equipmentId", "inspectedBy", "inspectionDate", "inspectionType", "picture"}));
     QCOMPARE(textOf(body, "inspectedBy"), QStringLiteral("Ann Lee"));
     QCOMPARE(textOf(body, "inspectionType"), QStringLiteral("SEALED DOOR"));
@@ -628,7 +628,7 @@ void TestEquipmentCheckController::signOutForgetsTheOperator()
     InspectionController &c = InspectionController::to();
     CannedReply slow = crewReply(sampleCrew());
     slow.delayMs = 100;
-    m_app->backend().on("POST", kCrewPath, slow);
+    m_app->backend().on("POST", kControllerCrewPath, slow);
     c.selectedEmployees = QStringList{"Ann Lee - AL"};
     c.commentField.setText(QStringLiteral("c"));
     c.sealNumbersField.setText(QStringLiteral("s"));

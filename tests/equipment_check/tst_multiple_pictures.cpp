@@ -32,7 +32,7 @@ using namespace yard::test;
 
 namespace {
 
-const QString kInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
+const QString kMultipleInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
 const QString kPicturesPath = QStringLiteral("/EquipmentPicture/UploadEquipmentPictures");
 
 struct Progress
@@ -264,7 +264,7 @@ void TestMultiplePictures::loadOutChecksEverySlotFirst()
     QFETCH(int, missing);
     QFETCH(bool, blankPath);
     chooseCrew();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kMultipleInspectionPath, savedReply());
     const QStringList types{"PARTIAL OUTBOUND EQUIPMENT", "LOADED OUTBOUND EQUIPMENT", "SEALED DOOR"};
     QList<PictureModel> slots;
     for (int i = 0; i < types.size(); ++i) {
@@ -278,14 +278,14 @@ void TestMultiplePictures::loadOutChecksEverySlotFirst()
     QVERIFY(!runTask(InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
                                                                       QStringLiteral("MSCU 1234567"), caller)));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please add a image in ") + types.at(missing)});
-    QCOMPARE(m_app->backend().count(kInspectionPath), 0);
+    QCOMPARE(m_app->backend().count(kMultipleInspectionPath), 0);
     QVERIFY(isOpen(caller));
 }
 
 void TestMultiplePictures::loadOutSendsEachSlotInOrder()
 {
     chooseCrew();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kMultipleInspectionPath, savedReply());
     const QList<PictureModel> slots{
         {QStringLiteral("PARTIAL OUTBOUND EQUIPMENT"), picture(QStringLiteral("a.jpg"), {3000, 1500})},
         {QStringLiteral("LOADED OUTBOUND EQUIPMENT"), picture(QStringLiteral("b.png"))},
@@ -295,7 +295,7 @@ void TestMultiplePictures::loadOutSendsEachSlotInOrder()
     QVERIFY(runTask(InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
                                                                      QStringLiteral(" MSCU 1234567 "))));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
-    const QList<RecordedRequest> sent = m_app->backend().requestsTo(kInspectionPath);
+    const QList<RecordedRequest> sent = m_app->backend().requestsTo(kMultipleInspectionPath);
     QCOMPARE(inspectionTypesOf(sent),
              (QStringList{"PARTIAL OUTBOUND EQUIPMENT", "LOADED OUTBOUND EQUIPMENT", "SEALED DOOR"}));
     const QStringList names{"MSCU 1234567 PARTIAL OUTBOUND EQUIPMENT.jpg", "MSCU 1234567 LOADED OUTBOUND EQUIPMENT.png",
@@ -351,7 +351,7 @@ void TestMultiplePictures::loadOutClosesTheCallersDialogOnce()
     QFETCH(bool, callerClosed);
     QFETCH(QString, popup);
     chooseCrew();
-    m_app->backend().on("POST", kInspectionPath, answersInOrder(answers));
+    m_app->backend().on("POST", kMultipleInspectionPath, answersInOrder(answers));
     // Another dialog on top of the caller's must never be what closes.
     const QPointer<OverlayDialog> caller = openCallerDialog(QStringLiteral("callerDialog"));
     const QPointer<OverlayDialog> other = openCallerDialog(QStringLiteral("otherDialog"));
@@ -367,7 +367,7 @@ void TestMultiplePictures::loadOutClosesTheCallersDialogOnce()
     QCOMPARE(runTask(InspectionController::to().saveMultiplePictures(
                  slots, QStringLiteral("c-1"), QStringLiteral("EQ1"), withHandle ? caller : QPointer<OverlayDialog>())),
              done);
-    QCOMPARE(m_app->backend().count(kInspectionPath), sent);
+    QCOMPARE(m_app->backend().count(kMultipleInspectionPath), sent);
     QCOMPARE(callerOpenAtEachRequest, QList<bool>(sent, true));
     QCOMPARE(isOpen(caller), !callerClosed);
     QVERIFY(isOpen(other));
@@ -378,16 +378,16 @@ void TestMultiplePictures::loadOutClosesTheCallersDialogOnce()
 void TestMultiplePictures::loadOutServerFailureEndsTheUploads()
 {
     chooseCrew();
-    m_app->backend().queue("POST", kInspectionPath, savedReply());
-    m_app->backend().queue("POST", kInspectionPath, CannedReply::json(500, R"({"traceId":"abc"})"));
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().queue("POST", kMultipleInspectionPath, savedReply());
+    m_app->backend().queue("POST", kMultipleInspectionPath, CannedReply::json(500, R"({"traceId":"abc"})"));
+    m_app->backend().on("POST", kMultipleInspectionPath, savedReply());
     const QPointer<OverlayDialog> caller = openCallerDialog(QStringLiteral("callerDialog"));
     const QList<PictureModel> slots{{QStringLiteral("A"), picture(QStringLiteral("a.jpg"))},
                                     {QStringLiteral("B"), picture(QStringLiteral("b.jpg"))},
                                     {QStringLiteral("C"), picture(QStringLiteral("c.jpg"))}};
     QVERIFY(!runTask(InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
                                                                      QStringLiteral("EQ1"), caller)));
-    QCOMPARE(inspectionTypesOf(m_app->backend().requestsTo(kInspectionPath)), (QStringList{"A", "B"}));
+    QCOMPARE(inspectionTypesOf(m_app->backend().requestsTo(kMultipleInspectionPath)), (QStringList{"A", "B"}));
     QVERIFY(isOpen(caller));
     // The API error dialog tells what failed, the popup which picture.
     QVERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
@@ -428,7 +428,7 @@ void TestMultiplePictures::pictureTypesCountEachPicture()
     QFETCH(QString, closing);
     QFETCH(QStringList, sentNames);
     chooseCrew();
-    m_app->backend().on("POST", kInspectionPath, answersInOrder(answers));
+    m_app->backend().on("POST", kMultipleInspectionPath, answersInOrder(answers));
     QString second = picture(QStringLiteral("door2.png"));
     if (unreadableSecond) {
         QFile file(second);
@@ -458,7 +458,7 @@ void TestMultiplePictures::pictureTypesCountEachPicture()
     QCOMPARE(counts.value(QStringLiteral("EMPTY INBOUND EQUIPMENT")), 0);
     QCOMPARE(counts.value(seal), 1);
 
-    const QList<RecordedRequest> sent = m_app->backend().requestsTo(kInspectionPath);
+    const QList<RecordedRequest> sent = m_app->backend().requestsTo(kMultipleInspectionPath);
     QStringList names;
     for (const RecordedRequest &request : sent) {
         names << pictureNameOf(request);
@@ -483,7 +483,7 @@ void TestMultiplePictures::pictureTypesCountEachPicture()
 void TestMultiplePictures::pictureTypesWithoutPicturesSendNothing()
 {
     chooseCrew();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kMultipleInspectionPath, savedReply());
     const QList<MultiplePictureTypeModel> types{
         MultiplePictureTypeModel(QStringLiteral("SEALED DOOR")),
         MultiplePictureTypeModel(QStringLiteral("SEAL NUMBER"),
@@ -497,7 +497,7 @@ void TestMultiplePictures::pictureTypesWithoutPicturesSendNothing()
     QCOMPARE(counts.total + counts.success + counts.failed, 0);
     QCOMPARE(progressCalls, 0);
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("No pictures selected to upload")});
-    QCOMPARE(m_app->backend().count(kInspectionPath), 0);
+    QCOMPARE(m_app->backend().count(kMultipleInspectionPath), 0);
 }
 
 void TestMultiplePictures::pictureTypesStopAtTheFirstFailedRequest_data()
@@ -517,9 +517,9 @@ void TestMultiplePictures::pictureTypesStopAtTheFirstFailedRequest()
     QFETCH(QStringList, dialogs);
     chooseCrew();
     m_app->storeTokens(makeJwt(3600), QStringLiteral("refresh"));
-    m_app->backend().queue("POST", kInspectionPath, savedReply());
-    m_app->backend().queue("POST", kInspectionPath, second);
-    m_app->backend().on("POST", kInspectionPath, second);
+    m_app->backend().queue("POST", kMultipleInspectionPath, savedReply());
+    m_app->backend().queue("POST", kMultipleInspectionPath, second);
+    m_app->backend().on("POST", kMultipleInspectionPath, second);
     const QString door = QStringLiteral("SEALED DOOR");
     const QString seal = QStringLiteral("SEAL NUMBER");
     const QList<MultiplePictureTypeModel> types{
@@ -537,7 +537,7 @@ void TestMultiplePictures::pictureTypesStopAtTheFirstFailedRequest()
     // The network layer may send a dropped request again; no further
     // picture follows it.
     QList<int> sentWidths;
-    for (const RecordedRequest &request : m_app->backend().requestsTo(kInspectionPath)) {
+    for (const RecordedRequest &request : m_app->backend().requestsTo(kMultipleInspectionPath)) {
         const auto body = bodyObject(request.body);
         const QByteArray file = textOf(body.at("picture").as_object(), "file").toLatin1();
         const int width = QImage::fromData(QByteArray::fromBase64(file)).width();
@@ -689,7 +689,7 @@ void TestMultiplePictures::refusalFaces()
     QFETCH(bool, refused);
     QFETCH(AnimatedButton::State, face);
     chooseCrew();
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kMultipleInspectionPath, savedReply());
     m_app->backend().on("PUT", kPicturesPath, refused ? refusedReply(QStringLiteral("No")) : savedReply());
     const QList<PictureModel> slots{
         {QStringLiteral("SEALED DOOR"),

@@ -40,9 +40,9 @@ using namespace yard::test;
 
 namespace {
 
-const QString kInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
+const QString kLifetimeInspectionPath = QStringLiteral("/Equipment/AddEquipmentInspectionBase64");
 const QString kInboundJobsPath = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
-const QString kLoaded = QStringLiteral("LOADED INBOUND EQUIPMENT");
+const QString kLifetimeLoaded = QStringLiteral("LOADED INBOUND EQUIPMENT");
 
 
 PictureBox *pictureBoxOf(const QString &dialog)
@@ -289,7 +289,7 @@ void TestPictureLifetimes::saveResetKeepsTheNextDialogsPicture()
     InspectionController &c = InspectionController::to();
     if (!Registry::instance().has<TaskListController>())
         Registry::instance().put(std::make_unique<TaskListController>(), true);
-    m_app->backend().on("POST", kInspectionPath, savedReply());
+    m_app->backend().on("POST", kLifetimeInspectionPath, savedReply());
     // The reload after a save is slow: the next dialog opens meanwhile.
     CannedReply slowJobs = CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})");
     slowJobs.delayMs = 1500;
@@ -300,7 +300,7 @@ void TestPictureLifetimes::saveResetKeepsTheNextDialogsPicture()
     QString dialogName;
     QString buttonName;
     if (inspection) {
-        doInspectionSingle(QStringLiteral("eq-5"), QStringLiteral("TGHU1234567"), kLoaded);
+        doInspectionSingle(QStringLiteral("eq-5"), QStringLiteral("TGHU1234567"), kLifetimeLoaded);
         dialogName = QStringLiteral("singleInspectionDialog");
         buttonName = QStringLiteral("saveInspectionButton");
     } else {
@@ -311,7 +311,7 @@ void TestPictureLifetimes::saveResetKeepsTheNextDialogsPicture()
     pick(pictureBoxOf(dialogName), writePicture(*m_dir, QStringLiteral("first.jpg")), false);
     tap(openCard(dialogName)->findChild<AnimatedButton *>(buttonName));
     QTRY_VERIFY(!openCard(dialogName));
-    QTRY_COMPARE(m_app->backend().count(kInspectionPath), 1);
+    QTRY_COMPARE(m_app->backend().count(kLifetimeInspectionPath), 1);
 
     yard::uploadSinglePhoto(QStringLiteral("eq-6"), QStringLiteral("MSCU7654321"), QStringLiteral("SEALED DOOR"));
     PictureBox *next = pictureBoxOf(QStringLiteral("singlePhotoDialog"));
@@ -347,7 +347,7 @@ void TestPictureLifetimes::capturesGoWithTheirDialog()
     QFETCH(bool, camera);
     QFETCH(QString, end);
     QFETCH(bool, fileStays);
-    m_app->backend().on("POST", kInspectionPath,
+    m_app->backend().on("POST", kLifetimeInspectionPath,
                         end == QLatin1String("refused") ? refusedReply(QStringLiteral("No")) : savedReply());
     const QString file = writePicture(*m_dir, QStringLiteral("shot.jpg"));
     yard::uploadSinglePhoto(QStringLiteral("eq-9"), QStringLiteral("TGHU9999999"), QStringLiteral("SEALED DOOR"));
@@ -360,7 +360,7 @@ void TestPictureLifetimes::capturesGoWithTheirDialog()
         QTRY_VERIFY(!openCard(QStringLiteral("singlePhotoDialog")));
     } else {
         tap(dialog->findChild<AnimatedButton *>(QStringLiteral("savePhotoButton")));
-        QTRY_COMPARE(m_app->backend().count(kInspectionPath), 1);
+        QTRY_COMPARE(m_app->backend().count(kLifetimeInspectionPath), 1);
     }
     QTRY_VERIFY(InspectionController::to().pictureFiles.value().isEmpty());
     QTRY_COMPARE(QFileInfo::exists(file), fileStays);

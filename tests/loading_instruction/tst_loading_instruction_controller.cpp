@@ -12,8 +12,6 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(yard::LoadingInstructionController::InsSelectionType)
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 using namespace yard;
 using namespace yard::test;
 

@@ -22,12 +22,12 @@ using namespace yard::test;
 
 namespace {
 
-const QString kInstructions = QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction");
-const QString kBookings = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
+const QString kNextInstructions = QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction");
+const QString kNextBookings = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
 const QString kStillLoading = QStringLiteral("The bookings are still loading. Please wait.");
 
 // Two instructions: A needs a booking, B goes into storage or needs one too.
-QByteArray instructionsReply(bool secondIntoStorage)
+QByteArray nextInstructionsReply(bool secondIntoStorage)
 {
     const auto row = [](const char *id, bool storage) {
         return QStringLiteral(R"({"loadingInstructionId":"%1","transloadOrderId":"T-%1","transloadType":"BAG",)"
@@ -39,7 +39,7 @@ QByteArray instructionsReply(bool secondIntoStorage)
     return R"({"success":true,"data":[)" + row("A", false) + "," + row("B", secondIntoStorage) + "]}";
 }
 
-QByteArray bookingsReply(const QStringList &ids)
+QByteArray nextBookingsReply(const QStringList &ids)
 {
     QByteArray rows;
     for (const QString &id : ids) {
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void nextWaitsForTheBookingsOfTheTappedInstruction()
     {
         QFETCH(bool, intoStorage);
-        m_app->backend().on("POST", kInstructions, CannedReply::json(200, instructionsReply(intoStorage)));
+        m_app->backend().on("POST", kNextInstructions, CannedReply::json(200, nextInstructionsReply(intoStorage)));
         InboundDatum task;
         task.id = QStringLiteral("E-1");
         task.equipmentNumber = QStringLiteral("TTGX 204100");
@@ -137,16 +137,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(screen));
 
         // A with its booking chosen.
-        m_app->backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply({"BA"})));
+        m_app->backend().queue("POST", kNextBookings, CannedReply::json(200, nextBookingsReply({"BA"})));
         tapCard(screen, QStringLiteral("instructionCard"), 0);
         QTRY_VERIFY(!controller().bookingModel.isBusy());
         tapCard(screen, QStringLiteral("bookingCard"), 0);
         QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("BA"));
 
         // B, and Next before B's bookings are in.
-        CannedReply slow = CannedReply::json(200, bookingsReply(intoStorage ? QStringList() : QStringList{"BB"}));
+        CannedReply slow = CannedReply::json(200, nextBookingsReply(intoStorage ? QStringList() : QStringList{"BB"}));
         slow.delayMs = 400;
-        m_app->backend().queue("POST", kBookings, slow);
+        m_app->backend().queue("POST", kNextBookings, slow);
         tapCard(screen, QStringLiteral("instructionCard"), 1);
         QCOMPARE(controller().selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("B"));
         QVERIFY(controller().bookingModel.isBusy());

@@ -33,8 +33,8 @@ using namespace yard::test;
 
 namespace {
 
-const QString kInstructions = QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction");
-const QString kBookings = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
+const QString kScreenInstructions = QStringLiteral("/LoadingInstruction/GetAllLoadingInstruction");
+const QString kScreenBookings = QStringLiteral("/TransloadOrder/GetAllTransloadBooking");
 
 using Type = LoadingInstructionController::InsSelectionType;
 
@@ -55,7 +55,7 @@ Instruction pallet(const QString &id)
 
 // An instruction reply: each entry "id[:storage]" with one cargo and two
 // pallet instructions.
-QByteArray instructionsReply(const QStringList &entries)
+QByteArray screenInstructionsReply(const QStringList &entries)
 {
     QByteArray rows;
     for (const QString &entry : entries) {
@@ -75,7 +75,7 @@ QByteArray instructionsReply(const QStringList &entries)
     return R"({"success":true,"data":[)" + rows + "]}";
 }
 
-QByteArray bookingsReply(const QStringList &ids)
+QByteArray screenBookingsReply(const QStringList &ids)
 {
     QByteArray rows;
     for (const QString &id : ids) {
@@ -139,7 +139,7 @@ class TestLoadingInstructionScreen : public QObject
     // Opens the screen for a task with the instructions `entries` loaded.
     LoadingInstruction *open(bool inbound, const QStringList &entries, bool isPrint = false)
     {
-        backend().on("POST", kInstructions, CannedReply::json(200, instructionsReply(entries)));
+        backend().on("POST", kScreenInstructions, CannedReply::json(200, screenInstructionsReply(entries)));
         if (inbound)
             openLoadingInstruction(inboundTask(), isPrint);
         else
@@ -192,7 +192,7 @@ class TestLoadingInstructionScreen : public QObject
 
     void tapInstruction(LoadingInstruction *s, int index, const QStringList &bookings)
     {
-        backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply(bookings)));
+        backend().queue("POST", kScreenBookings, CannedReply::json(200, screenBookingsReply(bookings)));
         tapCard(cards(s, QStringLiteral("instructionCard")).at(index));
         QTRY_VERIFY(!controller().bookingModel.isBusy());
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
         LoadingInstruction *s = open(inbound, {"L1", "L2"});
         QVERIFY(s);
         QCOMPARE(s->isInbound(), inbound);
-        QCOMPARE(backend().lastRequestTo(kInstructions).body, body);
+        QCOMPARE(backend().lastRequestTo(kScreenInstructions).body, body);
         QVERIFY(controller().selectionType.value() == (inbound ? Type::inbound : Type::storage));
         QVERIFY(!controller().selectedLoadingInstruction.value().isSelected());
         QVERIFY(!controller().selectedBooking.value().isSelected());
@@ -277,7 +277,7 @@ private Q_SLOTS:
 
         tapInstruction(s, 0, {"B1", "B2"});
         QCOMPARE(controller().selectedLoadingInstruction.value().loadingInstructionId, QStringLiteral("L1"));
-        QCOMPARE(backend().lastRequestTo(kBookings).body, QByteArray(R"({"transloadOrderId":"T-L1"})"));
+        QCOMPARE(backend().lastRequestTo(kScreenBookings).body, QByteArray(R"({"transloadOrderId":"T-L1"})"));
         next(s);
         QCOMPARE(errorPopupMessages(), QStringList({"Please select a booking to proceed"}));
         QCOMPARE(SidebarController::to().screenStack.size(), 1);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         AppFixture::closeOverlays();
 
         tapInstruction(s, 1, {"B1"});
-        QCOMPARE(backend().count(kBookings), 1); // fetched though never shown
+        QCOMPARE(backend().count(kScreenBookings), 1); // fetched though never shown
         QVERIFY(s->findChild<QWidget *>(QStringLiteral("bookingList"))->isHidden());
 
         // Closing the picker stays on the screen.
@@ -616,7 +616,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(int, index);
         LoadingInstruction *s = open(true, {"L1", "L2"});
-        backend().queue("POST", kBookings, CannedReply::json(200, bookingsReply({"B1", "B2"})));
+        backend().queue("POST", kScreenBookings, CannedReply::json(200, screenBookingsReply({"B1", "B2"})));
         m_built->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_built.get()));
         const bool booking = card == QLatin1String("bookingCard");

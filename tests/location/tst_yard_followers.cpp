@@ -54,16 +54,16 @@ Q_SIGNALS:
     void released();
 };
 
-constexpr GeoPosition kEastPier{29.7000, -95.0000};
-constexpr GeoPosition kQuav{29.8000, -95.0000};
+constexpr GeoPosition kFollowersEastPier{29.7000, -95.0000};
+constexpr GeoPosition kFollowersQuav{29.8000, -95.0000};
 
-QByteArray sitesSetting()
+QByteArray followersSitesSetting()
 {
     auto site = [](const char *code, const GeoPosition &p) {
         return QByteArray(code) + ':' + QByteArray::number(p.latitude, 'g', 17) + ':'
                + QByteArray::number(p.longitude, 'g', 17);
     };
-    return site("EASTPIER", kEastPier) + ';' + site("QUAV", kQuav);
+    return site("EASTPIER", kFollowersEastPier) + ';' + site("QUAV", kFollowersQuav);
 }
 
 const QByteArray kEmpty = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
@@ -131,13 +131,13 @@ private:
 
 void TestYardFollowers::initTestCase()
 {
-    qputenv("YARD_SITES", sitesSetting());
+    qputenv("YARD_SITES", followersSitesSetting());
 }
 
 void TestYardFollowers::init()
 {
     m_geo = std::make_unique<HeldGeolocation>();
-    m_geo->position = kQuav;
+    m_geo->position = kFollowersQuav;
     Geolocation::setInstance(m_geo.get());
     m_app = std::make_unique<AppFixture>();
     QTRY_COMPARE(m_geo->requests, 1);

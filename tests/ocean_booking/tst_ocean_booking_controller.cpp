@@ -73,8 +73,6 @@ QString filterText(const RecordedRequest &request, const char *key)
 
 } // namespace
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 class TestOceanBookingController : public QObject
 {
     Q_OBJECT

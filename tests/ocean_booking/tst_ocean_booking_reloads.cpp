@@ -20,15 +20,15 @@ using namespace yard::test;
 
 namespace {
 
-const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
-const QString kPlanPath = QString::fromLatin1(OceanBookingService::kDistributionPath);
+const QString kReloadsOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
+const QString kReloadsPlanPath = QString::fromLatin1(OceanBookingService::kDistributionPath);
 
-OceanBookingController &ocean()
+OceanBookingController &reloadsOcean()
 {
     return OceanBookingController::to();
 }
 
-QByteArray normalized(const QByteArray &text)
+QByteArray reloadsNormalized(const QByteArray &text)
 {
     return json::serialize(json::parse(text));
 }
@@ -53,7 +53,6 @@ std::optional<ocean_booking::Datum> booking(std::optional<QString> number, std::
 
 } // namespace
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
 using OptionalBooking = std::optional<ocean_booking::Datum>;
 Q_DECLARE_METATYPE(OptionalBooking)
 
@@ -81,10 +80,10 @@ void TestOceanBookingReloads::init()
 {
     m_app = std::make_unique<AppFixture>();
     // The controller loads both lists as it is registered.
-    m_app->backend().on("POST", kOceanPath, CannedReply::json(200, page(0)));
-    m_app->backend().on("POST", kPlanPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("POST", kReloadsOceanPath, CannedReply::json(200, page(0)));
+    m_app->backend().on("POST", kReloadsPlanPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     Registry::instance().put(std::make_unique<OceanBookingController>(), true);
-    QTRY_VERIFY(!ocean().oceanBookingList.isBusy() && !ocean().distributionPlanList.isBusy());
+    QTRY_VERIFY(!reloadsOcean().oceanBookingList.isBusy() && !reloadsOcean().distributionPlanList.isBusy());
     m_app->backend().clearRequests();
 }
 
@@ -126,8 +125,8 @@ void TestOceanBookingReloads::firstPage()
     QFETCH(QByteArray, body);
     QFETCH(bool, last);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kOceanPath, CannedReply{200, page(rows), "application/json", {}, 30});
-    OceanBookingController &c = ocean();
+    backend.on("POST", kReloadsOceanPath, CannedReply{200, page(rows), "application/json", {}, 30});
+    OceanBookingController &c = reloadsOcean();
     c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(4))));
     c.bookingNumberController = bookingNumber;
     c.customerController = customer;
@@ -139,9 +138,9 @@ void TestOceanBookingReloads::firstPage()
     QCOMPARE(c.oceanBookingList.page(), 1);
     runTask(std::move(running));
 
-    const RecordedRequest sent = backend.lastRequestTo(kOceanPath);
+    const RecordedRequest sent = backend.lastRequestTo(kReloadsOceanPath);
     QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=21"));
-    QCOMPARE(sent.body, normalized(body));
+    QCOMPARE(sent.body, reloadsNormalized(body));
     QCOMPARE(c.oceanBookingList.model().data.size(), std::size_t(rows));
     QCOMPARE(c.oceanBookingList.model().totalCount->toString(), rows ? QStringLiteral("40") : QStringLiteral("0"));
     QCOMPARE(c.oceanBookingList.atEnd(), last);
@@ -167,8 +166,8 @@ void TestOceanBookingReloads::failuresAreShownAndLogged()
 {
     QFETCH(CannedReply, reply);
     QFETCH(QStringList, popups);
-    m_app->backend().on("POST", kOceanPath, reply);
-    OceanBookingController &c = ocean();
+    m_app->backend().on("POST", kReloadsOceanPath, reply);
+    OceanBookingController &c = reloadsOcean();
     c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(3))));
     const auto selected = booking(QStringLiteral("OB-2"), QStringLiteral("ob-2"));
     c.selectedOceanBooking = selected;
@@ -178,7 +177,7 @@ void TestOceanBookingReloads::failuresAreShownAndLogged()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error refreshing selected booking: .+")));
     runTask(c.refreshSelectedOceanBooking());
 
-    QCOMPARE(m_app->backend().count(kOceanPath), 2);
+    QCOMPARE(m_app->backend().count(kReloadsOceanPath), 2);
     QVERIFY(c.oceanBookingList.model().data.empty());
     QVERIFY(!c.oceanBookingList.isBusy());
     QCOMPARE(c.selectedOceanBooking.value(), selected);
@@ -222,31 +221,31 @@ void TestOceanBookingReloads::refreshSelected()
     QFETCH(int, requests);
     QFETCH(OptionalBooking, after);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kOceanPath, CannedReply::json(200, reply));
-    ocean().selectedOceanBooking = selected;
+    backend.on("POST", kReloadsOceanPath, CannedReply::json(200, reply));
+    reloadsOcean().selectedOceanBooking = selected;
 
-    runTask(ocean().refreshSelectedOceanBooking());
+    runTask(reloadsOcean().refreshSelectedOceanBooking());
 
-    QCOMPARE(backend.count(kOceanPath), requests);
+    QCOMPARE(backend.count(kReloadsOceanPath), requests);
     if (requests) {
-        const RecordedRequest sent = backend.lastRequestTo(kOceanPath);
+        const RecordedRequest sent = backend.lastRequestTo(kReloadsOceanPath);
         QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=1"));
-        QCOMPARE(sent.body, normalized(R"({"bookingNumber":"OB-7"})"));
+        QCOMPARE(sent.body, reloadsNormalized(R"({"bookingNumber":"OB-7"})"));
     }
-    QCOMPARE(ocean().selectedOceanBooking.value(), after);
+    QCOMPARE(reloadsOcean().selectedOceanBooking.value(), after);
 }
 
 void TestOceanBookingReloads::refreshKeepsASelectionChangedMeanwhile()
 {
-    m_app->backend().on("POST", kOceanPath,
+    m_app->backend().on("POST", kReloadsOceanPath,
                         CannedReply{200, R"({"success":true,"data":[{"bookingNumber":"OB-7","id":"ob-7"}]})",
                                     "application/json", {}, 50});
-    ocean().selectedOceanBooking = booking(QStringLiteral("OB-7"), std::nullopt);
-    auto running = ocean().refreshSelectedOceanBooking();
-    QTRY_COMPARE(m_app->backend().count(kOceanPath), 1);
-    ocean().selectedOceanBooking = booking(QStringLiteral("OB-9"), QStringLiteral("ob-9"));
+    reloadsOcean().selectedOceanBooking = booking(QStringLiteral("OB-7"), std::nullopt);
+    auto running = reloadsOcean().refreshSelectedOceanBooking();
+    QTRY_COMPARE(m_app->backend().count(kReloadsOceanPath), 1);
+    reloadsOcean().selectedOceanBooking = booking(QStringLiteral("OB-9"), QStringLiteral("ob-9"));
     runTask(std::move(running));
-    QCOMPARE(ocean().selectedOceanBooking.value(), booking(QStringLiteral("OB-9"), QStringLiteral("ob-9")));
+    QCOMPARE(reloadsOcean().selectedOceanBooking.value(), booking(QStringLiteral("OB-9"), QStringLiteral("ob-9")));
 }
 
 QTEST_MAIN(TestOceanBookingReloads)

@@ -49,12 +49,12 @@ namespace {
 
 namespace colours = theme::planning;
 
-const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
-const QString kPlanPath = QString::fromLatin1(OceanBookingService::kDistributionPath);
-const QString kInboundPath = QString::fromLatin1(OceanBookingService::kInboundPath);
+const QString kPlanningOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
+const QString kPlanningPlanPath = QString::fromLatin1(OceanBookingService::kDistributionPath);
+const QString kPlanningInboundPath = QString::fromLatin1(OceanBookingService::kInboundPath);
 const QString kInventoryPath = QString::fromLatin1(YardService::kInventoryPath);
 
-OceanBookingController &ocean()
+OceanBookingController &planningOcean()
 {
     return OceanBookingController::to();
 }
@@ -153,8 +153,8 @@ void TestPlanningScreens::init()
     OceanBookingController::searchDelayMs = 30;
     m_app = std::make_unique<AppFixture>();
     m_app->window().resize(1280, 800);
-    backend().on("POST", kOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
-    backend().on("POST", kPlanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
+    backend().on("POST", kPlanningOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
+    backend().on("POST", kPlanningPlanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
     backend().on("GET", QStringLiteral("/ConfigCache"),
                  CannedReply::json(200, R"([{"type":"ContainerSize","id":"20SD"},{"type":"ContainerSize","id":"45HC"}])"));
     Registry::instance().put(std::make_unique<OceanBookingController>(), true);
@@ -173,14 +173,14 @@ void TestPlanningScreens::settle()
 {
     if (!Registry::instance().has<OceanBookingController>())
         return;
-    QTRY_VERIFY(!ocean().oceanBookingList.isBusy() && !ocean().distributionPlanList.isBusy()
-                && !ocean().inboundEquipment.isBusy() && backend().pendingCount() == 0);
+    QTRY_VERIFY(!planningOcean().oceanBookingList.isBusy() && !planningOcean().distributionPlanList.isBusy()
+                && !planningOcean().inboundEquipment.isBusy() && backend().pendingCount() == 0);
 }
 
 OceanBookingDetail *TestPlanningScreens::openDetail(const QByteArray &json)
 {
     const ocean_booking::Datum b = booking(json);
-    ocean().selectedOceanBooking = b;
+    planningOcean().selectedOceanBooking = b;
     showOceanBookingDetail(b, [] { return new QLabel(QStringLiteral("yard record")); });
     return openContent<OceanBookingDetail>(QStringLiteral("oceanBookingDetailCard"));
 }
@@ -249,7 +249,7 @@ void TestPlanningScreens::cardContent()
 
 void TestPlanningScreens::gridShowsCardsAndOpensTheDetail()
 {
-    backend().on("POST", kOceanPath,
+    backend().on("POST", kPlanningOceanPath,
                  CannedReply{200, R"({"success":true,"totalCount":2,"data":[{"id":"ob-1","bookingNumber":"EBKG1"},
                                      {"id":"ob-2","bookingNumber":"EBKG2"}]})",
                              "application/json", {}, 100});
@@ -257,7 +257,7 @@ void TestPlanningScreens::gridShowsCardsAndOpensTheDetail()
     screen->resize(1200, 700);
     screen->show();
     ListPanel *panel = screen->grid()->panel();
-    auto running = ocean().getOceanBookings();
+    auto running = planningOcean().getOceanBookings();
     QCOMPARE(panel->state(), QStringLiteral("placeholders"));
     QCOMPARE(panel->view()->model()->rowCount(), OceanBookingGrid::kPlaceholders);
     runTask(std::move(running));
@@ -265,16 +265,16 @@ void TestPlanningScreens::gridShowsCardsAndOpensTheDetail()
     QCOMPARE(cardTitles(panel->view()), (QStringList{"EBKG1", "EBKG2"}));
 
     tapCard(panel->view(), 1);
-    QCOMPARE(ocean().selectedOceanBooking.value()->id, QStringLiteral("ob-2"));
+    QCOMPARE(planningOcean().selectedOceanBooking.value()->id, QStringLiteral("ob-2"));
     auto *detail = openContent<OceanBookingDetail>(QStringLiteral("oceanBookingDetailCard"));
     QVERIFY(detail);
     QCOMPARE(labelText(detail, QStringLiteral("detailBookingNumber")), QStringLiteral("EBKG2"));
 
     // A search that found nothing shows the bare no-data view.
     AppFixture::closeOverlays();
-    backend().on("POST", kOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
-    ocean().bookingNumberController = QStringLiteral("ZZZ");
-    ocean().onSearchChangedOceanBookings(QStringLiteral("ZZZ"));
+    backend().on("POST", kPlanningOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
+    planningOcean().bookingNumberController = QStringLiteral("ZZZ");
+    planningOcean().onSearchChangedOceanBookings(QStringLiteral("ZZZ"));
     QTRY_COMPARE(panel->state(), QStringLiteral("searchedEmpty"));
     delete screen;
 }
@@ -284,19 +284,19 @@ void TestPlanningScreens::headerTotalRefreshAndPlans()
     auto *header = new OceanBookingHeader(&m_app->window());
     header->show();
     QCOMPARE(header->total()->text(), QStringLiteral("0 Total"));
-    backend().on("POST", kOceanPath,
+    backend().on("POST", kPlanningOceanPath,
                  CannedReply{200, R"({"success":true,"totalCount":40,"data":[{"bookingNumber":"B1"}]})",
                              "application/json", {}, 100});
     tap(header->refreshButton());
-    QVERIFY(ocean().oceanBookingList.isBusy());
+    QVERIFY(planningOcean().oceanBookingList.isBusy());
     QVERIFY(header->findChild<QWidget *>(QStringLiteral("planningRefreshSpinner"))->isVisibleTo(header));
     // A tap while the load runs does nothing.
     tap(header->refreshButton());
     settle();
-    QCOMPARE(backend().count(kOceanPath), 1);
+    QCOMPARE(backend().count(kPlanningOceanPath), 1);
     QCOMPARE(header->total()->text(), QStringLiteral("40 Total"));
     // The searches show the controller's texts.
-    ocean().bookingNumberController = QStringLiteral("EB");
+    planningOcean().bookingNumberController = QStringLiteral("EB");
     QCOMPARE(header->bookingNumberField()->text(), QStringLiteral("EB"));
 
     // The plans reload and the dialog opens, twice in a row.
@@ -304,7 +304,7 @@ void TestPlanningScreens::headerTotalRefreshAndPlans()
         tap(header->distributionButton());
         QVERIFY(openCard(QStringLiteral("inboundDistributionCard")));
         settle();
-        QCOMPARE(backend().count(kPlanPath), round);
+        QCOMPARE(backend().count(kPlanningPlanPath), round);
         AppFixture::closeOverlays();
         QTRY_VERIFY(!openCard(QStringLiteral("inboundDistributionCard")));
     }
@@ -405,8 +405,8 @@ void TestPlanningScreens::detailFollowsTheRefetchedBooking()
     after.replace(R"("equipmentStatus":"EMPTY"})",
                   R"("equipmentStatus":"EMPTY"},{"equipmentnumber":"MSCU1000003","transloadOrderNumber":"TO-2",
                       "transloadOrderId":"to-2","equipmentStatus":"EMPTY"})");
-    backend().on("POST", kOceanPath, CannedReply::json(200, "{\"success\":true,\"data\":[" + after + "]}"));
-    runTask(ocean().refreshSelectedOceanBooking());
+    backend().on("POST", kPlanningOceanPath, CannedReply::json(200, "{\"success\":true,\"data\":[" + after + "]}"));
+    runTask(planningOcean().refreshSelectedOceanBooking());
     QTRY_COMPARE(detail->tables().size(), 2);
     QCOMPARE(labelText(detail, QStringLiteral("detailSummary")), QStringLiteral("3 Container(s) - 2 Transload Order(s)"));
 }
@@ -429,7 +429,7 @@ void TestPlanningScreens::actionsWithoutAnOrderIdChangeNothing()
     QVERIFY(!openCard(QStringLiteral("availableEquipmentCard")));
     QCOMPARE(LoadingInstructionController::to().selectedBooking.value(), before);
     QCOMPARE(LoadingInstructionController::to().selectedLoadingInstruction.value(), instruction);
-    QCOMPARE(backend().count(kInboundPath), 0);
+    QCOMPARE(backend().count(kPlanningInboundPath), 0);
 }
 
 void TestPlanningScreens::addContainerSelectsTheBookingAndOpensTheDialog()
@@ -551,7 +551,7 @@ void TestPlanningScreens::inboundRowStatus()
 
 void TestPlanningScreens::inboundDialogListsCountsAndCopies()
 {
-    backend().on("GET", kInboundPath,
+    backend().on("GET", kPlanningInboundPath,
                  CannedReply{200, R"({"success":true,"data":[
                      {"equipmentNumber":"TTGX1","commodityNames":"Corn","commodityGrades":"",
                       "equipmentTracking":{"tracingStatus":"ON HAND","callDate":"2026-11-03T14:30:00"}},
@@ -584,13 +584,13 @@ void TestPlanningScreens::inboundDialogListsCountsAndCopies()
     // Closing empties the list for the next opening.
     tap(dialog->findChild<TappableBox *>(QStringLiteral("inboundEquipmentClose")));
     QTRY_VERIFY(!openCard(QStringLiteral("inboundEquipmentCard")));
-    QTRY_VERIFY(ocean().inboundEquipment.value().data.empty());
-    QCOMPARE(backend().lastRequestTo(kInboundPath).query.toString(), QStringLiteral("bookingId=ob-1&transloadOrderId=to-1"));
+    QTRY_VERIFY(planningOcean().inboundEquipment.value().data.empty());
+    QCOMPARE(backend().lastRequestTo(kPlanningInboundPath).query.toString(), QStringLiteral("bookingId=ob-1&transloadOrderId=to-1"));
 }
 
 void TestPlanningScreens::inboundDialogFailureIsNoEmptyList()
 {
-    backend().on("GET", kInboundPath, CannedReply::json(200, R"({"data":[{"sequence":"7"}]})"));
+    backend().on("GET", kPlanningInboundPath, CannedReply::json(200, R"({"data":[{"sequence":"7"}]})"));
     showInboundEquipmentDialog(QStringLiteral("ob-1"), QStringLiteral("to-1"), QStringLiteral("TO-1"),
                                QStringLiteral("ACME"));
     auto *dialog = openContent<InboundEquipmentDialog>(QStringLiteral("inboundEquipmentCard"));
@@ -603,7 +603,7 @@ void TestPlanningScreens::inboundDialogFailureIsNoEmptyList()
     // An empty answer is the empty notice.
     AppFixture::closeOverlays();
     QTRY_VERIFY(!openCard(QStringLiteral("inboundEquipmentCard")));
-    backend().on("GET", kInboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    backend().on("GET", kPlanningInboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     showInboundEquipmentDialog(QStringLiteral("ob-1"), QStringLiteral("to-1"), QStringLiteral("TO-1"), QString());
     dialog = openContent<InboundEquipmentDialog>(QStringLiteral("inboundEquipmentCard"));
     QVERIFY(dialog);
@@ -616,9 +616,9 @@ void TestPlanningScreens::plansNumberAcrossPagesAndShowMissingValues()
     for (int n = 1; n <= 21; ++n)
         rows << "{\"releaseNumber\":\"R-" + QByteArray::number(n) + "\",\"totalOfCansToBePickedUp\":" + QByteArray::number(n)
                     + ",\"cansList\":[\"A\",\"B\"],\"deadlineDate\":\"2026-11-09T17:00:00\"}";
-    backend().on("POST", kPlanPath,
+    backend().on("POST", kPlanningPlanPath,
                  CannedReply::json(200, "{\"success\":true,\"totalCount\":30,\"data\":[" + rows.join(',') + "]}"));
-    runTask(ocean().refreshDistributionPlan());
+    runTask(planningOcean().refreshDistributionPlan());
     showInboundDistributionDialog();
     auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
     QVERIFY(dialog);
@@ -629,8 +629,8 @@ void TestPlanningScreens::plansNumberAcrossPagesAndShowMissingValues()
     QCOMPARE(dialog->sizeFilter()->itemText(1), QStringLiteral("20SD"));
     QCOMPARE(dialog->releaseTypeFilter()->count(), 4);
 
-    backend().on("POST", kPlanPath, CannedReply::json(200, R"({"success":true,"totalCount":99,"data":[{}]})"));
-    runTask(ocean().getMoreDistributionPlan());
+    backend().on("POST", kPlanningPlanPath, CannedReply::json(200, R"({"success":true,"totalCount":99,"data":[{}]})"));
+    runTask(planningOcean().getMoreDistributionPlan());
     PlanningTableModel *model = dialog->table()->tableModel();
     QTRY_COMPARE(model->rowCount(), 22);
     QCOMPARE(model->cell(21, 0).text, QStringLiteral("22"));
@@ -645,14 +645,14 @@ void TestPlanningScreens::plansNumberAcrossPagesAndShowMissingValues()
     // A choice filters at once.
     backend().clearRequests();
     Q_EMIT dialog->releaseTypeFilter()->activated(2);
-    QCOMPARE(ocean().selectedReleaseType.value(), QStringLiteral("EXPORT"));
+    QCOMPARE(planningOcean().selectedReleaseType.value(), QStringLiteral("EXPORT"));
     settle();
-    QCOMPARE(backend().count(kPlanPath), 1);
+    QCOMPARE(backend().count(kPlanningPlanPath), 1);
 }
 
 void TestPlanningScreens::plansWithoutRowsSayNone()
 {
-    runTask(ocean().refreshDistributionPlan());
+    runTask(planningOcean().refreshDistributionPlan());
     showInboundDistributionDialog();
     auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
     QVERIFY(dialog);
@@ -662,12 +662,12 @@ void TestPlanningScreens::plansWithoutRowsSayNone()
     // The filters still reload.
     backend().clearRequests();
     QTest::keyClicks(dialog->shippingLineField(), QStringLiteral("MS"));
-    QCOMPARE(ocean().shippingLineController.value(), QStringLiteral("MS"));
-    QTRY_COMPARE(backend().count(kPlanPath), 1);
+    QCOMPARE(planningOcean().shippingLineController.value(), QStringLiteral("MS"));
+    QTRY_COMPARE(backend().count(kPlanningPlanPath), 1);
 
     // A failed first page is no empty list.
-    backend().on("POST", kPlanPath, CannedReply::text(200, "<html>"));
-    runTask(ocean().refreshDistributionPlan());
+    backend().on("POST", kPlanningPlanPath, CannedReply::text(200, "<html>"));
+    runTask(planningOcean().refreshDistributionPlan());
     QTRY_COMPARE(dialog->state(), QStringLiteral("failed"));
 }
 

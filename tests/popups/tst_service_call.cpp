@@ -52,7 +52,6 @@ enum class Peer { Answer, Hang, Closed };
 
 } // namespace
 
-Q_DECLARE_METATYPE(CannedReply)
 Q_DECLARE_METATYPE(Peer)
 Q_DECLARE_METATYPE(ServiceError::Kind)
 

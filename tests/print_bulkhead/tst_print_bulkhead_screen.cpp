@@ -27,8 +27,6 @@
 using namespace yard;
 using namespace yard::test;
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 namespace {
 
 const QString kOrdersPath = QString::fromLatin1(BulkheadService::kTransloadOrdersPath);

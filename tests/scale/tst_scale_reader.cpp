@@ -31,8 +31,6 @@
 using namespace yard;
 using namespace yard::test;
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 namespace {
 
 const QString kListPath = QStringLiteral("/files/$web/scale_ip/scale_ip.json");

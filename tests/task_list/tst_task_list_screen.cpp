@@ -51,9 +51,9 @@ using namespace yard::test;
 
 namespace {
 
-const QString kInbound = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
-const QString kStorage = QStringLiteral("/CargoInventory/GetAllCargoInventoryAssigned");
-const QString kTemporary = QStringLiteral("/TemporaryTransaction/GetAllTemporaryTransaction");
+const QString kScreenInbound = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
+const QString kScreenStorage = QStringLiteral("/CargoInventory/GetAllCargoInventoryAssigned");
+const QString kScreenTemporary = QStringLiteral("/TemporaryTransaction/GetAllTemporaryTransaction");
 
 QByteArray inboundRows(int count, int from = 0)
 {
@@ -127,9 +127,9 @@ private:
     TaskListController &startLists(const QByteArray &inbound = kEmpty, const QByteArray &storage = kEmpty,
                                    const QByteArray &temporary = kEmpty)
     {
-        backend().on("POST", kInbound, CannedReply::json(200, inbound));
-        backend().on("POST", kStorage, CannedReply::json(200, storage));
-        backend().on("POST", kTemporary, CannedReply::json(200, temporary));
+        backend().on("POST", kScreenInbound, CannedReply::json(200, inbound));
+        backend().on("POST", kScreenStorage, CannedReply::json(200, storage));
+        backend().on("POST", kScreenTemporary, CannedReply::json(200, temporary));
         return registerTaskLists(backend());
     }
 
@@ -243,19 +243,19 @@ private Q_SLOTS:
         QVERIFY(field);
         QCOMPARE(field->lineEdit()->text(), QStringLiteral("MS"));
 
-        backend().on("POST", kInbound, CannedReply::json(200, inboundRows(1)));
+        backend().on("POST", kScreenInbound, CannedReply::json(200, inboundRows(1)));
         QTest::keyClicks(field->lineEdit(), QStringLiteral("C"));
         QCOMPARE(tasks.inbound.search.value(), QStringLiteral("MSC"));
         // Three characters search once the (zero) timer fires.
-        QTRY_VERIFY(backend().count(kInbound) >= 1);
-        QCOMPARE(text(body(backend().lastRequestTo(kInbound)), "equipmentNumber"), QStringLiteral("MSC"));
-        QCOMPARE(text(body(backend().lastRequestTo(kInbound)), "taskDate"), QStringLiteral("<null>"));
+        QTRY_VERIFY(backend().count(kScreenInbound) >= 1);
+        QCOMPARE(text(body(backend().lastRequestTo(kScreenInbound)), "equipmentNumber"), QStringLiteral("MSC"));
+        QCOMPARE(text(body(backend().lastRequestTo(kScreenInbound)), "taskDate"), QStringLiteral("<null>"));
         QTRY_VERIFY(tasks.inbound.isSearched());
 
         // The search button reloads with the text.
-        const int before = backend().count(kInbound);
+        const int before = backend().count(kScreenInbound);
         QTest::mouseClick(field->searchButton(), Qt::LeftButton);
-        QTRY_COMPARE(backend().count(kInbound), before + 1);
+        QTRY_COMPARE(backend().count(kScreenInbound), before + 1);
 
         // A text set elsewhere shows in the box without a search of its own.
         QTRY_VERIFY(!tasks.inbound.isBusy());
@@ -263,7 +263,7 @@ private Q_SLOTS:
         tasks.inbound.search = QStringLiteral("TGHU");
         QCOMPARE(field->lineEdit()->text(), QStringLiteral("TGHU"));
         QTest::qWait(0);
-        QCOMPARE(backend().count(kInbound), 0);
+        QCOMPARE(backend().count(kScreenInbound), 0);
     }
 
     void storageFilter()
@@ -294,16 +294,16 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QString());
         QCOMPARE(tasks.storage.search.value(), QString());
         QCOMPARE(tasks.storage.isSearched(), searchedBefore);
-        QTRY_COMPARE(backend().count(kStorage), 1);
+        QTRY_COMPARE(backend().count(kScreenStorage), 1);
         QTest::qWait(50);
-        QCOMPARE(backend().count(kStorage), 1);
-        QCOMPARE(backend().count(kInbound), 0);
+        QCOMPARE(backend().count(kScreenStorage), 1);
+        QCOMPARE(backend().count(kScreenInbound), 0);
 
         // Typing searches the lot number.
         QTest::keyClicks(edit, QStringLiteral("L-9"));
         QCOMPARE(tasks.storage.search.value(), QStringLiteral("L-9"));
-        QTRY_VERIFY(backend().count(kStorage) >= 2);
-        const auto sent = body(backend().lastRequestTo(kStorage));
+        QTRY_VERIFY(backend().count(kScreenStorage) >= 2);
+        const auto sent = body(backend().lastRequestTo(kScreenStorage));
         QCOMPARE(text(sent, "lotNumber"), QStringLiteral("L-9"));
         QCOMPARE(text(sent, "grade"), QString());
     }
@@ -330,8 +330,8 @@ private Q_SLOTS:
         QTest::qWait(20);
         backend().clearRequests();
         QTest::mouseClick(lot->searchButton(), Qt::LeftButton);
-        QTRY_COMPARE(backend().count(kTemporary), 1);
-        const auto sent = body(backend().lastRequestTo(kTemporary));
+        QTRY_COMPARE(backend().count(kScreenTemporary), 1);
+        const auto sent = body(backend().lastRequestTo(kScreenTemporary));
         QCOMPARE(text(sent, "sourceEquipmentNumber"), QStringLiteral("TG"));
         QCOMPARE(text(sent, "lotNumber"), QStringLiteral("L7"));
     }
@@ -576,7 +576,7 @@ private Q_SLOTS:
         if (!searched) {
             // Pulling down reloads.
             page(0)->list()->refresh();
-            QTRY_COMPARE(backend().count(kInbound), 1);
+            QTRY_COMPARE(backend().count(kScreenInbound), 1);
             QTRY_VERIFY(!page(0)->list()->isRefreshing());
         }
     }
@@ -588,7 +588,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page(0)->state(), QStringLiteral("cards"));
         CannedReply later = CannedReply::json(200, inboundRows(3));
         later.delayMs = 400;
-        backend().on("POST", kInbound, later);
+        backend().on("POST", kScreenInbound, later);
         page(0)->list()->refresh();
         QTRY_COMPARE(page(0)->state(), QStringLiteral("placeholders"));
         QCOMPARE(page(0)->cardCount(), TaskGridPage::kPlaceholderCards);
@@ -606,7 +606,7 @@ private Q_SLOTS:
         startLists(inboundRows(2));
         openScreen();
         QTRY_COMPARE(page(0)->state(), QStringLiteral("cards"));
-        backend().on("POST", kInbound, CannedReply::json(404, R"({"success":false})"));
+        backend().on("POST", kScreenInbound, CannedReply::json(404, R"({"success":false})"));
         page(0)->list()->refresh();
         QTRY_VERIFY(!page(0)->list()->isRefreshing());
         QTRY_COMPARE(page(0)->state(), QStringLiteral("failed"));
@@ -619,7 +619,7 @@ private Q_SLOTS:
     void loadMoreAtTheEnd()
     {
         TaskListController &tasks = startLists(inboundRows(21));
-        backend().on("POST", kInbound, [](const RecordedRequest &request) {
+        backend().on("POST", kScreenInbound, [](const RecordedRequest &request) {
             const int pageNumber = request.query.queryItemValue(QStringLiteral("page")).toInt();
             return CannedReply::json(200, pageNumber == 1 ? inboundRows(21) : inboundRows(5, 21));
         });
@@ -632,7 +632,7 @@ private Q_SLOTS:
         inbound->list()->loadMore();
         QTRY_COMPARE(inbound->cardCount(), 26);
         QTRY_VERIFY(!inbound->list()->isLoadingMore());
-        const RecordedRequest sent = backend().lastRequestTo(kInbound);
+        const RecordedRequest sent = backend().lastRequestTo(kScreenInbound);
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("perPage")), QStringLiteral("21"));
         QCOMPARE(headerTitles(inbound).last(), QStringLiteral("EQ25"));
@@ -654,7 +654,7 @@ private Q_SLOTS:
     void scrollingToTheEndLoadsMore()
     {
         startLists(kEmpty, kEmpty, temporaryRows(21));
-        backend().on("POST", kTemporary, CannedReply::json(200, temporaryRows(3)));
+        backend().on("POST", kScreenTemporary, CannedReply::json(200, temporaryRows(3)));
         openScreen();
         selectTab(2);
         TaskGridPage *temporary = page(2);

@@ -22,8 +22,8 @@ using namespace yard::test;
 namespace {
 
 const QString kUploadPath = QString::fromLatin1(InspectionService::kPicturesPath);
-const QString kSavePrefix = QString::fromLatin1(TransloadService::kSaveTransactionPath);
-const QByteArray kSaved = R"({"success":true,"errors":[],"messages":["Saved"],"data":null})";
+const QString kFormSavePrefix = QString::fromLatin1(TransloadService::kSaveTransactionPath);
+const QByteArray kFormSaved = R"({"success":true,"errors":[],"messages":["Saved"],"data":null})";
 
 // What a save's dialogs were asked, and what they answer.
 struct Answers
@@ -63,7 +63,7 @@ MaterialInventory inventoryOf(std::initializer_list<const char *> ids)
     return inventory;
 }
 
-AllInboundDatum candidate(const QString &number, const QString &id, const QString &equipmentId)
+AllInboundDatum formCandidate(const QString &number, const QString &id, const QString &equipmentId)
 {
     AllInboundDatum row;
     row.equipmentNumber = number;
@@ -323,7 +323,7 @@ void TestTransactionFormSave::payloadGoldenText()
         transload.palletInventory = inventoryOf({"MP-1", "MP-2"});
         transload.bagInventory = inventoryOf({"MB-1"});
         AllInbound candidates;
-        candidates.data = {candidate(QStringLiteral("HOPR 177"), QStringLiteral("ROW-77"), QStringLiteral("EQ-77"))};
+        candidates.data = {formCandidate(QStringLiteral("HOPR 177"), QStringLiteral("ROW-77"), QStringLiteral("EQ-77"))};
         transload.inboundEquipment.set(candidates);
         BagTransactionForm form(QStringLiteral("OUT-1"));
         form.loaded = true;
@@ -594,30 +594,30 @@ void TestTransactionFormSave::doneSaveRequestsInOrder_data()
     const QString afterLoad = "PUT " + kUploadPath + " OUT-1 outbound [PACKAGING AFTER LOAD]";
     QTest::addRow("bag, TQZ customer: asked")
         << "bag" << "tqz metals" << true << "286K"
-        << QStringList{emptyInbound, loadedBag, afterLoad, "PUT " + kSavePrefix + "/FromInbound/Bag"}
+        << QStringList{emptyInbound, loadedBag, afterLoad, "PUT " + kFormSavePrefix + "/FromInbound/Bag"}
         << QStringList{"water washing"} << true;
     QTest::addRow("bag, other customer: not asked")
         << "bag" << "Northway Mills" << true << "286K"
-        << QStringList{emptyInbound, loadedBag, afterLoad, "PUT " + kSavePrefix + "/FromInbound/Bag"} << QStringList{}
+        << QStringList{emptyInbound, loadedBag, afterLoad, "PUT " + kFormSavePrefix + "/FromInbound/Bag"} << QStringList{}
         << false;
     QTest::addRow("bag from a covered hopper: no empty-inbound picture")
         << "bag" << "Northway Mills" << true << "Covered Hopper"
-        << QStringList{loadedBag, afterLoad, "PUT " + kSavePrefix + "/FromInbound/Bag"} << QStringList{} << false;
+        << QStringList{loadedBag, afterLoad, "PUT " + kFormSavePrefix + "/FromInbound/Bag"} << QStringList{} << false;
     QTest::addRow("bag from storage: the hopper test does not apply")
         << "bag" << "Northway Mills" << false << "hopper"
         << QStringList{"PUT " + kUploadPath + " ST-EQ-9 inbound [EMPTY INBOUND EQUIPMENT]", loadedBag, afterLoad,
-                       "PUT " + kSavePrefix + "/FromStorage/Bag"}
+                       "PUT " + kFormSavePrefix + "/FromStorage/Bag"}
         << QStringList{} << false;
     QTest::addRow("bulk, TQZ customer")
         << "bulk" << " TQZ " << true << "286K"
         << QStringList{emptyInbound, "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER]",
-                       "PUT " + kSavePrefix + "/FromInbound/Blk"}
+                       "PUT " + kFormSavePrefix + "/FromInbound/Blk"}
         << QStringList{"water washing"} << true;
     QTest::addRow("bulk from storage")
         << "bulk" << "Northway Mills" << false << "286K"
         << QStringList{"PUT " + kUploadPath + " ST-EQ-9 inbound [EMPTY INBOUND EQUIPMENT]",
                        "PUT " + kUploadPath + " OUT-1 outbound [SEALED DOOR,SEAL NUMBER]",
-                       "PUT " + kSavePrefix + "/FromStorage/Blk"}
+                       "PUT " + kFormSavePrefix + "/FromStorage/Blk"}
         << QStringList{} << false;
 }
 
@@ -633,7 +633,7 @@ void TestTransactionFormSave::doneSaveRequestsInOrder()
 
     FakeBackend &backend = m_app->backend();
     backend.on("PUT", kUploadPath, savedReply());
-    backend.on("PUT", requests.last().section(' ', 1), CannedReply::json(200, kSaved));
+    backend.on("PUT", requests.last().section(' ', 1), CannedReply::json(200, kFormSaved));
     Picked load;
     load.customer = customer;
     load.fromInbound = fromInbound;
@@ -683,7 +683,7 @@ void TestTransactionFormSave::refusedUploadStopsTheSave()
         backend.queue("PUT", kUploadPath, savedReply());
     backend.queue("PUT", kUploadPath, refusedReply(QStringLiteral("Storage full")));
     backend.on("PUT", kUploadPath, savedReply());
-    backend.on("PUT", kSavePrefix + "/FromInbound/Bag", CannedReply::json(200, kSaved));
+    backend.on("PUT", kFormSavePrefix + "/FromInbound/Bag", CannedReply::json(200, kFormSaved));
     auto form = readyBag();
     const QList<PictureModel> loaded = form->loadedPictures.value();
     const QList<PictureModel> transaction = form->transactionPictures.value();
@@ -693,7 +693,7 @@ void TestTransactionFormSave::refusedUploadStopsTheSave()
 
     QVERIFY(!runTask(form->save(dialogsFor(std::make_shared<Answers>()))));
     QCOMPARE(backend.count(kUploadPath), refused);
-    QCOMPARE(backend.count(kSavePrefix + "/FromInbound/Bag"), 0);
+    QCOMPARE(backend.count(kFormSavePrefix + "/FromInbound/Bag"), 0);
     QVERIFY2(errorPopupMessages().join('|').contains(QStringLiteral("Storage full")),
              qPrintable(errorPopupMessages().join('|')));
     QTRY_VERIFY2(snackbars.shown.join('|').contains(told), qPrintable(snackbars.shown.join('|')));
@@ -763,7 +763,7 @@ void TestTransactionFormSave::failedSaveKeepsEveryEntry()
 {
     FakeBackend &backend = m_app->backend();
     backend.on("PUT", kUploadPath, savedReply());
-    backend.on("PUT", kSavePrefix + "/FromInbound/Bag",
+    backend.on("PUT", kFormSavePrefix + "/FromInbound/Bag",
                CannedReply::json(400, R"({"success":false,"errors":["Container is full"]})"));
     auto form = readyBag();
     form->sealController.setText(QStringLiteral("SL10001,SL10002"));
@@ -776,7 +776,7 @@ void TestTransactionFormSave::failedSaveKeepsEveryEntry()
 
     QVERIFY(!runTask(form->save(dialogsFor(std::make_shared<Answers>()))));
     QCOMPARE(errorPopupMessages(), QStringList{"Failed: \"[Container is full]\""});
-    QCOMPARE(backend.count(kSavePrefix + "/FromInbound/Bag"), 1);
+    QCOMPARE(backend.count(kFormSavePrefix + "/FromInbound/Bag"), 1);
     QCOMPARE(form->countController.text(), QStringLiteral("12"));
     QCOMPARE(form->scaleWeightController.text(), QStringLiteral("20412.5"));
     QCOMPARE(form->sealController.text(), QStringLiteral("SL10001,SL10002"));
@@ -788,7 +788,7 @@ void TestTransactionFormSave::failedSaveKeepsEveryEntry()
     QVERIFY(form->loaded.value() && form->issues.value() && form->inboundEmpty.value());
 
     // Saved again: the pictures go up again, then the transaction.
-    backend.on("PUT", kSavePrefix + "/FromInbound/Bag", CannedReply::json(200, kSaved));
+    backend.on("PUT", kFormSavePrefix + "/FromInbound/Bag", CannedReply::json(200, kFormSaved));
     AppFixture::closeOverlays();
     QVERIFY(runTask(form->save(dialogsFor(std::make_shared<Answers>()))));
     QCOMPARE(backend.count(kUploadPath), 6);

@@ -41,7 +41,7 @@ using SelectionType = LoadingInstructionController::InsSelectionType;
 
 namespace {
 
-const QByteArray kNoRows = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
+const QByteArray kScreensNoRows = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
 const QByteArray kIssues = R"([{"type":"PackagingIssue","id":"1","name":"Torn bag","description":""},
   {"type":"PackagingIssue","id":"2","name":"Wet packaging","description":""},
   {"type":"PackagingIssue","id":"3","name":"Broken pallet","description":""}])";
@@ -159,9 +159,9 @@ void TestTransactionScreens::init()
 {
     m_app = startApp();
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", QString::fromLatin1(TransloadService::kAllInboundPath), CannedReply::json(200, kNoRows));
-    backend.on("POST", QString::fromLatin1(TransloadService::kIncompletePalletsPath), CannedReply::json(200, kNoRows));
-    backend.on("POST", QString::fromLatin1(TransloadService::kMaterialInventoryPath), CannedReply::json(200, kNoRows));
+    backend.on("POST", QString::fromLatin1(TransloadService::kAllInboundPath), CannedReply::json(200, kScreensNoRows));
+    backend.on("POST", QString::fromLatin1(TransloadService::kIncompletePalletsPath), CannedReply::json(200, kScreensNoRows));
+    backend.on("POST", QString::fromLatin1(TransloadService::kMaterialInventoryPath), CannedReply::json(200, kScreensNoRows));
     backend.on("GET", QString::fromLatin1(TransloadService::kPackagingIssuePath), CannedReply::json(200, kIssues));
     backend.clearRequests();
     InboundTransloadController::to().packagingIssues = QList<ConfigCache>();

@@ -27,8 +27,6 @@
 using namespace yard;
 using namespace yard::test;
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 namespace {
 
 const QString kSavePath = QString::fromLatin1(CleaningLogService::kAddCleaningLogPath);

@@ -26,14 +26,14 @@ using namespace yard::test;
 
 namespace {
 
-const QString kAvailablePath = QString::fromLatin1(ContainerAssignmentService::kAvailableEquipmentPath);
-const QString kOutboundSavePath = QString::fromLatin1(ContainerAssignmentService::kAssignOutboundPath);
+const QString kAssignmentAvailablePath = QString::fromLatin1(ContainerAssignmentService::kAvailableEquipmentPath);
+const QString kAssignmentOutboundSavePath = QString::fromLatin1(ContainerAssignmentService::kAssignOutboundPath);
 const QString kStorageSavePath = QString::fromLatin1(ContainerAssignmentService::kAssignStoragePath);
-const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kAssignmentOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 const QString kBookingPath = QString::fromLatin1(TransloadService::kTransloadBookingPath);
 const QString kOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
 
-InboundTransloadController &transload()
+InboundTransloadController &assignmentTransload()
 {
     return InboundTransloadController::to();
 }
@@ -45,7 +45,7 @@ ocean_booking::Datum openBooking(QString number)
     return booking;
 }
 
-void select(bool intoStorage, QStringList sizes = {})
+void assignmentSelect(bool intoStorage, QStringList sizes = {})
 {
     LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
     instruction.transloadOrderId = QStringLiteral("TO-1001");
@@ -116,13 +116,13 @@ QStringList pathsAfter(const QList<RecordedRequest> &requests, const QString &fr
 }
 
 QStringList hubRecords;
-QtMessageHandler previousHandler = nullptr;
+QtMessageHandler assignmentPreviousHandler = nullptr;
 void captureHubRecords(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (context.category && QByteArray(context.category) == "signalr/container-assignment")
         hubRecords << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
+    if (assignmentPreviousHandler)
+        assignmentPreviousHandler(type, context, message);
 }
 
 } // namespace
@@ -167,7 +167,7 @@ void TestContainerAssignment::init()
     QTRY_VERIFY(!planning.oceanBookingList.isBusy() && !planning.distributionPlanList.isBusy());
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     m_app->backend().clearRequests();
-    transload().availableEquipmentSearchField = QString();
+    assignmentTransload().availableEquipmentSearchField = QString();
 }
 
 void TestContainerAssignment::cleanup()
@@ -202,26 +202,26 @@ void TestContainerAssignment::availableRequest()
     QFETCH(QStringList, sizes);
     QFETCH(QString, search);
     QFETCH(QByteArray, body);
-    select(storage, sizes);
-    transload().availableEquipmentSearchField = search;
-    m_app->backend().on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
+    assignmentSelect(storage, sizes);
+    assignmentTransload().availableEquipmentSearchField = search;
+    m_app->backend().on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2})));
 
-    runTask(transload().getAllAvailableEquipment());
+    runTask(assignmentTransload().getAllAvailableEquipment());
 
-    const RecordedRequest sent = m_app->backend().lastRequestTo(kAvailablePath);
+    const RecordedRequest sent = m_app->backend().lastRequestTo(kAssignmentAvailablePath);
     QCOMPARE(sent.query.toString(), QStringLiteral("perPage=500&sort=asc"));
     QCOMPARE(sent.body, normalized(body));
-    QCOMPARE(transload().availableEquipment.value().data.size(), std::size_t(2));
-    QVERIFY(!transload().availableEquipment.isBusy());
-    QVERIFY(!transload().isAvailableEquipmentEmpty.value());
+    QCOMPARE(assignmentTransload().availableEquipment.value().data.size(), std::size_t(2));
+    QVERIFY(!assignmentTransload().availableEquipment.isBusy());
+    QVERIFY(!assignmentTransload().isAvailableEquipmentEmpty.value());
 }
 
 void TestContainerAssignment::availableFailureShowsBothCards()
 {
-    select(false);
-    m_app->backend().on("POST", kAvailablePath, CannedReply::json(404, R"({"errors":["gone"]})"));
+    assignmentSelect(false);
+    m_app->backend().on("POST", kAssignmentAvailablePath, CannedReply::json(404, R"({"errors":["gone"]})"));
     try {
-        runTask(transload().getAllAvailableEquipment());
+        runTask(assignmentTransload().getAllAvailableEquipment());
         QFAIL("the load should fail");
     } catch (const ServiceError &e) {
         QCOMPARE(e.text(), QStringLiteral("Failed to load data, status code: 404"));
@@ -230,27 +230,27 @@ void TestContainerAssignment::availableFailureShowsBothCards()
              (QStringList{QStringLiteral("Failed to load data /Equipment/GetAvailableEquipment?perPage=500 \n "
                                          R"({"errors":["gone"]})"),
                           QStringLiteral("Please try again later")}));
-    QVERIFY(transload().availableEquipment.value().data.empty());
-    QVERIFY(!transload().availableEquipment.isBusy());
+    QVERIFY(assignmentTransload().availableEquipment.value().data.empty());
+    QVERIFY(!assignmentTransload().availableEquipment.isBusy());
 }
 
 void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
 {
-    select(false);
+    assignmentSelect(false);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2, 4, 5, 6})));
-    runTask(transload().getAllAvailableEquipment());
-    backend.on("PUT", kOutboundSavePath,
+    backend.on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2, 4, 5, 6})));
+    runTask(assignmentTransload().getAllAvailableEquipment());
+    backend.on("PUT", kAssignmentOutboundSavePath,
                CannedReply::json(200, R"({"success":true,"errors":null,"messages":["Assigned","2 containers"]})"));
-    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kAssignmentOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));
     OceanBookingController::to().selectedOceanBooking = openBooking(QStringLiteral("OB-77"));
     SnackbarLog snackbars;
 
-    runTask(transload().assignContainers({3, 1}));
+    runTask(assignmentTransload().assignContainers({3, 1}));
 
-    const boost::json::object body = bodyOf(backend.lastRequestTo(kOutboundSavePath));
+    const boost::json::object body = bodyOf(backend.lastRequestTo(kAssignmentOutboundSavePath));
     QCOMPARE(keysOf(body), (QStringList{"transloadOrderId", "bookingId", "outboundEquipmentsList"}));
     const boost::json::array &list = body.at("outboundEquipmentsList").as_array();
     QCOMPARE(list.size(), std::size_t(2));
@@ -269,8 +269,8 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
 
     // The assigned containers, the ocean booking list, the open ocean
     // booking, then the instruction's booking, each after the other.
-    QCOMPARE(pathsAfter(backend.requests(), kOutboundSavePath),
-             (QStringList{kOutboundPath, kOceanPath, kOceanPath, kBookingPath}));
+    QCOMPARE(pathsAfter(backend.requests(), kAssignmentOutboundSavePath),
+             (QStringList{kAssignmentOutboundPath, kOceanPath, kOceanPath, kBookingPath}));
     const QList<RecordedRequest> ocean = backend.requestsTo(kOceanPath);
     QCOMPARE(ocean.size(), 2);
     QCOMPARE(ocean[0].query.toString(), QStringLiteral("page=1&perPage=21"));
@@ -288,14 +288,14 @@ void TestContainerAssignment::refusedSaveFailsAfterItsReloads_data()
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("reloads");
     // Without an open ocean booking only the list reloads.
-    const QStringList outboundReloads{kOutboundPath, kOceanPath, kBookingPath};
+    const QStringList outboundReloads{kAssignmentOutboundPath, kOceanPath, kBookingPath};
     QTest::addRow("outbound, errors") << false
                                       << QByteArray(R"({"success":false,"errors":["Taken","Locked"],"messages":[]})")
                                       << QStringLiteral("Taken, Locked") << outboundReloads;
     QTest::addRow("outbound, no errors") << false << QByteArray(R"({"success":false,"errors":null})")
                                          << QStringLiteral("The server refused the assignment") << outboundReloads;
     QTest::addRow("storage, errors") << true << QByteArray(R"({"success":false,"errors":["Not a storage unit"]})")
-                                     << QStringLiteral("Not a storage unit") << QStringList{kOutboundPath};
+                                     << QStringLiteral("Not a storage unit") << QStringList{kAssignmentOutboundPath};
 }
 
 void TestContainerAssignment::refusedSaveFailsAfterItsReloads()
@@ -304,17 +304,17 @@ void TestContainerAssignment::refusedSaveFailsAfterItsReloads()
     QFETCH(QByteArray, reply);
     QFETCH(QString, popup);
     QFETCH(QStringList, reloads);
-    select(storage);
+    assignmentSelect(storage);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
-    runTask(transload().getAllAvailableEquipment());
-    const QString savePath = storage ? kStorageSavePath : kOutboundSavePath;
+    backend.on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2})));
+    runTask(assignmentTransload().getAllAvailableEquipment());
+    const QString savePath = storage ? kStorageSavePath : kAssignmentOutboundSavePath;
     backend.on("PUT", savePath, CannedReply::json(200, reply));
-    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kAssignmentOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("POST", kBookingPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
 
     try {
-        runTask(transload().assignContainers({0}));
+        runTask(assignmentTransload().assignContainers({0}));
         QFAIL("a refused save should fail");
     } catch (const ServiceError &e) {
         QCOMPARE(e.text(), popup);
@@ -327,16 +327,16 @@ void TestContainerAssignment::refusedSaveFailsAfterItsReloads()
 
 void TestContainerAssignment::saveWithoutStorageChoiceSendsNothing()
 {
-    select(false);
+    assignmentSelect(false);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
-    runTask(transload().getAllAvailableEquipment());
+    backend.on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2})));
+    runTask(assignmentTransload().getAllAvailableEquipment());
     LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     instruction.isIntoStorage = std::nullopt;
     LoadingInstructionController::to().selectedLoadingInstruction = instruction;
     backend.clearRequests();
 
-    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().assignContainers({0})));
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(assignmentTransload().assignContainers({0})));
 
     QCOMPARE(backend.requests().size(), 0);
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral(
@@ -345,15 +345,15 @@ void TestContainerAssignment::saveWithoutStorageChoiceSendsNothing()
 
 void TestContainerAssignment::storageSaveSharesOneAssignDate()
 {
-    select(true);
+    assignmentSelect(true);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2, 3})));
-    runTask(transload().getAllAvailableEquipment());
+    backend.on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2, 3})));
+    runTask(assignmentTransload().getAllAvailableEquipment());
     backend.on("PUT", kStorageSavePath, CannedReply::json(200, R"({"success":true,"messages":["Saved"]})"));
-    backend.on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kAssignmentOutboundPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
 
     // Storage rows need no gate-in date (row 3 has none).
-    runTask(transload().assignContainers({2, 0}));
+    runTask(assignmentTransload().assignContainers({2, 0}));
 
     const boost::json::object body = bodyOf(backend.lastRequestTo(kStorageSavePath));
     QCOMPARE(keysOf(body), (QStringList{"transloadOrderId", "loadingInstructionId", "storageEquipmentsList"}));
@@ -367,7 +367,7 @@ void TestContainerAssignment::storageSaveSharesOneAssignDate()
     const QString date = json::displayText(list[0].as_object().at("assignDate"));
     QVERIFY(date.endsWith(QLatin1Char('Z')));
     QCOMPARE(json::displayText(list[1].as_object().at("assignDate")), date);
-    QCOMPARE(pathsAfter(backend.requests(), kStorageSavePath), QStringList{kOutboundPath});
+    QCOMPARE(pathsAfter(backend.requests(), kStorageSavePath), QStringList{kAssignmentOutboundPath});
 }
 
 void TestContainerAssignment::saveRefusesRowsItCannotSend_data()
@@ -380,13 +380,13 @@ void TestContainerAssignment::saveRefusesRowsItCannotSend_data()
 void TestContainerAssignment::saveRefusesRowsItCannotSend()
 {
     QFETCH(QList<int>, positions);
-    select(false);
+    assignmentSelect(false);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1, 2, 3})));
-    runTask(transload().getAllAvailableEquipment());
+    backend.on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2, 3})));
+    runTask(assignmentTransload().getAllAvailableEquipment());
     backend.clearRequests();
 
-    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().assignContainers(positions)));
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(assignmentTransload().assignContainers(positions)));
 
     QCOMPARE(backend.requests().size(), 0);
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Selected equipment has no gate-in date; cannot assign")});
@@ -394,27 +394,27 @@ void TestContainerAssignment::saveRefusesRowsItCannotSend()
 
 void TestContainerAssignment::searchReloadsByTheCharacterRule()
 {
-    select(false);
+    assignmentSelect(false);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply::json(200, rows({1})));
-    InboundTransloadController &c = transload();
+    backend.on("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1})));
+    InboundTransloadController &c = assignmentTransload();
     for (const QString &text : {QStringLiteral("A"), QStringLiteral("AB")}) {
         c.availableEquipmentSearchField = text;
         runTask(c.onSearchChangedAllAvailableEquipment(text));
     }
     QTest::qWait(0);
     QCoreApplication::processEvents();
-    QCOMPARE(backend.count(kAvailablePath), 0);
+    QCOMPARE(backend.count(kAssignmentAvailablePath), 0);
 
     c.availableEquipmentSearchField = QStringLiteral("ABC");
     runTask(c.onSearchChangedAllAvailableEquipment(QStringLiteral("ABC")));
-    QTRY_COMPARE(backend.count(kAvailablePath), 1);
-    QCOMPARE(bodyOf(backend.lastRequestTo(kAvailablePath)).at("equipmentNumber").as_string(), "ABC");
+    QTRY_COMPARE(backend.count(kAssignmentAvailablePath), 1);
+    QCOMPARE(bodyOf(backend.lastRequestTo(kAssignmentAvailablePath)).at("equipmentNumber").as_string(), "ABC");
 
     c.availableEquipmentSearchField = QString();
     runTask(c.onSearchChangedAllAvailableEquipment(QString()));
     // The emptied field reloaded before the change returned.
-    QCOMPARE(backend.count(kAvailablePath), 2);
+    QCOMPARE(backend.count(kAssignmentAvailablePath), 2);
 }
 
 void TestContainerAssignment::hubRefreshRecordsTheDifference_data()
@@ -433,40 +433,40 @@ void TestContainerAssignment::hubRefreshRecordsTheDifference()
 {
     QFETCH(QByteArray, after);
     QFETCH(QString, details);
-    select(false);
+    assignmentSelect(false);
     FakeBackend &backend = m_app->backend();
-    backend.queue("POST", kAvailablePath, CannedReply::json(200, rows({1, 2})));
-    backend.queue("POST", kAvailablePath, CannedReply::json(200, after));
-    transload().availableEquipmentSearchField = QStringLiteral("MSCU");
-    runTask(transload().getAllAvailableEquipment());
+    backend.queue("POST", kAssignmentAvailablePath, CannedReply::json(200, rows({1, 2})));
+    backend.queue("POST", kAssignmentAvailablePath, CannedReply::json(200, after));
+    assignmentTransload().availableEquipmentSearchField = QStringLiteral("MSCU");
+    runTask(assignmentTransload().getAllAvailableEquipment());
 
     hubRecords.clear();
-    previousHandler = qInstallMessageHandler(captureHubRecords);
+    assignmentPreviousHandler = qInstallMessageHandler(captureHubRecords);
     QLoggingCategory::setFilterRules(QStringLiteral("signalr/container-assignment.info=true"));
-    runTask(transload().refreshAvailableEquipmentForHubEvent({QStringLiteral("EQ-1"), std::nullopt}));
-    qInstallMessageHandler(previousHandler);
+    runTask(assignmentTransload().refreshAvailableEquipmentForHubEvent({QStringLiteral("EQ-1"), std::nullopt}));
+    qInstallMessageHandler(assignmentPreviousHandler);
 
     QCOMPARE(hubRecords, QStringList{QStringLiteral("ContainerAssignmentUpdated ") + details});
 }
 
 void TestContainerAssignment::signOutDropsTheLoadUnderWay()
 {
-    select(false);
+    assignmentSelect(false);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kAvailablePath, CannedReply{200, rows({1, 2}), "application/json", {}, 50});
+    backend.on("POST", kAssignmentAvailablePath, CannedReply{200, rows({1, 2}), "application/json", {}, 50});
     bool ended = false;
     auto load = [&]() -> QCoro::Task<void> {
-        co_await transload().getAllAvailableEquipment();
+        co_await assignmentTransload().getAllAvailableEquipment();
         ended = true;
     };
     auto running = load();
-    QTRY_COMPARE(backend.count(kAvailablePath), 1);
-    transload().resetForSignOut();
-    QVERIFY(!transload().availableEquipment.isBusy());
+    QTRY_COMPARE(backend.count(kAssignmentAvailablePath), 1);
+    assignmentTransload().resetForSignOut();
+    QVERIFY(!assignmentTransload().availableEquipment.isBusy());
     QTRY_VERIFY(ended);
     // The reply for the previous operator is dropped.
-    QVERIFY(transload().availableEquipment.value().data.empty());
-    QVERIFY(!transload().availableEquipment.isBusy());
+    QVERIFY(assignmentTransload().availableEquipment.value().data.empty());
+    QVERIFY(!assignmentTransload().availableEquipment.isBusy());
 }
 
 QTEST_MAIN(TestContainerAssignment)

@@ -29,14 +29,12 @@
 using namespace yard;
 using namespace yard::test;
 
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 namespace {
 
 const QString kInspectionPath = QString::fromLatin1(InspectionService::kInspectionPath);
 const QString kInstructionsPath = QString::fromLatin1(LoadingInstructionController::kInstructionsPath);
 const QString kBookingsPath = QString::fromLatin1(LoadingInstructionController::kBookingsPath);
-const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kNoticeOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 const QString kTransactionPath = QString::fromLatin1(TransloadService::kTransactionPath);
 const QString kPending = QStringLiteral("EMPTY CONTAINER INSPECTION");
 
@@ -84,7 +82,7 @@ void TestOutstandingChecksNotice::init()
     m_app = std::make_unique<AppFixture>();
     FakeBackend &backend = m_app->backend();
     enterInboundWorkspace(backend);
-    backend.on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    backend.on("*", kNoticeOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     backend.on("*", kTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
 
     InboundDatum unit;
@@ -230,8 +228,8 @@ void TestOutstandingChecksNotice::completingKeepsTheWorkspace()
     runTask(InboundTransloadController::to().getAllTransloadTransaction());
     QVERIFY(backend.lastRequestTo(kTransactionPath).body.contains(R"("transloadBookingId":"bk-1")"));
     runTask(InboundTransloadController::to().getOutBoundEquipment());
-    QCOMPARE(backend.count(kOutboundPath), 1);
-    QVERIFY(backend.lastRequestTo(kOutboundPath).body.contains(R"("transloadBookingId":"bk-1")"));
+    QCOMPARE(backend.count(kNoticeOutboundPath), 1);
+    QVERIFY(backend.lastRequestTo(kNoticeOutboundPath).body.contains(R"("transloadBookingId":"bk-1")"));
 }
 
 QTEST_MAIN(TestOutstandingChecksNotice)

@@ -33,7 +33,7 @@ using namespace yard::test;
 
 namespace {
 
-const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kContainersOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 const QString kUnassignPath = QString::fromLatin1(TransloadScreenService::kUnassignOutboundPath);
 const QString kUnassignStoragePath = QString::fromLatin1(TransloadScreenService::kUnassignStoragePath);
 
@@ -68,7 +68,7 @@ void select(const QByteArray &instruction)
     li.selectedBooking = booking;
 }
 
-const QByteArray kRows = R"({"success":true,"data":[
+const QByteArray kContainerRows = R"({"success":true,"data":[
     {"equipmentId":"o1","equipmentNumber":"MSCU1","equipmentStatus":"EMPTY","lastLocation":"EASTPIER"},
     {"equipmentId":"o2","equipmentNumber":"MSCU2","equipmentStatus":"PARTIAL","actionsRequired":["SEAL"]},
     {"equipmentId":"","equipmentNumber":"MSCU3","equipmentStatus":"EMPTY"}]})";
@@ -122,7 +122,7 @@ void TestTransloadContainers::cleanup()
 
 CardViewTransloadContainers *TestTransloadContainers::openView()
 {
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, kRows));
+    m_app->backend().on("POST", kContainersOutboundPath, CannedReply::json(200, kContainerRows));
     m_view = std::make_unique<CardViewTransloadContainers>(nullptr, [this] { ++m_started; });
     m_view->resize(1200, 800);
     m_view->show();
@@ -296,9 +296,9 @@ void TestTransloadContainers::removeSendsTheUnassign()
     QTRY_COMPARE(errorPopupMessages(), popups);
     QTRY_COMPARE(dialogNamed(QStringLiteral("removeEquipmentDialog")) != nullptr, dialogStays);
     if (popups.isEmpty())
-        QTRY_COMPARE(m_app->backend().count(kOutboundPath), 1); // the list reloads
+        QTRY_COMPARE(m_app->backend().count(kContainersOutboundPath), 1); // the list reloads
     else
-        QCOMPARE(m_app->backend().count(kOutboundPath), 0);
+        QCOMPARE(m_app->backend().count(kContainersOutboundPath), 0);
 }
 
 void TestTransloadContainers::emptyIdIsRefusedHere()
@@ -344,7 +344,7 @@ void TestTransloadContainers::oneUnassignAtATimePerCard()
     QCOMPARE(runTask(InboundTransloadController::to().removeAssignedContainers(QStringLiteral("o1"))), std::nullopt);
 
     // The first unassign ends and the list reloads; it was the only one.
-    QTRY_COMPARE_WITH_TIMEOUT(m_app->backend().count(kOutboundPath), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->backend().count(kContainersOutboundPath), 1, 20000);
     QCOMPARE(m_app->backend().count(kUnassignPath), 1);
     QVERIFY(!InboundTransloadController::to().isUnassigning(QStringLiteral("o1")));
     QVERIFY(errorPopupMessages().isEmpty());
@@ -363,9 +363,9 @@ void TestTransloadContainers::pullReloadsTheContainers()
     select(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1"})");
     CardViewTransloadContainers *view = openView();
     QVERIFY(view);
-    QCOMPARE(m_app->backend().count(kOutboundPath), 1);
+    QCOMPARE(m_app->backend().count(kContainersOutboundPath), 1);
     QCOMPARE(view->model()->rowCount(), 3);
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[
+    m_app->backend().on("POST", kContainersOutboundPath, CannedReply::json(200, R"({"success":true,"data":[
         {"equipmentId":"o4","equipmentNumber":"MSCU4","equipmentStatus":"EMPTY"}]})"));
 
     ListPanel *panel = view->panel();
@@ -375,7 +375,7 @@ void TestTransloadContainers::pullReloadsTheContainers()
     QTest::mousePress(panel, Qt::LeftButton, {}, from);
     QTest::mouseMove(panel, from + QPoint(0, PullIndicator::threshold + 20));
     QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(0, PullIndicator::threshold + 20));
-    QTRY_COMPARE(m_app->backend().count(kOutboundPath), 2);
+    QTRY_COMPARE(m_app->backend().count(kContainersOutboundPath), 2);
     QTRY_COMPARE(view->state(), QStringLiteral("cards"));
     QTRY_VERIFY(!panel->isRefreshing());
     QCOMPARE(view->model()->rowCount(), 1);

@@ -28,8 +28,8 @@ namespace {
 const QString kInboundPath = QString::fromLatin1(TransloadService::kAllInboundPath);
 const QString kPalletsPath = QString::fromLatin1(TransloadService::kIncompletePalletsPath);
 const QString kBookingPath = QString::fromLatin1(TransloadService::kTransloadBookingPath);
-const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
-const QString kTransactionPath = QString::fromLatin1(TransloadService::kTransactionPath);
+const QString kControllerOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kControllerTransactionPath = QString::fromLatin1(TransloadService::kTransactionPath);
 
 InboundTransloadController &transload()
 {
@@ -78,7 +78,7 @@ void selectLoad(LoadingInstructionController::InsSelectionType kind = LoadingIns
 
 // The task lists register at sign-in and load their five lists at once;
 // they get empty lists here, and the test goes on when those loads ended.
-void registerTaskLists(FakeBackend &backend)
+void registerControllerTaskLists(FakeBackend &backend)
 {
     const QByteArray empty = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
     for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
@@ -235,7 +235,7 @@ void TestTransloadController::init()
 {
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
+    registerControllerTaskLists(m_app->backend());
     QVERIFY(openDialogNames().isEmpty());
     selectLoad();
 }
@@ -277,11 +277,11 @@ void TestTransloadController::requests_data()
                                                "weightUnit":"LB","yardLocation":"EASTPIER"})");
     QTest::addRow("bookings") << "bookings" << kBookingPath << "perPage=1000&page=1"
                               << QByteArray(R"({"transloadOrderId":"TO-1001","bookingNumber":"BK10"})");
-    QTest::addRow("outbound equipment") << "outbound" << kOutboundPath << "perPage=200"
+    QTest::addRow("outbound equipment") << "outbound" << kControllerOutboundPath << "perPage=200"
                                         << QByteArray(R"({"transloadOrderId":"TO-1001","transloadBookingId":"BK-ROW-1",
                                                "value":"MSCU","loadingInstructionStorageNumber":"ST-77",
                                                "loadingInstructionId":"LI-2001"})");
-    QTest::addRow("transactions") << "transactions" << kTransactionPath << "perPage=200"
+    QTest::addRow("transactions") << "transactions" << kControllerTransactionPath << "perPage=200"
                                   << QByteArray(R"({"transloadOrderId":"TO-1001","transloadBookingId":"BK-ROW-1",
                                          "value":"TTGX"})");
 }
@@ -485,7 +485,7 @@ void TestTransloadController::outboundWarehouseRow()
     QFETCH(bool, addWarehouse);
     QFETCH(QStringList, expected);
     QFETCH(bool, emptyFlag);
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, envelope(rows)));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope(rows)));
 
     runTask(transload().getOutBoundEquipment(addWarehouse));
 
@@ -514,7 +514,7 @@ void TestTransloadController::outboundWithoutSelectionAsksNothing_data()
 void TestTransloadController::outboundWithoutSelectionAsksNothing()
 {
     QFETCH(QString, missing);
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1234567"))));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1234567"))));
     runTask(transload().getOutBoundEquipment());
     QCOMPARE(rowCount("outbound"), 1);
     m_app->backend().clearRequests();
@@ -535,21 +535,21 @@ void TestTransloadController::outboundWithoutSelectionAsksNothing()
 
     runTask(transload().getOutBoundEquipment(true));
 
-    QCOMPARE(m_app->backend().count(kOutboundPath), 0);
+    QCOMPARE(m_app->backend().count(kControllerOutboundPath), 0);
     QCOMPARE(rowCount("outbound"), 0);
     QVERIFY(!transload().outboundEquipment.isBusy());
 }
 
 void TestTransloadController::outboundFailureLeavesTheEmptyModel()
 {
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, envelope({})));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope({})));
     runTask(transload().getOutBoundEquipment());
     QVERIFY(transload().isOutboundEquipmentEmpty.value());
 
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(404, R"({"success":false})"));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(404, R"({"success":false})"));
     QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().getOutBoundEquipment(true)));
 
-    QCOMPARE(errorPopupMessages(), QStringList{"Failed to load data " + kOutboundPath});
+    QCOMPARE(errorPopupMessages(), QStringList{"Failed to load data " + kControllerOutboundPath});
     QCOMPARE(rowCount("outbound"), 0);
     QVERIFY(transload().isOutboundEquipmentEmpty.value());
     QVERIFY(!transload().outboundEquipment.isBusy());
@@ -557,13 +557,13 @@ void TestTransloadController::outboundFailureLeavesTheEmptyModel()
 
 void TestTransloadController::transactionsStoreAndFlagEmpty()
 {
-    m_app->backend().on("POST", kTransactionPath,
+    m_app->backend().on("POST", kControllerTransactionPath,
                         CannedReply::json(200, envelope(transactionRow("tx-1") + "," + transactionRow("tx-2"))));
     runTask(transload().getAllTransloadTransaction());
     QCOMPARE(rowCount("transactions"), 2);
     QVERIFY(!transload().isTransactionsEmpty.value());
 
-    m_app->backend().on("POST", kTransactionPath, CannedReply::json(200, envelope({})));
+    m_app->backend().on("POST", kControllerTransactionPath, CannedReply::json(200, envelope({})));
     runTask(transload().getAllTransloadTransaction());
     QCOMPARE(rowCount("transactions"), 0);
     QVERIFY(transload().isTransactionsEmpty.value());
@@ -579,30 +579,30 @@ void TestTransloadController::transactionsWithoutOrderAskNothing()
     LoadingInstructionController::to().selectedBooking = booking;
 
     runTask(transload().getAllTransloadTransaction());
-    QCOMPARE(m_app->backend().count(kTransactionPath), 0);
+    QCOMPARE(m_app->backend().count(kControllerTransactionPath), 0);
     QVERIFY(!transload().transloadTransactions.isBusy());
 
     // The booking may be missing: the empty selection's id goes as it is.
     instruction.transloadOrderId = QStringLiteral("TO-1001");
     LoadingInstructionController::to().selectedLoadingInstruction = instruction;
-    m_app->backend().on("POST", kTransactionPath, CannedReply::json(200, envelope({})));
+    m_app->backend().on("POST", kControllerTransactionPath, CannedReply::json(200, envelope({})));
     runTask(transload().getAllTransloadTransaction());
-    QCOMPARE(m_app->backend().lastRequestTo(kTransactionPath).body,
+    QCOMPARE(m_app->backend().lastRequestTo(kControllerTransactionPath).body,
              QByteArray(R"({"transloadOrderId":"TO-1001","transloadBookingId":"","value":""})"));
 }
 
 void TestTransloadController::transactionFailureShowsTwoCards()
 {
-    m_app->backend().on("POST", kTransactionPath, CannedReply::json(200, envelope(transactionRow("tx-1"))));
+    m_app->backend().on("POST", kControllerTransactionPath, CannedReply::json(200, envelope(transactionRow("tx-1"))));
     runTask(transload().getAllTransloadTransaction());
     QVERIFY(!transload().isTransactionsEmpty.value());
 
-    m_app->backend().on("POST", kTransactionPath, CannedReply::json(404, R"({"success":false})"));
+    m_app->backend().on("POST", kControllerTransactionPath, CannedReply::json(404, R"({"success":false})"));
     QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(transload().getAllTransloadTransaction()));
 
     QCOMPARE(errorPopupMessages(),
-             (QStringList{"Failed to load data " + kTransactionPath,
-                          "Please try again later. Uri: " + kTransactionPath
+             (QStringList{"Failed to load data " + kControllerTransactionPath,
+                          "Please try again later. Uri: " + kControllerTransactionPath
                               + "  Error: Failed to load data, status code: 404"}));
     QVERIFY(!transload().isTransactionsEmpty.value());
     QCOMPARE(rowCount("transactions"), 0);
@@ -617,10 +617,10 @@ void TestTransloadController::unreadableRepliesAreTold_data()
     QTest::addColumn<QString>("popup");
     QTest::addRow("bookings") << "bookings" << kBookingPath << QByteArray(R"({"data":[{"priority":"high"}]})")
                               << "Failed to read data " + kBookingPath;
-    QTest::addRow("outbound") << "outbound" << kOutboundPath << QByteArray("not json")
-                              << "Failed to read data " + kOutboundPath;
-    QTest::addRow("transactions") << "transactions" << kTransactionPath << QByteArray(R"({"data":[{"amount":12}]})")
-                                  << "Please try again later. Uri: " + kTransactionPath + "  Error: ";
+    QTest::addRow("outbound") << "outbound" << kControllerOutboundPath << QByteArray("not json")
+                              << "Failed to read data " + kControllerOutboundPath;
+    QTest::addRow("transactions") << "transactions" << kControllerTransactionPath << QByteArray(R"({"data":[{"amount":12}]})")
+                                  << "Please try again later. Uri: " + kControllerTransactionPath + "  Error: ";
 }
 
 void TestTransloadController::unreadableRepliesAreTold()
@@ -655,9 +655,9 @@ void TestTransloadController::supersededReplyIsDropped_data()
     QTest::addColumn<QByteArray>("secondRows");
 
     const QByteArray containers = containerRow("MSCU1") + "," + containerRow("MSCU2");
-    QTest::addRow("outbound") << "outbound" << "outbound" << kOutboundPath << kOutboundPath << containers
+    QTest::addRow("outbound") << "outbound" << "outbound" << kControllerOutboundPath << kControllerOutboundPath << containers
                               << containerRow("MSCU3");
-    QTest::addRow("transactions") << "transactions" << "transactions" << kTransactionPath << kTransactionPath
+    QTest::addRow("transactions") << "transactions" << "transactions" << kControllerTransactionPath << kControllerTransactionPath
                                   << transactionRow("t1") + "," + transactionRow("t2") << transactionRow("t3");
     QTest::addRow("bookings") << "bookings" << "bookings" << kBookingPath << kBookingPath
                               << QByteArray(R"({"id":"b1"},{"id":"b2"})") << QByteArray(R"({"id":"b3"})");
@@ -737,7 +737,7 @@ void TestTransloadController::searches()
     QFETCH(int, immediate);
     QFETCH(int, afterDebounce);
     const bool containers = tab == "containers";
-    const QString path = containers ? kOutboundPath : kTransactionPath;
+    const QString path = containers ? kControllerOutboundPath : kControllerTransactionPath;
     m_app->backend().on("POST", path, CannedReply::json(200, envelope({})));
     InboundTransloadController &c = transload();
     QTimer &timer = containers ? c.outboundEquipmentSearch.timer() : c.transactionSearch.timer();
@@ -761,7 +761,7 @@ void TestTransloadController::searches()
 void TestTransloadController::signOutForgetsTheWorkspace()
 {
     InboundTransloadController &c = transload();
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1"))));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1"))));
     runTask(c.getOutBoundEquipment());
     c.selectedOutboundEquipment = c.outboundEquipment.value().data.front();
     c.outboundEquipmentSearchField = QStringLiteral("MSCU");
@@ -774,7 +774,7 @@ void TestTransloadController::signOutForgetsTheWorkspace()
     // A load still running for the old operator.
     CannedReply late = CannedReply::json(200, envelope(transactionRow("t1")));
     late.delayMs = 200;
-    m_app->backend().on("POST", kTransactionPath, late);
+    m_app->backend().on("POST", kControllerTransactionPath, late);
     auto pending = c.getAllTransloadTransaction();
     QVERIFY(c.transloadTransactions.isBusy());
 
@@ -798,11 +798,11 @@ void TestTransloadController::signOutForgetsTheWorkspace()
 void TestTransloadController::expiredSessionDropsTheLoad()
 {
     m_app->storeTokens(makeJwt(3600), QStringLiteral("refresh"));
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1"))));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1"))));
     runTask(transload().getOutBoundEquipment());
     QCOMPARE(rowCount("outbound"), 1);
 
-    m_app->backend().on("POST", kOutboundPath, CannedReply::json(401, R"({"success":false})"));
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(401, R"({"success":false})"));
     try {
         runTask(transload().getOutBoundEquipment());
     } catch (const std::exception &) {
@@ -811,7 +811,7 @@ void TestTransloadController::expiredSessionDropsTheLoad()
     QCOMPARE(rowCount("outbound"), 0);
     QVERIFY(!transload().outboundEquipment.isBusy());
     const QStringList popups = errorPopupMessages();
-    QVERIFY2(!popups.contains("Failed to load data " + kOutboundPath), qPrintable(popups.join(" | ")));
+    QVERIFY2(!popups.contains("Failed to load data " + kControllerOutboundPath), qPrintable(popups.join(" | ")));
 }
 
 QTEST_MAIN(TestTransloadController)

@@ -38,8 +38,8 @@ using namespace yard::test;
 namespace {
 
 const QString kCargoPath = QString::fromLatin1(TransloadScreenService::kCargoAmountPath);
-const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
-const QString kTransactionPath = QString::fromLatin1(TransloadService::kTransactionPath);
+const QString kScreenOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
+const QString kScreenTransactionPath = QString::fromLatin1(TransloadService::kTransactionPath);
 
 LoadingInstructionDatum instructionFrom(const QByteArray &json)
 {
@@ -488,7 +488,7 @@ void TestTransloadScreen::thumbnailsFetchedOncePerAddressWithoutToken()
 void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
 {
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kOutboundPath, [](const RecordedRequest &request) {
+    backend.on("POST", kScreenOutboundPath, [](const RecordedRequest &request) {
         const QByteArray rows = request.body.contains(R"("value":"")")
                                     ? R"([{"equipmentId":"o1","equipmentNumber":"MSCU1","equipmentStatus":"LOADED"},
                                          {"equipmentId":"o2","equipmentNumber":"MSCU2","equipmentStatus":"PARTIAL"},
@@ -497,7 +497,7 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
                                     : R"([{"equipmentId":"o1","equipmentNumber":"MSCU1","equipmentStatus":"LOADED"}])";
         return CannedReply::json(200, R"({"success":true,"messages":[],"data":)" + rows + "}");
     });
-    backend.on("POST", kTransactionPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    backend.on("POST", kScreenTransactionPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
     backend.on("GET", QStringLiteral("/Packaging/GetPackaging/k-1"),
                CannedReply::json(200, R"({"success":true,"data":{"picture":{"picturePath":""}}})"));
 
@@ -533,10 +533,10 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
     backend.clearRequests();
     QTest::keyClicks(search->lineEdit(), QStringLiteral("MS"));
     QTest::qWait(0);
-    QCOMPARE(backend.count(kOutboundPath), 0);
+    QCOMPARE(backend.count(kScreenOutboundPath), 0);
     QTest::keyClicks(search->lineEdit(), QStringLiteral("C"));
-    QTRY_COMPARE(backend.count(kOutboundPath), 1);
-    QVERIFY(backend.lastRequestTo(kOutboundPath).body.contains(R"("value":"MSC")"));
+    QTRY_COMPARE(backend.count(kScreenOutboundPath), 1);
+    QVERIFY(backend.lastRequestTo(kScreenOutboundPath).body.contains(R"("value":"MSC")"));
     QTRY_COMPARE(screen.badgeCounts(), (QList<int>{1, 1, 0, 0}));
 
     // The Transaction tab, shown anew, reloads its list; it edits its own
@@ -546,10 +546,10 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
     bar->setCurrentIndex(1);
     QCOMPARE(screen.currentMainTab(), 1);
     QCOMPARE(search->lineEdit()->text(), QString());
-    QTRY_COMPARE(backend.count(kTransactionPath), 1);
+    QTRY_COMPARE(backend.count(kScreenTransactionPath), 1);
     QTest::keyClicks(search->lineEdit(), QStringLiteral("TX1"));
-    QTRY_COMPARE(backend.count(kTransactionPath), 2);
-    QVERIFY(backend.lastRequestTo(kTransactionPath).body.contains(R"("value":"TX1")"));
+    QTRY_COMPARE(backend.count(kScreenTransactionPath), 2);
+    QVERIFY(backend.lastRequestTo(kScreenTransactionPath).body.contains(R"("value":"TX1")"));
     QCOMPARE(InboundTransloadController::to().transactionSearchField.value(), QStringLiteral("TX1"));
     QCOMPARE(InboundTransloadController::to().outboundEquipmentSearchField.value(), QStringLiteral("MSC"));
     bar->setCurrentIndex(0);
@@ -558,8 +558,8 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
 
 void TestTransloadScreen::intoWarehouseTargetsTheWarehouse()
 {
-    m_app->backend().on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
-    m_app->backend().on("*", kTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kScreenOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kScreenTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     auto &li = LoadingInstructionController::to();
     li.selectionType = LoadingInstructionController::InsSelectionType::storage;
     li.selectedLoadingInstruction =
@@ -584,8 +584,8 @@ void TestTransloadScreen::intoWarehouseTargetsTheWarehouse()
 void TestTransloadScreen::addContainerLoadsAndOpensTheDialog()
 {
     const QString availablePath = QString::fromLatin1(ContainerAssignmentService::kAvailableEquipmentPath);
-    m_app->backend().on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
-    m_app->backend().on("*", kTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kScreenOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kScreenTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     m_app->backend().on("*", availablePath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     auto &li = LoadingInstructionController::to();
     li.selectionType = LoadingInstructionController::InsSelectionType::storage;
@@ -616,8 +616,8 @@ void TestTransloadScreen::floatingButtonsCoverNoContent()
 {
     QFETCH(QSize, size);
     QFETCH(bool, intoStorage);
-    m_app->backend().on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
-    m_app->backend().on("*", kTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kScreenOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+    m_app->backend().on("*", kScreenTransactionPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
     auto &li = LoadingInstructionController::to();
     li.selectionType = LoadingInstructionController::InsSelectionType::storage;
     li.selectedLoadingInstruction = instructionFrom(

@@ -25,8 +25,6 @@
 #include <qcoro/qcorotimer.h>
 
 Q_DECLARE_METATYPE(yard::test::FileStorePeer::Reply)
-Q_DECLARE_METATYPE(yard::test::CannedReply)
-
 using namespace yard;
 using namespace yard::test;
 

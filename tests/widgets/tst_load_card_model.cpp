@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(yard::LoadCardModel::Placeholders)
 
 namespace {
 
-constexpr int kPlaceholders = 4;
+constexpr int kCardPlaceholders = 4;
 
 // Records "title|id".
 LoadCardModel::Rows rowsOf(const Load<QStringList> &list)
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QFETCH(QStringList, held);
         QFETCH(bool, placeholders);
         Load<QStringList> list(held);
-        LoadCardModel model(&list, rowsOf(list), kPlaceholders, when);
+        LoadCardModel model(&list, rowsOf(list), kCardPlaceholders, when);
         QStringList heldTitles;
         for (const QString &record : held)
             heldTitles << record.section(QLatin1Char('|'), 0, 0);
@@ -69,7 +69,7 @@ private Q_SLOTS:
 
         std::optional<LoadState::Ticket> load(list.begin());
         QCOMPARE(model.showsPlaceholders(), placeholders);
-        QCOMPARE(model.rowCount(), placeholders ? kPlaceholders : int(held.size()));
+        QCOMPARE(model.rowCount(), placeholders ? kCardPlaceholders : int(held.size()));
         if (!placeholders)
             QCOMPARE(titles(model), heldTitles);
         if (placeholders) {
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void aDroppedLoadShowsTheRecords()
     {
         auto list = std::make_unique<Load<QStringList>>(QStringList{"A|a-1"});
-        LoadCardModel model(list.get(), rowsOf(*list), kPlaceholders, LoadCardModel::Placeholders::WhileBusy);
+        LoadCardModel model(list.get(), rowsOf(*list), kCardPlaceholders, LoadCardModel::Placeholders::WhileBusy);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         auto load = list->begin();
         QVERIFY(model.showsPlaceholders());

@@ -25,7 +25,7 @@ using namespace yard::test;
 
 namespace {
 
-constexpr int kWait = 15000;
+constexpr int kLiveWait = 15000;
 
 QJsonObject placement(const QString &id, const QString &yard, int bay, int row, bool inPosition = true)
 {
@@ -42,7 +42,7 @@ QJsonObject bay(const QString &id, int number)
     return QJsonObject{{QStringLiteral("_id"), id}, {QStringLiteral("bayNumber"), number}, {QStringLiteral("numberOfRows"), 4}};
 }
 
-QJsonObject command(const char *name, QJsonObject rest = {})
+QJsonObject liveCommand(const char *name, QJsonObject rest = {})
 {
     rest.insert(QStringLiteral("cmd"), QString::fromLatin1(name));
     return rest;
@@ -56,7 +56,7 @@ QStringList ids(const QList<Placement> &list)
     return out;
 }
 
-QList<int> bayNumbers(const QList<Spot> &list)
+QList<int> liveBayNumbers(const QList<Spot> &list)
 {
     QList<int> out;
     for (const Spot &s : list)
@@ -123,7 +123,7 @@ bool TestYardMapLive::startPeer(QStringList options, bool signedIn)
     }
     if (!m_peer->start(options))
         return false;
-    if (!QTest::qWaitFor([&] { return m_peer->port() != 0; }, kWait))
+    if (!QTest::qWaitFor([&] { return m_peer->port() != 0; }, kLiveWait))
         return false;
     qputenv("YARD_YARD_MAPPING_URL", m_peer->url().toString().toUtf8());
     m_core = std::make_unique<CoreFixture>(signedIn);
@@ -131,13 +131,13 @@ bool TestYardMapLive::startPeer(QStringList options, bool signedIn)
     Registry::instance().put(std::make_unique<LocationController>());
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     Registry::instance().put(std::make_unique<YardMapController>());
-    m_peer->send(command("state", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+    m_peer->send(liveCommand("state", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
                                    {QStringLiteral("spots"), QJsonArray{bay(QStringLiteral("b3"), 3), bay(QStringLiteral("b1"), 1)}},
                                    {QStringLiteral("placements"), QJsonArray{placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1)}}}));
-    m_peer->send(command("state", {{QStringLiteral("yard"), QStringLiteral("BAYSIDE")},
+    m_peer->send(liveCommand("state", {{QStringLiteral("yard"), QStringLiteral("BAYSIDE")},
                                    {QStringLiteral("spots"), QJsonArray{bay(QStringLiteral("b9"), 9)}},
                                    {QStringLiteral("placements"), QJsonArray{}}}));
-    return QTest::qWaitFor([&] { return m_peer->of(QStringLiteral("done")).size() == 2; }, kWait);
+    return QTest::qWaitFor([&] { return m_peer->of(QStringLiteral("done")).size() == 2; }, kLiveWait);
 }
 
 #define START_PEER(...)                                                                                          \
@@ -150,8 +150,8 @@ bool TestYardMapLive::startPeer(QStringList options, bool signedIn)
 void TestYardMapLive::goLive()
 {
     runTask(map().connectRealtime());
-    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kLiveWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kLiveWait);
 }
 
 void TestYardMapLive::payloadReaders()
@@ -177,9 +177,9 @@ void TestYardMapLive::snapshotsMakeTheMapLiveAndEventsChangeIt()
     auto connecting = map().connectRealtime();
     QVERIFY(map().loadingSpots() && map().loadingPlacements());
     runTask(std::move(connecting));
-    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kLiveWait);
     QVERIFY(!map().loadingSpots() && !map().loadingPlacements());
-    QCOMPARE(bayNumbers(map().spots.value()), (QList<int>{1, 3}));
+    QCOMPARE(liveBayNumbers(map().spots.value()), (QList<int>{1, 3}));
     QCOMPARE(ids(map().placements.value()), QStringList{QStringLiteral("p1")});
     // The stored token went in the connect packet, and the yard was asked for once.
     const QList<QJsonObject> handshakes = m_peer->of(QStringLiteral("handshake"));
@@ -193,21 +193,21 @@ void TestYardMapLive::snapshotsMakeTheMapLiveAndEventsChangeIt()
 
     // An upsert adds, one for another yard is dropped, one no longer in
     // position removes; a removal removes.
-    m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
-    QTRY_COMPARE_WITH_TIMEOUT(ids(map().placements.value()), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}), kWait);
-    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("placement:upserted")},
+    m_peer->send(liveCommand("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(ids(map().placements.value()), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}), kLiveWait);
+    m_peer->send(liveCommand("emit", {{QStringLiteral("event"), QStringLiteral("placement:upserted")},
                                   {QStringLiteral("args"), QJsonArray{placement(QStringLiteral("p9"), QStringLiteral("BAYSIDE"), 1, 2)}}}));
-    m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1, false)}}));
-    QTRY_COMPARE_WITH_TIMEOUT(ids(map().placements.value()), QStringList{QStringLiteral("p2")}, kWait);
-    m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p2")}}));
-    QTRY_VERIFY_WITH_TIMEOUT(map().placements.value().isEmpty(), kWait);
+    m_peer->send(liveCommand("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p1"), QStringLiteral("EASTPIER"), 1, 1, false)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(ids(map().placements.value()), QStringList{QStringLiteral("p2")}, kLiveWait);
+    m_peer->send(liveCommand("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p2")}}));
+    QTRY_VERIFY_WITH_TIMEOUT(map().placements.value().isEmpty(), kLiveWait);
     // Bays: a new one in its place by number, a removed one gone.
-    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("spot:upserted")},
+    m_peer->send(liveCommand("emit", {{QStringLiteral("event"), QStringLiteral("spot:upserted")},
                                   {QStringLiteral("args"), QJsonArray{QJsonObject{{QStringLiteral("spot"), bay(QStringLiteral("b2"), 2)}}}}}));
-    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), (QList<int>{1, 2, 3}), kWait);
-    m_peer->send(command("emit", {{QStringLiteral("event"), QStringLiteral("spot:removed")},
+    QTRY_COMPARE_WITH_TIMEOUT(liveBayNumbers(map().spots.value()), (QList<int>{1, 2, 3}), kLiveWait);
+    m_peer->send(liveCommand("emit", {{QStringLiteral("event"), QStringLiteral("spot:removed")},
                                   {QStringLiteral("args"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("b1")}, {QStringLiteral("bayNumber"), 1}}}}}));
-    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), (QList<int>{2, 3}), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(liveBayNumbers(map().spots.value()), (QList<int>{2, 3}), kLiveWait);
     // Live: nothing was asked over REST.
     QVERIFY(m_core->backend().requests().isEmpty());
     QVERIFY(m_core->notices().isEmpty());
@@ -219,22 +219,22 @@ void TestYardMapLive::dropReloadsOverRestAndSubscribesAgain()
     m_core->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1}, {"bayNumber": 3}])"));
     m_core->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     goLive();
-    m_peer->send(command("drop"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_core->backend().requestsTo(QStringLiteral("/spots")).size() == 1, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(m_core->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kWait);
+    m_peer->send(liveCommand("drop"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->backend().requestsTo(QStringLiteral("/spots")).size() == 1, kLiveWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kLiveWait);
     // The channel comes back by itself and asks for the yard again.
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("subscribe")).size(), 2, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("subscribe")).size(), 2, kLiveWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kLiveWait);
 }
 
 void TestYardMapLive::refusedTokenIsReplacedFromTheStore()
 {
     START_PEER({QStringLiteral("--token"), QStringLiteral("renewed-token")});
     runTask(map().connectRealtime());
-    QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 2, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 2, kLiveWait);
     QVERIFY(!map().realtimeConnected.value());
     m_core->storeTokens(QStringLiteral("renewed-token"), QStringLiteral("refresh"));
-    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kLiveWait);
     const QList<QJsonObject> handshakes = m_peer->of(QStringLiteral("handshake"));
     QCOMPARE(handshakes.first().value(QStringLiteral("auth")).toObject().value(QStringLiteral("token")).toString(),
              QString::fromLatin1(CoreFixture::kAccessToken));
@@ -251,7 +251,7 @@ void TestYardMapLive::signOutClosesTheChannelForGood()
     QVERIFY(map().spots.value().isEmpty());
     QVERIFY(map().placements.value().isEmpty());
     QVERIFY(!map().realtime().isOpen());
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("disconnected")).size(), 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("disconnected")).size(), 1, kLiveWait);
     // A later connect (the next operator) opens it again.
     goLive();
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 2);
@@ -262,9 +262,9 @@ void TestYardMapLive::goneTokenStopsReconnecting()
     START_PEER();
     goLive();
     m_core->clearTokens();
-    m_peer->send(command("drop"));
-    QTRY_VERIFY_WITH_TIMEOUT(!map().realtimeConnected.value(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!map().realtime().isOpen(), kWait);
+    m_peer->send(liveCommand("drop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!map().realtimeConnected.value(), kLiveWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().realtime().isOpen(), kLiveWait);
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
 }
 
@@ -273,11 +273,11 @@ void TestYardMapLive::changeOfYardMovesTheChannel()
     START_PEER();
     goLive();
     LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("subscribe")).size(), 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("subscribe")).size(), 2, kLiveWait);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe"))[1][0].toObject().value(QStringLiteral("yard")).toString(),
              QStringLiteral("BAYSIDE"));
-    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), QList<int>{9}, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(map().placements.value().isEmpty(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(liveBayNumbers(map().spots.value()), QList<int>{9}, kLiveWait);
+    QTRY_VERIFY_WITH_TIMEOUT(map().placements.value().isEmpty(), kLiveWait);
     QVERIFY(m_core->backend().requests().isEmpty());
 }
 
@@ -289,8 +289,8 @@ void TestYardMapLive::refusedChannelFallsBackToRest()
     m_core->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     runTask(map().connectRealtime());
     QVERIFY(map().loadingSpots() && map().loadingPlacements());
-    QTRY_COMPARE_WITH_TIMEOUT(bayNumbers(map().spots.value()), QList<int>{4}, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(liveBayNumbers(map().spots.value()), QList<int>{4}, kLiveWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kLiveWait);
     QVERIFY(!map().realtimeConnected.value());
     QCOMPARE(m_core->backend().requestsTo(QStringLiteral("/spots")).size(), 1);
 }
@@ -301,7 +301,7 @@ void TestYardMapLive::withoutATokenTheLoadingFlagsEnd()
     YardMapController::fallbackDelayMs() = 50;
     runTask(map().connectRealtime());
     QVERIFY(map().loadingSpots() && map().loadingPlacements());
-    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kLiveWait);
     QVERIFY(!map().realtime().isOpen());
     QVERIFY(m_peer->of(QStringLiteral("handshake")).isEmpty());
 }

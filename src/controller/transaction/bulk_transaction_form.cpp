@@ -17,9 +17,9 @@ using transaction::Selections;
 
 namespace {
 
-constexpr auto kScaleTicket = "SCALE TICKET";
+constexpr auto kBulkScaleTicket = "SCALE TICKET";
 
-PictureModel slot(const char *type)
+PictureModel bulkSlot(const char *type)
 {
     return PictureModel{QString::fromLatin1(type), std::nullopt};
 }
@@ -31,8 +31,8 @@ BulkTransactionForm::BulkTransactionForm(QString equipmentId, QObject *parent)
 {
     loadedPictures = Selections::current().intoStorage()
                        ? QList<PictureModel>()
-                       : QList<PictureModel>{slot("SEALED DOOR"), slot("SEAL NUMBER")};
-    scaleTicketPictures = QList<PictureModel>{slot(kScaleTicket)};
+                       : QList<PictureModel>{bulkSlot("SEALED DOOR"), bulkSlot("SEAL NUMBER")};
+    scaleTicketPictures = QList<PictureModel>{bulkSlot(kBulkScaleTicket)};
 }
 
 bool BulkTransactionForm::checkAmountAndTicket()

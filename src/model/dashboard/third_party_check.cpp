@@ -6,7 +6,7 @@ namespace yard {
 
 namespace {
 
-constexpr auto kEquipmentFields =
+constexpr auto kInspectionEquipmentFields =
     YARD_FIELDS(InspectionEquipment, equipmentId, equipmentNumber, yard, inspectionDate, billedAmount, transloadType,
                 commodity, grade, customer, inspectorName, inspectionStatus);
 
@@ -30,7 +30,7 @@ int ThirdPartyInspectionData::pendingCount() const
     return pending;
 }
 
-YARD_RECORD_JSON(InspectionEquipment, "equipment", kEquipmentFields)
+YARD_RECORD_JSON(InspectionEquipment, "equipment", kInspectionEquipmentFields)
 YARD_RECORD_JSON(ThirdPartyInspectionData, "request", kRequestFields)
 YARD_LIST_REPLY_JSON(ThirdPartyInspectionResponse)
 

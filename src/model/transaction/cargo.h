@@ -32,20 +32,15 @@ struct CargoRecord
     std::optional<QString> weightUnit;
     std::optional<Number> packageWeight;
 
-    static constexpr auto fields()
-    {
-        using C = CargoRecord;
-        return YARD_FIELDS(C, cargoType, commodityType, commodity, grade, lotNumber, customerName,
-            commoditySpecification, cbm, cargoAmount, grossWeight, cargoWeight, weightUnit, packageWeight);
-    }
-
-    static CargoRecord fromJson(const boost::json::value &v)
-    {
-        return records::readRecord<CargoRecord>(v, QStringLiteral("cargo"), fields());
-    }
-    boost::json::object toJson() const { return records::writeRecord(*this, fields()); }
+    // Read and written through the field table in cargo.cpp, which compiles
+    // them once for both records below.
+    static CargoRecord fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
     friend bool operator==(const CargoRecord &, const CargoRecord &) = default;
 };
+
+extern template struct CargoRecord<JsonNumber, std::optional<boost::json::value>>;
+extern template struct CargoRecord<double, boost::json::value>;
 
 namespace equipement_model {
 
@@ -62,16 +57,8 @@ struct Cargo : CargoRecord<double, boost::json::value>
 {
     std::optional<QString> cargoId;
 
-    static constexpr auto fields()
-    {
-        return records::table(CargoRecord::fields(), YARD_FIELDS(Cargo, cargoId));
-    }
-
-    static Cargo fromJson(const boost::json::value &v)
-    {
-        return records::readRecord<Cargo>(v, QStringLiteral("cargo"), fields());
-    }
-    boost::json::object toJson() const { return records::writeRecord(*this, fields()); }
+    static Cargo fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
     friend bool operator==(const Cargo &, const Cargo &) = default;
 };
 

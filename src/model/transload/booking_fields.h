@@ -39,20 +39,10 @@ struct BookingRecord
     std::optional<Count> quantityOfContainerAssigned;
     std::optional<Count> loadedContainersAmount;
 
-    static constexpr auto fields()
-    {
-        using B = BookingRecord;
-        return YARD_FIELDS(B, id, bookingId, bookingNumber, customer, isFlexContainer, shippingLine, priority,
-            forwarder, bookingType, containerSizes, vesselName, voyageNumber, documentCutOffDate,
-            latestReceivingDate, terminalName, destination, status, quantityOfContainerRequested,
-            quantityOfContainerAssigned, loadedContainersAmount);
-    }
-
-    static BookingRecord fromJson(const boost::json::value &v)
-    {
-        return records::readRecord<BookingRecord>(v, QStringLiteral("data"), fields());
-    }
-    boost::json::object toJson() const { return records::writeRecord(*this, fields()); }
+    // Read and written through the field table in booking_fields.cpp, which
+    // compiles them once for both kinds of count.
+    static BookingRecord fromJson(const boost::json::value &v);
+    boost::json::object toJson() const;
 
     // The empty selection: id "".
     static BookingRecord empty()
@@ -64,5 +54,8 @@ struct BookingRecord
     bool isSelected() const { return id && !id->isEmpty(); }
     friend bool operator==(const BookingRecord &, const BookingRecord &) = default;
 };
+
+extern template struct BookingRecord<JsonNumber>;
+extern template struct BookingRecord<qint64>;
 
 } // namespace yard

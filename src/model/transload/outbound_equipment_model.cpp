@@ -6,11 +6,9 @@ namespace yard {
 
 namespace {
 
-using D = OutboundEquipementDatum;
-
-constexpr auto kOutboundFields = YARD_FIELDS(D, equipmentId, bookingId, equipmentNumber, shippingLine, lastLocation,
-    sealNumber, maxWeight, equipmentSize, tareWeight, scaledTare, loadedAmount, netWeight, equipmentStatus,
-    pictures, takenPictures, actionsRequired);
+constexpr auto kOutboundFields = YARD_FIELDS(OutboundEquipementDatum, equipmentId, bookingId, equipmentNumber,
+    shippingLine, lastLocation, sealNumber, maxWeight, equipmentSize, tareWeight, scaledTare, loadedAmount, netWeight,
+    equipmentStatus, pictures, takenPictures, actionsRequired);
 
 } // namespace
 

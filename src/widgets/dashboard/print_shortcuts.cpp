@@ -65,7 +65,7 @@ QLabel *subtitle(const QString &text)
     return line;
 }
 
-QFrame *divider()
+QFrame *shortcutsDivider()
 {
     auto *line = new QFrame;
     line->setObjectName(QStringLiteral("printShortcutDivider"));
@@ -75,7 +75,7 @@ QFrame *divider()
 }
 
 // A dialog of 80 % of the window (and at least 16 px from its edges) that
-// shows `list` under its head, subtitle and divider. A card of the list
+// shows `list` under its head, subtitle and shortcutsDivider. A card of the list
 // that opens a screen in the shell closes the dialog, so the screen shows.
 QPointer<OverlayDialog> showListDialog(const QString &objectName, const QString &ligature, const QColor &color,
                                        const QString &title, const QString &line, QWidget *list, QSize window)
@@ -93,7 +93,7 @@ QPointer<OverlayDialog> showListDialog(const QString &objectName, const QString 
     QPushButton *close = nullptr;
     layout->addLayout(dialogHead(ligature, color, title, &close));
     layout->addWidget(subtitle(line));
-    layout->addWidget(divider());
+    layout->addWidget(shortcutsDivider());
     layout->addWidget(list, 1);
 
     QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, true);

@@ -23,7 +23,7 @@ using namespace ScheduleListDashboard;
 
 namespace {
 
-QString orNA(const std::optional<QString> &text)
+QString detailsOrNA(const std::optional<QString> &text)
 {
     return text ? *text : QStringLiteral("N/A");
 }
@@ -115,7 +115,7 @@ QWidget *bookingsCard(const std::vector<TransloadBooking> &bookings, int perRow)
     layout->addLayout(strip);
     for (const TransloadBooking &booking : bookings) {
         auto *top = new QHBoxLayout;
-        top->addWidget(tinted(dashboard_parts::label(QStringLiteral("#") + orNA(booking.bookingNumber), 13, 700,
+        top->addWidget(tinted(dashboard_parts::label(QStringLiteral("#") + detailsOrNA(booking.bookingNumber), 13, 700,
                                                      colors::headingText),
                               colors::lightBlueChip));
         top->addStretch();
@@ -132,11 +132,11 @@ QWidget *bookingsCard(const std::vector<TransloadBooking> &bookings, int perRow)
         stat(QStringLiteral("Empty"), booking.totalEmpty, colors::darkGrey);
         layout->addLayout(top);
         QList<QWidget *> items{
-            infoItem(QStringLiteral("business"), QStringLiteral("Customer"), orNA(booking.customer)),
-            infoItem(QStringLiteral("directions_boat"), QStringLiteral("Vessel"), orNA(booking.vesselName)),
-            infoItem(QStringLiteral("straighten"), QStringLiteral("Eq. Size"), orNA(booking.containerSizes)),
-            infoItem(QStringLiteral("sailing"), QStringLiteral("Shipping Line"), orNA(booking.bookingLine)),
-            infoItem(QStringLiteral("place"), QStringLiteral("Terminal"), orNA(booking.terminalCode)),
+            infoItem(QStringLiteral("business"), QStringLiteral("Customer"), detailsOrNA(booking.customer)),
+            infoItem(QStringLiteral("directions_boat"), QStringLiteral("Vessel"), detailsOrNA(booking.vesselName)),
+            infoItem(QStringLiteral("straighten"), QStringLiteral("Eq. Size"), detailsOrNA(booking.containerSizes)),
+            infoItem(QStringLiteral("sailing"), QStringLiteral("Shipping Line"), detailsOrNA(booking.bookingLine)),
+            infoItem(QStringLiteral("place"), QStringLiteral("Terminal"), detailsOrNA(booking.terminalCode)),
         };
         if (booking.documentCutOffDate)
             items << infoItem(QStringLiteral("event"), QStringLiteral("Cut-Off"),
@@ -178,9 +178,9 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
     number->setObjectName(QStringLiteral("detailsTitle"));
     bandLayout->addWidget(number);
     const QColor translucent(255, 255, 255, 60);
-    bandLayout->addWidget(tinted(dashboard_parts::label(orNA(item.equipmentSize), 12, 600, Qt::white), translucent));
-    bandLayout->addWidget(tinted(dashboard_parts::label(orNA(item.equipmentType), 12, 600, Qt::white), translucent));
-    const QString status = orNA(item.equipmentStatus);
+    bandLayout->addWidget(tinted(dashboard_parts::label(detailsOrNA(item.equipmentSize), 12, 600, Qt::white), translucent));
+    bandLayout->addWidget(tinted(dashboard_parts::label(detailsOrNA(item.equipmentType), 12, 600, Qt::white), translucent));
+    const QString status = detailsOrNA(item.equipmentStatus);
     QLabel *statusChip = tinted(dashboard_parts::label(status, 12, 700, Qt::white), dashboard_rules::detailsStatusColor(status));
     statusChip->setObjectName(QStringLiteral("detailsStatus"));
     bandLayout->addWidget(statusChip);
@@ -198,8 +198,8 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
     const int perRow = wide ? 3 : 2;
     auto *pair = new QHBoxLayout;
     pair->addWidget(infoCard(QStringLiteral("Equipment Details"), QStringLiteral("local_shipping"), colors::blue,
-                             {infoItem(QStringLiteral("sailing"), QStringLiteral("Line"), orNA(item.line)),
-                              infoItem(QStringLiteral("place"), QStringLiteral("Location"), orNA(item.currentLocation))},
+                             {infoItem(QStringLiteral("sailing"), QStringLiteral("Line"), detailsOrNA(item.line)),
+                              infoItem(QStringLiteral("place"), QStringLiteral("Location"), detailsOrNA(item.currentLocation))},
                              2),
                     1);
     pair->addWidget(infoCard(QStringLiteral("Requirements"), QStringLiteral("checklist"), colors::teal,
@@ -212,11 +212,11 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
         const Cargo &cargo = item.cargo.front();
         layout->addWidget(infoCard(
             QStringLiteral("Cargo Information"), QStringLiteral("inventory"), colors::orange,
-            {infoItem(QStringLiteral("category"), QStringLiteral("Type"), orNA(cargo.cargoType)),
-             infoItem(QStringLiteral("grass"), QStringLiteral("Commodity"), orNA(cargo.commodity)),
+            {infoItem(QStringLiteral("category"), QStringLiteral("Type"), detailsOrNA(cargo.cargoType)),
+             infoItem(QStringLiteral("grass"), QStringLiteral("Commodity"), detailsOrNA(cargo.commodity)),
              infoItem(QStringLiteral("scale"), QStringLiteral("Amount"), dashboard_rules::cargoAmountText(cargo)),
-             infoItem(QStringLiteral("business"), QStringLiteral("Customer"), orNA(cargo.customerName)),
-             infoItem(QStringLiteral("tag"), QStringLiteral("Lot Number"), orNA(cargo.lotNumber))},
+             infoItem(QStringLiteral("business"), QStringLiteral("Customer"), detailsOrNA(cargo.customerName)),
+             infoItem(QStringLiteral("tag"), QStringLiteral("Lot Number"), detailsOrNA(cargo.lotNumber))},
             perRow));
     }
     if (item.dunnage && !item.dunnage->empty()) {
@@ -234,10 +234,10 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
                              (p.sizeUnit ? QLatin1Char(' ') + *p.sizeUnit : QString());
         layout->addWidget(infoCard(
             QStringLiteral("Packaging Information"), QStringLiteral("inventory_2"), colors::purple,
-            {infoItem(QStringLiteral("category"), QStringLiteral("Type"), orNA(p.packagingType)),
-             infoItem(QStringLiteral("texture"), QStringLiteral("Material"), orNA(p.packagingMaterial)),
-             infoItem(QStringLiteral("business"), QStringLiteral("Owner"), orNA(p.packagingOwner)),
-             infoItem(QStringLiteral("palette"), QStringLiteral("Color"), orNA(p.packagingColor)),
+            {infoItem(QStringLiteral("category"), QStringLiteral("Type"), detailsOrNA(p.packagingType)),
+             infoItem(QStringLiteral("texture"), QStringLiteral("Material"), detailsOrNA(p.packagingMaterial)),
+             infoItem(QStringLiteral("business"), QStringLiteral("Owner"), detailsOrNA(p.packagingOwner)),
+             infoItem(QStringLiteral("palette"), QStringLiteral("Color"), detailsOrNA(p.packagingColor)),
              infoItem(QStringLiteral("scale"), QStringLiteral("Weight"), asReceived(p.packagingWeight, QStringLiteral("N/A")) + weightUnit),
              infoItem(QStringLiteral("inventory"), QStringLiteral("Capacity"), asReceived(p.packagingCapacity, QStringLiteral("N/A")) + weightUnit),
              infoItem(QStringLiteral("straighten"), QStringLiteral("Dimensions"), dims)},

@@ -27,7 +27,7 @@ using dashboard_rules::RowAction;
 
 namespace {
 
-QString orNA(const std::optional<QString> &text)
+QString eqOrNA(const std::optional<QString> &text)
 {
     return text ? *text : QStringLiteral("N/A");
 }
@@ -158,11 +158,11 @@ QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
     const auto &item = this->item(index.row());
     switch (columnOf(index.column(), m_compact)) {
     case Equipment:
-        return orNA(item.equipmentNumber);
+        return eqOrNA(item.equipmentNumber);
     case SizeLine:
-        return orNA(item.equipmentSize);
+        return eqOrNA(item.equipmentSize);
     case Type:
-        return orNA(item.equipmentType);
+        return eqOrNA(item.equipmentType);
     case Print: {
         QStringList marks;
         if (item.labelRequired())
@@ -174,7 +174,7 @@ QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
     case Available:
         return availableText(item);
     case Commodity:
-        return m_compact ? cargoCommodity(item) : orNA(item.commodityType);
+        return m_compact ? cargoCommodity(item) : eqOrNA(item.commodityType);
     case Details:
         return {};
     }
@@ -245,7 +245,7 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     switch (columnOf(index.column(), compact)) {
     case Equipment: {
-        text(top, orNA(item.equipmentNumber), body, 700, theme::textNearBlack);
+        text(top, eqOrNA(item.equipmentNumber), body, 700, theme::textNearBlack);
         int x = r.left();
         const int chipH = compact ? 16 : 18;
         if (item.equipmentStatus)
@@ -260,15 +260,15 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     case SizeLine:
         if (compact) {
-            text(r, orNA(item.equipmentSize), body, 500, theme::textNearBlack);
+            text(r, eqOrNA(item.equipmentSize), body, 500, theme::textNearBlack);
         } else {
-            text(top, orNA(item.equipmentSize), body, 600, theme::textNearBlack);
-            dashboard_parts::paintChip(*painter, r.left(), bottom.top() + 2, orNA(item.line), colors::lightGrey,
+            text(top, eqOrNA(item.equipmentSize), body, 600, theme::textNearBlack);
+            dashboard_parts::paintChip(*painter, r.left(), bottom.top() + 2, eqOrNA(item.line), colors::lightGrey,
                                        colors::darkGrey, small - 1, 18);
         }
         break;
     case Type:
-        dashboard_parts::paintChip(*painter, r.left(), r.center().y() - 11, orNA(item.equipmentType),
+        dashboard_parts::paintChip(*painter, r.left(), r.center().y() - 11, eqOrNA(item.equipmentType),
                                    colors::lightBlueChip, colors::headingText, small, 22);
         break;
     case Print: {
@@ -318,7 +318,7 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         if (compact) {
             text(r, cargoCommodity(item), body, 500, theme::textNearBlack);
         } else {
-            text(top, orNA(item.commodityType), body, 600, theme::textNearBlack);
+            text(top, eqOrNA(item.commodityType), body, 600, theme::textNearBlack);
             text(bottom, cargoCommodity(item), small, 400, colors::darkGrey);
         }
         break;
@@ -558,9 +558,9 @@ void ScheduleEquipmentWidget::fitFullColumns()
         const QString services = dashboard_rules::transloadServicesText(item);
         if (!services.isEmpty())
             chips += chip.horizontalAdvance(services) + kChipPadding;
-        atLeast(Equipment, std::max(chips + kChipCell, body.horizontalAdvance(orNA(item.equipmentNumber)) + kPadding));
-        atLeast(SizeLine, chip.horizontalAdvance(orNA(item.line)) + kChipPadding + kChipCell);
-        atLeast(Type, typeChip.horizontalAdvance(orNA(item.equipmentType)) + kChipPadding + kChipCell);
+        atLeast(Equipment, std::max(chips + kChipCell, body.horizontalAdvance(eqOrNA(item.equipmentNumber)) + kPadding));
+        atLeast(SizeLine, chip.horizontalAdvance(eqOrNA(item.line)) + kChipPadding + kChipCell);
+        atLeast(Type, typeChip.horizontalAdvance(eqOrNA(item.equipmentType)) + kChipPadding + kChipCell);
         const auto buttons = ScheduleDelegate::buttons(item, QRect(0, 0, 1000, 60), false);
         if (!buttons.empty())
             atLeast(Details, buttons.back().second.right() + 1 + 6);

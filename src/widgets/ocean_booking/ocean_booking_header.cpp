@@ -23,7 +23,7 @@ namespace {
 
 namespace colours = theme::planning;
 
-OceanBookingController &ocean()
+OceanBookingController &headerOcean()
 {
     return OceanBookingController::to();
 }
@@ -51,7 +51,7 @@ OceanBookingHeader::OceanBookingHeader(QWidget *parent)
     row->addWidget(pill);
     row->addStretch(1);
 
-    OceanBookingController &c = ocean();
+    OceanBookingController &c = headerOcean();
     const auto search = [this, &row](const QString &hint, TextController *text, const QString &name) {
         BasicSearchField::Options options;
         options.hintText = hint;
@@ -69,17 +69,17 @@ OceanBookingHeader::OceanBookingHeader(QWidget *parent)
     m_customer = search(QStringLiteral("Customer"), m_customerText, QStringLiteral("customerSearch"));
     // Only the operator's edits search; the controller's own changes just show.
     connect(m_bookingNumber, &QLineEdit::textEdited, this, [](const QString &text) {
-        ocean().bookingNumberController = text;
-        ocean().onSearchChangedOceanBookings(text);
+        headerOcean().bookingNumberController = text;
+        headerOcean().onSearchChangedOceanBookings(text);
     });
     connect(m_customer, &QLineEdit::textEdited, this, [](const QString &text) {
-        ocean().customerController = text;
-        ocean().onSearchChangedOceanBookings(text);
+        headerOcean().customerController = text;
+        headerOcean().onSearchChangedOceanBookings(text);
     });
     m_watches.push_back(c.bookingNumberController.addNotifier(
-        [this] { m_bookingNumberText->setText(ocean().bookingNumberController.value()); }));
+        [this] { m_bookingNumberText->setText(headerOcean().bookingNumberController.value()); }));
     m_watches.push_back(
-        c.customerController.addNotifier([this] { m_customerText->setText(ocean().customerController.value()); }));
+        c.customerController.addNotifier([this] { m_customerText->setText(headerOcean().customerController.value()); }));
 
     row->addWidget(_buildRefreshButton());
     row->addSpacing(10 - row->spacing());
@@ -110,9 +110,9 @@ TappableBox *OceanBookingHeader::_buildRefreshButton()
     row->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_refresh->setOnTap([] {
         // A load already runs: the tap does nothing.
-        if (ocean().oceanBookingList.isBusy())
+        if (headerOcean().oceanBookingList.isBusy())
             return;
-        launch(ocean().refreshOceanBookings(), QStringLiteral("refresh ocean bookings"));
+        launch(headerOcean().refreshOceanBookings(), QStringLiteral("refresh ocean bookings"));
     });
     return m_refresh;
 }
@@ -122,7 +122,7 @@ TappableBox *OceanBookingHeader::_buildDistributionButton()
     m_distribution = planning_parts::button(QStringLiteral("local_shipping"), QStringLiteral("Distribution Plans"),
                                             colours::green, QStringLiteral("distributionPlansButton"), [] {
                                                 // The plans empty and show as loading before the dialog opens.
-                                                launch(ocean().refreshDistributionPlan(),
+                                                launch(headerOcean().refreshDistributionPlan(),
                                                        QStringLiteral("refresh distribution plans"));
                                                 showInboundDistributionDialog();
                                             });
@@ -132,13 +132,13 @@ TappableBox *OceanBookingHeader::_buildDistributionButton()
 
 void OceanBookingHeader::redrawTotal()
 {
-    const auto &total = ocean().oceanBookingList.model().totalCount;
+    const auto &total = headerOcean().oceanBookingList.model().totalCount;
     m_total->setText((total ? total->toString() : QStringLiteral("0")) + QStringLiteral(" Total"));
 }
 
 void OceanBookingHeader::redrawBusy()
 {
-    const bool busy = ocean().oceanBookingList.isBusy();
+    const bool busy = headerOcean().oceanBookingList.isBusy();
     m_refreshIcon->setVisible(!busy);
     m_spinner->setVisible(busy);
 }

@@ -20,7 +20,7 @@ namespace yard {
 
 namespace {
 
-QString orNA(const std::optional<QString> &text)
+QString bulkheadOrNA(const std::optional<QString> &text)
 {
     return text ? *text : QStringLiteral("N/A");
 }
@@ -41,11 +41,11 @@ TaskCardContent transloadOrderCardContent(const TransloadOrderCard &order)
     c.icon = QStringLiteral("print");
     c.title = order.heading();
     c.lines = {
-        {{QStringLiteral("person"), orNA(order.customer)}, {QStringLiteral("tag"), orNA(order.transloadOrderNumber)}},
+        {{QStringLiteral("person"), bulkheadOrNA(order.customer)}, {QStringLiteral("tag"), bulkheadOrNA(order.transloadOrderNumber)}},
         {{QStringLiteral("local_shipping"), order.transloadServices.join(QLatin1Char(','))},
          {QStringLiteral("all_inbox"), order.commodities.join(QLatin1Char(','))}},
         // An order without a creation date shows "N/A" there as well.
-        {{QStringLiteral("directions_boat"), orNA(order.shippingLine)},
+        {{QStringLiteral("directions_boat"), bulkheadOrNA(order.shippingLine)},
          {QStringLiteral("calendar_today"),
           created ? dateFormatAMPM().format(*created) : QStringLiteral("N/A")}},
     };

@@ -34,7 +34,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcScalePicker)
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const QString &name = {})
+QLabel *scalePlainLabel(const QString &text, const QFont &font, const QColor &color, const QString &name = {})
 {
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
@@ -110,13 +110,13 @@ public:
         auto *icon = new GlyphLabel(glyph, color, 24);
         icon->setAlignment(Qt::AlignCenter);
         v->addWidget(icon);
-        auto *l = plainLabel(label, theme::font(13, 700), color, QStringLiteral("tareOptionLabel"));
+        auto *l = scalePlainLabel(label, theme::font(13, 700), color, QStringLiteral("tareOptionLabel"));
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
-        auto *val = plainLabel(value, theme::font(20, 700), theme::scaleText, QStringLiteral("tareOptionValue"));
+        auto *val = scalePlainLabel(value, theme::font(20, 700), theme::scaleText, QStringLiteral("tareOptionValue"));
         val->setAlignment(Qt::AlignCenter);
         v->addWidget(val);
-        auto *d = plainLabel(description, theme::font(11), theme::scaleTextDim);
+        auto *d = scalePlainLabel(description, theme::font(11), theme::scaleTextDim);
         d->setAlignment(Qt::AlignCenter);
         v->addWidget(d);
     }
@@ -181,8 +181,8 @@ QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std:
     auto *header = new QHBoxLayout;
     header->addWidget(new GlyphLabel(QStringLiteral("balance"), theme::scaleText, 24));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(plainLabel(QStringLiteral("Send TARE"), theme::font(17, 700), theme::scaleText));
-    titles->addWidget(plainLabel(scaleName, theme::font(12), theme::scaleTextDim));
+    titles->addWidget(scalePlainLabel(QStringLiteral("Send TARE"), theme::font(17, 700), theme::scaleText));
+    titles->addWidget(scalePlainLabel(scaleName, theme::font(12), theme::scaleTextDim));
     header->addLayout(titles, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("tareChoiceClose"));
@@ -191,7 +191,7 @@ QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std:
     QObject::connect(close, &QPushButton::clicked, card, [card] { closeCard(card); });
     header->addWidget(close);
     root->addLayout(header);
-    root->addWidget(plainLabel(QStringLiteral("Choose which tare command to send to the scale."), theme::font(12),
+    root->addWidget(scalePlainLabel(QStringLiteral("Choose which tare command to send to the scale."), theme::font(12),
                                theme::scaleTextDim));
 
     struct Option
@@ -260,16 +260,16 @@ QCoro::Task<std::optional<bool>> showSaveScaledTareDialog(std::optional<QString>
     auto *header = new QHBoxLayout;
     header->addWidget(new GlyphLabel(QStringLiteral("save"), theme::scaleText, 24));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(plainLabel(QStringLiteral("Save as Tare Weight"), theme::font(17, 700), theme::scaleText));
-    titles->addWidget(plainLabel(containerNumber.value_or(QStringLiteral("Container")) + QStringLiteral("  ·  ")
+    titles->addWidget(scalePlainLabel(QStringLiteral("Save as Tare Weight"), theme::font(17, 700), theme::scaleText));
+    titles->addWidget(scalePlainLabel(containerNumber.value_or(QStringLiteral("Container")) + QStringLiteral("  ·  ")
                                      + scaleName,
                                  theme::font(12), theme::scaleTextDim));
     header->addLayout(titles, 1);
     root->addLayout(header);
-    root->addWidget(plainLabel(QString::number(kg) + QStringLiteral(" kg"), theme::font(32, 700), theme::scaleText,
+    root->addWidget(scalePlainLabel(QString::number(kg) + QStringLiteral(" kg"), theme::font(32, 700), theme::scaleText,
                                QStringLiteral("saveScaledTareValue")));
     if (isOverwrite)
-        root->addWidget(plainLabel(QStringLiteral("Replaces the current Scaled Tare of ")
+        root->addWidget(scalePlainLabel(QStringLiteral("Replaces the current Scaled Tare of ")
                                        + QString::number(*currentScaledTare, 'g', 15) + QStringLiteral(" kg."),
                                    theme::font(12), theme::scaleTextDim, QStringLiteral("saveScaledTareReplaces")));
     if (looksLoaded) {
@@ -281,7 +281,7 @@ QCoro::Task<std::optional<bool>> showSaveScaledTareDialog(std::optional<QString>
         box->setPalette(pal);
         auto *h = new QHBoxLayout(box);
         h->addWidget(new GlyphLabel(QStringLiteral("warning"), theme::scaleOffline, 20));
-        auto *text = plainLabel(QStringLiteral("This container reads as \"") + *equipmentStatus
+        auto *text = scalePlainLabel(QStringLiteral("This container reads as \"") + *equipmentStatus
                                     + QStringLiteral("\", not empty. A tare is normally captured on an empty container."),
                                 theme::font(12), theme::scaleText, QStringLiteral("saveScaledTareWarningText"));
         text->setWordWrap(true);
@@ -516,8 +516,8 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     header->setContentsMargins(16, 0, 12, 0);
     header->addWidget(new GlyphLabel(QStringLiteral("receipt_long"), theme::textNearBlack, 24));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(plainLabel(QStringLiteral("Scale Ticket"), theme::font(17, 700), theme::textNearBlack));
-    titles->addWidget(plainLabel(QStringLiteral("Preview & Upload"), theme::font(12), theme::textSecondary));
+    titles->addWidget(scalePlainLabel(QStringLiteral("Scale Ticket"), theme::font(17, 700), theme::textNearBlack));
+    titles->addWidget(scalePlainLabel(QStringLiteral("Preview & Upload"), theme::font(12), theme::textSecondary));
     header->addLayout(titles, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("scaleTicketClose"));
@@ -540,7 +540,7 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     info->addWidget(new GlyphLabel(QStringLiteral("info"), theme::textSecondary, 16));
     QFont italic = theme::font(11);
     italic.setItalic(true);
-    info->addWidget(plainLabel(QStringLiteral("This ticket will be uploaded to the system"), italic,
+    info->addWidget(scalePlainLabel(QStringLiteral("This ticket will be uploaded to the system"), italic,
                                theme::textSecondary),
                     1);
     root->addLayout(info);

@@ -32,7 +32,7 @@ constexpr int kPressMs = 120;
 constexpr int kHeaderHeight = 150;
 constexpr qreal kCornerRadius = 24;
 
-QColor withAlpha(QColor colour, qreal alpha)
+QColor washingWithAlpha(QColor colour, qreal alpha)
 {
     colour.setAlphaF(float(alpha));
     return colour;
@@ -139,14 +139,14 @@ QPainterPath WavePainter::wavePath(const QSizeF &size, qreal amplitude, qreal ba
 void WavePainter::paint(QPainter &painter, const QSizeF &size) const
 {
     QLinearGradient fill(QPointF(0, 0), QPointF(size.width(), size.height()));
-    fill.setColorAt(0, withAlpha(m_light, 0.85));
+    fill.setColorAt(0, washingWithAlpha(m_light, 0.85));
     fill.setColorAt(1, m_deep);
     painter.fillRect(QRectF(QPointF(0, 0), size), fill);
     const qreal phase = m_progress * 2 * std::numbers::pi;
     painter.setPen(Qt::NoPen);
-    painter.fillPath(wavePath(size, 10, 0.55 * size.height(), phase), withAlpha(Qt::white, 0.18));
+    painter.fillPath(wavePath(size, 10, 0.55 * size.height(), phase), washingWithAlpha(Qt::white, 0.18));
     painter.fillPath(wavePath(size, 14, 0.62 * size.height(), phase + std::numbers::pi / 2),
-                     withAlpha(Qt::white, 0.12));
+                     washingWithAlpha(Qt::white, 0.12));
 }
 
 // --- WashButton --------------------------------------------------------------

@@ -23,12 +23,12 @@ namespace yard {
 
 namespace {
 
-QString text(const std::optional<QString> &value)
+QString orEmpty(const std::optional<QString> &value)
 {
     return value.value_or(QString());
 }
 
-QString number(const std::optional<JsonNumber> &value)
+QString numberOrEmpty(const std::optional<JsonNumber> &value)
 {
     return value ? value->toString() : QString();
 }
@@ -52,8 +52,8 @@ RequirementCell pictureCell(const QString &label, const QString &path)
 QString dimension(const std::optional<JsonNumber> &width, const std::optional<JsonNumber> &length,
                   const std::optional<JsonNumber> &height, const std::optional<QString> &unit)
 {
-    return number(width) + QLatin1Char('x') + number(length) + QLatin1Char('x') + number(height) + QLatin1Char(' ')
-           + text(unit);
+    return numberOrEmpty(width) + QLatin1Char('x') + numberOrEmpty(length) + QLatin1Char('x') + numberOrEmpty(height) + QLatin1Char(' ')
+           + orEmpty(unit);
 }
 
 bool positive(const std::optional<JsonNumber> &value)
@@ -66,14 +66,14 @@ void packagingCells(RequirementContent &content, const LoadingInstructionDatum &
     if (!d.packagingInfo)
         return;
     const PackagingInfo &p = *d.packagingInfo;
-    content.cells << cell(QStringLiteral("Type"), text(p.packagingType))
-                  << cell(QStringLiteral("Packaging Weight"), number(p.packagingCapacity) + QLatin1Char(' ')
-                                                                  + text(p.weightUnit))
+    content.cells << cell(QStringLiteral("Type"), orEmpty(p.packagingType))
+                  << cell(QStringLiteral("Packaging Weight"), numberOrEmpty(p.packagingCapacity) + QLatin1Char(' ')
+                                                                  + orEmpty(p.weightUnit))
                   << cell(QStringLiteral("From Inventory"), yesNo(p.isFromInventory));
     if (!p.isFromInventory.value_or(false))
         return;
     content.cells << cell(QStringLiteral("Dimension"), dimension(p.width, p.length, p.height, p.sizeUnit))
-                  << cell(QStringLiteral("Color"), text(p.packagingColor))
+                  << cell(QStringLiteral("Color"), orEmpty(p.packagingColor))
                   << pictureCell(QStringLiteral("Picture"), picture);
 }
 
@@ -85,15 +85,15 @@ void palletCells(RequirementContent &content, const LoadingInstructionDatum &d, 
     QStringList pallets;
     QStringList bags;
     for (const Instruction &i : p.instructions) {
-        pallets << number(i.palletQty);
-        bags << number(i.packagingQty);
+        pallets << numberOrEmpty(i.palletQty);
+        bags << numberOrEmpty(i.packagingQty);
     }
     content.cells << cell(QStringLiteral("Pallet Qty"), pallets.join(QStringLiteral(", ")))
                   << cell(QStringLiteral("Bags per Pallet"), bags.join(QStringLiteral(", ")))
                   << cell(QStringLiteral("From Inventory"), yesNo(p.isFromInventory));
     if (!p.isFromInventory.value_or(false))
         return;
-    content.cells << cell(QStringLiteral("Material"), text(p.material))
+    content.cells << cell(QStringLiteral("Material"), orEmpty(p.material))
                   << cell(QStringLiteral("Dimension"), dimension(p.width, p.length, p.height, p.sizeUnit))
                   << pictureCell(QStringLiteral("Picture"), picture);
 }
@@ -105,17 +105,17 @@ void qualityCells(RequirementContent &content, const LoadingInstructionDatum &d)
         return;
     }
     for (const QualityAssurance &q : d.qualityAssurance) {
-        content.cells << cell(QStringLiteral("Type"), text(q.serviceType))
-                      << cell(QStringLiteral("Provider"), text(q.serviceProvider));
+        content.cells << cell(QStringLiteral("Type"), orEmpty(q.serviceType))
+                      << cell(QStringLiteral("Provider"), orEmpty(q.serviceProvider));
         if (q.serviceType == QStringLiteral("Sampling"))
-            content.cells << cell(QStringLiteral("Quantity"), number(q.samplingAmount));
+            content.cells << cell(QStringLiteral("Quantity"), numberOrEmpty(q.samplingAmount));
         content.cells.last().separatorAfter = true;
     }
 }
 
 QString picturePath(const std::optional<StoredPicture> &picture)
 {
-    return picture ? text(picture->picturePath) : QString();
+    return picture ? orEmpty(picture->picturePath) : QString();
 }
 
 void tagCells(RequirementContent &content, const LoadingInstructionDatum &d)
@@ -123,7 +123,7 @@ void tagCells(RequirementContent &content, const LoadingInstructionDatum &d)
     if (!d.additionalService || !d.additionalService->taggingService)
         return;
     const Tagging &t = *d.additionalService->taggingService;
-    content.cells << cell(QStringLiteral("Type"), text(t.taggingType))
+    content.cells << cell(QStringLiteral("Type"), orEmpty(t.taggingType))
                   << pictureCell(QStringLiteral("Front Pic"), picturePath(t.frontPicture))
                   << pictureCell(QStringLiteral("Back Pic"), picturePath(t.backPicture));
 }
@@ -134,7 +134,7 @@ void additionalCells(RequirementContent &content, const LoadingInstructionDatum 
         return;
     const AdditionalService &a = *d.additionalService;
     if (positive(a.silicaGelPackQty))
-        content.cells << cell(QStringLiteral("Silica gel"), number(a.silicaGelPackQty));
+        content.cells << cell(QStringLiteral("Silica gel"), numberOrEmpty(a.silicaGelPackQty));
     if (a.rebag.value_or(false))
         content.cells << cell(QStringLiteral("Rebag"), QStringLiteral("Yes"));
     if (a.unitCount.value_or(false))
@@ -145,7 +145,7 @@ void additionalCells(RequirementContent &content, const LoadingInstructionDatum 
     for (const loading_instruction::Picture &p : a.pictures) {
         ++n;
         content.cells << cell(QStringLiteral("Extra Picture %1").arg(n),
-                              text(p.pictureDescription) + QStringLiteral(" - Amount: ") + number(p.pictureAmount));
+                              orEmpty(p.pictureDescription) + QStringLiteral(" - Amount: ") + numberOrEmpty(p.pictureAmount));
     }
 }
 

@@ -36,7 +36,7 @@ const QColor kPalletBlue{0x19, 0x76, 0xD2};
 const QColor kPalletBoxFill{0xE3, 0xF2, 0xFD};
 const QColor kGreyButton{0x9E, 0x9E, 0x9E};
 
-QString orDash(const QString &text)
+QString transactionOrDash(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
@@ -104,12 +104,12 @@ QCoro::Task<void> runLoad(QPointer<QLabel> failure)
 QStringList transactionCells(const TransloadTransactionDatum &t, int position)
 {
     return {QString::number(position),
-            orDash(t.inboundEquipmentCode.value_or(QString())),
-            orDash(t.outboundEquipmentCode.value_or(QString())),
+            transactionOrDash(t.inboundEquipmentCode.value_or(QString())),
+            transactionOrDash(t.outboundEquipmentCode.value_or(QString())),
             dateText(t),
-            orDash(joined(t.sealNumber)),
+            transactionOrDash(joined(t.sealNumber)),
             joined(t.employees),
-            orDash(t.amount.value_or(QString())),
+            transactionOrDash(t.amount.value_or(QString())),
             QString()};
 }
 

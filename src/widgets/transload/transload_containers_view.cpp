@@ -35,7 +35,7 @@ namespace yard {
 
 namespace {
 
-constexpr int kPlaceholderCards = 21;
+constexpr int kContainerPlaceholderCards = 21;
 
 QWidget *windowOrNull()
 {
@@ -54,7 +54,7 @@ int windowHeight()
     return w ? w->height() : 800;
 }
 
-QFrame *divider()
+QFrame *containersDivider()
 {
     auto *line = new QFrame;
     line->setObjectName(QStringLiteral("cardDivider"));
@@ -73,7 +73,7 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
 {
     setObjectName(QStringLiteral("containerPage"));
     auto &c = InboundTransloadController::to();
-    m_model = new ContainerCardModel(kPlaceholderCards, this);
+    m_model = new ContainerCardModel(kContainerPlaceholderCards, this);
     m_panel = new ListPanel(&c.outboundEquipment, m_model, ListPanel::Layout::InPlace, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -216,7 +216,7 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
     close->setObjectName(QStringLiteral("transloadInformationClose"));
     top->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(top);
-    column->addWidget(divider());
+    column->addWidget(containersDivider());
 
     auto *sections = new QWidget;
     auto *sectionColumn = new QVBoxLayout(sections);
@@ -258,7 +258,7 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
     auto *scroll = new FitScrollArea(sections);
     scroll->setMaximumHeight(int(windowHeight() * 0.51));
     column->addWidget(scroll);
-    column->addWidget(divider());
+    column->addWidget(containersDivider());
     auto *acknowledge = new QCheckBox(QStringLiteral("I acknowledge the requirements and agree to proceed."), card);
     acknowledge->setObjectName(QStringLiteral("transloadInformationAcknowledge"));
     column->addWidget(acknowledge);
@@ -298,7 +298,7 @@ QPointer<OverlayDialog> removeEquipement(OutboundEquipementDatum equipment)
     text->setObjectName(QStringLiteral("removeEquipmentText"));
     text->setFont(theme::font(16, 700));
     column->addWidget(text);
-    column->addWidget(divider());
+    column->addWidget(containersDivider());
     auto *chips = new QHBoxLayout;
     const std::pair<const char *, QString> values[] = {
         {"Equipement Number", equipment.equipmentNumber.value_or(QString())},

@@ -11,11 +11,11 @@ namespace yard {
 
 namespace {
 
-constexpr int kHeight = 30;
+constexpr int kPillHeight = 30;
 constexpr int kPadding = 12;
 constexpr int kMarkSize = 14;
 constexpr int kGap = 7;
-constexpr int kTextSize = 12;
+constexpr int kPillTextSize = 12;
 
 QColor faded(QColor color, qreal strength)
 {
@@ -72,11 +72,11 @@ void YardPill::setOpacity(qreal opacity)
 
 QSize YardPill::pillSize() const
 {
-    const QFontMetrics metrics(theme::font(kTextSize, 700));
+    const QFontMetrics metrics(theme::font(kPillTextSize, 700));
     int width = 2 * kPadding + metrics.horizontalAdvance(m_text);
     if (m_mark != Mark::None)
         width += kMarkSize + kGap;
-    return {width, kHeight};
+    return {width, kPillHeight};
 }
 
 void YardPill::showEvent(QShowEvent *)
@@ -153,7 +153,7 @@ void YardPill::paintEvent(QPaintEvent *)
         x += kMarkSize + kGap;
     }
     p.setPen(m_color);
-    p.setFont(theme::font(kTextSize, 700));
+    p.setFont(theme::font(kPillTextSize, 700));
     p.drawText(QRectF(x, pill.top(), pill.right() - x, pill.height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 

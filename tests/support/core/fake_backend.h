@@ -94,3 +94,6 @@ private:
 quint16 closedPort();
 
 } // namespace yard::test
+
+// Test data tables carry canned replies.
+Q_DECLARE_METATYPE(yard::test::CannedReply)

@@ -19,7 +19,7 @@ constexpr int kInnerSpace = 8;
 constexpr int kDragStart = 8;      // pixels a press moves before it counts as a drag
 constexpr int kWheelStep = 120;    // one notch of a common wheel
 
-bool isWeekend(const QDateTime &date)
+bool isWeekendDay(const QDateTime &date)
 {
     const int day = date.date().dayOfWeek();
     return day == Qt::Saturday || day == Qt::Sunday;
@@ -85,7 +85,7 @@ QColor DayCell::textColor() const
         return m_style.selectedTextColor;
     if (m_today)
         return m_style.todayTextColor;
-    if (isWeekend(m_date))
+    if (isWeekendDay(m_date))
         return m_style.weekendDayTextColor;
     return m_style.dayTextColor;
 }
