@@ -1,14 +1,22 @@
 // The main of an area's test executable (see test_main.h): runs the test
-// class the first argument names, or every registered class in turn.
+// class the first argument names, or every registered class in turn, each in
+// a process of its own as CTest runs them.
 #include "test_main.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace yard::test {
 
@@ -43,6 +51,34 @@ int run(const TestClass &test, int argc, char **argv)
     // while the application it draws with is still there.
     QThreadPool::globalInstance()->waitForDone();
     return failures;
+}
+
+// Runs one class in a child process of this program: the singletons a class
+// leaves behind (the overlay manager, the registry) would otherwise meet the
+// next class's application object.
+int runAlone(const TestClass &test, int argc, char **argv)
+{
+    std::string name = stem(test).toStdString();
+    std::vector<char *> args{argv[0], name.data()};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (const int error = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ)) {
+        std::fprintf(stderr, "Cannot start %s: %s\n", name.c_str(), std::strerror(error));
+        return 1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            std::fprintf(stderr, "Lost %s: %s\n", name.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "%s ended by signal %d\n", name.c_str(), WTERMSIG(status));
+        return 1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 } // namespace
@@ -84,9 +120,7 @@ int main(int argc, char **argv)
 
     int failed = 0;
     for (const TestClass &test : classes) {
-        std::vector<char *> args(argv, argv + argc);
-        args.push_back(nullptr);
-        if (run(test, argc, args.data()) != 0)
+        if (runAlone(test, argc, argv) != 0)
             ++failed;
     }
     return failed == 0 ? 0 : 1;

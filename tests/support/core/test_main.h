@@ -8,7 +8,8 @@
 // main (test_main.cpp) runs the class a command line names:
 //
 //     tests_api tst_api_client [QTest arguments...]   one class, by file or class name
-//     tests_api                                       every class in turn
+//     tests_api                                       every class in turn, each in
+//                                                     a process of its own
 //     tests_api --list                                the names
 //
 // A class that needs something set before its application object exists
