@@ -31,7 +31,7 @@ constexpr auto kHandshakeId = "handshake";
 // turn: a server that sends faster than its messages are handled is read a
 // slice at a time, with the loop's other work in between, and waits in its
 // own buffers.
-constexpr qint64 kSocketReadChunk = 16 * 1024;
+constexpr qint64 kSocketReadChunk = 8 * 1024;
 constexpr qsizetype kSliceBytes = kSocketReadChunk;
 // The longest head of a frame: two bytes, a length of eight, a mask of four.
 constexpr qint64 kLongestFrameHead = 14;

@@ -414,7 +414,7 @@ void TestContainerAssignmentHub::burstIsHandledOverSeveralTurns()
     QTRY_COMPARE_WITH_TIMEOUT(f.updates.size(), qsizetype(kEvents), 60000);
     for (int i = 0; i < kEvents; ++i)
         QCOMPARE(f.updates.at(i), QList<std::optional<QString>>{QStringLiteral("EQ-%1").arg(i)});
-    // A turn handles some 16 KB of a backlog: the timer ran after one or two.
+    // A turn handles some 8 KB of a backlog: the timer ran after a few.
     QVERIFY(passedOnBeforeTimer >= 1);
     QVERIFY2(upTo.at(passedOnBeforeTimer - 1) <= 32 * 1024,
              qPrintable(QStringLiteral("%1 events, %2 bytes").arg(passedOnBeforeTimer).arg(upTo.at(passedOnBeforeTimer - 1))));
