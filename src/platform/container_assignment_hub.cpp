@@ -35,6 +35,9 @@ constexpr qint64 kSocketReadChunk = 8 * 1024;
 constexpr qsizetype kSliceBytes = kSocketReadChunk;
 // The longest head of a frame: two bytes, a length of eight, a mask of four.
 constexpr qint64 kLongestFrameHead = 14;
+// What the WebSocket may hold of the upgrade's reply: a header line has to
+// fit whole.
+constexpr qint64 kUpgradeReadBuffer = 64 * 1024;
 
 enum MessageType { Invocation = 1, StreamItem = 2, Completion = 3, Ping = 6, Close = 7 };
 
@@ -724,7 +727,7 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     // before it is read; the socket then closes.
     socket->setMaxAllowedIncomingFrameSize(quint64(m_settings.maxMessageBytes));
     socket->setMaxAllowedIncomingMessageSize(quint64(m_settings.maxMessageBytes));
-    socket->setReadBufferSize(kSocketReadChunk);
+    socket->setReadBufferSize(kUpgradeReadBuffer);
     m_socket = socket;
     const bool opened = co_await qCoro(socket).open(upgrade, std::chrono::milliseconds(m_settings.requestTimeoutMs));
     if (!self || m_disposed)
@@ -751,6 +754,10 @@ QCoro::Task<void> ContainerAssignmentHub::start()
             else if (waiting < kSocketReadChunk && size != kSocketReadChunk)
                 socket->setReadBufferSize(kSocketReadChunk);
         });
+        // Only while it holds less: a full buffer is read again only once
+        // the WebSocket takes from it.
+        if (transport->bytesAvailable() < kSocketReadChunk)
+            socket->setReadBufferSize(kSocketReadChunk);
     } else {
         socket->setReadBufferSize(longestFrame);
     }
