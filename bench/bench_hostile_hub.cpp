@@ -59,6 +59,9 @@ struct CaseResult
     long peakKiB = -1;
     double longestPauseMs = 0;
     double longestPauseCpuMs = -1;
+    // When the longest pause ended, on the monotonic clock that
+    // `perf record -k mono` stamps its samples with.
+    qint64 longestPauseEndedAtMs = 0;
     qint64 hubSent = 0;
     qint64 eventsSent = 0;
     int negotiations = 0;
@@ -104,11 +107,14 @@ CaseResult runHub(const HubCase &c)
            QStringLiteral("bench hub"));
     QElapsedTimer running;
     running.start();
-    while (running.elapsed() < c.runMs && (c.endsWith.isEmpty() || !records.contains(c.endsWith))) {
-        QTimer wake;
-        wake.start(50);
+    // One timer for the whole run: a timer made on every turn of the loop
+    // would be the busiest allocation of the case, and under the address
+    // sanitizer its churn through the quarantine paused the loop by itself.
+    QTimer wake;
+    wake.start(50);
+    while (running.elapsed() < c.runMs && (c.endsWith.isEmpty() || !records.contains(c.endsWith)))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    wake.stop();
     launch(client->dispose(), QStringLiteral("bench hub"));
     client->deleteLater();
     drain();
@@ -116,6 +122,7 @@ CaseResult runHub(const HubCase &c)
     r.peakKiB = yard::bench::peakKiB();
     r.longestPauseMs = watch.longestPauseMs();
     r.longestPauseCpuMs = watch.longestPauseCpuMs();
+    r.longestPauseEndedAtMs = watch.longestEndedAtMs();
     r.outcome = records.join(QStringLiteral(", "));
     if (!c.endsWith.isEmpty() && !records.contains(c.endsWith))
         r.outcome += QStringLiteral(" (did not end with ") + c.endsWith + QStringLiteral(")");
@@ -131,9 +138,10 @@ CaseResult runHub(const HubCase &c)
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB (%ld KiB at the start), longest UI-loop pause %.1f ms "
-                "(target under 100 ms), the UI thread busy %.1f ms of it; the hub sent %lld hostile bytes, "
+                "(target under 100 ms, ended at %lld ms on the monotonic clock), the UI thread busy %.1f ms of it; the hub sent %lld hostile bytes, "
                 "%lld events; %d negotiations, %d events passed on; %s\n",
-                name, r.peakKiB, r.startKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.hubSent),
+                name, r.peakKiB, r.startKiB, r.longestPauseMs, static_cast<long long>(r.longestPauseEndedAtMs),
+                r.longestPauseCpuMs, static_cast<long long>(r.hubSent),
                 static_cast<long long>(r.eventsSent), r.negotiations, r.events, qPrintable(r.outcome));
     std::fflush(stdout);
     state.counters["peak_KiB"] = double(r.peakKiB);

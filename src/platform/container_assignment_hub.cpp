@@ -17,14 +17,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace yard {
 
 namespace {
 
 constexpr auto kHandshakeId = "handshake";
-constexpr qint64 kSocketReadChunk = 64 * 1024;
+// What the WebSocket takes from the system on one turn of the event loop
+// (more only while a longer frame arrives), and about what is handled on one
+// turn: a server that sends faster than its messages are handled is read a
+// slice at a time, with the loop's other work in between, and waits in its
+// own buffers.
+constexpr qint64 kSocketReadChunk = 8 * 1024;
+constexpr qsizetype kSliceBytes = kSocketReadChunk;
+// The longest head of a frame: two bytes, a length of eight, a mask of four.
+constexpr qint64 kLongestFrameHead = 14;
+// What the WebSocket may hold of the upgrade's reply: a header line has to
+// fit whole.
+constexpr qint64 kUpgradeReadBuffer = 64 * 1024;
 
 enum MessageType { Invocation = 1, StreamItem = 2, Completion = 3, Ping = 6, Close = 7 };
 
@@ -624,6 +637,8 @@ void ContainerAssignmentHub::dropSocket()
     m_stable.stop();
     m_handshaken = false;
     m_buffer.clear();
+    m_received.clear();
+    m_refusal.clear();
     if (m_socket) {
         QWebSocket *socket = m_socket;
         m_socket = nullptr;
@@ -712,10 +727,7 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     // before it is read; the socket then closes.
     socket->setMaxAllowedIncomingFrameSize(quint64(m_settings.maxMessageBytes));
     socket->setMaxAllowedIncomingMessageSize(quint64(m_settings.maxMessageBytes));
-    // Taken from the system a little at a time: a server that sends faster
-    // than its messages are handled is read over several turns of the event
-    // loop, in order, and never holds it up for long.
-    socket->setReadBufferSize(kSocketReadChunk);
+    socket->setReadBufferSize(kUpgradeReadBuffer);
     m_socket = socket;
     const bool opened = co_await qCoro(socket).open(upgrade, std::chrono::milliseconds(m_settings.requestTimeoutMs));
     if (!self || m_disposed)
@@ -727,7 +739,32 @@ QCoro::Task<void> ContainerAssignmentHub::start()
         throw std::runtime_error(("Failed to open the WebSocket: " + why).toStdString());
     }
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, &ContainerAssignmentHub::onText);
+    // The WebSocket takes a frame only once the whole of it is in its read
+    // buffer; a frame longer than the buffer fills it and waits. So, seen on
+    // the connection underneath once the WebSocket took every whole frame:
+    // a full buffer doubles, up to the longest frame taken, and goes back to
+    // a slice once what waits is less than one.
+    const qint64 longestFrame = qint64(m_settings.maxMessageBytes) + kLongestFrameHead;
+    if (auto *transport = socket->findChild<QAbstractSocket *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QObject::connect(transport, &QIODevice::readyRead, this, [socket, transport, longestFrame] {
+            const qint64 waiting = transport->bytesAvailable();
+            const qint64 size = socket->readBufferSize();
+            if (waiting >= size && size < longestFrame)
+                socket->setReadBufferSize(qMin(size * 2, longestFrame));
+            else if (waiting < kSocketReadChunk && size != kSocketReadChunk)
+                socket->setReadBufferSize(kSocketReadChunk);
+        });
+        // Only while it holds less: a full buffer is read again only once
+        // the WebSocket takes from it.
+        if (transport->bytesAvailable() < kSocketReadChunk)
+            socket->setReadBufferSize(kSocketReadChunk);
+    } else {
+        socket->setReadBufferSize(longestFrame);
+    }
+    // What the server sent before it closed is handled first, in order.
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket == m_socket)
+            handleReceived(std::numeric_limits<qsizetype>::max());
         if (socket == m_socket)
             lost(socket->closeReason().isEmpty() ? QStringLiteral("WebSocket closed with status code: %1.")
                                                        .arg(int(socket->closeCode()))
@@ -737,7 +774,10 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     // frame or message past the cap, a bad frame): the connection is
     // dropped at once, without waiting for the server's part of the close.
     QObject::connect(socket, &QWebSocket::aboutToClose, this, [this, socket] {
-        if (socket == m_socket && socket->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+        if (socket != m_socket || socket->closeCode() == QWebSocketProtocol::CloseCodeNormal)
+            return;
+        handleReceived(std::numeric_limits<qsizetype>::max());
+        if (socket == m_socket)
             refuse(QStringLiteral("WebSocket closed with status code: %1. %2")
                        .arg(int(socket->closeCode()))
                        .arg(socket->closeReason()));
@@ -777,10 +817,43 @@ QCoro::Task<void> ContainerAssignmentHub::start()
 void ContainerAssignmentHub::onText(const QString &text)
 {
     m_serverTimeout.start();
-    const QByteArray received = text.toUtf8();
-    hub_protocol::Split split = hub_protocol::splitMessages(m_buffer, received, m_settings.maxMessageBytes);
-    for (const QByteArray &frame : std::as_const(split.messages)) {
-        const hub_protocol::HubMessage message = hub_protocol::parseMessage(frame, !m_handshaken);
+    if (!m_refusal.isEmpty())
+        return; // the connection ends once what came before is handled
+    hub_protocol::Split split = hub_protocol::splitMessages(m_buffer, text.toUtf8(), m_settings.maxMessageBytes);
+    for (QByteArray &message : split.messages)
+        m_received.push_back(std::move(message));
+    m_refusal = split.error;
+    if (!m_received.empty() || !m_refusal.isEmpty())
+        handleLater();
+}
+
+void ContainerAssignmentHub::handleLater()
+{
+    // A posted call rather than a zero timer: posted events are handled on
+    // every turn of the loop, where a timer may wait for as long as a socket
+    // stays readable.
+    if (m_handlingPosted)
+        return;
+    m_handlingPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_handlingPosted = false;
+            handleReceived(kSliceBytes);
+        },
+        Qt::QueuedConnection);
+}
+
+void ContainerAssignmentHub::handleReceived(qsizetype budget)
+{
+    QPointer<ContainerAssignmentHub> self(this);
+    const QWebSocket *socket = m_socket;
+    qsizetype handled = 0;
+    while (!m_received.empty() && handled < budget) {
+        const QByteArray text = std::move(m_received.front());
+        m_received.pop_front();
+        handled += text.size() + 1;
+        const hub_protocol::HubMessage message = hub_protocol::parseMessage(text, !m_handshaken);
         if (message.kind == hub_protocol::MessageKind::Invalid) {
             refuse(QStringLiteral("The server sent a message that is not JSON."));
             return;
@@ -789,19 +862,26 @@ void ContainerAssignmentHub::onText(const QString &text)
             // The first message answers the handshake: {} or an error.
             auto call = m_pending.take(QLatin1String(kHandshakeId));
             m_handshaken = message.kind == hub_protocol::MessageKind::HandshakeDone;
+            if (!m_handshaken) {
+                m_received.clear();
+                m_refusal.clear();
+            }
             if (call)
                 call->finish(m_handshaken, message.error ? QStringLiteral("Server returned handshake error: ") + *message.error
                                                          : QString());
-            if (!m_handshaken)
-                return;
-            continue;
+        } else {
+            handleMessage(message);
         }
-        handleMessage(message);
-        if (!m_socket)
+        // Whoever was told may have stopped the connection, or this hub.
+        if (!self || !m_socket || m_socket != socket || !m_handshaken)
             return;
     }
-    if (!split.error.isEmpty())
-        refuse(split.error);
+    if (!m_received.empty()) {
+        handleLater();
+        return;
+    }
+    if (!m_refusal.isEmpty())
+        refuse(std::exchange(m_refusal, QString()));
 }
 
 void ContainerAssignmentHub::handleMessage(const hub_protocol::HubMessage &message)

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -196,6 +197,11 @@ private:
     void record(const QString &event, boost::json::object details, bool isError = false,
                 std::optional<QDateTime> startedAt = std::nullopt);
     void onText(const QString &text);
+    // Handles received messages, oldest first, until about `budget` bytes of
+    // them were handled; what is left waits for the next turn of the event
+    // loop.
+    void handleReceived(qsizetype budget);
+    void handleLater();
     void handleMessage(const hub_protocol::HubMessage &message);
     void lost(const QString &error);
     void failPending(const QString &error);
@@ -216,6 +222,14 @@ private:
     QPointer<QWebSocket> m_socket;
     QString m_connectionId;
     QByteArray m_buffer;
+    // Messages received and not handled yet, oldest first: a burst is
+    // handled a slice per turn of the event loop, so that whatever else the
+    // loop has to do gets its turn in between.
+    std::deque<QByteArray> m_received;
+    // Why the connection is refused once the messages before it are handled;
+    // nothing more is taken from the server meanwhile.
+    QString m_refusal;
+    bool m_handlingPosted = false;
     bool m_handshaken = false;
     quint64 m_nextInvocation = 0;
     QHash<QString, std::shared_ptr<Pending>> m_pending;

@@ -19,6 +19,25 @@ QByteArray frame(const QJsonObject &message)
     return QJsonDocument(message).toJson(QJsonDocument::Compact) + kSeparator;
 }
 
+// The head of a frame from the server (not masked): the first byte (FIN and
+// the opcode), then the length in its shortest form.
+QByteArray frameHeader(quint64 length, char first = char(0x81))
+{
+    QByteArray h(1, first);
+    if (length < 126) {
+        h += char(length);
+    } else if (length < 0x10000) {
+        h += char(126);
+        h += char(length >> 8);
+        h += char(length & 0xff);
+    } else {
+        h += char(127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            h += char((length >> shift) & 0xff);
+    }
+    return h;
+}
+
 } // namespace
 
 TestHub::TestHub(QObject *parent)
@@ -286,37 +305,15 @@ void TestHub::misbehaveAfterHandshake(QWebSocket *socket)
         socket->close(QWebSocketProtocol::CloseCodeGoingAway);
         return;
     }
-    QTcpSocket *tcp = nullptr;
-    for (const auto &candidate : std::as_const(m_upgraded)) {
-        if (candidate && candidate->peerPort() == socket->peerPort())
-            tcp = candidate;
-    }
-    if (!tcp)
-        qFatal("the test hub lost the connection under a WebSocket");
-    // Server frames are not masked: FIN and text, then the length.
-    auto header = [](quint64 length) {
-        QByteArray h("\x81", 1);
-        if (length < 126) {
-            h += char(length);
-        } else if (length < 0x10000) {
-            h += char(126);
-            h += char(length >> 8);
-            h += char(length & 0xff);
-        } else {
-            h += char(127);
-            for (int shift = 56; shift >= 0; shift -= 8)
-                h += char((length >> shift) & 0xff);
-        }
-        return h;
-    };
+    QTcpSocket *tcp = connectionUnder(socket);
     if (afterHandshake == AfterHandshake::HugeFrame) {
-        pump(tcp, header(quint64(hostileLimit)), [] { return QByteArray(0x40000, 'a'); });
+        pump(tcp, frameHeader(quint64(hostileLimit)), [] { return QByteArray(0x40000, 'a'); });
         return;
     }
     if (afterHandshake == AfterHandshake::Flood) {
         // 100 events every 10 ms while the connection lasts.
         const QByteArray event = R"({"type":1,"target":"ContainerAssignmentUpdated","arguments":["EQ-1"]})" + QByteArray(1, kSeparator);
-        const QByteArray burst = (header(quint64(event.size())) + event).repeated(100);
+        const QByteArray burst = (frameHeader(quint64(event.size())) + event).repeated(100);
         auto *timer = new QTimer(tcp);
         connect(timer, &QTimer::timeout, tcp, [this, tcp, burst] {
             if (tcp->state() != QAbstractSocket::ConnectedState || tcp->bytesToWrite() > 1024 * 1024)
@@ -331,11 +328,11 @@ void TestHub::misbehaveAfterHandshake(QWebSocket *socket)
     if (afterHandshake == AfterHandshake::InvalidUtf8) {
         // A ping with a byte that cannot start a UTF-8 sequence.
         const QByteArray bad = QByteArray(R"({"type":6})") + char(0xff) + kSeparator;
-        const QByteArray frame = header(quint64(bad.size())) + bad;
+        const QByteArray frame = frameHeader(quint64(bad.size())) + bad;
         pump(tcp, QByteArray(), [frame] { return frame.repeated(1000); });
         return;
     }
-    const QByteArray frame = header(60000) + QByteArray(60000, 'a');
+    const QByteArray frame = frameHeader(60000) + QByteArray(60000, 'a');
     pump(tcp, QByteArray(), [frame] { return frame; });
 }
 
@@ -344,6 +341,28 @@ void TestHub::sendEvent(const QByteArray &argumentsJson, const QByteArray &targe
     const QByteArray message = R"({"type":1,"target":")" + target + R"(","arguments":)" + argumentsJson + "}" + kSeparator;
     for (QWebSocket *socket : std::as_const(m_handshaken))
         socket->sendTextMessage(QString::fromUtf8(message));
+}
+
+QTcpSocket *TestHub::connectionUnder(QWebSocket *socket) const
+{
+    for (const auto &candidate : std::as_const(m_upgraded)) {
+        if (candidate && candidate->peerPort() == socket->peerPort())
+            return candidate;
+    }
+    qFatal("the test hub lost the connection under a WebSocket");
+    return nullptr;
+}
+
+QByteArray TestHub::serverFrame(const QByteArray &payload, bool final, bool continuation)
+{
+    const char first = char((final ? 0x80 : 0x00) | (continuation ? 0x00 : 0x01));
+    return frameHeader(quint64(payload.size()), first) + payload;
+}
+
+void TestHub::writeRaw(const QByteArray &bytes)
+{
+    for (QWebSocket *socket : std::as_const(m_handshaken))
+        connectionUnder(socket)->write(bytes);
 }
 
 void TestHub::dropConnections()

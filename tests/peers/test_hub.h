@@ -91,6 +91,13 @@ public:
     // Sends "ContainerAssignmentUpdated" with the arguments (a JSON array
     // text) to every open connection.
     void sendEvent(const QByteArray &argumentsJson, const QByteArray &target = "ContainerAssignmentUpdated");
+    // Writes `bytes` as they are, in one write, to the connection under
+    // every open WebSocket that took its handshake: frames made with
+    // serverFrame(), for bursts and for framings a QWebSocket does not send.
+    void writeRaw(const QByteArray &bytes);
+    // A frame as a server sends it (not masked): the start of a text message
+    // or, with `continuation`, the next part of one; `final` ends the message.
+    static QByteArray serverFrame(const QByteArray &payload, bool final = true, bool continuation = false);
     // Cuts every open connection without a close message.
     void dropConnections();
     int openConnections() const;
@@ -108,6 +115,8 @@ private:
     void onText(QWebSocket *socket, const QString &text);
     bool takeHostileTurn();
     void misbehaveAfterHandshake(QWebSocket *socket);
+    // The TCP connection a WebSocket of the hub runs on.
+    QTcpSocket *connectionUnder(QWebSocket *socket) const;
     // Writes `head`, then chunks from `next` while the peer reads them.
     void pump(QTcpSocket *socket, const QByteArray &head, std::function<QByteArray()> next);
 

@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <limits>
 
@@ -70,14 +71,28 @@ public:
 
     void connectTo(const QString &yard = QStringLiteral("EASTPIER"))
     {
-        runTask(client->connect([this](QList<std::optional<QString>> args) { updates << args; }, yard));
+        runTask(client->connect(
+            [this](QList<std::optional<QString>> args) {
+                updates << args;
+                if (onUpdate)
+                    onUpdate();
+            },
+            yard));
     }
 
     TestHub hub;
     std::unique_ptr<ContainerAssignmentHub> client;
     QList<Recorded> records;
     QList<QList<std::optional<QString>>> updates;
+    // Called after each event was passed on.
+    std::function<void()> onUpdate;
 };
+
+// An event as the hub sends it, separator included.
+QByteArray updatedEvent(const QByteArray &argument)
+{
+    return R"({"type":1,"target":"ContainerAssignmentUpdated","arguments":[")" + argument + R"("]})" + '\x1e';
+}
 
 } // namespace
 
@@ -103,6 +118,10 @@ private Q_SLOTS:
     void hubThatDropsEveryConnectionIsGivenUp();
     void unansweredHandshakeIsLeft();
     void floodOfEventsIsPassedOn();
+    void burstIsHandledOverSeveralTurns();
+    void messageLongerThanAReadArrivesWhole_data();
+    void messageLongerThanAReadArrivesWhole();
+    void eventsBeforeACloseArePassedOn();
 };
 
 void TestContainerAssignmentHub::connectsThenJoinsTheYard()
@@ -367,6 +386,102 @@ void TestContainerAssignmentHub::floodOfEventsIsPassedOn()
     runTask(f.client->joinYardGroup());
     QCOMPARE(f.events().last(), QStringLiteral("JoinYardGroup"));
     QCOMPARE(f.hub.joinedGroups.size(), 2);
+}
+
+// A burst the hub writes at once, many times what one read takes, is handled
+// a slice per turn of the event loop: a zero timer started as the first event
+// is passed on runs after a slice or two, while most of the burst still
+// waits, and every event arrives once and in order.
+void TestContainerAssignmentHub::burstIsHandledOverSeveralTurns()
+{
+    HubFixture f;
+    f.connectTo();
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    constexpr int kEvents = 5000;
+    QByteArray burst;
+    // How much of the burst the events up to each one take.
+    QList<qsizetype> upTo;
+    for (int i = 0; i < kEvents; ++i) {
+        burst += TestHub::serverFrame(updatedEvent("EQ-" + QByteArray::number(i)));
+        upTo << burst.size();
+    }
+    qsizetype passedOnBeforeTimer = -1;
+    f.onUpdate = [&f, &passedOnBeforeTimer] {
+        if (f.updates.size() == 1)
+            QTimer::singleShot(0, [&f, &passedOnBeforeTimer] { passedOnBeforeTimer = f.updates.size(); });
+    };
+    f.hub.writeRaw(burst);
+    QTRY_COMPARE_WITH_TIMEOUT(f.updates.size(), qsizetype(kEvents), 60000);
+    for (int i = 0; i < kEvents; ++i)
+        QCOMPARE(f.updates.at(i), QList<std::optional<QString>>{QStringLiteral("EQ-%1").arg(i)});
+    // A turn handles some 8 KB of a backlog: the timer ran after a few.
+    QVERIFY(passedOnBeforeTimer >= 1);
+    QVERIFY2(upTo.at(passedOnBeforeTimer - 1) <= 32 * 1024,
+             qPrintable(QStringLiteral("%1 events, %2 bytes").arg(passedOnBeforeTimer).arg(upTo.at(passedOnBeforeTimer - 1))));
+    QVERIFY(f.client->isConnected());
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+}
+
+void TestContainerAssignmentHub::messageLongerThanAReadArrivesWhole_data()
+{
+    // How the hub sends one event: the parts it writes, and the event's argument.
+    QTest::addColumn<QList<QByteArray>>("frames");
+    QTest::addColumn<QByteArray>("argument");
+    const QByteArray argument(600 * 1024, 'x');
+    const QByteArray event = updatedEvent(argument);
+    const qsizetype third = event.size() / 3;
+    const QList<QByteArray> parts{event.left(third), event.mid(third, third), event.mid(2 * third)};
+    QTest::addRow("one frame") << QList<QByteArray>{TestHub::serverFrame(event)} << argument;
+    QTest::addRow("a message in three frames")
+        << QList<QByteArray>{TestHub::serverFrame(parts[0], false), TestHub::serverFrame(parts[1], false, true),
+                             TestHub::serverFrame(parts[2], true, true)}
+        << argument;
+    QTest::addRow("three messages")
+        << QList<QByteArray>{TestHub::serverFrame(parts[0]), TestHub::serverFrame(parts[1]),
+                             TestHub::serverFrame(parts[2])}
+        << argument;
+    // A frame as long as the client takes: the cap, separator included.
+    const qsizetype cap = ContainerAssignmentHub::Settings().maxMessageBytes;
+    const QByteArray longest(cap - updatedEvent({}).size(), 'y');
+    QTest::addRow("one frame at the cap") << QList<QByteArray>{TestHub::serverFrame(updatedEvent(longest))} << longest;
+}
+
+// An event longer than what the client reads at a time, up to its cap,
+// arrives whole, however the hub frames it, and before the event after it.
+void TestContainerAssignmentHub::messageLongerThanAReadArrivesWhole()
+{
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(QByteArray, argument);
+    HubFixture f;
+    f.connectTo();
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    f.hub.writeRaw(frames.join() + TestHub::serverFrame(updatedEvent("EQ-after")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.updates.size(), 2, 30000);
+    QCOMPARE(f.updates.at(0), QList<std::optional<QString>>{QString::fromLatin1(argument)});
+    QCOMPARE(f.updates.at(1), QList<std::optional<QString>>{QStringLiteral("EQ-after")});
+    QVERIFY(f.client->isConnected());
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+}
+
+// Events the hub sent right before it closed the connection are passed on
+// before the client reconnects.
+void TestContainerAssignmentHub::eventsBeforeACloseArePassedOn()
+{
+    HubFixture f;
+    f.connectTo();
+    QCOMPARE(f.events(), (QStringList{"Connected", "JoinYardGroup"}));
+    QSignalSpy closed(&f.hub, &TestHub::connectionClosed);
+    constexpr int kEvents = 1000;
+    QByteArray burst;
+    for (int i = 0; i < kEvents; ++i)
+        burst += TestHub::serverFrame(updatedEvent("EQ-" + QByteArray::number(i)));
+    // A close frame with the status 1000, the connection kept open.
+    burst += QByteArray("\x88\x02\x03\xe8", 4);
+    f.hub.writeRaw(burst);
+    QTRY_VERIFY_WITH_TIMEOUT(f.find("Reconnected"), 30000);
+    QCOMPARE(f.updates.size(), qsizetype(kEvents));
+    for (int i = 0; i < kEvents; ++i)
+        QCOMPARE(f.updates.at(i), QList<std::optional<QString>>{QStringLiteral("EQ-%1").arg(i)});
 }
 
 QTEST_MAIN(TestContainerAssignmentHub)
