@@ -1,10 +1,11 @@
 # moc reads every header it can reach through the include directories it is
 # given, to expand the macros in the file it reads. The third-party headers
-# (all of Qt, Boost, QCoro) are most of that work, and nothing in them changes
-# what moc writes for our classes: moc knows Qt's own macros by itself. So
-# every moc run of the build, AUTOMOC's and qt_wrap_cpp's, goes through
-# yard-moc, which gives moc only the include directories inside the source
-# and build trees and runs the real moc with the other arguments unchanged.
+# (all of Qt, QCoro, Qt Keychain) are most of that work, and for most files
+# nothing in them changes what moc writes: moc knows Qt's own macros by
+# itself. So every moc run of the build, AUTOMOC's and qt_wrap_cpp's, goes
+# through yard-moc, which gives moc only the include directories inside the
+# source and build trees, and runs moc once more with all of them for the
+# kinds of output that Qt's headers do change (see yard-moc.sh.in).
 # Our own headers stay readable, so our macros still expand, and the
 # dependency file moc writes (--output-dep-file) still lists every header of
 # ours that a moc output depends on. What moc does not see is a macro that
