@@ -32,6 +32,12 @@
 #include "widgets/overlays/snackbar.h"
 #include "controller/update/update_controller.h"
 
+#include "mapped_libraries.h"
+#include "platform/keychain.h"
+#include "config/settings.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <typeindex>
@@ -47,6 +53,10 @@ private Q_SLOTS:
     void registersTheThirteenInOrder();
     void controllersSeeTheStoredYard();
     void storeOpenedAheadGivesTheSavedSignIn();
+    void credentialStoreInAFreshProcess_data();
+    void credentialStoreInAFreshProcess();
+    void childStartsWithoutSavedSignIn();
+    void childReadsWithoutTheModule();
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
@@ -103,6 +113,72 @@ void TestStartup::storeOpenedAheadGivesTheSavedSignIn()
     app.storeTokens(QStringLiteral("later-access"), QStringLiteral("later-refresh"));
     runTask(GlobalInit::initMainConfig());
     QCOMPARE(LocalStorage::getAccessToken(), std::optional<QString>(QStringLiteral("later-access")));
+}
+
+// Each row runs one child function of this executable in a process of its
+// own, which has not touched the credential store before: a start with no
+// saved sign-in maps neither the credential-store module nor the libraries
+// under it, and a store whose module cannot be loaded says so when used.
+void TestStartup::credentialStoreInAFreshProcess_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("module");
+    QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString();
+    QTest::addRow("a missing module") << QStringLiteral("childReadsWithoutTheModule")
+                                      << QStringLiteral("/nonexistent/yard_keychain");
+}
+
+void TestStartup::credentialStoreInAFreshProcess()
+{
+    QFETCH(QString, child);
+    QFETCH(QString, module);
+    if (!canListMappedFiles())
+        QSKIP("the system does not list what a process has loaded");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YARD_STARTUP_CHILD"), child);
+    env.insert(QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json")));
+    env.insert(QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    if (!module.isEmpty())
+        env.insert(QStringLiteral("YARD_KEYCHAIN_MODULE"), module);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_startup"), child});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+// Children of credentialStoreInAFreshProcess; skipped otherwise.
+void TestStartup::childStartsWithoutSavedSignIn()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    Settings::reload();
+    GlobalInit::startOpeningStore();
+    runTask(GlobalInit::initMainConfig());
+    QVERIFY(!LocalStorage::getAccessToken());
+    QVERIFY(!LocalStorage::getRefreshToken());
+    QCOMPARE(mappedLibraries(QStringLiteral("keychain")), QStringList());
+    QCOMPARE(mappedLibraries(QStringLiteral("libsecret")), QStringList());
+}
+
+void TestStartup::childReadsWithoutTheModule()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    Settings::reload();
+    try {
+        runTask(keychain::read(Settings::instance().keychainService, QLatin1String(LocalStorage::kAccessToken)));
+        QFAIL("the credential store was read without its module");
+    } catch (const KeychainError &e) {
+        const QString said = QString::fromUtf8(e.what());
+        QVERIFY2(said.contains(QStringLiteral("credential-store module is missing")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("/nonexistent/yard_keychain")), qPrintable(said));
+    }
 }
 
 void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
