@@ -34,6 +34,8 @@
 
 #include "mapped_libraries.h"
 #include "platform/keychain.h"
+#include "platform/late_library.h"
+#include "widgets/print/print_qr_code.h"
 #include "config/settings.h"
 
 #include <QProcess>
@@ -57,6 +59,9 @@ private Q_SLOTS:
     void credentialStoreInAFreshProcess();
     void childStartsWithoutSavedSignIn();
     void childReadsWithoutTheModule();
+    void childMakesAQrCodeOnFirstUse();
+    void lateLibraryTellsWhatIsMissing_data();
+    void lateLibraryTellsWhatIsMissing();
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
@@ -126,6 +131,7 @@ void TestStartup::credentialStoreInAFreshProcess_data()
     QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString();
     QTest::addRow("a missing module") << QStringLiteral("childReadsWithoutTheModule")
                                       << QStringLiteral("/nonexistent/yard_keychain");
+    QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
 }
 
 void TestStartup::credentialStoreInAFreshProcess()
@@ -179,6 +185,49 @@ void TestStartup::childReadsWithoutTheModule()
         QVERIFY2(said.contains(QStringLiteral("credential-store module is missing")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("/nonexistent/yard_keychain")), qPrintable(said));
     }
+}
+
+// The QR library is not mapped until a code is made, and then it is.
+void TestStartup::childMakesAQrCodeOnFirstUse()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    QCOMPARE(mappedLibraries(QStringLiteral("libzint")), QStringList());
+    const PrintQrCode code = PrintQrCode::encode(QStringLiteral("TAG-0042"));
+    QVERIFY(!code.isEmpty());
+    QVERIFY(code.width() > 0);
+    QCOMPARE(mappedLibraries(QStringLiteral("libzint")).size(), 1);
+}
+
+void TestStartup::lateLibraryTellsWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QStringList>("said");
+    QTest::addRow("no such library") << QStringLiteral("yard_no_such_library") << QStringLiteral("3")
+                                     << QStringLiteral("ZBarcode_Create")
+                                     << QStringList{QStringLiteral("yard_no_such_library"), QStringLiteral("could not be loaded")};
+    QTest::addRow("no such function") << QStringLiteral("zint") << QStringLiteral("2.11")
+                                      << QStringLiteral("yard_no_such_function")
+                                      << QStringList{QStringLiteral("zint"), QStringLiteral("has no function yard_no_such_function")};
+}
+
+void TestStartup::lateLibraryTellsWhatIsMissing()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, version);
+    QFETCH(QString, function);
+    QFETCH(QStringList, said);
+    LateLibrary late(library, version);
+    QCOMPARE(late.error(), QString());
+    const QByteArray name = function.toLatin1();
+    QVERIFY(late.function<void()>(name.constData()) == nullptr);
+    for (const QString &part : said)
+        QVERIFY2(late.error().contains(part), qPrintable(late.error()));
+    // A function that exists is still found once the library is open.
+    if (library == QLatin1String("zint"))
+        QVERIFY(late.function<void()>("ZBarcode_Create") != nullptr);
 }
 
 void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()
