@@ -36,6 +36,9 @@
 #include "platform/keychain.h"
 #include "platform/late_library.h"
 #include "widgets/print/print_qr_code.h"
+#include "utils/jpeg_encoder.h"
+
+#include <QImage>
 #include "config/settings.h"
 
 #include <QProcess>
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void childStartsWithoutSavedSignIn();
     void childReadsWithoutTheModule();
     void childMakesAQrCodeOnFirstUse();
+    void childEncodesAPictureOnFirstUse();
     void lateLibraryTellsWhatIsMissing_data();
     void lateLibraryTellsWhatIsMissing();
     void afterLoginRegistersOnceAndRereadsTheUser();
@@ -132,6 +136,8 @@ void TestStartup::credentialStoreInAFreshProcess_data()
     QTest::addRow("a missing module") << QStringLiteral("childReadsWithoutTheModule")
                                       << QStringLiteral("/nonexistent/yard_keychain");
     QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
+    QTest::addRow("the JPEG library at the first picture") << QStringLiteral("childEncodesAPictureOnFirstUse")
+                                                           << QString();
 }
 
 void TestStartup::credentialStoreInAFreshProcess()
@@ -197,6 +203,22 @@ void TestStartup::childMakesAQrCodeOnFirstUse()
     QVERIFY(!code.isEmpty());
     QVERIFY(code.width() > 0);
     QCOMPARE(mappedLibraries(QStringLiteral("libzint")).size(), 1);
+}
+
+// libjpeg is not mapped until a picture is encoded, and then it is.
+void TestStartup::childEncodesAPictureOnFirstUse()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    QCOMPARE(mappedLibraries(QStringLiteral("libjpeg")), QStringList());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QString error;
+    const std::optional<QByteArray> jpeg = encodeJpeg444(picture, 90, {}, &error);
+    QVERIFY2(jpeg.has_value(), qPrintable(error));
+    QVERIFY(jpeg->startsWith("\xff\xd8"));
+    QCOMPARE(QImage::fromData(*jpeg, "JPEG").size(), picture.size());
+    QCOMPARE(mappedLibraries(QStringLiteral("libjpeg")).size(), 1);
 }
 
 void TestStartup::lateLibraryTellsWhatIsMissing_data()
