@@ -35,6 +35,8 @@ struct Box
     std::optional<QString> refreshToken;
     // Token keys whose removal from the credential store is owed.
     std::set<QString> pendingRemoval;
+    // Token keys the credential store may hold; none when not known.
+    std::optional<std::set<QString>> saved;
 };
 
 Box &box()
@@ -53,18 +55,48 @@ void moveAside(const QString &file, const QString &why)
                                  << "and starting empty";
 }
 
-// What the store file holds: the values and the owed token removals.
+// What the store file holds: the values, the owed token removals and which
+// tokens the credential store holds.
 struct FileState
 {
     std::map<std::string, Value> values;
     std::set<QString> pendingRemoval;
+    // The token keys written to the credential store and not removed since.
+    // None in a file written before this was kept: every token may be there.
+    std::optional<std::set<QString>> saved;
 };
 
+bool isTokenKey(const QString &name)
+{
+    return name == QLatin1String(LocalStorage::kAccessToken) || name == QLatin1String(LocalStorage::kRefreshToken);
+}
+
+std::set<QString> tokenNames(const json::value &list)
+{
+    std::set<QString> names;
+    if (!list.is_array())
+        return names;
+    for (const auto &item : list.get_array()) {
+        const QString name = item.is_string() ? json::displayText(item) : QString();
+        if (isTokenKey(name))
+            names.insert(name);
+    }
+    return names;
+}
+
+std::set<QString> allTokens()
+{
+    return {QLatin1String(LocalStorage::kAccessToken), QLatin1String(LocalStorage::kRefreshToken)};
+}
+
 // The file's content; none when there is no file or it cannot be read (a
-// file that is no JSON object is moved aside first).
-std::optional<FileState> readFile(const QString &file)
+// file that is no JSON object is moved aside first). `missing` tells that
+// there was no file at all.
+std::optional<FileState> readFile(const QString &file, bool *missing = nullptr)
 {
     QFile f(file);
+    if (missing)
+        *missing = !f.exists();
     if (!f.exists())
         return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -85,14 +117,11 @@ std::optional<FileState> readFile(const QString &file)
         if (k == LocalStorage::kAccessToken || k == LocalStorage::kRefreshToken)
             continue;
         if (k == LocalStorage::kTokenRemovalPending) {
-            if (v.is_array()) {
-                for (const auto &item : v.get_array()) {
-                    const QString name = item.is_string() ? json::displayText(item) : QString();
-                    if (name == QLatin1String(LocalStorage::kAccessToken)
-                        || name == QLatin1String(LocalStorage::kRefreshToken))
-                        state.pendingRemoval.insert(name);
-                }
-            }
+            state.pendingRemoval = tokenNames(v);
+            continue;
+        }
+        if (k == LocalStorage::kTokensSaved) {
+            state.saved = tokenNames(v);
             continue;
         }
         if (v.is_string())
@@ -119,6 +148,12 @@ void writeState(const QString &file, const FileState &state)
             pending.push_back(json::toValue(key));
         o[LocalStorage::kTokenRemovalPending] = std::move(pending);
     }
+    if (state.saved) {
+        json::array saved;
+        for (const QString &key : *state.saved)
+            saved.push_back(json::toValue(key));
+        o[LocalStorage::kTokensSaved] = std::move(saved);
+    }
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error(("store file cannot be written: " + f.errorString()).toStdString());
@@ -142,10 +177,11 @@ using Change = std::function<void(FileState &)>;
 void update(const Change &change)
 {
     Box &b = box();
-    FileState mine{b.values, b.pendingRemoval};
+    FileState mine{b.values, b.pendingRemoval, b.saved};
     change(mine);
     b.values = mine.values;
     b.pendingRemoval = mine.pendingRemoval;
+    b.saved = mine.saved;
 
     QDir().mkpath(QFileInfo(b.file).absolutePath());
     QLockFile lock(b.file + QStringLiteral(".lock"));
@@ -193,8 +229,12 @@ QCoro::Task<void> removePendingTokens()
     }
     try {
         update([&removed](FileState &state) {
-            for (const QString &key : removed)
+            std::set<QString> saved = state.saved.value_or(allTokens());
+            for (const QString &key : removed) {
                 state.pendingRemoval.erase(key);
+                saved.erase(key);
+            }
+            state.saved = std::move(saved);
         });
     } catch (const std::exception &e) {
         // The note stays behind; the next removal finds nothing and succeeds.
@@ -202,6 +242,22 @@ QCoro::Task<void> removePendingTokens()
     }
     if (failure)
         throw *failure;
+}
+
+// Noted before a token is written: the next start reads only the tokens the
+// file names (a note left by a write that then failed costs one read that
+// finds nothing). When the note cannot be written, the token is still saved;
+// a start that does not find it shows the sign-in.
+void tokenSaving(const QString &key)
+{
+    try {
+        update([&key](FileState &state) {
+            if (state.saved)
+                state.saved->insert(key);
+        });
+    } catch (const std::exception &e) {
+        qCWarning(lcStore) << e.what();
+    }
 }
 
 // A token written anew replaces the one whose removal was owed.
@@ -224,9 +280,19 @@ QCoro::Task<void> LocalStorage::open()
     Box &b = box();
     b.file = settings.storeFile;
     b.service = settings.keychainService;
-    FileState stored = readFile(b.file).value_or(FileState{});
+    bool missing = false;
+    std::optional<FileState> read = readFile(b.file, &missing);
+    FileState stored = read.value_or(FileState{});
+    // Without a file nothing was ever saved here, the tokens included (a
+    // sign-in saves the user beside them): the credential store is not asked,
+    // which spares its encrypted session at every start of a device nobody
+    // signed in on. A file that could not be read says nothing, so every
+    // token is read as before.
+    if (!read && missing)
+        stored.saved = std::set<QString>{};
     b.values = std::move(stored.values);
     b.pendingRemoval = std::move(stored.pendingRemoval);
+    b.saved = std::move(stored.saved);
     b.accessToken.reset();
     b.refreshToken.reset();
     if (!b.pendingRemoval.empty()) {
@@ -244,9 +310,13 @@ QCoro::Task<void> LocalStorage::open()
     // side by side rather than one after the other.
     std::optional<QCoro::Task<std::optional<QString>>> readingAccess;
     std::optional<QCoro::Task<std::optional<QString>>> readingRefresh;
-    if (!b.pendingRemoval.contains(access))
+    // Only the tokens the file names as saved (all of them when it names none).
+    auto wanted = [&b](const QString &key) {
+        return !b.pendingRemoval.contains(key) && (!b.saved || b.saved->contains(key));
+    };
+    if (wanted(access))
         readingAccess.emplace(readToken(b.service, access));
-    if (!b.pendingRemoval.contains(refresh))
+    if (wanted(refresh))
         readingRefresh.emplace(readToken(b.service, refresh));
     if (readingAccess)
         b.accessToken = co_await std::move(*readingAccess);
@@ -267,6 +337,7 @@ std::optional<QString> LocalStorage::getAccessToken()
 
 QCoro::Task<void> LocalStorage::setAccessToken(QString token)
 {
+    tokenSaving(QLatin1String(kAccessToken));
     auto writing = keychain::write(box().service, QLatin1String(kAccessToken), token);
     co_await std::move(writing);
     box().accessToken = token;
@@ -280,6 +351,7 @@ std::optional<QString> LocalStorage::getRefreshToken()
 
 QCoro::Task<void> LocalStorage::setRefreshToken(QString token)
 {
+    tokenSaving(QLatin1String(kRefreshToken));
     auto writing = keychain::write(box().service, QLatin1String(kRefreshToken), token);
     co_await std::move(writing);
     box().refreshToken = token;

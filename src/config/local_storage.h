@@ -32,13 +32,19 @@ public:
     // In the store file: the tokens whose removal from the credential store
     // failed and is owed. Not a value of the box.
     static constexpr auto kTokenRemovalPending = "token_removal_pending";
+    // In the store file: the tokens written to the credential store and not
+    // removed since (their names, never their values). A start reads only
+    // these; a file without the list (from an older version) has every token
+    // read, and no file at all none. Not a value of the box.
+    static constexpr auto kTokensSaved = "tokens_saved";
 
     // Opens the default box at the store file and credential-store service of
     // the settings. A file that cannot be read is renamed aside and the box
     // starts empty; a credential store that cannot be reached leaves the
     // tokens absent. Tokens whose removal is still owed are removed first and
-    // never read, whether or not the removal succeeds this time. Safe to call
-    // again (re-reads everything).
+    // never read, whether or not the removal succeeds this time; the
+    // credential store is asked only for the tokens the file says it holds.
+    // Writes nothing. Safe to call again (re-reads everything).
     static QCoro::Task<void> open();
     static bool isOpen();
 

@@ -1,12 +1,16 @@
 #include "platform/keychain.h"
 
-#include <qt6keychain/keychain.h>
+#include "platform/keychain_driver.h"
 
 #include <qcoro/qcorofuture.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFuture>
+#include <QLibrary>
 #include <QMetaObject>
 #include <QPromise>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -19,14 +23,7 @@ namespace {
 
 std::atomic<bool> removalRefused{false};
 
-// What a finished job came to, read on the store's thread before the job
-// goes away.
-struct Outcome
-{
-    QKeychain::Error error = QKeychain::NoError;
-    QString errorString;
-    QString text;
-};
+using Outcome = KeychainDriverOutcome;
 
 // The credential store answers through GLib callbacks of low priority on
 // the thread that asked. On the UI thread they wait while anything else is
@@ -46,27 +43,75 @@ QObject *storeContext()
     return context;
 }
 
-// Makes the job on the store's thread, starts it and waits for it.
-QCoro::Task<Outcome> run(std::function<QKeychain::Job *()> make)
+// Where the module may be: the file YARD_KEYCHAIN_MODULE names, else beside
+// the program, else where the build wrote it.
+QStringList moduleCandidates()
+{
+    const QString chosen = qEnvironmentVariable("YARD_KEYCHAIN_MODULE");
+    if (!chosen.isEmpty())
+        return {chosen};
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yard_keychain"));
+#ifdef YARD_KEYCHAIN_MODULE_BUILD_PATH
+    candidates << QStringLiteral(YARD_KEYCHAIN_MODULE_BUILD_PATH);
+#endif
+    return candidates;
+}
+
+// The module's driver, loaded on the store's thread at its first use (and
+// tried again at the next while it cannot be); none, with the reason in
+// `failure`, when no candidate loads.
+KeychainDriver *driver(QString *failure)
+{
+    static KeychainDriver *loaded = nullptr;
+    static std::unique_ptr<QLibrary> module;
+    if (loaded)
+        return loaded;
+    QStringList reasons;
+    for (const QString &candidate : moduleCandidates()) {
+        auto library = std::make_unique<QLibrary>(candidate);
+        const auto entry = reinterpret_cast<KeychainDriverEntry>(library->resolve(kKeychainDriverEntry));
+        if (!entry) {
+            reasons << library->errorString();
+            continue;
+        }
+        if (KeychainDriver *driver = entry(kKeychainDriverVersion)) {
+            // Kept loaded until the program ends.
+            module = std::move(library);
+            loaded = driver;
+            return loaded;
+        }
+        reasons << QStringLiteral("%1 was built for another version of the program").arg(library->fileName());
+    }
+    *failure = QStringLiteral("the credential-store module is missing or broken (%1)")
+                   .arg(reasons.join(QStringLiteral("; ")));
+    return nullptr;
+}
+
+using Request = std::function<void(KeychainDriver &, KeychainDriver::Done)>;
+
+// Hands the request to the driver on the store's thread and waits for its
+// answer.
+QCoro::Task<Outcome> run(Request request)
 {
     auto promise = std::make_shared<QPromise<Outcome>>();
     QFuture<Outcome> future = promise->future();
     promise->start();
     QMetaObject::invokeMethod(
         storeContext(),
-        [make, promise] {
-            QKeychain::Job *job = make();
-            job->setAutoDelete(false);
-            job->setInsecureFallback(false);
-            QObject::connect(job, &QKeychain::Job::finished, job, [promise](QKeychain::Job *done) {
-                Outcome outcome{done->error(), done->errorString(), QString()};
-                if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-                    outcome.text = reading->textData();
+        [request, promise] {
+            auto answer = [promise](const Outcome &outcome) {
                 promise->addResult(outcome);
                 promise->finish();
-                done->deleteLater();
-            });
-            job->start();
+            };
+            QString failure;
+            KeychainDriver *store = driver(&failure);
+            if (!store) {
+                answer(Outcome{Outcome::Kind::Failed, failure, QString()});
+                return;
+            }
+            request(*store, answer);
         },
         Qt::QueuedConnection);
     auto waiting = qCoro(future).waitForFinished();
@@ -83,29 +128,24 @@ QString describe(const Outcome &outcome)
 
 QCoro::Task<std::optional<QString>> read(QString service, QString key)
 {
-    auto call = run([service, key] {
-        auto *job = new QKeychain::ReadPasswordJob(service);
-        job->setKey(key);
-        return static_cast<QKeychain::Job *>(job);
+    auto call = run([service, key](KeychainDriver &store, KeychainDriver::Done done) {
+        store.read(service, key, std::move(done));
     });
     const Outcome outcome = co_await std::move(call);
-    if (outcome.error == QKeychain::EntryNotFound)
+    if (outcome.kind == Outcome::Kind::NotFound)
         co_return std::nullopt;
-    if (outcome.error != QKeychain::NoError)
+    if (outcome.kind != Outcome::Kind::Done)
         throw KeychainError(describe(outcome).toStdString());
     co_return outcome.text;
 }
 
 QCoro::Task<void> write(QString service, QString key, QString value)
 {
-    auto call = run([service, key, value] {
-        auto *job = new QKeychain::WritePasswordJob(service);
-        job->setKey(key);
-        job->setTextData(value);
-        return static_cast<QKeychain::Job *>(job);
+    auto call = run([service, key, value](KeychainDriver &store, KeychainDriver::Done done) {
+        store.write(service, key, value, std::move(done));
     });
     const Outcome outcome = co_await std::move(call);
-    if (outcome.error != QKeychain::NoError)
+    if (outcome.kind != Outcome::Kind::Done)
         throw KeychainError(describe(outcome).toStdString());
 }
 
@@ -118,13 +158,11 @@ QCoro::Task<void> remove(QString service, QString key)
 {
     if (removalRefused)
         throw KeychainError("credential store: the removal was refused");
-    auto call = run([service, key] {
-        auto *job = new QKeychain::DeletePasswordJob(service);
-        job->setKey(key);
-        return static_cast<QKeychain::Job *>(job);
+    auto call = run([service, key](KeychainDriver &store, KeychainDriver::Done done) {
+        store.remove(service, key, std::move(done));
     });
     const Outcome outcome = co_await std::move(call);
-    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+    if (outcome.kind == Outcome::Kind::Failed)
         throw KeychainError(describe(outcome).toStdString());
 }
 

@@ -19,8 +19,11 @@ public:
 // Secret Service on Linux), under the service name of the settings.
 namespace keychain {
 
-// None when the key holds nothing; throws KeychainError when the store
-// cannot be reached.
+// Every call throws KeychainError when the store cannot be reached, or when
+// the module that reaches it (platform/keychain_driver.h), loaded at the
+// first call, cannot be loaded.
+//
+// None when the key holds nothing.
 QCoro::Task<std::optional<QString>> read(QString service, QString key);
 QCoro::Task<void> write(QString service, QString key, QString value);
 // Removing a key that holds nothing is not an error.

@@ -1,9 +1,12 @@
 #include "utils/jpeg_encoder.h"
 
+#include "platform/late_library.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include <QtEndian>
 
@@ -12,6 +15,52 @@
 namespace yard {
 
 namespace {
+
+// libjpeg is opened when the first picture is encoded: a start that encodes
+// none does not map it.
+struct JpegFunctions
+{
+    decltype(&jpeg_std_error) stdError = nullptr;
+    decltype(&jpeg_CreateCompress) createCompress = nullptr;
+    decltype(&jpeg_mem_dest) memDest = nullptr;
+    decltype(&jpeg_set_defaults) setDefaults = nullptr;
+    decltype(&jpeg_set_quality) setQuality = nullptr;
+    decltype(&jpeg_start_compress) startCompress = nullptr;
+    decltype(&jpeg_write_marker) writeMarker = nullptr;
+    decltype(&jpeg_write_scanlines) writeScanlines = nullptr;
+    decltype(&jpeg_finish_compress) finishCompress = nullptr;
+    decltype(&jpeg_destroy_compress) destroyCompress = nullptr;
+    QString error;
+};
+
+template<typename Pointer>
+bool lookUpJpeg(LateLibrary &library, Pointer &pointer, const char *name)
+{
+    pointer = library.function<std::remove_pointer_t<Pointer>>(name);
+    return pointer != nullptr;
+}
+
+const JpegFunctions &jpegFunctions()
+{
+    static const JpegFunctions functions = [] {
+        static LateLibrary library(QStringLiteral("jpeg"), QStringLiteral("62"));
+        JpegFunctions f;
+        const bool all = lookUpJpeg(library, f.stdError, "jpeg_std_error")
+                         && lookUpJpeg(library, f.createCompress, "jpeg_CreateCompress")
+                         && lookUpJpeg(library, f.memDest, "jpeg_mem_dest")
+                         && lookUpJpeg(library, f.setDefaults, "jpeg_set_defaults")
+                         && lookUpJpeg(library, f.setQuality, "jpeg_set_quality")
+                         && lookUpJpeg(library, f.startCompress, "jpeg_start_compress")
+                         && lookUpJpeg(library, f.writeMarker, "jpeg_write_marker")
+                         && lookUpJpeg(library, f.writeScanlines, "jpeg_write_scanlines")
+                         && lookUpJpeg(library, f.finishCompress, "jpeg_finish_compress")
+                         && lookUpJpeg(library, f.destroyCompress, "jpeg_destroy_compress");
+        if (!all)
+            f.error = library.error();
+        return f;
+    }();
+    return functions;
+}
 
 // libjpeg reports fatal errors through a callback that must not return: jump
 // back to the encoder with the message kept.
@@ -46,35 +95,35 @@ constexpr bool kFourByteInput = false;
 
 // Runs the whole libjpeg conversation. Kept free of objects with destructors
 // so that a longjmp out of it leaves nothing behind but the buffer.
-bool encode(jpeg_compress_struct *info, ErrorManager *errors, const QImage &rgb, bool fourBytes, int quality,
+bool encode(const JpegFunctions &jpeg, jpeg_compress_struct *info, ErrorManager *errors, const QImage &rgb, bool fourBytes, int quality,
             const QByteArray &app1, unsigned char **buffer, unsigned long *size)
 {
     if (setjmp(errors->jump))
         return false;
-    jpeg_create_compress(info);
-    jpeg_mem_dest(info, buffer, size);
+    jpeg.createCompress(info, JPEG_LIB_VERSION, sizeof(jpeg_compress_struct));
+    jpeg.memDest(info, buffer, size);
     info->image_width = JDIMENSION(rgb.width());
     info->image_height = JDIMENSION(rgb.height());
     info->input_components = fourBytes ? 4 : 3;
     info->in_color_space = fourBytes ? kFourByteSpace : JCS_RGB;
-    jpeg_set_defaults(info);
-    jpeg_set_quality(info, quality, TRUE);
+    jpeg.setDefaults(info);
+    jpeg.setQuality(info, quality, TRUE);
     info->optimize_coding = FALSE;
     for (int c = 0; c < info->num_components; ++c) {
         info->comp_info[c].h_samp_factor = 1;
         info->comp_info[c].v_samp_factor = 1;
     }
-    jpeg_start_compress(info, TRUE);
+    jpeg.startCompress(info, TRUE);
     // A segment is marker (2), length (2) and data; libjpeg writes the first
     // four itself and takes at most 65533 bytes of data.
     if (app1.size() > 4 && app1.size() - 4 <= 65533)
-        jpeg_write_marker(info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(app1.constData()) + 4,
+        jpeg.writeMarker(info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(app1.constData()) + 4,
                           unsigned(app1.size() - 4));
     while (info->next_scanline < info->image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info->next_scanline)));
-        jpeg_write_scanlines(info, &row, 1);
+        jpeg.writeScanlines(info, &row, 1);
     }
-    jpeg_finish_compress(info);
+    jpeg.finishCompress(info);
     return true;
 }
 
@@ -100,18 +149,25 @@ std::optional<QByteArray> encodeJpeg444(const QImage &image, int quality, const 
         return std::nullopt;
     }
 
+    const JpegFunctions &jpeg = jpegFunctions();
+    if (!jpeg.error.isEmpty()) {
+        if (error)
+            *error = jpeg.error;
+        return std::nullopt;
+    }
+
     jpeg_compress_struct info;
     std::memset(&info, 0, sizeof info);
     ErrorManager errors;
     std::memset(&errors, 0, sizeof errors);
-    info.err = jpeg_std_error(&errors.base);
+    info.err = jpeg.stdError(&errors.base);
     errors.base.error_exit = onFatalError;
     errors.base.output_message = onMessage;
 
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
-    const bool done = encode(&info, &errors, rgb, fourBytes, quality, app1, &buffer, &size);
-    jpeg_destroy_compress(&info);
+    const bool done = encode(jpeg, &info, &errors, rgb, fourBytes, quality, app1, &buffer, &size);
+    jpeg.destroyCompress(&info);
 
     std::optional<QByteArray> out;
     if (done && buffer && size > 0)

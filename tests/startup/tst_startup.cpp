@@ -32,6 +32,17 @@
 #include "widgets/overlays/snackbar.h"
 #include "controller/update/update_controller.h"
 
+#include "mapped_libraries.h"
+#include "platform/keychain.h"
+#include "platform/late_library.h"
+#include "widgets/print/print_qr_code.h"
+#include "utils/jpeg_encoder.h"
+
+#include <QImage>
+#include "config/settings.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <typeindex>
@@ -47,6 +58,14 @@ private Q_SLOTS:
     void registersTheThirteenInOrder();
     void controllersSeeTheStoredYard();
     void storeOpenedAheadGivesTheSavedSignIn();
+    void credentialStoreInAFreshProcess_data();
+    void credentialStoreInAFreshProcess();
+    void childStartsWithoutSavedSignIn();
+    void childReadsWithoutTheModule();
+    void childMakesAQrCodeOnFirstUse();
+    void childEncodesAPictureOnFirstUse();
+    void lateLibraryTellsWhatIsMissing_data();
+    void lateLibraryTellsWhatIsMissing();
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
@@ -103,6 +122,134 @@ void TestStartup::storeOpenedAheadGivesTheSavedSignIn()
     app.storeTokens(QStringLiteral("later-access"), QStringLiteral("later-refresh"));
     runTask(GlobalInit::initMainConfig());
     QCOMPARE(LocalStorage::getAccessToken(), std::optional<QString>(QStringLiteral("later-access")));
+}
+
+// Each row runs one child function of this executable in a process of its
+// own, which has not touched the credential store before: a start with no
+// saved sign-in maps neither the credential-store module nor the libraries
+// under it, and a store whose module cannot be loaded says so when used.
+void TestStartup::credentialStoreInAFreshProcess_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("module");
+    QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString();
+    QTest::addRow("a missing module") << QStringLiteral("childReadsWithoutTheModule")
+                                      << QStringLiteral("/nonexistent/yard_keychain");
+    QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
+    QTest::addRow("the JPEG library at the first picture") << QStringLiteral("childEncodesAPictureOnFirstUse")
+                                                           << QString();
+}
+
+void TestStartup::credentialStoreInAFreshProcess()
+{
+    QFETCH(QString, child);
+    QFETCH(QString, module);
+    if (!canListMappedFiles())
+        QSKIP("the system does not list what a process has loaded");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YARD_STARTUP_CHILD"), child);
+    env.insert(QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json")));
+    env.insert(QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    if (!module.isEmpty())
+        env.insert(QStringLiteral("YARD_KEYCHAIN_MODULE"), module);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_startup"), child});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+// Children of credentialStoreInAFreshProcess; skipped otherwise.
+void TestStartup::childStartsWithoutSavedSignIn()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    Settings::reload();
+    GlobalInit::startOpeningStore();
+    runTask(GlobalInit::initMainConfig());
+    QVERIFY(!LocalStorage::getAccessToken());
+    QVERIFY(!LocalStorage::getRefreshToken());
+    QCOMPARE(mappedLibraries(QStringLiteral("keychain")), QStringList());
+    QCOMPARE(mappedLibraries(QStringLiteral("libsecret")), QStringList());
+}
+
+void TestStartup::childReadsWithoutTheModule()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    Settings::reload();
+    try {
+        runTask(keychain::read(Settings::instance().keychainService, QLatin1String(LocalStorage::kAccessToken)));
+        QFAIL("the credential store was read without its module");
+    } catch (const KeychainError &e) {
+        const QString said = QString::fromUtf8(e.what());
+        QVERIFY2(said.contains(QStringLiteral("credential-store module is missing")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("/nonexistent/yard_keychain")), qPrintable(said));
+    }
+}
+
+// The QR library is not mapped until a code is made, and then it is.
+void TestStartup::childMakesAQrCodeOnFirstUse()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    QCOMPARE(mappedLibraries(QStringLiteral("libzint")), QStringList());
+    const PrintQrCode code = PrintQrCode::encode(QStringLiteral("TAG-0042"));
+    QVERIFY(!code.isEmpty());
+    QVERIFY(code.width() > 0);
+    QCOMPARE(mappedLibraries(QStringLiteral("libzint")).size(), 1);
+}
+
+// libjpeg is not mapped until a picture is encoded, and then it is.
+void TestStartup::childEncodesAPictureOnFirstUse()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    QCOMPARE(mappedLibraries(QStringLiteral("libjpeg")), QStringList());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QString error;
+    const std::optional<QByteArray> jpeg = encodeJpeg444(picture, 90, {}, &error);
+    QVERIFY2(jpeg.has_value(), qPrintable(error));
+    QVERIFY(jpeg->startsWith("\xff\xd8"));
+    QCOMPARE(QImage::fromData(*jpeg, "JPEG").size(), picture.size());
+    QCOMPARE(mappedLibraries(QStringLiteral("libjpeg")).size(), 1);
+}
+
+void TestStartup::lateLibraryTellsWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QStringList>("said");
+    QTest::addRow("no such library") << QStringLiteral("yard_no_such_library") << QStringLiteral("3")
+                                     << QStringLiteral("ZBarcode_Create")
+                                     << QStringList{QStringLiteral("yard_no_such_library"), QStringLiteral("could not be loaded")};
+    QTest::addRow("no such function") << QStringLiteral("zint") << QStringLiteral("2.11")
+                                      << QStringLiteral("yard_no_such_function")
+                                      << QStringList{QStringLiteral("zint"), QStringLiteral("has no function yard_no_such_function")};
+}
+
+void TestStartup::lateLibraryTellsWhatIsMissing()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, version);
+    QFETCH(QString, function);
+    QFETCH(QStringList, said);
+    LateLibrary late(library, version);
+    QCOMPARE(late.error(), QString());
+    const QByteArray name = function.toLatin1();
+    QVERIFY(late.function<void()>(name.constData()) == nullptr);
+    for (const QString &part : said)
+        QVERIFY2(late.error().contains(part), qPrintable(late.error()));
+    // A function that exists is still found once the library is open.
+    if (library == QLatin1String("zint"))
+        QVERIFY(late.function<void()>("ZBarcode_Create") != nullptr);
 }
 
 void TestStartup::afterLoginRegistersOnceAndRereadsTheUser()

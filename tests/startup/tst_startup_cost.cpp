@@ -10,6 +10,8 @@
 #include "view/auth/forget_password.h"
 #include "view/auth/login_screen.h"
 #include "view/auth/sign_in_backdrop.h"
+#include "view/app/my_app.h"
+#include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
 #include "view/connectivity/no_internet_screen.h"
 #include "widgets/sign_in_backdrop_picture.h"
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void cardShadowLooksAsBlurredWhole_data();
     void cardShadowLooksAsBlurredWhole();
     void offlinePageIsNotBuiltWhileOnline();
+    void signInScreenIsBuiltWhereItLives();
     void monospaceFaceIsRegisteredWhenAskedFor();
 };
 
@@ -266,6 +269,40 @@ void TestStartupCost::offlinePageIsNotBuiltWhileOnline()
     QCOMPARE(gate.currentPage(), child);
     QVERIFY(!gate.noInternetScreen());
     QCOMPARE(gate.findChildren<NoInternetScreen *>().size(), 0);
+}
+
+// Counts the moves of the start's outer screens to a new parent: each move
+// styles the whole tree under them (the sign-in screen) again.
+class ParentMoves : public QObject
+{
+public:
+    QStringList moved;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange
+            && (qobject_cast<ConnectivityWrapper *>(watched) || qobject_cast<RouteDecisionView *>(watched)))
+            moved << QString::fromLatin1(watched->metaObject()->className());
+        return false;
+    }
+};
+
+void TestStartupCost::signInScreenIsBuiltWhereItLives()
+{
+    AppFixture app;
+    app.clearTokens();
+    ParentMoves moves;
+    qApp->installEventFilter(&moves);
+    MyApp root;
+    root.resize(1280, 800);
+    root.show();
+    QTRY_VERIFY_WITH_TIMEOUT(root.findChild<LoginScreen *>() && root.findChild<LoginScreen *>()->isVisible(), 30000);
+    qApp->removeEventFilter(&moves);
+    auto *gate = root.findChild<ConnectivityWrapper *>();
+    QVERIFY(gate);
+    QVERIFY(gate->isAncestorOf(root.findChild<LoginScreen *>()));
+    QCOMPARE(moves.moved, QStringList());
 }
 
 void TestStartupCost::monospaceFaceIsRegisteredWhenAskedFor()

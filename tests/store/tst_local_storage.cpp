@@ -3,6 +3,7 @@
 
 #include "config/local_storage.h"
 #include "config/settings.h"
+#include "platform/keychain.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,10 @@ class TestLocalStorage : public QObject
 
 private Q_SLOTS:
     void tokensLiveInTheCredentialStoreOnly();
+    void startReadsOnlyTheSavedTokens_data();
+    void startReadsOnlyTheSavedTokens();
+    void tokenSavedByAnotherCopyIsRead();
+    void secondCopySavesTokens();
     void valuesSurviveReopening();
     void defaultsForAbsentKeys();
     void eraseAllLeavesNothing();
@@ -72,7 +77,97 @@ void TestLocalStorage::tokensLiveInTheCredentialStoreOnly()
     const QByteArray onDisk = f.readAll();
     QVERIFY(onDisk.contains("BAYSIDE"));
     QVERIFY(!onDisk.contains("secret"));
-    QVERIFY(!onDisk.contains("access_token"));
+    // The file names the saved tokens, and that is all it says of them.
+    const QJsonObject stored = QJsonDocument::fromJson(onDisk).object();
+    QVERIFY(!stored.contains(QLatin1String(LocalStorage::kAccessToken)));
+    QVERIFY(!stored.contains(QLatin1String(LocalStorage::kRefreshToken)));
+    QCOMPARE(stored.value(QLatin1String(LocalStorage::kTokensSaved)).toArray(),
+             (QJsonArray{QLatin1String(LocalStorage::kAccessToken), QLatin1String(LocalStorage::kRefreshToken)}));
+
+    // Once removed, they are named no more.
+    runTask(LocalStorage::clearSession());
+    QCOMPARE(storedObject(app.storeFile()).value(QLatin1String(LocalStorage::kTokensSaved)).toArray(), QJsonArray());
+}
+
+// Tokens left in the credential store, and a store file as some earlier run
+// left it: the start reads the tokens the file names, every token when the
+// file is older than the list or unreadable, and none without a file.
+void TestLocalStorage::startReadsOnlyTheSavedTokens_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("accessRead");
+    QTest::addColumn<bool>("refreshRead");
+    QTest::addRow("no file") << QByteArray() << false << false;
+    QTest::addRow("nothing saved") << QByteArray(R"({"location":"QUAV","tokens_saved":[]})") << false << false;
+    QTest::addRow("both saved") << QByteArray(R"({"tokens_saved":["access_token","refresh_token"]})") << true
+                                << true;
+    QTest::addRow("the refresh token saved") << QByteArray(R"({"tokens_saved":["refresh_token"]})") << false << true;
+    QTest::addRow("a file without the list") << QByteArray(R"({"location":"QUAV","username":"dana"})") << true
+                                             << true;
+    QTest::addRow("an unreadable file") << QByteArray("{{not json") << true << true;
+}
+
+void TestLocalStorage::startReadsOnlyTheSavedTokens()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, accessRead);
+    QFETCH(bool, refreshRead);
+    AppFixture app(false);
+    const QString service = Settings::instance().keychainService;
+    runTask(keychain::write(service, QLatin1String(LocalStorage::kAccessToken), QStringLiteral("left-access")));
+    runTask(keychain::write(service, QLatin1String(LocalStorage::kRefreshToken), QStringLiteral("left-refresh")));
+    if (!file.isNull()) {
+        QFile f(app.storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    if (file.startsWith("{{"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store file unreadable")));
+
+    runTask(LocalStorage::open());
+    QCOMPARE(LocalStorage::getAccessToken(), accessRead ? std::optional(QStringLiteral("left-access")) : std::nullopt);
+    QCOMPARE(LocalStorage::getRefreshToken(),
+             refreshRead ? std::optional(QStringLiteral("left-refresh")) : std::nullopt);
+    // Opening writes nothing.
+    if (file.isNull())
+        QVERIFY(!QFileInfo::exists(app.storeFile()));
+}
+
+// This copy opened the store before anything was saved; a second copy (this
+// executable again, running secondCopySavesTokens) then signs in. This copy
+// writes a key of its own, and its next start still reads the tokens.
+void TestLocalStorage::tokenSavedByAnotherCopyIsRead()
+{
+    AppFixture app(false);
+    QVERIFY(!QFileInfo::exists(app.storeFile()));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YARD_STORE_FILE"), app.storeFile());
+    env.insert(QStringLiteral("YARD_STORE_TOKEN_COPY"), QStringLiteral("1"));
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("tst_local_storage"), QStringLiteral("secondCopySavesTokens")});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(second.exitCode(), 0);
+
+    runTask(LocalStorage::setLastLocation(QStringLiteral("QUAV")));
+    runTask(LocalStorage::open());
+    QCOMPARE(LocalStorage::getAccessToken(), QStringLiteral("access-of-the-other-copy"));
+    QCOMPARE(LocalStorage::getRefreshToken(), QStringLiteral("refresh-of-the-other-copy"));
+    QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("QUAV"));
+}
+
+// The second copy of tokenSavedByAnotherCopyIsRead; skipped otherwise.
+void TestLocalStorage::secondCopySavesTokens()
+{
+    if (!qEnvironmentVariableIsSet("YARD_STORE_TOKEN_COPY"))
+        QSKIP("runs only as the second copy of tokenSavedByAnotherCopyIsRead");
+    Settings::reload();
+    runTask(LocalStorage::open());
+    runTask(LocalStorage::setAccessToken(QStringLiteral("access-of-the-other-copy")));
+    runTask(LocalStorage::setRefreshToken(QStringLiteral("refresh-of-the-other-copy")));
 }
 
 void TestLocalStorage::valuesSurviveReopening()

@@ -23,7 +23,10 @@ MyApp::MyApp(QWidget *parent)
 
     OverlayManager::instance().setHost(this);
     Navigator::instance().setHost(m_body);
-    Navigator::instance().setHome(new ConnectivityWrapper(new RouteDecisionView()));
+    // Built under the navigator's stack, so that the sign-in screen inside is
+    // not styled again by being moved there.
+    Navigator::instance().setHome(
+        new ConnectivityWrapper([](QWidget *parent) { return new RouteDecisionView(parent); }, m_body));
 }
 
 } // namespace yard

@@ -41,8 +41,19 @@ QWidget *buildCheckPage(QWidget *parent)
 
 ConnectivityWrapper::ConnectivityWrapper(QWidget *child, QWidget *parent)
     : QWidget(parent)
-    , m_child(child)
 {
+    init(child);
+}
+
+ConnectivityWrapper::ConnectivityWrapper(const ChildFactory &makeChild, QWidget *parent)
+    : QWidget(parent)
+{
+    init(makeChild(this));
+}
+
+void ConnectivityWrapper::init(QWidget *child)
+{
+    m_child = child;
     setObjectName(QStringLiteral("connectivityWrapper"));
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QStackedLayout;
 class QVariantAnimation;
@@ -28,6 +30,11 @@ public:
     static int restoredNoticeMs;    // how long "Connection Restored" stays
 
     explicit ConnectivityWrapper(QWidget *child, QWidget *parent = nullptr);
+    // Builds the child with the wrapper as its parent. A widget tree built
+    // where it will live is styled once; a tree moved under a new parent is
+    // styled again, every widget of it, at each move.
+    using ChildFactory = std::function<QWidget *(QWidget *parent)>;
+    explicit ConnectivityWrapper(const ChildFactory &makeChild, QWidget *parent = nullptr);
     ~ConnectivityWrapper() override;
 
     QWidget *child() const { return m_child; }
@@ -49,13 +56,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void init(QWidget *child);
     QWidget *offlinePage();
     void onConnectionChanged(bool connected, bool restored);
     void showPage(QWidget *page, bool fade);
     void showRestoredNotice();
     void placeNotice();
 
-    QWidget *m_child;
+    QWidget *m_child = nullptr;
     QWidget *m_checkPage = nullptr;
     NoInternetScreen *m_offline = nullptr;
     QStackedLayout *m_pages = nullptr;

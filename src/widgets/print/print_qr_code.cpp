@@ -1,5 +1,7 @@
 #include "widgets/print/print_qr_code.h"
 
+#include "platform/late_library.h"
+
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +9,7 @@
 #include <zint.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace yard {
 
@@ -14,17 +17,49 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcQr, "yard.print.qr")
 
+// zint is opened when the first QR code is made: a start that prints
+// nothing does not map it. The version is that of the header compiled
+// against (zint.h names none), whose structure layout the code relies on.
+struct QrFunctions
+{
+    decltype(&ZBarcode_Create) create = nullptr;
+    decltype(&ZBarcode_Delete) destroy = nullptr;
+    decltype(&ZBarcode_Encode_and_Buffer_Vector) encode = nullptr;
+    QString error;
+};
+
+const QrFunctions &qrFunctions()
+{
+    static const QrFunctions functions = [] {
+        static LateLibrary library(QStringLiteral("zint"), QStringLiteral("2.11"));
+        QrFunctions f;
+        f.create = library.function<std::remove_pointer_t<decltype(f.create)>>("ZBarcode_Create");
+        f.destroy = library.function<std::remove_pointer_t<decltype(f.destroy)>>("ZBarcode_Delete");
+        f.encode = library.function<std::remove_pointer_t<decltype(f.encode)>>("ZBarcode_Encode_and_Buffer_Vector");
+        if (!f.create || !f.destroy || !f.encode)
+            f.error = library.error();
+        return f;
+    }();
+    return functions;
+}
+
 struct SymbolDeleter
 {
-    void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
+    void operator()(zint_symbol *symbol) const { qrFunctions().destroy(symbol); }
 };
 
 } // namespace
 
+
 PrintQrCode PrintQrCode::encode(const QString &text)
 {
     PrintQrCode code;
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    const QrFunctions &zint = qrFunctions();
+    if (!zint.error.isEmpty()) {
+        qCWarning(lcQr) << "QR code not made:" << zint.error;
+        return code;
+    }
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(zint.create());
     if (!symbol)
         return code;
     symbol->symbology = BARCODE_QRCODE;
@@ -33,7 +68,7 @@ PrintQrCode PrintQrCode::encode(const QString &text)
     symbol->show_hrt = 0;
     symbol->scale = 1.0f;
     const QByteArray bytes = text.toUtf8();
-    const int status = ZBarcode_Encode_and_Buffer_Vector(
+    const int status = zint.encode(
         symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
     if (status >= ZINT_ERROR || !symbol->vector) {
         qCWarning(lcQr) << "QR code not made:" << symbol->errtxt;

@@ -10,6 +10,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace yard::test {
@@ -36,6 +41,18 @@ void writeCredentials(const QString &access, const QString &refresh)
     const QString service = Settings::instance().keychainService;
     runTask(keychain::write(service, QLatin1String(LocalStorage::kAccessToken), access));
     runTask(keychain::write(service, QLatin1String(LocalStorage::kRefreshToken), refresh));
+    // And the store file names them, as the run that saved them left it.
+    const QString file = Settings::instance().storeFile;
+    QJsonObject stored;
+    if (QFile in(file); in.open(QIODevice::ReadOnly))
+        stored = QJsonDocument::fromJson(in.readAll()).object();
+    stored.insert(QLatin1String(LocalStorage::kTokensSaved),
+                  QJsonArray{QLatin1String(LocalStorage::kAccessToken), QLatin1String(LocalStorage::kRefreshToken)});
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the store file");
+    out.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
 }
 
 void storeTokens(const QString &access, const QString &refresh)

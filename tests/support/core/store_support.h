@@ -18,7 +18,8 @@ void useTestSettings(const QTemporaryDir &dir, const FakeBackend &backend);
 
 // Removes both tokens from the test's credential-store service.
 void clearCredentialStore();
-// Writes the tokens into the credential store only, as an earlier run left them.
+// Writes the tokens into the credential store, and their names into the store
+// file, as an earlier run left them.
 void writeCredentials(const QString &access, const QString &refresh);
 // Writes the tokens through the store (credential store and cache).
 void storeTokens(const QString &access, const QString &refresh);
