@@ -1,8 +1,8 @@
 #include "platform/camera.h"
 
 #include "platform/camera_driver.h"
+#include "platform/program_module.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QPointer>
@@ -73,23 +73,6 @@ public:
 Q_SIGNALS:
     void done();
 };
-
-// The camera module's file, without its ending: beside the program, or where
-// the build wrote it (tests and tools run from the build tree). With
-// YARD_CAMERA_MODULE set, that file alone.
-QStringList moduleCandidates()
-{
-    const QString chosen = qEnvironmentVariable("YARD_CAMERA_MODULE");
-    if (!chosen.isEmpty())
-        return {chosen};
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yard_camera"));
-#ifdef YARD_CAMERA_MODULE_BUILD_PATH
-    candidates << QStringLiteral(YARD_CAMERA_MODULE_BUILD_PATH);
-#endif
-    return candidates;
-}
 
 // The cameras of the PC, opened by the camera module, which is loaded on the
 // first call (and tried again on the next while it cannot be).
@@ -177,26 +160,20 @@ private:
     {
         if (m_driver)
             return *m_driver;
-        QStringList reasons;
-        const QStringList candidates = moduleCandidates();
-        for (const QString &candidate : candidates) {
-            auto library = std::make_unique<QLibrary>(candidate);
-            const auto entry = reinterpret_cast<CameraDriverEntry>(library->resolve(kCameraDriverEntry));
-            if (!entry) {
-                reasons << library->errorString();
-                continue;
-            }
-            if (CameraDriver *loaded = entry(kCameraDriverVersion)) {
-                // Kept loaded until the program ends.
-                m_library = std::move(library);
-                m_driver = loaded;
-                return *m_driver;
-            }
-            reasons << QStringLiteral("%1 was built for another version of the program").arg(library->fileName());
-        }
-        throw CameraException(QStringLiteral("CameraUnavailable"),
-                              QStringLiteral("Cameras cannot be used: the camera module is missing or broken (%1)")
-                                  .arg(reasons.join(QStringLiteral("; "))));
+#ifdef YARD_CAMERA_MODULE_BUILD_PATH
+        const char *buildPath = YARD_CAMERA_MODULE_BUILD_PATH;
+#else
+        const char *buildPath = nullptr;
+#endif
+        QString reasons;
+        m_driver = loadProgramModule<CameraDriver>(
+            programModuleCandidates("YARD_CAMERA_MODULE", QStringLiteral("yard_camera"), buildPath),
+            kCameraDriverEntry, kCameraDriverVersion, m_library, &reasons);
+        if (!m_driver)
+            throw CameraException(QStringLiteral("CameraUnavailable"),
+                                  QStringLiteral("Cameras cannot be used: the camera module is missing or broken (%1)")
+                                      .arg(reasons));
+        return *m_driver;
     }
 
     std::unique_ptr<QLibrary> m_library;

@@ -1,11 +1,10 @@
 #include "platform/keychain.h"
 
 #include "platform/keychain_driver.h"
+#include "platform/program_module.h"
 
 #include <qcoro/qcorofuture.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFuture>
 #include <QLibrary>
 #include <QMetaObject>
@@ -43,22 +42,6 @@ QObject *storeContext()
     return context;
 }
 
-// Where the module may be: the file YARD_KEYCHAIN_MODULE names, else beside
-// the program, else where the build wrote it.
-QStringList moduleCandidates()
-{
-    const QString chosen = qEnvironmentVariable("YARD_KEYCHAIN_MODULE");
-    if (!chosen.isEmpty())
-        return {chosen};
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yard_keychain"));
-#ifdef YARD_KEYCHAIN_MODULE_BUILD_PATH
-    candidates << QStringLiteral(YARD_KEYCHAIN_MODULE_BUILD_PATH);
-#endif
-    return candidates;
-}
-
 // The module's driver, loaded on the store's thread at its first use (and
 // tried again at the next while it cannot be); none, with the reason in
 // `failure`, when no candidate loads.
@@ -68,25 +51,18 @@ KeychainDriver *driver(QString *failure)
     static std::unique_ptr<QLibrary> module;
     if (loaded)
         return loaded;
-    QStringList reasons;
-    for (const QString &candidate : moduleCandidates()) {
-        auto library = std::make_unique<QLibrary>(candidate);
-        const auto entry = reinterpret_cast<KeychainDriverEntry>(library->resolve(kKeychainDriverEntry));
-        if (!entry) {
-            reasons << library->errorString();
-            continue;
-        }
-        if (KeychainDriver *driver = entry(kKeychainDriverVersion)) {
-            // Kept loaded until the program ends.
-            module = std::move(library);
-            loaded = driver;
-            return loaded;
-        }
-        reasons << QStringLiteral("%1 was built for another version of the program").arg(library->fileName());
-    }
-    *failure = QStringLiteral("the credential-store module is missing or broken (%1)")
-                   .arg(reasons.join(QStringLiteral("; ")));
-    return nullptr;
+#ifdef YARD_KEYCHAIN_MODULE_BUILD_PATH
+    const char *buildPath = YARD_KEYCHAIN_MODULE_BUILD_PATH;
+#else
+    const char *buildPath = nullptr;
+#endif
+    QString reasons;
+    loaded = loadProgramModule<KeychainDriver>(
+        programModuleCandidates("YARD_KEYCHAIN_MODULE", QStringLiteral("yard_keychain"), buildPath),
+        kKeychainDriverEntry, kKeychainDriverVersion, module, &reasons);
+    if (!loaded)
+        *failure = QStringLiteral("the credential-store module is missing or broken (%1)").arg(reasons);
+    return loaded;
 }
 
 using Request = std::function<void(KeychainDriver &, KeychainDriver::Done)>;
