@@ -160,14 +160,9 @@ private:
     {
         if (m_driver)
             return *m_driver;
-#ifdef YARD_CAMERA_MODULE_BUILD_PATH
-        const char *buildPath = YARD_CAMERA_MODULE_BUILD_PATH;
-#else
-        const char *buildPath = nullptr;
-#endif
         QString reasons;
         m_driver = loadProgramModule<CameraDriver>(
-            programModuleCandidates("YARD_CAMERA_MODULE", QStringLiteral("yard_camera"), buildPath),
+            programModuleCandidates("YARD_CAMERA_MODULE", QStringLiteral("yard_camera"), YARD_CAMERA_MODULE_BUILD_PATH),
             kCameraDriverEntry, kCameraDriverVersion, m_library, &reasons);
         if (!m_driver)
             throw CameraException(QStringLiteral("CameraUnavailable"),

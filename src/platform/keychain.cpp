@@ -51,14 +51,10 @@ KeychainDriver *driver(QString *failure)
     static std::unique_ptr<QLibrary> module;
     if (loaded)
         return loaded;
-#ifdef YARD_KEYCHAIN_MODULE_BUILD_PATH
-    const char *buildPath = YARD_KEYCHAIN_MODULE_BUILD_PATH;
-#else
-    const char *buildPath = nullptr;
-#endif
     QString reasons;
     loaded = loadProgramModule<KeychainDriver>(
-        programModuleCandidates("YARD_KEYCHAIN_MODULE", QStringLiteral("yard_keychain"), buildPath),
+        programModuleCandidates("YARD_KEYCHAIN_MODULE", QStringLiteral("yard_keychain"),
+                                YARD_KEYCHAIN_MODULE_BUILD_PATH),
         kKeychainDriverEntry, kKeychainDriverVersion, module, &reasons);
     if (!loaded)
         *failure = QStringLiteral("the credential-store module is missing or broken (%1)").arg(reasons);

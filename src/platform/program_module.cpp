@@ -13,8 +13,7 @@ QStringList programModuleCandidates(const char *environmentVariable, const QStri
     QStringList candidates;
     if (QCoreApplication::instance())
         candidates << QDir(QCoreApplication::applicationDirPath()).filePath(baseName);
-    if (buildPath)
-        candidates << QString::fromUtf8(buildPath);
+    candidates << QString::fromUtf8(buildPath);
     return candidates;
 }
 

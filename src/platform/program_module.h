@@ -11,7 +11,7 @@ namespace yard {
 // Where a module of the program (a library of its own, loaded at its first
 // use) may be: the file `environmentVariable` names, else `baseName` beside
 // the program, else `buildPath` (where the build wrote it, for tests and
-// tools run from the build tree; null when not known).
+// tools run from the build tree).
 QStringList programModuleCandidates(const char *environmentVariable, const QString &baseName, const char *buildPath);
 
 // The driver of the first candidate whose entry `entryName` gives one for
