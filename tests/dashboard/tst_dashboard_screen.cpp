@@ -227,25 +227,40 @@ private Q_SLOTS:
     void scheduleColumnsFitTheirContent_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("afterPlainerDay");
         // The Dashboard of a 1024x700 window gives the table 823 px.
-        QTest::newRow("the table of a 1024 px window") << 877;
-        QTest::newRow("the table of a 1280 px window") << 1100;
+        QTest::newRow("the table of a 1024 px window") << 877 << false;
+        QTest::newRow("the table of a 1280 px window") << 1100 << false;
+        // The widths follow the rows the table holds now, not the ones it
+        // was measured for before.
+        QTest::newRow("after a day without chips or buttons") << 1100 << true;
     }
     // The status and service chips and the View, Tags and Labels buttons of
     // a row are seen whole, without scrolling sideways.
     void scheduleColumnsFitTheirContent()
     {
         QFETCH(int, width);
-        controller().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(boost::json::parse(
+        QFETCH(bool, afterPlainerDay);
+        const auto day = ScheduleEquipmentDashboard::fromJson(boost::json::parse(
             R"({"data":[{"equipmentNumber":"MSCU4829301","equipmentStatus":"COMPLETED","isTaggingRequired":true,
             "isLabelRequired":true,"equipmentType":"CONTAINER","line":"MSC","equipmentSize":"40HC",
-            "availableDate":"2026-12-15T08:00:00","transloadBookings":[{"transloadServiceList":["Bag","Bulk"]}]}]})")));
+            "availableDate":"2026-12-15T08:00:00","transloadBookings":[{"transloadServiceList":["Bag","Bulk"]}]}]})"));
+        if (afterPlainerDay)
+            controller().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(
+                boost::json::parse(R"({"data":[{"equipmentNumber":"U1","availableDate":"2026-12-15T08:00:00"}]})")));
+        else
+            controller().scheduleEquipment.set(day);
         auto *host = new QWidget;
         auto *widget = new ScheduleEquipmentWidget;
         (new QVBoxLayout(host))->addWidget(widget);
         host->resize(width, 600);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
+        if (afterPlainerDay) {
+            QCOMPARE(widget->model()->rowCount(), 1);
+            controller().scheduleEquipment.set(day);
+            QCOMPARE(widget->model()->item(0).equipmentStatus.value_or(QString()), QStringLiteral("COMPLETED"));
+        }
         QTableView *table = widget->table();
         QCOMPARE(widget->model()->columnCount(), 7);
         QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);

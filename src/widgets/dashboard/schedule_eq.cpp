@@ -10,6 +10,7 @@
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -400,6 +401,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     m_table->setObjectName(QStringLiteral("scheduleTable"));
     m_model = new ScheduleTableModel(m_table);
     m_table->setModel(m_model);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_rowNeeds.reset(); });
     m_table->setItemDelegate(new ScheduleDelegate(m_table));
     m_table->setMouseTracking(true);
     new RowHover(m_table);
@@ -527,6 +529,49 @@ void ScheduleEquipmentWidget::fitTable()
     m_table->setFixedHeight(44 + rows * rowHeight + 2);
 }
 
+// What the rows need of each column of the full table: their chips, numbers
+// and buttons measured once for the rows the model holds (measuring shapes
+// text, and a resize needs no more than the sums).
+const QList<int> &ScheduleEquipmentWidget::rowNeeds()
+{
+    if (m_rowNeeds)
+        return *m_rowNeeds;
+    constexpr int kPadding = 8 + 6; // the cell's inner margins left and right
+    constexpr int kChipCell = 8 + 2; // chips are painted from the left margin and not clipped by the right one
+    constexpr int kChipPadding = 12;
+    const QFontMetrics body(theme::font(14, 700));
+    const QFontMetrics chip(theme::font(11, 600));
+    const QFontMetrics typeChip(theme::font(12, 600));
+    // Rows repeat most texts (lines, types, services): each is shaped once.
+    auto measured = [](const QFontMetrics &metrics, QHash<QString, int> &seen, const QString &text) {
+        auto it = seen.constFind(text);
+        if (it == seen.constEnd())
+            it = seen.insert(text, metrics.horizontalAdvance(text));
+        return *it;
+    };
+    QHash<QString, int> chipWidths;
+    QHash<QString, int> typeWidths;
+    QList<int> need(fullColumns().size(), 0);
+    auto atLeast = [&need](Column column, int width) { need[column] = std::max(need[column], width); };
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto &item = m_model->item(row);
+        int chips = 0;
+        if (item.equipmentStatus)
+            chips += measured(chip, chipWidths, *item.equipmentStatus) + kChipPadding + 4;
+        const QString services = dashboard_rules::transloadServicesText(item);
+        if (!services.isEmpty())
+            chips += measured(chip, chipWidths, services) + kChipPadding;
+        atLeast(Equipment, std::max(chips + kChipCell, body.horizontalAdvance(eqOrNA(item.equipmentNumber)) + kPadding));
+        atLeast(SizeLine, measured(chip, chipWidths, eqOrNA(item.line)) + kChipPadding + kChipCell);
+        atLeast(Type, measured(typeChip, typeWidths, eqOrNA(item.equipmentType)) + kChipPadding + kChipCell);
+        const auto buttons = ScheduleDelegate::buttons(item, QRect(0, 0, 1000, 60), false);
+        if (!buttons.empty())
+            atLeast(Details, buttons.back().second.right() + 1 + 6);
+    }
+    m_rowNeeds = std::move(need);
+    return *m_rowNeeds;
+}
+
 // Each column of the full table is as wide as its chips, dates and buttons
 // need, so that none is cut; the width left over is shared by all but the
 // buttons. Only a window too narrow for what the columns need scrolls
@@ -534,14 +579,9 @@ void ScheduleEquipmentWidget::fitTable()
 void ScheduleEquipmentWidget::fitFullColumns()
 {
     constexpr int kPadding = 8 + 6; // the cell's inner margins left and right
-    constexpr int kChipCell = 8 + 2; // chips are painted from the left margin and not clipped by the right one
-    constexpr int kChipPadding = 12;
     // The style sheet's header: 16 px bold, 4 px of padding a side.
     const QFontMetrics header(theme::font(16, 700));
-    const QFontMetrics body(theme::font(14, 700));
     const QFontMetrics date(theme::font(14, 600));
-    const QFontMetrics chip(theme::font(11, 600));
-    const QFontMetrics typeChip(theme::font(12, 600));
     const auto &titles = fullColumns();
     QList<int> need;
     for (const ColumnTitle &title : titles)
@@ -550,21 +590,9 @@ void ScheduleEquipmentWidget::fitFullColumns()
     atLeast(Print, 100 + kPadding);
     atLeast(Available, date.horizontalAdvance(QStringLiteral("Dec 30, 2026")) + kPadding);
     atLeast(Commodity, 90);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const auto &item = m_model->item(row);
-        int chips = 0;
-        if (item.equipmentStatus)
-            chips += chip.horizontalAdvance(*item.equipmentStatus) + kChipPadding + 4;
-        const QString services = dashboard_rules::transloadServicesText(item);
-        if (!services.isEmpty())
-            chips += chip.horizontalAdvance(services) + kChipPadding;
-        atLeast(Equipment, std::max(chips + kChipCell, body.horizontalAdvance(eqOrNA(item.equipmentNumber)) + kPadding));
-        atLeast(SizeLine, chip.horizontalAdvance(eqOrNA(item.line)) + kChipPadding + kChipCell);
-        atLeast(Type, typeChip.horizontalAdvance(eqOrNA(item.equipmentType)) + kChipPadding + kChipCell);
-        const auto buttons = ScheduleDelegate::buttons(item, QRect(0, 0, 1000, 60), false);
-        if (!buttons.empty())
-            atLeast(Details, buttons.back().second.right() + 1 + 6);
-    }
+    const QList<int> &rows = rowNeeds();
+    for (int column = 0; column < need.size(); ++column)
+        need[column] = std::max(need[column], rows.value(column));
     int sum = 0;
     for (int width : std::as_const(need))
         sum += width;

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -85,6 +86,7 @@ private:
     void refresh();
     void fitTable();
     void fitFullColumns();
+    const QList<int> &rowNeeds();
 
     DashboardController &m_controller;
     QLabel *m_title;
@@ -96,6 +98,8 @@ private:
     ScheduleTableModel *m_model;
     QLabel *m_emptyText;
     QPropertyNotifier m_dateNotifier;
+    // What the model's rows need of each column, measured once per content.
+    std::optional<QList<int>> m_rowNeeds;
 };
 
 } // namespace yard
