@@ -71,6 +71,8 @@ int main(int argc, char *argv[])
     // that screen's first frame.
     yard::holdUntilFirstFrame();
     yard::startup_trace::watchFirstFrame();
+    if (yard::startup_trace::enabled())
+        yard::afterFirstFrame([] { yard::startup_trace::mark("held work released"); });
 
     yard::quitOnTerminationSignals();
 
