@@ -3,6 +3,7 @@
 
 #include "app/global_init.h"
 #include "app/startup_trace.h"
+#include "app/system_fonts_ahead.h"
 #include "app/ui_hooks.h"
 #include "net/crash_report_config.h"
 #include "config/local_storage.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void childReadsWithoutTheModule();
     void childMakesAQrCodeOnFirstUse();
     void childEncodesAPictureOnFirstUse();
+    void childReadsTheSystemFontsAhead();
     void firstFrameIsReportedAheadOfQueuedWork();
     void childReportsTheFirstFrame();
     void lateLibraryTellsWhatIsMissing_data();
@@ -176,6 +178,7 @@ void TestStartup::credentialStoreInAFreshProcess_data()
     QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
     QTest::addRow("the JPEG library at the first picture") << QStringLiteral("childEncodesAPictureOnFirstUse")
                                                            << QString();
+    QTest::addRow("the system fonts read ahead") << QStringLiteral("childReadsTheSystemFontsAhead") << QString();
 }
 
 void TestStartup::credentialStoreInAFreshProcess()
@@ -257,6 +260,23 @@ void TestStartup::childEncodesAPictureOnFirstUse()
     QVERIFY(jpeg->startsWith("\xff\xd8"));
     QCOMPARE(QImage::fromData(*jpeg, "JPEG").size(), picture.size());
     QCOMPARE(mappedLibraries(QStringLiteral("libjpeg")).size(), 1);
+}
+
+// The system's font configuration is read, and its font lists mapped, by the
+// reader the program starts first thing, before anything asks for a font.
+void TestStartup::childReadsTheSystemFontsAhead()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    const auto fontLists = [] {
+        QStringList lists = mappedLibraries(QStringLiteral("fontconfig"));
+        lists.removeIf([](const QString &path) { return path.contains(QStringLiteral("libfontconfig")); });
+        return lists;
+    };
+    QCOMPARE(fontLists(), QStringList());
+    SystemFontsAhead fonts;
+    fonts.wait();
+    QVERIFY(!fontLists().isEmpty());
 }
 
 // The start-up trace reports the sign-in screen's first frame once it is
