@@ -68,10 +68,13 @@ int main(int argc, char *argv[])
     // credential store's thread while the theme is applied here.
     yard::GlobalInit::startOpeningStore();
     yard::startup_trace::mark("store opening");
+    // The style sheet is parsed while the system's fonts may still be read.
+    yard::theme::applyStyle(app);
+    yard::startup_trace::mark("style applied");
     systemFonts.wait();
     yard::startup_trace::mark("system fonts read");
-    yard::theme::apply(app);
-    yard::startup_trace::mark("theme applied");
+    yard::theme::applyFonts();
+    yard::startup_trace::mark("fonts applied");
     yard::installUiHooks();
     // What starts with the program but is no part of the first screen (the
     // position request, the network-status watch, their notices) waits for
