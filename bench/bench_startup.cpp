@@ -12,6 +12,8 @@
 //   frame and quits (a throw-away store, no saved sign-in, an API address
 //   nobody answers).
 // Both run on the platform QT_QPA_PLATFORM names (offscreen when unset).
+// YARD_BENCH_APP and YARD_BENCH_BARE name other builds of the two programs
+// (an older build, to pair it with this one on a busy machine).
 #include "targets.h"
 
 #include <benchmark/benchmark.h>
@@ -96,14 +98,20 @@ std::vector<double> g_bare;
 std::vector<double> g_app;
 std::vector<double> g_ratio;
 
+QString programFrom(const char *variable, const char *built)
+{
+    const QString named = qEnvironmentVariable(variable);
+    return named.isEmpty() ? QString::fromUtf8(built) : named;
+}
+
 // One pair a run: the bare window, then the application. The run's time is
 // the application's.
 void BM_StartupPair(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double bare = timeToFirstFrame(QStringLiteral(YARD_BARE_WINDOW_EXECUTABLE), {});
+        const double bare = timeToFirstFrame(programFrom("YARD_BENCH_BARE", YARD_BARE_WINDOW_EXECUTABLE), {});
         const qint64 bareInProcess = g_lastChildMs;
-        const double app = timeToFirstFrame(QStringLiteral(YARD_APP_EXECUTABLE), {});
+        const double app = timeToFirstFrame(programFrom("YARD_BENCH_APP", YARD_APP_EXECUTABLE), {});
         if (bare < 0 || app < 0) {
             state.SkipWithError("a process reported no first frame");
             return;

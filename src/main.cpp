@@ -1,5 +1,6 @@
 #include "app/global_init.h"
 #include "app/startup_trace.h"
+#include "app/system_fonts_ahead.h"
 #include "app/ui_hooks.h"
 #include "net/crash_report_config.h"
 #include "platform/process_setup.h"
@@ -49,6 +50,10 @@ int main(int argc, char *argv[])
 {
     yard::startup_trace::begin();
     yard::prepareProcess();
+    // The system's font configuration is read on a thread of its own while
+    // the application object comes up; the theme's fonts wait for it. (After
+    // the process set-up, which changes the environment the reader reads.)
+    yard::SystemFontsAhead systemFonts;
     QApplication app(argc, argv);
     yard::startup_trace::mark("application object");
     // Decoded on a worker while the rest comes up; the sign-in screen, when
@@ -63,14 +68,21 @@ int main(int argc, char *argv[])
     // credential store's thread while the theme is applied here.
     yard::GlobalInit::startOpeningStore();
     yard::startup_trace::mark("store opening");
-    yard::theme::apply(app);
-    yard::startup_trace::mark("theme applied");
+    // The style sheet is parsed while the system's fonts may still be read.
+    yard::theme::applyStyle(app);
+    yard::startup_trace::mark("style applied");
+    systemFonts.wait();
+    yard::startup_trace::mark("system fonts read");
+    yard::theme::applyFonts();
+    yard::startup_trace::mark("fonts applied");
     yard::installUiHooks();
     // What starts with the program but is no part of the first screen (the
     // position request, the network-status watch, their notices) waits for
     // that screen's first frame.
     yard::holdUntilFirstFrame();
     yard::startup_trace::watchFirstFrame();
+    if (yard::startup_trace::enabled())
+        yard::afterFirstFrame([] { yard::startup_trace::mark("held work released"); });
 
     yard::quitOnTerminationSignals();
 

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -27,10 +26,15 @@ Trace &trace()
 }
 
 // Marks the first paint of the sign-in screen once the frame it belongs to
-// has been flushed (the next turn of the event loop), then lets go.
+// has been flushed, then lets go. The paint is flushed before the event that
+// painted it returns; the mark is posted then, ahead of everything else
+// waiting (the work held for the first frame included), so it tells when the
+// frame was up and not when the next work was done.
 class FirstFrameWatch : public QObject
 {
 public:
+    static constexpr QEvent::Type kFlushed = QEvent::Type(QEvent::User + 2);
+
     explicit FirstFrameWatch(QObject *parent)
         : QObject(parent)
     {
@@ -43,17 +47,23 @@ protected:
         if (event->type() == QEvent::Paint && !m_seen && qobject_cast<LoginScreen *>(watched)) {
             m_seen = true;
             QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                mark("sign-in screen: first frame");
-                if (trace().exitAfterFirstFrame) {
-                    std::printf("first frame %lld\n", static_cast<long long>(trace().sinceMain.elapsed()));
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                }
-                deleteLater();
-            });
+            QCoreApplication::postEvent(this, new QEvent(kFlushed), Qt::HighEventPriority);
         }
         return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kFlushed)
+            return QObject::event(event);
+        mark("sign-in screen: first frame");
+        if (trace().exitAfterFirstFrame) {
+            std::printf("first frame %lld\n", static_cast<long long>(trace().sinceMain.elapsed()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+        deleteLater();
+        return true;
     }
 
 private:

@@ -297,9 +297,13 @@ void setTextColor(QWidget *widget, const QColor &color)
 
 void apply(QApplication &app)
 {
-    initResources();
-    loadedFonts();
+    applyStyle(app);
+    applyFonts();
+}
 
+void applyStyle(QApplication &app)
+{
+    initResources();
     // The same look on every platform; set once, as a style sheet wraps the
     // style and hides its name afterwards.
     static const bool styled = [] {
@@ -310,11 +314,22 @@ void apply(QApplication &app)
     }();
     Q_UNUSED(styled);
     QApplication::setPalette(lightPalette());
-    QApplication::setFont(font(14));
 
     static const QString sheet = styleSheet();
-    if (app.styleSheet() != sheet)
+    if (app.styleSheet() != sheet) {
         app.setStyleSheet(sheet);
+        // The sheet is parsed when the first widget is polished, and kept:
+        // a widget polished here has it parsed now, while nothing waits for
+        // it (a program reading the system's fonts meanwhile), not while the
+        // first screen is built.
+        QWidget().ensurePolished();
+    }
+}
+
+void applyFonts()
+{
+    loadedFonts();
+    QApplication::setFont(font(14));
 }
 
 } // namespace yard::theme

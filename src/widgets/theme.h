@@ -277,6 +277,14 @@ inline const QColor yardExtraBays{0xEF, 0x6C, 0x00};             // the badge of
 inline const QColor yardNeutral{0x9E, 0x9E, 0x9E};               // a tag without a colour of its own
 // --- end of yard map block ----------------------------------------------------
 
+// The look of the application: apply() is applyStyle() and then applyFonts().
+// A program that readies the system's fonts on another thread applies the
+// style while they are read, and the fonts once they are.
 void apply(QApplication &app);
+// The style, the palette and the style sheet, parsed: nothing here asks for
+// a font.
+void applyStyle(QApplication &app);
+// The bundled faces, and the application's font in the interface face.
+void applyFonts();
 
 } // namespace yard::theme

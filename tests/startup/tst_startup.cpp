@@ -2,6 +2,8 @@
 #include "task_runner.h"
 
 #include "app/global_init.h"
+#include "app/startup_trace.h"
+#include "app/system_fonts_ahead.h"
 #include "app/ui_hooks.h"
 #include "net/crash_report_config.h"
 #include "config/local_storage.h"
@@ -41,14 +43,49 @@
 #include <QImage>
 #include "config/settings.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <typeindex>
 
 using namespace yard;
 using namespace yard::test;
+
+namespace {
+
+// Starts a zero timer for `work` at the first paint of `widget`.
+class PaintTimer : public QObject
+{
+public:
+    PaintTimer(QWidget *widget, std::function<void()> work)
+        : m_widget(widget)
+        , m_work(std::move(work))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint && m_work) {
+            QTimer::singleShot(0, this, std::exchange(m_work, {}));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_work;
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -64,6 +101,9 @@ private Q_SLOTS:
     void childReadsWithoutTheModule();
     void childMakesAQrCodeOnFirstUse();
     void childEncodesAPictureOnFirstUse();
+    void childReadsTheSystemFontsAhead();
+    void firstFrameIsReportedAheadOfQueuedWork();
+    void childReportsTheFirstFrame();
     void lateLibraryTellsWhatIsMissing_data();
     void lateLibraryTellsWhatIsMissing();
     void afterLoginRegistersOnceAndRereadsTheUser();
@@ -138,6 +178,7 @@ void TestStartup::credentialStoreInAFreshProcess_data()
     QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
     QTest::addRow("the JPEG library at the first picture") << QStringLiteral("childEncodesAPictureOnFirstUse")
                                                            << QString();
+    QTest::addRow("the system fonts read ahead") << QStringLiteral("childReadsTheSystemFontsAhead") << QString();
 }
 
 void TestStartup::credentialStoreInAFreshProcess()
@@ -219,6 +260,92 @@ void TestStartup::childEncodesAPictureOnFirstUse()
     QVERIFY(jpeg->startsWith("\xff\xd8"));
     QCOMPARE(QImage::fromData(*jpeg, "JPEG").size(), picture.size());
     QCOMPARE(mappedLibraries(QStringLiteral("libjpeg")).size(), 1);
+}
+
+// The system's font configuration is read, and its font lists mapped, by the
+// reader the program starts first thing, before anything asks for a font.
+void TestStartup::childReadsTheSystemFontsAhead()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of credentialStoreInAFreshProcess");
+    const auto fontLists = [] {
+        QStringList lists = mappedLibraries(QStringLiteral("fontconfig"));
+        lists.removeIf([](const QString &path) { return path.contains(QStringLiteral("libfontconfig")); });
+        return lists;
+    };
+    QCOMPARE(fontLists(), QStringList());
+    SystemFontsAhead fonts;
+    fonts.wait();
+    QVERIFY(!fontLists().isEmpty());
+}
+
+// The start-up trace reports the sign-in screen's first frame once it is
+// flushed, ahead of what waits in the event queue by then: work the frame's
+// paint queued (a zero timer started by the window's paint, before the
+// sign-in screen's) and the work held for the first frame. Their cost is no
+// part of the time to the first frame. The child runs as the program does
+// with YARD_STARTUP_TRACE=exit; the trace and the work write on standard
+// output, in the order they ran.
+void TestStartup::firstFrameIsReportedAheadOfQueuedWork()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YARD_STARTUP_CHILD"), QStringLiteral("childReportsTheFirstFrame"));
+    env.insert(QStringLiteral("YARD_STARTUP_TRACE"), QStringLiteral("exit"));
+    env.insert(QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json")));
+    env.insert(QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("tst_startup"), QStringLiteral("childReportsTheFirstFrame")});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray said = process.readAllStandardOutput();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             (said + process.readAllStandardError()).constData());
+    const qsizetype frame = said.indexOf("first frame ");
+    QVERIFY2(frame >= 0, said.constData());
+    for (const char *work : {"work queued by the paint ran", "held work ran"}) {
+        const qsizetype ran = said.indexOf(work);
+        QVERIFY2(ran >= 0, said.constData());
+        QVERIFY2(frame < ran, said.constData());
+    }
+}
+
+// The child of firstFrameIsReportedAheadOfQueuedWork; skipped otherwise.
+void TestStartup::childReportsTheFirstFrame()
+{
+    if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
+        QSKIP("runs only as a child of firstFrameIsReportedAheadOfQueuedWork");
+    startup_trace::begin();
+    AppFixture app;
+    app.clearTokens();
+    const auto say = [](const char *what) {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    };
+    holdUntilFirstFrame();
+    bool heldRan = false;
+    afterFirstFrame([&heldRan, say] {
+        say("held work ran");
+        heldRan = true;
+    });
+    startup_trace::watchFirstFrame();
+    MyApp root;
+    root.resize(1280, 800);
+    // The window paints first, its sign-in screen inside it after.
+    bool queuedRan = false;
+    const auto queueAtPaint = std::make_unique<PaintTimer>(&root, [&queuedRan, say] {
+        say("work queued by the paint ran");
+        queuedRan = true;
+    });
+    root.show();
+    // The trace ends the event loop once it has reported the frame.
+    QEventLoop loop;
+    loop.exec();
+    QTRY_VERIFY_WITH_TIMEOUT(heldRan && queuedRan, 30000);
 }
 
 void TestStartup::lateLibraryTellsWhatIsMissing_data()

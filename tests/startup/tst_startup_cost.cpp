@@ -23,6 +23,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QResource>
 #include <QTest>
 
 #include <algorithm>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void signInScreenShowsTheBackdrop_data();
     void signInScreenShowsTheBackdrop();
     void startCopyIsTheBackdropScaled();
+    void startCopyIsStoredAsItIsRead();
     void cardShadowLooksAsBlurredWhole_data();
     void cardShadowLooksAsBlurredWhole();
     void offlinePageIsNotBuiltWhileOnline();
@@ -194,6 +196,17 @@ void TestStartupCost::startCopyIsTheBackdropScaled()
         }
     }
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+}
+
+// The start copy is plain pixels already: the program keeps them as they
+// are, so the worker that reads them ahead has nothing to unpack first.
+void TestStartupCost::startCopyIsStoredAsItIsRead()
+{
+    theme::initResources();
+    const QResource copy(theme::backgroundStartImagePath);
+    QVERIFY(copy.isValid());
+    QCOMPARE(copy.compressionAlgorithm(), QResource::NoCompression);
+    QCOMPARE(copy.size(), copy.uncompressedSize());
 }
 
 void TestStartupCost::cardShadowLooksAsBlurredWhole_data()

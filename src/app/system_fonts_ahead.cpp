@@ -1,0 +1,45 @@
+#include "app/system_fonts_ahead.h"
+
+#include <QLibrary>
+#include <QThread>
+
+namespace yard {
+
+namespace {
+
+// fontconfig's own start: loads its configuration and font list once for the
+// process. It is safe from any thread, and the platform's font database finds
+// it done.
+void readFontConfiguration()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // The library the platform's font database already links, so this maps
+    // nothing new; where it is missing there is nothing to read ahead.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(QLibrary::resolve(QStringLiteral("fontconfig"), 1, "FcInit")))
+        init();
+#endif
+}
+
+} // namespace
+
+SystemFontsAhead::SystemFontsAhead()
+{
+    // Qt takes the first thread that uses it for its main thread: this one
+    // is, before the reader starts and looks up the library through Qt.
+    QThread::currentThread();
+    m_reader = std::thread(readFontConfiguration);
+}
+
+SystemFontsAhead::~SystemFontsAhead()
+{
+    wait();
+}
+
+void SystemFontsAhead::wait()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+} // namespace yard
