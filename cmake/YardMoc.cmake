@@ -26,7 +26,8 @@ if(NOT YARD_MOC_ALL_INCLUDES AND yard_real_moc)
   find_file(YARD_QMETATYPE_H QtCore/qmetatype.h
     PATHS ${Qt6Core_INCLUDE_DIRS} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}
     NO_DEFAULT_PATH)
-  set(yard_builtin_types "")
+  # qreal is one by another name (double here), which moc knows by itself.
+  set(yard_builtin_types "    \"qreal\",\n")
   if(YARD_QMETATYPE_H)
     file(STRINGS ${YARD_QMETATYPE_H} yard_lines REGEX "^ *F\\(")
     # The lines end in a backslash, which would join the list's items.

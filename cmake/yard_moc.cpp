@@ -328,12 +328,12 @@ private:
         std::string text;
         if (!readFile(file, text))
             return;
+        if (text.find("Q_MOC_INCLUDE") != std::string::npos)
+            ownMocInclude = true;
         collectNames(text);
         forEachInclude(text, [&](std::string_view name, bool quoted) {
-            if (name.empty()) {
-                ownMocInclude = true;
+            if (name.empty())
                 return;
-            }
             const std::string found = resolve(name, quoted, file);
             if (!found.empty())
                 follow(found);
@@ -633,11 +633,13 @@ bool mayBeKnownElsewhere(std::string_view type, const std::unordered_set<std::st
     return false;
 }
 
-bool outputNeedsFullRun(const std::string &outFile, const std::unordered_set<std::string> &ownNames)
+// The first type in moc's output that might be known elsewhere, or "" when
+// none is (or the output is missing, which says so).
+std::string typeKnownElsewhere(const std::string &outFile, const std::unordered_set<std::string> &ownNames)
 {
     std::string text;
     if (!readFile(outFile, text))
-        return true;
+        return "(no output)";
     static const std::string_view marker = "TypeAndForceComplete<";
     size_t pos = 0;
     while ((pos = text.find(marker, pos)) != std::string::npos) {
@@ -659,12 +661,13 @@ bool outputNeedsFullRun(const std::string &outFile, const std::unordered_set<std
                 lastComma = i;
         }
         if (i >= text.size() || lastComma == std::string::npos)
-            return true;
-        if (mayBeKnownElsewhere(std::string_view(text.data() + pos, lastComma - pos), ownNames))
-            return true;
+            return "(unreadable output)";
+        const std::string_view type(text.data() + pos, lastComma - pos);
+        if (mayBeKnownElsewhere(type, ownNames))
+            return std::string(type);
         pos = i;
     }
-    return false;
+    return std::string();
 }
 
 } // namespace
@@ -724,8 +727,8 @@ int main(int argc, char **argv)
         std::fwrite(run.errors.data(), 1, run.errors.size(), stderr);
         return run.status;
     };
-    const auto full = [&]() {
-        logRun("all", out);
+    const auto full = [&](const std::string &why) {
+        logRun("all(" + why + ")", out);
         execFull(argv);
     };
 
@@ -736,15 +739,17 @@ int main(int argc, char **argv)
     reach.follow(input);
     reach.save();
     if (!reach.mocIncludeHeaders.empty() && reach.ownMocInclude)
-        full(); // the order of ours and theirs in the output is moc's to tell
+        full("Q_MOC_INCLUDE of ours"); // the order of ours and theirs is moc's to tell
     for (const auto &header : reach.mocIncludeHeaders) {
         kept.push_back("--include");
         kept.push_back(header);
     }
 
     const Run run = runMoc(kept);
-    if (run.status != 0 || outputNeedsFullRun(out, reach.ownNames))
-        full();
+    if (run.status != 0)
+        full("failed");
+    if (const std::string type = typeKnownElsewhere(out, reach.ownNames); !type.empty())
+        full(type);
     return done(run, reach.mocIncludeHeaders.empty()
                          ? std::string("own")
                          : "own+" + std::to_string(reach.mocIncludeHeaders.size()) + "-includes");
