@@ -11,6 +11,7 @@ b=$2
 compared=0
 differ=0
 missing=0
+declare -A per_dir=()
 while IFS= read -r -d '' file; do
   rel=${file#"$a"/}
   if [[ ! -f $b/$rel ]]; then
@@ -19,6 +20,8 @@ while IFS= read -r -d '' file; do
     continue
   fi
   compared=$((compared + 1))
+  top=${rel%%/*}
+  per_dir[$top]=$(( ${per_dir[$top]:-0} + 1 ))
   if ! cmp -s "$file" "$b/$rel"; then
     echo "differs: $rel"
     diff "$file" "$b/$rel" | head -20 || true
@@ -32,5 +35,8 @@ while IFS= read -r -d '' file; do
   [[ -f $a/$rel ]] || { echo "only in $b: $rel"; missing=$((missing + 1)); }
 done < <(find "$b" -mindepth 2 -path "$b/CMakeFiles" -prune -o -type f \
            \( -name 'moc_*.cpp' -o -name '*.moc' \) -print0)
+for top in $(printf '%s\n' "${!per_dir[@]}" | sort); do
+  echo "  $top: ${per_dir[$top]}"
+done
 echo "$compared compared, $differ differ, $missing in one directory only"
 ((differ == 0 && missing == 0))
