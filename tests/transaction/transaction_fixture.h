@@ -18,7 +18,7 @@ inline std::unique_ptr<AppFixture> startApp()
 {
     auto app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(app->backend());
+    registerEmptyTaskLists(app->backend());
     return app;
 }
 

@@ -20,7 +20,7 @@
 
 namespace yard::test {
 
-inline void registerTaskLists(FakeBackend &backend)
+inline void registerEmptyTaskLists(FakeBackend &backend)
 {
     const QByteArray empty = R"({"success":true,"messages":[],"totalCount":0,"data":[]})";
     for (const char *path : {TaskListService::kInboundPath, TaskListService::kStoragePath,
@@ -39,7 +39,7 @@ inline void registerTaskLists(FakeBackend &backend)
 inline void enterInboundWorkspace(FakeBackend &backend)
 {
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(backend);
+    registerEmptyTaskLists(backend);
     auto &li = LoadingInstructionController::to();
     li.selectionType = LoadingInstructionController::InsSelectionType::inbound;
     li.selectedLoadingInstruction = LoadingInstructionDatum::fromJson(

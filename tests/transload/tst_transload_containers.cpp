@@ -109,7 +109,7 @@ void TestTransloadContainers::init()
 {
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
+    registerEmptyTaskLists(m_app->backend());
     m_started = 0;
 }
 

@@ -123,7 +123,7 @@ void TestTransloadScreen::init()
     InboundTransloadController::searchDebounceMs = 0;
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
+    registerEmptyTaskLists(m_app->backend());
 }
 
 void TestTransloadScreen::cleanup()

@@ -38,7 +38,7 @@ void TestTransloadScreenWidths::init()
 {
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    registerTaskLists(m_app->backend());
+    registerEmptyTaskLists(m_app->backend());
     const QByteArray empty = R"({"success":true,"data":[]})";
     m_app->backend().on("POST", QString::fromLatin1(TransloadService::kOutboundEquipmentPath),
                         CannedReply::json(200, empty));

@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+QT_IMPL_METATYPE_EXTERN_TAGGED(yard::test::CannedReply, yard_test_CannedReply)
+
 namespace yard::test {
 
 CannedReply CannedReply::json(int status, QByteArray body)

@@ -95,5 +95,6 @@ quint16 closedPort();
 
 } // namespace yard::test
 
-// Test data tables carry canned replies.
-Q_DECLARE_METATYPE(yard::test::CannedReply)
+// Test data tables carry canned replies. The metatype's functions are
+// instantiated once, in fake_backend.cpp.
+QT_DECL_METATYPE_EXTERN_TAGGED(yard::test::CannedReply, yard_test_CannedReply, )

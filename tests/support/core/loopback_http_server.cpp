@@ -4,12 +4,16 @@
 #include <QHttpServerResponder>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QSet>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <unordered_map>
 #include <utility>
+
+QT_IMPL_METATYPE_EXTERN_TAGGED(yard::ServedRequest, yard_ServedRequest)
 
 namespace yard {
 
@@ -33,6 +37,12 @@ struct LoopbackHttpServer::Pending
     const QObject *socketKey; // identity only, never dereferenced
     bool isHead;
     bool closeAfterReply;
+};
+
+struct LoopbackHttpServer::Exchanges
+{
+    std::unordered_map<ExchangeId, std::unique_ptr<Pending>> pending;
+    QSet<const QObject *> watched;
 };
 
 namespace {
@@ -94,7 +104,7 @@ void writeReply(QTcpSocket *socket, const ServedReply &reply, bool withBody)
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, QObject *parent)
-    : QAbstractHttpServer(parent), m_handler(std::move(handler))
+    : QAbstractHttpServer(parent), m_handler(std::move(handler)), m_exchanges(std::make_unique<Exchanges>())
 {}
 
 LoopbackHttpServer::~LoopbackHttpServer()
@@ -104,7 +114,12 @@ LoopbackHttpServer::~LoopbackHttpServer()
     const auto sockets = findChildren<QTcpSocket *>();
     for (QTcpSocket *socket : sockets)
         QObject::disconnect(socket, nullptr, this, nullptr);
-    m_pending.clear();
+    m_exchanges->pending.clear();
+}
+
+int LoopbackHttpServer::pendingCount() const
+{
+    return int(m_exchanges->pending.size());
 }
 
 bool LoopbackHttpServer::listenOn(const QHostAddress &address, quint16 port)
@@ -155,9 +170,8 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     const bool close = served.header("connection").toLower().contains("close");
     const ExchangeId exchange = m_nextExchange++;
     watch(socket);
-    m_pending.emplace(exchange,
-                      std::make_unique<Pending>(makeResponder(request, socket), socket,
-                                                served.method == "HEAD", close));
+    m_exchanges->pending.emplace(exchange, std::make_unique<Pending>(makeResponder(request, socket), socket,
+                                                                     served.method == "HEAD", close));
     if (m_handler)
         m_handler(exchange, served);
     return true;
@@ -235,19 +249,19 @@ QByteArray LoopbackHttpServer::reasonPhrase(int status)
 
 void LoopbackHttpServer::watch(QTcpSocket *socket)
 {
-    if (m_watched.contains(socket))
+    if (m_exchanges->watched.contains(socket))
         return;
-    m_watched.insert(socket);
+    m_exchanges->watched.insert(socket);
     QObject::connect(socket, &QObject::destroyed, this,
                      [this](QObject *gone) { forgetSocket(gone); });
 }
 
 void LoopbackHttpServer::forgetSocket(const QObject *socket)
 {
-    m_watched.remove(socket);
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
+    m_exchanges->watched.remove(socket);
+    for (auto it = m_exchanges->pending.begin(); it != m_exchanges->pending.end();) {
         if (it->second->socketKey == socket)
-            it = m_pending.erase(it);
+            it = m_exchanges->pending.erase(it);
         else
             ++it;
     }
@@ -255,11 +269,11 @@ void LoopbackHttpServer::forgetSocket(const QObject *socket)
 
 std::unique_ptr<LoopbackHttpServer::Pending> LoopbackHttpServer::take(ExchangeId exchange)
 {
-    const auto it = m_pending.find(exchange);
-    if (it == m_pending.end())
+    const auto it = m_exchanges->pending.find(exchange);
+    if (it == m_exchanges->pending.end())
         return nullptr;
     auto pending = std::move(it->second);
-    m_pending.erase(it);
+    m_exchanges->pending.erase(it);
     return pending;
 }
 

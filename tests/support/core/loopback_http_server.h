@@ -82,7 +82,7 @@ public:
     // Closes the connection without an answer.
     void drop(ExchangeId exchange);
     // Exchanges received and not yet ended.
-    int pendingCount() const { return int(m_pending.size()); }
+    int pendingCount() const;
 
     static QByteArray reasonPhrase(int status);
 
@@ -92,6 +92,9 @@ protected:
 
 private:
     struct Pending;
+    // The exchanges received and not yet ended, and the sockets whose end we
+    // follow: kept out of this header, which every peer's includer reads.
+    struct Exchanges;
 
     bool listenWith(QTcpServer *server, const QHostAddress &address, quint16 port, bool tls);
     void watch(QTcpSocket *socket);
@@ -104,10 +107,11 @@ private:
     bool m_tls = false;
     QString m_error;
     ExchangeId m_nextExchange = 1;
-    std::unordered_map<ExchangeId, std::unique_ptr<Pending>> m_pending;
-    QSet<const QObject *> m_watched; // sockets whose end we follow
+    std::unique_ptr<Exchanges> m_exchanges;
 };
 
 } // namespace yard
 
-Q_DECLARE_METATYPE(yard::ServedRequest)
+// The metatype's functions are instantiated once, in loopback_http_server.cpp,
+// rather than in every file that includes this header.
+QT_DECL_METATYPE_EXTERN_TAGGED(yard::ServedRequest, yard_ServedRequest, )

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ bool names(const TestClass &test, const char *name)
 int run(const TestClass &test, int argc, char **argv)
 {
     test.beforeApplication();
-    const std::unique_ptr<QCoreApplication> app = test.makeApplication(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(test.makeApplication(argc, argv));
     QTest::setMainSourcePath(test.file);
-    const std::unique_ptr<QObject> object = test.makeTest();
+    const std::unique_ptr<QObject> object(test.makeTest());
     const int failures = QTest::qExec(object.get(), argc, argv);
     // Work a test left on the thread pool (a preview page being drawn) ends
     // while the application it draws with is still there.

@@ -23,8 +23,6 @@
 #include <QGuiApplication>
 #endif
 
-#include <memory>
-
 namespace yard::test {
 
 struct TestClass
@@ -33,9 +31,11 @@ struct TestClass
     const char *className;
     // Runs before the application object is made (QTest's initMain, a setup of the test's own).
     void (*beforeApplication)();
-    // The application object the class asked for; none for QTEST_APPLESS_MAIN.
-    std::unique_ptr<QCoreApplication> (*makeApplication)(int &argc, char **argv);
-    std::unique_ptr<QObject> (*makeTest)();
+    // The application object the class asked for (the caller owns it); none
+    // for QTEST_APPLESS_MAIN. Plain pointers: this header is read by every
+    // test file, and test_main.cpp takes ownership at once.
+    QCoreApplication *(*makeApplication)(int &argc, char **argv);
+    QObject *(*makeTest)();
 };
 
 // Called by the registration the macros below leave in each test file.
@@ -43,23 +43,23 @@ bool registerTestClass(const TestClass &test);
 
 // As QTest makes it: 96 dots per inch unless `qtDpi` is false.
 template <typename App, bool qtDpi = true>
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+QCoreApplication *makeApplication(int &argc, char **argv)
 {
-    auto app = std::make_unique<App>(argc, argv);
+    auto *app = new App(argc, argv);
     if (qtDpi)
         app->setAttribute(Qt::AA_Use96Dpi, true);
     return app;
 }
 
-inline std::unique_ptr<QCoreApplication> noApplication(int &, char **)
+inline QCoreApplication *noApplication(int &, char **)
 {
     return nullptr;
 }
 
 template <typename T>
-std::unique_ptr<QObject> makeTest()
+QObject *makeTest()
 {
-    return std::make_unique<T>();
+    return new T;
 }
 
 template <typename T>
