@@ -441,7 +441,7 @@ void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
-    QVERIFY(m_peer->of(QStringLiteral("handshake")).size() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 1, kWait);
 }
 
 QTEST_MAIN(TestYardPlacementView)
