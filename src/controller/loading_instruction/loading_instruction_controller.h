@@ -27,13 +27,19 @@ public:
     // "InsSelectionType.inbound" / "InsSelectionType.storage".
     static QString selectionTypeText(InsSelectionType type);
 
+    // Starts with nothing selected. Defined in the .cpp, with the
+    // destructor, so that the units that include this header do not build
+    // the records' copies and destructors.
+    LoadingInstructionController();
+    ~LoadingInstructionController() override;
+
     // Each list supersedes the load of it still running: a reply of a
     // superseded load is dropped and leaves the busy flag to the current one.
     Load<LoadingInstructionModel> loadingInstructionModel;
     Load<BookingModel> bookingModel;
-    QProperty<LoadingInstructionDatum> selectedLoadingInstruction{LoadingInstructionDatum::empty()};
-    QProperty<Bookings> selectedBooking{Bookings::empty()};
-    QProperty<CargoAssigned> selectedCargo{CargoAssigned::empty()};
+    QProperty<LoadingInstructionDatum> selectedLoadingInstruction;
+    QProperty<Bookings> selectedBooking;
+    QProperty<CargoAssigned> selectedCargo;
     QProperty<Instruction> selectedPalletInstruction;
     QProperty<InsSelectionType> selectionType{InsSelectionType::storage};
 
