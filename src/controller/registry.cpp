@@ -3,8 +3,21 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <map>
 
 namespace yard {
+
+struct Registry::State
+{
+    struct Entry
+    {
+        std::unique_ptr<Controller> instance;
+        bool permanent = false;
+    };
+
+    std::map<std::type_index, Entry> entries;
+    std::vector<std::type_index> order;
+};
 
 Registry &Registry::instance()
 {
@@ -12,21 +25,36 @@ Registry &Registry::instance()
     return registry;
 }
 
+Registry::Registry()
+    : m_state(new State)
+{
+}
+
+Registry::~Registry()
+{
+    delete m_state;
+}
+
+std::vector<std::type_index> Registry::order() const
+{
+    return m_state->order;
+}
+
 void Registry::insert(std::type_index type, std::unique_ptr<Controller> controller, bool permanent)
 {
-    auto it = m_entries.find(type);
-    if (it != m_entries.end()) {
+    auto it = m_state->entries.find(type);
+    if (it != m_state->entries.end()) {
         it->second.instance->onClose();
-        m_order.erase(std::remove(m_order.begin(), m_order.end(), type), m_order.end());
+        m_state->order.erase(std::remove(m_state->order.begin(), m_state->order.end(), type), m_state->order.end());
     }
-    m_entries[type] = Entry{std::move(controller), permanent};
-    m_order.push_back(type);
+    m_state->entries[type] = State::Entry{std::move(controller), permanent};
+    m_state->order.push_back(type);
 }
 
 Controller *Registry::lookup(std::type_index type) const
 {
-    auto it = m_entries.find(type);
-    return it == m_entries.end() ? nullptr : it->second.instance.get();
+    auto it = m_state->entries.find(type);
+    return it == m_state->entries.end() ? nullptr : it->second.instance.get();
 }
 
 Controller *Registry::require(std::type_index type) const
@@ -39,22 +67,22 @@ Controller *Registry::require(std::type_index type) const
 
 bool Registry::permanent(std::type_index type) const
 {
-    auto it = m_entries.find(type);
-    return it != m_entries.end() && it->second.permanent;
+    auto it = m_state->entries.find(type);
+    return it != m_state->entries.end() && it->second.permanent;
 }
 
 void Registry::resetAllForSignOut()
 {
-    for (const auto &type : m_order)
-        m_entries.at(type).instance->resetForSignOut();
+    for (const auto &type : m_state->order)
+        m_state->entries.at(type).instance->resetForSignOut();
 }
 
 void Registry::clear()
 {
-    while (!m_order.empty()) {
-        const auto type = m_order.back();
-        m_order.pop_back();
-        auto node = m_entries.extract(type);
+    while (!m_state->order.empty()) {
+        const auto type = m_state->order.back();
+        m_state->order.pop_back();
+        auto node = m_state->entries.extract(type);
         node.mapped().instance->onClose();
     }
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-#include <map>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -25,11 +24,16 @@ public:
     virtual void resetForSignOut() {}
 };
 
-// Holds at most one controller per type, looked up by type.
+// Holds at most one controller per type, looked up by type. Its entries
+// live in registry.cpp: the units that include this header to look a
+// controller up do not build the containers that hold them.
 class Registry
 {
 public:
     static Registry &instance();
+
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
 
     template <typename T>
     T &put(std::unique_ptr<T> controller, bool permanent = false)
@@ -67,26 +71,25 @@ public:
     }
 
     // Registration order, for diagnostics and tests.
-    std::vector<std::type_index> order() const { return m_order; }
+    std::vector<std::type_index> order() const;
 
     void resetAllForSignOut();
     // Closes and drops every controller, newest first (process end, tests).
     void clear();
 
 private:
-    struct Entry
-    {
-        std::unique_ptr<Controller> instance;
-        bool permanent = false;
-    };
+    struct State;
+
+    Registry();
+    ~Registry();
 
     void insert(std::type_index type, std::unique_ptr<Controller> controller, bool permanent);
     Controller *lookup(std::type_index type) const;
     Controller *require(std::type_index type) const;
     bool permanent(std::type_index type) const;
 
-    std::map<std::type_index, Entry> m_entries;
-    std::vector<std::type_index> m_order;
+    // Owned: made and deleted with the registry.
+    State *const m_state;
 };
 
 } // namespace yard

@@ -2,6 +2,7 @@
 
 #include "net/service_error.h"
 #include "net/notices.h"
+#include "net/service_call.h"
 #include "config/session.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"

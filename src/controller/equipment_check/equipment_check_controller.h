@@ -6,7 +6,6 @@
 #include "model/equipment_check/crew_model.h"
 #include "model/equipment_check/multiple_picture_type_model.h"
 #include "model/picture_model.h"
-#include "services/equipment_check/equipment_check_service.h"
 #include "services/image_compression_service.h"
 #include "utils/json.h"
 
@@ -26,6 +25,10 @@
 namespace yard {
 
 class OverlayDialog;
+// services/equipment_check/equipment_check_service.h
+struct CrewMemberRef;
+struct InspectionPicture;
+struct InspectionRecord;
 
 // What an upload of several picture types gives: how many pictures held a
 // file (`total`), how many the server took (`success`) and how many did not

@@ -14,6 +14,15 @@
 
 namespace yard {
 
+LoadingInstructionController::LoadingInstructionController()
+    : selectedLoadingInstruction(LoadingInstructionDatum::empty())
+    , selectedBooking(Bookings::empty())
+    , selectedCargo(CargoAssigned::empty())
+{
+}
+
+LoadingInstructionController::~LoadingInstructionController() = default;
+
 QString LoadingInstructionController::selectionTypeText(InsSelectionType type)
 {
     return type == InsSelectionType::inbound ? QStringLiteral("InsSelectionType.inbound")

@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <utility>
+
 namespace yard {
 
 // The one shared selection from which transloading, transactions, label and
@@ -27,13 +29,19 @@ public:
     // "InsSelectionType.inbound" / "InsSelectionType.storage".
     static QString selectionTypeText(InsSelectionType type);
 
+    // Starts with nothing selected. Defined in the .cpp, with the
+    // destructor, so that the units that include this header do not build
+    // the records' copies and destructors.
+    LoadingInstructionController();
+    ~LoadingInstructionController() override;
+
     // Each list supersedes the load of it still running: a reply of a
     // superseded load is dropped and leaves the busy flag to the current one.
     Load<LoadingInstructionModel> loadingInstructionModel;
     Load<BookingModel> bookingModel;
-    QProperty<LoadingInstructionDatum> selectedLoadingInstruction{LoadingInstructionDatum::empty()};
-    QProperty<Bookings> selectedBooking{Bookings::empty()};
-    QProperty<CargoAssigned> selectedCargo{CargoAssigned::empty()};
+    QProperty<LoadingInstructionDatum> selectedLoadingInstruction;
+    QProperty<Bookings> selectedBooking;
+    QProperty<CargoAssigned> selectedCargo;
     QProperty<Instruction> selectedPalletInstruction;
     QProperty<InsSelectionType> selectionType{InsSelectionType::storage};
 
@@ -74,16 +82,12 @@ public:
     template <typename F>
     void editSelectedLoadingInstruction(F &&edit)
     {
-        LoadingInstructionDatum d = selectedLoadingInstruction.value();
-        edit(d);
-        selectedLoadingInstruction.setValueBypassingBindings(std::move(d));
+        editInPlace(selectedLoadingInstruction, std::forward<F>(edit));
     }
     template <typename F>
     void editSelectedBooking(F &&edit)
     {
-        Bookings b = selectedBooking.value();
-        edit(b);
-        selectedBooking.setValueBypassingBindings(std::move(b));
+        editInPlace(selectedBooking, std::forward<F>(edit));
     }
     // Tells the readers of the selected instruction / booking that it changed
     // in place.
@@ -97,6 +101,17 @@ public:
     void resetForSignOut() override;
 
 private:
+    // Copies the value, edits the copy and stores it without notifying. A
+    // template of the edit, so that only the units that edit a selection
+    // build the records' copies.
+    template <typename T, typename F>
+    static void editInPlace(QProperty<T> &property, F &&edit)
+    {
+        T value = property.value();
+        edit(value);
+        property.setValueBypassingBindings(std::move(value));
+    }
+
     // The body of an instruction fetch for `equipmentId`, by `selectionType`.
     LoadingInstructionQuery queryOf(const QString &equipmentId) const;
     // Clears the selected booking when the current list lacks its id.

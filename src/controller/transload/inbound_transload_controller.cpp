@@ -15,9 +15,13 @@
 
 #include <exception>
 #include <initializer_list>
+#include <string_view>
 #include <unordered_set>
 
 namespace yard {
+
+static_assert(std::string_view(InboundTransloadController::kWarehouseEquipmentId)
+              == std::string_view(TransloadService::kWarehouseEquipmentId));
 
 int InboundTransloadController::searchDebounceMs = 0;
 int InboundTransloadController::fromEquipmentSearchDebounceMs = 400;
@@ -63,6 +67,8 @@ OutboundEquipementDatum InboundTransloadController::noOutboundEquipment()
 }
 
 InboundTransloadController::InboundTransloadController()
+    : selectedOutboundEquipment(noOutboundEquipment())
+    , containerSizes(defaultContainerSizes())
 {
     // The containers and transactions of the open work load again for a new
     // yard (the containers with the warehouse row when they had it).
@@ -71,6 +77,8 @@ InboundTransloadController::InboundTransloadController()
     transloadTransactions.followYard([this] { return getAllTransloadTransaction(); },
                                      QStringLiteral("transactions of the new yard"));
 }
+
+InboundTransloadController::~InboundTransloadController() = default;
 
 QString InboundTransloadController::currentEquipmentNumber()
 {

@@ -15,9 +15,9 @@
 #include "model/picture_model.h"
 #include "model/transload/tranaload_transaction.h"
 #include "model/transload/transload_booking.h"
-#include "services/transload/transload_service.h"
 
 #include <QList>
+#include <QPointer>
 #include <QProperty>
 #include <QPropertyNotifier>
 #include <QSet>
@@ -29,6 +29,8 @@
 #include <optional>
 
 namespace yard {
+
+class OverlayDialog;
 
 // The shared state of the transload workspace: the lists, selections and
 // searches that the Transload screen, its cards and dialogs and the
@@ -58,7 +60,10 @@ public:
     // The empty selection: `equipmentNumber` "" and nothing else.
     static OutboundEquipementDatum noOutboundEquipment();
 
+    // Defined in the .cpp with the first selection and container sizes, so
+    // that the units that include this header do not build them.
     InboundTransloadController();
+    ~InboundTransloadController() override;
 
     QProperty<QString> palletPicturePath;
     QProperty<QString> packagingPicturePath;
@@ -70,10 +75,10 @@ public:
     QProperty<QString> storageNumberSearchField;
     QProperty<bool> isOutboundEquipmentEmpty{false};
     Load<transload_booking::TransloadBooking> transloadBookings;
-    QProperty<OutboundEquipementDatum> selectedOutboundEquipment{noOutboundEquipment()};
+    QProperty<OutboundEquipementDatum> selectedOutboundEquipment;
     Load<TransloadTransaction> transloadTransactions;
     QProperty<bool> isTransactionsEmpty{false};
-    QProperty<QStringList> containerSizes{defaultContainerSizes()};
+    QProperty<QStringList> containerSizes;
     QProperty<QString> selectedContainerSize{QStringLiteral("20SD")};
     QProperty<QString> maxWeightField;
     QProperty<QString> tareWeightField;
@@ -184,8 +189,9 @@ public:
 
     // Temporary-storage transfers
 public:
-    // The equipment id that stands for permanent storage.
-    static constexpr auto kWarehouseEquipmentId = TransloadService::kWarehouseEquipmentId;
+    // The equipment id that stands for permanent storage (the service's
+    // kWarehouseEquipmentId; the .cpp checks that they agree).
+    static constexpr auto kWarehouseEquipmentId = "00000000";
     // Moves pallets of temporary storage into permanent storage for the first
     // selected crew member. False, with the popup, when no crew member is
     // selected (nothing is sent); true when the server took the move, which

@@ -120,4 +120,9 @@ QString User::fullName() const
     return (firstName.value_or(QString()) + QLatin1Char(' ') + lastName.value_or(QString())).trimmed();
 }
 
+bool User::isEmpty() const
+{
+    return *this == User{};
+}
+
 } // namespace yard

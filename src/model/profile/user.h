@@ -51,7 +51,9 @@ struct User
 
     // "First Last", trimmed; empty when neither is known.
     QString fullName() const;
-    bool isEmpty() const { return *this == User{}; }
+    // Compares with an empty record; in the .cpp, so that the units
+    // that include this header do not build the comparison.
+    bool isEmpty() const;
     friend bool operator==(const User &, const User &) = default;
 };
 

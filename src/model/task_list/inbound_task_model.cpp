@@ -54,4 +54,9 @@ InboundDatum InboundDatum::withReleaseDate(const QDateTime &releaseTime) const
 
 YARD_LIST_REPLY_JSON(InboundTaskModel)
 
+bool InboundDatum::isEmpty() const
+{
+    return *this == InboundDatum{};
+}
+
 } // namespace yard

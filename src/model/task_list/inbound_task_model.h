@@ -132,7 +132,9 @@ struct InboundDatum
     InboundDatum withReleaseDate(const QDateTime &releaseTime) const;
 
     // True for the empty record (nothing selected).
-    bool isEmpty() const { return *this == InboundDatum{}; }
+    // Compares with an empty record; in the .cpp, so that the units
+    // that include this header do not build the comparison.
+    bool isEmpty() const;
     friend bool operator==(const InboundDatum &, const InboundDatum &) = default;
 };
 

@@ -17,4 +17,9 @@ YARD_RECORD_JSON(StorageDatum, "row", kStorageDatumFields)
 
 YARD_LIST_REPLY_JSON(StorageModel)
 
+bool StorageDatum::isEmpty() const
+{
+    return *this == StorageDatum{};
+}
+
 } // namespace yard

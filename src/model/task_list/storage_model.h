@@ -33,7 +33,9 @@ struct StorageDatum
     boost::json::object toJson() const;
 
     // True for the empty record (nothing selected).
-    bool isEmpty() const { return *this == StorageDatum{}; }
+    // Compares with an empty record; in the .cpp, so that the units
+    // that include this header do not build the comparison.
+    bool isEmpty() const;
     friend bool operator==(const StorageDatum &, const StorageDatum &) = default;
 };
 

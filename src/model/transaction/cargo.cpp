@@ -1,5 +1,7 @@
 #include "model/transaction/cargo.h"
 
+#include "model/record_fields.h"
+
 namespace yard {
 
 namespace {

@@ -7,7 +7,7 @@
 // absent), which `Number` and `Loose` decide. The inbound row's cargo adds
 // its id.
 
-#include "model/record_fields.h"
+#include "utils/json_values.h"
 
 #include <QString>
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "model/record_fields.h"
+#include "utils/json_values.h"
+
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -18,10 +20,7 @@ struct AllTransloadOrder
     std::optional<qint64> totalCount;
     std::vector<boost::json::value> data;
 
-    static AllTransloadOrder fromJson(const boost::json::value &v)
-    {
-        return records::replyFromJson<AllTransloadOrder>(v);
-    }
+    static AllTransloadOrder fromJson(const boost::json::value &v);
     friend bool operator==(const AllTransloadOrder &, const AllTransloadOrder &) = default;
 };
 

@@ -1,5 +1,7 @@
 #include "model/transload/booking_fields.h"
 
+#include "model/record_fields.h"
+
 namespace yard {
 
 namespace {

@@ -5,7 +5,7 @@
 // counts are kept (any number, or a whole number), which `Count` decides.
 
 #include "model/container_size.h"
-#include "model/record_fields.h"
+#include "utils/json_values.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record_fields.h"
+#include "utils/json_values.h"
 
 #include <vector>
 
@@ -12,11 +12,7 @@ struct DataSummaryReport
 {
     std::vector<boost::json::value> data;
 
-    static DataSummaryReport fromJson(const boost::json::value &v)
-    {
-        const auto &o = json::asObject(v, QStringLiteral("reply"));
-        return DataSummaryReport{records::anyList(o, "data")};
-    }
+    static DataSummaryReport fromJson(const boost::json::value &v);
     friend bool operator==(const DataSummaryReport &, const DataSummaryReport &) = default;
 };
 

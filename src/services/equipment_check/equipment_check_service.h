@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/http_types.h"
-#include "net/service_call.h"
 #include "model/equipment_check/crew_model.h"
 #include "utils/json.h"
 
@@ -18,6 +16,8 @@
 namespace yard {
 
 class OverlayDialog;
+struct HttpRequest;
+struct SaveAnswer; // net/service_call.h
 
 // A crew member named in a request: {profileId (0 when unknown), userId, name}.
 struct CrewMemberRef

@@ -1,5 +1,6 @@
 #include "services/transload/transload_service.h"
 
+#include "model/record_fields.h"
 #include "net/notices.h"
 #include "net/service_call.h"
 #include "utils/json.h"
@@ -8,6 +9,35 @@
 #include <QUrlQuery>
 
 namespace yard {
+
+// The bodies' key orders, here rather than in the header: the units that
+// include the header never write a body.
+constexpr auto InboundQuery::fields()
+{
+    return YARD_FIELDS(InboundQuery, transloadOrderId, loadingInstructionId, loadingInstructionStorageNumber);
+}
+
+constexpr auto IncompletePalletQuery::fields()
+{
+    return YARD_FIELDS(IncompletePalletQuery, shipper, commodityName, grade, packagingCapacity, packagingAmount,
+                       weightUnit, yardLocation);
+}
+
+constexpr auto OutboundEquipmentQuery::fields()
+{
+    return YARD_FIELDS(OutboundEquipmentQuery, transloadOrderId, transloadBookingId, value,
+                       loadingInstructionStorageNumber, loadingInstructionId);
+}
+
+constexpr auto TransactionQuery::fields()
+{
+    return YARD_FIELDS(TransactionQuery, transloadOrderId, transloadBookingId, value);
+}
+
+constexpr auto TransloadBookingQuery::fields()
+{
+    return YARD_FIELDS(TransloadBookingQuery, transloadOrderId, bookingNumber);
+}
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "model/transload/packaging_issue.h"
 #include "model/transload/outbound_equipment_model.h"
 #include "model/transload/tranaload_transaction.h"
-#include "model/record_fields.h"
 #include "model/transload/transload_booking.h"
 #include "services/equipment_check/equipment_check_service.h"
 
 #include "utils/json.h"
+#include "utils/json_values.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,6 +24,10 @@
 
 namespace yard {
 
+// Each query and filter below is sent as a JSON body in the key order of its
+// fields() table; the service's source files define the tables, so that the
+// units that only name these types do not build them.
+
 // The instruction whose further inbound and storage equipment is asked for.
 struct InboundQuery
 {
@@ -31,10 +35,7 @@ struct InboundQuery
     std::optional<QString> loadingInstructionId;
     std::optional<QString> loadingInstructionStorageNumber;
 
-    static constexpr auto fields()
-    {
-        return YARD_FIELDS(InboundQuery, transloadOrderId, loadingInstructionId, loadingInstructionStorageNumber);
-    }
+    static constexpr auto fields();
 };
 
 // The incomplete pallets that match an instruction's cargo at a yard.
@@ -48,11 +49,7 @@ struct IncompletePalletQuery
     std::optional<QString> weightUnit;
     QString yardLocation;
 
-    static constexpr auto fields()
-    {
-        return YARD_FIELDS(IncompletePalletQuery, shipper, commodityName, grade, packagingCapacity, packagingAmount,
-                           weightUnit, yardLocation);
-    }
+    static constexpr auto fields();
 };
 
 // The containers assigned to a booking of an instruction, searched by `value`.
@@ -64,11 +61,7 @@ struct OutboundEquipmentQuery
     std::optional<QString> loadingInstructionStorageNumber;
     QString loadingInstructionId;
 
-    static constexpr auto fields()
-    {
-        return YARD_FIELDS(OutboundEquipmentQuery, transloadOrderId, transloadBookingId, value,
-                           loadingInstructionStorageNumber, loadingInstructionId);
-    }
+    static constexpr auto fields();
 };
 
 // The transactions of an order and booking, searched by `value`.
@@ -78,7 +71,7 @@ struct TransactionQuery
     std::optional<QString> transloadBookingId;
     QString value;
 
-    static constexpr auto fields() { return YARD_FIELDS(TransactionQuery, transloadOrderId, transloadBookingId, value); }
+    static constexpr auto fields();
 };
 
 // The bookings of a transload order, searched by booking number.
@@ -87,7 +80,7 @@ struct TransloadBookingQuery
     QString transloadOrderId;
     QString bookingNumber;
 
-    static constexpr auto fields() { return YARD_FIELDS(TransloadBookingQuery, transloadOrderId, bookingNumber); }
+    static constexpr auto fields();
 };
 
 // The material inventory records of one item at a yard.
@@ -97,7 +90,7 @@ struct MaterialInventoryFilter
     QString itemId;
     QString yardLocation;
 
-    static constexpr auto fields() { return YARD_FIELDS(MaterialInventoryFilter, isActive, itemId, yardLocation); }
+    static constexpr auto fields();
 };
 
 // Who moves pallets out of temporary storage, and their notes.

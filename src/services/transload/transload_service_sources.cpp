@@ -3,6 +3,7 @@
 
 #include "services/transload/transload_service.h"
 
+#include "model/record_fields.h"
 #include "net/service_call.h"
 #include "utils/json_values.h"
 
@@ -10,6 +11,12 @@
 #include <QUrlQuery>
 
 namespace yard {
+
+// The filter's key order (the header only declares it).
+constexpr auto MaterialInventoryFilter::fields()
+{
+    return YARD_FIELDS(MaterialInventoryFilter, isActive, itemId, yardLocation);
+}
 
 namespace {
 

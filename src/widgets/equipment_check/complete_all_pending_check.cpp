@@ -4,6 +4,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"
+#include "services/equipment_check/equipment_check_service.h"
 #include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "utils/date_time_utils.h"
