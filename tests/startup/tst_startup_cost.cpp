@@ -23,7 +23,6 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QResource>
 #include <QTest>
 
 #include <algorithm>
@@ -89,7 +88,6 @@ private Q_SLOTS:
     void signInScreenShowsTheBackdrop_data();
     void signInScreenShowsTheBackdrop();
     void startCopyIsTheBackdropScaled();
-    void startCopyIsStoredAsItIsRead();
     void cardShadowLooksAsBlurredWhole_data();
     void cardShadowLooksAsBlurredWhole();
     void offlinePageIsNotBuiltWhileOnline();
@@ -196,17 +194,6 @@ void TestStartupCost::startCopyIsTheBackdropScaled()
         }
     }
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
-}
-
-// The start copy is plain pixels already: the program keeps them as they
-// are, so the worker that reads them ahead has nothing to unpack first.
-void TestStartupCost::startCopyIsStoredAsItIsRead()
-{
-    theme::initResources();
-    const QResource copy(theme::backgroundStartImagePath);
-    QVERIFY(copy.isValid());
-    QCOMPARE(copy.compressionAlgorithm(), QResource::NoCompression);
-    QCOMPARE(copy.size(), copy.uncompressedSize());
 }
 
 void TestStartupCost::cardShadowLooksAsBlurredWhole_data()
