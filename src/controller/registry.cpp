@@ -26,14 +26,12 @@ Registry &Registry::instance()
 }
 
 Registry::Registry()
-    : m_state(new State)
+    : m_state(std::make_unique<State>())
 {
 }
 
-Registry::~Registry()
-{
-    delete m_state;
-}
+// Out of line, where State is complete.
+Registry::~Registry() = default;
 
 std::vector<std::type_index> Registry::order() const
 {

@@ -89,7 +89,7 @@ private:
     bool permanent(std::type_index type) const;
 
     // Owned: made and deleted with the registry.
-    State *const m_state;
+    const std::unique_ptr<State> m_state;
 };
 
 } // namespace yard
