@@ -40,4 +40,15 @@ Driver *loadProgramModule(const QStringList &candidates, const char *entryName, 
     return nullptr;
 }
 
+// The module's side of the entry: its one driver, for the `version` it was
+// built for and for no other (the loader then says so).
+template<typename Driver>
+Driver *moduleDriver(int asked, int built)
+{
+    if (asked != built)
+        return nullptr;
+    static Driver driver;
+    return &driver;
+}
+
 } // namespace yard

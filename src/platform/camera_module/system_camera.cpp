@@ -2,6 +2,7 @@
 // first use of a camera (platform/camera_driver.h). A PC without cameras (or
 // a headless test machine) lists none.
 #include "platform/camera_driver.h"
+#include "platform/program_module.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -278,8 +279,5 @@ private:
 
 extern "C" Q_DECL_EXPORT yard::CameraDriver *yard_camera_driver(int version)
 {
-    if (version != yard::kCameraDriverVersion)
-        return nullptr;
-    static yard::SystemCameraDriver driver;
-    return &driver;
+    return yard::moduleDriver<yard::SystemCameraDriver>(version, yard::kCameraDriverVersion);
 }

@@ -2,6 +2,7 @@
 // Secret Service on Linux): the module the program loads on the first use of
 // the store (platform/keychain_driver.h).
 #include "platform/keychain_driver.h"
+#include "platform/program_module.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -71,8 +72,5 @@ public:
 
 extern "C" Q_DECL_EXPORT yard::KeychainDriver *yard_keychain_driver(int version)
 {
-    if (version != yard::kKeychainDriverVersion)
-        return nullptr;
-    static yard::SystemKeychainDriver driver;
-    return &driver;
+    return yard::moduleDriver<yard::SystemKeychainDriver>(version, yard::kKeychainDriverVersion);
 }
