@@ -35,6 +35,7 @@
 #include "controller/update/update_controller.h"
 
 #include "mapped_libraries.h"
+#include "test_child.h"
 #include "platform/keychain.h"
 #include "platform/late_library.h"
 #include "widgets/print/print_qr_code.h"
@@ -190,15 +191,12 @@ void TestStartup::credentialStoreInAFreshProcess()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("YARD_STARTUP_CHILD"), child);
-    env.insert(QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json")));
-    env.insert(QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    if (!module.isEmpty())
-        env.insert(QStringLiteral("YARD_KEYCHAIN_MODULE"), module);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_startup"), child});
+    // An empty module name leaves the module where the build put it.
+    test::startTestChild(process, QStringLiteral("tst_startup"), child,
+                         {{QStringLiteral("YARD_STARTUP_CHILD"), child},
+                          {QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json"))},
+                          {QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9")},
+                          {QStringLiteral("YARD_KEYCHAIN_MODULE"), module}});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -291,15 +289,13 @@ void TestStartup::firstFrameIsReportedAheadOfQueuedWork()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("YARD_STARTUP_CHILD"), QStringLiteral("childReportsTheFirstFrame"));
-    env.insert(QStringLiteral("YARD_STARTUP_TRACE"), QStringLiteral("exit"));
-    env.insert(QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json")));
-    env.insert(QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("tst_startup"), QStringLiteral("childReportsTheFirstFrame")});
+    const QString child = QStringLiteral("childReportsTheFirstFrame");
+    test::startTestChild(process, QStringLiteral("tst_startup"), child,
+                         {{QStringLiteral("YARD_STARTUP_CHILD"), child},
+                          {QStringLiteral("YARD_STARTUP_TRACE"), QStringLiteral("exit")},
+                          {QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json"))},
+                          {QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9")}},
+                         QProcess::SeparateChannels);
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForFinished(120000));
     const QByteArray said = process.readAllStandardOutput();

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "task_runner.h"
+#include "test_child.h"
 
 #include "config/local_storage.h"
 #include "config/settings.h"
@@ -141,13 +142,9 @@ void TestLocalStorage::tokenSavedByAnotherCopyIsRead()
     AppFixture app(false);
     QVERIFY(!QFileInfo::exists(app.storeFile()));
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("YARD_STORE_FILE"), app.storeFile());
-    env.insert(QStringLiteral("YARD_STORE_TOKEN_COPY"), QStringLiteral("1"));
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("tst_local_storage"), QStringLiteral("secondCopySavesTokens")});
+    test::startTestChild(second, QStringLiteral("tst_local_storage"), QStringLiteral("secondCopySavesTokens"),
+                         {{QStringLiteral("YARD_STORE_FILE"), app.storeFile()},
+                          {QStringLiteral("YARD_STORE_TOKEN_COPY"), QStringLiteral("1")}});
     QVERIFY(second.waitForStarted());
     QVERIFY(second.waitForFinished(120000));
     QCOMPARE(second.exitCode(), 0);
@@ -307,12 +304,9 @@ void TestLocalStorage::twoCopiesWritingAtOnceLoseNothing()
 {
     AppFixture app(false);
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("YARD_STORE_FILE"), app.storeFile());
-    env.insert(QStringLiteral("YARD_STORE_SECOND_COPY"), QStringLiteral("1"));
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_local_storage"), QStringLiteral("secondCopyWrites")});
+    test::startTestChild(second, QStringLiteral("tst_local_storage"), QStringLiteral("secondCopyWrites"),
+                         {{QStringLiteral("YARD_STORE_FILE"), app.storeFile()},
+                          {QStringLiteral("YARD_STORE_SECOND_COPY"), QStringLiteral("1")}});
     QVERIFY(second.waitForStarted());
     // Start once the second copy writes, so that the two overlap.
     QTRY_VERIFY_WITH_TIMEOUT(storedObject(app.storeFile()).contains(QStringLiteral("second-0")), 60000);
