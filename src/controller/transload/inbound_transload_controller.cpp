@@ -15,13 +15,9 @@
 
 #include <exception>
 #include <initializer_list>
-#include <string_view>
 #include <unordered_set>
 
 namespace yard {
-
-static_assert(std::string_view(InboundTransloadController::kWarehouseEquipmentId)
-              == std::string_view(TransloadService::kWarehouseEquipmentId));
 
 int InboundTransloadController::searchDebounceMs = 0;
 int InboundTransloadController::fromEquipmentSearchDebounceMs = 400;

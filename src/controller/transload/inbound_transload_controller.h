@@ -189,9 +189,8 @@ public:
 
     // Temporary-storage transfers
 public:
-    // The equipment id that stands for permanent storage (the service's
-    // kWarehouseEquipmentId; the .cpp checks that they agree).
-    static constexpr auto kWarehouseEquipmentId = "00000000";
+    // The equipment id that stands for permanent storage.
+    static constexpr auto kWarehouseEquipmentId = outbound_equipment_model::kWarehouseEquipmentId;
     // Moves pallets of temporary storage into permanent storage for the first
     // selected crew member. False, with the popup, when no crew member is
     // selected (nothing is sent); true when the server took the move, which

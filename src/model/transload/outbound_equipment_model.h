@@ -17,6 +17,10 @@ namespace outbound_equipment_model {
 // unit's.
 using Picture = all_inbound_equipement_model::Picture;
 
+// The equipment id of the warehouse's pseudo container, which permanent
+// storage moves to.
+inline constexpr char kWarehouseEquipmentId[] = "00000000";
+
 } // namespace outbound_equipment_model
 
 // One outbound (or storage) container assigned to a booking or a storage

@@ -189,7 +189,7 @@ public:
     static QCoro::Task<void> saveTransaction(AddTransactionModel transaction, QString mode, QString type);
 
     // The warehouse's pseudo container, which permanent storage moves to.
-    static constexpr auto kWarehouseEquipmentId = "00000000";
+    static constexpr auto kWarehouseEquipmentId = outbound_equipment_model::kWarehouseEquipmentId;
 
 };
 
