@@ -44,14 +44,15 @@ set(YARD_PCH_CORE
 # Code that builds widgets adds the most used Qt Widgets headers.
 set(YARD_PCH_UI ${YARD_PCH_CORE}
   <QWidget> <QLabel> <QBoxLayout> <QPushButton> <QLineEdit> <QApplication>)
-# The tests add QTest and the loopback HTTP server; those of the core only
-# without Qt Widgets.
-set(YARD_PCH_TESTS_CORE ${YARD_PCH_CORE} <QTest> <QSignalSpy> <QAbstractHttpServer>)
-set(YARD_PCH_TESTS ${YARD_PCH_UI} <QTest> <QSignalSpy> <QAbstractHttpServer>)
-# The stand-in back end uses Qt Core and Network, the HTTP server and Boost.JSON.
+# The tests add QTest and the loopback HTTP server (with the QUrlQuery its
+# requests carry); those of the core only without Qt Widgets.
+set(YARD_PCH_TESTS_CORE ${YARD_PCH_CORE} <QTest> <QSignalSpy> <QAbstractHttpServer> <QUrlQuery>)
+set(YARD_PCH_TESTS ${YARD_PCH_UI} <QTest> <QSignalSpy> <QAbstractHttpServer> <QUrlQuery>)
+# The stand-in back end uses Qt Core and Network, the HTTP server (the
+# loopback server's requests carry a QUrlQuery) and Boost.JSON.
 set(YARD_PCH_STANDIN
   <QObject> <QString> <QByteArray> <QList> <QHash> <QDateTime> <QUrl>
-  <QAbstractHttpServer> <boost/json.hpp>)
+  <QAbstractHttpServer> <QUrlQuery> <boost/json.hpp>)
 
 function(yard_precompile target)
   if(NOT YARD_PCH)
