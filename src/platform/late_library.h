@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <mutex>
+#include <type_traits>
 
 class QLibrary;
 
@@ -27,6 +28,15 @@ public:
     Function *function(const char *name)
     {
         return reinterpret_cast<Function *>(resolve(name));
+    }
+
+    // Sets `pointer` to the function `name`, as function() finds it; false
+    // when it is missing.
+    template<typename Pointer>
+    bool bind(Pointer &pointer, const char *name)
+    {
+        pointer = function<std::remove_pointer_t<Pointer>>(name);
+        return pointer != nullptr;
     }
 
     // What went wrong at the last failed look-up; empty when none failed.

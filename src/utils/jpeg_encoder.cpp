@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 #include <QtEndian>
 
@@ -33,28 +32,21 @@ struct JpegFunctions
     QString error;
 };
 
-template<typename Pointer>
-bool lookUpJpeg(LateLibrary &library, Pointer &pointer, const char *name)
-{
-    pointer = library.function<std::remove_pointer_t<Pointer>>(name);
-    return pointer != nullptr;
-}
-
 const JpegFunctions &jpegFunctions()
 {
     static const JpegFunctions functions = [] {
         static LateLibrary library(QStringLiteral("jpeg"), QStringLiteral("62"));
         JpegFunctions f;
-        const bool all = lookUpJpeg(library, f.stdError, "jpeg_std_error")
-                         && lookUpJpeg(library, f.createCompress, "jpeg_CreateCompress")
-                         && lookUpJpeg(library, f.memDest, "jpeg_mem_dest")
-                         && lookUpJpeg(library, f.setDefaults, "jpeg_set_defaults")
-                         && lookUpJpeg(library, f.setQuality, "jpeg_set_quality")
-                         && lookUpJpeg(library, f.startCompress, "jpeg_start_compress")
-                         && lookUpJpeg(library, f.writeMarker, "jpeg_write_marker")
-                         && lookUpJpeg(library, f.writeScanlines, "jpeg_write_scanlines")
-                         && lookUpJpeg(library, f.finishCompress, "jpeg_finish_compress")
-                         && lookUpJpeg(library, f.destroyCompress, "jpeg_destroy_compress");
+        const bool all = library.bind(f.stdError, "jpeg_std_error")
+                         && library.bind(f.createCompress, "jpeg_CreateCompress")
+                         && library.bind(f.memDest, "jpeg_mem_dest")
+                         && library.bind(f.setDefaults, "jpeg_set_defaults")
+                         && library.bind(f.setQuality, "jpeg_set_quality")
+                         && library.bind(f.startCompress, "jpeg_start_compress")
+                         && library.bind(f.writeMarker, "jpeg_write_marker")
+                         && library.bind(f.writeScanlines, "jpeg_write_scanlines")
+                         && library.bind(f.finishCompress, "jpeg_finish_compress")
+                         && library.bind(f.destroyCompress, "jpeg_destroy_compress");
         if (!all)
             f.error = library.error();
         return f;

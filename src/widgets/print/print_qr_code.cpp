@@ -9,7 +9,6 @@
 #include <zint.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace yard {
 
@@ -33,10 +32,9 @@ const QrFunctions &qrFunctions()
     static const QrFunctions functions = [] {
         static LateLibrary library(QStringLiteral("zint"), QStringLiteral("2.11"));
         QrFunctions f;
-        f.create = library.function<std::remove_pointer_t<decltype(f.create)>>("ZBarcode_Create");
-        f.destroy = library.function<std::remove_pointer_t<decltype(f.destroy)>>("ZBarcode_Delete");
-        f.encode = library.function<std::remove_pointer_t<decltype(f.encode)>>("ZBarcode_Encode_and_Buffer_Vector");
-        if (!f.create || !f.destroy || !f.encode)
+        const bool all = library.bind(f.create, "ZBarcode_Create") && library.bind(f.destroy, "ZBarcode_Delete")
+                         && library.bind(f.encode, "ZBarcode_Encode_and_Buffer_Vector");
+        if (!all)
             f.error = library.error();
         return f;
     }();
@@ -49,7 +47,6 @@ struct SymbolDeleter
 };
 
 } // namespace
-
 
 PrintQrCode PrintQrCode::encode(const QString &text)
 {
