@@ -4,6 +4,10 @@
 #include <QLatin1String>
 #include <QSize>
 
+namespace yard {
+struct BoxShadow;
+}
+
 namespace yard::theme {
 
 // The sign-in backdrop (theme.h) comes in two sizes: the picture itself,
@@ -15,6 +19,12 @@ namespace yard::theme {
 inline constexpr QSize signInBackdropSize{1600, 1000};
 inline constexpr QSize signInBackdropStartSize{1280, 800};
 inline constexpr QLatin1String backgroundStartImagePath{":/assets/images/background_ship_1280x800.ppm"};
+
+// The white card in the middle of the sign-in screens, and the drop shadow it
+// casts (a 30 px blur, 8 px down, black at 24 %, under 16 px corners).
+// prefetchSignInBackdrop() blurs that shadow too.
+inline constexpr QSize signInCardSize{420, 540};
+BoxShadow signInCardShadow();
 
 // The picture for a screen that the backdrop covers at `cover` (its full size
 // scaled to fill the screen): the start copy when that is its size, taken

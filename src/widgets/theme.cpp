@@ -2,6 +2,7 @@
 #include "widgets/sign_in_backdrop_picture.h"
 
 #include "widgets/bundled_font.h"
+#include "widgets/chrome/box_shadow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QResource>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -202,13 +204,23 @@ QImage bundledImage(const QString &path)
     return image;
 }
 
+BoxShadow signInCardShadow()
+{
+    return BoxShadow{16, 30, QPointF(0, 8), QColor(0, 0, 0, 60)};
+}
+
 void prefetchSignInBackdrop()
 {
     initResources();
-    BackdropPrefetch &prefetch = backdropPrefetch();
-    const std::lock_guard<std::mutex> guard(prefetch.lock);
-    if (!prefetch.image.valid())
-        prefetch.image = std::async(std::launch::async, [] { return bundledImage(backgroundStartImagePath); });
+    {
+        BackdropPrefetch &prefetch = backdropPrefetch();
+        const std::lock_guard<std::mutex> guard(prefetch.lock);
+        if (!prefetch.image.valid())
+            prefetch.image = std::async(std::launch::async, [] { return bundledImage(backgroundStartImagePath); });
+    }
+    // The card's shadow, at the ratio of the screen the window opens on.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    prefetchBoxShadow(QSizeF(signInCardSize), signInCardShadow(), screen ? screen->devicePixelRatio() : 1.0);
 }
 
 QImage takeSignInBackdrop(QSize cover)
@@ -235,6 +247,7 @@ void dropSignInBackdropPrefetch()
         const std::lock_guard<std::mutex> guard(prefetch.lock);
         pending = std::move(prefetch.image);
     }
+    dropBoxShadowPrefetches();
     // Waits for a decode still running, then frees its picture.
 }
 

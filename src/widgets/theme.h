@@ -47,11 +47,11 @@ void initResources();
 QImage bundledImage(const QString &path);
 
 // The sign-in screens' backdrop. The start of the program may have its copy
-// for the start window's size decoded on a worker while the rest comes up
-// (prefetchSignInBackdrop()); the first sign-in screen to paint takes that
-// picture (takeSignInBackdrop(), sign_in_backdrop_picture.h), any later one
-// decodes its own. A start that shows no sign-in screen lets go of the
-// prefetched picture (dropSignInBackdropPrefetch()).
+// for the start window's size decoded, and the card's shadow blurred, on
+// workers while the rest comes up (prefetchSignInBackdrop()); the first
+// sign-in screen to paint takes both (takeSignInBackdrop(),
+// sign_in_backdrop_picture.h), any later one makes its own. A start that
+// shows no sign-in screen lets go of them (dropSignInBackdropPrefetch()).
 void prefetchSignInBackdrop();
 void dropSignInBackdropPrefetch();
 

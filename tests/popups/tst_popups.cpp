@@ -7,6 +7,7 @@
 #include "widgets/overlays/snackbar.h"
 #include "widgets/chrome/box_shadow.h"
 #include "widgets/chrome/symbol_view.h"
+#include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -226,6 +228,8 @@ private Q_SLOTS:
     void backdropBlurIsThreeBoxPasses();
     void cardShadowLooksAsADropShadow_data();
     void cardShadowLooksAsADropShadow();
+    void prefetchedShadowIsTheOnePainted_data();
+    void prefetchedShadowIsTheOnePainted();
 
     // Snackbars
     void snackbarsShowOneAfterAnother();
@@ -778,6 +782,45 @@ void TestPopups::cardShadowLooksAsADropShadow()
                                         .arg(worst)
                                         .arg(at.x())
                                         .arg(at.y())));
+}
+
+void TestPopups::prefetchedShadowIsTheOnePainted_data()
+{
+    QTest::addColumn<QSizeF>("prefetchedBox");
+    QTest::addColumn<qreal>("prefetchedRatio");
+    QTest::addColumn<qreal>("paintedRatio");
+    QTest::addRow("the sign-in card's") << QSizeF(theme::signInCardSize) << 1.0 << 1.0;
+    QTest::addRow("the card's, at twice the pixels") << QSizeF(theme::signInCardSize) << 2.0 << 2.0;
+    QTest::addRow("another ratio than the one painted") << QSizeF(theme::signInCardSize) << 2.0 << 1.0;
+    QTest::addRow("a box too small for the pieces") << QSizeF(90, 60) << 1.0 << 1.0;
+    QTest::addRow("another box, of the same pieces") << QSizeF(600, 700) << 1.0 << 1.0;
+}
+
+// A shadow blurred on a worker ahead of the first paint is the one that
+// paint would have blurred itself; one blurred for another ratio or another
+// size of pieces is left alone.
+void TestPopups::prefetchedShadowIsTheOnePainted()
+{
+    QFETCH(QSizeF, prefetchedBox);
+    QFETCH(qreal, prefetchedRatio);
+    QFETCH(qreal, paintedRatio);
+    const BoxShadow shadow = theme::signInCardShadow();
+    const QRectF card(QPointF(60, 60), prefetchedBox);
+    const auto paint = [&] {
+        QImage picture((card.size() + QSizeF(120, 120)).toSize() * paintedRatio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(paintedRatio);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        paintBoxShadow(p, card, shadow);
+        return picture;
+    };
+    QPixmapCache::clear();
+    const QImage expected = paint();
+    QPixmapCache::clear();
+    prefetchBoxShadow(prefetchedBox, shadow, prefetchedRatio);
+    const QImage shown = paint();
+    dropBoxShadowPrefetches();
+    QCOMPARE(shown, expected);
 }
 
 void TestPopups::backdropBlurIsThreeBoxPasses_data()

@@ -10,22 +10,15 @@
 
 namespace yard {
 
-namespace {
-
-constexpr int kShadowBlur = 30;
-constexpr QPoint kShadowOffset{0, 8};
-constexpr qreal kCardRadius = 16;
-
-} // namespace
-
 void paintCardShadow(QPainter &painter, const QRect &card)
 {
-    paintBoxShadow(painter, QRectF(card), BoxShadow{kCardRadius, kShadowBlur, kShadowOffset, QColor(0, 0, 0, 60)});
+    const BoxShadow shadow = theme::signInCardShadow();
+    paintBoxShadow(painter, QRectF(card), shadow);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::white);
-    painter.drawRoundedRect(QRectF(card), kCardRadius, kCardRadius);
+    painter.drawRoundedRect(QRectF(card), shadow.radius, shadow.radius);
     painter.restore();
 }
 
@@ -38,7 +31,7 @@ SignInBackdrop::SignInBackdrop(QWidget *parent)
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("loginCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setFixedSize(420, 540);
+    m_card->setFixedSize(theme::signInCardSize);
     outer->addWidget(m_card, 0, Qt::AlignCenter);
 
     m_cardLayout = new QVBoxLayout(m_card);

@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace yard {
 
-// The sign-in card's drop shadow (a 30 px blur, 8 px down, black at 24 %)
+// The sign-in card's drop shadow (theme::signInCardShadow())
 // with the card's white rounded face on top, painted under a card at `card`.
 // The card and its fields then paint straight onto the screen rather than
 // through an effect that renders the whole card off screen and blurs it on

@@ -1,8 +1,5 @@
 #include "widgets/chrome/box_shadow.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <map>
+#include <mutex>
+
+// The blur of Qt Widgets' drop shadow effect: exported by the library but
+// in none of its public headers.
+QT_BEGIN_NAMESPACE
+Q_WIDGETS_EXPORT void qt_blurImage(QPainter *p, QImage &blurImage, qreal radius, bool quality, bool alphaOnly,
+                                   int transposed = 0);
+QT_END_NAMESPACE
 
 namespace yard {
 
@@ -64,6 +71,47 @@ QRect boundsOf(QSize size, const BoxShadow &shadow, qreal dpr)
     return castOver(QRectF(QPointF(0, 0), QSizeF(size)), shadow, dpr).toAlignedRect();
 }
 
+// The box whose shadow is blurred and kept for painting one under a box of
+// `box`: the small box the nine pieces are cut from, or the box itself when
+// it is too small for them.
+QSize keptBoxFor(QSize box, const BoxShadow &shadow, qreal dpr)
+{
+    const int pieceWidth = pieceSide(reach(shadow, shadow.offset.x(), dpr), box.width());
+    const int pieceHeight = pieceSide(reach(shadow, shadow.offset.y(), dpr), box.height());
+    if (box.width() < pieceWidth || box.height() < pieceHeight)
+        return box;
+    return {pieceWidth, pieceHeight};
+}
+
+// Shadows being blurred on workers ahead of their first paint, by key.
+struct Prefetches
+{
+    std::mutex lock;
+    std::map<QString, std::future<QImage>> pending;
+};
+
+Prefetches &prefetches()
+{
+    static Prefetches p;
+    return p;
+}
+
+// The picture blurred ahead under `key`, waited for; a null one when none was.
+QImage takePrefetched(const QString &key)
+{
+    std::future<QImage> pending;
+    {
+        Prefetches &p = prefetches();
+        const std::lock_guard<std::mutex> guard(p.lock);
+        const auto it = p.pending.find(key);
+        if (it == p.pending.end())
+            return {};
+        pending = std::move(it->second);
+        p.pending.erase(it);
+    }
+    return pending.get();
+}
+
 struct KeptShadow
 {
     QPixmap picture;
@@ -79,8 +127,12 @@ KeptShadow keptShadow(QSize size, const BoxShadow &shadow, qreal dpr)
     KeptShadow kept;
     kept.boxAt = -boundsOf(size, shadow, dpr).topLeft();
     if (!QPixmapCache::find(key, &kept.picture)) {
-        QPoint at;
-        kept.picture = QPixmap::fromImage(blurredBoxShadow(size, shadow, dpr, &at));
+        QImage picture = takePrefetched(key);
+        if (picture.isNull()) {
+            QPoint at;
+            picture = blurredBoxShadow(size, shadow, dpr, &at);
+        }
+        kept.picture = QPixmap::fromImage(std::move(picture));
         QPixmapCache::insert(key, kept.picture);
     }
     return kept;
@@ -90,13 +142,11 @@ KeptShadow keptShadow(QSize size, const BoxShadow &shadow, qreal dpr)
 
 QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *boxAt)
 {
-    const qreal blur = shadow.blur * dpr;
-    const QPointF offset = shadow.offset * dpr;
     const QRect bounds = boundsOf(size, shadow, dpr);
     *boxAt = -bounds.topLeft();
 
     // The box's shape as painted, in device pixels; only its alpha counts.
-    QPixmap shape(size);
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
     shape.fill(Qt::transparent);
     {
         QPainter p(&shape);
@@ -112,33 +162,29 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
             p.drawPath(outline);
         }
     }
-    // The effect paints the box over its own shadow, which is wanted here
-    // without it (a box not quite opaque lets it show). So the shadow is
-    // cast farther to the right, clear of the box, and cut out from there.
-    // The blur pairs the pixels of its picture from the left: the shift keeps
-    // the shadow's place in that picture of the same parity, and the shadow
-    // comes out as it would in place.
-    const int normalAt = -std::min(0, int(std::floor(offset.x() - blur)));
-    int shift = size.width() + 2 * int(std::ceil(blur)) + int(std::ceil(std::abs(offset.x()))) + 4;
-    if ((shift - normalAt) % 2 != 0)
-        ++shift;
-    QGraphicsScene scene;
-    QGraphicsPixmapItem *item = scene.addPixmap(shape);
-    auto *effect = new QGraphicsDropShadowEffect;
-    effect->setBlurRadius(blur);
-    effect->setOffset(offset + QPointF(shift, 0));
-    effect->setColor(shadow.colour);
-    item->setGraphicsEffect(effect);
-    // The whole scene is drawn (an effect leaves out what lies beyond the
-    // picture it is drawn on) and the shadow cut from it.
-    const QRect whole = effect->boundingRect().toAlignedRect();
-    QImage drawn(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
+    // What a drop shadow effect does with the box drawn in the picture of
+    // its bounds: the picture moved by the offset, its alpha blurred by
+    // Qt's own blur and coloured. The box itself, which the effect paints
+    // over its shadow, is left out. Only pictures, no scene and no pixmap:
+    // safe on any thread.
+    QImage moved(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    moved.fill(Qt::transparent);
     {
-        QPainter p(&drawn);
-        scene.render(&p, QRectF(drawn.rect()), QRectF(whole));
+        QPainter p(&moved);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(*boxAt) + shadow.offset * dpr, shape);
     }
-    const QImage picture = drawn.copy(bounds.translated(shift - whole.left(), -whole.top()));
+    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        qt_blurImage(&p, moved, shadow.blur * dpr, false, true);
+    }
+    {
+        QPainter p(&picture);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(picture.rect(), shadow.colour);
+    }
     return picture;
 }
 
@@ -146,15 +192,14 @@ void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow
 {
     if (box.isEmpty())
         return;
-    const int reachX = reach(shadow, shadow.offset.x(), dpr);
-    const int reachY = reach(shadow, shadow.offset.y(), dpr);
-    const int pieceWidth = pieceSide(reachX, box.width());
-    const int pieceHeight = pieceSide(reachY, box.height());
-    if (box.width() < pieceWidth || box.height() < pieceHeight) {
+    const QSize pieceBox = keptBoxFor(box.size(), shadow, dpr);
+    if (pieceBox == box.size()) {
         const KeptShadow whole = keptShadow(box.size(), shadow, dpr);
         painter.drawPixmap(box.topLeft() - whole.boxAt, whole.picture);
         return;
     }
+    const int pieceWidth = pieceBox.width();
+    const int pieceHeight = pieceBox.height();
     // The small box's shadow cut through its middle row and column: the
     // corners as they are, the middle row and column stretched over the
     // larger box's length.
@@ -191,11 +236,38 @@ void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shado
         return;
     }
     // In device pixels, drawn through a painter scaled back to them.
-    const QRect pixels(QPointF(box.topLeft() * dpr).toPoint(), QSizeF(box.size() * dpr).toSize());
+    const QRect pixels(QPointF(box.topLeft() * dpr).toPoint(), (box.size() * dpr).toSize());
     painter.save();
     painter.scale(1 / dpr, 1 / dpr);
     paintBoxShadow(painter, pixels, shadow, dpr);
     painter.restore();
+}
+
+void prefetchBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr)
+{
+    const QSize pixels = (box * dpr).toSize();
+    if (pixels.isEmpty())
+        return;
+    const QSize kept = keptBoxFor(pixels, shadow, dpr);
+    const QString key = keyFor(kept, shadow, dpr);
+    Prefetches &p = prefetches();
+    const std::lock_guard<std::mutex> guard(p.lock);
+    if (p.pending.count(key) == 0)
+        p.pending.emplace(key, std::async(std::launch::async, [kept, shadow, dpr] {
+                              QPoint at;
+                              return blurredBoxShadow(kept, shadow, dpr, &at);
+                          }));
+}
+
+void dropBoxShadowPrefetches()
+{
+    std::map<QString, std::future<QImage>> pending;
+    {
+        Prefetches &p = prefetches();
+        const std::lock_guard<std::mutex> guard(p.lock);
+        pending.swap(p.pending);
+    }
+    // Waits for blurs still running, then frees their pictures.
 }
 
 BoxShadowEffect::BoxShadowEffect(const BoxShadow &shadow, QObject *parent)

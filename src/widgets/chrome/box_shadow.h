@@ -39,10 +39,18 @@ void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow
 // transform that only moves), at the painter's device's pixel ratio.
 void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shadow);
 
-// The same shadow blurred whole by a drop shadow effect, for a box of `size`
-// (device pixels); `boxAt` is where the box's top-left corner lies in the
-// picture. What the pieces stand in for.
+// The same shadow blurred whole as a drop shadow effect blurs it, for a box
+// of `size` (device pixels); `boxAt` is where the box's top-left corner lies
+// in the picture. What the pieces stand in for. Safe on any thread.
 QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *boxAt);
+
+// Blurs on a worker, starting now, the shadow that painting `shadow` under a
+// box of `box` (in the painter's units) at `dpr` keeps, for a box the first
+// screen shows: its first paint then takes the picture instead of blurring
+// it. dropBoxShadowPrefetches() lets go of any no paint took (waiting for
+// blurs still running), before the application goes.
+void prefetchBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr);
+void dropBoxShadowPrefetches();
 
 // An effect for a widget that is a rounded box (whatever it shows inside):
 // it paints the kept shadow of the widget's box and then the widget, so
