@@ -51,11 +51,15 @@ int main(int argc, char *argv[])
     yard::startup_trace::begin();
     yard::prepareProcess();
     // The system's font configuration is read on a thread of its own while
-    // the application object comes up; the theme's fonts wait for it. (After
-    // the process set-up, which changes the environment the reader reads.)
+    // the application object comes up, and the bundled faces registered there
+    // while the style is applied; the theme's fonts wait for it. (After the
+    // process set-up, which changes the environment the reader reads.)
     yard::SystemFontsAhead systemFonts;
     QApplication app(argc, argv);
     yard::startup_trace::mark("application object");
+    // Then, on the same thread, the bundled faces are registered and the
+    // font database lists the system's.
+    systemFonts.then(yard::theme::registerBundledFonts);
     // Decoded on a worker while the rest comes up; the sign-in screen, when
     // it is the first screen, paints it.
     yard::theme::prefetchSignInBackdrop();

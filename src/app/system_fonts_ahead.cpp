@@ -28,7 +28,11 @@ SystemFontsAhead::SystemFontsAhead()
     // Qt takes the first thread that uses it for its main thread: this one
     // is, before the reader starts and looks up the library through Qt.
     QThread::currentThread();
-    m_reader = std::thread(readFontConfiguration);
+    m_reader = std::thread([next = m_next.get_future()]() mutable {
+        readFontConfiguration();
+        if (const std::function<void()> work = next.get())
+            work();
+    });
 }
 
 SystemFontsAhead::~SystemFontsAhead()
@@ -36,8 +40,17 @@ SystemFontsAhead::~SystemFontsAhead()
     wait();
 }
 
+void SystemFontsAhead::then(std::function<void()> work)
+{
+    if (m_handedOver)
+        return;
+    m_handedOver = true;
+    m_next.set_value(std::move(work));
+}
+
 void SystemFontsAhead::wait()
 {
+    then(nullptr);
     if (m_reader.joinable())
         m_reader.join();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <future>
 #include <thread>
 
 namespace yard {
@@ -9,10 +11,12 @@ namespace yard {
 // through fontconfig, its first use parses the configuration files and lists
 // the installed faces, which costs about as much as building the first
 // screen; the first bundled face the theme registers would otherwise pay it on
-// the UI thread. Elsewhere it does nothing.
+// the UI thread. Elsewhere there is nothing to read.
 //
-// main() starts it first thing; wait() returns once the configuration is
-// read, and comes before the first use of a font. The destructor waits too.
+// main() starts it first thing. then() hands the thread more font work to
+// do once the configuration is read (what needs the application object, made
+// meanwhile); a second call is ignored. wait() returns once all of it is
+// done, and comes before the first use of a font. The destructor waits too.
 class SystemFontsAhead
 {
 public:
@@ -21,9 +25,12 @@ public:
     SystemFontsAhead(const SystemFontsAhead &) = delete;
     SystemFontsAhead &operator=(const SystemFontsAhead &) = delete;
 
+    void then(std::function<void()> work);
     void wait();
 
 private:
+    std::promise<std::function<void()>> m_next;
+    bool m_handedOver = false;
     std::thread m_reader;
 };
 

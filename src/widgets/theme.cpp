@@ -45,7 +45,10 @@ struct LoadedFonts
     QString icon;
 };
 
-LoadedFonts loadFonts()
+// The bundled faces registered with the font database, and their families.
+// Touches nothing but the font database, whose functions are safe on any
+// thread.
+LoadedFonts registerFonts()
 {
     initResources();
     LoadedFonts fonts;
@@ -69,18 +72,28 @@ LoadedFonts loadFonts()
         fonts.ui = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     if (fonts.icon.isEmpty())
         fonts.icon = QStringLiteral("Material Icons");
+    return fonts;
+}
 
-    // Lets the style sheet and any widget ask for the typeface by its plain
-    // name whatever the font files call themselves.
-    const QString outfit = QStringLiteral("Outfit");
-    if (fonts.ui != outfit && !QFont::substitutes(outfit).contains(fonts.ui))
-        QFont::insertSubstitution(outfit, fonts.ui);
+const LoadedFonts &registeredFonts()
+{
+    static const LoadedFonts fonts = registerFonts();
     return fonts;
 }
 
 const LoadedFonts &loadedFonts()
 {
-    static const LoadedFonts fonts = loadFonts();
+    const LoadedFonts &fonts = registeredFonts();
+    // Lets the style sheet and any widget ask for the typeface by its plain
+    // name whatever the font files call themselves. The table of substitutes
+    // has no lock of its own: this stays on the UI thread.
+    static const bool substituted = [&fonts] {
+        const QString outfit = QStringLiteral("Outfit");
+        if (fonts.ui != outfit && !QFont::substitutes(outfit).contains(fonts.ui))
+            QFont::insertSubstitution(outfit, fonts.ui);
+        return true;
+    }();
+    Q_UNUSED(substituted);
     return fonts;
 }
 
@@ -337,6 +350,14 @@ void applyStyle(QApplication &app)
         // first screen is built.
         QWidget().ensurePolished();
     }
+}
+
+void registerBundledFonts()
+{
+    registeredFonts();
+    // The first font asked for lists the system's faces; listing them now
+    // does that here.
+    QFontDatabase::families();
 }
 
 void applyFonts()

@@ -286,5 +286,11 @@ void apply(QApplication &app);
 void applyStyle(QApplication &app);
 // The bundled faces, and the application's font in the interface face.
 void applyFonts();
+// Registers the bundled faces with the font database and has it list the
+// system's: what applyFonts() and the first font asked for would otherwise
+// do. Safe on any thread once the application object exists, so that a
+// program may do it on another thread while the style is applied, and wait
+// for it before applyFonts().
+void registerBundledFonts();
 
 } // namespace yard::theme

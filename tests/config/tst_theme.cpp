@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <thread>
 
 namespace yard {
 
@@ -60,6 +61,9 @@ class TestTheme : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the program starts: the bundled faces registered on another
+        // thread, then the style and the fonts applied here.
+        std::thread(theme::registerBundledFonts).join();
         theme::apply(*qApp);
     }
 

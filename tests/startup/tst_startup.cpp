@@ -47,6 +47,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
 
@@ -273,8 +274,19 @@ void TestStartup::childReadsTheSystemFontsAhead()
     };
     QCOMPARE(fontLists(), QStringList());
     SystemFontsAhead fonts;
+    // Work handed over runs on the reader's thread, once the configuration
+    // is read, and is done when wait() returns.
+    QThread *ranOn = nullptr;
+    bool afterTheRead = false;
+    fonts.then([&] {
+        ranOn = QThread::currentThread();
+        afterTheRead = !fontLists().isEmpty();
+    });
     fonts.wait();
     QVERIFY(!fontLists().isEmpty());
+    QVERIFY(ranOn != nullptr);
+    QVERIFY(ranOn != QThread::currentThread());
+    QVERIFY(afterTheRead);
 }
 
 // The start-up trace reports the sign-in screen's first frame once it is
