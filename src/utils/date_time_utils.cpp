@@ -1,4 +1,5 @@
 #include "utils/date_time_utils.h"
+#include "utils/thread_table.h"
 
 #include <QLocale>
 
@@ -251,22 +252,9 @@ private:
     Entry m_entries[std::size_t(1) << kSlotBits];
 };
 
-// This thread's dates while it lives: a date read as the thread ends (by
-// the destructor of another object of the thread or of the program) is
-// converted afresh rather than kept in a table already destroyed.
-thread_local RepeatedDates *t_repeatedDates = nullptr;
-
-struct RepeatedDatesOfThread
-{
-    RepeatedDates dates;
-    RepeatedDatesOfThread() { t_repeatedDates = &dates; }
-    ~RepeatedDatesOfThread() { t_repeatedDates = nullptr; }
-};
-
 RepeatedDates *repeatedDates()
 {
-    static thread_local RepeatedDatesOfThread ofThread;
-    return t_repeatedDates;
+    return threadTable<RepeatedDates>();
 }
 
 } // namespace

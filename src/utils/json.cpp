@@ -2,6 +2,7 @@
 #include "utils/json_at.h"
 
 #include "utils/date_time_utils.h"
+#include "utils/thread_table.h"
 
 #include <boost/json.hpp>
 #include <boost/json/basic_parser_impl.hpp>
@@ -166,22 +167,9 @@ private:
     Entry m_entries[kEntries];
 };
 
-// This thread's table while it lives: a text read as the thread ends (by
-// the destructor of another object of the thread or of the program) is
-// converted afresh rather than kept in a table already destroyed.
-thread_local RepeatedTexts *t_repeatedTexts = nullptr;
-
-struct RepeatedTextsOfThread
-{
-    RepeatedTexts texts;
-    RepeatedTextsOfThread() { t_repeatedTexts = &texts; }
-    ~RepeatedTextsOfThread() { t_repeatedTexts = nullptr; }
-};
-
 QString textOf(const boost::json::string &s)
 {
-    static thread_local RepeatedTextsOfThread ofThread;
-    if (RepeatedTexts *texts = t_repeatedTexts)
+    if (RepeatedTexts *texts = threadTable<RepeatedTexts>())
         return texts->text(std::string_view(s.data(), s.size()));
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }

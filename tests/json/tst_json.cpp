@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace yard;
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void datesKeepTheirZone_data();
     void datesKeepTheirZone();
     void repeatedTextsReadAsSent();
+    void textsReadOnAThreadAndAsItEnds();
     void repeatedDatesReadAsSentInTheCurrentZone();
 };
 
@@ -288,6 +291,35 @@ void TestJson::repeatedTextsReadAsSent()
         field["k"] = items[i];
         QCOMPARE(json::optText(field, "k"), std::optional<QString>(expected));
     }
+}
+
+// Each thread keeps a table of the texts it read: a thread of its own reads
+// as sent, and so does work done as that thread ends, after its table went
+// (a use of the table after it was freed shows in the sanitizer build).
+void TestJson::textsReadOnAThreadAndAsItEnds()
+{
+    const auto readOne = [] {
+        json::object field;
+        field["k"] = "LOT-2612-7";
+        return json::optText(field, "k").value_or(QString());
+    };
+    struct ReadsAsItGoes
+    {
+        std::function<QString()> read;
+        QString *into;
+        ~ReadsAsItGoes() { *into = read(); }
+    };
+    QString during;
+    QString asItEnds;
+    std::thread([&] {
+        // Made before the thread's first text, so it goes after the table.
+        static thread_local ReadsAsItGoes last{readOne, &asItEnds};
+        Q_UNUSED(last);
+        during = readOne();
+        during = readOne();
+    }).join();
+    QCOMPARE(during, QStringLiteral("LOT-2612-7"));
+    QCOMPARE(asItEnds, QStringLiteral("LOT-2612-7"));
 }
 
 // A reply repeats its dates; each reads as the same text read on its own, and
