@@ -36,6 +36,7 @@
 
 #include "mapped_libraries.h"
 #include "test_child.h"
+#include "platform/camera.h"
 #include "platform/keychain.h"
 #include "platform/late_library.h"
 #include "widgets/print/print_qr_code.h"
@@ -45,7 +46,10 @@
 #include "config/settings.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -112,6 +116,7 @@ private Q_SLOTS:
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
     void startUpNoticesShowAfterTheFirstFrame();
+    void captureSweepWaitsForTheFirstFrame();
 };
 
 void TestStartup::registersTheThirteenInOrder()
@@ -474,6 +479,40 @@ void TestStartup::startUpNoticesShowAfterTheFirstFrame()
     notices::success(QStringLiteral("Saved."));
     showToldNotices();
     QCOMPARE(overlays.queuedSnackbars(), queued + 1);
+}
+
+// The sweep of old camera captures is no part of the first screen: started
+// while work waits for the first frame, it runs once that frame is up.
+void TestStartup::captureSweepWaitsForTheFirstFrame()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&tmpBefore] {
+        if (tmpBefore.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpBefore);
+    });
+    const QString old = captures::newPath();
+    {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(old).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+
+    AppFixture app(false);
+    holdUntilFirstFrame();
+    runTask(GlobalInit::initMainConfig());
+    QVERIFY(QFileInfo::exists(old));
+
+    MyApp root;
+    root.show();
+    QTRY_VERIFY(!QFileInfo::exists(old));
 }
 
 QTEST_MAIN(TestStartup)

@@ -11,6 +11,7 @@
 #include "services/camera/camera_service.h"
 #include "services/equipment_check/equipment_check_service.h"
 #include "utils/date_time_utils.h"
+#include "utils/first_frame.h"
 #include "utils/launch.h"
 #include "utils/picture_name.h"
 #include "utils/redaction.h"
@@ -69,10 +70,13 @@ InspectionController::~InspectionController()
 
 void InspectionController::onInit()
 {
-    launch([]() -> QCoro::Task<void> {
-        auto sweep = CameraService::sweepCaptures(captures::folder(), QDateTime::currentDateTime().addDays(-1));
-        co_await std::move(sweep);
-    }(), QStringLiteral("sweep of old camera captures"));
+    // No part of the first screen: the sweep starts once it is up.
+    afterFirstFrame(this, [] {
+        launch([]() -> QCoro::Task<void> {
+            auto sweep = CameraService::sweepCaptures(captures::folder(), QDateTime::currentDateTime().addDays(-1));
+            co_await std::move(sweep);
+        }(), QStringLiteral("sweep of old camera captures"));
+    });
 }
 
 void InspectionController::holdPictures(const QStringList &files)
