@@ -37,8 +37,7 @@ QCoro::Task<void> start(std::unique_ptr<yard::MyApp> *window)
     }
     // Crash reporting starts before the root view, then shows it.
     co_await yard::CrashReportConfig::init([window] {
-        *window = std::make_unique<yard::MyApp>();
-        (*window)->resize(1280, 800);
+        *window = std::make_unique<yard::MyApp>(yard::MyApp::FirstWindow{QSize(1280, 800)});
         (*window)->show();
         yard::startup_trace::mark("window shown");
     });

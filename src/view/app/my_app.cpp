@@ -2,11 +2,14 @@
 
 #include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
+#include "widgets/chrome/window_pixels_ahead.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace yard {
 
@@ -14,9 +17,27 @@ MyApp::MyApp(QWidget *parent)
     : QWidget(parent)
     , m_body(new QStackedWidget(this))
 {
+    build(false);
+}
+
+MyApp::MyApp(FirstWindow first)
+    : QWidget(nullptr)
+    , m_body(new QStackedWidget(this))
+{
+    resize(first.size);
+    build(true);
+}
+
+void MyApp::build(bool pixelsAhead)
+{
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setMinimumSize(1024, 640);
+    // The window is set up as it shows; its screens are built meanwhile.
+    std::optional<WindowPixelsAhead> pixels;
+    if (pixelsAhead)
+        pixels.emplace(this);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 class QStackedWidget;
@@ -15,9 +16,19 @@ public:
     static constexpr auto kTitle = "Rivodave App - Calvoro";
 
     explicit MyApp(QWidget *parent = nullptr);
+
+    // The program's first window, at the size it opens at: its pixels are
+    // readied while its screens are built (WindowPixelsAhead).
+    struct FirstWindow
+    {
+        QSize size;
+    };
+    explicit MyApp(FirstWindow first);
     QStackedWidget *body() const { return m_body; }
 
 private:
+    void build(bool pixelsAhead);
+
     QStackedWidget *m_body;
 };
 
