@@ -33,7 +33,8 @@ void MyApp::build(bool pixelsAhead)
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setMinimumSize(1024, 640);
-    // The window is set up as it shows; its screens are built meanwhile.
+    // The first window's pixels are readied on a worker while its screens
+    // are built.
     std::optional<WindowPixelsAhead> pixels;
     if (pixelsAhead)
         pixels.emplace(this);

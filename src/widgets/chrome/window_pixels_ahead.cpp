@@ -37,11 +37,6 @@ WindowPixelsAhead::WindowPixelsAhead(QWidget *window)
 
 WindowPixelsAhead::~WindowPixelsAhead()
 {
-    finish();
-}
-
-void WindowPixelsAhead::finish()
-{
     if (m_writer.joinable())
         m_writer.join();
 }

@@ -15,10 +15,10 @@ namespace yard {
 // build what the window shows.
 //
 // Made before the window's content, with the widget at the size it first
-// shows at; finish() (or the destructor) waits for the worker and comes
-// before the window is shown, so that nothing paints into those pixels
-// meanwhile. Where the backing store holds no picture the program can
-// reach before painting, it does nothing.
+// shows at; the destructor waits for the worker and comes before the window
+// is shown, so that nothing paints into those pixels meanwhile. Where the
+// backing store holds no picture the program can reach before painting, it
+// does nothing.
 class WindowPixelsAhead
 {
 public:
@@ -26,8 +26,6 @@ public:
     ~WindowPixelsAhead();
     WindowPixelsAhead(const WindowPixelsAhead &) = delete;
     WindowPixelsAhead &operator=(const WindowPixelsAhead &) = delete;
-
-    void finish();
 
 private:
     std::thread m_writer;
