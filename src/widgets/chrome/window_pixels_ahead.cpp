@@ -1,14 +1,28 @@
 #include "widgets/chrome/window_pixels_ahead.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
 namespace yard {
 
+namespace {
+
+// Platforms whose backing store makes its picture when resized, so that
+// the picture is there before the first paint. Others make it as they begin
+// to paint (Wayland's has none to give before then), and are left alone.
+bool picturesOnResize()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+}
+
+} // namespace
+
 WindowPixelsAhead::WindowPixelsAhead(QWidget *window)
 {
-    if (!window || !window->isWindow() || window->isVisible())
+    if (!window || !window->isWindow() || window->isVisible() || !picturesOnResize())
         return;
     // The native window, and with it the backing store.
     window->winId();

@@ -16,9 +16,10 @@ namespace yard {
 //
 // Made before the window's content, with the widget at the size it first
 // shows at; the destructor waits for the worker and comes before the window
-// is shown, so that nothing paints into those pixels meanwhile. Where the
-// backing store holds no picture the program can reach before painting, it
-// does nothing.
+// is shown, so that nothing paints into those pixels meanwhile. On
+// platforms whose backing store has no picture to reach before painting
+// (only X11 and the offscreen platform are known to have one), it does
+// nothing.
 class WindowPixelsAhead
 {
 public:
