@@ -4,6 +4,7 @@
 #include "controller/equipment_check/equipment_check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
+#include "model/transload/outbound_equipment_model.h"
 #include "services/scan_in_out/scan_in_out_service.h"
 #include "services/transload/transload_service.h"
 #include "utils/json_values.h"
@@ -20,8 +21,6 @@ int ScanInOutController::keepAliveMs = 120000;
 int ScanInOutController::refocusDelayMs = 100;
 
 namespace {
-
-constexpr auto kWarehouseId = "00000000";
 
 int bags(const QString &text)
 {
@@ -278,7 +277,7 @@ QString ScanInOutController::scanOutRoute() const
     if (items.isEmpty())
         return QStringLiteral("FromInbound");
     const ScanData &first = items.first();
-    if (first.inboundEquipmentId1 == QLatin1String(kWarehouseId))
+    if (first.inboundEquipmentId1 == QLatin1String(outbound_equipment_model::kWarehouseEquipmentId))
         return QStringLiteral("FromStorage");
     if (first.isIntoStorage())
         return QStringLiteral("IntoStorage");

@@ -41,7 +41,7 @@ QStringList InboundTransloadController::defaultContainerSizes()
 OutboundEquipementDatum InboundTransloadController::warehouseEquipment(const QString &yard)
 {
     OutboundEquipementDatum d;
-    d.equipmentId = QStringLiteral("00000000");
+    d.equipmentId = QString::fromLatin1(outbound_equipment_model::kWarehouseEquipmentId);
     d.bookingId = QStringLiteral("-");
     d.equipmentNumber = QStringLiteral("WAREHOUSE");
     d.shippingLine = QStringLiteral("-");

@@ -189,8 +189,6 @@ public:
 
     // Temporary-storage transfers
 public:
-    // The equipment id that stands for permanent storage.
-    static constexpr auto kWarehouseEquipmentId = outbound_equipment_model::kWarehouseEquipmentId;
     // Moves pallets of temporary storage into permanent storage for the first
     // selected crew member. False, with the popup, when no crew member is
     // selected (nothing is sent); true when the server took the move, which

@@ -188,9 +188,6 @@ public:
     // code: N"; a 200 whose `success` is not a boolean fails without a popup.
     static QCoro::Task<void> saveTransaction(AddTransactionModel transaction, QString mode, QString type);
 
-    // The warehouse's pseudo container, which permanent storage moves to.
-    static constexpr auto kWarehouseEquipmentId = outbound_equipment_model::kWarehouseEquipmentId;
-
 };
 
 } // namespace yard

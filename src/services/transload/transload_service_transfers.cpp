@@ -44,7 +44,7 @@ QCoro::Task<bool> TransloadService::moveTemporaryToPermanentStorage(QStringList 
 {
     boost::json::object body;
     body["temporaryTransactionIdList"] = idList(temporaryTransactionIds);
-    body["outboundEquipmentId"] = kWarehouseEquipmentId;
+    body["outboundEquipmentId"] = outbound_equipment_model::kWarehouseEquipmentId;
     body["employee"] = by.employee ? boost::json::value(by.employee->toJson()) : boost::json::value(nullptr);
     body["notes"] = notesValue(by.notes);
     // The errors in their bracketed list form: Failed: "[E1, E2]".

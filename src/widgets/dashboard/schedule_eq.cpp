@@ -529,6 +529,9 @@ void ScheduleEquipmentWidget::fitTable()
     m_table->setFixedHeight(44 + rows * rowHeight + 2);
 }
 
+// The full table's cell's inner margins, left and right.
+constexpr int kCellPadding = 8 + 6;
+
 // What the rows need of each column of the full table: their chips, numbers
 // and buttons measured once for the rows the model holds (measuring shapes
 // text, and a resize needs no more than the sums).
@@ -536,7 +539,6 @@ const QList<int> &ScheduleEquipmentWidget::rowNeeds()
 {
     if (m_rowNeeds)
         return *m_rowNeeds;
-    constexpr int kPadding = 8 + 6; // the cell's inner margins left and right
     constexpr int kChipCell = 8 + 2; // chips are painted from the left margin and not clipped by the right one
     constexpr int kChipPadding = 12;
     const QFontMetrics body(theme::font(14, 700));
@@ -561,7 +563,8 @@ const QList<int> &ScheduleEquipmentWidget::rowNeeds()
         const QString services = dashboard_rules::transloadServicesText(item);
         if (!services.isEmpty())
             chips += measured(chip, chipWidths, services) + kChipPadding;
-        atLeast(Equipment, std::max(chips + kChipCell, body.horizontalAdvance(eqOrNA(item.equipmentNumber)) + kPadding));
+        atLeast(Equipment,
+                std::max(chips + kChipCell, body.horizontalAdvance(eqOrNA(item.equipmentNumber)) + kCellPadding));
         atLeast(SizeLine, measured(chip, chipWidths, eqOrNA(item.line)) + kChipPadding + kChipCell);
         atLeast(Type, measured(typeChip, typeWidths, eqOrNA(item.equipmentType)) + kChipPadding + kChipCell);
         const auto buttons = ScheduleDelegate::buttons(item, QRect(0, 0, 1000, 60), false);
@@ -578,7 +581,6 @@ const QList<int> &ScheduleEquipmentWidget::rowNeeds()
 // sideways.
 void ScheduleEquipmentWidget::fitFullColumns()
 {
-    constexpr int kPadding = 8 + 6; // the cell's inner margins left and right
     // The style sheet's header: 16 px bold, 4 px of padding a side.
     const QFontMetrics header(theme::font(16, 700));
     const QFontMetrics date(theme::font(14, 600));
@@ -587,8 +589,8 @@ void ScheduleEquipmentWidget::fitFullColumns()
     for (const ColumnTitle &title : titles)
         need << header.horizontalAdvance(title.header) + 12;
     auto atLeast = [&need](Column column, int width) { need[column] = std::max(need[column], width); };
-    atLeast(Print, 100 + kPadding);
-    atLeast(Available, date.horizontalAdvance(QStringLiteral("Dec 30, 2026")) + kPadding);
+    atLeast(Print, 100 + kCellPadding);
+    atLeast(Available, date.horizontalAdvance(QStringLiteral("Dec 30, 2026")) + kCellPadding);
     atLeast(Commodity, 90);
     const QList<int> &rows = rowNeeds();
     for (int column = 0; column < need.size(); ++column)

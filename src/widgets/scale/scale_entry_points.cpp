@@ -1,7 +1,5 @@
 #include "widgets/scale/scale_entry_points.h"
 
-#include "controller/transload/inbound_transload_controller.h"
-
 #include <QLoggingCategory>
 
 namespace yard {
@@ -22,7 +20,7 @@ ScalePickerParams transactionScaleParams(const OutboundEquipementDatum &containe
 {
     ScalePickerParams p;
     const bool warehouse =
-        container.equipmentId == QLatin1String(InboundTransloadController::kWarehouseEquipmentId);
+        container.equipmentId == QLatin1String(outbound_equipment_model::kWarehouseEquipmentId);
     if (!warehouse) {
         p.containerNumber = container.equipmentNumber;
         p.equipmentId = container.equipmentId;

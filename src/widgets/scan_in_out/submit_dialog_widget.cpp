@@ -186,8 +186,7 @@ bool SubmitDialogWidget::isStoragePallet() const
 
 bool SubmitDialogWidget::isFromStorage() const
 {
-    const auto &items = ScanInOutController::to().scannedItems.value();
-    return !items.isEmpty() && items.first().inboundEquipmentId1 == QLatin1String("00000000");
+    return ScanInOutController::to().scanOutRoute() == QLatin1String("FromStorage");
 }
 
 void SubmitDialogWidget::refreshOutbound()
