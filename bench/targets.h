@@ -13,6 +13,10 @@
 
 namespace yard::bench {
 
+// bench_yard_placement_open: opening Yard Placement the first time, its
+// channel towards a wss address; the UI loop pauses at most a frame.
+inline constexpr double kYardPlacementOpenLongestPauseMs = 16;
+
 // Prints the figure's table line; `unit` is "ms", "MiB", "x", "%", ...
 // bench_yard_map_live: 1,000 placement upserts in one burst over the live
 // channel; the UI loop pauses at most a frame, and the screen's map is drawn

@@ -22,7 +22,9 @@
 #include "controller/profile/user_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "controller/yard_map/yard_map_controller.h"
+#include "net/tls_trust.h"
 #include "platform/orientation.h"
+#include "utils/first_frame.h"
 #include "utils/launch.h"
 
 #include <QTimer>
@@ -74,6 +76,12 @@ QCoro::Task<void> GlobalInit::initMainConfig()
     r.put(std::make_unique<StreetTurnController>());
     r.put(std::make_unique<DeviceController>());
     r.put(std::make_unique<ScanInOutController>());
+    startLateWork();
+}
+
+void GlobalInit::startLateWork()
+{
+    afterFirstFrame([] { tls_trust::readyBackendAhead(); });
 }
 
 void GlobalInit::startOpeningStore()

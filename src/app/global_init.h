@@ -17,6 +17,10 @@ public:
     // the rest of the start (the theme, the fonts) runs on this one. Once
     // begun, a further call does nothing until initMainConfig() takes it.
     static void startOpeningStore();
+    // Readies, once the first frame has painted (utils/first_frame.h), what
+    // later sections would otherwise load on the UI thread as they open: the
+    // TLS back end, on a worker. initMainConfig() calls it.
+    static void startLateWork();
     // Runs each time the main shell is created: registers the five
     // controllers that need a signed-in operator when they are absent (a later
     // call re-reads the user) and starts the update check once per process.

@@ -3,6 +3,10 @@
 #include <QDebug>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace yard::tls_trust {
 
@@ -35,6 +39,20 @@ int trustCaFile(const QString &caFile)
     }
     QSslConfiguration::setDefaultConfiguration(config);
     return int(added.size());
+}
+
+void readyBackendAhead()
+{
+    static std::atomic_bool started = false;
+    if (started.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        // The back end's plugin and the libraries it links, loaded and
+        // started; then its ciphers, curves and the default configuration.
+        if (!QSslSocket::supportsSsl())
+            return;
+        (void)QSslConfiguration::defaultConfiguration();
+    });
 }
 
 } // namespace yard::tls_trust

@@ -11,4 +11,10 @@ namespace yard::tls_trust {
 // the file added; a file that holds none is logged and adds nothing.
 int trustCaFile(const QString &caFile);
 
+// Loads the TLS back end (its plugin and the OpenSSL libraries) and sets it
+// up on a worker thread, once per process, so that the first https or wss
+// connection made on the UI thread finds it ready instead of loading it
+// there. Returns at once.
+void readyBackendAhead();
+
 } // namespace yard::tls_trust

@@ -1,6 +1,5 @@
 #include "platform/container_assignment_hub.h"
 
-#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QScopeGuard>
@@ -75,14 +74,6 @@ std::optional<QString> argumentText(const boost::json::value &v)
     if (v.is_string())
         return fromStd(v.get_string());
     return QString::fromStdString(boost::json::serialize(v));
-}
-
-bool isLoopback(const QUrl &url)
-{
-    if (url.host() == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
 }
 
 Q_LOGGING_CATEGORY(lcHub, "yard.hub")
@@ -572,6 +563,7 @@ struct ContainerAssignmentHub::Pending
 ContainerAssignmentHub::ContainerAssignmentHub(Settings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
+    , m_backoff(live_link::Backoff::steps(m_settings.reconnectDelaysMs, m_settings.stableAfterMs))
 {
     m_keepAlive.setInterval(m_settings.keepAliveMs);
     QObject::connect(&m_keepAlive, &QTimer::timeout, this, [this] { send(R"({"type":6})"); });
@@ -580,9 +572,6 @@ ContainerAssignmentHub::ContainerAssignmentHub(Settings settings, QObject *paren
     QObject::connect(&m_serverTimeout, &QTimer::timeout, this, [this] {
         lost(QStringLiteral("Server timeout elapsed without receiving a message from the server."));
     });
-    m_stable.setSingleShot(true);
-    m_stable.setInterval(m_settings.stableAfterMs);
-    QObject::connect(&m_stable, &QTimer::timeout, this, [this] { m_nextDelay = 0; });
 }
 
 ContainerAssignmentHub::~ContainerAssignmentHub()
@@ -634,7 +623,6 @@ void ContainerAssignmentHub::dropSocket()
 {
     m_keepAlive.stop();
     m_serverTimeout.stop();
-    m_stable.stop();
     m_handshaken = false;
     m_buffer.clear();
     m_received.clear();
@@ -660,8 +648,7 @@ QCoro::Task<void> ContainerAssignmentHub::start()
 {
     QPointer<ContainerAssignmentHub> self(this);
     const QUrl negotiateUrl = hubUrl(QStringLiteral("/negotiate"));
-    const bool plainAllowed = m_settings.allowPlainLoopback && isLoopback(negotiateUrl);
-    if (negotiateUrl.scheme() != QLatin1String("https") && !(plainAllowed && negotiateUrl.scheme() == QLatin1String("http")))
+    if (!live_link::refusedAddress(negotiateUrl, m_settings.allowPlainLoopback).isEmpty())
         throw std::runtime_error("The hub address must use https");
 
     const QByteArray bearer = [this] {
@@ -810,7 +797,7 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     m_connectionId = connectionId;
     m_keepAlive.start();
     m_serverTimeout.start();
-    m_stable.start();
+    m_backoff.connected();
     Q_EMIT connectionChanged(true);
 }
 
@@ -921,6 +908,7 @@ void ContainerAssignmentHub::lost(const QString &error)
     failPending(error);
     if (!wasConnected)
         return; // a start under way fails on its own
+    m_backoff.lost();
     Q_EMIT connectionChanged(false);
     if (m_disposed || m_stopping)
         return;
@@ -941,9 +929,8 @@ QCoro::Task<void> ContainerAssignmentHub::reconnect(QString error)
     // The delays go on from where the last reconnection left them, unless
     // the connection it made stayed up for a while: a server that drops
     // every connection at once is tried less and less often, then given up.
-    while (m_nextDelay < m_settings.reconnectDelaysMs.size()) {
-        const int delay = m_settings.reconnectDelaysMs.at(m_nextDelay++);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+    while (const std::optional<int> delay = m_backoff.next()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(*delay));
         if (!self || m_disposed)
             co_return;
         try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/live_link.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -123,7 +125,8 @@ private:
 // over a WebSocket (negotiate, handshake, messages ended by 0x1E,
 // invocations with ids and completions, pings). It joins the group of one
 // yard, passes every "ContainerAssignmentUpdated" event on, reconnects after
-// a lost connection with fixed delays and joins again. Every step is recorded
+// a lost connection with its listed delays (spread a little, by the live-link
+// rules it shares with the placement channel) and joins again. Every step is recorded
 // through `record`. Nothing fails to the owner: a channel that does not work
 // leaves the owner with manual reloads.
 //
@@ -147,6 +150,8 @@ public:
         // Asked each time a token is needed; empty when none is stored.
         std::function<QString()> accessToken;
         Record record;
+        // Before the first to the last attempt after a lost connection, each
+        // spread a little (see live_link::kJitter); none after the last.
         QList<int> reconnectDelaysMs{0, 2000, 10000, 30000};
         int requestTimeoutMs = 2000;
         // Silence from the server after which the connection counts as lost.
@@ -235,10 +240,9 @@ private:
     QHash<QString, std::shared_ptr<Pending>> m_pending;
     QTimer m_keepAlive;
     QTimer m_serverTimeout;
-    // The next reconnect delay to use; back to the first once a connection
-    // stayed up for `stableAfterMs`.
-    int m_nextDelay = 0;
-    QTimer m_stable;
+    // The reconnect delays, spread a little; back to the first once a
+    // connection stayed up for `stableAfterMs`.
+    live_link::Backoff m_backoff;
 };
 
 } // namespace yard

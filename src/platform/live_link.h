@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
-#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace yard {
 
@@ -20,29 +23,58 @@ bool isLoopback(const QUrl &url);
 // and only when `allowPlainLoopback` is set (tests, the stand-in).
 QString refusedAddress(const QUrl &url, bool allowPlainLoopback);
 
-// Reconnection delays that double from `firstMs` up to `maxMs`, without a
-// limit on attempts; `reset` after a connection succeeded.
+// How far a reconnection delay is spread, so that clients that lost the
+// same server do not all come back at the same moment: a delay d waits
+// between d * (1 - kJitter) and d * (1 + kJitter), never longer than the
+// longest delay of its plan.
+inline constexpr double kJitter = 0.2;
+
+// `delayMs` spread by `unit` (0 <= unit < 1: 0 the shortest, towards 1 the
+// longest), at most `ceilingMs`.
+int jittered(int delayMs, int ceilingMs, double unit);
+
+// The reconnection delays of one connection. Each lost connection takes the
+// next delay of the plan; the plan starts again from its first delay only
+// once a connection stayed up for `stableAfterMs`, so that a server that
+// accepts and drops every connection at once is tried less and less often.
 class Backoff
 {
 public:
-    Backoff(int firstMs, int maxMs)
-        : m_first(std::max(0, firstMs))
-        , m_max(std::max(m_first, maxMs))
-    {
-    }
-    int next()
-    {
-        const qint64 delay = std::min<qint64>(qint64(m_first) << std::min(m_attempts, 20), m_max);
-        ++m_attempts;
-        return int(delay);
-    }
-    void reset() { m_attempts = 0; }
+    // Doubling from `firstMs` up to `maxMs`, without a limit on attempts.
+    static Backoff doubling(int firstMs, int maxMs, int stableAfterMs);
+    // The listed delays, one per attempt; none after the last.
+    static Backoff steps(QList<int> delaysMs, int stableAfterMs);
+
+    // The delay before the next attempt, spread; absent when the plan has
+    // none left.
+    std::optional<int> next();
+    // The plan from its first delay again (a connection asked for afresh).
+    void reset();
+    // A connection came up: its time up is counted from now.
+    void connected();
+    // The connection that came up went: when it stayed up long enough the
+    // plan starts again. True when it did.
+    bool lost();
+    // Whether the last connection that came up is still counted as up.
+    bool isUp() const { return m_up.isValid(); }
+    // Delays taken since the plan last started.
     int attempts() const { return m_attempts; }
 
+    // What spreads the delays (0 <= unit < 1); the system's random
+    // generator unless set.
+    void setRandom(std::function<double()> unit) { m_random = std::move(unit); }
+
 private:
-    int m_first;
-    int m_max;
+    Backoff() = default;
+
+    QList<int> m_steps;
+    int m_first = 0;
+    int m_max = 0;
+    bool m_doubling = false;
+    int m_stableAfterMs = 0;
     int m_attempts = 0;
+    QElapsedTimer m_up;
+    std::function<double()> m_random;
 };
 
 } // namespace live_link

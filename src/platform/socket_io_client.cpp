@@ -1,11 +1,13 @@
 #include "platform/socket_io_client.h"
 
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/json.hpp>
 
@@ -18,6 +20,20 @@ Q_LOGGING_CATEGORY(lcSocketIo, "yard.socketio")
 using socket_io::EngineType;
 using socket_io::Packet;
 using socket_io::PacketType;
+
+// About how much of the received packets is handled on one turn of the
+// event loop (always one packet at least).
+constexpr qsizetype kSliceBytes = 16 * 1024;
+// A message at least this long has its JSON read on a worker thread.
+constexpr qsizetype kReadAsideBytes = 256 * 1024;
+// The most distinct failures recorded in one outage.
+constexpr qsizetype kMaxReported = 32;
+
+struct ReadPacket
+{
+    std::optional<Packet> packet;
+    QString error;
+};
 
 QString socketIoText(boost::json::string_view s)
 {
@@ -41,7 +57,8 @@ QString connectErrorText(const std::optional<boost::json::value> &data)
 SocketIoClient::SocketIoClient(Settings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_backoff(m_settings.reconnectionDelayMs, m_settings.reconnectionDelayMaxMs)
+    , m_backoff(live_link::Backoff::doubling(m_settings.reconnectionDelayMs, m_settings.reconnectionDelayMaxMs,
+                                             m_settings.stableAfterMs))
 {
     m_pingWatch.setSingleShot(true);
     m_connectTimeout.setSingleShot(true);
@@ -100,6 +117,16 @@ void SocketIoClient::record(const QString &event, const QString &detail, bool is
         qCInfo(lcSocketIo).noquote() << m_settings.nsp << event << detail;
 }
 
+void SocketIoClient::recordFailure(const QString &event, const QString &detail)
+{
+    const QString key = event + QLatin1Char('\n') + detail;
+    m_repeatedFailure = m_reported.contains(key) || m_reported.size() >= kMaxReported;
+    if (m_repeatedFailure)
+        return;
+    m_reported.insert(key);
+    record(event, detail, true);
+}
+
 bool SocketIoClient::canTry(Transport transport) const
 {
     return m_settings.transports.contains(transport == Transport::WebSocket ? QStringLiteral("websocket")
@@ -131,13 +158,14 @@ void SocketIoClient::connectToServer()
         return;
     const QString refused = live_link::refusedAddress(m_settings.url, m_settings.allowPlainLoopback);
     if (!refused.isEmpty()) {
-        record(QStringLiteral("Address refused"), refused, true);
+        recordFailure(QStringLiteral("Address refused"), refused);
         if (m_onConnectError)
             m_onConnectError(refused);
         return;
     }
     m_active = true;
     m_backoff.reset();
+    m_attemptsSinceConnect = 0;
     openAttempt();
 }
 
@@ -163,13 +191,19 @@ void SocketIoClient::openWebSocket()
     QWebSocket *socket = m_socket;
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, generation](const QString &text) {
         if (generation == m_generation)
-            handleEngine(text.toUtf8());
+            received(text.toUtf8());
     });
     const auto gone = [this, generation, socket] {
         if (generation != m_generation)
             return;
+        // What the server sent before the end is handled first, in order
+        // (its own disconnect among it).
+        QPointer<SocketIoClient> self(this);
+        handleAllReceived();
+        if (!self || generation != m_generation)
+            return;
         if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-            record(QStringLiteral("Socket error"), QStringLiteral("a message over the size limit"), true);
+            recordFailure(QStringLiteral("Socket error"), QStringLiteral("a message over the size limit"));
             if (m_onError)
                 m_onError(QStringLiteral("a message over the size limit"));
             lost(QStringLiteral("message too large"));
@@ -178,7 +212,7 @@ void SocketIoClient::openWebSocket()
         if (!m_engineOpen && canTry(Transport::Polling)) {
             // The WebSocket was refused before the engine opened: this
             // attempt goes on over long-polling.
-            record(QStringLiteral("WebSocket refused"), QStringLiteral("long-polling"), true);
+            recordFailure(QStringLiteral("WebSocket refused"), QStringLiteral("long-polling"));
             ++m_generation;
             socket->disconnect(this);
             socket->abort();
@@ -216,7 +250,7 @@ void SocketIoClient::poll()
     QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, generation, limit](qint64 received, qint64 total) {
         if (generation != m_generation || (received <= limit && total <= limit))
             return;
-        record(QStringLiteral("Socket error"), QStringLiteral("a polling reply over the size limit"), true);
+        recordFailure(QStringLiteral("Socket error"), QStringLiteral("a polling reply over the size limit"));
         if (m_onError)
             m_onError(QStringLiteral("a polling reply over the size limit"));
         reply->setProperty("yardTooLarge", true);
@@ -231,13 +265,9 @@ void SocketIoClient::poll()
             lost(QStringLiteral("xhr poll error"));
             return;
         }
-        const QByteArray payload = reply->readAll();
-        for (QByteArrayView packet : socket_io::splitPayload(payload)) {
-            handleEngine(packet);
-            if (generation != m_generation)
-                return;
-        }
-        poll();
+        // The next request goes out once what this one brought is handled.
+        m_pollWhenHandled = true;
+        received(reply->readAll());
     });
 }
 
@@ -289,8 +319,112 @@ void SocketIoClient::sendPacket(const Packet &packet)
     sendEngine(socket_io::encodeEnginePacket(EngineType::Message, socket_io::encodePacket(packet)));
 }
 
+void SocketIoClient::received(QByteArray text)
+{
+    // Whatever the server sends shows that it is there.
+    if (m_engineOpen)
+        m_pingWatch.start();
+    if (m_transport == Transport::Polling) {
+        const QList<QByteArrayView> packets = socket_io::splitPayload(text);
+        if (packets.size() == 1 && packets.front().size() == text.size())
+            m_received.push_back(std::move(text));
+        else
+            for (QByteArrayView packet : packets)
+                m_received.push_back(packet.toByteArray());
+    } else {
+        m_received.push_back(std::move(text));
+    }
+    handleLater();
+}
+
+void SocketIoClient::handleLater()
+{
+    // A posted call rather than a zero timer: posted events are handled on
+    // every turn of the loop, where a timer may wait for as long as a socket
+    // stays readable.
+    if (m_handlingPosted)
+        return;
+    m_handlingPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_handlingPosted = false;
+            handleReceived();
+        },
+        Qt::QueuedConnection);
+}
+
+void SocketIoClient::handleReceived()
+{
+    QPointer<SocketIoClient> self(this);
+    const quint64 generation = m_generation;
+    qsizetype handled = 0;
+    while (!m_received.empty() && !m_parsingAside && (handled == 0 || handled < kSliceBytes)) {
+        QByteArray text = std::move(m_received.front());
+        m_received.pop_front();
+        handled += text.size() + 1;
+        if (text.size() >= kReadAsideBytes && m_engineOpen && text.front() == char(EngineType::Message)) {
+            parseAside(std::move(text));
+            return;
+        }
+        handleEngine(text);
+        if (!self || generation != m_generation)
+            return;
+    }
+    if (m_parsingAside)
+        return;
+    if (!m_received.empty()) {
+        handleLater();
+        return;
+    }
+    if (std::exchange(m_pollWhenHandled, false) && m_transport == Transport::Polling)
+        poll();
+}
+
+void SocketIoClient::handleAllReceived()
+{
+    QPointer<SocketIoClient> self(this);
+    const quint64 generation = m_generation;
+    while (!m_received.empty() && !m_parsingAside) {
+        const QByteArray text = std::move(m_received.front());
+        m_received.pop_front();
+        handleEngine(text);
+        if (!self || generation != m_generation)
+            return;
+    }
+}
+
+void SocketIoClient::parseAside(QByteArray text)
+{
+    m_parsingAside = true;
+    const quint64 generation = m_generation;
+    auto *watcher = new QFutureWatcher<ReadPacket>(this);
+    QObject::connect(watcher, &QFutureWatcher<ReadPacket>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        m_parsingAside = false;
+        ReadPacket read = watcher->future().takeResult();
+        QPointer<SocketIoClient> self(this);
+        handlePacket(std::move(read.packet), read.error);
+        if (self && generation == m_generation)
+            handleLater();
+    });
+    watcher->setFuture(QtConcurrent::run([text = std::move(text)] {
+        ReadPacket read;
+        read.packet = socket_io::parsePacket(QByteArrayView(text).sliced(1), &read.error);
+        return read;
+    }));
+}
+
 void SocketIoClient::handleEngine(QByteArrayView text)
 {
+    // A binary packet of the polling transport (base64, after a "b"): its
+    // contents are not read, and the connection stays.
+    if (!text.isEmpty() && text.front() == 'b') {
+        recordFailure(QStringLiteral("Socket error"), QStringLiteral("a binary packet was passed over"));
+        return;
+    }
     const auto packet = socket_io::parseEnginePacket(text);
     if (!packet) {
         lost(QStringLiteral("parse error"));
@@ -306,7 +440,10 @@ void SocketIoClient::handleEngine(QByteArrayView text)
         m_engineOpen = true;
         m_sid = handshake->sid;
         m_serverMaxPayload = std::max<qint64>(1024, handshake->maxPayload);
-        m_pingWatch.setInterval(handshake->pingIntervalMs + handshake->pingTimeoutMs);
+        // However long the server says it may stay quiet, it is left within
+        // the ceiling's interval and time-out.
+        const int ceiling = std::max(0, m_settings.pingCeilingMs);
+        m_pingWatch.setInterval(std::min(handshake->pingIntervalMs, ceiling) + std::min(handshake->pingTimeoutMs, ceiling));
         m_pingWatch.start();
         Packet connect;
         connect.type = PacketType::Connect;
@@ -323,13 +460,16 @@ void SocketIoClient::handleEngine(QByteArrayView text)
     case EngineType::Close:
         lost(QStringLiteral("transport close"));
         return;
-    case EngineType::Message:
+    case EngineType::Message: {
         if (!m_engineOpen) {
             lost(QStringLiteral("parse error"));
             return;
         }
-        handlePacket(packet->data);
+        QString error;
+        auto read = socket_io::parsePacket(packet->data, &error);
+        handlePacket(std::move(read), error);
         return;
+    }
     case EngineType::Pong:
     case EngineType::Upgrade:
     case EngineType::Noop:
@@ -337,12 +477,10 @@ void SocketIoClient::handleEngine(QByteArrayView text)
     }
 }
 
-void SocketIoClient::handlePacket(QByteArrayView text)
+void SocketIoClient::handlePacket(std::optional<Packet> packet, const QString &error)
 {
-    QString error;
-    const auto packet = socket_io::parsePacket(text, &error);
     if (!packet) {
-        record(QStringLiteral("Socket error"), error, true);
+        recordFailure(QStringLiteral("Socket error"), error);
         if (m_onError)
             m_onError(error);
         lost(QStringLiteral("parse error"));
@@ -356,7 +494,8 @@ void SocketIoClient::handlePacket(QByteArrayView text)
             return;
         m_connected = true;
         m_connectTimeout.stop();
-        m_backoff.reset();
+        m_backoff.connected();
+        m_attemptsSinceConnect = 0;
         record(QStringLiteral("Connected"), transport());
         QPointer<SocketIoClient> self(this);
         const quint64 generation = m_generation;
@@ -378,7 +517,7 @@ void SocketIoClient::handlePacket(QByteArrayView text)
         lost(QStringLiteral("io server disconnect"));
         return;
     case PacketType::Event:
-        handleEvent(*packet);
+        handleEvent(std::move(*packet));
         return;
     case PacketType::Ack: {
         if (!packet->id)
@@ -395,19 +534,19 @@ void SocketIoClient::handlePacket(QByteArrayView text)
     case PacketType::BinaryEvent:
     case PacketType::BinaryAck:
         // Binary attachments are not read; the packet is passed over.
-        record(QStringLiteral("Socket error"), QStringLiteral("a binary packet was passed over"), true);
+        recordFailure(QStringLiteral("Socket error"), QStringLiteral("a binary packet was passed over"));
         return;
     }
 }
 
-void SocketIoClient::handleEvent(const Packet &packet)
+void SocketIoClient::handleEvent(Packet packet)
 {
     if (!m_connected || !packet.data || !packet.data->is_array() || packet.data->get_array().empty()
         || !packet.data->get_array().front().is_string()) {
-        record(QStringLiteral("Socket error"), QStringLiteral("an event without a name was passed over"), true);
+        recordFailure(QStringLiteral("Socket error"), QStringLiteral("an event without a name was passed over"));
         return;
     }
-    const auto &array = packet.data->get_array();
+    auto &array = packet.data->get_array();
     const QString name = socketIoText(array.front().get_string());
     const auto handler = m_handlers.constFind(name);
     Reply reply;
@@ -433,7 +572,10 @@ void SocketIoClient::handleEvent(const Packet &packet)
     if (handler == m_handlers.constEnd())
         return;
     const EventHandler call = *handler;
-    Args args(array.begin() + 1, array.end());
+    // The arguments are taken out of the packet, not copied: a snapshot may
+    // be long.
+    array.erase(array.begin());
+    const Args args = std::move(array);
     call(args, reply);
 }
 
@@ -501,6 +643,9 @@ void SocketIoClient::teardown()
         reply->abort();
     }
     m_writeQueue.clear();
+    m_received.clear();
+    m_pollWhenHandled = false;
+    m_parsingAside = false;
     m_transport = Transport::None;
     m_engineOpen = false;
     m_connected = false;
@@ -513,12 +658,15 @@ void SocketIoClient::lost(const QString &reason)
     teardown();
     failPendingAcks();
     QPointer<SocketIoClient> self(this);
+    // A connection that stayed up long enough ended the outage before it.
+    if (wasConnected && m_backoff.lost())
+        m_reported.clear();
     if (wasConnected) {
-        record(QStringLiteral("Disconnected"), reason, true);
+        recordFailure(QStringLiteral("Disconnected"), reason);
         if (m_onDisconnect)
             m_onDisconnect(reason);
     } else {
-        record(QStringLiteral("Connect failed"), reason, true);
+        recordFailure(QStringLiteral("Connect failed"), reason);
         if (m_onConnectError)
             m_onConnectError(reason);
     }
@@ -537,7 +685,8 @@ void SocketIoClient::scheduleReconnect()
         m_active = false;
         return;
     }
-    const int delay = m_backoff.next();
+    const int delay = m_backoff.next().value_or(m_settings.reconnectionDelayMaxMs);
+    ++m_attemptsSinceConnect;
     record(QStringLiteral("Reconnecting"), QStringLiteral("in %1 ms").arg(delay));
     m_reconnectTimer.start(delay);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -41,7 +43,23 @@ namespace yard {
 // What a server can make it hold is bounded: a WebSocket message or a
 // polling reply over `maxPayloadBytes` cuts the connection (and it is
 // tried again later), as does a malformed packet; packets waiting to be
-// sent and acknowledgements waiting for an answer are limited in number.
+// sent and acknowledgements waiting for an answer are limited in number;
+// the ping interval and time-out a server announces are taken up to
+// `pingCeilingMs` each, so a server that goes quiet is left within minutes
+// whatever it announced. Binary packets are passed over on both
+// transports, the connection kept.
+//
+// Received messages are handled a slice at a time, one slice per turn of
+// the event loop, so that a burst never holds the owner's thread for long;
+// a long message's JSON is read on a worker thread, in its turn.
+//
+// Reconnection follows the live-link rules (platform/live_link.h): delays
+// growing from `reconnectionDelayMs` to `reconnectionDelayMaxMs`, spread a
+// little, and starting again from the first only once a connection stayed
+// up for `stableAfterMs`, also when it was the server that ended it.
+// Failures (a refused address, handshake or message) are recorded once per
+// outage, not once per attempt: an outage ends with a connection that
+// stayed up for `stableAfterMs`.
 //
 // Every handler runs on the owner's thread. After `dispose`, or once the
 // handlers are removed, nothing more is called.
@@ -74,7 +92,14 @@ public:
         int reconnectionDelayMaxMs = 10000;
         // From the start of an attempt to the namespace's answer.
         int connectTimeoutMs = 20000;
+        // The longest WebSocket message or polling reply taken.
         qsizetype maxPayloadBytes = 1000000;
+        // A connection that stays up this long starts the reconnection
+        // delays afresh (and ends the outage) when it is lost.
+        int stableAfterMs = 30000;
+        // The longest ping interval, and the longest ping time-out, taken
+        // from the server's handshake.
+        int pingCeilingMs = 60000;
         int maxBufferedPackets = 100;
         int maxPendingAcks = 100;
         bool allowPlainLoopback = false;
@@ -117,7 +142,11 @@ public:
     // "websocket", "polling", or empty without a transport.
     QString transport() const;
     // Attempts made since the last successful connect.
-    int reconnectAttempts() const { return m_backoff.attempts(); }
+    int reconnectAttempts() const { return m_attemptsSinceConnect; }
+    // Inside a disconnect, connect-error or error handler: whether the same
+    // failure was already reported in this outage (and so was not recorded
+    // again).
+    bool isRepeatedFailure() const { return m_repeatedFailure; }
 
 private:
     enum class Transport { None, WebSocket, Polling };
@@ -129,9 +158,17 @@ private:
     void flushWrites();
     void sendEngine(const QByteArray &packet);
     void sendPacket(const socket_io::Packet &packet);
+    // Takes a received engine packet (or polling payload) into the queue.
+    void received(QByteArray text);
+    void handleLater();
+    // Handles queued packets, oldest first, up to a slice of them.
+    void handleReceived();
+    // Handles every queued packet now (up to one being read on a worker).
+    void handleAllReceived();
+    void parseAside(QByteArray text);
     void handleEngine(QByteArrayView text);
-    void handlePacket(QByteArrayView text);
-    void handleEvent(const socket_io::Packet &packet);
+    void handlePacket(std::optional<socket_io::Packet> packet, const QString &error);
+    void handleEvent(socket_io::Packet packet);
     // Ends the current transport; reports the loss (a disconnect when the
     // namespace was connected, else a connect error) and, while active,
     // schedules the next attempt.
@@ -140,6 +177,9 @@ private:
     void scheduleReconnect();
     void failPendingAcks();
     void record(const QString &event, const QString &detail = {}, bool isWarning = false);
+    // Records a failure the first time it comes in an outage; sets
+    // `m_repeatedFailure` for the handlers told next.
+    void recordFailure(const QString &event, const QString &detail);
     QUrl engineUrl(Transport transport) const;
     bool canTry(Transport transport) const;
 
@@ -171,6 +211,18 @@ private:
     QTimer m_connectTimeout;
     QTimer m_reconnectTimer;
     live_link::Backoff m_backoff;
+    int m_attemptsSinceConnect = 0;
+    // Failures recorded in this outage.
+    QSet<QString> m_reported;
+    bool m_repeatedFailure = false;
+
+    // Engine packets received and not handled yet, oldest first.
+    std::deque<QByteArray> m_received;
+    bool m_handlingPosted = false;
+    // A long message being read on a worker; the queue waits for it.
+    bool m_parsingAside = false;
+    // Polling: the next request goes out once what came is handled.
+    bool m_pollWhenHandled = false;
 
     std::function<void()> m_onConnect;
     std::function<void(QString)> m_onDisconnect;

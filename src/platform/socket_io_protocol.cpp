@@ -2,6 +2,10 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace yard::socket_io {
 
 namespace {
@@ -20,15 +24,19 @@ std::optional<boost::json::value> parseJson(QByteArrayView text)
     return value;
 }
 
+// A whole, non-negative number of milliseconds; one past what an int holds
+// is taken as the most it holds (the client takes such timings only up to
+// its own ceiling).
 std::optional<int> wholeMs(const boost::json::object &object, const char *key)
 {
     const auto *value = object.if_contains(key);
     if (!value)
         return std::nullopt;
-    if (value->is_int64() && value->get_int64() >= 0 && value->get_int64() <= 24 * 3600 * 1000)
-        return int(value->get_int64());
-    if (value->is_uint64() && value->get_uint64() <= 24 * 3600 * 1000)
-        return int(value->get_uint64());
+    constexpr qint64 most = std::numeric_limits<int>::max();
+    if (value->is_int64() && value->get_int64() >= 0)
+        return int(std::min<qint64>(value->get_int64(), most));
+    if (value->is_uint64())
+        return int(std::min<std::uint64_t>(value->get_uint64(), most));
     return std::nullopt;
 }
 

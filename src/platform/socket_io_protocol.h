@@ -51,7 +51,8 @@ struct Handshake
     qint64 maxPayload = 1000000;
 };
 // Absent when the data is not an object with a text "sid" and whole-number
-// timings.
+// timings (not below zero; past what an int holds they are taken as its
+// most).
 std::optional<Handshake> parseHandshake(QByteArrayView data);
 
 // Socket.IO packets, carried in Engine.IO message packets.
