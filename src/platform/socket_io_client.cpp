@@ -243,6 +243,10 @@ void SocketIoClient::poll()
     QNetworkRequest request(engineUrl(Transport::Polling));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A compressed reply is taken up to the payload limit however well it
+    // compressed (a snapshot of one yard repeats itself a lot): the limit
+    // below counts what it unpacks to, and cuts the reply past it.
+    request.setDecompressedSafetyCheckThreshold(-1);
     QNetworkReply *reply = m_network->get(request);
     m_pollReply = reply;
     const quint64 generation = m_generation;
