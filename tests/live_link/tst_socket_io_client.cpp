@@ -287,7 +287,7 @@ void TestSocketIoClient::plainAddressesAreRefused()
     SocketIoClient::Settings settings;
     settings.url = url;
     settings.allowPlainLoopback = allowPlainLoopback;
-    SocketIoSocketIoTestClient client(settings);
+    SocketIoClient client(settings);
     QStringList errors;
     client.onConnectError([&](const QString &message) { errors << message; });
     client.connectToServer();

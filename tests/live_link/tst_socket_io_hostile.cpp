@@ -249,7 +249,7 @@ void TestSocketIoHostile::refusedAddressIsRecordedOnce()
     settings.url = QUrl(QStringLiteral("http://yardmap.example"));
     QStringList log;
     settings.record = [&](const QString &event, const QString &detail, bool) { log << event + QLatin1Char(' ') + detail; };
-    SocketIoSocketIoTestClient client(settings);
+    SocketIoClient client(settings);
     QList<bool> repeats;
     client.onConnectError([&](const QString &) { repeats << client.isRepeatedFailure(); });
     client.connectToServer();
