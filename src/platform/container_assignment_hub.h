@@ -125,10 +125,10 @@ private:
 // over a WebSocket (negotiate, handshake, messages ended by 0x1E,
 // invocations with ids and completions, pings). It joins the group of one
 // yard, passes every "ContainerAssignmentUpdated" event on, reconnects after
-// a lost connection with its listed delays (spread a little, by the live-link
-// rules it shares with the placement channel) and joins again. Every step is recorded
-// through `record`. Nothing fails to the owner: a channel that does not work
-// leaves the owner with manual reloads.
+// a lost connection with its listed delays (spread a little, by the
+// live-link rules it shares with the placement channel) and joins again.
+// Every step is recorded through `record`. Nothing fails to the owner: a
+// channel that does not work leaves the owner with manual reloads.
 //
 // The access token travels only in the Authorization header (negotiate and
 // upgrade), never in an address. Only https/wss; plain http/ws to a loopback
