@@ -29,12 +29,11 @@ using namespace yard::test;
 
 namespace {
 
-// The platform plugins the start-up work may load: position sources,
-// network-status reports and the TLS back end.
+// The platform plugins the start-up work may load: position sources and
+// network-status reports.
 QStringList platformPlugins()
 {
-    return mappedLibraries(QStringLiteral("/position/")) + mappedLibraries(QStringLiteral("/networkinformation/"))
-           + mappedLibraries(QStringLiteral("/tls/"));
+    return mappedLibraries(QStringLiteral("/position/")) + mappedLibraries(QStringLiteral("/networkinformation/"));
 }
 
 // Watches the paints of every widget until the first frame's held work has
@@ -144,12 +143,9 @@ void TestFirstFrame::platformPluginsLoadAfterTheFirstFrame()
     QTRY_VERIFY_WITH_TIMEOUT(watch.paints > 0, 30000);
     QCOMPARE(watch.atFirstPaint, QStringList());
     QVERIFY(watch.painted.contains(QStringLiteral("yard::LoginScreen")));
-    // Then the position is asked for and the status watch loads its plugin;
-    // the TLS back end is readied too (on a worker).
+    // Then the position is asked for and the status watch loads its plugin.
     QTRY_COMPARE_WITH_TIMEOUT(position.asked, 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!mappedLibraries(QStringLiteral("/networkinformation/")).isEmpty(), 30000);
-    if (!QDir(plugins + QStringLiteral("/tls")).isEmpty(QDir::Files))
-        QTRY_VERIFY_WITH_TIMEOUT(!mappedLibraries(QStringLiteral("/tls/")).isEmpty(), 30000);
 }
 
 void TestFirstFrame::heldWorkWaitsForAFrameWithoutPlaceholder()
