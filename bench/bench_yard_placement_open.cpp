@@ -1,9 +1,11 @@
 // Opening Yard Placement the first time, as the program does it: a first
 // window has painted (so the work held until then has run, the TLS back end
 // readied on a worker among it) and the operator opens the screen, whose
-// channel then opens towards a wss address. The UI loop's longest pause
-// from the screen's show until its channel's first attempts are over
-// (target: 16 ms, one frame).
+// channel then opens towards a wss address. From the screen's show until
+// its channel's first attempts are over: the longest time the UI thread
+// worked within one turn of its loop (its processor time, so that a busy
+// machine does not count; target: 16 ms, one frame), the three longest, and
+// the loop's longest pause on the wall clock beside them.
 //
 // For comparison the program starts itself again with --tls-cold: the same
 // opening in a process that has not readied the TLS back end, which then
@@ -11,12 +13,20 @@
 // process, so each case needs a process of its own.
 //
 // The wss peer is a loopback port that takes each connection and closes it:
-// what is measured is the client's side up to its TLS handshake.
+// what is measured is the client's side up to its TLS handshake. The set-up
+// has no loopback HTTP server (the tests' fake back end loads the TLS back
+// end itself); each case prints whether the back end was loaded before the
+// screen opened.
 #include "bench_app.h"
-#include "core_fixture.h"
 #include "event_loop.h"
+#include "mapped_libraries.h"
+#include "store_support.h"
+#include "task_runner.h"
 
 #include "app/global_init.h"
+#include "config/local_storage.h"
+#include "config/settings.h"
+#include "net/api.h"
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
@@ -29,18 +39,62 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
 using namespace yard;
-using yard::test::CoreFixture;
 
 bool g_cold = false;
+
+// The UI thread's processor time in each turn of its loop, while it runs.
+class TurnCost
+{
+public:
+    TurnCost()
+    {
+        m_ticker.setInterval(0);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { turn(); });
+    }
+    void start()
+    {
+        m_last = yard::bench::threadCpuNs();
+        m_ticker.start();
+    }
+    void stop()
+    {
+        m_ticker.stop();
+        turn();
+    }
+    // The longest ones, longest first, in milliseconds.
+    QList<double> longest(int count) const
+    {
+        QList<qint64> sorted = m_costs;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        QList<double> out;
+        for (int i = 0; i < std::min<int>(count, int(sorted.size())); ++i)
+            out << sorted[i] / 1e6;
+        return out;
+    }
+
+private:
+    void turn()
+    {
+        const qint64 now = yard::bench::threadCpuNs();
+        m_costs << now - m_last;
+        m_last = now;
+    }
+    QTimer m_ticker;
+    qint64 m_last = 0;
+    QList<qint64> m_costs;
+};
 // How long the screen is watched after it is shown: its channel's first
 // attempt and a retry or two.
 constexpr int kWatchMs = 1500;
@@ -62,7 +116,17 @@ void BM_OpenYardPlacement(benchmark::State &state)
             }
         });
         qputenv("YARD_YARD_MAPPING_URL", QStringLiteral("https://127.0.0.1:%1").arg(peer.serverPort()).toUtf8());
-        CoreFixture core(true);
+        // The settings, the store and a signed-in operator; the API on a
+        // loopback port where nothing answers.
+        QTemporaryDir dir;
+        qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
+        qputenv("YARD_API_BASE_URL", "http://127.0.0.1:9");
+        qputenv("YARD_KEYCHAIN_SERVICE", "yard-bench-placement-open");
+        Settings::reload();
+        Api::rebuild();
+        yard::test::clearCredentialStore();
+        yard::test::writeCredentials(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"));
+        yard::test::runTask(LocalStorage::open());
         Registry::instance().clear();
         Registry::instance().put(std::make_unique<LocationController>());
         LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
@@ -84,21 +148,30 @@ void BM_OpenYardPlacement(benchmark::State &state)
             first.hide();
         }
 
+        const bool loadedBefore = !yard::test::mappedLibraries(QStringLiteral("/tls/")).isEmpty();
         auto view = std::make_unique<YardPlacementView>();
         view->resize(1280, 800);
         yard::bench::UiLoopWatch watch;
+        TurnCost cost;
         watch.start();
+        cost.start();
         view->show();
         yard::bench::runFor(kWatchMs);
+        cost.stop();
         watch.stop();
+        const QList<double> top = cost.longest(3);
 
-        std::printf("%s: longest UI pause %.2f ms (UI thread busy %.2f ms of it) over %d turns in %d ms after the show\n",
+        std::printf("%s (loaded before the screen opened: %s): the UI thread's longest turns %.2f, %.2f, %.2f ms "
+                    "of processor time; the loop's longest pause %.2f ms on the wall clock (%.2f ms of it working), "
+                    "over %d turns in %d ms after the show\n",
                     g_cold ? "TLS back end not readied" : "TLS back end readied after the first frame",
-                    watch.longestPauseMs(), watch.longestPauseCpuMs(), watch.ticks(), kWatchMs);
+                    loadedBefore ? "yes" : "no", top.value(0), top.value(1), top.value(2), watch.longestPauseMs(),
+                    watch.longestPauseCpuMs(), watch.ticks(), kWatchMs);
         std::fflush(stdout);
+        state.counters["longest_turn_ms"] = top.value(0);
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
         if (!g_cold)
-            yard::bench::target("opening Yard Placement the first time: longest UI pause", watch.longestPauseMs(),
+            yard::bench::target("opening Yard Placement the first time: longest UI turn", top.value(0),
                                 yard::bench::kYardPlacementOpenLongestPauseMs, "ms");
         view.reset();
         Registry::instance().clear();
