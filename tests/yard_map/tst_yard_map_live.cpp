@@ -204,6 +204,17 @@ void TestYardMapLive::payloadReaders()
     QVERIFY(!R::stringField(parse(R"({"id": ""})")));
     QVERIFY(!R::stringField(parse(R"({"id": null})")));
     QVERIFY(!R::stringField(parse(R"("p1")")));
+    // A snapshot is read whole (entries that are no objects skipped, bays by
+    // number) or refused whole.
+    const auto placements = R::readPlacements(parse(R"([{"_id": "a"}, 3, {"_id": "b"}])").get_array());
+    QVERIFY(placements.failure.isEmpty());
+    QCOMPARE(ids(placements.records), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    const auto broken = R::readPlacements(parse(R"([{"_id": "a"}, {"_id": "b", "position": 5}])").get_array());
+    QVERIFY(!broken.failure.isEmpty());
+    QVERIFY(broken.records.isEmpty());
+    const auto bays = R::readSpots(parse(R"([{"bayNumber": 3}, {"bayNumber": 1}])").get_array());
+    QCOMPARE(liveBayNumbers(bays.records), (QList<int>{1, 3}));
+    QVERIFY(!R::readSpots(parse(R"([{"bayNumber": 3.5}])").get_array()).failure.isEmpty());
 }
 
 void TestYardMapLive::snapshotsMakeTheMapLiveAndEventsChangeIt()
