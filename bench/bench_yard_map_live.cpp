@@ -155,7 +155,7 @@ struct FilledYard
     std::unique_ptr<YardPlacementView> view;
     QString failure;
 
-    explicit FilledYard(int placements)
+    explicit FilledYard(int placements, QString filled = QStringLiteral("EASTPIER"))
     {
         const QString missing = SocketIoPeer::missing();
         if (!missing.isEmpty()) {
@@ -173,7 +173,7 @@ struct FilledYard
         LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
         Registry::instance().put(std::make_unique<YardMapController>());
         peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("fill")},
-                              {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                              {QStringLiteral("yard"), filled},
                               {QStringLiteral("count"), placements},
                               {QStringLiteral("bays"), 40}});
         if (!QTest::qWaitFor([&] { return !peer.of(QStringLiteral("done")).isEmpty(); }, kWaitMs))
@@ -198,17 +198,27 @@ void BM_LiveSnapshot(benchmark::State &state)
 {
     for (auto _ : state) {
         constexpr int kPlacements = 6000;
-        FilledYard yard(kPlacements);
+        // BAYSIDE is filled; the screen opens live on EASTPIER (empty), so
+        // that what is measured is the snapshot alone, not the screen's
+        // first frame.
+        FilledYard yard(kPlacements, QStringLiteral("BAYSIDE"));
         if (!yard.failure.isEmpty()) {
             state.SkipWithError(qPrintable(yard.failure));
             return;
         }
-        const QString shown = QStringLiteral("EASTPIER: 40 bays, %1 placements in position (live)").arg(kPlacements);
+        yard.open();
+        if (!QTest::qWaitFor([&] { return yard.live(); }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(200);
+        const QString shown = QStringLiteral("BAYSIDE: 40 bays, %1 placements in position (live)").arg(kPlacements);
         yard::bench::UiLoopWatch watch;
         QElapsedTimer clock;
         watch.start();
         clock.start();
-        yard.open();
+        // One "subscribe" for the yard, answered with its snapshots.
+        LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
         const bool arrived = QTest::qWaitFor(
             [&] { return yard.live() && yard.view->panel(0)->summary() == shown; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
