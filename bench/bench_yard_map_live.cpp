@@ -1,9 +1,17 @@
-// 1,000 placement upserts in one burst from the npm socket.io server of the
-// test peers (tests/peers/socketio_server.cjs) to the yard map controller and
-// the Yard Placement screen, live on the channel: the UI loop's longest
-// pause (target: 16 ms, one frame), the time from the burst's start to the
-// screen showing the last placement, and how often the screen drew the map
-// again (its redraws are coalesced to at most one a frame).
+// The live placement channel from the npm socket.io server of the test
+// peers (tests/peers/socketio_server.cjs) to the yard map controller and the
+// Yard Placement screen:
+//  - 1,000 placement upserts in one burst, live on the channel: the UI loop's
+//    longest pause (target: 16 ms, one frame), the time from the burst's
+//    start to the screen showing the last placement, and how often the
+//    screen drew the map again (its redraws are coalesced to at most one a
+//    frame);
+//  - a yard of 6,000 placements (with their terminal details, about 2.8 MB)
+//    opened: its snapshot read and shown, the UI loop's longest pause
+//    (target: 16 ms);
+//  - 10,000 upserts streamed over one second onto that yard (half of them
+//    moving its placements, half new): the UI loop's longest pause (target:
+//    16 ms), and every upsert applied.
 //
 // Needs Node.js and `npm ci` in tests/peers, and a credential store
 // (scripts/bench.sh runs it inside a session with a keyring).
@@ -26,7 +34,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -136,9 +146,152 @@ void BM_LiveBurst(benchmark::State &state)
     }
 }
 
+// The peer with a filled yard, the controller and the screen, before the
+// channel opens.
+struct FilledYard
+{
+    SocketIoPeer peer;
+    std::unique_ptr<CoreFixture> core;
+    std::unique_ptr<YardPlacementView> view;
+    QString failure;
+
+    explicit FilledYard(int placements, QString filled = QStringLiteral("EASTPIER"))
+    {
+        const QString missing = SocketIoPeer::missing();
+        if (!missing.isEmpty()) {
+            failure = missing;
+            return;
+        }
+        if (!peer.start() || !QTest::qWaitFor([&] { return peer.port() != 0; }, kWaitMs)) {
+            failure = QStringLiteral("the socket.io server did not start");
+            return;
+        }
+        qputenv("YARD_YARD_MAPPING_URL", peer.url().toString().toUtf8());
+        core = std::make_unique<CoreFixture>(true);
+        Registry::instance().clear();
+        Registry::instance().put(std::make_unique<LocationController>());
+        LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+        Registry::instance().put(std::make_unique<YardMapController>());
+        peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("fill")},
+                              {QStringLiteral("yard"), filled},
+                              {QStringLiteral("count"), placements},
+                              {QStringLiteral("bays"), 40}});
+        if (!QTest::qWaitFor([&] { return !peer.of(QStringLiteral("done")).isEmpty(); }, kWaitMs))
+            failure = QStringLiteral("the socket.io server was not filled");
+    }
+    ~FilledYard()
+    {
+        view.reset();
+        Registry::instance().clear();
+    }
+    // Shows the screen, which opens the channel after its first frame.
+    void open()
+    {
+        view = std::make_unique<YardPlacementView>();
+        view->resize(1280, 800);
+        view->show();
+    }
+    bool live() const { return view && view->loadingChip()->shown() == LoadingChip::Shown::Live; }
+};
+
+void BM_LiveSnapshot(benchmark::State &state)
+{
+    for (auto _ : state) {
+        constexpr int kPlacements = 6000;
+        // BAYSIDE is filled; the screen opens live on EASTPIER (empty), so
+        // that what is measured is the snapshot alone, not the screen's
+        // first frame.
+        FilledYard yard(kPlacements, QStringLiteral("BAYSIDE"));
+        if (!yard.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(yard.failure));
+            return;
+        }
+        yard.open();
+        if (!QTest::qWaitFor([&] { return yard.live(); }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(200);
+        const QString shown = QStringLiteral("BAYSIDE: 40 bays, %1 placements in position (live)").arg(kPlacements);
+        yard::bench::UiLoopWatch watch;
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        // One "subscribe" for the yard, answered with its snapshots.
+        LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
+        const bool arrived = QTest::qWaitFor(
+            [&] { return yard.live() && yard.view->panel(0)->summary() == shown; }, kWaitMs);
+        const double totalMs = clock.nsecsElapsed() / 1e6;
+        watch.stop();
+        if (!arrived) {
+            state.SkipWithError("the snapshot was not shown");
+            return;
+        }
+        std::printf("%d-placement snapshot: shown live after %.1f ms; UI loop's longest pause %.2f ms over %d turns\n",
+                    kPlacements, totalMs, watch.longestPauseMs(), watch.ticks());
+        state.counters["total_ms"] = totalMs;
+        state.counters["longest_pause_ms"] = watch.longestPauseMs();
+        yard::bench::target("yard map 6,000-placement snapshot: longest UI pause", watch.longestPauseMs(),
+                            yard::bench::kLiveSnapshotLongestPauseMs, "ms");
+    }
+}
+
+void BM_LiveStream(benchmark::State &state)
+{
+    for (auto _ : state) {
+        constexpr int kPlacements = 6000;
+        constexpr int kUpserts = 10000;
+        FilledYard yard(kPlacements);
+        if (!yard.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(yard.failure));
+            return;
+        }
+        yard.open();
+        YardMapController &map = YardMapController::to();
+        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements; }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(200);
+        const auto operating = [&] {
+            return std::count_if(map.placements.value().cbegin(), map.placements.value().cend(),
+                                 [](const Placement &p) { return p.action == QLatin1String("IN_OPERATION"); });
+        };
+        const qsizetype expected = kPlacements + kUpserts / 2;
+        yard::bench::UiLoopWatch watch;
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        yard.peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("stream")},
+                                   {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                                   {QStringLiteral("count"), kUpserts},
+                                   {QStringLiteral("ms"), 1000}});
+        const bool applied = QTest::qWaitFor(
+            [&] { return map.placements.value().size() == expected && operating() == kUpserts; }, kWaitMs);
+        const double totalMs = clock.nsecsElapsed() / 1e6;
+        watch.stop();
+        const qsizetype count = map.placements.value().size();
+        const qsizetype changed = operating();
+        std::printf("%d upserts over 1 s onto %d placements: %s after %.1f ms (%lld placements, %lld in operation); "
+                    "UI loop's longest pause %.2f ms over %d turns\n",
+                    kUpserts, kPlacements, applied ? "all applied" : "NOT all applied", totalMs, qlonglong(count),
+                    qlonglong(changed), watch.longestPauseMs(), watch.ticks());
+        if (!applied) {
+            state.SkipWithError("not every upsert was applied");
+            return;
+        }
+        state.counters["total_ms"] = totalMs;
+        state.counters["longest_pause_ms"] = watch.longestPauseMs();
+        yard::bench::target("yard map 10,000 upserts in 1 s: longest UI pause", watch.longestPauseMs(),
+                            yard::bench::kLiveStreamLongestPauseMs, "ms");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LiveBurst)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

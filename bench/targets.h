@@ -23,6 +23,11 @@ inline constexpr double kYardPlacementOpenLongestPauseMs = 16;
 // again far less often than once per upsert.
 inline constexpr double kLiveBurstLongestPauseMs = 16;
 inline constexpr double kLiveBurstRedrawsPerUpsert = 0.1;
+// bench_yard_map_live: a 6,000-placement snapshot read and shown, and 10,000
+// upserts streamed over one second onto it: the UI loop pauses at most a
+// frame, and every upsert is applied.
+inline constexpr double kLiveSnapshotLongestPauseMs = 16;
+inline constexpr double kLiveStreamLongestPauseMs = 16;
 
 inline void target(const char *figure, double value, double limit, const char *unit)
 {

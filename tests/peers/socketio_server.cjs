@@ -3,8 +3,10 @@
 // namespace. Usage:
 //   node socketio_server.cjs [--port N] [--nsp /ws/placements] [--polling-only]
 //                            [--token T]... [--seed file.json]
+//                            [--tls-cert server.pem --tls-key server.key]
+// With a certificate and its key (PEM) it speaks https and wss only.
 // Prints one JSON line per happening on stdout: {"type":"listening","port":N}
-// first, then "handshake" (the auth object and the transport), "connected",
+// first (with "tls": true over TLS), then "handshake" (the auth object and the transport), "connected",
 // "disconnected", "event" (name and arguments), "ack". Reads one JSON command
 // per line on stdin:
 //   {"cmd":"allow","token":"T"}        accept a token (none given: any non-empty token)
@@ -15,9 +17,20 @@
 //   {"cmd":"upsert","placement":{...}} store it, send "placement:upserted" to its yard
 //   {"cmd":"remove","yard":"Y","id":"p1"}  forget it, send "placement:removed"
 //   {"cmd":"big","bytes":N}            send an event carrying N bytes
+//   {"cmd":"fill","yard":"Y","count":N,"bays":B[,"also":[...]]}
+//                                      the yard's state: B bays and N placements
+//                                      shaped as the service's (terminal details
+//                                      included), then the placements of "also"
+//   {"cmd":"stream","yard":"Y","count":N,"ms":T}
+//                                      N "placement:upserted" to the yard over T ms,
+//                                      in steps of 10 ms: the even ones move the
+//                                      yard's filled placements (N/2 of them), the
+//                                      odd ones are new; all "IN_OPERATION"; prints
+//                                      {"type":"streamed"} at the end
 // A "subscribe" with {"yard": Y} joins room Y and answers with the yard's
 // "spots:snapshot" and "placements:snapshot".
 const http = require("http");
+const https = require("https");
 const readline = require("readline");
 const fs = require("fs");
 const { Server } = require("socket.io");
@@ -43,13 +56,51 @@ if (seed) {
     yards.set(yard, { spots: state.spots || [], placements: new Map((state.placements || []).map((p) => [idOf(p), p])) });
   }
 }
+// A placement as the yard-mapping service writes one (about 420 bytes).
+const filledPlacement = (yard, i, bays) => ({
+  _id: `${yard.toLowerCase()}-fill-${String(i).padStart(6, "0")}`,
+  containerNumber: `TGHU${String(i).padStart(7, "0")}`,
+  containerId: `eq-${yard.toLowerCase()}-${i}`,
+  yard,
+  bayNumber: 1 + (i % bays),
+  position: { row: 1 + (Math.floor(i / bays) % 60), tier: 1 + Math.floor(i / (bays * 60)) },
+  containerSize: i % 2 ? 20 : 40,
+  stateDuringPlacement: i % 3 ? "LOADED" : "EMPTY",
+  action: "IDLE",
+  placementDate: "2026-11-26T08:00:00.000Z",
+  createdAt: "2026-11-26T08:00:00.000Z",
+  isInPosition: true,
+  terminalDetails: {
+    status: i % 3 ? "FULL" : "EMPTY",
+    shippingLine: "MAERSK",
+    bookingNumber: `BK${70100 + i}`,
+    tareWeight: 3800,
+    netWeight: 18250.5,
+    maxGrossWeight: 30480,
+  },
+});
+const filledBay = (yard, b) => ({
+  _id: `${yard.toLowerCase()}-bay-${b}`,
+  yard,
+  bayNumber: b,
+  type: "OPERATION",
+  numberOfRows: 60,
+  tierLimitEmpty: 5,
+  tierLimitLoaded: 4,
+  containerSizes: [],
+});
 const say = (what) => process.stdout.write(JSON.stringify(what) + "\n");
 const yardState = (yard) => {
   if (!yards.has(yard)) yards.set(yard, { spots: [], placements: new Map() });
   return yards.get(yard);
 };
 
-const server = http.createServer();
+const tlsCert = option("--tls-cert", null);
+const tlsKey = option("--tls-key", null);
+const server =
+  tlsCert && tlsKey
+    ? https.createServer({ cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) })
+    : http.createServer();
 const io = new Server(server, {
   transports: pollingOnly ? ["polling"] : ["polling", "websocket"],
   cors: { origin: "*" },
@@ -110,6 +161,33 @@ const commands = {
     yardState(c.yard).placements.delete(String(c.id));
     nsp.to(c.yard).emit("placement:removed", { id: c.id });
   },
+  fill: (c) => {
+    const state = yardState(c.yard);
+    const bays = c.bays || 40;
+    state.spots = Array.from({ length: bays }, (_, b) => filledBay(c.yard, b + 1));
+    const placements = Array.from({ length: c.count }, (_, i) => filledPlacement(c.yard, i, bays));
+    state.placements = new Map([...placements, ...(c.also || [])].map((p) => [idOf(p), p]));
+  },
+  stream: (c) => {
+    const state = yardState(c.yard);
+    const steps = Math.max(1, Math.round(c.ms / 10));
+    let sent = 0;
+    let step = 0;
+    const timer = setInterval(() => {
+      step += 1;
+      const until = step >= steps ? c.count : Math.round((c.count * step) / steps);
+      for (; sent < until; sent += 1) {
+        const p = filledPlacement(c.yard, sent % 2 ? 1000000 + sent : sent / 2, 40);
+        p.action = "IN_OPERATION";
+        state.placements.set(idOf(p), p);
+        nsp.to(c.yard).emit("placement:upserted", { placement: p });
+      }
+      if (sent >= c.count) {
+        clearInterval(timer);
+        say({ type: "streamed", count: sent });
+      }
+    }, 10);
+  },
   big: (c) => nsp.emit("placement:upserted", { placement: { id: "big", note: "x".repeat(c.bytes) } }),
 };
 
@@ -125,4 +203,6 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
 });
 process.stdin.on("end", () => process.exit(0));
 
-server.listen(port, "127.0.0.1", () => say({ type: "listening", port: server.address().port }));
+server.listen(port, "127.0.0.1", () =>
+  say({ type: "listening", port: server.address().port, tls: Boolean(tlsCert && tlsKey) }),
+);

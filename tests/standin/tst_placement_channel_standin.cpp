@@ -1,7 +1,10 @@
 // The stand-in's live placement channel (the npm socket.io server run with
-// Node.js, seeded from the stand-in's yard map): the application's own
-// controller goes live on it after a real sign-in, and a placement created
-// over the stand-in's REST reaches it and a second copy's channel live.
+// Node.js, seeded from the stand-in's yard map), over TLS with the
+// stand-in's certificate as ./run starts it (wss, certificate checked): the
+// application's own controller goes live on it after a real sign-in, and a
+// placement created over the stand-in's REST reaches it and a second copy's
+// channel live; at day scale 100 the yard's 6,000 placements arrive whole in
+// the snapshot.
 // Skipped, saying why, when Node.js or the npm packages are missing (a
 // failure when CI is set).
 
@@ -12,6 +15,13 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yard;
@@ -32,19 +42,28 @@ class TestPlacementChannelStandin : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_tls;
     std::unique_ptr<standin::StandinServer> m_server;
     std::unique_ptr<standin::PlacementChannel> m_channel;
     std::unique_ptr<AppFixture> m_app;
 
     YardMapController &map() { return YardMapController::to(); }
 
-private Q_SLOTS:
-    void init()
+    // The stand-in as ./run starts it: https with its certificate, the
+    // channel wss with the same, and the application trusting its authority.
+    void startStandin(int dayScale)
     {
-        YardMapRealtime::timing() = {20, 100};
-        YardMapController::fallbackDelayMs() = 600000;
-        m_server = startQuietStandin(QStringLiteral("channel-pw"));
-        QVERIFY(m_server);
+        standin::StandinOptions options;
+        options.demoPassword = QStringLiteral("channel-pw");
+        options.dayScale = dayScale;
+        options.log = [](const QString &) {};
+        m_server = std::make_unique<standin::StandinServer>(options);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificateChain(QSslCertificate::fromPath(m_tls.filePath(QStringLiteral("server.pem"))));
+        QFile key(m_tls.filePath(QStringLiteral("server.key")));
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+        QVERIFY(m_server->listen(QHostAddress::LocalHost, 0, tls));
         m_channel = std::make_unique<standin::PlacementChannel>(*standin::yardMapStore(*m_server), peersDir(),
                                                                 [](const QString &) {});
         const QString missing = m_channel->missing();
@@ -53,12 +72,34 @@ private Q_SLOTS:
                 QFAIL(qPrintable(missing));
             QSKIP(qPrintable(missing));
         }
+        m_channel->tlsCertFile = m_tls.filePath(QStringLiteral("server.pem"));
+        m_channel->tlsKeyFile = m_tls.filePath(QStringLiteral("server.key"));
+        QCOMPARE(m_channel->scheme(), QStringLiteral("https"));
         QVERIFY(m_channel->start(0));
         QTRY_VERIFY_WITH_TIMEOUT(m_channel->isListening(), kWait);
-        qputenv("YARD_YARD_MAPPING_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(m_channel->port()));
+        qputenv("YARD_TLS_CA_FILE", m_tls.filePath(QStringLiteral("ca.pem")).toUtf8());
+        qputenv("YARD_YARD_MAPPING_URL", QByteArray("https://127.0.0.1:") + QByteArray::number(m_channel->port()));
         m_app = std::make_unique<AppFixture>();
         useStandin(*m_server);
         QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("channel-pw")).isEmpty());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The certificate step of ./run, into a directory of this test.
+        QVERIFY(m_tls.isValid());
+        const QString script = QDir::cleanPath(qEnvironmentVariable("YARD_TEST_DATA")
+                                               + QStringLiteral("/../../scripts/standin-certificate.sh"));
+        QProcess make;
+        make.start(QStringLiteral("bash"), {script, m_tls.path()});
+        QVERIFY(make.waitForFinished(60000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    }
+    void init()
+    {
+        YardMapRealtime::timing() = {20, 100};
+        YardMapController::fallbackDelayMs() = 600000;
     }
     void cleanup()
     {
@@ -68,10 +109,12 @@ private Q_SLOTS:
         m_server.reset();
         qunsetenv("YARD_API_BASE_URL");
         qunsetenv("YARD_YARD_MAPPING_URL");
+        qunsetenv("YARD_TLS_CA_FILE");
     }
 
     void twoCopiesSeeEachOthersPlacements()
     {
+        startStandin(1);
         runTask(map().connectRealtime());
         QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
@@ -107,6 +150,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(map().placements.value().size(), 221, kWait);
         QVERIFY(map().isSlotOccupied(slot->bay, slot->row, slot->tier));
         other.dispose();
+    }
+
+    void aLargeDayGoesLiveWhole()
+    {
+        startStandin(100);
+        runTask(map().connectRealtime());
+        QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kWait);
+        QCOMPARE(map().placements.value().size(), 6000);
+        QCOMPARE(map().spots.value().size(), 48);
+        QVERIFY(!map().realtimeUnavailable.value());
+        // The REST path reads the same yard.
+        runTask(map().loadPlacements());
+        QCOMPARE(map().placements.value().size(), 6000);
     }
 };
 

@@ -61,6 +61,9 @@ void TestYardMapRecords::spotDefaults()
 {
     const Spot spot = spotOf(R"({"bayNumber": 4, "numberOfRows": 3, "notes": null, "yard": 7})");
     QCOMPARE(spot.id, QString());
+    // The yard is kept in its text form.
+    QCOMPARE(spot.yard, QStringLiteral("7"));
+    QCOMPARE(spotOf(R"({"bayNumber": 1})").yard, QString());
     QCOMPARE(spot.type, QStringLiteral("OPERATION"));
     QCOMPARE(spot.tierLimitEmpty, 1);
     QCOMPARE(spot.tierLimitLoaded, 1);

@@ -190,15 +190,20 @@ void TestYardPlacementView::chipByLoadsAndChannel_data()
     QTest::addColumn<bool>("loadingSpots");
     QTest::addColumn<bool>("loadingPlacements");
     QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("unavailable");
     QTest::addColumn<Shown>("shown");
     QTest::addColumn<QString>("text");
     const QString both = QStringLiteral("Loading yard data…");
-    QTest::addRow("both loading") << true << true << false << Shown::Loading << both;
-    QTest::addRow("both loading while live") << true << true << true << Shown::Loading << both;
-    QTest::addRow("spots loading") << true << false << false << Shown::Loading << QStringLiteral("Loading spots…");
-    QTest::addRow("placements loading") << false << true << true << Shown::Loading << QStringLiteral("Loading placements…");
-    QTest::addRow("live") << false << false << true << Shown::Live << QStringLiteral("Live");
-    QTest::addRow("idle, no channel") << false << false << false << Shown::Nothing << QString();
+    QTest::addRow("both loading") << true << true << false << false << Shown::Loading << both;
+    QTest::addRow("both loading while live") << true << true << true << false << Shown::Loading << both;
+    QTest::addRow("spots loading") << true << false << false << false << Shown::Loading << QStringLiteral("Loading spots…");
+    QTest::addRow("placements loading") << false << true << true << false << Shown::Loading << QStringLiteral("Loading placements…");
+    QTest::addRow("placements loading, channel refused") << false << true << false << true << Shown::Loading
+                                                         << QStringLiteral("Loading placements…");
+    QTest::addRow("live") << false << false << true << false << Shown::Live << QStringLiteral("Live");
+    QTest::addRow("idle, no channel") << false << false << false << false << Shown::Nothing << QString();
+    QTest::addRow("loaded over REST, channel refused") << false << false << false << true << Shown::NotLive
+                                                       << QStringLiteral("Not live");
 }
 
 void TestYardPlacementView::chipByLoadsAndChannel()
@@ -206,16 +211,17 @@ void TestYardPlacementView::chipByLoadsAndChannel()
     QFETCH(bool, loadingSpots);
     QFETCH(bool, loadingPlacements);
     QFETCH(bool, live);
+    QFETCH(bool, unavailable);
     QFETCH(Shown, shown);
     QFETCH(QString, text);
     LoadingChip chip;
     chip.show();
     // From another state, so that every row is a change.
     chip.setInputs(false, false, !(shown == Shown::Live));
-    chip.setInputs(loadingSpots, loadingPlacements, live);
+    chip.setInputs(loadingSpots, loadingPlacements, live, unavailable);
     QCOMPARE(chip.shown(), shown);
     QCOMPARE(chip.shownText(), text);
-    QCOMPARE(chip.toolTip().isEmpty(), shown != Shown::Live);
+    QCOMPARE(chip.toolTip().isEmpty(), shown != Shown::Live && shown != Shown::NotLive);
     // The space it takes grows to the pill and its gap, or shrinks to nothing.
     QTRY_COMPARE_WITH_TIMEOUT(chip.sizeHint().width(),
                               shown == Shown::Nothing ? 0 : chip.pillSize().width() + LoadingChip::kLeadingGap, kWait);

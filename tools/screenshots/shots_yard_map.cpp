@@ -96,6 +96,20 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          closeOverlays();
          settle(400);
      }},
+    {QStringLiteral("yard_placement_not_live"),
+     [] {
+         showYardPlacement();
+         deliverSnapshots();
+         // The channel drops, and its next snapshot is too large to take:
+         // the map is loaded over REST (no server here) and says it is not
+         // live.
+         YardMapRealtime &channel = YardMapController::to().realtime();
+         channel.onConnectionChanged(false);
+         channel.onSnapshotRefused(QStringLiteral("a message over the size limit"));
+         settle(800);
+         closeOverlays();
+         settle(400);
+     }},
 });
 
 } // namespace

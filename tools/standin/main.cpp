@@ -6,7 +6,9 @@
 //                [--placement-channel-port N]
 //
 // --day-scale N serves a day N times the sample's size: N times the inbound
-// units, storage rows, schedule rows and transactions.
+// units, storage rows, schedule rows and transactions, and a yard map grown
+// to match (more bays, longer rows, EASTPIER's placements 60 a step: 6,000
+// at 100).
 //
 // With a certificate and its key (PEM) it speaks https and wss only; the
 // container-assignment hub needs that, since the application connects to
@@ -16,7 +18,8 @@
 // socket.io server of tests/peers, with Node.js) on 127.0.0.1, port 5083
 // unless told (0: none), seeded with the yard map and told of each placement
 // created or moved over REST, so that two copies of the application see each
-// other's placements live. Without Node.js it runs without the channel.
+// other's placements live; with a certificate it speaks https and wss with
+// it, as the back end does. Without Node.js it runs without the channel.
 //
 // Beside the back end it runs a simulated weight indicator: its status page
 // and its command port (5081 and 5082 unless told; 0 picks free ones).
@@ -98,8 +101,8 @@ int main(int argc, char *argv[])
                                        QStringLiteral("FILE"));
     const QCommandLineOption dayScaleOption(
         QStringLiteral("day-scale"),
-        QStringLiteral("Serve a day N times the sample's size: units, storage rows, schedule rows and transactions "
-                       "(default 1)."),
+        QStringLiteral("Serve a day N times the sample's size: units, storage rows, schedule rows, transactions "
+                       "and the yard map (default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption channelOption(
         QStringLiteral("placement-channel-port"),
@@ -206,6 +209,10 @@ int main(int argc, char *argv[])
         channel = std::make_unique<yard::standin::PlacementChannel>(
             *yard::standin::yardMapStore(server), QStringLiteral(YARD_STANDIN_PEERS_DIR),
             [](const QString &line) { printLine(stdout, line); });
+        if (tls) {
+            channel->tlsCertFile = parser.value(certOption);
+            channel->tlsKeyFile = parser.value(keyOption);
+        }
         channel->start(quint16(channelPort));
     }
 

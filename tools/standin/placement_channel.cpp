@@ -84,12 +84,19 @@ void PlacementChannel::stop()
     m_listening = false;
 }
 
+QString PlacementChannel::scheme() const
+{
+    return tlsCertFile.isEmpty() || tlsKeyFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+}
+
 void PlacementChannel::launch()
 {
     m_partial.clear();
-    m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")),
-                    {m_peersDir + QStringLiteral("/socketio_server.cjs"), QStringLiteral("--port"),
-                     QString::number(m_port)});
+    QStringList arguments{m_peersDir + QStringLiteral("/socketio_server.cjs"), QStringLiteral("--port"),
+                          QString::number(m_port)};
+    if (scheme() == QLatin1String("https"))
+        arguments << QStringLiteral("--tls-cert") << tlsCertFile << QStringLiteral("--tls-key") << tlsKeyFile;
+    m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")), arguments);
     // The yard map as it stands: the server reads its input in order, so
     // the state is there before anyone can subscribe.
     seed();
@@ -150,7 +157,7 @@ void PlacementChannel::readLines()
             // keeps it.
             if (const auto *port = o.if_contains("port"); port && port->is_int64())
                 m_port = quint16(port->as_int64());
-            m_log(QStringLiteral("Placement channel (socket.io) on http://127.0.0.1:%1").arg(m_port));
+            m_log(QStringLiteral("Placement channel (socket.io) on %1://127.0.0.1:%2").arg(scheme()).arg(m_port));
             Q_EMIT listening(m_port);
         } else if (type->as_string() == "connected") {
             m_log(QStringLiteral("Placement channel: a copy connected"));

@@ -20,7 +20,9 @@ class YardMapStore;
 // stand-in's REST calls create or move. A channel that ends is started
 // again after `restartDelayMs`, seeded with the yard map as it stands then.
 // Without Node.js (or the npm packages) the channel stays off and says so;
-// the application then loads its yard map over REST.
+// the application then loads its yard map over REST. Given the stand-in's
+// certificate and key (PEM files), it speaks https and wss only, as the
+// stand-in's REST API does.
 class PlacementChannel : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,11 @@ public:
     // Whether the server listens now.
     bool isListening() const { return m_listening; }
     int restartDelayMs = 10000;
+    // The certificate and key files for TLS; both empty: plain http.
+    QString tlsCertFile;
+    QString tlsKeyFile;
+    // "https" when it speaks TLS, else "http".
+    QString scheme() const;
 
 Q_SIGNALS:
     void listening(quint16 port);

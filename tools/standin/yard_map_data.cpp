@@ -1,7 +1,9 @@
 // Sample yard map: EASTPIER has eight bays of twelve rows, BAYSIDE and QUAV a
 // few smaller ones. Stacks are seeded from the bottom up, loaded containers
 // no higher than the loaded limit, and a few 40 ft containers reach into the
-// next bay.
+// next bay. A larger day grows every yard: more bays (the sample's pattern
+// repeated), longer rows and more placements (EASTPIER holds 60 a day-scale
+// step, 6,000 at 100).
 
 #include "yard_map_data.h"
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace yard::standin {
 
@@ -34,16 +37,40 @@ struct YardPlan
     const char *code;
     std::initializer_list<BayPlan> bays;
     int placements;
+    // Placements per step of the day scale, once that is more.
+    int placementsPerScale;
 };
 
 const std::array<YardPlan, 3> kYards{{
     {"EASTPIER",
      {{1, 12, 4, 3, {}}, {2, 12, 4, 3, {}}, {3, 12, 4, 3, {20, 40}}, {4, 12, 4, 3, {20, 40}},
       {5, 12, 3, 2, {40, 53}}, {6, 12, 3, 2, {40, 53}}, {7, 12, 4, 2, {20}}, {8, 12, 4, 2, {}}},
-     220},
-    {"BAYSIDE", {{1, 8, 3, 2, {}}, {2, 8, 3, 2, {20, 40}}, {3, 6, 2, 1, {53}}}, 40},
-    {"QUAV", {{1, 6, 2, 2, {}}, {2, 6, 2, 2, {}}}, 18},
+     220, 60},
+    {"BAYSIDE", {{1, 8, 3, 2, {}}, {2, 8, 3, 2, {20, 40}}, {3, 6, 2, 1, {53}}}, 40, 12},
+    {"QUAV", {{1, 6, 2, 2, {}}, {2, 6, 2, 2, {}}}, 18, 6},
 }};
+
+// How many times the sample's bays, and its rows, a day of `dayScale` has:
+// enough cells for its placements.
+int growth(int dayScale)
+{
+    return std::max(1, int(std::ceil(std::sqrt(double(std::max(1, dayScale))) * 0.6)));
+}
+
+// The bays of a yard at a growth: the sample's bays, repeated with the
+// following numbers, each row count times the growth.
+QList<BayPlan> grownBays(const YardPlan &yard, int grow)
+{
+    QList<BayPlan> sample(yard.bays.begin(), yard.bays.end());
+    QList<BayPlan> out;
+    for (qsizetype k = 0; k < sample.size() * grow; ++k) {
+        BayPlan plan = sample[k % sample.size()];
+        plan.bayNumber = int(k) + 1;
+        plan.rows *= grow;
+        out << plan;
+    }
+    return out;
+}
 
 const QList<int> kOversizedRows{2, 5, 9};
 
@@ -93,7 +120,7 @@ YardMapStore::YardMapStore(QObject *parent)
     setObjectName(QStringLiteral("yardMapStore"));
 }
 
-void YardMapStore::seed(const TransloadStore *transload)
+void YardMapStore::seed(const TransloadStore *transload, int dayScale)
 {
     spots.clear();
     placements.clear();
@@ -111,10 +138,13 @@ void YardMapStore::seed(const TransloadStore *transload)
 
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
     int serial = 512000;
+    const int grow = growth(dayScale);
     for (const YardPlan &yard : kYards) {
         const QString code = QString::fromLatin1(yard.code);
+        const QList<BayPlan> plans = grownBays(yard, grow);
+        const int count = std::max(yard.placements, yard.placementsPerScale * std::max(1, dayScale));
         QList<boost::json::object> bays;
-        for (const BayPlan &plan : yard.bays)
+        for (const BayPlan &plan : plans)
             bays << bayRecord(code, plan);
         spots.insert(code, bays);
 
@@ -122,13 +152,13 @@ void YardMapStore::seed(const TransloadStore *transload)
         int step = 0;
         // Walks the cells bay by bay, row by row, raising each stack to a
         // height that varies along the rows, until the yard has its count.
-        for (const BayPlan &plan : yard.bays) {
-            for (int row = 1; row <= plan.rows && placed < yard.placements; ++row) {
+        for (const BayPlan &plan : plans) {
+            for (int row = 1; row <= plan.rows && placed < count; ++row) {
                 // The ends of the 40 ft containers of bay 8 (below).
                 if (code == QLatin1String("EASTPIER") && plan.bayNumber == 7 && kOversizedRows.contains(row))
                     continue;
                 const int height = 1 + (row * 7 + plan.bayNumber * 3) % plan.tierLimitEmpty;
-                for (int tier = 1; tier <= height && placed < yard.placements; ++tier, ++step) {
+                for (int tier = 1; tier <= height && placed < count; ++tier, ++step) {
                     const bool loaded = tier <= plan.tierLimitLoaded && step % 3 != 0;
                     boost::json::object p;
                     p["_id"] = toJsonString(nextId());

@@ -17,8 +17,9 @@ class TransloadStore;
 
 // The yard map: a few bays in each of the three mapped yards, and a few
 // hundred containers placed in them, the EASTPIER ones led by the
-// containers of the transload bookings. Placements created and moved while
-// the stand-in runs are kept.
+// containers of the transload bookings; a larger day scale grows the bays,
+// their rows and the placements (EASTPIER: 6,000 at 100). Placements created
+// and moved while the stand-in runs are kept.
 class YardMapStore : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     // Every yard's placements, oldest first.
     QList<boost::json::object> placements;
 
-    void seed(const TransloadStore *transload);
+    void seed(const TransloadStore *transload, int dayScale = 1);
 
     // The bay of a yard with this number, or null.
     const boost::json::object *bay(const QString &yard, qint64 bayNumber) const;

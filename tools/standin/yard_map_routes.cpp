@@ -173,7 +173,7 @@ QString now()
 void addYardMapRoutes(StandinServer &server)
 {
     auto *store = new YardMapStore(&server);
-    store->seed(transloadStore(server));
+    store->seed(transloadStore(server), server.dayScale());
     QPointer<YardMapStore> yardMap(store);
 
     server.addRoute("GET", QStringLiteral("/spots"), StandinServer::Access::SignedIn,

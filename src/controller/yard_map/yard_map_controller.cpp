@@ -67,10 +67,12 @@ void YardMapController::resetForSignOut()
     spots.drop();
     placements.drop();
     spots.set({});
-    placements.set({});
+    setPlacements({});
     m_spotsYard.clear();
     m_placementsYard.clear();
+    m_restSinceLive.clear();
     realtimeConnected = false;
+    realtimeUnavailable = false;
 }
 
 void YardMapController::syncYardFromLocation(bool autoRefresh)
@@ -84,6 +86,16 @@ void YardMapController::syncYardFromLocation(bool autoRefresh)
     // An open channel (live, connecting or retrying) moves to the yard.
     if (m_realtime.isOpen()) {
         launch(m_realtime.connect(location), QStringLiteral("move the placement channel"));
+        if (realtimeConnected.value())
+            return;
+        // Not live: the old yard's lists must not pass for the new one's
+        // while the channel is away; REST shows the new yard meanwhile.
+        spots.set({});
+        setPlacements({});
+        m_spotsYard = location;
+        m_placementsYard = location;
+        m_restSinceLive = location;
+        launch(refreshAll(), QStringLiteral("load the yard map of another yard"));
         return;
     }
     // A map never loaded (or emptied at sign-out) is loaded when the
@@ -94,25 +106,31 @@ void YardMapController::syncYardFromLocation(bool autoRefresh)
 
 void YardMapController::wireRealtime()
 {
+    // Only the selected yard's entries of a snapshot are kept: a server may
+    // list other yards', or answer a yard subscribed before.
     m_realtime.onPlacementsSnapshot = [this](QList<Placement> list) {
+        const QString yard = selectedYard.value();
+        list.removeIf([&](const Placement &p) { return !p.yard.isEmpty() && p.yard != yard; });
         auto load = placements.begin();
-        m_placementsYard = selectedYard.value();
-        placements.set(list);
+        m_placementsYard = yard;
+        setPlacements(std::move(list));
         endWait(m_placementsWait);
-        backfillTerminalDetails(list);
+        backfillTerminalDetails(placements.value());
     };
     m_realtime.onSpotsSnapshot = [this](QList<Spot> list) {
+        const QString yard = selectedYard.value();
+        list.removeIf([&](const Spot &s) { return !s.yard.isEmpty() && s.yard != yard; });
         auto load = spots.begin();
-        m_spotsYard = selectedYard.value();
+        m_spotsYard = yard;
         spots.set(std::move(list));
         endWait(m_spotsWait);
     };
     m_realtime.onPlacementUpserted = [this](Placement placement) { applyPlacement(std::move(placement)); };
-    m_realtime.onPlacementRemoved = [this](QString id) {
-        m_slots.reset();
-        placements.update([&](QList<Placement> &list) { return list.removeIf([&](const Placement &p) { return p.id == id; }) > 0; });
-    };
+    m_realtime.onPlacementRemoved = [this](QString id) { removePlacement(id); };
     m_realtime.onSpotUpserted = [this](Spot spot) {
+        // A bay of another yard (one subscribed before) stays out.
+        if (!spot.yard.isEmpty() && spot.yard != selectedYard.value())
+            return;
         QList<Spot> list = spots.value();
         const auto same = std::find_if(list.begin(), list.end(), [&](const Spot &s) { return s.id == spot.id; });
         if (same != list.end()) {
@@ -123,12 +141,15 @@ void YardMapController::wireRealtime()
         }
         spots.set(std::move(list));
     };
-    m_realtime.onSpotRemoved = [this](QString id, std::optional<int>) {
+    m_realtime.onSpotRemoved = [this](QString id, std::optional<int>, std::optional<QString> yard) {
+        if (yard && !yard->isEmpty() && *yard != selectedYard.value())
+            return;
         QList<Spot> list = spots.value();
         if (list.removeIf([&](const Spot &s) { return s.id == id; }) > 0)
             spots.set(std::move(list));
     };
     m_realtime.onConnectionChanged = [this](bool live) { connectionChanged(live); };
+    m_realtime.onSnapshotRefused = [this](QString) { snapshotRefused(); };
 }
 
 void YardMapController::endWait(std::optional<LoadState::Ticket> &wait)
@@ -140,8 +161,81 @@ void YardMapController::connectionChanged(bool live)
 {
     const bool was = realtimeConnected.value();
     realtimeConnected = live;
-    if (was && !live && !spots.value().isEmpty())
-        launch(refreshAll(), QStringLiteral("reload the yard map after the channel dropped"));
+    if (live) {
+        m_restSinceLive.clear();
+        realtimeUnavailable = false;
+        return;
+    }
+    if (was && !spots.value().isEmpty())
+        reloadOverRestOnce(QStringLiteral("reload the yard map after the channel dropped"));
+}
+
+void YardMapController::reloadOverRestOnce(const QString &why)
+{
+    const QString yard = selectedYard.value();
+    if (m_restSinceLive == yard)
+        return;
+    m_restSinceLive = yard;
+    launch(refreshAll(), why);
+}
+
+void YardMapController::snapshotRefused()
+{
+    realtimeUnavailable = true;
+    // The wait for the snapshots is over, whether or not REST is asked.
+    m_spotsWait.reset();
+    m_placementsWait.reset();
+    reloadOverRestOnce(QStringLiteral("load the yard map over REST in place of the channel's snapshot"));
+}
+
+void YardMapController::setPlacements(QList<Placement> list)
+{
+    m_slots.reset();
+    m_placementIndex.clear();
+    m_placementIndex.reserve(list.size());
+    m_placementIdsRepeat = false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (m_placementIndex.contains(list[i].id))
+            m_placementIdsRepeat = true;
+        else
+            m_placementIndex.insert(list[i].id, i);
+    }
+    placements.set(std::move(list));
+}
+
+void YardMapController::removePlacement(const QString &id)
+{
+    m_slots.reset();
+    placements.update([&](QList<Placement> &list) {
+        if (m_placementIdsRepeat) {
+            const bool removed = list.removeIf([&](const Placement &p) { return p.id == id; }) > 0;
+            if (removed) {
+                m_placementIndex.clear();
+                m_placementIdsRepeat = false;
+                for (qsizetype i = 0; i < list.size(); ++i) {
+                    if (m_placementIndex.contains(list[i].id))
+                        m_placementIdsRepeat = true;
+                    else
+                        m_placementIndex.insert(list[i].id, i);
+                }
+            }
+            return removed;
+        }
+        const auto found = m_placementIndex.constFind(id);
+        if (found == m_placementIndex.cend())
+            return false;
+        // The last placement takes the gap: a removal moves one item, not
+        // every one behind it.
+        const qsizetype at = *found;
+        m_placementIndex.erase(found);
+        const qsizetype last = list.size() - 1;
+        if (at != last) {
+            list[at] = std::move(list[last]);
+            m_placementIndex.insert(list[at].id, at);
+        }
+        list.removeLast();
+        return true;
+    });
 }
 
 void YardMapController::applyPlacement(Placement placement)
@@ -150,20 +244,29 @@ void YardMapController::applyPlacement(Placement placement)
     // selected yard's placements are shown.
     if (!placement.yard.isEmpty() && placement.yard != selectedYard.value())
         return;
+    if (!placement.isInPosition) {
+        // Picked up: it no longer takes a cell, as a reload would show.
+        removePlacement(placement.id);
+        return;
+    }
     // One item of the list changes where it stands: a burst of live events
     // costs no copy of the whole list per event. The slot index points into
     // the list, so it goes first.
     m_slots.reset();
     placements.update([&](QList<Placement> &list) {
-        const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &p) { return p.id == placement.id; });
-        if (!placement.isInPosition) {
-            // Picked up: it no longer takes a cell, as a reload would show.
-            if (same == list.end())
-                return false;
-            list.erase(same);
-        } else if (same != list.end()) {
-            *same = std::move(placement);
+        if (m_placementIdsRepeat) {
+            const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &p) { return p.id == placement.id; });
+            if (same != list.end())
+                *same = std::move(placement);
+            else
+                list << std::move(placement);
+            return true;
+        }
+        const auto found = m_placementIndex.constFind(placement.id);
+        if (found != m_placementIndex.cend()) {
+            list[*found] = std::move(placement);
         } else {
+            m_placementIndex.insert(placement.id, list.size());
             list << std::move(placement);
         }
         return true;
@@ -193,6 +296,7 @@ QCoro::Task<void> YardMapController::connectRealtime()
     if (realtimeConnected.value())
         co_return;
     m_terminalBackfillDone = false;
+    m_restSinceLive.clear();
     m_spotsWait.emplace(spots.begin());
     m_placementsWait.emplace(placements.begin());
     QPointer<YardMapController> self(this);
@@ -209,7 +313,7 @@ QCoro::Task<void> YardMapController::connectRealtime()
     QTimer::singleShot(fallbackDelayMs(), this, [this, session] {
         if (session != m_session || realtimeConnected.value() || !spots.value().isEmpty())
             return;
-        launch(refreshAll(), QStringLiteral("load the yard map over REST"));
+        reloadOverRestOnce(QStringLiteral("load the yard map over REST"));
     });
 }
 
@@ -259,13 +363,13 @@ QCoro::Task<void> YardMapController::loadPlacements()
         reportFailure(reply.error, QStringLiteral("Loading the placements of ") + yard, notice);
         placements.setFailure(notice);
         if (m_placementsYard != yard) {
-            placements.set({});
+            setPlacements({});
             m_placementsYard = yard;
         }
         co_return;
     }
     m_placementsYard = yard;
-    placements.set(std::move(*reply.value));
+    setPlacements(std::move(*reply.value));
 }
 
 QCoro::Task<std::optional<Placement>> YardMapController::findActivePlacement(QString containerNumber,

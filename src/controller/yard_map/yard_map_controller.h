@@ -9,6 +9,7 @@
 #include "model/yard_map/spot_model.h"
 #include "services/yard_map/yard_map_realtime.h"
 
+#include <QHash>
 #include <QList>
 #include <QProperty>
 #include <QString>
@@ -39,9 +40,15 @@ struct InventorySearch
 //
 // The live channel keeps the lists current: its snapshots replace them and
 // make the map live, its upserts and removals change them item by item
-// (an upsert for another yard is dropped, one no longer in position
-// removes the placement). A drop with bays known reloads both lists over
-// REST; sign-out closes the channel.
+// (found by id, so that a burst costs the same in a large yard as in a
+// small one). Whatever names another yard is dropped: a snapshot's entries,
+// a placement or bay upsert, a bay removal. An upsert no longer in position
+// removes the placement. A drop with bays known reloads both lists over
+// REST, once until the map is live again; so does a snapshot the channel
+// cannot take (too large, unreadable), and the map then says it is not
+// live. A change of yard while not live empties the lists and loads the new
+// yard over REST; the channel subscribes it when it is back. Sign-out
+// closes the channel.
 class YardMapController : public Controller
 {
     Q_OBJECT
@@ -56,6 +63,10 @@ public:
     // Whether the live channel delivers; while it does not, writes reload
     // the placements.
     QProperty<bool> realtimeConnected{false};
+    // The channel could not deliver the yard's map (its snapshot was too
+    // large or unreadable): the map was loaded over REST and is not live.
+    // Cleared once the channel is live.
+    QProperty<bool> realtimeUnavailable{false};
 
     // The bays of the selected yard, ascending by bay number, and its
     // placements in position. Their busy flags are the loading flags of the
@@ -137,6 +148,13 @@ private:
     void wireRealtime();
     void connectionChanged(bool live);
     void applyPlacement(Placement placement);
+    void removePlacement(const QString &id);
+    // Replaces the placements and their index by id.
+    void setPlacements(QList<Placement> list);
+    // Loads both lists over REST unless that was done for the selected yard
+    // since the channel was last live.
+    void reloadOverRestOnce(const QString &why);
+    void snapshotRefused();
     void backfillTerminalDetails(const QList<Placement> &list);
     // Ends the loading flag a connect raised for a list.
     void endWait(std::optional<LoadState::Ticket> &wait);
@@ -148,6 +166,13 @@ private:
     QString m_spotsYard;
     QString m_placementsYard;
     mutable std::optional<SlotIndex> m_slots;
+    // Where each placement stands in `placements`, by id; unused (the list
+    // is searched) while the list holds an id twice.
+    QHash<QString, qsizetype> m_placementIndex;
+    bool m_placementIdsRepeat = false;
+    // The yard loaded over REST after a drop or a refused snapshot since the
+    // channel was last live.
+    QString m_restSinceLive;
 
     YardMapRealtime m_realtime;
     // The loading flags a connect raised, until each list's snapshot.

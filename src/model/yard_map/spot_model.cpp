@@ -86,6 +86,7 @@ using fields::read;
 
 constexpr auto kSpotFields = records::table(
     read("_id", &Spot::id, fields::Text{"", "id"}),
+    read("yard", &Spot::yard, fields::Text{""}),
     read("bayNumber", &Spot::bayNumber, fields::StrictInt{0}),
     read("type", &Spot::type, fields::Text{"OPERATION"}),
     read("numberOfRows", &Spot::numberOfRows, fields::StrictInt{0}),

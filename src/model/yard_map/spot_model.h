@@ -12,12 +12,15 @@ namespace yard {
 //
 // Read strictly: a bay number, row count or tier limit that is not a JSON
 // whole number (3.0 included), sizes that are not a list of numbers, or
-// geometry of the wrong kind fail the whole reply. The geometry ("area",
+// geometry of the wrong kind fail the whole reply. The yard is kept (a live
+// bay update for another yard is dropped by it). The geometry ("area",
 // "rowBounds", "rows", ...) is checked and then left out: nothing here
 // draws the yard to scale.
 struct Spot
 {
     QString id;
+    // The yard the bay belongs to ("yard"); empty when the bay names none.
+    QString yard;
     int bayNumber = 0;
     QString type = QStringLiteral("OPERATION");
     int numberOfRows = 0;

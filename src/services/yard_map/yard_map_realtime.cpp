@@ -6,8 +6,11 @@
 #include "platform/socket_io_client.h"
 #include "utils/redaction.h"
 
+#include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/json.hpp>
 
@@ -40,6 +43,34 @@ QString nonEmptyToken()
     return LocalStorage::getAccessToken().value_or(QString());
 }
 
+// How long one turn of the event loop hands waiting events on.
+constexpr qint64 kSliceNs = 4'000'000;
+
+// The client's reasons for a lost connection that mean a message could not
+// be taken: over the size limit, or not a readable packet.
+bool messageNotTaken(const QString &reason)
+{
+    return reason == QLatin1String("message too large") || reason == QLatin1String("parse error");
+}
+
+template <typename Record>
+YardMapRealtime::SnapshotRead<Record> readAll(const boost::json::array &list, const char *what)
+{
+    YardMapRealtime::SnapshotRead<Record> read;
+    try {
+        read.records.reserve(qsizetype(list.size()));
+        for (const auto &entry : list) {
+            if (entry.is_object())
+                read.records << Record::fromJson(entry);
+        }
+    } catch (const std::exception &e) {
+        read.records.clear();
+        read.failure = QStringLiteral("a %1 snapshot was not read: %2")
+                           .arg(QLatin1String(what), redaction::scrubText(QString::fromUtf8(e.what())));
+    }
+    return read;
+}
+
 } // namespace
 
 YardMapRealtime::Timing &YardMapRealtime::timing()
@@ -51,6 +82,9 @@ YardMapRealtime::Timing &YardMapRealtime::timing()
 YardMapRealtime::YardMapRealtime(QObject *parent)
     : QObject(parent)
 {
+    m_drain.setSingleShot(true);
+    m_drain.setInterval(0);
+    QObject::connect(&m_drain, &QTimer::timeout, this, &YardMapRealtime::drainInbox);
 }
 
 YardMapRealtime::~YardMapRealtime()
@@ -101,6 +135,19 @@ boost::json::array YardMapRealtime::listOf(const boost::json::value &payload, co
     return {};
 }
 
+YardMapRealtime::SnapshotRead<Placement> YardMapRealtime::readPlacements(const boost::json::array &list)
+{
+    return readAll<Placement>(list, "placements");
+}
+
+YardMapRealtime::SnapshotRead<Spot> YardMapRealtime::readSpots(const boost::json::array &list)
+{
+    SnapshotRead<Spot> read = readAll<Spot>(list, "bays");
+    std::stable_sort(read.records.begin(), read.records.end(),
+                     [](const Spot &a, const Spot &b) { return a.bayNumber < b.bayNumber; });
+    return read;
+}
+
 QCoro::Task<void> YardMapRealtime::connect(QString yard)
 {
     if (m_disposed)
@@ -134,11 +181,16 @@ QCoro::Task<void> YardMapRealtime::connect(QString yard)
         // A yard asked for while the channel opened is the one shown now.
         if (const auto asked = std::exchange(m_askedDuringOpen, std::nullopt); asked && m_socket && asked != m_yard) {
             m_yard = asked;
+            discardPending();
+            m_refusalReported = false;
             subscribe();
         }
         co_return;
     }
     m_yard = yard;
+    // What is still on its way for the old yard is not shown.
+    discardPending();
+    m_refusalReported = false;
     subscribe();
 }
 
@@ -161,6 +213,7 @@ QCoro::Task<void> YardMapRealtime::open(QString yard)
     settings.reconnection = true;
     settings.reconnectionDelayMs = timing().firstReconnectMs;
     settings.reconnectionDelayMaxMs = timing().maxReconnectMs;
+    settings.maxPayloadBytes = kMaxPayloadBytes;
     // As for the API: plain http only on this computer's loopback address.
     settings.allowPlainLoopback = true;
     settings.record = [](const QString &event, const QString &detail, bool warning) {
@@ -182,14 +235,21 @@ void YardMapRealtime::installHandlers()
         breadcrumb(QStringLiteral("Connected"), std::nullopt, false);
         subscribe();
     });
-    socket.onDisconnect([this](const QString &) {
+    socket.onDisconnect([this](const QString &reason) {
         breadcrumb(QStringLiteral("Disconnected"));
+        const bool refused = m_awaitingSnapshot && messageNotTaken(reason);
+        discardPending();
+        m_awaitingSnapshot = false;
+        if (refused)
+            snapshotRefused(QStringLiteral("the connection was lost on a message it could not take (%1)").arg(reason));
         if (onConnectionChanged)
             onConnectionChanged(false);
         refreshAuthToken();
     });
     socket.onConnectError([this](const QString &message) {
         breadcrumb(QStringLiteral("Connect failed"), message);
+        discardPending();
+        m_awaitingSnapshot = false;
         if (onConnectionChanged)
             onConnectionChanged(false);
         refreshAuthToken();
@@ -201,86 +261,170 @@ void YardMapRealtime::installHandlers()
     });
 
     socket.on(QStringLiteral("placements:snapshot"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
-        const boost::json::array list = listOf(firstArgument(args), "placements");
-        if (onPlacementsSnapshot) {
-            QList<Placement> placements;
-            try {
-                for (const auto &entry : list) {
-                    if (entry.is_object())
-                        placements << Placement::fromJson(entry);
-                }
-            } catch (const std::exception &e) {
-                qCWarning(lcPlacements).noquote() << "A placements snapshot was not read:" << redaction::scrubText(QString::fromUtf8(e.what()));
-                return;
-            }
-            onPlacementsSnapshot(std::move(placements));
-        }
-        if (onConnectionChanged)
-            onConnectionChanged(true);
+        deliver([this, list = listOf(firstArgument(args), "placements")]() mutable {
+            takePlacementsSnapshot(std::move(list));
+        });
     });
     socket.on(QStringLiteral("spots:snapshot"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
         if (!onSpotsSnapshot)
             return;
-        const boost::json::array list = listOf(firstArgument(args), "spots");
-        QList<Spot> spots;
-        try {
-            for (const auto &entry : list) {
-                if (entry.is_object())
-                    spots << Spot::fromJson(entry);
+        deliver([this, list = listOf(firstArgument(args), "spots")] {
+            SnapshotRead<Spot> read = readSpots(list);
+            if (!read.failure.isEmpty()) {
+                snapshotRefused(read.failure);
+                return;
             }
-        } catch (const std::exception &e) {
-            qCWarning(lcPlacements).noquote() << "A bays snapshot was not read:" << redaction::scrubText(QString::fromUtf8(e.what()));
-            return;
-        }
-        std::stable_sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) { return a.bayNumber < b.bayNumber; });
-        onSpotsSnapshot(std::move(spots));
+            if (onSpotsSnapshot)
+                onSpotsSnapshot(std::move(read.records));
+        });
     });
     socket.on(QStringLiteral("placement:upserted"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
-        const auto object = mapOf(firstArgument(args), "placement");
-        if (!object || !onPlacementUpserted)
+        auto object = mapOf(firstArgument(args), "placement");
+        if (!object)
             return;
-        try {
-            onPlacementUpserted(Placement::fromJson(*object));
-        } catch (const std::exception &e) {
-            qCWarning(lcPlacements).noquote() << "A placement update was not read:" << redaction::scrubText(QString::fromUtf8(e.what()));
-        }
+        deliver([this, object = std::move(*object)] {
+            if (!onPlacementUpserted)
+                return;
+            try {
+                onPlacementUpserted(Placement::fromJson(object));
+            } catch (const std::exception &e) {
+                qCWarning(lcPlacements).noquote() << "A placement update was not read:" << redaction::scrubText(QString::fromUtf8(e.what()));
+            }
+        });
     });
     socket.on(QStringLiteral("placement:removed"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
         const auto id = stringField(firstArgument(args));
-        if (id && onPlacementRemoved)
-            onPlacementRemoved(*id);
+        if (!id)
+            return;
+        deliver([this, id = *id] {
+            if (onPlacementRemoved)
+                onPlacementRemoved(id);
+        });
     });
     socket.on(QStringLiteral("spot:upserted"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
-        const auto object = mapOf(firstArgument(args), "spot");
-        if (!object || !onSpotUpserted)
+        auto object = mapOf(firstArgument(args), "spot");
+        if (!object)
             return;
-        try {
-            onSpotUpserted(Spot::fromJson(*object));
-        } catch (const std::exception &e) {
-            qCWarning(lcPlacements).noquote() << "A bay update was not read:" << redaction::scrubText(QString::fromUtf8(e.what()));
-        }
+        deliver([this, object = std::move(*object)] {
+            if (!onSpotUpserted)
+                return;
+            try {
+                onSpotUpserted(Spot::fromJson(object));
+            } catch (const std::exception &e) {
+                qCWarning(lcPlacements).noquote() << "A bay update was not read:" << redaction::scrubText(QString::fromUtf8(e.what()));
+            }
+        });
     });
     socket.on(QStringLiteral("spot:removed"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
         const boost::json::value &payload = firstArgument(args);
         const auto id = stringField(payload);
-        if (!id || !onSpotRemoved)
+        if (!id)
             return;
         std::optional<int> bayNumber;
+        std::optional<QString> yard;
         if (payload.is_object()) {
             if (const auto *number = payload.get_object().if_contains("bayNumber"); number && number->is_number()) {
                 const double value = number->to_number<double>();
                 if (std::isfinite(value) && std::abs(value) < 1e9)
                     bayNumber = int(std::trunc(value));
             }
+            if (const auto *named = payload.get_object().if_contains("yard"); named && named->is_string())
+                yard = QString::fromUtf8(named->get_string().data(), qsizetype(named->get_string().size()));
         }
-        onSpotRemoved(*id, bayNumber);
+        deliver([this, id = *id, bayNumber, yard] {
+            if (onSpotRemoved)
+                onSpotRemoved(id, bayNumber, yard);
+        });
     });
+}
+
+void YardMapRealtime::deliver(std::function<void()> event)
+{
+    if (!m_reading && m_inbox.empty()) {
+        event();
+        return;
+    }
+    m_inbox.push_back(std::move(event));
+}
+
+void YardMapRealtime::drainInbox()
+{
+    QPointer<YardMapRealtime> self(this);
+    const quint64 epoch = m_epoch;
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_reading && !m_inbox.empty()) {
+        if (slice.nsecsElapsed() > kSliceNs) {
+            // The rest after the screen had its turn.
+            m_drain.start();
+            return;
+        }
+        std::function<void()> event = std::move(m_inbox.front());
+        m_inbox.pop_front();
+        event();
+        if (!self || epoch != m_epoch)
+            return;
+    }
+}
+
+void YardMapRealtime::takePlacementsSnapshot(boost::json::array list)
+{
+    m_reading = true;
+    const quint64 epoch = m_epoch;
+    auto *watcher = new QFutureWatcher<SnapshotRead<Placement>>(this);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, epoch] {
+        watcher->deleteLater();
+        if (epoch != m_epoch)
+            return; // the connection or the yard changed meanwhile
+        m_reading = false;
+        SnapshotRead<Placement> read = watcher->result();
+        QPointer<YardMapRealtime> self(this);
+        if (!read.failure.isEmpty()) {
+            snapshotRefused(read.failure);
+        } else {
+            m_awaitingSnapshot = false;
+            m_refusalReported = false;
+            if (onPlacementsSnapshot)
+                onPlacementsSnapshot(std::move(read.records));
+            // Receiving it is what makes the channel live.
+            if (self && epoch == m_epoch && onConnectionChanged)
+                onConnectionChanged(true);
+        }
+        if (self && epoch == m_epoch)
+            drainInbox();
+    });
+    // Read on a worker: the list is moved there and the records come back.
+    watcher->setFuture(QtConcurrent::run([list = std::move(list)] { return readPlacements(list); }));
+}
+
+void YardMapRealtime::snapshotRefused(const QString &why)
+{
+    m_awaitingSnapshot = false;
+    if (m_refusalReported)
+        return;
+    // Once until the channel is live again, not at every reconnection.
+    m_refusalReported = true;
+    qCWarning(lcPlacements).noquote() << "The yard map cannot go live:" << why;
+    breadcrumb(QStringLiteral("Snapshot refused"), why);
+    if (onSnapshotRefused)
+        onSnapshotRefused(why);
+}
+
+void YardMapRealtime::discardPending()
+{
+    ++m_epoch;
+    m_reading = false;
+    m_inbox.clear();
+    m_drain.stop();
 }
 
 void YardMapRealtime::subscribe()
 {
-    if (!m_yard || !m_socket)
+    // Before the namespace connects nothing goes out: the connect
+    // subscribes the yard asked for last, once.
+    if (!m_yard || !m_socket || !m_socket->isConnected())
         return;
+    m_awaitingSnapshot = true;
     m_socket->emitEvent(QStringLiteral("subscribe"), boost::json::array{boost::json::object{{"yard", m_yard->toStdString()}}});
 }
 
@@ -310,6 +454,9 @@ void YardMapRealtime::dropSocket()
 
 void YardMapRealtime::close()
 {
+    discardPending();
+    m_awaitingSnapshot = false;
+    m_refusalReported = false;
     dropSocket();
     m_yard.reset();
     m_askedDuringOpen.reset();

@@ -6,12 +6,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <boost/json/value.hpp>
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +30,12 @@ class SocketIoClient;
 // reconnection; without a token it does not connect, and a token gone
 // while reconnecting stops the reconnection. Breadcrumbs of its connection
 // go to the crash reports ("yard-map-placements"), their texts scrubbed.
+//
+// A placements snapshot is read off the UI thread (6,000 placements are
+// several megabytes); the events behind it wait, in order, and are then
+// handed on a slice at a time. A snapshot the channel cannot take (over the
+// size limit, or unreadable) is reported once per outage through
+// `onSnapshotRefused`; the channel keeps reconnecting as usual.
 class YardMapRealtime : public QObject
 {
     Q_OBJECT
@@ -42,6 +50,19 @@ public:
     };
     static Timing &timing();
 
+    // The largest message the channel takes: the snapshot of the largest
+    // yard the REST path reads (6,000 placements with their terminal
+    // details, about 2.8 MB) with room to spare.
+    static constexpr qsizetype kMaxPayloadBytes = 5'000'000;
+
+    // What reading a snapshot came to: the records, or why it was not read.
+    template <typename Record>
+    struct SnapshotRead
+    {
+        QList<Record> records;
+        QString failure;
+    };
+
     explicit YardMapRealtime(QObject *parent = nullptr);
     ~YardMapRealtime() override;
 
@@ -50,9 +71,13 @@ public:
     std::function<void(Placement)> onPlacementUpserted;
     std::function<void(QString id)> onPlacementRemoved;
     std::function<void(Spot)> onSpotUpserted;
-    std::function<void(QString id, std::optional<int> bayNumber)> onSpotRemoved;
+    // The bay's yard when the removal names one.
+    std::function<void(QString id, std::optional<int> bayNumber, std::optional<QString> yard)> onSpotRemoved;
     // True once a placements snapshot arrived, false when the channel dropped.
     std::function<void(bool live)> onConnectionChanged;
+    // A snapshot of the subscribed yard could not be taken (too large,
+    // unreadable): the map will not go live on this connection.
+    std::function<void(QString why)> onSnapshotRefused;
 
     // Opens the channel for the yard, or moves an open channel to it (one
     // "subscribe"; the old yard is not left). A yard asked for while the
@@ -75,6 +100,11 @@ public:
     static std::optional<QString> stringField(const boost::json::value &payload);
     static std::optional<boost::json::object> mapOf(const boost::json::value &payload, const char *key);
     static boost::json::array listOf(const boost::json::value &payload, const char *key);
+    // A snapshot's object entries read into records (other entries are
+    // skipped); the bays ascending by bay number. A record that fails to
+    // read fails the whole snapshot. Safe on any thread.
+    static SnapshotRead<Placement> readPlacements(const boost::json::array &list);
+    static SnapshotRead<Spot> readSpots(const boost::json::array &list);
 
 private:
     QCoro::Task<void> open(QString yard);
@@ -82,6 +112,15 @@ private:
     void refreshAuthToken();
     void installHandlers();
     void dropSocket();
+    // Runs a channel event now, or after those still waiting (a snapshot
+    // being read, events behind it).
+    void deliver(std::function<void()> event);
+    void drainInbox();
+    void takePlacementsSnapshot(boost::json::array list);
+    void snapshotRefused(const QString &why);
+    // Forgets what waits (a snapshot being read, events behind it): the
+    // connection they came on is gone, or the yard changed.
+    void discardPending();
 
     std::unique_ptr<SocketIoClient> m_socket;
     std::optional<QString> m_yard;
@@ -89,6 +128,16 @@ private:
     std::optional<QString> m_askedDuringOpen;
     bool m_disposed = false;
     bool m_connecting = false;
+
+    // Bumped by discardPending, so that a snapshot read meanwhile is dropped.
+    quint64 m_epoch = 0;
+    bool m_reading = false;
+    std::deque<std::function<void()>> m_inbox;
+    QTimer m_drain;
+    // A "subscribe" went out and its placements snapshot has not come yet.
+    bool m_awaitingSnapshot = false;
+    // A refused snapshot was reported since the channel was last live.
+    bool m_refusalReported = false;
 };
 
 } // namespace yard

@@ -112,6 +112,7 @@ YardPlacementView::YardPlacementView(QWidget *parent)
         scheduleChip();
         scheduleRedraw();
     });
+    m_unavailableWatch = c.realtimeUnavailable.addNotifier([this] { scheduleChip(); });
     connect(&c.spots, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
     connect(&c.placements, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
     m_yardWatch = c.selectedYard.addNotifier([this] { scheduleRedraw(); });
@@ -163,7 +164,7 @@ void YardPlacementView::redrawChip()
     if (!m_controller)
         return;
     m_loadingChip->setInputs(m_controller->loadingSpots(), m_controller->loadingPlacements(),
-                             m_controller->realtimeConnected.value());
+                             m_controller->realtimeConnected.value(), m_controller->realtimeUnavailable.value());
 }
 
 void YardPlacementView::redrawLocation()

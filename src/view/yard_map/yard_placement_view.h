@@ -67,6 +67,7 @@ private:
     QTimer *m_redraw = nullptr;
     QTimer *m_chip = nullptr;
     QPropertyNotifier m_liveWatch;
+    QPropertyNotifier m_unavailableWatch;
     QPropertyNotifier m_yardWatch;
 
     ThreeDButton *m_threeD = nullptr;

@@ -17,6 +17,7 @@ namespace yard {
 namespace {
 
 const QString kLiveTip = QStringLiteral("Live — updates arrive as they happen");
+const QString kNotLiveTip = QStringLiteral("Not live — the yard map was loaded once and does not update by itself");
 
 } // namespace
 
@@ -42,7 +43,7 @@ QSize LoadingChip::sizeHint() const
     return {qRound(m_width), pillSize().height()};
 }
 
-void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool realtimeConnected)
+void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool realtimeConnected, bool realtimeUnavailable)
 {
     Shown shown = Shown::Nothing;
     QString text;
@@ -56,6 +57,8 @@ void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool real
         shown = Shown::Loading;
     else if (realtimeConnected)
         shown = Shown::Live;
+    else if (realtimeUnavailable)
+        shown = Shown::NotLive;
 
     if (shown == m_shown && (shown != Shown::Loading || text == this->text()))
         return;
@@ -73,6 +76,12 @@ void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool real
         setMark(Mark::Dot);
         setText(QStringLiteral("Live"));
         setToolTip(kLiveTip);
+        break;
+    case Shown::NotLive:
+        setColor(theme::yard_map::notLive);
+        setMark(Mark::Dot);
+        setText(QStringLiteral("Not live"));
+        setToolTip(kNotLiveTip);
         break;
     case Shown::Nothing:
         // The last chip fades out where it stood.

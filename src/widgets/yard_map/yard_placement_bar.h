@@ -13,21 +13,23 @@ namespace yard {
 // What the yard map's loads and live channel come to in the title bar:
 // a spinner chip while a list loads ("Loading yard data…" while both do,
 // "Loading spots…" or "Loading placements…" while one does), the green
-// "Live" chip once the channel delivers, and nothing at all otherwise (no
-// channel and nothing loading). A change fades the chip in or out and
+// "Live" chip once the channel delivers, the orange "Not live" chip when the
+// channel could not deliver the yard's map (loaded over REST instead), and
+// nothing at all otherwise (no channel and nothing loading). A change fades the chip in or out and
 // grows or shrinks the space it takes from the right.
 class LoadingChip : public YardPill
 {
     Q_OBJECT
 public:
-    enum class Shown { Nothing, Loading, Live };
+    enum class Shown { Nothing, Loading, Live, NotLive };
     // The gap to the chip's left neighbour is part of the space the chip
     // takes, so that a chip showing nothing leaves no gap either.
     static constexpr int kLeadingGap = 10;
 
     explicit LoadingChip(QWidget *parent = nullptr);
 
-    void setInputs(bool loadingSpots, bool loadingPlacements, bool realtimeConnected);
+    void setInputs(bool loadingSpots, bool loadingPlacements, bool realtimeConnected,
+                   bool realtimeUnavailable = false);
     Shown shown() const { return m_shown; }
     // The text shown, or empty while nothing is.
     QString shownText() const { return m_shown == Shown::Nothing ? QString() : text(); }
