@@ -23,7 +23,7 @@ using socket_io::PacketType;
 
 // About how much of the received packets is handled on one turn of the
 // event loop (always one packet at least).
-constexpr qsizetype kSliceBytes = 16 * 1024;
+constexpr qsizetype kHandledPerTurnBytes = 16 * 1024;
 // A message at least this long has its JSON read on a worker thread.
 constexpr qsizetype kReadAsideBytes = 256 * 1024;
 // The most distinct failures recorded in one outage.
@@ -363,7 +363,7 @@ void SocketIoClient::handleReceived()
     QPointer<SocketIoClient> self(this);
     const quint64 generation = m_generation;
     qsizetype handled = 0;
-    while (!m_received.empty() && !m_parsingAside && (handled == 0 || handled < kSliceBytes)) {
+    while (!m_received.empty() && !m_parsingAside && (handled == 0 || handled < kHandledPerTurnBytes)) {
         QByteArray text = std::move(m_received.front());
         m_received.pop_front();
         handled += text.size() + 1;
