@@ -4,6 +4,7 @@
 
 #include "net/api_error.h"
 #include "net/crash_report/crash_report_client.h"
+#include "net/notices.h"
 #include "config/ui_services.h"
 #include "controller/registry.h"
 #include "controller/sidebar/sidebar_controller.h"
@@ -68,7 +69,12 @@ void installUiHooks()
         inTurnOfItsOwn([message] { afterFirstFrame([message] { showWarningSnackBar(message); }); });
     };
     shown.loading = [] { inTurnOfItsOwn([] { showLoadingSnackbar(); }); };
-    shown.apiError = [](const ApiError &error) { inTurnOfItsOwn([error] { showApiErrorDialog(error); }); };
+    shown.apiError = [](const ApiError &error) {
+        inTurnOfItsOwn([error] {
+            if (notices::apiErrorDue(error))
+                showApiErrorDialog(error);
+        });
+    };
     shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {
         inTurnOfItsOwn([title, message, trace] { showLoginFailureAlert(title, message, trace); });
     };
@@ -85,7 +91,9 @@ void installUiHooks()
         if (auto *sidebar = registry.find<SidebarController>())
             sidebar->resetStack();
     };
-    session.showSignIn = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login)); };
+    // The sign-in screen is in place before the session's end is told over
+    // it (a popup's backdrop is a picture of the window as it opens).
+    session.showSignIn = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login), false); };
     session.showHome = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::home)); };
 
     ui.crashReports.screenshot = [](QSize fit) { return maskedScreenshot(OverlayManager::instance().host(), fit); };

@@ -46,6 +46,7 @@ void SidebarController::resetForSignOut()
 {
     resetStack();
     selectedIndex = 0;
+    shownSection = QString();
 }
 
 } // namespace yard
