@@ -58,9 +58,13 @@ void installUiHooks()
     Notices &shown = ui.notices;
     // What the program finds out while it starts (the yard's position, say)
     // is told once the first screen is up: building a snackbar is no part of
-    // that screen's first frame.
+    // that screen's first frame. A notice that whoever caught its failure
+    // held back (no screen shows the work that failed) is not shown.
     shown.error = [](const QString &message) {
-        inTurnOfItsOwn([message] { afterFirstFrame([message] { showErrorSnackBar(message); }); });
+        inTurnOfItsOwn([message, notice = notices::currentNotice()] {
+            if (notices::noticeDue(notice))
+                afterFirstFrame([message] { showErrorSnackBar(message); });
+        });
     };
     shown.success = [](const QString &message) {
         inTurnOfItsOwn([message] { afterFirstFrame([message] { showSuccessSnackbar(message); }); });
@@ -70,8 +74,8 @@ void installUiHooks()
     };
     shown.loading = [] { inTurnOfItsOwn([] { showLoadingSnackbar(); }); };
     shown.apiError = [](const ApiError &error) {
-        inTurnOfItsOwn([error] {
-            if (notices::apiErrorDue(error))
+        inTurnOfItsOwn([error, notice = notices::currentNotice()] {
+            if (notices::noticeDue(notice) && notices::apiErrorDue(error))
                 showApiErrorDialog(error);
         });
     };

@@ -61,7 +61,7 @@ const QRegularExpression &traceIdInText()
 
 ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
                    std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
-                   std::optional<FailureKind> errorKind, bool load, quint64 callId)
+                   std::optional<FailureKind> errorKind, bool load)
     : m_operatorMessage(std::move(operatorMessage))
     , m_errorDetail(std::move(errorDetail))
     , m_traceId(std::move(traceId))
@@ -69,7 +69,6 @@ ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
     , m_endpoint(std::move(endpoint))
     , m_errorKind(errorKind)
     , m_load(load)
-    , m_callId(callId)
 {
 }
 
@@ -101,7 +100,7 @@ ApiError ApiError::build(const HttpRequest &request, std::optional<int> status, 
     const QString message = backendMessage(envelope).value_or(fallbackFor(kind, status, load));
     QString operatorMessage = withoutTraceId(message, traceId);
     return ApiError(std::move(operatorMessage), stringOf(envelope, {"errordetail", "errorDetail"}),
-                    std::move(traceId), status, request.endpoint(), status ? std::nullopt : kind, load, request.id);
+                    std::move(traceId), status, request.endpoint(), status ? std::nullopt : kind, load);
 }
 
 QString ApiError::shortened(QString text)

@@ -19,7 +19,7 @@ class ApiError
 public:
     ApiError(QString operatorMessage, std::optional<QString> errorDetail,
              std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
-             std::optional<FailureKind> errorKind, bool load = false, quint64 callId = 0);
+             std::optional<FailureKind> errorKind, bool load = false);
 
     static ApiError fromRequestError(const ServiceError &failure);
     static ApiError fromResponse(const HttpRequest &request, const HttpReply &reply);
@@ -38,8 +38,6 @@ public:
     // Whether the failed call only read (HttpRequest::isLoad()); only a
     // failure of the client (fromRequestError) knows it.
     bool isLoad() const { return m_load; }
-    // The client's number of the failed call; 0 when unknown.
-    quint64 callId() const { return m_callId; }
     // Whether the failure says the server is out of reach: no reply at all
     // (a time-out, no connection), or a gateway's 502, 503 or 504.
     bool isOutage() const;
@@ -91,7 +89,6 @@ private:
     QString m_endpoint;
     std::optional<FailureKind> m_errorKind;
     bool m_load = false;
-    quint64 m_callId = 0;
 };
 
 } // namespace yard

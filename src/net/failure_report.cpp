@@ -27,8 +27,7 @@ QString holdFailure(const std::exception_ptr &failure, const QString &what)
     try {
         std::rethrow_exception(failure);
     } catch (const ServiceError &error) {
-        if (error.clientFailure())
-            notices::holdApiError(error.request().id);
+        notices::holdNotice(error.notice());
     } catch (...) {
     }
     return logFailure(failure, what + QStringLiteral(" (not shown)"));

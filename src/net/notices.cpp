@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace yard::notices {
 namespace {
 
@@ -13,32 +15,47 @@ const Notices &handlers()
     return uiServices().notices;
 }
 
-// What the API error dialogs still to be shown are measured against.
-struct ApiErrorGate
+// What the notices still to be shown are measured against.
+struct NoticeGate
 {
-    // Calls whose dialog was held back before it showed; a few only, as
-    // each is asked for once, soon after it was held.
+    quint64 last = 0;
+    quint64 current = 0;
+    // Notices held back before they showed; a few only, as each is asked
+    // for once, soon after it was held.
     QList<quint64> held;
     // An outage has been told and no reply came since.
     bool outageTold = false;
 };
 
-ApiErrorGate &gate()
+NoticeGate &gate()
 {
-    static ApiErrorGate state;
+    static NoticeGate state;
     return state;
 }
 
 constexpr qsizetype kHeldKept = 64;
 
+// Hands notice `tell` to the UI under a new number, and gives the number.
+template <typename Tell>
+quint64 numbered(Tell &&tell)
+{
+    NoticeGate &state = gate();
+    const quint64 number = ++state.last;
+    const quint64 outer = std::exchange(state.current, number);
+    std::forward<Tell>(tell)();
+    state.current = outer;
+    return number;
+}
+
 } // namespace
 
-void error(const QString &message)
+quint64 error(const QString &message)
 {
-    if (handlers().error)
-        handlers().error(message);
-    else
+    if (!handlers().error) {
         qWarning().noquote() << "Error notice without a UI:" << message;
+        return 0;
+    }
+    return numbered([&message] { handlers().error(message); });
 }
 
 void success(const QString &message)
@@ -63,21 +80,38 @@ void loading()
         handlers().loading();
 }
 
-void apiError(const ApiError &error)
+quint64 apiError(const ApiError &error)
 {
-    if (handlers().apiError)
-        handlers().apiError(error);
-    else
+    if (!handlers().apiError) {
         qWarning().noquote() << "API error without a UI:" << error.toString();
+        return 0;
+    }
+    return numbered([&error] { handlers().apiError(error); });
+}
+
+quint64 currentNotice()
+{
+    return gate().current;
+}
+
+bool noticeDue(quint64 notice)
+{
+    return notice == 0 || !gate().held.removeOne(notice);
+}
+
+void holdNotice(quint64 notice)
+{
+    if (notice == 0)
+        return;
+    NoticeGate &state = gate();
+    if (state.held.size() >= kHeldKept)
+        state.held.removeFirst();
+    state.held.append(notice);
 }
 
 bool apiErrorDue(const ApiError &error)
 {
-    ApiErrorGate &state = gate();
-    if (error.callId() != 0 && state.held.removeOne(error.callId())) {
-        qInfo().noquote() << "API error held back, no screen shows it:" << error.toString();
-        return false;
-    }
+    NoticeGate &state = gate();
     if (error.isOutage()) {
         if (state.outageTold && error.isLoad()) {
             qInfo().noquote() << "API error of an outage already told:" << error.toString();
@@ -86,16 +120,6 @@ bool apiErrorDue(const ApiError &error)
         state.outageTold = true;
     }
     return true;
-}
-
-void holdApiError(quint64 callId)
-{
-    if (callId == 0)
-        return;
-    ApiErrorGate &state = gate();
-    if (state.held.size() >= kHeldKept)
-        state.held.removeFirst();
-    state.held.append(callId);
 }
 
 void serverAnswered()

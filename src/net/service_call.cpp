@@ -24,9 +24,10 @@ void fail(const CallRules &rules, const CallFailure &failure, const QString &pat
     qWarning().noquote() << "Call" << path << "failed:" << ServiceError::kindName(failure.kind) << "status"
                          << failure.status << (failure.reason.isEmpty() ? QString() : failure.reason);
     const bool telling = !wording.notice.isEmpty();
+    ServiceError error(failure.kind, wording.text, failure.status, telling);
     if (telling)
-        notices::error(wording.notice);
-    throw ServiceError(failure.kind, wording.text, failure.status, telling);
+        error.setNotice(notices::error(wording.notice));
+    throw error;
 }
 
 void failUnread(const CallRules &rules, const QString &path, const QString &reason)

@@ -102,7 +102,7 @@ QCoro::Task<ServiceError> SessionInterceptor::onFailure(ServiceError failure)
     if (!error.isOutage() && error.statusCode())
         notices::serverAnswered();
     // Told: by its own dialog, or by the outage's that came first.
-    notices::apiError(error);
+    failure.setNotice(notices::apiError(error));
     failure.markTold();
     if (failure.reply())
         qWarning().noquote() << replyLine(*failure.reply());

@@ -492,7 +492,6 @@ void TestApiError::loadOrSaveAndOutage()
     QFETCH(bool, outage);
 
     HttpRequest r = request(method);
-    r.id = 77;
     if (load >= 0)
         r.load = load == 1;
     std::optional<HttpReply> reply;
@@ -502,7 +501,6 @@ void TestApiError::loadOrSaveAndOutage()
         ApiError::fromRequestError(ServiceError::fromClient(FailureKind(kind), QStringLiteral("failed"), r, reply));
     QCOMPARE(error.outcome(), opt(outcome));
     QCOMPARE(error.isOutage(), outage);
-    QCOMPARE(error.callId(), quint64(77));
     // A load's message never says that nothing was saved.
     QCOMPARE(error.operatorMessage().contains(QLatin1String("Nothing was saved")),
              outcome == nothingSavedText() && status >= 500);

@@ -298,17 +298,25 @@ private Q_SLOTS:
         open(customLabel);
         QVERIFY(buttonsEnabled());
         const auto places = [this] {
-            QMap<QString, QRect> where;
+            QStringList where;
             for (QWidget *w : m_screen->findChildren<QWidget *>()) {
                 const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractButton *>(w);
-                if (input && !w->objectName().isEmpty() && w->isVisibleTo(m_screen.get()))
-                    where.insert(w->objectName(), QRect(w->mapTo(m_screen.get(), QPoint()), w->size()));
+                if (input && !w->objectName().isEmpty() && w->isVisibleTo(m_screen.get())) {
+                    const QRect place(w->mapTo(m_screen.get(), QPoint()), w->size());
+                    where << QStringLiteral("%1 at %2,%3 %4x%5")
+                                 .arg(w->objectName())
+                                 .arg(place.x())
+                                 .arg(place.y())
+                                 .arg(place.width())
+                                 .arg(place.height());
+                }
             }
+            where.sort();
             return where;
         };
         QCoreApplication::processEvents();
-        const QMap<QString, QRect> before = places();
-        QVERIFY(before.contains(field));
+        const QStringList before = places();
+        QVERIFY(before.join(QLatin1Char('\n')).contains(field + QStringLiteral(" at ")));
         type(qPrintable(field), text);
         QVERIFY(!buttonsEnabled());
         QCoreApplication::processEvents();

@@ -337,9 +337,10 @@ void TestUpdate::offerWaitsWhileTheOperatorTypes_data()
     QTest::addColumn<bool>("fieldFocused");
     QTest::addColumn<bool>("typed");
     QTest::addColumn<bool>("waits");
-    QTest::addRow("typing into a field") << true << true << true;
+    // The last row types: the keys it types count for the rows after it.
     QTest::addRow("field focused, nothing typed") << true << false << false;
     QTest::addRow("keys on a button") << false << true << false;
+    QTest::addRow("typing into a field") << true << true << true;
 }
 
 void TestUpdate::offerWaitsWhileTheOperatorTypes()

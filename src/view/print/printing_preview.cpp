@@ -95,7 +95,11 @@ QWidget *captioned(const QString &text, QWidget *content)
 // never moves the fields under it (the next tap would land elsewhere).
 void keepRoom(QLabel *label)
 {
-    label->setMinimumHeight(label->fontMetrics().lineSpacing());
+    // The room of one line of its own text, as the label measures it.
+    const QString text = label->text();
+    label->setText(QStringLiteral("Must be >= 1"));
+    label->setMinimumHeight(label->sizeHint().height());
+    label->setText(text);
     QSizePolicy policy = label->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     label->setSizePolicy(policy);

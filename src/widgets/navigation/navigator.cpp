@@ -35,7 +35,7 @@ QWidget *Navigator::currentScreen()
 
 void Navigator::setHome(QWidget *home)
 {
-    show(home, QStringLiteral("/"), RouteTransition::HorizontalSlide, true);
+    show(home, QStringLiteral("/"), RouteTransition::HorizontalSlide, true, true);
 }
 
 QWidget *Navigator::build(const QString &name, RouteTransition *transition)
