@@ -1,6 +1,7 @@
 #include "app/calvoro_sidebar.h"
 
 #include "app/global_init.h"
+#include "controller/section_failure.h"
 #include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
@@ -393,7 +394,7 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
     // selected as a tap on its entry would.
     m_selecting = true;
     nav.selectedIndex = 0;
-    nav.shownSection = QStringLiteral("Dashboard");
+    setShownSection(QStringLiteral("Dashboard"));
     m_selecting = false;
     m_sectionNotifier = nav.selectedIndex.addNotifier([this] {
         const int index = SidebarController::to().selectedIndex.value();
@@ -450,7 +451,7 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
         items[i].onSelect = [this, i, title = items[i].label, select = std::move(items[i].onSelect)] {
             m_selecting = true;
             SidebarController::to().selectedIndex = i;
-            SidebarController::to().shownSection = title;
+            setShownSection(title);
             m_selecting = false;
             if (select)
                 select();

@@ -1,15 +1,34 @@
 #include "controller/section_failure.h"
 
-#include "controller/sidebar/sidebar_controller.h"
 #include "net/failure_report.h"
+
+#include <utility>
 
 namespace yard {
 
+namespace {
+
+QString &shown()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+QString shownSection()
+{
+    return shown();
+}
+
+void setShownSection(QString title)
+{
+    shown() = std::move(title);
+}
+
 bool isSectionShown(const QString &section)
 {
-    const auto *shell = Registry::instance().find<SidebarController>();
-    const QString shown = shell ? shell->shownSection.value() : QString();
-    return shown.isEmpty() || shown == section;
+    return shown().isEmpty() || shown() == section;
 }
 
 QString reportSectionFailure(const std::exception_ptr &failure, const QString &section, const QString &what,

@@ -6,9 +6,19 @@
 
 namespace yard {
 
-// Whether the shell shows the section titled `section` (a sidebar entry's
-// title, SidebarController::shownSection); true while the shell shows none
-// (before sign-in, in tests without a shell), as nothing else is in view.
+// The titles of the sections whose work is told as theirs.
+namespace sections {
+inline constexpr auto kYardPlacement = "Yard Placement";
+} // namespace sections
+
+// The title of the section the shell shows (a sidebar entry's, "Planning");
+// empty while it shows none (before sign-in, in tests without a shell). The
+// shell sets it as a section is chosen; sign-out empties it.
+QString shownSection();
+void setShownSection(QString title);
+
+// Whether the shell shows the section titled `section`; true while it shows
+// none, as nothing else is in view then.
 bool isSectionShown(const QString &section);
 
 // The way to answer a caught failure of a load that `section` shows: while

@@ -8,10 +8,11 @@
 
 #include "controller/load.h"
 #include "controller/paged_list.h"
-#include "controller/sidebar/sidebar_controller.h"
+#include "controller/section_failure.h"
 #include "services/task_list/task_list_service.h"
 #include "utils/json.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -225,7 +226,8 @@ void TestPagedList::firstPageOfAHiddenSection()
     PagedList<InboundTaskModel> rowsOfTheSection(std::move(options), [](int page) {
         return fetchRows(InboundTaskFilter{}, page);
     });
-    SidebarController::to().shownSection = shown;
+    setShownSection(shown);
+    auto restore = qScopeGuard([] { setShownSection(QString()); });
     m_app->backend().queue("POST", kPath, CannedReply::json(status, R"({"success":false})"));
     bool threw = false;
     try {

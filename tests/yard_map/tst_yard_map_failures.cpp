@@ -6,9 +6,10 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
-#include "controller/sidebar/sidebar_controller.h"
+#include "controller/section_failure.h"
 #include "controller/yard_map/yard_map_controller.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yard;
@@ -44,7 +45,8 @@ void TestYardMapFailures::loadsOfTheMapInAnOutage()
     // The gateway says the back end is down.
     app.backend().on("GET", QStringLiteral("/spots"), CannedReply::json(503, ""));
     app.backend().on("GET", QStringLiteral("/placements"), CannedReply::json(503, ""));
-    SidebarController::to().shownSection = section;
+    setShownSection(section);
+    auto restore = qScopeGuard([] { setShownSection(QString()); });
     YardMapController &map = YardMapController::to();
 
     runTask(map.refreshAll());

@@ -13,12 +13,6 @@ namespace yard {
 // The shell's navigation: the chosen section and the stack of screens pushed
 // above it. The stack holds factories, so a screen shown again is built
 // afresh and keeps nothing that must survive.
-// The titles of the sections whose work is told as theirs
-// (reportSectionFailure(), controller/section_failure.h).
-namespace sections {
-inline constexpr auto kYardPlacement = "Yard Placement";
-} // namespace sections
-
 class SidebarController : public Controller
 {
     Q_OBJECT
@@ -34,9 +28,6 @@ public:
 
     QList<ScreenFactory> screenStack;
     QProperty<int> selectedIndex{0};
-    // The title of the section the shell shows ("Planning"); empty while no
-    // shell shows one (before sign-in, and in tests without a shell).
-    QProperty<QString> shownSection;
     // Bumped on every change of the stack, so the shell can redraw.
     QProperty<int> stackRevision{0};
 

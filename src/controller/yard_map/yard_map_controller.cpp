@@ -3,7 +3,6 @@
 #include "net/failure_report.h"
 #include "controller/current_yard.h"
 #include "controller/section_failure.h"
-#include "controller/sidebar/sidebar_controller.h"
 #include "services/yard_map/yard_map_service.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
