@@ -1,6 +1,7 @@
 #include "app/calvoro_sidebar.h"
 
 #include "app/global_init.h"
+#include "controller/section_failure.h"
 #include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "view/dashboard/dashboard_screen.h"
@@ -393,6 +394,7 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
     // selected as a tap on its entry would.
     m_selecting = true;
     nav.selectedIndex = 0;
+    setShownSection(QStringLiteral("Dashboard"));
     m_selecting = false;
     m_sectionNotifier = nav.selectedIndex.addNotifier([this] {
         const int index = SidebarController::to().selectedIndex.value();
@@ -446,9 +448,10 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
     Q_ASSERT(items[kYardSection].label == QLatin1String("Yard"));
     // Every choice of a section is told to the navigation as its place.
     for (int i = 0; i < int(items.size()); ++i) {
-        items[i].onSelect = [this, i, select = std::move(items[i].onSelect)] {
+        items[i].onSelect = [this, i, title = items[i].label, select = std::move(items[i].onSelect)] {
             m_selecting = true;
             SidebarController::to().selectedIndex = i;
+            setShownSection(title);
             m_selecting = false;
             if (select)
                 select();

@@ -4,6 +4,7 @@
 
 #include "net/api_error.h"
 #include "net/crash_report/crash_report_client.h"
+#include "net/notices.h"
 #include "config/ui_services.h"
 #include "controller/registry.h"
 #include "controller/sidebar/sidebar_controller.h"
@@ -57,9 +58,13 @@ void installUiHooks()
     Notices &shown = ui.notices;
     // What the program finds out while it starts (the yard's position, say)
     // is told once the first screen is up: building a snackbar is no part of
-    // that screen's first frame.
+    // that screen's first frame. A notice that whoever caught its failure
+    // held back (no screen shows the work that failed) is not shown.
     shown.error = [](const QString &message) {
-        inTurnOfItsOwn([message] { afterFirstFrame([message] { showErrorSnackBar(message); }); });
+        inTurnOfItsOwn([message, notice = notices::currentNotice()] {
+            if (notices::noticeDue(notice))
+                afterFirstFrame([message] { showErrorSnackBar(message); });
+        });
     };
     shown.success = [](const QString &message) {
         inTurnOfItsOwn([message] { afterFirstFrame([message] { showSuccessSnackbar(message); }); });
@@ -68,7 +73,12 @@ void installUiHooks()
         inTurnOfItsOwn([message] { afterFirstFrame([message] { showWarningSnackBar(message); }); });
     };
     shown.loading = [] { inTurnOfItsOwn([] { showLoadingSnackbar(); }); };
-    shown.apiError = [](const ApiError &error) { inTurnOfItsOwn([error] { showApiErrorDialog(error); }); };
+    shown.apiError = [](const ApiError &error) {
+        inTurnOfItsOwn([error, notice = notices::currentNotice()] {
+            if (notices::noticeDue(notice) && notices::apiErrorDue(error))
+                showApiErrorDialog(error);
+        });
+    };
     shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {
         inTurnOfItsOwn([title, message, trace] { showLoginFailureAlert(title, message, trace); });
     };
@@ -85,7 +95,9 @@ void installUiHooks()
         if (auto *sidebar = registry.find<SidebarController>())
             sidebar->resetStack();
     };
-    session.showSignIn = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login)); };
+    // The sign-in screen is in place before the session's end is told over
+    // it (a popup's backdrop is a picture of the window as it opens).
+    session.showSignIn = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::login), false); };
     session.showHome = [] { Navigator::instance().offAllNamed(QString::fromLatin1(Routes::home)); };
 
     ui.crashReports.screenshot = [](QSize fit) { return maskedScreenshot(OverlayManager::instance().host(), fit); };

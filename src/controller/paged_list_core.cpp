@@ -1,5 +1,6 @@
 #include "controller/paged_list_core.h"
 
+#include "controller/section_failure.h"
 #include "net/http_types.h"
 #include "net/failure_report.h"
 #include "net/service_error.h"
@@ -51,6 +52,10 @@ void PagedListCore::reset()
 
 void PagedListCore::firstPageFailed(std::exception_ptr failure)
 {
+    if (!m_options.section.isEmpty() && !isSectionShown(m_options.section)) {
+        setFailure(holdFailure(failure, m_options.path));
+        return;
+    }
     setFailure(reportFailure(failure, m_options.path, QStringLiteral("Failed to load data ") + m_options.path));
     if (!m_options.firstFailureLog.isEmpty()) {
         qWarning().noquote() << m_options.firstFailureLog + ServiceError::textOf(failure);

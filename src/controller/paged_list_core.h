@@ -39,6 +39,11 @@ struct PagedListOptions
     // The list reloads its first page when the current yard changes (once
     // it was loaded, until it is reset).
     bool followsYard = false;
+    // The section that shows the list (a sidebar entry's title), when it is
+    // one section's: while the shell shows another one, a failed first page
+    // tells nothing modal and ends the load normally; the list's failure
+    // line shows it when the section is opened.
+    QString section;
 };
 
 // The untyped part of a paged, searchable list: the page read last, the end

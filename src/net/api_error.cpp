@@ -61,13 +61,14 @@ const QRegularExpression &traceIdInText()
 
 ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
                    std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
-                   std::optional<FailureKind> errorKind)
+                   std::optional<FailureKind> errorKind, bool load)
     : m_operatorMessage(std::move(operatorMessage))
     , m_errorDetail(std::move(errorDetail))
     , m_traceId(std::move(traceId))
     , m_statusCode(statusCode)
     , m_endpoint(std::move(endpoint))
     , m_errorKind(errorKind)
+    , m_load(load)
 {
 }
 
@@ -79,7 +80,8 @@ ApiError ApiError::fromRequestError(const ServiceError &failure)
         status = reply->status;
         answer = &*reply;
     }
-    return build(failure.request(), status, answer, failure.clientFailure().value_or(FailureKind::Unknown));
+    return build(failure.request(), status, answer, failure.clientFailure().value_or(FailureKind::Unknown),
+                 failure.request().isLoad());
 }
 
 ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &reply)
@@ -87,18 +89,18 @@ ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &rep
     std::optional<int> status;
     if (reply.status > 0)
         status = reply.status;
-    return build(request, status, &reply, std::nullopt);
+    return build(request, status, &reply, std::nullopt, false);
 }
 
 ApiError ApiError::build(const HttpRequest &request, std::optional<int> status, const HttpReply *reply,
-                         std::optional<FailureKind> kind)
+                         std::optional<FailureKind> kind, bool load)
 {
     const boost::json::object *envelope = envelopeOf(reply);
     auto traceId = traceIdOf(envelope);
-    const QString message = backendMessage(envelope).value_or(fallbackFor(kind, status));
+    const QString message = backendMessage(envelope).value_or(fallbackFor(kind, status, load));
     QString operatorMessage = withoutTraceId(message, traceId);
     return ApiError(std::move(operatorMessage), stringOf(envelope, {"errordetail", "errorDetail"}),
-                    std::move(traceId), status, request.endpoint(), status ? std::nullopt : kind);
+                    std::move(traceId), status, request.endpoint(), status ? std::nullopt : kind, load);
 }
 
 QString ApiError::shortened(QString text)
@@ -178,8 +180,38 @@ std::optional<QString> ApiError::operation() const
     return words.left(1).toUpper() + words.mid(1).toLower();
 }
 
+bool ApiError::isOutage() const
+{
+    if (m_statusCode)
+        return *m_statusCode == 502 || *m_statusCode == 503 || *m_statusCode == 504;
+    switch (m_errorKind.value_or(FailureKind::Unknown)) {
+    case FailureKind::BadCertificate:
+    case FailureKind::Cancelled:
+        return false;
+    case FailureKind::ConnectionTimeout:
+    case FailureKind::SendTimeout:
+    case FailureKind::ReceiveTimeout:
+    case FailureKind::BadResponse:
+    case FailureKind::ConnectionError:
+    case FailureKind::Unknown:
+        break;
+    }
+    return true;
+}
+
+std::optional<QString> ApiError::outcome() const
+{
+    if (m_load)
+        return QStringLiteral("Failed to load");
+    if (nothingWasSaved())
+        return QStringLiteral("Nothing was saved");
+    return std::nullopt;
+}
+
 bool ApiError::nothingWasSaved() const
 {
+    if (m_load)
+        return false;
     if (!m_statusCode)
         return true;
     const int status = *m_statusCode;
@@ -306,7 +338,7 @@ QString ApiError::withoutTraceId(const QString &message, const std::optional<QSt
     return stripped.isEmpty() ? message : stripped;
 }
 
-QString ApiError::fallbackFor(std::optional<FailureKind> kind, std::optional<int> status)
+QString ApiError::fallbackFor(std::optional<FailureKind> kind, std::optional<int> status, bool load)
 {
     switch (kind.value_or(FailureKind::Unknown)) {
     case FailureKind::ConnectionTimeout:
@@ -324,10 +356,10 @@ QString ApiError::fallbackFor(std::optional<FailureKind> kind, std::optional<int
     case FailureKind::Unknown:
         break;
     }
-    return fallbackForStatus(status);
+    return fallbackForStatus(status, load);
 }
 
-QString ApiError::fallbackForStatus(std::optional<int> status)
+QString ApiError::fallbackForStatus(std::optional<int> status, bool load)
 {
     if (!status)
         return QStringLiteral("The request did not complete. Please try again, and contact IT if it "
@@ -348,6 +380,9 @@ QString ApiError::fallbackForStatus(std::optional<int> status)
     default:
         break;
     }
+    if (*status >= 500 && load)
+        return QStringLiteral("The server had a problem loading this. Please try again, and contact IT if it "
+                              "keeps happening.");
     if (*status >= 500)
         return QStringLiteral("The server had a problem completing this. Nothing was saved. Please try "
                               "again, and contact IT if it keeps happening.");

@@ -19,7 +19,7 @@ class ApiError
 public:
     ApiError(QString operatorMessage, std::optional<QString> errorDetail,
              std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
-             std::optional<FailureKind> errorKind);
+             std::optional<FailureKind> errorKind, bool load = false);
 
     static ApiError fromRequestError(const ServiceError &failure);
     static ApiError fromResponse(const HttpRequest &request, const HttpReply &reply);
@@ -35,15 +35,25 @@ public:
     const QString &endpoint() const { return m_endpoint; }
     // Set only when there is no status.
     const std::optional<FailureKind> &errorKind() const { return m_errorKind; }
+    // Whether the failed call only read (HttpRequest::isLoad()); only a
+    // failure of the client (fromRequestError) knows it.
+    bool isLoad() const { return m_load; }
+    // Whether the failure says the server is out of reach: no reply at all
+    // (a time-out, no connection), or a gateway's 502, 503 or 504.
+    bool isOutage() const;
 
     // Short heading.
     QString title() const;
     // The request path's last piece in words ("Get task list inbound
     // equipment"); none when the path has no piece.
     std::optional<QString> operation() const;
-    // Whether the operator can be told that nothing was saved: no reply at
-    // all, or 400, 403, or a server failure (500 and above).
+    // Whether the operator can be told that nothing was saved: a call that
+    // was to change something, with no reply at all, or 400, 403, or a
+    // server failure (500 and above).
     bool nothingWasSaved() const;
+    // What the failure came to, for the dialog's sub-line: "Failed to load"
+    // for a load, "Nothing was saved" when nothingWasSaved(); none otherwise.
+    std::optional<QString> outcome() const;
     // "ApiError(<status | kind | no response>): <operator message>"
     QString toString() const;
 
@@ -58,7 +68,7 @@ public:
 private:
     // `reply` is null when no reply arrived.
     static ApiError build(const HttpRequest &request, std::optional<int> status, const HttpReply *reply,
-                          std::optional<FailureKind> kind);
+                          std::optional<FailureKind> kind, bool load);
 
     // The reply's JSON object, read once for the reply and its copies; null
     // for any other body.
@@ -69,8 +79,8 @@ private:
     static std::optional<QString> backendMessage(const boost::json::object *envelope);
     static std::optional<QString> traceIdOf(const boost::json::object *envelope);
     static QString withoutTraceId(const QString &message, const std::optional<QString> &traceId);
-    static QString fallbackFor(std::optional<FailureKind> kind, std::optional<int> status);
-    static QString fallbackForStatus(std::optional<int> status);
+    static QString fallbackFor(std::optional<FailureKind> kind, std::optional<int> status, bool load);
+    static QString fallbackForStatus(std::optional<int> status, bool load);
 
     QString m_operatorMessage;
     std::optional<QString> m_errorDetail;
@@ -78,6 +88,7 @@ private:
     std::optional<int> m_statusCode;
     QString m_endpoint;
     std::optional<FailureKind> m_errorKind;
+    bool m_load = false;
 };
 
 } // namespace yard

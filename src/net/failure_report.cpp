@@ -22,4 +22,15 @@ QString logFailure(const std::exception_ptr &failure, const QString &what)
     return text;
 }
 
+QString holdFailure(const std::exception_ptr &failure, const QString &what)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ServiceError &error) {
+        notices::holdNotice(error.notice());
+    } catch (...) {
+    }
+    return logFailure(failure, what + QStringLiteral(" (not shown)"));
+}
+
 } // namespace yard

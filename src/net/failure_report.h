@@ -21,4 +21,12 @@ QString reportFailure(const std::exception_ptr &failure, const QString &what, co
 // as "<what>: <the failure's text>". Gives the failure's text.
 QString logFailure(const std::exception_ptr &failure, const QString &what);
 
+// The way to answer a caught failure of work that no screen shows now (a
+// load of a section the operator is not in): tells nothing modal, and holds
+// back the notice of its call (its error popup or API error dialog) when
+// that has not shown yet; only logs it, as logFailure() does. The screen
+// that shows the work shows the failure (its failure line) when it opens.
+// Gives the failure's text.
+QString holdFailure(const std::exception_ptr &failure, const QString &what);
+
 } // namespace yard

@@ -34,12 +34,16 @@ struct HttpRequest
     int timeoutMs = -1;             // overrides the client's time-outs when >= 0
     quint64 id = 0;                 // set by the client when the call starts
     quint64 sessionEpoch = 0;       // the session the call was sent in
+    // Whether the call only reads (a list, a record) and changes nothing on
+    // the server; unset: a GET reads, any other method may change something.
+    std::optional<bool> load;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);
     void removeHeader(const QByteArray &name);
     // Method, one blank, path without the query ("POST /Auth/Login").
     QString endpoint() const;
+    bool isLoad() const { return load.value_or(method == "GET"); }
 };
 
 // A request with its method, path, query and body (JSON text, already encoded).

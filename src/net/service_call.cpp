@@ -24,9 +24,10 @@ void fail(const CallRules &rules, const CallFailure &failure, const QString &pat
     qWarning().noquote() << "Call" << path << "failed:" << ServiceError::kindName(failure.kind) << "status"
                          << failure.status << (failure.reason.isEmpty() ? QString() : failure.reason);
     const bool telling = !wording.notice.isEmpty();
+    ServiceError error(failure.kind, wording.text, failure.status, telling);
     if (telling)
-        notices::error(wording.notice);
-    throw ServiceError(failure.kind, wording.text, failure.status, telling);
+        error.setNotice(notices::error(wording.notice));
+    throw error;
 }
 
 void failUnread(const CallRules &rules, const QString &path, const QString &reason)
@@ -87,6 +88,8 @@ QCoro::Task<HttpReply> exchange(HttpRequest request)
 
 QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
 {
+    if (rules.load)
+        request.load = rules.load;
     const QString path = request.path;
     auto call = exchange(std::move(request));
     const HttpReply reply = co_await std::move(call);
@@ -128,6 +131,7 @@ std::optional<QStringList> errorItems(const QByteArray &body)
 
 QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
 {
+    request.load = false;
     const QString path = request.path;
     auto call = exchange(std::move(request));
     const HttpReply reply = co_await std::move(call);
@@ -185,6 +189,7 @@ namespace call_rules {
 CallRules load(QString notice, QString statusText)
 {
     CallRules rules;
+    rules.load = true;
     rules.word = [notice, statusText](const CallFailure &failure) {
         if (failure.kind == ServiceError::Kind::Status)
             return CallWording{statusText + QString::number(failure.status), notice};
@@ -196,6 +201,7 @@ CallRules load(QString notice, QString statusText)
 CallRules loadShowingBody(QString notice, QString statusText)
 {
     CallRules rules;
+    rules.load = true;
     rules.word = [notice, statusText](const CallFailure &failure) {
         if (failure.kind == ServiceError::Kind::Status)
             return CallWording{statusText + QString::number(failure.status),
@@ -213,6 +219,7 @@ CallRules saveEnvelope(QString separator)
 CallRules saveEnvelope(std::function<QString(const QStringList &)> written)
 {
     CallRules rules;
+    rules.load = false;
     rules.envelope = true;
     rules.word = [written](const CallFailure &failure) {
         const std::optional<QStringList> errors = failure.document
@@ -230,6 +237,7 @@ CallRules saveEnvelope(std::function<QString(const QStringList &)> written)
 CallRules quietEnvelope(QString statusText)
 {
     CallRules rules;
+    rules.load = true;
     rules.envelope = true;
     rules.word = [statusText](const CallFailure &failure) {
         if (failure.kind == ServiceError::Kind::Parse)

@@ -53,6 +53,9 @@ struct CallRules
     // fails as Refused (a body that is no JSON object included).
     bool envelope = false;
     std::function<CallWording(const CallFailure &)> word;
+    // Whether the call only reads (HttpRequest::load): a load's failure is
+    // told as a failed load, never as a failed save. Unset: by the method.
+    std::optional<bool> load;
 };
 
 // What a save that answers yes or no came back with.
@@ -167,7 +170,7 @@ CallRules loadShowingBody(QString notice, QString statusText = kLoadFailed);
 CallRules saveEnvelope(QString separator = QStringLiteral(", "));
 // The same, with the errors written by `written`.
 CallRules saveEnvelope(std::function<QString(const QStringList &)> written);
-// A call in an envelope that tells nothing: it fails with `statusText`
+// A load in an envelope that tells nothing: it fails with `statusText`
 // followed by the status, or with the reader's reason.
 CallRules quietEnvelope(QString statusText);
 

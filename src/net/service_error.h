@@ -50,6 +50,10 @@ public:
     bool told() const { return m_told; }
     // Notes that the operator has now been told.
     void markTold() { m_told = true; }
+    // The number of the notice that tells of it (notices::error, notices::
+    // apiError), while it may not have shown yet; 0 for none.
+    quint64 notice() const { return m_notice; }
+    void setNotice(quint64 notice) { m_notice = notice; }
 
     // Set when the HTTP client ended the call (transport, refused status,
     // session); none for a failure a service found in an accepted reply.
@@ -69,6 +73,7 @@ private:
     QString m_text;
     std::optional<int> m_status;
     bool m_told = false;
+    quint64 m_notice = 0;
     std::optional<FailureKind> m_clientFailure;
     HttpRequest m_request;
     std::optional<HttpReply> m_reply;

@@ -65,6 +65,7 @@ QCoro::Task<HttpRequest> SessionInterceptor::onRequest(HttpRequest request)
 
 QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply reply)
 {
+    notices::serverAnswered();
     if (reply.status == 200 || reply.status == 201)
         co_return;
 
@@ -97,7 +98,11 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
 
 QCoro::Task<ServiceError> SessionInterceptor::onFailure(ServiceError failure)
 {
-    notices::apiError(ApiError::fromRequestError(failure));
+    const ApiError error = ApiError::fromRequestError(failure);
+    if (!error.isOutage() && error.statusCode())
+        notices::serverAnswered();
+    // Told: by its own dialog, or by the outage's that came first.
+    failure.setNotice(notices::apiError(error));
     failure.markTold();
     if (failure.reply())
         qWarning().noquote() << replyLine(*failure.reply());

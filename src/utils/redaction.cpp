@@ -16,6 +16,10 @@ namespace {
 
 namespace bj = boost::json;
 
+// The patterns of this file are made once and never destroyed (a pattern is
+// a reference to an object that is never deleted): lines logged while the
+// process exits, by destructors of other statics, are scrubbed as well.
+
 // Bodies up to this many bytes per allowed character are read in full.
 constexpr qsizetype kFullReadFactor = 4;
 // Extra characters scrubbed beyond the limit, so a token cut by the limit is
@@ -104,7 +108,7 @@ qsizetype endOfValue(const QString &text, qsizetype position, qsizetype level)
 QString redactJsonKeys(const QString &text)
 {
     // A quoted key, its quotes escaped to any level, then a colon.
-    static const QRegularExpression key(QStringLiteral(R"re((\\*)"([^"\\\r\n]{1,200})\1"\s*:\s*)re"));
+    static const QRegularExpression &key = *new QRegularExpression(QStringLiteral(R"re((\\*)"([^"\\\r\n]{1,200})\1"\s*:\s*)re"));
     if (!text.contains(QLatin1Char(':')))
         return text;
     QString out;
@@ -468,25 +472,25 @@ bj::value redactAndScrub(const bj::value &value)
 QString scrubText(const QString &text)
 {
     // Addresses: keep scheme, host and path; drop user information, query and fragment.
-    static const QRegularExpression address(QStringLiteral(
+    static const QRegularExpression &address = *new QRegularExpression(QStringLiteral(
         R"(\b([A-Za-z][A-Za-z0-9+.\-]*://)(?:[^/\s?#@"'<>]*@)?([^\s?#"'<>]*)(?:\?[^\s#"'<>]*)?(?:#[^\s"'<>]*)?)"));
     // "Name: value" at the start of a line, as headers are written.
-    static const QRegularExpression headerLine(
+    static const QRegularExpression &headerLine = *new QRegularExpression(
         QStringLiteral(R"((?m)^[ \t]*([A-Za-z][A-Za-z0-9_\-]*)[ \t]*:[ \t]*(?:(?i:bearer|basic)[ \t]+)?(\S[^\r\n]*))"));
-    static const QRegularExpression bearer(QStringLiteral(R"(\b(Bearer)\s+[A-Za-z0-9\-._~+/]+=*)"),
+    static const QRegularExpression &bearer = *new QRegularExpression(QStringLiteral(R"(\b(Bearer)\s+[A-Za-z0-9\-._~+/]+=*)"),
                                            QRegularExpression::CaseInsensitiveOption);
     // Base64 credentials; a plain word after "basic" (all small letters after
     // the first) is prose, not a credential.
-    static const QRegularExpression basic(
+    static const QRegularExpression &basic = *new QRegularExpression(
         QStringLiteral(R"(\b((?i:basic))\s+[A-Za-z0-9+/](?=[a-z]*[A-Z0-9+/=])[A-Za-z0-9+/]*=*)"));
-    static const QRegularExpression jwt(
+    static const QRegularExpression &jwt = *new QRegularExpression(
         QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]*(?:\.[A-Za-z0-9_\-]*)?)"));
     // key=value, as in form bodies and queries.
-    static const QRegularExpression keyValue(
+    static const QRegularExpression &keyValue = *new QRegularExpression(
         QStringLiteral(R"((?<![A-Za-z0-9_.\-\[\]%])([A-Za-z0-9_.\-\[\]%]+)=([^&\s#"']*))"));
     // key%3Dvalue, as in a query that is itself URL-encoded; the value ends at
     // an encoded "&".
-    static const QRegularExpression encodedKeyValue(QStringLiteral(
+    static const QRegularExpression &encodedKeyValue = *new QRegularExpression(QStringLiteral(
         R"((?:(?<=%[0-9A-Fa-f]{2})|(?<![A-Za-z0-9_.\-]))([A-Za-z0-9_.\-]+)%3[Dd]((?:(?!%26)[^&\s#"'])*))"));
     if (text.isEmpty())
         return text;
@@ -517,7 +521,7 @@ QString scrubCutText(const QString &head)
     while (jwtStart > 0 && (word.at(jwtStart - 1).isLetterOrNumber() || word.at(jwtStart - 1) == QLatin1Char('_')
                             || word.at(jwtStart - 1) == QLatin1Char('-')))
         --jwtStart;
-    static const QRegularExpression basicBefore(QStringLiteral(R"(\bbasic\s+$)"),
+    static const QRegularExpression &basicBefore = *new QRegularExpression(QStringLiteral(R"(\bbasic\s+$)"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (word.contains(QLatin1String("://")) || basicBefore.match(QStringView(out).left(start).right(16)).hasMatch())
         out.replace(start, out.size() - start, kRedacted);
@@ -529,11 +533,11 @@ QString scrubCutText(const QString &head)
 QString scrubLocalPaths(const QString &text)
 {
     // Everything up to the last separator goes; the file name stays.
-    static const QRegularExpression fileAddress(QStringLiteral(R"(\bfile:(?:[^\s"'<>]*/))"),
+    static const QRegularExpression &fileAddress = *new QRegularExpression(QStringLiteral(R"(\bfile:(?:[^\s"'<>]*/))"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression windowsPath(
+    static const QRegularExpression &windowsPath = *new QRegularExpression(
         QStringLiteral(R"((?:\b[A-Za-z]:|\\\\[^\\/\s"'<>|?*]+)[\\/](?:[^\\/\r\n\t"'<>|?*:;]*[\\/])*)"));
-    static const QRegularExpression unixPath(QStringLiteral(
+    static const QRegularExpression &unixPath = *new QRegularExpression(QStringLiteral(
         R"((?<![^\s"'(\[=,;])(?:~|/(?:home|Users|root|tmp|var|private|mnt|media|run|opt|usr|etc|srv|Volumes))/)"
         R"((?:[^/\r\n\t"'<>|?*:;]*/)*)"));
     if (text.isEmpty())

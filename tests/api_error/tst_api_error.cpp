@@ -38,6 +38,11 @@ const QString kServerText = QStringLiteral("The server had a problem completing 
 
 const QString kTaskListPath = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
 
+QString nothingSavedText()
+{
+    return QStringLiteral("Nothing was saved");
+}
+
 HttpRequest request(const QByteArray &method = "POST", const QString &path = kTaskListPath)
 {
     HttpRequest r;
@@ -76,6 +81,8 @@ private Q_SLOTS:
     void operation();
     void nothingWasSaved_data();
     void nothingWasSaved();
+    void loadOrSaveAndOutage_data();
+    void loadOrSaveAndOutage();
     void textForm_data();
     void textForm();
     void sessionExpiredIsARefusedReply();
@@ -440,6 +447,63 @@ void TestApiError::nothingWasSaved()
                          status > 0 ? std::optional<int>(status) : std::nullopt, QStringLiteral("GET /x"),
                          status > 0 ? std::nullopt : std::optional<FailureKind>(FailureKind::ConnectionError));
     QCOMPARE(error.nothingWasSaved(), nothingSaved);
+}
+
+// What a failed call came to, for the dialog: a load (a GET, or a call the
+// service marks as one) failed to load; a save says nothing was saved. A
+// failure without a reply, or a gateway's 502 to 504, is an outage.
+void TestApiError::loadOrSaveAndOutage_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("load");   // -1: unset (by the method), 0: no, 1: yes
+    QTest::addColumn<int>("status"); // 0: no reply
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("outcome"); // null: none
+    QTest::addColumn<bool>("outage");
+
+    const int refused = int(FailureKind::ConnectionError);
+    const int badResponse = int(FailureKind::BadResponse);
+    const QString loadFailed = QStringLiteral("Failed to load");
+    const QString nothingSaved = QStringLiteral("Nothing was saved");
+    QTest::addRow("GET, no reply") << QByteArray("GET") << -1 << 0 << refused << loadFailed << true;
+    QTest::addRow("POST, no reply") << QByteArray("POST") << -1 << 0 << refused << nothingSaved << true;
+    QTest::addRow("POST load, no reply") << QByteArray("POST") << 1 << 0 << refused << loadFailed << true;
+    QTest::addRow("GET save, no reply") << QByteArray("GET") << 0 << 0 << refused << nothingSaved << true;
+    QTest::addRow("POST load, 500") << QByteArray("POST") << 1 << 500 << badResponse << loadFailed << false;
+    QTest::addRow("POST, 500") << QByteArray("POST") << -1 << 500 << badResponse << nothingSaved << false;
+    QTest::addRow("GET, 503") << QByteArray("GET") << -1 << 503 << badResponse << loadFailed << true;
+    QTest::addRow("PUT, 502") << QByteArray("PUT") << -1 << 502 << badResponse << nothingSaved << true;
+    QTest::addRow("PUT, 504") << QByteArray("PUT") << -1 << 504 << badResponse << nothingSaved << true;
+    QTest::addRow("POST, time-out") << QByteArray("POST") << -1 << 0 << int(FailureKind::ReceiveTimeout)
+                                    << nothingSaved << true;
+    QTest::addRow("POST, untrusted") << QByteArray("POST") << -1 << 0 << int(FailureKind::BadCertificate)
+                                     << nothingSaved << false;
+    QTest::addRow("GET, cancelled") << QByteArray("GET") << -1 << 0 << int(FailureKind::Cancelled) << loadFailed
+                                    << false;
+}
+
+void TestApiError::loadOrSaveAndOutage()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, load);
+    QFETCH(int, status);
+    QFETCH(int, kind);
+    QFETCH(QString, outcome);
+    QFETCH(bool, outage);
+
+    HttpRequest r = request(method);
+    if (load >= 0)
+        r.load = load == 1;
+    std::optional<HttpReply> reply;
+    if (status > 0)
+        reply = HttpReply{status, QByteArray(), {}};
+    const ApiError error =
+        ApiError::fromRequestError(ServiceError::fromClient(FailureKind(kind), QStringLiteral("failed"), r, reply));
+    QCOMPARE(error.outcome(), opt(outcome));
+    QCOMPARE(error.isOutage(), outage);
+    // A load's message never says that nothing was saved.
+    QCOMPARE(error.operatorMessage().contains(QLatin1String("Nothing was saved")),
+             outcome == nothingSavedText() && status >= 500);
 }
 
 void TestApiError::textForm_data()

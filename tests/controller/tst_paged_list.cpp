@@ -8,9 +8,11 @@
 
 #include "controller/load.h"
 #include "controller/paged_list.h"
+#include "controller/section_failure.h"
 #include "services/task_list/task_list_service.h"
 #include "utils/json.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void busyClearsInEveryOutcome_data();
     void busyClearsInEveryOutcome();
     void busyNeverTouchesADestroyedList();
+    void firstPageOfAHiddenSection_data();
+    void firstPageOfAHiddenSection();
     void pagingStopsAtAShortPage();
     void searchFollowsTheCharacterRule_data();
     void searchFollowsTheCharacterRule();
@@ -188,6 +192,53 @@ void TestPagedList::busyClearsInEveryOutcome()
     QCOMPARE(failed.size(), popup.isEmpty() ? 0 : 1);
     QCOMPARE(list().failure().isEmpty(), popup.isEmpty());
     QCOMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
+}
+
+// A list of one section whose first page fails while the operator is in
+// another section tells nothing modal (neither the service's popup nor the
+// API error dialog) and ends normally; its failure line holds why. In its
+// own section, or with no section shown, the failure is told.
+void TestPagedList::firstPageOfAHiddenSection_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("dialogs");
+
+    const QStringList popup{QStringLiteral("errorPopup")};
+    const QStringList apiError{QStringLiteral("apiErrorDialog")};
+    QTest::addRow("own section, refused") << "Task List" << 404 << popup;
+    QTest::addRow("own section, server problem") << "Task List" << 500 << apiError;
+    QTest::addRow("no section, refused") << "" << 404 << popup;
+    QTest::addRow("another section, refused") << "Dashboard" << 404 << QStringList();
+    QTest::addRow("another section, server problem") << "Dashboard" << 500 << QStringList();
+}
+
+void TestPagedList::firstPageOfAHiddenSection()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, status);
+    QFETCH(QStringList, dialogs);
+    PagedListOptions options;
+    options.name = QStringLiteral("section rows");
+    options.path = kPath;
+    options.perPage = kPerPage;
+    options.section = QStringLiteral("Task List");
+    PagedList<InboundTaskModel> rowsOfTheSection(std::move(options), [](int page) {
+        return fetchRows(InboundTaskFilter{}, page);
+    });
+    setShownSection(shown);
+    auto restore = qScopeGuard([] { setShownSection(QString()); });
+    m_app->backend().queue("POST", kPath, CannedReply::json(status, R"({"success":false})"));
+    bool threw = false;
+    try {
+        runTask(rowsOfTheSection.loadFirst());
+    } catch (const std::exception &) {
+        threw = true;
+    }
+    QCOMPARE(threw, !dialogs.isEmpty());
+    QCOMPARE(openDialogNames(), dialogs);
+    QVERIFY(!rowsOfTheSection.failure().isEmpty());
+    QVERIFY(!rowsOfTheSection.isBusy());
 }
 
 void TestPagedList::busyNeverTouchesADestroyedList()

@@ -6,6 +6,7 @@
 #include "net/api.h"
 #include "net/api_error.h"
 #include "net/notices.h"
+#include "net/service_call.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/location/location_controller.h"
@@ -15,6 +16,7 @@
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yard;
@@ -27,9 +29,11 @@ class TestApiFailures : public QObject
 private Q_SLOTS:
     void unauthorizedSignsOutOnce();
     void unauthorizedAfterSignOutIsQuiet();
+    void unauthorizedShowsSignInUnderItsMessage();
     void failuresOpenTheApiErrorDialog_data();
     void failuresOpenTheApiErrorDialog();
     void timeoutWithoutReply();
+    void oneOutageOneNotice();
     void noticesShowAfterTheEventThatToldThemInOrder();
 };
 
@@ -119,6 +123,37 @@ void TestApiFailures::unauthorizedAfterSignOutIsQuiet()
     QCOMPARE(LocalStorage::getAccessToken(), QStringLiteral("new-operator"));
 }
 
+// The window as the program shows it (route transitions on): when the
+// session's end is told, the sign-in screen already fills the window, so the
+// message opens over it and not over an empty, grey window.
+void TestApiFailures::unauthorizedShowsSignInUnderItsMessage()
+{
+    AppFixture app;
+    app.storeTokens(QStringLiteral("tok"), QStringLiteral("ref"));
+    Navigator::instance().setAnimationsEnabled(true);
+    auto still = qScopeGuard([] { Navigator::instance().setAnimationsEnabled(false); });
+    Navigator::instance().offAllNamed(QStringLiteral("/reset_password"), false);
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    app.backend().on("GET", "/A", CannedReply::json(401, R"({"message":"expired"})"));
+
+    // What the window holds at the moment the message opens.
+    QRect signInPlace;
+    bool signInShown = false;
+    QMetaObject::Connection watch;
+    watch = connect(&OverlayManager::instance(), &OverlayManager::dialogOpened, this, [&] {
+        QObject::disconnect(watch);
+        auto *screen = qobject_cast<LoginScreen *>(Navigator::instance().currentScreen());
+        signInShown = screen && screen->isVisible();
+        if (screen)
+            signInPlace = QRect(screen->mapTo(&app.window(), QPoint()), screen->size());
+    });
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(Api::instance().client().get(QStringLiteral("/A"))));
+    QTRY_COMPARE(openDialogNames(), QStringList{QStringLiteral("errorPopup")});
+    QVERIFY(signInShown);
+    QCOMPARE(signInPlace, Navigator::instance().host()->geometry());
+}
+
 void TestApiFailures::failuresOpenTheApiErrorDialog_data()
 {
     QTest::addColumn<int>("status");
@@ -189,7 +224,61 @@ void TestApiFailures::timeoutWithoutReply()
     }
     QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
     QCOMPARE(topDialogText(QStringLiteral("apiErrorTitle")), QStringLiteral("The server took too long"));
-    QVERIFY(topDialogText(QStringLiteral("apiErrorSubLine")).contains(QStringLiteral("Nothing was saved")));
+    // A GET changes nothing: it failed to load.
+    QCOMPARE(topDialogText(QStringLiteral("apiErrorSubLine")), QString::fromUtf8("Hang · Failed to load"));
+}
+
+// One outage, one notice: the loads that fail while the server is out of
+// reach (here its gateway answers 503) tell the operator once, worded as
+// failed loads; a save that fails meanwhile is told, as nothing was saved;
+// once the server has answered again, the next outage is told again.
+void TestApiFailures::oneOutageOneNotice()
+{
+    AppFixture app;
+    app.storeTokens(QStringLiteral("tok"), QStringLiteral("ref"));
+    for (const char *path : {"/spots", "/placements", "/Yard/GetAll"})
+        app.backend().on("GET", QString::fromLatin1(path), CannedReply::json(503, ""));
+    app.backend().on("POST", "/Yard/SaveMove", CannedReply::json(503, ""));
+    auto load = [](QString path) -> QCoro::Task<void> {
+        try {
+            co_await service_call::send(makeRequest("GET", path), call_rules::load());
+        } catch (const ServiceError &) {
+        }
+    };
+    runTask([&]() -> QCoro::Task<void> {
+        auto bays = load(QStringLiteral("/spots"));
+        auto placed = load(QStringLiteral("/placements"));
+        co_await bays;
+        co_await placed;
+    }());
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("apiErrorDialog")});
+    QCOMPARE(topDialogText(QStringLiteral("apiErrorSubLine")), QString::fromUtf8("Spots · Failed to load"));
+    QCOMPARE(topDialogText(QStringLiteral("apiErrorMessage")),
+             QStringLiteral("The server had a problem loading this. Please try again, and contact IT if it keeps "
+                            "happening."));
+    runTask(load(QStringLiteral("/Yard/GetAll")));
+    QCOMPARE(openDialogNames().size(), 1);
+
+    // A save in the same outage is told: the operator acted.
+    const SaveAnswer saved = [] {
+        try {
+            return runTask(service_call::save(makeRequest("POST", QStringLiteral("/Yard/SaveMove"), {}, "{}"),
+                                              refusals::silent()));
+        } catch (const ServiceError &) {
+            return SaveAnswer{};
+        }
+    }();
+    QVERIFY(!saved);
+    QCOMPARE(openDialogNames().size(), 2);
+    QCOMPARE(topDialogText(QStringLiteral("apiErrorSubLine")), QString::fromUtf8("Save move · Nothing was saved"));
+
+    // The server answers; the next outage is told again.
+    app.backend().on("GET", QStringLiteral("/Yard/GetAll"), CannedReply::json(200, "{}"));
+    runTask(load(QStringLiteral("/Yard/GetAll")));
+    app.backend().on("GET", QStringLiteral("/Yard/GetAll"), CannedReply::json(503, ""));
+    runTask(load(QStringLiteral("/Yard/GetAll")));
+    QCOMPARE(openDialogNames().size(), 3);
+    QCOMPARE(topDialogText(QStringLiteral("apiErrorSubLine")), QString::fromUtf8("Get all · Failed to load"));
 }
 
 QTEST_MAIN(TestApiFailures)

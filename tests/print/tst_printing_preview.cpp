@@ -220,9 +220,11 @@ private Q_SLOTS:
         QTest::addRow("bags empty") << "bagsNumberField" << "" << "" << "bagsNumberError" << whole;
         QTest::addRow("bags of ten digits") << "bagsNumberField" << "1234567890" << "" << "bagsNumberError" << whole;
         QTest::addRow("bags negative") << "bagsNumberField" << "-4" << "" << "bagsNumberError" << whole;
-        QTest::addRow("copies x") << "copiesField" << "x" << "" << "copiesError" << atLeastOne;
+        QTest::addRow("copies x") << "copiesField" << "x" << "" << "copiesError" << whole;
         QTest::addRow("copies 0") << "copiesField" << "0" << "" << "copiesError" << atLeastOne;
-        QTest::addRow("copies 2.5") << "copiesField" << "2.5" << "" << "copiesError" << atLeastOne;
+        QTest::addRow("copies 2.5") << "copiesField" << "2.5" << "" << "copiesError" << whole;
+        QTest::addRow("copies -1") << "copiesField" << "-1" << "" << "copiesError" << whole;
+        QTest::addRow("copies empty") << "copiesField" << "" << "" << "copiesError" << atLeastOne;
         QTest::addRow("start 0") << "startingPalletNumberField" << "0" << "" << "startingNumberError" << atLeastOne;
         QTest::addRow("start x") << "startingPalletNumberField" << "x" << "" << "startingNumberError" << atLeastOne;
         QTest::addRow("pallet numbers past nine digits")
@@ -274,6 +276,53 @@ private Q_SLOTS:
         QTRY_COMPARE(tag->buildCount(), built + 1);
     }
 
+    // An error line that appears keeps to the room held for it: no field,
+    // caption or button of the screen moves, so the next tap lands where the
+    // operator aims.
+    void errorLinesKeepTheirRoom_data()
+    {
+        QTest::addColumn<bool>("customLabel");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("copies 0") << false << "copiesField" << "0";
+        QTest::addRow("copies x") << false << "copiesField" << "x";
+        QTest::addRow("starting number 0") << false << "startingPalletNumberField" << "0";
+        QTest::addRow("bags empty") << false << "bagsNumberField" << "";
+        QTest::addRow("custom label copies 0") << true << "customCopiesField" << "0";
+    }
+    void errorLinesKeepTheirRoom()
+    {
+        QFETCH(bool, customLabel);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        open(customLabel);
+        QVERIFY(buttonsEnabled());
+        const auto places = [this] {
+            QStringList where;
+            for (QWidget *w : m_screen->findChildren<QWidget *>()) {
+                const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractButton *>(w);
+                if (input && !w->objectName().isEmpty() && w->isVisibleTo(m_screen.get())) {
+                    const QRect place(w->mapTo(m_screen.get(), QPoint()), w->size());
+                    where << QStringLiteral("%1 at %2,%3 %4x%5")
+                                 .arg(w->objectName())
+                                 .arg(place.x())
+                                 .arg(place.y())
+                                 .arg(place.width())
+                                 .arg(place.height());
+                }
+            }
+            where.sort();
+            return where;
+        };
+        QCoreApplication::processEvents();
+        const QStringList before = places();
+        QVERIFY(before.join(QLatin1Char('\n')).contains(field + QStringLiteral(" at ")));
+        type(qPrintable(field), text);
+        QVERIFY(!buttonsEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(places(), before);
+    }
+
     // A value from the server that the scanner would refuse stops the tag too,
     // naming the field.
     void tagThatWouldNotScan()
@@ -292,6 +341,10 @@ private Q_SLOTS:
     {
         open(true);
         type("customCopiesField", QStringLiteral("x"));
+        QCOMPARE(m_screen->findChild<QLabel *>(QStringLiteral("customCopiesError"))->text(),
+                 QStringLiteral("Must be a whole number"));
+        QVERIFY(!buttonsEnabled());
+        type("customCopiesField", QStringLiteral("0"));
         QCOMPARE(m_screen->findChild<QLabel *>(QStringLiteral("customCopiesError"))->text(), QStringLiteral("Must be >= 1"));
         QVERIFY(!buttonsEnabled());
         type("customCopiesField", QStringLiteral("2"));

@@ -149,6 +149,8 @@ private Q_SLOTS:
     void ticketRows_data();
     void ticketRows();
     void ticketUploadRefusedStaysOpen();
+    void ticketSaysWhetherItIsUploaded_data();
+    void ticketSaysWhetherItIsUploaded();
 
     void dialogsBringNoStyleSheet_data();
     void dialogsBringNoStyleSheet();
@@ -1043,6 +1045,55 @@ void TestScaleReader::ticketUploadRefusedStaysOpen()
     AppFixture::closeOverlays();
     QTRY_VERIFY(result->has_value());
     QCOMPARE(**result, false);
+}
+
+// The ticket dialog says what its button does: with equipment to upload to
+// the ticket is uploaded; weighed into the warehouse (no equipment id) it
+// says nothing is uploaded, and Continue sends nothing.
+void TestScaleReader::ticketSaysWhetherItIsUploaded_data()
+{
+    QTest::addColumn<QString>("equipmentId"); // empty: absent
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("uploads");
+
+    QTest::addRow("container") << "EQ-7" << "Preview & Upload" << "This ticket will be uploaded to the system"
+                               << "Upload & Continue" << 1;
+    QTest::addRow("warehouse") << "" << "Preview" << "No ticket is uploaded for the warehouse" << "Continue" << 0;
+}
+
+void TestScaleReader::ticketSaysWhetherItIsUploaded()
+{
+    QFETCH(QString, equipmentId);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, info);
+    QFETCH(QString, action);
+    QFETCH(int, uploads);
+    m_app->backend().on("POST", kInspectionPath, CannedReply::json(200, R"({"success":true})"));
+    ScaleEntry scale;
+    scale.shortcode = 1;
+    const std::optional<QString> id = equipmentId.isEmpty() ? std::nullopt : std::optional<QString>(equipmentId);
+    const std::optional<QString> number =
+        equipmentId.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("MSCU1234567"));
+    auto result = std::make_shared<std::optional<bool>>();
+    auto run = [](ScaleEntry scale, std::optional<QString> number, std::optional<QString> id,
+                  std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+        auto call = showScaleTicketDialog(scale, ScaleData::empty(), number, id, std::nullopt);
+        *out = co_await std::move(call);
+    };
+    launch(run(scale, number, id, result), QStringLiteral("test ticket"));
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), 15000);
+    QWidget *card = openCard(QStringLiteral("scaleTicketDialog"));
+    QCOMPARE(text(card, QStringLiteral("scaleTicketSubtitle")), subtitle);
+    QCOMPARE(text(card, QStringLiteral("scaleTicketInfo")), info);
+    QCOMPARE(button(card, QStringLiteral("scaleTicketUpload"))->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+             action);
+
+    tap(button(card, QStringLiteral("scaleTicketUpload")));
+    QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 15000);
+    QCOMPARE(**result, true);
+    QCOMPARE(m_app->backend().requestsTo(kInspectionPath).size(), qsizetype(uploads));
 }
 
 // The dialogs take their looks from the application's style sheet, keyed by

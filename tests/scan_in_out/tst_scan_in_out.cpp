@@ -554,6 +554,38 @@ private Q_SLOTS:
         QCOMPARE(instructions.selectedBooking.value().id.value_or(QStringLiteral("none")), QString());
     }
 
+    // Leaving the section and coming back keeps the scanned pallets and the
+    // crew chosen for them; a visit that finds the list empty starts
+    // without a crew.
+    void crewStaysWithTheScans_data()
+    {
+        QTest::addColumn<bool>("palletsLeft");
+        QTest::addColumn<QStringList>("crewOnReturn");
+        QTest::addRow("pallets left") << true << QStringList{QStringLiteral("Dana Reyes")};
+        QTest::addRow("list emptied") << false << QStringList();
+    }
+    void crewStaysWithTheScans()
+    {
+        QFETCH(bool, palletsLeft);
+        QFETCH(QStringList, crewOnReturn);
+        auto &scan = ScanInOutController::to();
+        auto &crew = InspectionController::to().selectedEmployees;
+        crew = QStringList{QStringLiteral("Chosen Elsewhere")};
+        addTags({tag(QStringLiteral("7")), tag(QStringLiteral("8"))});
+        auto *first = new ScanInOut(&m_app->window());
+        QCOMPARE(crew.value(), QStringList());
+        crew = QStringList{QStringLiteral("Dana Reyes")};
+        delete first;
+        // Another section's dialog picks its own crew meanwhile.
+        crew = QStringList{QStringLiteral("Chosen Elsewhere")};
+        if (!palletsLeft)
+            scan.clearScannedItems();
+        auto *again = new ScanInOut(&m_app->window());
+        QCOMPARE(scan.scannedItems.value().size(), palletsLeft ? 2 : 0);
+        QCOMPARE(crew.value(), crewOnReturn);
+        delete again;
+    }
+
     // Emptying the list drops the scan-out choices of the screen.
     void emptiedListClearsChoices()
     {

@@ -5,6 +5,7 @@
 
 #include "app/global_init.h"
 #include "net/api.h"
+#include "net/notices.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "controller/auth/auth_controller.h"
@@ -44,6 +45,8 @@ AppFixture::AppFixture(bool start)
 
     Registry::instance().clear();
     closeOverlays();
+    // No outage of an earlier test keeps this one's notices back.
+    notices::serverAnswered();
     // Snackbars an earlier test queued show one after another; they end
     // here, so that none of them shows during this test.
     auto &overlays = OverlayManager::instance();

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,8 @@ private Q_SLOTS:
     void offerDialog();
     void remindMeLater();
     void oneDialogAtATime();
+    void offerWaitsWhileTheOperatorTypes_data();
+    void offerWaitsWhileTheOperatorTypes();
     void offerWithoutInstaller_data();
     void offerWithoutInstaller();
 
@@ -322,6 +326,63 @@ void TestUpdate::oneDialogAtATime()
 
     topButton("downloadCancelButton")->click();
     QTRY_VERIFY(openDialogNames().isEmpty());
+}
+
+// An offer that comes while the operator types into a field waits until the
+// keys stop: the next keys still land in the field, and the dialog opens
+// once the typing has stopped. Without typing, or with keys going to no
+// field, it opens at once.
+void TestUpdate::offerWaitsWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<bool>("fieldFocused");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("waits");
+    // The last row types: the keys it types count for the rows after it.
+    QTest::addRow("field focused, nothing typed") << true << false << false;
+    QTest::addRow("keys on a button") << false << true << false;
+    QTest::addRow("typing into a field") << true << true << true;
+}
+
+void TestUpdate::offerWaitsWhileTheOperatorTypes()
+{
+    QFETCH(bool, fieldFocused);
+    QFETCH(bool, typed);
+    QFETCH(bool, waits);
+    const int quiet = updateOfferQuietMs();
+    auto restore = qScopeGuard([quiet] { updateOfferQuietMs() = quiet; });
+    // Longer than any check takes on a loaded machine.
+    updateOfferQuietMs() = 120'000;
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
+    auto *field = new QLineEdit(&app.window());
+    field->setObjectName(QStringLiteral("typingField"));
+    auto *other = new QPushButton(QStringLiteral("Other"), &app.window());
+    other->move(0, 60);
+    app.window().show();
+    app.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    QWidget *target = fieldFocused ? static_cast<QWidget *>(field) : other;
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    if (typed)
+        QTest::keyClicks(target, QStringLiteral("MA"));
+
+    runTask(UpdateController::instance().checkVersion());
+    QCOMPARE(updateDialogHandle().isNull(), waits);
+    if (!waits)
+        return;
+    // The operator goes on typing: every key reaches the field.
+    QTest::keyClicks(field, QStringLiteral("Q"));
+    QCOMPARE(field->text(), QStringLiteral("MAQ"));
+    QVERIFY(field->hasFocus());
+    QVERIFY(openDialogNames().isEmpty());
+
+    // The next check (every 300 s) finds the operator stopped: one dialog.
+    updateOfferQuietMs() = 200;
+    runTask(UpdateController::instance().checkVersion());
+    QTRY_COMPARE_WITH_TIMEOUT(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")}, 30000);
+    QCOMPARE(field->text(), QStringLiteral("MAQ"));
 }
 
 void TestUpdate::offerWithoutInstaller_data()

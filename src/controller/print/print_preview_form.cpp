@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace yard {
 
 namespace {
@@ -231,6 +233,12 @@ std::optional<int> PrintPreviewForm::tagCount(const QString &text)
 
 QString PrintPreviewForm::copiesError() const
 {
+    // Letters, signs or a decimal point are not a count at all.
+    const QString text = copies.trimmed();
+    const bool digitsOnly = std::all_of(text.cbegin(), text.cend(),
+                                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!digitsOnly)
+        return QStringLiteral("Must be a whole number");
     const std::optional<int> n = tagCount(copies);
     return n && *n >= 1 ? QString() : QStringLiteral("Must be >= 1");
 }

@@ -70,6 +70,7 @@ void ScanInOutController::resetForSignOut()
     setItems({});
     selectedItem = std::nullopt;
     isScanIn = true;
+    crew.clear();
 }
 
 void ScanInOutController::onScanDataChanged(const QString &text)

@@ -47,6 +47,10 @@ public:
     QProperty<QList<ScanData>> scannedItems;
     QProperty<std::optional<ScanData>> selectedItem;
     QProperty<bool> isScanIn{true};
+    // The crew chosen on the Scan In/Out screen for the pallets in the list:
+    // a visit that finds pallets left from the last one gets it back; a
+    // visit that finds the list empty starts without a crew.
+    QStringList crew;
     QTimer debounceTimer;
     QTimer keepAliveTimer;
 

@@ -1,5 +1,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 
+#include "controller/section_failure.h"
+
 namespace yard {
 
 void SidebarController::pushScreen(ScreenFactory factory)
@@ -46,6 +48,7 @@ void SidebarController::resetForSignOut()
 {
     resetStack();
     selectedIndex = 0;
+    setShownSection(QString());
 }
 
 } // namespace yard

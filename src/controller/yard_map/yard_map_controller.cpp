@@ -2,6 +2,7 @@
 
 #include "net/failure_report.h"
 #include "controller/current_yard.h"
+#include "controller/section_failure.h"
 #include "services/yard_map/yard_map_service.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
@@ -336,7 +337,8 @@ QCoro::Task<void> YardMapController::loadSpots()
         co_return;
     if (reply.error) {
         const QString notice = QStringLiteral("Bays: ") + ServiceError::textOf(reply.error);
-        reportFailure(reply.error, QStringLiteral("Loading the bays of ") + yard, notice);
+        reportSectionFailure(reply.error, QString::fromLatin1(sections::kYardPlacement),
+                             QStringLiteral("Loading the bays of ") + yard, notice);
         spots.setFailure(notice);
         if (m_spotsYard != yard) {
             // What is held belongs to another yard: it must not pass for this one's.
@@ -360,7 +362,8 @@ QCoro::Task<void> YardMapController::loadPlacements()
         co_return;
     if (reply.error) {
         const QString notice = QStringLiteral("Placements: ") + ServiceError::textOf(reply.error);
-        reportFailure(reply.error, QStringLiteral("Loading the placements of ") + yard, notice);
+        reportSectionFailure(reply.error, QString::fromLatin1(sections::kYardPlacement),
+                             QStringLiteral("Loading the placements of ") + yard, notice);
         placements.setFailure(notice);
         if (m_placementsYard != yard) {
             setPlacements({});

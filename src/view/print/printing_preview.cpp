@@ -91,6 +91,20 @@ QWidget *captioned(const QString &text, QWidget *content)
     return box;
 }
 
+// An error line keeps its room while it is hidden: a message that appears
+// never moves the fields under it (the next tap would land elsewhere).
+void keepRoom(QLabel *label)
+{
+    // The room of one line of its own text, as the label measures it.
+    const QString text = label->text();
+    label->setText(QStringLiteral("Must be >= 1"));
+    label->setMinimumHeight(label->sizeHint().height());
+    label->setText(text);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+}
+
 // The red line under a field that holds what a tag cannot carry.
 QLabel *fieldError(const QString &name)
 {
@@ -99,6 +113,7 @@ QLabel *fieldError(const QString &name)
     label->setFont(theme::font(12));
     label->setWordWrap(true);
     theme::setTextColor(label, theme::accentRed);
+    keepRoom(label);
     label->hide();
     return label;
 }
@@ -453,6 +468,7 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
     m_startError->setObjectName(QStringLiteral("startingNumberError"));
     m_startError->setFont(theme::font(12));
     m_startError->setWordWrap(true);
+    keepRoom(m_startError);
     startColumn->addWidget(m_startError);
     options->addWidget(start, 1);
     column->addLayout(options);

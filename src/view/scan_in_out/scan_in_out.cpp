@@ -45,7 +45,12 @@ ScanInOut::ScanInOut(QWidget *parent)
     setObjectName(QStringLiteral("scanInOut"));
     auto &scan = ScanInOutController::to();
     auto &transload = InboundTransloadController::to();
-    InspectionController::to().selectedEmployees = QStringList();
+    // A visit that comes back to pallets still in the list keeps the crew
+    // chosen for them; a fresh one starts without a crew.
+    auto &employees = InspectionController::to().selectedEmployees;
+    employees = scan.scannedItems.value().isEmpty() ? QStringList() : scan.crew;
+    m_notifiers.push_back(employees.addNotifier(
+        [&employees] { ScanInOutController::to().crew = employees.value(); }));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

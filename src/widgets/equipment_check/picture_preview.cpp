@@ -1,9 +1,9 @@
 #include "widgets/equipment_check/picture_preview.h"
 
+#include "utils/worker_result.h"
+
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
@@ -41,13 +41,13 @@ QImage decodePreview(const QString &path, QSize size, bool crop)
 
 QCoro::Task<QImage> loadPicturePreview(QString path, QSize bound)
 {
-    auto decoding = QtConcurrent::run([path, bound] { return decodePreview(path, bound, false); });
+    auto decoding = workerResult(QtConcurrent::run([path, bound] { return decodePreview(path, bound, false); }));
     co_return co_await std::move(decoding);
 }
 
 QCoro::Task<QImage> loadCroppedPreview(QString path, QSize size)
 {
-    auto decoding = QtConcurrent::run([path, size] { return decodePreview(path, size, true); });
+    auto decoding = workerResult(QtConcurrent::run([path, size] { return decodePreview(path, size, true); }));
     co_return co_await std::move(decoding);
 }
 

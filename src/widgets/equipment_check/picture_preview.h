@@ -9,7 +9,9 @@
 namespace yard {
 
 // Pictures shown on screen are decoded on a worker thread, already scaled
-// down, so a large photo, PNG or TIFF never stalls the screen.
+// down, so a large photo, PNG or TIFF never stalls the screen. The preview
+// arrives on a later turn of the event loop, never inside the change that
+// asked for it, however small the picture.
 
 // The picture at `path` turned upright by its orientation tag and shrunk to
 // fit `bound` (never enlarged). A null image when the file does not decode.

@@ -35,7 +35,7 @@ QWidget *Navigator::currentScreen()
 
 void Navigator::setHome(QWidget *home)
 {
-    show(home, QStringLiteral("/"), RouteTransition::HorizontalSlide, true);
+    show(home, QStringLiteral("/"), RouteTransition::HorizontalSlide, true, true);
 }
 
 QWidget *Navigator::build(const QString &name, RouteTransition *transition)
@@ -51,12 +51,12 @@ QWidget *Navigator::build(const QString &name, RouteTransition *transition)
     return nullptr;
 }
 
-QWidget *Navigator::offAllNamed(const QString &name)
+QWidget *Navigator::offAllNamed(const QString &name, bool animate)
 {
     RouteTransition transition{};
     QWidget *screen = build(name, &transition);
     if (screen)
-        show(screen, name, transition, true);
+        show(screen, name, transition, true, animate);
     return screen;
 }
 
@@ -65,7 +65,7 @@ QWidget *Navigator::pushNamed(const QString &name)
     RouteTransition transition{};
     QWidget *screen = build(name, &transition);
     if (screen)
-        show(screen, name, transition, false);
+        show(screen, name, transition, false, true);
     return screen;
 }
 
@@ -83,7 +83,7 @@ void Navigator::pop()
     Q_EMIT routeChanged(from, m_current);
 }
 
-void Navigator::show(QWidget *screen, const QString &name, RouteTransition transition, bool replaceAll)
+void Navigator::show(QWidget *screen, const QString &name, RouteTransition transition, bool replaceAll, bool animate)
 {
     QStackedWidget *stack = host();
     const QString from = m_current;
@@ -102,7 +102,7 @@ void Navigator::show(QWidget *screen, const QString &name, RouteTransition trans
     m_current = name;
     qCInfo(lcRoutes).noquote() << "showing" << name;
 
-    if (m_animate && stack->isVisible() && stack->width() > 0) {
+    if (animate && m_animate && stack->isVisible() && stack->width() > 0) {
         auto *group = new QParallelAnimationGroup(screen);
         if (transition == RouteTransition::HorizontalSlide) {
             auto *slide = new QPropertyAnimation(screen, "pos", group);

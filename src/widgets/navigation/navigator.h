@@ -30,8 +30,10 @@ public:
 
     // Shows the root view's home (the route decision) as the only route.
     void setHome(QWidget *home);
-    // Replaces every route with the named one; returns its screen.
-    QWidget *offAllNamed(const QString &name);
+    // Replaces every route with the named one; returns its screen. Without
+    // `animate` the screen is in place at once, without its transition (what
+    // is told right after shows over it, not over an empty window).
+    QWidget *offAllNamed(const QString &name, bool animate = true);
     // Pushes a named route above the current one.
     QWidget *pushNamed(const QString &name);
     // Closes the top route when there is one below it.
@@ -45,7 +47,7 @@ Q_SIGNALS:
     void routeChanged(const QString &from, const QString &to);
 
 private:
-    void show(QWidget *screen, const QString &name, RouteTransition transition, bool replaceAll);
+    void show(QWidget *screen, const QString &name, RouteTransition transition, bool replaceAll, bool animate);
 
     std::vector<RoutePage> m_pages;
     QPointer<QStackedWidget> m_host;

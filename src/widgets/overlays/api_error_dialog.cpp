@@ -60,8 +60,8 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     QStringList subLine;
     if (const auto operation = m_error.operation())
         subLine.append(*operation);
-    if (m_error.nothingWasSaved())
-        subLine.append(QStringLiteral("Nothing was saved"));
+    if (const auto outcome = m_error.outcome())
+        subLine.append(*outcome);
     auto *sub = textLabel(subLine.join(QStringLiteral(" \u00B7 ")), QStringLiteral("apiErrorSubLine"),
                           theme::font(13, 400), theme::textSecondary, m_header);
     sub->setVisible(!subLine.isEmpty());

@@ -501,6 +501,10 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
 {
     auto result = std::make_shared<bool>(false);
     auto uploading = std::make_shared<bool>(false);
+    // Weighed into the warehouse there is no equipment to upload the ticket
+    // to: the dialog only shows it and says so.
+    const bool uploads = equipmentId && !equipmentId->isEmpty();
+    const QString action = uploads ? QStringLiteral("Upload && Continue") : QStringLiteral("Continue");
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("scaleTicketDialog"));
     card->setMaximumWidth(420);
@@ -517,7 +521,10 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     header->addWidget(new GlyphLabel(QStringLiteral("receipt_long"), theme::textNearBlack, 24));
     auto *titles = new QVBoxLayout;
     titles->addWidget(scalePlainLabel(QStringLiteral("Scale Ticket"), theme::font(17, 700), theme::textNearBlack));
-    titles->addWidget(scalePlainLabel(QStringLiteral("Preview & Upload"), theme::font(12), theme::textSecondary));
+    auto *subtitle = scalePlainLabel(uploads ? QStringLiteral("Preview & Upload") : QStringLiteral("Preview"),
+                                     theme::font(12), theme::textSecondary);
+    subtitle->setObjectName(QStringLiteral("scaleTicketSubtitle"));
+    titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("scaleTicketClose"));
@@ -540,16 +547,18 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     info->addWidget(new GlyphLabel(QStringLiteral("info"), theme::textSecondary, 16));
     QFont italic = theme::font(11);
     italic.setItalic(true);
-    info->addWidget(scalePlainLabel(QStringLiteral("This ticket will be uploaded to the system"), italic,
-                               theme::textSecondary),
-                    1);
+    auto *infoText = scalePlainLabel(uploads ? QStringLiteral("This ticket will be uploaded to the system")
+                                             : QStringLiteral("No ticket is uploaded for the warehouse"),
+                                     italic, theme::textSecondary);
+    infoText->setObjectName(QStringLiteral("scaleTicketInfo"));
+    info->addWidget(infoText, 1);
     root->addLayout(info);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 0, 24, 0);
     auto *cancel = new QPushButton(glyphIcon(QStringLiteral("close"), theme::textNearBlack, 16), QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("scaleTicketCancel"));
-    auto *upload = new QPushButton(glyphIcon(QStringLiteral("cloud_upload"), theme::white, 16),
-                                   QStringLiteral("Upload && Continue"));
+    auto *upload = new QPushButton(
+        glyphIcon(uploads ? QStringLiteral("cloud_upload") : QStringLiteral("check"), theme::white, 16), action);
     upload->setObjectName(QStringLiteral("scaleTicketUpload"));
     footer->addWidget(cancel, 1);
     footer->addWidget(upload, 2);
@@ -565,19 +574,25 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     QObject::connect(cancel, &QPushButton::clicked, card, [finish] { finish(false); });
     const QPointer<QWidget> cardGuard(card);
     const QPointer<ScaleTicket> ticketGuard(ticket);
-    auto setUploading = [cardGuard, close, cancel, upload, uploading](bool on) {
+    auto setUploading = [cardGuard, close, cancel, upload, uploading, action](bool on) {
         if (!cardGuard)
             return;
         *uploading = on;
         close->setVisible(!on);
         cancel->setEnabled(!on);
         upload->setEnabled(!on);
-        upload->setText(on ? QStringLiteral("Uploading…") : QStringLiteral("Upload && Continue"));
+        upload->setText(on ? QStringLiteral("Uploading…") : action);
     };
     QObject::connect(upload, &QPushButton::clicked, card,
-                     [cardGuard, ticketGuard, setUploading, result, uploading, equipmentId, containerNumber] {
+                     [cardGuard, ticketGuard, setUploading, result, uploading, equipmentId, containerNumber, uploads,
+                      finish] {
         if (*uploading)
             return;
+        if (!uploads) {
+            qCInfo(lcScalePicker) << "Scale ticket: weighed into the warehouse, nothing uploaded";
+            finish(true);
+            return;
+        }
         setUploading(true);
         auto run = [](QPointer<QWidget> card, QPointer<ScaleTicket> ticket, std::function<void(bool)> setUploading,
                       std::shared_ptr<bool> result, std::optional<QString> equipmentId,

@@ -71,9 +71,11 @@ private:
 };
 
 // "Scale Ticket": the ticket, "Cancel" and "Upload & Continue". Completes
-// with true only after a done upload (or when there is no equipment to
-// upload to); false for Cancel and the close button. A failed or refused
-// upload is shown and the dialog stays open.
+// with true only after a done upload; false for Cancel and the close button.
+// A failed or refused upload is shown and the dialog stays open. Without an
+// equipment id (weighed into the warehouse) nothing is uploaded: the dialog
+// says so ("No ticket is uploaded for the warehouse") and its "Continue"
+// completes with true.
 QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::optional<QString> containerNumber,
                                         std::optional<QString> equipmentId, std::optional<QDateTime> timestamp);
 

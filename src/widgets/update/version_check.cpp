@@ -6,8 +6,18 @@
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 
+#include <utility>
 #include <variant>
 
 namespace yard {
@@ -67,10 +77,100 @@ void showNotice(UpdateNotice notice, const QString &message)
     OverlayManager::instance().enqueueSnackbar(bar);
 }
 
+// Whether `widget` takes typed text (a field that is not read-only).
+bool isTextField(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+// When the operator last typed into a field, and the offer that waits for
+// them to stop. An offer that opens while they type would take the next keys.
+class TypingWatch : public QObject
+{
+public:
+    TypingWatch()
+    {
+        m_retry.setSingleShot(true);
+        QObject::connect(&m_retry, &QTimer::timeout, this, [this] {
+            if (std::optional<VersionCheckResult> offer = std::exchange(m_held, std::nullopt))
+                _showUpdateDialog(std::move(*offer));
+        });
+    }
+
+    // How long the offer stays away while a field has the focus and keys
+    // come: until this long after the last one.
+    int quietMs() const { return updateOfferQuietMs(); }
+
+    // How much longer an offer waits; 0 when it may open now.
+    int waitLeft() const
+    {
+        if (!m_typed.isValid() || !isTextField(QApplication::focusWidget()))
+            return 0;
+        return int(qMax<qint64>(0, quietMs() - m_typed.elapsed()));
+    }
+
+    // Keeps `offer` (the newest one) until the typing stops.
+    void hold(VersionCheckResult offer, int waitMs)
+    {
+        m_held = std::move(offer);
+        m_retry.start(waitMs);
+    }
+    // An offer shown now leaves none waiting.
+    void release()
+    {
+        m_held.reset();
+        m_retry.stop();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && isTextField(QApplication::focusWidget()))
+            m_typed.start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_typed;
+    std::optional<VersionCheckResult> m_held;
+    QTimer m_retry;
+};
+
+TypingWatch &typingWatch()
+{
+    static TypingWatch *watch = [] {
+        auto *made = new TypingWatch;
+        made->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(made);
+        return made;
+    }();
+    return *watch;
+}
+
 } // namespace
+
+int &updateOfferQuietMs()
+{
+    static int quiet = 3000;
+    return quiet;
+}
 
 void followUpdateOffers()
 {
+    typingWatch();
     UpdateController &updates = UpdateController::instance();
     static QMetaObject::Connection shown;
     QObject::disconnect(shown);
@@ -100,6 +200,16 @@ void _showUpdateDialog(VersionCheckResult result)
         console(QStringLiteral("Update offer held back: the installer download is open"));
         return;
     }
+    // Refreshing the open dialog moves no focus; opening one waits while the
+    // operator types into a field, so that no key of theirs goes to it.
+    if (!isOpen(s.updateDialog)) {
+        if (const int wait = typingWatch().waitLeft(); wait > 0) {
+            console(QStringLiteral("Update offer held back while the operator types"));
+            typingWatch().hold(std::move(result), wait);
+            return;
+        }
+    }
+    typingWatch().release();
     s.offer = result;
     const QString current = result.currentVersion.value_or(QString());
     const QString latest = result.latestVersion.value_or(QString());
