@@ -717,11 +717,17 @@ void TestPlanningScreens::planSizeChoices()
     auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
     QVERIFY(dialog);
     QTRY_COMPARE(backend().count(QStringLiteral("/ConfigCache")), 1);
+    // The dialog's load answered first; this one is awaited, so the list
+    // has settled when it ends.
+    runTask(InboundTransloadController::to().getContainerSizes());
     settle();
-    QStringList shown;
-    for (int i = 0; i < dialog->sizeFilter()->count(); ++i)
-        shown << dialog->sizeFilter()->itemText(i);
-    QCOMPARE(shown, choices);
+    const auto shown = [dialog] {
+        QStringList items;
+        for (int i = 0; i < dialog->sizeFilter()->count(); ++i)
+            items << dialog->sizeFilter()->itemText(i);
+        return items;
+    };
+    QTRY_COMPARE(shown(), choices);
     // A list that does not read tells the operator nothing.
     QCOMPARE(errorPopupMessages(), QStringList());
 }

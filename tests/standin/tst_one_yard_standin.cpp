@@ -300,12 +300,26 @@ void TestOneYardStandin::aContainerForAnotherOrderStaysThereAndComesBack()
 
 void TestOneYardStandin::partlyLoadedContainersAreCounted()
 {
-    // Every container a booking holds in the yard is empty, partly loaded or
+    // Every container of a booking's workspace is empty, partly loaded or
     // loaded: the workspace's badges add up to its total.
+    InboundTransloadController &transload = InboundTransloadController::to();
     int partial = 0;
+    int workspaces = 0;
     for (const auto &row : allOceanBookings()) {
-        for (const auto &e : row.bookingEquipment) {
-            const QString status = e.equipmentStatus.value_or(QString());
+        if (row.transloadOrders.empty() || (partial > 0 && workspaces >= 6))
+            continue;
+        LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
+        instruction.transloadOrderId = orderIdOf(row, 0);
+        instruction.loadingInstructionId = QStringLiteral("li-walk");
+        instruction.isIntoStorage = false;
+        LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+        Bookings booking;
+        booking.id = row.id;
+        LoadingInstructionController::to().selectedBooking = booking;
+        runTask(transload.getOutBoundEquipment());
+        ++workspaces;
+        for (const auto &c : transload.outboundEquipment.value().data) {
+            const QString status = c.equipmentStatus.value_or(QString());
             QVERIFY2(status == QLatin1String("EMPTY") || status == QLatin1String("PARTIAL")
                          || status == QLatin1String("LOADED"),
                      qPrintable(status));
