@@ -131,6 +131,10 @@ ServedReply assign(AssignmentHub &hub, TransloadStore *store, const StandinCall 
         return jsonReply(200, boost::json::object{{"success", false},
                                                   {"errors", boost::json::array{"No equipment was selected."}},
                                                   {"messages", boost::json::array{}}});
+    if (listKey == "outboundEquipmentsList" && text(*body, "bookingId").isEmpty())
+        return jsonReply(200, boost::json::object{{"success", false},
+                                                  {"errors", boost::json::array{"The booking is required."}},
+                                                  {"messages", boost::json::array{}}});
     QStringList taken;
     for (const auto &item : list->as_array()) {
         if (!item.is_object())
