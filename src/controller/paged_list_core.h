@@ -25,8 +25,8 @@ struct PagedListOptions
     int searchMinLength = SearchDebounce::kMinLength;
     // For a list searched by further text fields beside `search`: whether
     // they are all empty. A change that leaves every field empty reloads at
-    // once; one that empties a field while another holds text reloads when
-    // the timer fires.
+    // once; a change that empties a field reloads (again) when the timer
+    // fires, and that reload counts as searched.
     std::function<bool()> otherSearchesEmpty;
     // A failed first page is shown (unless the operator was told already)
     // and passed on to the caller, or, when `firstFailureLog` is set, shown

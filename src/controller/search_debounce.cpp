@@ -34,7 +34,7 @@ QCoro::Task<void> SearchDebounce::changed(QString text, bool fieldEmpty, Reload 
             co_return;
     }
     m_timer.stop();
-    m_pendingReloads = text.size() >= m_minLength || (m_emptiedFieldReloads && text.isEmpty() && !fieldEmpty);
+    m_pendingReloads = text.size() >= m_minLength || (m_emptiedFieldReloads && text.isEmpty());
     m_reload = std::move(reload);
     m_timer.start(m_delayMs());
 }

@@ -20,8 +20,9 @@ namespace yard {
 //
 // A search of several text fields (a list searched by two texts) tells
 // changed() whether every field is empty; with setEmptiedFieldReloads(), a
-// change that empties one field while another still holds text reloads
-// when the timer fires, so the rows follow the text that remains.
+// change that empties a field reloads when the timer fires as well (after
+// the reload at once when every field is empty), so the rows follow the
+// texts that remain and the search counts as done.
 class SearchDebounce : public QObject
 {
     Q_OBJECT

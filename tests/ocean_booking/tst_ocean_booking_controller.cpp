@@ -292,15 +292,15 @@ void TestOceanBookingController::searchWaitsForThreeCharactersOfEitherField()
 void TestOceanBookingController::emptyingAFieldReloads_data()
 {
     QTest::addColumn<QString>("customer");
-    QTest::addColumn<bool>("atOnce");
-    QTest::addRow("the last text: at once") << QString() << true;
-    QTest::addRow("the customer stays: when the timer fires") << QStringLiteral("ACME") << false;
+    QTest::addColumn<int>("reloads");
+    QTest::addRow("the last text: at once and when the timer fires") << QString() << 2;
+    QTest::addRow("the customer stays: when the timer fires") << QStringLiteral("ACME") << 1;
 }
 
 void TestOceanBookingController::emptyingAFieldReloads()
 {
     QFETCH(QString, customer);
-    QFETCH(bool, atOnce);
+    QFETCH(int, reloads);
     OceanBookingController &c = ocean();
     c.customerController = customer;
     c.bookingNumberController = QStringLiteral("OB-1");
@@ -311,17 +311,19 @@ void TestOceanBookingController::emptyingAFieldReloads()
 
     c.bookingNumberController = QString();
     c.onSearchChangedOceanBookings(QString());
-    QCOMPARE(c.oceanBookingList.isBusy(), atOnce);
-    if (!atOnce) {
-        QVERIFY(c.oceanBookingList.searchTimer().isActive());
-        QTRY_VERIFY(c.oceanBookingList.isSearched());
-    }
+    // The change undoes what was searched; with no text left the list
+    // reloads at once.
+    QVERIFY(!c.oceanBookingList.isSearched());
+    QCOMPARE(c.oceanBookingList.isBusy(), reloads == 2);
+    // The timer's reload counts as searched.
+    QTRY_VERIFY(c.oceanBookingList.isSearched());
     settle();
-    // The timer of a change reloaded at once does not reload again.
-    QTRY_VERIFY(!c.oceanBookingList.searchTimer().isActive());
-    QCOMPARE(backend().count(kOceanPath), 1);
-    QCOMPARE(filterText(backend().lastRequestTo(kOceanPath), "bookingNumber"), QString());
-    QCOMPARE(filterText(backend().lastRequestTo(kOceanPath), "customer"), customer);
+    QVERIFY(!c.oceanBookingList.searchTimer().isActive());
+    QCOMPARE(backend().count(kOceanPath), reloads);
+    for (const RecordedRequest &sent : backend().requestsTo(kOceanPath)) {
+        QCOMPARE(filterText(sent, "bookingNumber"), QString());
+        QCOMPARE(filterText(sent, "customer"), customer);
+    }
 }
 
 void TestOceanBookingController::aFailedFirstPageIsShownOnce_data()
@@ -409,12 +411,14 @@ void TestOceanBookingController::planTextFiltersNeedTwoCharacters()
     QCOMPARE(backend().count(kPlanPath), 1);
     QCOMPARE(filterText(backend().lastRequestTo(kPlanPath), "shippingLine"), QStringLiteral("MS"));
 
-    // Emptying the last text reloads at once.
+    // Emptying the last text reloads at once and again when the timer fires.
     c.shippingLineController = QString();
     c.onSearchChangedDistributionPlan(QString());
     QVERIFY(c.distributionPlanList.isBusy());
+    QTRY_VERIFY(c.distributionPlanList.isSearched());
     settle();
-    QCOMPARE(backend().count(kPlanPath), 2);
+    QCOMPARE(backend().count(kPlanPath), 3);
+    QCOMPARE(filterText(backend().lastRequestTo(kPlanPath), "shippingLine"), QString());
 }
 
 void TestOceanBookingController::clearFiltersReloadsEvenWhenNothingIsSet()

@@ -51,6 +51,24 @@ std::optional<ocean_booking::Datum> booking(std::optional<QString> number, std::
     return datum;
 }
 
+// A server that matches the booking number loosely: every booking of
+// `stored` whose number contains the one asked for, in stored order, at
+// most `perPage` of them.
+FakeBackend::ReplyFunction looseServer(QByteArray stored)
+{
+    return [stored](const RecordedRequest &request) {
+        const QString asked = json::displayText(json::parse(request.body).as_object().at("bookingNumber"));
+        const int perPage = request.query.queryItemValue(QStringLiteral("perPage")).toInt();
+        QByteArrayList rows;
+        for (const auto &row : json::parse(stored).as_array()) {
+            const QString number = json::displayText(row.as_object().at("bookingNumber"));
+            if (number.contains(asked) && rows.size() < perPage)
+                rows << json::serialize(row);
+        }
+        return CannedReply::json(200, "{\"success\":true,\"data\":[" + rows.join(',') + "]}");
+    };
+}
+
 } // namespace
 
 using OptionalBooking = std::optional<ocean_booking::Datum>;
@@ -71,6 +89,8 @@ private Q_SLOTS:
     void refreshSelected_data();
     void refreshSelected();
     void refreshKeepsASelectionChangedMeanwhile();
+    void theLatestRefreshDecides_data();
+    void theLatestRefreshDecides();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -187,11 +207,11 @@ void TestOceanBookingReloads::failuresAreShownAndLogged()
 void TestOceanBookingReloads::refreshSelected_data()
 {
     QTest::addColumn<OptionalBooking>("selected");
-    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<int>("requests");
     QTest::addColumn<OptionalBooking>("after");
 
-    const QByteArray sameNumber = R"({"success":true,"data":[{"bookingNumber":"OB-7","id":"ob-7"}]})";
+    const QByteArray sameNumber = R"([{"bookingNumber":"OB-7","id":"ob-7"}])";
     QTest::addRow("nothing selected") << OptionalBooking() << sameNumber << 0 << OptionalBooking();
     QTest::addRow("selected without a number") << booking(std::nullopt, QStringLiteral("ob-7")) << sameNumber << 0
                                                << booking(std::nullopt, QStringLiteral("ob-7"));
@@ -200,36 +220,45 @@ void TestOceanBookingReloads::refreshSelected_data()
     QTest::addRow("the same booking replaces it")
         << booking(QStringLiteral("OB-7"), std::nullopt) << sameNumber << 1
         << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
-    QTest::addRow("a longer number first is passed over")
+    // The server answers a one-row request with OB-77 alone.
+    QTest::addRow("longer numbers first are passed over")
         << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"))
-        << QByteArray(R"({"success":true,"data":[{"bookingNumber":"OB-77","id":"ob-77"},
-                                               {"bookingNumber":"OB-7","id":"ob-7"}]})")
-        << 1 << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+        << QByteArray(R"([{"bookingNumber":"OB-77","id":"ob-77"},{"bookingNumber":"OB-707","id":"ob-707"},
+                          {"bookingNumber":"OB-7","id":"ob-7","customer":"FRESH"}])")
+        << 1 << [] {
+               auto fresh = booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+               fresh->customer = QStringLiteral("FRESH");
+               return fresh;
+           }();
     QTest::addRow("another booking of that number is kept out")
         << booking(QStringLiteral("OB-7"), QStringLiteral("ob-old"))
         << sameNumber << 1 << booking(QStringLiteral("OB-7"), QStringLiteral("ob-old"));
-    QTest::addRow("an empty reply keeps it")
+    QTest::addRow("only longer numbers: kept")
         << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"))
-        << QByteArray(R"({"success":true,"data":[]})") << 1
+        << QByteArray(R"([{"bookingNumber":"OB-77","id":"ob-77"}])") << 1
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+    QTest::addRow("an empty reply keeps it")
+        << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7")) << QByteArray("[]") << 1
         << booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
 }
 
 void TestOceanBookingReloads::refreshSelected()
 {
     QFETCH(OptionalBooking, selected);
-    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, stored);
     QFETCH(int, requests);
     QFETCH(OptionalBooking, after);
     FakeBackend &backend = m_app->backend();
-    backend.on("POST", kReloadsOceanPath, CannedReply::json(200, reply));
+    backend.on("POST", kReloadsOceanPath, looseServer(stored));
     reloadsOcean().selectedOceanBooking = selected;
 
     runTask(reloadsOcean().refreshSelectedOceanBooking());
 
     QCOMPARE(backend.count(kReloadsOceanPath), requests);
     if (requests) {
+        // A whole page searched by the number alone.
         const RecordedRequest sent = backend.lastRequestTo(kReloadsOceanPath);
-        QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=1"));
+        QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=21"));
         QCOMPARE(sent.body, reloadsNormalized(R"({"bookingNumber":"OB-7"})"));
     }
     QCOMPARE(reloadsOcean().selectedOceanBooking.value(), after);
@@ -246,6 +275,42 @@ void TestOceanBookingReloads::refreshKeepsASelectionChangedMeanwhile()
     reloadsOcean().selectedOceanBooking = booking(QStringLiteral("OB-9"), QStringLiteral("ob-9"));
     runTask(std::move(running));
     QCOMPARE(reloadsOcean().selectedOceanBooking.value(), booking(QStringLiteral("OB-9"), QStringLiteral("ob-9")));
+}
+
+void TestOceanBookingReloads::theLatestRefreshDecides_data()
+{
+    QTest::addColumn<int>("olderDelayMs");
+    QTest::addColumn<int>("newerDelayMs");
+    // The older is asked first and is still on its way when the newer is asked.
+    QTest::addRow("the older answers first") << 800 << 1600;
+    QTest::addRow("the newer answers first") << 800 << 0;
+}
+
+void TestOceanBookingReloads::theLatestRefreshDecides()
+{
+    QFETCH(int, olderDelayMs);
+    QFETCH(int, newerDelayMs);
+    FakeBackend &backend = m_app->backend();
+    // Each re-fetch reads the booking as it stood when it was asked for.
+    backend.queue("POST", kReloadsOceanPath,
+                  CannedReply{200, R"({"success":true,"data":[{"bookingNumber":"OB-7","id":"ob-7","customer":"OLDER"}]})",
+                              "application/json", {}, olderDelayMs});
+    backend.queue("POST", kReloadsOceanPath,
+                  CannedReply{200, R"({"success":true,"data":[{"bookingNumber":"OB-7","id":"ob-7","customer":"NEWER"}]})",
+                              "application/json", {}, newerDelayMs});
+    OceanBookingController &c = reloadsOcean();
+    c.selectedOceanBooking = booking(QStringLiteral("OB-7"), QStringLiteral("ob-7"));
+
+    auto older = c.refreshSelectedOceanBooking();
+    QTRY_COMPARE(backend.count(kReloadsOceanPath), 1);
+    auto newer = c.refreshSelectedOceanBooking();
+    QTRY_COMPARE(backend.count(kReloadsOceanPath), 2);
+    runTask(std::move(older));
+    runTask(std::move(newer));
+    QTRY_COMPARE(backend.pendingCount(), 0);
+
+    QVERIFY(c.selectedOceanBooking.value());
+    QCOMPARE(c.selectedOceanBooking.value()->customer, QStringLiteral("NEWER"));
 }
 
 QTEST_MAIN(TestOceanBookingReloads)

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void detailFollowsTheRefetchedBooking();
     void actionsWithoutAnOrderIdChangeNothing();
     void addContainerSelectsTheBookingAndOpensTheDialog();
+    void addContainerOfABookingWithoutAnId();
     void yardJump_data();
     void yardJump();
     void datesOfTheDetail();
@@ -139,6 +140,10 @@ private Q_SLOTS:
 
     void plansNumberAcrossPagesAndShowMissingValues();
     void plansWithoutRowsSayNone();
+    void planSizeChoices_data();
+    void planSizeChoices();
+    void aChoiceAlreadyChosenReloads_data();
+    void aChoiceAlreadyChosenReloads();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -459,6 +464,23 @@ void TestPlanningScreens::addContainerSelectsTheBookingAndOpensTheDialog()
     QTRY_VERIFY(!InboundTransloadController::to().availableEquipment.isBusy());
 }
 
+void TestPlanningScreens::addContainerOfABookingWithoutAnId()
+{
+    backend().on("POST", QStringLiteral("/Equipment/GetAvailableEquipment"),
+                 CannedReply::json(200, R"({"success":true,"data":[]})"));
+    LoadingInstructionController::to().editSelectedBooking([](Bookings &b) { b.id = QStringLiteral("b-before"); });
+    QByteArray withoutId = kBooking;
+    withoutId.replace(R"("id":"ob-1",)", "");
+    OceanBookingDetail *detail = openDetail(withoutId);
+    QVERIFY(detail);
+    tap(detail->findChildren<TappableBox *>(QStringLiteral("addContainerButton")).front());
+    QVERIFY(openCard(QStringLiteral("availableEquipmentCard")));
+    // The booking's id is absent, and so is the selection's: no empty id.
+    QCOMPARE(LoadingInstructionController::to().selectedBooking.value().id, std::optional<QString>());
+    QCOMPARE(LoadingInstructionController::to().selectedBooking.value().shippingLine, QStringLiteral("MSC"));
+    QTRY_VERIFY(!InboundTransloadController::to().availableEquipment.isBusy());
+}
+
 void TestPlanningScreens::yardJump_data()
 {
     QTest::addColumn<QByteArray>("inventory");
@@ -669,6 +691,72 @@ void TestPlanningScreens::plansWithoutRowsSayNone()
     backend().on("POST", kPlanningPlanPath, CannedReply::text(200, "<html>"));
     runTask(planningOcean().refreshDistributionPlan());
     QTRY_COMPARE(dialog->state(), QStringLiteral("failed"));
+}
+
+void TestPlanningScreens::planSizeChoices_data()
+{
+    QTest::addColumn<QByteArray>("sizes");
+    QTest::addColumn<QStringList>("choices");
+    const QStringList kept = QStringList{QStringLiteral("ALL")} + InboundTransloadController::defaultContainerSizes();
+    QTest::addRow("every entry a container size")
+        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"type":"ContainerSize","id":"20SD"}])")
+        << QStringList{"ALL", "45HC", "20SD"};
+    QTest::addRow("one entry of another kind: unchanged")
+        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"type":"HoldReason","id":"DAMAGE"}])") << kept;
+    QTest::addRow("an entry without a kind: unchanged")
+        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"id":"20SD"}])") << kept;
+}
+
+void TestPlanningScreens::planSizeChoices()
+{
+    QFETCH(QByteArray, sizes);
+    QFETCH(QStringList, choices);
+    InboundTransloadController::to().containerSizes = InboundTransloadController::defaultContainerSizes();
+    backend().on("GET", QStringLiteral("/ConfigCache"), CannedReply::json(200, sizes));
+    showInboundDistributionDialog();
+    auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
+    QVERIFY(dialog);
+    QTRY_COMPARE(backend().count(QStringLiteral("/ConfigCache")), 1);
+    // The dialog's load answered first; this one is awaited, so the list
+    // has settled when it ends.
+    runTask(InboundTransloadController::to().getContainerSizes());
+    settle();
+    const auto shown = [dialog] {
+        QStringList items;
+        for (int i = 0; i < dialog->sizeFilter()->count(); ++i)
+            items << dialog->sizeFilter()->itemText(i);
+        return items;
+    };
+    QTRY_COMPARE(shown(), choices);
+    // A list that does not read tells the operator nothing.
+    QCOMPARE(errorPopupMessages(), QStringList());
+}
+
+void TestPlanningScreens::aChoiceAlreadyChosenReloads_data()
+{
+    QTest::addColumn<bool>("size");
+    QTest::addRow("the size") << true;
+    QTest::addRow("the release type") << false;
+}
+
+void TestPlanningScreens::aChoiceAlreadyChosenReloads()
+{
+    QFETCH(bool, size);
+    showInboundDistributionDialog();
+    auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
+    QVERIFY(dialog);
+    settle();
+    QComboBox *choice = size ? dialog->sizeFilter() : dialog->releaseTypeFilter();
+    QTRY_VERIFY(choice->count() > 1);
+    for (int round = 1; round <= 2; ++round) {
+        backend().clearRequests();
+        // Index 1 both times: the second time it is the choice already made.
+        Q_EMIT choice->activated(1);
+        QCOMPARE(size ? planningOcean().selectedSize.value() : planningOcean().selectedReleaseType.value(),
+                 choice->itemText(1));
+        settle();
+        QCOMPARE(backend().count(kPlanningPlanPath), 1);
+    }
 }
 
 QTEST_MAIN(TestPlanningScreens)

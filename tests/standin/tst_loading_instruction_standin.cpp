@@ -280,13 +280,24 @@ void TestLoadingInstructionStandin::refreshSeesAChangeMadeOnTheServer()
     c.selectedBooking = c.bookingModel.value().data.at(1);
     const QString number = c.selectedBooking.value().bookingNumber.value();
 
-    // A container was loaded onto the booking meanwhile.
+    // A container of the booking was loaded meanwhile.
     const auto rows = bookingsOf(order);
     QVERIFY(rows.size() >= 2);
     boost::json::object &row = *rows.at(1);
     QCOMPARE(textOf(row, "bookingNumber"), number);
-    const std::int64_t loaded = row.at("loadedContainersAmount").to_number<std::int64_t>() + 1;
-    row["loadedContainersAmount"] = loaded;
+    standin::TransloadStore &transload = *standin::transloadStore(*m_server);
+    const QString bookingId = textOf(row, "id");
+    const int loaded = transload.countsOf(bookingId).loaded + 1;
+    QList<boost::json::object> &containers = transload.containers[bookingId];
+    const auto notLoaded = std::find_if(containers.begin(), containers.end(), [](const boost::json::object &c) {
+        return textOf(c, "equipmentStatus") != QLatin1String("LOADED");
+    });
+    if (notLoaded == containers.end())
+        containers.append(boost::json::object{{"equipmentId", "c-loaded"}, {"equipmentNumber", "MSCU0000001"},
+                                              {"equipmentSize", "40HC"}, {"equipmentStatus", "LOADED"}});
+    else
+        (*notLoaded)["equipmentStatus"] = "LOADED";
+    QCOMPARE(transload.countsOf(bookingId).loaded, loaded);
 
     runTask(c.refreshSelectedBooking());
     QCOMPARE(c.selectedBooking.value().bookingNumber, std::optional<QString>(number));

@@ -337,9 +337,12 @@ void TestTransloadScreenWalkthrough::refusedAssignmentEndsInFailed()
     const QByteArray item = R"({"equipmentId":")" + row.id.value_or(QString()).toUtf8() + R"(","equipmentNumber":")"
                             + number.toUtf8() + R"(","yardLocation":"EASTPIER"})";
     const QByteArray order = instruction.transloadOrderId.value_or(QString()).toUtf8();
+    // The other copy works on the same booking.
+    const QByteArray booking = LoadingInstructionController::to().selectedBooking.value().id.value_or(QString()).toUtf8();
     const QByteArray body = R"({"transloadOrderId":")" + order
-                            + (storage ? R"(","storageEquipmentsList":[)" : R"(","outboundEquipmentsList":[)") + item
-                            + "]}";
+                            + (storage ? R"(","storageEquipmentsList":[)"
+                                       : R"(","bookingId":")" + booking + R"(","outboundEquipmentsList":[)")
+                            + item + "]}";
     QUrl url = m_standin->baseUrl();
     url.setPath(QString::fromLatin1(storage ? ContainerAssignmentService::kAssignStoragePath
                                             : ContainerAssignmentService::kAssignOutboundPath));

@@ -276,7 +276,8 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
     QCOMPARE(ocean[0].query.toString(), QStringLiteral("page=1&perPage=21"));
     QCOMPARE(ocean[0].body, normalized(R"({"bookingNumber":"","customer":"",
         "status":"CARGO ENROUTE,COMPLETED,LOADING,PARTIALLY DELIVERED,ASSIGNED"})"));
-    QCOMPARE(ocean[1].query.toString(), QStringLiteral("page=1&perPage=1"));
+    // The open booking is asked for as a whole page searched by its number.
+    QCOMPARE(ocean[1].query.toString(), QStringLiteral("page=1&perPage=21"));
     QCOMPARE(ocean[1].body, normalized(R"({"bookingNumber":"OB-77"})"));
     QVERIFY(snackbars.shown.join('|').contains(QStringLiteral("Assigned, 2 containers")));
 }

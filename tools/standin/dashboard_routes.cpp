@@ -1,14 +1,16 @@
 // The dashboard's four lists and the Inventory's packaging alerts, from the
 // realistic day of dashboard_data, for whatever yard is asked. A third party
 // inspection received for an equipment of a request shows that equipment as
-// completed on the next read; the units of the day that need labels carry
-// the numbers of today's inbound label print jobs, so the dashboard's Labels
-// shortcut finds them.
+// completed on the next read; the units of the day that need labels are
+// today's inbound label print jobs (their numbers, cargo and bookings), so
+// the dashboard's Labels shortcut finds them and shows what the task list
+// shows.
 
 #include "dashboard_data.h"
 #include "equipment_check_data.h"
 #include "standin_server.h"
 #include "task_list_data.h"
+#include "transload_data.h"
 
 #include <boost/json/object.hpp>
 
@@ -59,9 +61,11 @@ boost::json::array withReceivedInspections(boost::json::array requests, const Eq
     return requests;
 }
 
-// The units of the day that need labels take the numbers of today's
-// inbound label print jobs, in order, so the Labels shortcut finds them.
-boost::json::array withLabelJobNumbers(boost::json::array units, const TaskListStore *store)
+// The units of the day that need labels are today's inbound label print
+// jobs, in order, so the Labels shortcut finds them: each takes the job's
+// number, cargo and bookings (with their totals as the containers stand).
+boost::json::array withLabelJobNumbers(boost::json::array units, const TaskListStore *store,
+                                       const TransloadStore *transload)
 {
     if (!store)
         return units;
@@ -77,9 +81,12 @@ boost::json::array withLabelJobNumbers(boost::json::array units, const TaskListS
         if (!labels || !labels->is_bool() || !labels->get_bool() || next >= jobs.size())
             continue;
         const StandinInboundTask &job = *jobs.at(next++);
-        for (std::string_view key : {"id", "equipmentNumber", "currentLocation"})
+        for (std::string_view key : {"id", "equipmentNumber", "currentLocation", "equipmentSize", "equipmentType",
+                                     "cargo", "transloadBookings", "commodityType", "transloadService"})
             if (const boost::json::value *v = job.record.if_contains(key))
                 unit[key] = *v;
+        if (transload)
+            transload->withBookingTotals(unit);
     }
     return units;
 }
@@ -109,7 +116,9 @@ void addDashboardRoutes(StandinServer &server)
                         if (!day.isValid())
                             return errorReply(400, QStringLiteral("Give the scheduleDate as yyyy-MM-dd."));
                         const TaskListStore *tasks = host ? taskListStore(*host) : nullptr;
-                        return envelope(withLabelJobNumbers(dashboardSchedule(day, host ? host->dayScale() : 1), tasks));
+                        const TransloadStore *transload = host ? transloadStore(*host) : nullptr;
+                        return envelope(withLabelJobNumbers(dashboardSchedule(day, host ? host->dayScale() : 1), tasks,
+                                                            transload));
                     });
     server.addRoute("POST", QStringLiteral("/Packaging/GetPackagingInventoryAlerts"), Access::SignedIn,
                     [](const StandinCall &call, StandinData &) {

@@ -231,6 +231,9 @@ void LoadingInstructionStore::seed(const TaskListStore *tasks)
         return -1;
     };
 
+    // The inbound units whose work belongs to each order: the cargo its
+    // instructions name is theirs.
+    QHash<QString, QList<const boost::json::object *>> unitsOfOrder;
     if (tasks) {
         for (const StandinInboundTask &task : tasks->inbound) {
             const QString equipmentId = textAtOr(task.record, "id");
@@ -247,8 +250,10 @@ void LoadingInstructionStore::seed(const TaskListStore *tasks)
                 if (orderIndex(orderId) < 0)
                     orders.append({orderId, textAtOr(b, "transloadOrderNumber"), textAtOr(b, "bookingId"),
                                    textAtOr(b, "bookingNumber"), textAtOr(b, "customer")});
-                if (!ordersOfInbound[equipmentId].contains(orderId))
+                if (!ordersOfInbound[equipmentId].contains(orderId)) {
                     ordersOfInbound[equipmentId].append(orderId);
+                    unitsOfOrder[orderId].append(&task.record);
+                }
             }
         }
     }
@@ -272,10 +277,27 @@ void LoadingInstructionStore::seed(const TaskListStore *tasks)
             boost::json::object d = instruction(o, k, order.id, order.number);
             boost::json::array cargo;
             const int cargoCount = k == 1 ? 2 : 1;
+            const QList<const boost::json::object *> &units = unitsOfOrder[order.id];
             for (int c = 0; c < cargoCount; ++c) {
                 const Grade &g = kGrades[std::size_t(o * 4 + k) % kGrades.size()];
-                cargo.push_back(cargoEntry(o * 10 + k * 3 + c, g, idLike('e', o * 10 + c),
-                                           QStringLiteral("TTGX %1").arg(204100 + o * 37 + c)));
+                if (units.isEmpty()) {
+                    cargo.push_back(cargoEntry(o * 10 + k * 3 + c, g, idLike('e', o * 10 + c),
+                                               QStringLiteral("TTGX %1").arg(204100 + o * 37 + c)));
+                    continue;
+                }
+                // A unit of the order, with the cargo the task list shows for it.
+                const boost::json::object &unit = *units.at(c % units.size());
+                boost::json::object entry = cargoEntry(o * 10 + k * 3 + c, g, textAtOr(unit, "id"),
+                                                       textAtOr(unit, "equipmentNumber"));
+                if (const auto *list = unit.if_contains("cargo");
+                    list && list->is_array() && !list->get_array().empty() && list->get_array().front().is_object()) {
+                    const boost::json::object &carried = list->get_array().front().get_object();
+                    entry["commodityType"] = str(textAtOr(carried, "commodityType"));
+                    entry["commodityName"] = str(textAtOr(carried, "commodity"));
+                    entry["grade"] = str(textAtOr(carried, "grade"));
+                    entry["lotNumber"] = str(textAtOr(carried, "lotNumber"));
+                }
+                cargo.push_back(std::move(entry));
             }
             d["cargoAssignedList"] = std::move(cargo);
             instructions.append(std::move(d));

@@ -31,7 +31,6 @@ constexpr std::array<const char *, 4> kPickUps{"Bayport Container Terminal", "Ba
                                                "Freeport Intermodal"};
 constexpr std::array<const char *, 6> kTracing{"ON HAND", "IN TRANSIT", "ARRIVED", "EMPTIED", "RELEASED", ""};
 constexpr std::array<const char *, 4> kInboundLines{"UP", "BNSF", "KCS", "UP"};
-constexpr std::array<const char *, 3> kCarriers{"Gulf Coast Drayage", "Lone Star Cartage", "Bayline Trucking"};
 
 QString text(const boost::json::object &record, std::string_view key)
 {
@@ -212,35 +211,6 @@ void OceanBookingStore::seed(const TaskListStore *, const LoadingInstructionStor
                                                             {"transloadOrderNumber",
                                                              toJsonString(orderNumbers.value(next))}});
             }
-            const QString orderNumber = orderNumbers.value(orderId);
-            const char *size = "40HC";
-            const int past = n % 5 == 0 ? 6 : n % 3;
-            for (int i = 0; i < past; ++i) {
-                boost::json::object e = equipment(
-                    QStringLiteral("%1-out%2").arg(ocean.bookingId.left(8)).arg(i + 1),
-                    containerNumber(kLines[std::size_t(n + i) % kLines.size()] == std::string_view("MAERSK") ? "MAEU"
-                                                                                                             : "MSCU",
-                                    620100 + n * 41 + i * 3),
-                    orderNumber, orderId, size, "LOADED", 21750.0 + 125.0 * i);
-                const QDateTime in = now.addDays(-6 - i).addSecs(-3600 * n);
-                e["sealNumber"] = toJsonString(QStringLiteral("SL%1").arg(470100 + n * 7 + i));
-                e["inGateDate"] = toJsonString(utc(in));
-                e["outGateDate"] = toJsonString(utc(in.addDays(3)));
-                e["carrierOut"] = kCarriers[std::size_t(n + i) % kCarriers.size()];
-                e["truckNo"] = toJsonString(QStringLiteral("TRK-%1").arg(310 + n + i));
-                e["truckDriver"] = "Sam Ortiz";
-                ocean.pastEquipment.append(std::move(e));
-            }
-            // Every seventh booking has a container still in the yard that was
-            // assigned without an order.
-            if (n % 7 == 3) {
-                boost::json::object e = equipment(QStringLiteral("%1-free").arg(ocean.bookingId.left(8)),
-                                                  containerNumber("CMAU", 630500 + n), QString(), QString(), size,
-                                                  "EMPTY", 0.0);
-                e["yardLocation"] = "EASTPIER";
-                e["inGateDate"] = toJsonString(utc(now.addDays(-2)));
-                ocean.pastEquipment.append(std::move(e));
-            }
             numbers << text(b.record, "bookingNumber");
             bookings.append(std::move(ocean));
             ++n;
@@ -256,12 +226,9 @@ boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking
     boost::json::object source;
     QString orderId;
     if (transload) {
-        for (const StandinTransloadBooking &b : transload->bookings) {
-            if (text(b.record, "id") == booking.bookingId) {
-                source = b.record;
-                orderId = b.transloadOrderId;
-                break;
-            }
+        if (const StandinTransloadBooking *b = transload->booking(booking.bookingId)) {
+            source = transload->bookingRecord(*b);
+            orderId = b->transloadOrderId;
         }
     }
     const QString orderNumber = orderNumbers.value(orderId);
@@ -289,17 +256,18 @@ boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking
         }
     }
 
-    // The containers the workspace's booking holds now, then those that left.
+    // The containers the workspace's booking holds now, each under the order
+    // it was assigned for, then those that left.
     boost::json::array equipmentList;
     int index = 0;
     if (transload) {
         for (const boost::json::object &c : transload->containers.value(booking.bookingId)) {
-            const QString status = text(c, "equipmentStatus");
+            const QString assignedFor = text(c, "transloadOrderId").isEmpty() ? orderId : text(c, "transloadOrderId");
             const auto *net = c.if_contains("netWeight");
-            boost::json::object e = equipment(text(c, "equipmentId"), text(c, "equipmentNumber"), orderNumber, orderId,
-                                              "40HC", "EMPTY", 0.0);
+            boost::json::object e = equipment(text(c, "equipmentId"), text(c, "equipmentNumber"),
+                                              orderNumbers.value(assignedFor), assignedFor, "40HC", "EMPTY", 0.0);
             e["equipmentSize"] = copyOf(c, "equipmentSize");
-            e["equipmentStatus"] = toJsonString(status == QLatin1String("LOADING") ? QStringLiteral("PARTIAL") : status);
+            e["equipmentStatus"] = copyOf(c, "equipmentStatus");
             e["netWeight"] = net ? *net : boost::json::value(nullptr);
             e["maxWeight"] = copyOf(c, "maxWeight");
             e["tareWeight"] = copyOf(c, "tareWeight");
@@ -314,9 +282,9 @@ boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking
             equipmentList.push_back(std::move(e));
             ++index;
         }
+        for (const boost::json::object &e : transload->earlierContainers.value(booking.bookingId))
+            equipmentList.push_back(e);
     }
-    for (const boost::json::object &e : booking.pastEquipment)
-        equipmentList.push_back(e);
 
     boost::json::array orders;
     if (!orderId.isEmpty()) {

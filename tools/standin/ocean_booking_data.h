@@ -16,8 +16,8 @@ class TaskListStore;
 class TransloadStore;
 
 // What an ocean booking adds to a booking of a transload order: its planning
-// status, its vessel voyage and ports, further transload orders it fills,
-// and the containers that already left the yard for it.
+// status, its vessel voyage and ports, and further transload orders it
+// fills. Its containers are the transload store's.
 struct StandinOceanBooking
 {
     QString bookingId; // the booking of the transload workspace (its `id`)
@@ -30,9 +30,6 @@ struct StandinOceanBooking
     // Further orders (`transloadOrderId`, `transloadOrderNumber`) beside the
     // booking's own.
     QList<boost::json::object> moreOrders;
-    // Containers loaded and gated out (and one still in the yard without an
-    // order), in the ocean booking's own shape.
-    QList<boost::json::object> pastEquipment;
 };
 
 // The Planning section's data of the EASTPIER yard, tied to the rest of the
@@ -55,7 +52,8 @@ public:
               const TransloadStore *transload);
 
     // The booking as the ocean booking list sends it, with the containers
-    // its workspace booking holds now.
+    // its workspace booking holds now (each under the order it was assigned
+    // for) and those that left, counted as every other list counts them.
     boost::json::object record(const StandinOceanBooking &booking, const TransloadStore *transload) const;
 };
 

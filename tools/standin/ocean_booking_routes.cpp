@@ -126,7 +126,7 @@ ServedReply inboundEquipment(TaskListStore *tasks, const StandinCall &call)
 // The containers on the yard's ground: those assigned in the workspace and
 // the ocean bookings' containers that have not left. Filtered by yard,
 // equipment number (contains) and type.
-ServedReply inventory(OceanBookingStore &store, TransloadStore *transload, const StandinCall &call)
+ServedReply inventory(OceanBookingStore &, TransloadStore *transload, const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
@@ -156,11 +156,12 @@ ServedReply inventory(OceanBookingStore &store, TransloadStore *transload, const
             for (const boost::json::object &c : it.value())
                 add(text(c, "equipmentId"), text(c, "equipmentNumber"), text(c, "lastLocation"), copyAt(c, "equipmentSize"),
                     text(c, "equipmentStatus"));
-    for (const StandinOceanBooking &booking : std::as_const(store.bookings))
-        for (const boost::json::object &e : booking.pastEquipment)
-            if (!text(e, "yardLocation").isEmpty())
-                add(text(e, "equipmentId"), text(e, "equipmentnumber"), text(e, "yardLocation"), copyAt(e, "equipmentSize"),
-                    text(e, "equipmentStatus"));
+    if (transload)
+        for (auto it = transload->earlierContainers.cbegin(); it != transload->earlierContainers.cend(); ++it)
+            for (const boost::json::object &e : it.value())
+                if (!text(e, "yardLocation").isEmpty())
+                    add(text(e, "equipmentId"), text(e, "equipmentnumber"), text(e, "yardLocation"),
+                        copyAt(e, "equipmentSize"), text(e, "equipmentStatus"));
     return pageOf(call, rows);
 }
 

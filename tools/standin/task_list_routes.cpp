@@ -5,6 +5,7 @@
 
 #include "standin_server.h"
 #include "task_list_data.h"
+#include "transload_data.h"
 
 #include <boost/json/array.hpp>
 
@@ -25,9 +26,11 @@ QString textOf(const boost::json::object &record, std::string_view key)
     return textAt(record, key).value_or(QString());
 }
 
-// The requested page of the matching rows, in the envelope.
+// The requested page of the matching rows, in the envelope; `shown` turns
+// a row into what is sent.
 template <typename Row, typename Pick>
-ServedReply page(const StandinCall &call, const QList<Row> &rows, Pick matches)
+ServedReply page(const StandinCall &call, const QList<Row> &rows, Pick matches,
+                 const std::function<boost::json::object(const boost::json::object &)> &shown = {})
 {
     bool ok = false;
     int pageNumber = call.request.query.queryItemValue(QStringLiteral("page")).toInt(&ok);
@@ -44,7 +47,7 @@ ServedReply page(const StandinCall &call, const QList<Row> &rows, Pick matches)
         if (!matches(row))
             continue;
         if (total >= first && total < first + perPage)
-            data.push_back(row.record);
+            data.push_back(shown ? shown(row.record) : row.record);
         ++total;
     }
     return jsonReply(200, boost::json::object{{"success", true},
@@ -66,7 +69,9 @@ std::optional<QDate> localDay(const boost::json::object &body, std::string_view 
     return at.toLocalTime().date();
 }
 
-ServedReply inboundTasks(TaskListStore &store, const StandinCall &call)
+// The inbound units with the totals of their bookings as the containers
+// stand (`transload` may be null).
+ServedReply inboundTasks(TaskListStore &store, const TransloadStore *transload, const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
@@ -84,6 +89,11 @@ ServedReply inboundTasks(TaskListStore &store, const StandinCall &call)
         if (day && task.scheduled.toLocalTime().date() != *day)
             return false;
         return contains(textOf(task.record, "equipmentNumber"), search);
+    }, [transload](const boost::json::object &record) {
+        boost::json::object unit = record;
+        if (transload)
+            transload->withBookingTotals(unit);
+        return unit;
     });
 }
 
@@ -139,8 +149,14 @@ void addTaskListRoutes(StandinServer &server)
             return handler(*guard, call);
         };
     };
+    // The transload store is made after this store: it is looked up per call.
+    QPointer<StandinServer> host(&server);
     server.addRoute("POST", QStringLiteral("/Equipment/GetTaskListInboundEquipment"), StandinServer::Access::SignedIn,
-                    bind(inboundTasks));
+                    [guard, host](const StandinCall &call, StandinData &) {
+                        if (!guard)
+                            return errorReply(503, QStringLiteral("The task lists are not available."));
+                        return inboundTasks(*guard, host ? transloadStore(*host) : nullptr, call);
+                    });
     server.addRoute("POST", QStringLiteral("/CargoInventory/GetAllCargoInventoryAssigned"),
                     StandinServer::Access::SignedIn, bind(storageCargo));
     server.addRoute("POST", QStringLiteral("/TemporaryTransaction/GetAllTemporaryTransaction"),

@@ -222,7 +222,7 @@ ServedReply addTransaction(TransloadStore *transload, TaskListStore *tasks, Mate
         const boost::json::array &seals = *arrayAt(*body, "sealNumber");
         if (!seals.empty())
             (*container)["sealNumber"] = seals;
-        (*container)["equipmentStatus"] = body->at("isOutboundEquipmentLoaded").get_bool() ? "LOADED" : "LOADING";
+        (*container)["equipmentStatus"] = body->at("isOutboundEquipmentLoaded").get_bool() ? "LOADED" : "PARTIAL";
     }
     // The unit's remaining cargo: the balance the cargo amounts are read from.
     const QString inboundId = text(*body, "inboundEquipmentId");

@@ -144,7 +144,7 @@ ServedReply transloadBookings(TaskListStore *, TransloadStore &store, const Stan
     boost::json::array rows;
     for (const StandinTransloadBooking &booking : store.bookings) {
         if (booking.transloadOrderId == order && contains(textOf(booking.record, "bookingNumber"), number))
-            rows.push_back(booking.record);
+            rows.push_back(store.bookingRecord(booking));
     }
     return listReply(std::move(rows));
 }
@@ -158,8 +158,13 @@ ServedReply outboundEquipment(TaskListStore *, TransloadStore &store, const Stan
         if (textOf(*body, key).isEmpty())
             return missing(key);
     const QString search = textOf(*body, "value");
+    const QString order = textOf(*body, "transloadOrderId");
     boost::json::array rows;
     for (const boost::json::object &container : store.containers.value(textOf(*body, "transloadBookingId"))) {
+        // A container assigned for another order of the booking is that order's.
+        const QString assignedFor = textOf(container, "transloadOrderId");
+        if (!assignedFor.isEmpty() && assignedFor != order)
+            continue;
         if (contains(textOf(container, "equipmentNumber"), search))
             rows.push_back(container);
     }

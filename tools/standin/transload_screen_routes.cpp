@@ -95,8 +95,9 @@ QString firstOf(const boost::json::object &body, std::string_view key)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Takes the container off the booking's (or, for storage, any) list; an
-// unknown one is refused with the server's errors.
+// Takes the container off the booking's (or, for storage, any) list, back
+// to the yard's available containers; an unknown one is refused with the
+// server's errors.
 ServedReply unassign(TransloadStore *store, const StandinCall &call, std::string_view listKey, bool storage)
 {
     const auto body = parseObject(call.request.body);
@@ -107,17 +108,9 @@ ServedReply unassign(TransloadStore *store, const StandinCall &call, std::string
         return jsonReply(200, boost::json::object{{"success", false},
                                                   {"errors", boost::json::array{"Equipment is required."}}});
     const QString booking = textAt(*body, "bookingId").value_or(QString());
-    for (auto it = store->containers.begin(); it != store->containers.end(); ++it) {
-        if (!storage && it.key() != booking)
-            continue;
-        QList<boost::json::object> &rows = it.value();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (textAt(rows.at(i), "equipmentId").value_or(QString()) != equipmentId)
-                continue;
-            rows.removeAt(i);
-            return jsonReply(200, boost::json::object{{"success", true}, {"errors", boost::json::array{}}});
-        }
-    }
+    // Off the booking, it is the yard's to assign again.
+    if (store->unassign(equipmentId, booking, storage))
+        return jsonReply(200, boost::json::object{{"success", true}, {"errors", boost::json::array{}}});
     return jsonReply(200, boost::json::object{{"success", false},
                                               {"errors", boost::json::array{"The equipment is not assigned."}}});
 }

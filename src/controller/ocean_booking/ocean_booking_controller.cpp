@@ -89,6 +89,7 @@ void OceanBookingController::resetForSignOut()
 {
     oceanBookingList.reset();
     customerController = QString();
+    ++m_selectedRefetch;
     selectedOceanBooking = std::nullopt;
     distributionPlanList.reset();
     shippingLineController = QString();
@@ -128,24 +129,29 @@ QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()
     if (!selected || selected->bookingNumber.value_or(QString()).isEmpty())
         co_return;
     const QString number = *selected->bookingNumber;
+    const std::optional<QString> id = selected->id;
+    // A re-fetch asked later supersedes this one, whichever answers first.
+    const quint64 refetch = ++m_selectedRefetch;
 
     QPointer<OceanBookingController> self(this);
     OceanBookingFilter filter;
     filter.bookingNumber = number;
-    auto call = settle(OceanBookingService::getAllOceanBookingsPaginated(std::move(filter), 1, 1));
+    // The server may match the number loosely and put longer numbers first:
+    // a whole page is asked for, and only the same booking replaces it.
+    auto call = settle(OceanBookingService::getAllOceanBookingsPaginated(std::move(filter), 1, kPageSize));
     Settled<OceanBooking> reply = co_await std::move(call);
-    if (!self)
+    if (!self || refetch != m_selectedRefetch)
         co_return;
     if (reply.error) {
         qWarning().noquote() << "Error refreshing selected booking: " + ServiceError::textOf(reply.error);
         co_return;
     }
     // The operator may have opened another booking meanwhile.
-    if (selectedOceanBooking.value() != selected)
+    const std::optional<ocean_booking::Datum> now = selectedOceanBooking.value();
+    if (!now || now->bookingNumber != number || now->id != id)
         co_return;
-    // The server may match the number loosely: only the same booking replaces it.
     for (const ocean_booking::Datum &row : reply.value->data) {
-        if (row.bookingNumber == number && (!selected->id || row.id == selected->id)) {
+        if (row.bookingNumber == number && (!id || row.id == id)) {
             selectedOceanBooking = row;
             co_return;
         }
@@ -220,7 +226,7 @@ bool OceanBookingController::selectForAddContainer(const ocean_booking::Datum &b
     if (!transloadOrderId || transloadOrderId->isEmpty())
         return false;
     LoadingInstructionController &selection = LoadingInstructionController::to();
-    selection.editSelectedBooking([&booking](Bookings &b) { b.id = booking.id.value_or(QString()); });
+    selection.editSelectedBooking([&booking](Bookings &b) { b.id = booking.id; });
     selection.editSelectedLoadingInstruction([&transloadOrderId](LoadingInstructionDatum &d) {
         d.transloadOrderId = transloadOrderId;
         // The container goes out with the booking; it is no storage container.

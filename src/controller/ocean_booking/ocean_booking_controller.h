@@ -59,13 +59,16 @@ public:
     QCoro::Task<void> getMoreOceanBookings();
     QCoro::Task<void> refreshOceanBookings();
     // A change of either search field (its new text): both empty reload at
-    // once; otherwise page 1 reloads 500 ms after the last change when the
-    // text is empty or has 3 characters or more, then counts as searched.
+    // once; then page 1 reloads 500 ms after the last change when the text
+    // is empty or has 3 characters or more, and counts as searched (so
+    // emptying the last text reloads twice).
     void onSearchChangedOceanBookings(QString text);
-    // Fetches the selected booking again by its number and replaces the
-    // selection with the row of the same number (and id). Nothing is sent
-    // without a selected booking number; a failure, an empty reply or a
-    // selection changed meanwhile leaves the selection as it is.
+    // Fetches the selected booking again by its number (a whole page, as the
+    // server may match loosely) and replaces the selection with the row of
+    // the same number (and id). Nothing is sent without a selected booking
+    // number; a failure, a reply without that booking or another booking
+    // selected meanwhile leaves the selection as it is. Of two re-fetches
+    // running, the one asked last decides.
     QCoro::Task<void> refreshSelectedOceanBooking();
 
     // --- Distribution plans ------------------------------------------------
@@ -118,6 +121,10 @@ public:
 
 private:
     DistributionPlanFilter distributionFilter() const;
+
+    // Counts the re-fetches of the selected booking; only the latest may
+    // replace the selection.
+    quint64 m_selectedRefetch = 0;
 };
 
 } // namespace yard

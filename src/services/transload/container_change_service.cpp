@@ -113,8 +113,13 @@ QCoro::Task<std::vector<ConfigCache>> ContainerChangeService::getContainerSizes(
             std::vector<ConfigCache> entries;
             if (!document.is_array())
                 throw JsonParseError(QStringLiteral("the container sizes are not a list"));
-            for (const boost::json::value &entry : document.get_array())
-                entries.push_back(ConfigCache::fromJson(entry));
+            for (const boost::json::value &entry : document.get_array()) {
+                ConfigCache size = ConfigCache::fromJson(entry);
+                // One entry of another kind makes the whole list unusable.
+                if (size.type != QLatin1String("ContainerSize"))
+                    throw JsonParseError(QStringLiteral("a container size of the kind \"%1\"").arg(size.type));
+                entries.push_back(std::move(size));
+            }
             return entries;
         });
     co_return co_await std::move(call);

@@ -64,7 +64,9 @@ public:
     static QCoro::Task<ContainerUpdateReply> updateEquipment(ContainerUpdate update);
 
     // GET the container-size lookup list, in the server's order. Another
-    // status than 200 shows "Failed to load containerSize data" and fails.
+    // status than 200 shows "Failed to load containerSize data" and fails;
+    // a list with an entry whose `type` is not "ContainerSize" fails
+    // without a popup.
     static QCoro::Task<std::vector<ConfigCache>> getContainerSizes();
 
     // PUT the removal of one transaction. Accepted: the success bar

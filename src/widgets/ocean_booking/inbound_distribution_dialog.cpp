@@ -249,17 +249,14 @@ QWidget *InboundDistributionDialog::_buildFilters()
 
     m_size = filterChoice(100, QStringLiteral("planSizeFilter"));
     connect(m_size, &QComboBox::activated, this, [this](int index) {
-        const QString size = m_size->itemText(index);
-        if (size != ocean().selectedSize.value())
-            ocean().chooseSize(size);
+        // Choosing the size already chosen reloads as well.
+        ocean().chooseSize(m_size->itemText(index));
     });
     row->addWidget(m_size);
 
     m_releaseType = filterChoice(100, QStringLiteral("planReleaseTypeFilter"));
     connect(m_releaseType, &QComboBox::activated, this, [this](int index) {
-        const QString type = m_releaseType->itemText(index);
-        if (type != ocean().selectedReleaseType.value())
-            ocean().chooseReleaseType(type);
+        ocean().chooseReleaseType(m_releaseType->itemText(index));
     });
     row->addWidget(m_releaseType);
 
