@@ -4,12 +4,12 @@
 #include "model/transaction/add_transaction_model.h"
 #include "model/scan_in_out/pallet_tag_payload.h"
 #include "services/scan_in_out/scan_in_out_service.h"
+#include "utils/clock.h"
 
 #include <QList>
 #include <QProperty>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -47,8 +47,8 @@ public:
     QProperty<QList<ScanData>> scannedItems;
     QProperty<std::optional<ScanData>> selectedItem;
     QProperty<bool> isScanIn{true};
-    QTimer debounceTimer;
-    QTimer keepAliveTimer;
+    ClockTimer debounceTimer;
+    ClockTimer keepAliveTimer;
 
     void onInit() override;
     void onClose() override;
