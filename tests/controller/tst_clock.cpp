@@ -96,9 +96,9 @@ void TestClock::timersFireInTheOrderOfTheirMoments()
     ClockOverride clock(kSetAt);
     QObject owner;
     QStringList log;
-    for (const QString &spec : timers) {
-        const QString name = spec.section(QLatin1Char(':'), 0, 0);
-        QString delay = spec.section(QLatin1Char(':'), 1);
+    for (const QString &entry : timers) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
+        QString delay = entry.section(QLatin1Char(':'), 1);
         const bool repeats = delay.endsWith(QLatin1Char('r'));
         delay.remove(QLatin1Char('r'));
         auto *timer = new ClockTimer(&owner);
