@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/profile/user.h"
+#include "model/sites.h"
 
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
     static constexpr auto kScaleIp = "scale_ip";
     static constexpr auto kScaleCommandPort = "scale_command_port";
     static constexpr auto kScaleStreamPort = "scale_stream_port";
-    static constexpr auto kDefaultLocation = "EASTPIER";
+    static constexpr auto kDefaultLocation = sites::kEastPier;
     // In the store file: the tokens whose removal from the credential store
     // failed and is owed. Not a value of the box.
     static constexpr auto kTokenRemovalPending = "token_removal_pending";

@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include "model/sites.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -75,8 +77,8 @@ Settings Settings::load()
     s.yardMappingUrl = QUrl(value("yardMapping/url", "YARD_YARD_MAPPING_URL"));
     s.threeDYardMapUrl = value("yardMapping/threeDUrl", "YARD_THREE_D_YARD_MAP_URL").trimmed();
     s.crashReportAddress = value("crashReport/address", "YARD_CRASH_REPORT_ADDRESS");
-    s.sites = parseSites(value("sites/list", "YARD_SITES",
-                               QStringLiteral("EASTPIER:0:0;BAYSIDE:0:0;QUAV:0:0")));
+    // Without a setting, the company's yards in their order, at no position.
+    s.sites = parseSites(value("sites/list", "YARD_SITES", sites::locationOrder().join(QStringLiteral(":0:0;")) + QStringLiteral(":0:0")));
     s.probeHosts = value("probe/hosts", "YARD_PROBE_HOSTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString &h : s.probeHosts)
         h = h.trimmed();

@@ -1,5 +1,8 @@
 #include "controller/current_yard.h"
 
+#include "model/sites.h"
+#include "net/notices.h"
+
 #include <utility>
 
 namespace yard {
@@ -21,6 +24,20 @@ QString CurrentYard::value()
 QMetaObject::Connection CurrentYard::follow(QObject *context, std::function<void(const QString &yard)> onChange)
 {
     return connect(&instance(), &CurrentYard::changed, context, std::move(onChange));
+}
+
+bool CurrentYard::isReal(const QString &yard)
+{
+    return !sites::isAway(yard);
+}
+
+std::optional<QString> CurrentYard::realOrRefuse()
+{
+    QString yard = value();
+    if (isReal(yard))
+        return yard;
+    notices::error(QString::fromLatin1(kNoYardText));
+    return std::nullopt;
 }
 
 void CurrentYard::setSource(const LocationController *source, std::function<QString()> read)

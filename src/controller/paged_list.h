@@ -4,11 +4,54 @@
 #include "utils/settle.h"
 
 #include <QPointer>
+#include <QProperty>
+#include <QString>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace yard {
+
+// How a row is known again in a fresh list: its id, and the number the
+// operator reads on it (an equipment or booking number).
+template <typename Row>
+struct RowIdentity
+{
+    std::function<std::optional<QString>(const Row &)> id;
+    std::function<std::optional<QString>(const Row &)> number;
+};
+
+// The row of `rows` that is `selected` again: the one with its id, else the
+// one with its number in any letter case; none when neither is found (or
+// the selection has neither).
+template <typename Row>
+const Row *sameRow(const std::vector<Row> &rows, const Row &selected, const RowIdentity<Row> &identity)
+{
+    const auto given = [](const std::optional<QString> &text) { return text && !text->isEmpty(); };
+    if (identity.id) {
+        if (const std::optional<QString> id = identity.id(selected); given(id)) {
+            const auto found = std::find_if(rows.begin(), rows.end(),
+                                            [&](const Row &row) { return identity.id(row) == id; });
+            if (found != rows.end())
+                return &*found;
+        }
+    }
+    if (identity.number) {
+        if (const std::optional<QString> number = identity.number(selected); given(number)) {
+            const auto found = std::find_if(rows.begin(), rows.end(), [&](const Row &row) {
+                const std::optional<QString> other = identity.number(row);
+                return other && other->compare(*number, Qt::CaseInsensitive) == 0;
+            });
+            if (found != rows.end())
+                return &*found;
+        }
+    }
+    return nullptr;
+}
 
 // A paged, searchable list of `Model` (a reply with a `data` vector of
 // rows): PagedListCore with the records and the two loads. `fetch` asks the
@@ -62,7 +105,7 @@ public:
         const std::size_t count = settled.value->data.size();
         if (count > 0)
             setModel(std::move(*settled.value));
-        setAtEnd(count < std::size_t(options().perPage));
+        setAtEnd(count < std::size_t(endThreshold()));
         // The ticket clears the busy flag after the rows changed.
     }
 
@@ -90,9 +133,28 @@ public:
         const int count = int(reply.size());
         m_model.data.insert(m_model.data.end(), std::make_move_iterator(reply.begin()),
                             std::make_move_iterator(reply.end()));
-        if (count < options().perPage)
+        if (count < endThreshold())
             setAtEnd(true);
         Q_EMIT rowsAppended(first, count);
+    }
+
+    // The refresh of a list with a selection: page 1 again, and `selected`
+    // becomes the fresh record of the same row (by id, else by number in any
+    // letter case); when the row is gone it stays as it was. `selected`
+    // belongs to the list's owner, which outlives the list. A refresh that a
+    // newer load overtook changes no selection; a failure goes as
+    // loadFirst()'s does.
+    QCoro::Task<void> refreshKeeping(QProperty<Row> *selected, RowIdentity<Row> identity)
+    {
+        QPointer<PagedListCore> self(this);
+        auto load = loadFirst();
+        // loadFirst() has begun its load: the watch follows that one.
+        Ticket mine = watch();
+        co_await std::move(load);
+        if (!self || !mine.current() || !failure().isEmpty())
+            co_return;
+        if (const Row *found = sameRow(rows(), selected->value(), identity))
+            *selected = *found;
     }
 
 protected:

@@ -18,7 +18,10 @@ struct PagedListOptions
 {
     QString name;       // for logs: "inbound tasks"
     QString path;       // the endpoint named in the failure popup
-    int perPage = 21;   // a shorter page is the last one
+    int perPage = 21;   // the rows a page asks for
+    // A page of fewer rows than this is the last one; 0: fewer than perPage.
+    // (A list may ask for 22 rows and end at a page under 21.)
+    int endsBelow = 0;
     // How long a search change waits before it reloads, read at each change.
     std::function<int()> searchDelayMs = [] { return 0; };
     // How many characters a search text needs before the timer reloads.
@@ -69,6 +72,8 @@ public:
     int page() const { return m_page; }
     // Whether the last page read was short: nothing more to ask for.
     bool atEnd() const { return m_atEnd; }
+    // The row count under which a page is the last one.
+    int endThreshold() const { return m_options.endsBelow > 0 ? m_options.endsBelow : m_options.perPage; }
     void setAtEnd(bool atEnd) { m_atEnd = atEnd; }
     // Whether the rows shown are the answer to a search of the timer.
     bool isSearched() const { return m_searched; }

@@ -65,6 +65,11 @@ private Q_SLOTS:
     void searchFollowsTheCharacterRule_data();
     void searchFollowsTheCharacterRule();
     void laterSearchChangeStopsAnEarlierOne();
+    void endIsApartFromThePageSize_data();
+    void endIsApartFromThePageSize();
+    void refreshKeepsTheSelection_data();
+    void refreshKeepsTheSelection();
+    void overtakenRefreshKeepsNoSelection();
     void snapshotKeepsItsValue();
     void watchTicketLeavesTheBusyFlagAlone();
 
@@ -341,6 +346,112 @@ void TestPagedList::laterSearchChangeStopsAnEarlierOne()
     QVERIFY(!list().searchTimer().isActive());
     QVERIFY(list().isSearched());
     QCOMPARE(sentSearches(), (QStringList{"", "XYZ"}));
+}
+
+void TestPagedList::endIsApartFromThePageSize_data()
+{
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("endsBelow"); // 0: the page size
+    QTest::addColumn<int>("firstPage"); // rows of the first page
+    QTest::addColumn<bool>("atEnd");
+    QTest::addRow("page size only: full page") << 21 << 0 << 21 << false;
+    QTest::addRow("page size only: short page") << 21 << 0 << 20 << true;
+    QTest::addRow("asks 22, ends under 21: 21 rows") << 22 << 21 << 21 << false;
+    QTest::addRow("asks 22, ends under 21: 20 rows") << 22 << 21 << 20 << true;
+    QTest::addRow("asks 22, ends under 21: 22 rows") << 22 << 21 << 22 << false;
+    QTest::addRow("asks 21, ends under 20: 20 rows") << 21 << 20 << 20 << false;
+    QTest::addRow("asks 21, ends under 20: 19 rows") << 21 << 20 << 19 << true;
+}
+
+void TestPagedList::endIsApartFromThePageSize()
+{
+    QFETCH(int, perPage);
+    QFETCH(int, endsBelow);
+    QFETCH(int, firstPage);
+    QFETCH(bool, atEnd);
+    PagedListOptions options;
+    options.name = QStringLiteral("threshold rows");
+    options.path = kPath;
+    options.perPage = perPage;
+    options.endsBelow = endsBelow;
+    options.moreFailureLog = QStringLiteral("More rows failed: ");
+    PagedList<InboundTaskModel> list(std::move(options), [](int page) { return fetchRows({}, page); });
+    FakeBackend &backend = m_app->backend();
+    backend.queue("POST", kPath, CannedReply::json(200, rows(1, firstPage)));
+    runTask(list.loadFirst());
+    QCOMPARE(list.atEnd(), atEnd);
+    // The next page ends the list by the same threshold.
+    backend.queue("POST", kPath, CannedReply::json(200, rows(100, list.endThreshold())));
+    runTask(list.loadMore());
+    QCOMPARE(backend.requests().size(), atEnd ? 1 : 2);
+    QVERIFY(atEnd || !list.atEnd());
+    backend.queue("POST", kPath, CannedReply::json(200, rows(200, list.endThreshold() - 1)));
+    runTask(list.loadMore());
+    QVERIFY(list.atEnd());
+}
+
+void TestPagedList::refreshKeepsTheSelection_data()
+{
+    // The fresh page holds eq-1 .. eq-5, numbered "TTGX 204101" .. "TTGX 204105".
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("keptId"); // empty: the selection stays as it was
+    QTest::addRow("by id") << "eq-3" << "SOLD 1" << "eq-3";
+    QTest::addRow("id before number") << "eq-2" << "TTGX 204104" << "eq-2";
+    QTest::addRow("by number, any case") << "eq-99" << "ttgx 204105" << "eq-5";
+    QTest::addRow("by number, no id") << "" << "TTGX 204101" << "eq-1";
+    QTest::addRow("number must be whole") << "eq-99" << "TTGX 20410" << "";
+    QTest::addRow("gone: unchanged") << "eq-99" << "NOPE 1" << "";
+}
+
+void TestPagedList::refreshKeepsTheSelection()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, number);
+    QFETCH(QString, keptId);
+    InboundDatum selected;
+    if (!id.isEmpty())
+        selected.id = id;
+    selected.equipmentNumber = number;
+    selected.equipmentStatus = QStringLiteral("Stale");
+    QProperty<InboundDatum> selection(selected);
+    const RowIdentity<InboundDatum> identity{[](const InboundDatum &row) { return row.id; },
+                                             [](const InboundDatum &row) { return row.equipmentNumber; }};
+    m_app->backend().queue("POST", kPath, CannedReply::json(200, rows(1, 5)));
+    runTask(list().refreshKeeping(&selection, identity));
+    QCOMPARE(m_app->backend().requests().size(), 1);
+    QCOMPARE(list().page(), 1);
+    QCOMPARE(list().rowCount(), 5);
+    if (keptId.isEmpty()) {
+        QCOMPARE(selection.value().id, selected.id);
+        QCOMPARE(selection.value().equipmentNumber, selected.equipmentNumber);
+        QCOMPARE(selection.value().equipmentStatus, std::optional<QString>(QStringLiteral("Stale")));
+    } else {
+        // The fresh record, whole.
+        QCOMPARE(selection.value().id, std::optional<QString>(keptId));
+        QCOMPARE(selection.value().equipmentStatus, std::optional<QString>(QStringLiteral("Arrived")));
+    }
+}
+
+void TestPagedList::overtakenRefreshKeepsNoSelection()
+{
+    InboundDatum selected;
+    selected.id = QStringLiteral("eq-2");
+    selected.equipmentStatus = QStringLiteral("Stale");
+    QProperty<InboundDatum> selection(selected);
+    CannedReply slow = CannedReply::json(200, rows(1, 3));
+    slow.delayMs = 200;
+    m_app->backend().queue("POST", kPath, slow);
+    // The newer page holds the selected row too: only the refresh may move
+    // the selection, and it was overtaken.
+    m_app->backend().queue("POST", kPath, CannedReply::json(200, rows(2, 2)));
+    auto refresh = list().refreshKeeping(&selection, {[](const InboundDatum &row) { return row.id; }, {}});
+    auto newer = list().loadFirst();
+    runTask(std::move(newer));
+    runTask(std::move(refresh));
+    QTRY_COMPARE(m_app->backend().pendingCount(), 0);
+    QCOMPARE(list().rows().front().id, std::optional<QString>(QStringLiteral("eq-2")));
+    QCOMPARE(selection.value().equipmentStatus, std::optional<QString>(QStringLiteral("Stale")));
 }
 
 // A snapshot keeps the value it was taken of, whatever changes the load

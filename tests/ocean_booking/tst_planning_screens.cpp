@@ -510,7 +510,7 @@ void TestPlanningScreens::yardJump()
     QGuiApplication::clipboard()->clear();
     tapCell(detail->tables().front(), 0, 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("MSCU1000001"));
-    QCOMPARE(YardController::to().equipmentSearch.value(), QStringLiteral("MSCU1000001"));
+    QCOMPARE(YardController::to().eqNoController.value(), QStringLiteral("MSCU1000001"));
     QTRY_COMPARE(backend().count(kInventoryPath), 1);
     if (leavePlanning)
         shell.selectedIndex = 0;

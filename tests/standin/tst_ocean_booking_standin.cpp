@@ -169,12 +169,12 @@ void TestOceanBookingStandin::aBookingContainerIsFoundInTheYard()
         }
     QVERIFY(inYard && gone);
     YardController &yard = YardController::to();
-    yard.selectedYard = QStringLiteral("EASTPIER");
-    yard.equipmentSearch = *inYard;
+    yard.selectedYardLocation = QStringLiteral("EASTPIER");
+    yard.eqNoController = *inYard;
     runTask(yard.getEquipmentYard());
     QCOMPARE(yard.yardEquipment.rowCount(), 1);
     QCOMPARE(yard.yardEquipment.rows().front().equipmentNumber, inYard);
-    yard.equipmentSearch = *gone;
+    yard.eqNoController = *gone;
     runTask(yard.getEquipmentYard());
     QCOMPARE(yard.yardEquipment.rowCount(), 0);
 }

@@ -11,7 +11,7 @@
 #include "controller/auth/auth_controller.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/device/device_controller.h"
-#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/equipment_check/inspection_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"
@@ -155,7 +155,7 @@ void TestStartup::controllersSeeTheStoredYard()
     runTask(LocalStorage::setLastLocation(QStringLiteral("BAYSIDE")));
     runTask(GlobalInit::initMainConfig());
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
-    QCOMPARE(YardController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
+    QCOMPARE(YardController::to().selectedYardLocation.value(), QStringLiteral("BAYSIDE"));
     QCOMPARE(YardMapController::to().selectedYard.value(), QStringLiteral("BAYSIDE"));
 }
 

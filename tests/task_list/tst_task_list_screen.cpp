@@ -442,11 +442,11 @@ private Q_SLOTS:
         auto *badge = row->findChild<TappableBox *>(QStringLiteral("bookingBadge"));
         QVERIFY(badge);
         QTest::mouseClick(badge, Qt::LeftButton);
-        QCOMPARE(YardController::to().referenceSearch.value(), QStringLiteral("BK-77"));
+        QCOMPARE(YardController::to().bookingRefController.value(), QStringLiteral("BK-77"));
         QCOMPARE(shell->sidebar()->selectedItemIndex(), int(CalvoroSidebar::kYardSection));
         QVERIFY(qobject_cast<YardView *>(shell->shownScreen()));
         delete shell;
-        YardController::to().referenceSearch = QString();
+        YardController::to().bookingRefController = QString();
     }
 
     void tabsComeBackOnInbound()

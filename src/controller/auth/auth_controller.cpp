@@ -2,10 +2,10 @@
 
 #include "config/local_storage.h"
 #include "config/session_hooks.h"
+#include "utils/clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 
 namespace yard {
 
@@ -30,7 +30,7 @@ QCoro::Task<bool> AuthController::login()
     if (ok && self) {
         userNameField = QString();
         passwordField = QString();
-        QTimer::singleShot(homeDelayMs, QCoreApplication::instance(), [] { session_hooks::showHome(); });
+        Clock::singleShot(homeDelayMs, QCoreApplication::instance(), [] { session_hooks::showHome(); });
     }
     co_return ok;
 }

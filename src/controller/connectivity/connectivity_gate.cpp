@@ -14,7 +14,7 @@ ConnectivityGate::ConnectivityGate(QObject *parent)
     : QObject(parent)
 {
     m_reprobeTimer.setSingleShot(false);
-    connect(&m_reprobeTimer, &QTimer::timeout, this, [this] {
+    connect(&m_reprobeTimer, &ClockTimer::timeout, this, [this] {
         if (!m_reprobing)
             launch(reprobe(), QStringLiteral("connectivity re-probe"));
     });

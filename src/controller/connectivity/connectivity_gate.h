@@ -1,7 +1,8 @@
 #pragma once
 
+#include "utils/clock.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -47,7 +48,7 @@ private:
 
     DeviceService *m_service = nullptr;
     QMetaObject::Connection m_subscription;
-    QTimer m_reprobeTimer;
+    ClockTimer m_reprobeTimer;
     bool m_isChecking = true;
     bool m_isConnected = true;
     bool m_reprobing = false;

@@ -6,6 +6,7 @@
 #include "services/dashboard/dashboard_service.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
+#include "utils/clock.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -151,7 +152,7 @@ void DashboardController::resetForSignOut()
     scheduleEquipment.set(ScheduleEquipmentDashboard{});
     thirdPartyInspections.set(ThirdPartyInspectionResponse{});
     calledNotAssigned.set(CalledNotAssignedResponse{});
-    selectedScheduleDate = QDateTime::currentDateTime();
+    selectedScheduleDate = Clock::now();
     packagingSearchText = QString();
 }
 

@@ -7,6 +7,7 @@
 #include "model/inventory/inventory_alerts.h"
 #include "model/dashboard/schedule_list_dashboard.h"
 #include "model/dashboard/third_party_check.h"
+#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QProperty>
@@ -44,7 +45,7 @@ public:
     Load<ThirdPartyInspectionResponse> thirdPartyInspections;
     Load<CalledNotAssignedResponse> calledNotAssigned;
 
-    QProperty<QDateTime> selectedScheduleDate{QDateTime::currentDateTime()};
+    QProperty<QDateTime> selectedScheduleDate{Clock::now()};
     QProperty<QString> packagingSearchText;
 
     // Each gives false when its fetch failed (the failure text is the

@@ -19,7 +19,7 @@ LocationController::LocationController()
     : yardLocations(Settings::instance().sites)
 {
     _awayPopup.setSingleShot(true);
-    connect(&_awayPopup, &QTimer::timeout, this, [] { notices::error(QString::fromLatin1(kAwayMessage)); });
+    connect(&_awayPopup, &ClockTimer::timeout, this, [] { notices::error(QString::fromLatin1(kAwayMessage)); });
     CurrentYard::instance().setSource(this, [this] { return currentLocation.value(); });
     _yardWatch = currentLocation.addNotifier([this] { CurrentYard::instance().announce(currentLocation.value()); });
 }

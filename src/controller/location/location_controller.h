@@ -2,11 +2,12 @@
 
 #include "config/settings.h"
 #include "controller/registry.h"
+#include "model/sites.h"
+#include "utils/clock.h"
 
 #include <QProperty>
 #include <QPropertyNotifier>
 #include <QString>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +25,7 @@ class LocationController : public Controller
 public:
     YARD_CONTROLLER_LOOKUP(LocationController)
 
-    static constexpr auto kAway = "Away";
+    static constexpr auto kAway = sites::kAway;
     static constexpr auto kAwayMessage =
         "You are currently away from all yard locations. Please ensure you are within range of a known location "
         "or update your location settings if necessary.";
@@ -35,7 +36,7 @@ public:
     LocationController();
     ~LocationController() override;
 
-    QProperty<QString> currentLocation{QString::fromLatin1("EASTPIER")};
+    QProperty<QString> currentLocation{QString::fromLatin1(sites::kEastPier)};
     // The known sites in their fixed order, with their positions (settings).
     const std::vector<YardSite> yardLocations;
     const double radiusMeters = 500.0;
@@ -59,7 +60,7 @@ private:
     void geolocationFailed(const QString &status);
 
     bool _overridden = false;
-    QTimer _awayPopup;
+    ClockTimer _awayPopup;
     // Tells CurrentYard's followers of every change.
     QPropertyNotifier _yardWatch;
 };

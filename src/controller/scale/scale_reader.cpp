@@ -11,6 +11,7 @@
 #include "utils/launch.h"
 #include "utils/picture_name.h"
 #include "utils/settle.h"
+#include "utils/clock.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -383,7 +384,7 @@ QCoro::Task<void> ScaleReader::_sendTare(ScaleEntry entry, QString option, std::
                 snapshot.value = *held;
                 snapshot.unit = preset ? QStringLiteral("kg") : reading->unit;
                 snapshot.option = option;
-                snapshot.sentAt = QDateTime::currentDateTime();
+                snapshot.sentAt = Clock::now();
                 snapshot.reading = reading;
                 _heldTare = snapshot;
             }
@@ -566,7 +567,7 @@ QCoro::Task<bool> ScaleReader::uploadTicket(std::optional<QString> equipmentId, 
     try {
         InspectionService service;
         auto call = service.saveInspectionBase64NoBack(
-            scaleTicketUploadBody(*equipmentId, containerNumber, png, QDateTime::currentDateTime()));
+            scaleTicketUploadBody(*equipmentId, containerNumber, png, Clock::now()));
         const bool saved = co_await std::move(call);
         if (!saved) // the service has shown the refusal
             co_return false;

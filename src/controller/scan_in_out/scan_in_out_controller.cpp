@@ -1,7 +1,7 @@
 #include "controller/scan_in_out/scan_in_out_controller.h"
 
 #include "net/notices.h"
-#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/equipment_check/inspection_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "model/transload/outbound_equipment_model.h"
@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 #include <QtNumeric>
 
 namespace yard {
@@ -50,8 +51,8 @@ std::optional<int> sumOfTotalBags(const QList<ScanData> &items)
 ScanInOutController::ScanInOutController()
 {
     debounceTimer.setSingleShot(true);
-    connect(&debounceTimer, &QTimer::timeout, this, &ScanInOutController::processScanBuffer);
-    connect(&keepAliveTimer, &QTimer::timeout, this, &ScanInOutController::keepAlive);
+    connect(&debounceTimer, &ClockTimer::timeout, this, &ScanInOutController::processScanBuffer);
+    connect(&keepAliveTimer, &ClockTimer::timeout, this, &ScanInOutController::keepAlive);
 }
 
 void ScanInOutController::onInit() { _startKeepAlive(); }
@@ -236,7 +237,7 @@ void ScanInOutController::keepAlive()
     if (!isScannerFocused.value())
         return;
     Q_EMIT focusReleaseRequested();
-    QTimer::singleShot(refocusDelayMs, this, [this] { Q_EMIT focusRequested(); });
+    Clock::singleShot(refocusDelayMs, this, [this] { Q_EMIT focusRequested(); });
 }
 
 std::optional<int> ScanInOutController::totalBags() const

@@ -4,12 +4,12 @@
 #include "model/transaction/add_transaction_model.h"
 #include "model/scan_in_out/pallet_tag_payload.h"
 #include "services/scan_in_out/scan_in_out_service.h"
+#include "utils/clock.h"
 
 #include <QList>
 #include <QProperty>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -51,8 +51,8 @@ public:
     // a visit that finds pallets left from the last one gets it back; a
     // visit that finds the list empty starts without a crew.
     QStringList crew;
-    QTimer debounceTimer;
-    QTimer keepAliveTimer;
+    ClockTimer debounceTimer;
+    ClockTimer keepAliveTimer;
 
     void onInit() override;
     void onClose() override;

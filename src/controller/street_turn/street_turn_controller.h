@@ -1,27 +1,31 @@
 #pragma once
 
 #include "controller/registry.h"
-#include <QString>
+
 #include <QProperty>
+#include <QString>
 
 namespace yard {
 
-
+// The street-turn requests not yet confirmed, filtered by EQ #, Shipping
+// Line and Size. The list itself (a PagedList, paged by 21) comes with the
+// section's screen.
 class StreetTurnController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(StreetTurnController)
-    // The searches of the street-turn requests; the list itself (a
-    // PagedList, paged by 21) comes with the section's screen.
-    QProperty<QString> searchEquipment;
-    QProperty<QString> searchBooking;
-    QProperty<QString> searchCustomer;
+
+    // The texts of the "EQ #", "Shipping Line" and "Size" filter fields.
+    QProperty<QString> equipmentNumberController;
+    QProperty<QString> shippingLineController;
+    QProperty<QString> sizeController;
+
     void resetForSignOut() override
     {
-        searchEquipment = QString();
-        searchBooking = QString();
-        searchCustomer = QString();
+        equipmentNumberController = QString();
+        shippingLineController = QString();
+        sizeController = QString();
     }
 };
 

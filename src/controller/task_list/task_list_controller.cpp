@@ -5,6 +5,7 @@
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
+#include "utils/clock.h"
 
 #include <initializer_list>
 
@@ -121,7 +122,7 @@ void TaskListController::resetForSignOut()
     temporaryLotSearchField = QString();
     storageFilter = QString::fromLatin1(kFilterGrade);
     storagePrintFilter = QString::fromLatin1(kFilterGrade);
-    selectedDay = QDateTime::currentDateTime();
+    selectedDay = Clock::now();
     selectedInboundDatum = InboundDatum{};
     selectedStorageDatum = StorageDatum{};
 }

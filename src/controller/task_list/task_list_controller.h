@@ -6,6 +6,7 @@
 #include "model/task_list/storage_model.h"
 #include "model/task_list/temporary_storage.h"
 #include "services/task_list/task_list_service.h"
+#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QProperty>
@@ -68,7 +69,7 @@ public:
     QProperty<QStringList> storagePrintFilterOptions;
 
     // The day whose tasks are shown; keeps the time of day it was set with.
-    QProperty<QDateTime> selectedDay{QDateTime::currentDateTime()};
+    QProperty<QDateTime> selectedDay{Clock::now()};
     // The rows the operator opened last (empty records: none).
     QProperty<InboundDatum> selectedInboundDatum;
     QProperty<StorageDatum> selectedStorageDatum;

@@ -14,6 +14,7 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "utils/settle.h"
+#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -157,7 +158,7 @@ QCoro::Task<void> InboundTransloadController::assignStorageContainer(QList<int> 
     QPointer<InboundTransloadController> self(this);
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     // One assign date for every row of this save.
-    const QString assignDate = DateTimeUtils::toUtcString(QDateTime::currentDateTimeUtc());
+    const QString assignDate = DateTimeUtils::toUtcString(Clock::nowUtc());
     std::optional<std::vector<EquipmenetDatum>> rows = pickRows(availableEquipment.value(), positions, false);
     if (!rows)
         refuse();

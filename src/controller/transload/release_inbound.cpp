@@ -2,7 +2,6 @@
 
 #include "net/notices.h"
 #include "controller/current_yard.h"
-#include "controller/location/location_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "services/yard/yard_service.h"
 #include "utils/json.h"
@@ -11,14 +10,12 @@ namespace yard::transaction_follow_ups {
 
 QCoro::Task<bool> releaseInbound(InboundDatum inbound, QDateTime releaseDate)
 {
-    const QString yard = CurrentYard::value();
-    if (yard.isEmpty() || yard == QLatin1String(LocationController::kAway)) {
-        notices::error(QStringLiteral("No yard location selected"));
+    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    if (!yard)
         co_return false;
-    }
     const QString id = inbound.id.value_or(QString());
     const QString number = inbound.equipmentNumber.value_or(QString());
-    auto call = YardService::updateEquipmentDatesSilent({QStringLiteral("RELEASE"), releaseDate, yard, {id}});
+    auto call = YardService::updateEquipmentDatesSilent({QStringLiteral("RELEASE"), releaseDate, *yard, {id}});
     const bool released = co_await std::move(call);
     if (!released) {
         notices::error(QStringLiteral("Failed to release ") + number);

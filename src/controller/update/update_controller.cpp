@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
-#include <QTimer>
 
 namespace yard {
 
@@ -72,9 +71,9 @@ void UpdateController::startPeriodicVersionCheck()
 {
     delete m_periodic.data();
     // The timer goes with the application object.
-    auto *timer = new QTimer(QCoreApplication::instance());
+    auto *timer = new ClockTimer(QCoreApplication::instance());
     timer->setInterval(updateTiming().periodMs);
-    connect(timer, &QTimer::timeout, this, [this] { launch(checkVersion(), QStringLiteral("update check")); });
+    connect(timer, &ClockTimer::timeout, this, [this] { launch(checkVersion(), QStringLiteral("update check")); });
     timer->start();
     m_periodic = timer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/update/simple_version_service.h"
+#include "utils/clock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,8 +13,6 @@
 
 #include <optional>
 #include <variant>
-
-class QTimer;
 
 namespace yard {
 
@@ -82,7 +81,7 @@ Q_SIGNALS:
 private:
     UpdateController() = default;
 
-    QPointer<QTimer> m_periodic;
+    QPointer<ClockTimer> m_periodic;
     std::optional<QString> m_latestDownloadUrl;
     int m_started = 0;
     int m_finished = 0;

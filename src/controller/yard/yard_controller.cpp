@@ -21,14 +21,14 @@ PagedListOptions inventoryOptions()
 YardController::YardController()
     : yardEquipment(inventoryOptions(), [this](int page) {
         YardInventoryFilter filter;
-        filter.yardLocation = selectedYard.value();
-        filter.equipmentNumber = equipmentSearch.value();
-        filter.equipmentType = selectedType.value();
-        filter.referenceNumber = referenceSearch.value();
+        filter.yardLocation = selectedYardLocation.value();
+        filter.equipmentNumber = eqNoController.value();
+        filter.equipmentType = equipmentTypeFilter.value();
+        filter.referenceNumber = bookingRefController.value();
         return YardService::getYardEqPaginated(std::move(filter), page);
     })
 {
-    selectedYard = CurrentYard::value();
+    selectedYardLocation = CurrentYard::value();
 }
 
 QCoro::Task<void> YardController::getEquipmentYard()
@@ -44,10 +44,10 @@ void YardController::onSearchChangedInbound(QString text)
 
 void YardController::resetForSignOut()
 {
-    selectedType = QStringLiteral("ALL");
-    equipmentSearch = QString();
-    referenceSearch = QString();
-    selectedYard = CurrentYard::value();
+    equipmentTypeFilter = QStringLiteral("ALL");
+    eqNoController = QString();
+    bookingRefController = QString();
+    selectedYardLocation = CurrentYard::value();
     yardEquipment.reset();
     selectedYardEq = YardEqDatum{};
 }

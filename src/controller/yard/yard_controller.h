@@ -2,6 +2,7 @@
 
 #include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "model/sites.h"
 #include "model/yard/yard_equipment.h"
 
 #include <QProperty>
@@ -18,21 +19,24 @@ public:
 
     YardController();
 
-    QProperty<QString> selectedType{QStringLiteral("ALL")};
-    QProperty<QString> selectedYard;
-    QProperty<QStringList> yards{QStringList{QStringLiteral("EASTPIER"), QStringLiteral("BAYSIDE"), QStringLiteral("QUAV")}};
-    QProperty<QString> equipmentSearch;
-    QProperty<QString> referenceSearch;
+    // The yard inventory: pages of 21 for the selected yard, the EQ # text,
+    // the type and the Booking/Ref # text.
+    PagedList<YardEquipment> yardEquipment;
+    // The record open in the yard details; none selected: every field absent.
+    QProperty<YardEqDatum> selectedYardEq;
+    // The texts of the "EQ #" and "Booking/Ref #" search fields.
+    QProperty<QString> eqNoController;
+    QProperty<QString> bookingRefController;
+    QProperty<QString> equipmentTypeFilter{QStringLiteral("ALL")};
+    // The yard whose inventory is shown: the current yard when the
+    // controller is made.
+    QProperty<QString> selectedYardLocation;
+    // The entries of the yard selector.
+    QProperty<QStringList> yardLocations{sites::locationOrder()};
 
     // A change of the Yard section's search. The section's screen comes
     // later; until then nothing is fetched.
     void onSearchChangedInbound(QString text);
-
-    // The yard inventory: pages of 21 for the selected yard, the EQ # text
-    // (equipmentSearch), the type and the Booking/Ref # text.
-    PagedList<YardEquipment> yardEquipment;
-    // The record open in the yard details; none selected: every field absent.
-    QProperty<YardEqDatum> selectedYardEq;
 
     // Page 1 of the inventory for the filters as they stand. A failure is
     // shown (once) and passed on to the caller.

@@ -13,6 +13,7 @@
 #include "model/profile/user.h"
 #include "platform/device_info.h"
 #include "platform/keychain.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/jwt.h"
 
@@ -235,7 +236,7 @@ QCoro::Task<bool> AuthService::isTokenExpired()
         const auto expires = jwt::expiry(*token);
         if (!expires)
             co_return true;
-        co_return *expires <= QDateTime::currentDateTimeUtc();
+        co_return *expires <= Clock::nowUtc();
     } catch (const std::exception &) {
         logFailure(std::current_exception(), QStringLiteral("Error: token check failed"));
         co_return true;

@@ -2,6 +2,7 @@
 
 #include "net/notices.h"
 #include "net/service_call.h"
+#include "model/sites.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
@@ -62,7 +63,7 @@ QByteArray ContainerAssignmentService::availableEquipmentBody(const AvailableEqu
 {
     json::object body;
     body["yardLocation"] = json::toValue(query.yardLocation);
-    body["line"] = json::toValue(query.isIntoStorage ? QStringLiteral("KVL") : query.shippingLine);
+    body["line"] = json::toValue(query.isIntoStorage ? QString::fromLatin1(sites::kOwnLine) : query.shippingLine);
     boost::json::array sizes;
     if (!query.isIntoStorage) {
         for (const QString &code : query.equipmentSizes)

@@ -110,12 +110,12 @@ VersionInfoWidget::VersionInfoWidget(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    m_userNotifier = UserController::to().user.addNotifier([this] { rebuild(); });
-    CurrentYard::follow(this, [this](const QString &) { rebuild(); });
-    rebuild();
+    m_userNotifier = UserController::to().user.addNotifier([this] { rebuild(CurrentYard::value()); });
+    CurrentYard::follow(this, [this](const QString &yard) { rebuild(yard); });
+    rebuild(CurrentYard::value());
 }
 
-void VersionInfoWidget::rebuild()
+void VersionInfoWidget::rebuild(const QString &yard)
 {
     auto *layout = static_cast<QHBoxLayout *>(this->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -131,7 +131,6 @@ void VersionInfoWidget::rebuild()
     const User user = UserController::to().user.value();
     const QString name =
         (user.firstName.value_or(QString()) + QLatin1Char(' ') + user.lastName.value_or(QString())).trimmed();
-    const QString yard = CurrentYard::value();
     layout->addStretch();
     m_version = new InfoPill(QStringLiteral("sell"), QStringLiteral("Version"),
                              version + QStringLiteral(" • ") + QStringLiteral(YARD_BUILD_NUMBER),

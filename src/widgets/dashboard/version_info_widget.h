@@ -25,7 +25,7 @@ public:
     void _showLocationSelectionDialog();
 
 private:
-    void rebuild();
+    void rebuild(const QString &yard);
 
     QWidget *m_version = nullptr;
     QWidget *m_user = nullptr;

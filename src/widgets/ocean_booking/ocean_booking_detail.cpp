@@ -82,7 +82,7 @@ QCoro::Task<void> yardJump(QString number, QPointer<OverlayDialog> detail,
 {
     QGuiApplication::clipboard()->setText(number);
     YardController &yard = YardController::to();
-    yard.equipmentSearch = number;
+    yard.eqNoController = number;
     const ShownScreen planning = ShownScreen::now();
     QPointer<YardController> alive(&yard);
     try {

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "controller/current_yard.h"
 #include "controller/scale/scale_reader.h"
+#include "model/sites.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -330,7 +331,7 @@ QString ScaleTicket::yardAddress(const QString &location)
 {
     const QString code = location.toUpper();
     const auto &addresses = Settings::instance().yardPostalAddresses;
-    if (code == QLatin1String("EASTPIER") || code == QLatin1String("BAYSIDE") || code == QLatin1String("QUAV")) {
+    if (sites::isYard(code)) {
         const auto it = addresses.find(code);
         if (it != addresses.end() && !it->second.isEmpty())
             return it->second;

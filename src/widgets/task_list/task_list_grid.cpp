@@ -167,7 +167,7 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
 void searchYardForBooking(const QString &bookingNumber)
 {
     auto &yard = YardController::to();
-    yard.referenceSearch = bookingNumber;
+    yard.bookingRefController = bookingNumber;
     yard.onSearchChangedInbound(bookingNumber);
     SidebarController::to().selectedIndex = SidebarController::kYardSection;
 }

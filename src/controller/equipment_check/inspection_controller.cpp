@@ -1,4 +1,4 @@
-#include "controller/equipment_check/equipment_check_controller.h"
+#include "controller/equipment_check/inspection_controller.h"
 
 #include "net/service_error.h"
 #include "net/notices.h"
@@ -16,6 +16,7 @@
 #include "utils/picture_name.h"
 #include "utils/redaction.h"
 #include "utils/seal_numbers.h"
+#include "utils/clock.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -73,7 +74,7 @@ void InspectionController::onInit()
     // No part of the first screen: the sweep starts once it is up.
     afterFirstFrame(this, [] {
         launch([]() -> QCoro::Task<void> {
-            auto sweep = CameraService::sweepCaptures(captures::folder(), QDateTime::currentDateTime().addDays(-1));
+            auto sweep = CameraService::sweepCaptures(captures::folder(), Clock::now().addDays(-1));
             co_await std::move(sweep);
         }(), QStringLiteral("sweep of old camera captures"));
     });
@@ -90,7 +91,7 @@ void InspectionController::resetForSignOut()
     crewList.drop();
     commentField.clear();
     sealNumbersField.clear();
-    inspectionDate = QDateTime::currentDateTime();
+    inspectionDate = Clock::now();
     selectedEmployees = QStringList();
     availableEmployees = QStringList();
     allEmployeeNames = QStringList();
@@ -169,7 +170,7 @@ QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
     noEmployeeFound = false;
 
     InspectionService service;
-    auto request = service.getCrewList(QDateTime::currentDateTime(), CurrentYard::value(),
+    auto request = service.getCrewList(Clock::now(), CurrentYard::value(),
                                        isPWRequired);
     const QList<CrewModel> crew = co_await std::move(request);
     // A newer fetch (or a sign-out) took over: its reply decides.
@@ -342,7 +343,7 @@ InspectionRecord InspectionController::multiplePictureBody(const QString &equipm
     record.equipmentId = equipmentId;
     record.inspectionType = pictureType;
     record.inspectedBy = inspectedBy;
-    record.inspectionDate = QDateTime::currentDateTimeUtc();
+    record.inspectionDate = Clock::nowUtc();
     record.picture = std::move(picture);
     return record;
 }

@@ -8,6 +8,7 @@
 #include "model/picture_model.h"
 #include "services/image_compression_service.h"
 #include "utils/json.h"
+#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -72,7 +73,7 @@ public:
 
     TextController commentField;
     TextController sealNumbersField;
-    QProperty<QDateTime> inspectionDate{QDateTime::currentDateTime()};
+    QProperty<QDateTime> inspectionDate{Clock::now()};
     // Display names of the chosen crew, in the order chosen.
     QProperty<QStringList> selectedEmployees;
     // The names the crew dialog offers, filtered by its search.
