@@ -4,6 +4,7 @@
 #include "controller/current_yard.h"
 #include "controller/section_failure.h"
 #include "services/yard_map/yard_map_service.h"
+#include "utils/clock.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
 
@@ -47,8 +48,8 @@ int &YardMapController::fallbackDelayMs()
 
 void YardMapController::onInit()
 {
-    syncYardFromLocation(false);
-    CurrentYard::follow(this, [this](const QString &) { syncYardFromLocation(true); });
+    syncYardFromLocation(CurrentYard::value(), false);
+    CurrentYard::follow(this, [this](const QString &yard) { syncYardFromLocation(yard, true); });
     wireRealtime();
 }
 
@@ -76,9 +77,8 @@ void YardMapController::resetForSignOut()
     realtimeUnavailable = false;
 }
 
-void YardMapController::syncYardFromLocation(bool autoRefresh)
+void YardMapController::syncYardFromLocation(const QString &location, bool autoRefresh)
 {
-    const QString location = CurrentYard::value();
     if (!yards.value().contains(location) || location == selectedYard.value())
         return;
     selectedYard = location;
@@ -311,7 +311,7 @@ QCoro::Task<void> YardMapController::connectRealtime()
     if (!self || session != m_session)
         co_return;
     // Whatever the open came to, the map does not stay empty.
-    QTimer::singleShot(fallbackDelayMs(), this, [this, session] {
+    Clock::singleShot(fallbackDelayMs(), this, [this, session] {
         if (session != m_session || realtimeConnected.value() || !spots.value().isEmpty())
             return;
         reloadOverRestOnce(QStringLiteral("load the yard map over REST"));

@@ -6,6 +6,7 @@
 #include "model/yard_map/equipment_on_yard_model.h"
 #include "model/yard_map/placement_model.h"
 #include "model/yard_map/placement_request.h"
+#include "model/sites.h"
 #include "model/yard_map/spot_model.h"
 #include "services/yard_map/yard_map_realtime.h"
 
@@ -58,8 +59,8 @@ public:
     YardMapController();
 
     // The yards that have a map, in this order.
-    QProperty<QStringList> yards{QStringList{QStringLiteral("BAYSIDE"), QStringLiteral("EASTPIER"), QStringLiteral("QUAV")}};
-    QProperty<QString> selectedYard{QStringLiteral("BAYSIDE")};
+    QProperty<QStringList> yards{sites::yardMapOrder()};
+    QProperty<QString> selectedYard{QString::fromLatin1(sites::kBayside)};
     // Whether the live channel delivers; while it does not, writes reload
     // the placements.
     QProperty<bool> realtimeConnected{false};
@@ -144,7 +145,7 @@ public:
     QList<SlotOccupant> occupantsForBay(int bayNumber) const { return slots().occupantsForBay(bayNumber); }
 
 private:
-    void syncYardFromLocation(bool autoRefresh);
+    void syncYardFromLocation(const QString &location, bool autoRefresh);
     void wireRealtime();
     void connectionChanged(bool live);
     void applyPlacement(Placement placement);

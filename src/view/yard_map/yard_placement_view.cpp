@@ -116,9 +116,9 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     connect(&c.spots, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
     connect(&c.placements, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
     m_yardWatch = c.selectedYard.addNotifier([this] { scheduleRedraw(); });
-    CurrentYard::follow(this, [this](const QString &) { redrawLocation(); });
+    CurrentYard::follow(this, [this](const QString &yard) { redrawLocation(yard); });
     redrawChip();
-    redrawLocation();
+    redrawLocation(CurrentYard::value());
     redrawMap();
 }
 
@@ -167,9 +167,8 @@ void YardPlacementView::redrawChip()
                              m_controller->realtimeConnected.value(), m_controller->realtimeUnavailable.value());
 }
 
-void YardPlacementView::redrawLocation()
+void YardPlacementView::redrawLocation(const QString &location)
 {
-    const QString location = CurrentYard::value();
     m_locationChip->setLocation(location);
     m_locationChip->setVisible(!location.isEmpty());
 }

@@ -54,7 +54,7 @@ private:
     // reload raises one flag, then the other, and must read as both.
     void scheduleChip();
     void redrawChip();
-    void redrawLocation();
+    void redrawLocation(const QString &location);
     // Asks for one redraw of what the panels show of the yard map; the
     // changes of one burst of live events end in one redraw.
     void scheduleRedraw();
