@@ -20,6 +20,7 @@
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/lists/table_model.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QLabel>
