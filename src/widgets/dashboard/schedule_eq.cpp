@@ -436,7 +436,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     style.headerHeight = 44;
     style.headerFontSize = 16;
     style.headerWeight = 700;
-    style.cellPadding = 5;
+    style.cellPadding = 4;
     style.rowHeight = 60;
     style.alternate = false;
     style.hoverFill = colors::hoverRow;

@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -307,19 +308,18 @@ TableView::TableView(TableModel *model, TableStyle style, QWidget *parent)
     m_frozen = new QTableView(this);
     m_frozen->setObjectName(QStringLiteral("tableFrozenColumn"));
     dress(m_frozen);
+    // One selection for both views.
+    QItemSelectionModel *own = m_frozen->selectionModel();
     m_frozen->setSelectionModel(selectionModel());
+    delete own;
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_frozen->hide();
     viewport()->stackUnder(m_frozen);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_frozen->setSelectionModel(selectionModel());
-        remeasure();
-    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { remeasure(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         measureRows(first, last);
         applyWidths();
@@ -441,9 +441,12 @@ void TableView::remeasure()
 {
     m_measured.clear();
     m_needs.clear();
+    m_cellNeeds.clear();
     const auto &columns = m_model->columns();
-    for (int column = 0; column < columns.size(); ++column)
+    for (int column = 0; column < columns.size(); ++column) {
         m_needs << headerNeed(column);
+        m_cellNeeds << 0;
+    }
     if (!m_model->showsPlaceholders() && m_model->rowCount() > 0)
         measureRows(0, m_model->rowCount() - 1);
     applyWidths();
@@ -458,23 +461,29 @@ void TableView::measureRows(int first, int last)
     if (m_needs.size() != columns.size())
         return remeasure();
     for (int column = 0; column < columns.size(); ++column) {
-        int need = m_needs[column];
+        int need = m_cellNeeds[column];
         for (int row = first; row <= last; ++row)
             need = std::max(need, cellNeed(row, column));
-        m_needs[column] = need;
+        m_cellNeeds[column] = need;
     }
+}
+
+int TableView::columnNeed(int column) const
+{
+    const TableColumn &def = m_model->columns().at(column);
+    int cells = m_cellNeeds.value(column);
+    // A capped column claims no more for its cells (they are cut, whole on
+    // hover); its title and the identifying column's values are never cut.
+    if (def.maxWidth > 0 && !def.identifies)
+        cells = std::min(cells, def.maxWidth);
+    return std::max({m_needs.value(column), cells, def.minWidth});
 }
 
 int TableView::neededWidth() const
 {
-    const auto &columns = m_model->columns();
     int sum = 0;
-    for (int column = 0; column < columns.size() && column < m_needs.size(); ++column) {
-        int need = std::max(m_needs[column], columns[column].minWidth);
-        if (columns[column].maxWidth > 0 && !columns[column].identifies)
-            need = std::min(need, std::max(columns[column].maxWidth, columns[column].minWidth));
-        sum += need;
-    }
+    for (int column = 0; column < m_model->columnCount() && column < m_needs.size(); ++column)
+        sum += columnNeed(column);
     return sum;
 }
 
@@ -486,12 +495,8 @@ void TableView::applyWidths()
         return;
     m_applying = true;
     QList<int> widths;
-    for (int column = 0; column < count; ++column) {
-        int need = std::max(m_needs[column], columns[column].minWidth);
-        if (columns[column].maxWidth > 0 && !columns[column].identifies)
-            need = std::min(need, std::max(columns[column].maxWidth, columns[column].minWidth));
-        widths << need;
-    }
+    for (int column = 0; column < count; ++column)
+        widths << columnNeed(column);
     int available = contentsRect().width();
     if (!m_style.fitsRows && verticalScrollBar()->isVisible())
         available -= verticalScrollBar()->width();

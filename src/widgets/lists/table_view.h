@@ -100,14 +100,16 @@ private:
     void setHoverRow(int row);
     QString partAt(const QModelIndex &index, const QPoint &pos, const QRect &cell) const;
     int cellNeed(int row, int column) const;
+    int columnNeed(int column) const;
     int headerNeed(int column) const;
 
     TableModel *m_model;
     TableStyle m_style;
     int m_rowHeight = 0;
     QTableView *m_frozen = nullptr;
-    // What each column's content needs, measured once per content.
+    // What each column's title and its cells need, measured once per content.
     QList<int> m_needs;
+    QList<int> m_cellNeeds;
     // Widths measured, by column and text (rows repeat most texts).
     mutable QList<QHash<QString, int>> m_measured;
     int m_hoverRow = -1;
