@@ -491,7 +491,7 @@ void TableView::applyWidths()
 {
     const auto &columns = m_model->columns();
     const int count = int(columns.size());
-    if (count == 0 || m_needs.size() != count || m_applying)
+    if (count == 0 || m_needs.size() != count || m_applying || !m_frozen)
         return;
     m_applying = true;
     QList<int> widths;
@@ -562,6 +562,8 @@ bool TableView::isFirstColumnFrozen() const
 
 void TableView::placeFrozen()
 {
+    if (!m_frozen)
+        return; // still being built
     if (!isFirstColumnFrozen()) {
         m_frozen->hide();
         return;
@@ -641,7 +643,9 @@ QString TableView::partAt(const QModelIndex &index, const QPoint &pos, const QRe
 
 bool TableView::eventFilter(QObject *watched, QEvent *event)
 {
-    QTableView *view = watched == viewport() ? this : watched == m_frozen->viewport() ? m_frozen : nullptr;
+    QTableView *view = watched == viewport()                     ? this
+                       : m_frozen && watched == m_frozen->viewport() ? m_frozen
+                                                                     : nullptr;
     if (!view)
         return QTableView::eventFilter(watched, event);
     switch (event->type()) {
