@@ -367,7 +367,7 @@ void TestAvailableEquipmentDialog::emptyFlagWinsOverLoading()
     QCOMPARE(area->state(), QStringLiteral("empty"));
     InboundTransloadController::to().isAvailableEquipmentEmpty = false;
     QCOMPARE(area->state(), QStringLiteral("loading"));
-    QVERIFY(dialog->findChild<QWidget *>("availableEquipmentPlaceholders")->isVisible());
+    QVERIFY(dialog->findChild<QWidget *>("availableEquipmentPlaceholders")->isVisibleTo(area));
 }
 
 namespace {
