@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace yard {
 
@@ -60,6 +61,13 @@ QFont linkFont(const TableStyle &style)
 QFont outlineFont(const TableStyle &style)
 {
     return theme::font(style.fontSize, 600);
+}
+
+// The width `text` takes in `font`, rounded up (a text given its rounded
+// advance can be a fraction too wide, and cut).
+int textWidth(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
 }
 
 // Where a box `width` wide sits in `rect` by the column's alignment.
@@ -354,8 +362,8 @@ QPoint TableView::cellCentre(int row, int column) const
 
 int TableView::headerNeed(int column) const
 {
-    const QFontMetrics metrics(theme::font(m_style.headerFontSize, m_style.headerWeight));
-    return metrics.horizontalAdvance(m_model->columns().at(column).title) + 2 * m_style.cellPadding + 2;
+    return textWidth(theme::font(m_style.headerFontSize, m_style.headerWeight), m_model->columns().at(column).title)
+           + 2 * m_style.cellPadding + 2;
 }
 
 int TableView::cellNeed(int row, int column) const
@@ -376,17 +384,17 @@ int TableView::cellNeed(int row, int column) const
     } else {
         switch (def.kind) {
         case Kind::Text:
-            text = QFontMetrics(textFont(m_style, def, cell)).horizontalAdvance(cell.text);
+            text = textWidth(textFont(m_style, def, cell), cell.text);
             break;
         case Kind::Pill:
         case Kind::Badge:
-            text = QFontMetrics(badgeFont(m_style)).horizontalAdvance(cell.text);
+            text = textWidth(badgeFont(m_style), cell.text);
             break;
         case Kind::Link:
-            text = QFontMetrics(linkFont(m_style)).horizontalAdvance(cell.text);
+            text = textWidth(linkFont(m_style), cell.text);
             break;
         case Kind::Outlined:
-            text = QFontMetrics(outlineFont(m_style)).horizontalAdvance(cell.text);
+            text = textWidth(outlineFont(m_style), cell.text);
             break;
         case Kind::Custom:
             break;
@@ -397,7 +405,7 @@ int TableView::cellNeed(int row, int column) const
     case Kind::Text: {
         int width = text;
         if (!cell.detail.isEmpty())
-            width = std::max(width, QFontMetrics(detailFont(m_style)).horizontalAdvance(cell.detail));
+            width = std::max(width, textWidth(detailFont(m_style), cell.detail));
         return width + 2 * m_style.cellPadding;
     }
     case Kind::Pill:

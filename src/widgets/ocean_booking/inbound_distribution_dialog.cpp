@@ -51,8 +51,8 @@ QList<TableColumn> planColumns()
         tables::text(QStringLiteral("Ingated"), 2, 600, colours::green),
         tables::text(QStringLiteral("Release Type"), 2),
         tables::text(QStringLiteral("Deadline"), 2),
-        tables::text(QStringLiteral("From Location"), 2),
-        tables::text(QStringLiteral("To Location"), 2),
+        tables::capped(tables::text(QStringLiteral("From Location"), 2), 200),
+        tables::capped(tables::text(QStringLiteral("To Location"), 2), 200),
     };
 }
 

@@ -41,4 +41,10 @@ TableColumn identifying(TableColumn column)
     return column;
 }
 
+TableColumn capped(TableColumn column, int width)
+{
+    column.maxWidth = width;
+    return column;
+}
+
 } // namespace yard::planning_tables

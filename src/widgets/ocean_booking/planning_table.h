@@ -15,5 +15,7 @@ TableColumn badge(QString title, int flex);
 TableColumn link(QString title, int flex);
 // The value that tells the rows apart: never cut.
 TableColumn identifying(TableColumn column);
+// A free text that claims at most `width` (longer ones are cut, whole on hover).
+TableColumn capped(TableColumn column, int width);
 
 } // namespace yard::planning_tables
