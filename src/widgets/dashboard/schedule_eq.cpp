@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace yard {
@@ -305,7 +306,8 @@ private:
                             + QLatin1Char('|') + text;
         auto it = m_seen.constFind(key);
         if (it == m_seen.constEnd())
-            it = m_seen.insert(key, QFontMetrics(font).horizontalAdvance(text));
+            // Rounded up: a text given its rounded advance can be a fraction too wide, and cut.
+            it = m_seen.insert(key, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1);
         return *it;
     }
 
