@@ -307,7 +307,7 @@ private:
         auto it = m_seen.constFind(key);
         if (it == m_seen.constEnd())
             // Rounded up: a text given its rounded advance can be a fraction too wide, and cut.
-            it = m_seen.insert(key, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1);
+            it = m_seen.insert(key, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
         return *it;
     }
 
@@ -438,7 +438,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     style.headerHeight = 44;
     style.headerFontSize = 16;
     style.headerWeight = 700;
-    style.cellPadding = 4;
+    style.cellPadding = 3;
     style.rowHeight = 60;
     style.alternate = false;
     style.hoverFill = colors::hoverRow;

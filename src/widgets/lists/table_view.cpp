@@ -67,7 +67,7 @@ QFont outlineFont(const TableStyle &style)
 // advance can be a fraction too wide, and cut).
 int textWidth(const QFont &font, const QString &text)
 {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 // Where a box `width` wide sits in `rect` by the column's alignment.
