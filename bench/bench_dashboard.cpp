@@ -118,11 +118,12 @@ void BM_ScheduleShow(benchmark::State &state)
     list.setHasMore(false);
     list.footer()->hide();
     auto *schedule = new ScheduleEquipmentWidget;
-    countPaintedCells(schedule->model());
     list.setItems({schedule});
     list.resize(1180, 700);
     list.show();
     QApplication::processEvents(QEventLoop::AllEvents);
+    // The columns of the width shown (a narrower window has others).
+    countPaintedCells(schedule->model());
     double totalMs = 0;
     qint64 cells = 0;
     int runs = 0;
