@@ -4,6 +4,8 @@
 // Release), printed before the ratio.
 #include "model/transload/equipement_model.h"
 #include "utils/json.h"
+#include "controller/load.h"
+#include "widgets/lists/table_model.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include "platform/process_setup.h"
@@ -50,16 +52,20 @@ QByteArray makeReply(int rows)
 // The UI thread's time to replace the grid's rows and paint the result.
 void printGridReload(const EquipementModel &model)
 {
-    AvailableEquipmentModel rows;
-    QTableView view;
-    view.setModel(&rows);
+    yard::Load<EquipementModel> load;
+    yard::TableView view(yard::availableEquipmentModel(
+                             &load, [&load]() -> const std::vector<EquipmenetDatum> & { return load.value().data; }),
+                         yard::availableEquipmentStyle());
     view.resize(1200, 700);
     view.show();
     std::vector<qint64> times;
     for (int i = 0; i < 15; ++i) {
+        // Each reload starts from an empty grid, as a search does.
+        load.set({});
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        rows.setRows(model.data);
+        load.set(model);
         view.viewport()->repaint();
         QCoreApplication::processEvents();
         times.push_back(timer.nsecsElapsed());

@@ -78,18 +78,21 @@ ScheduleEquipmentDashboard day(int count)
     return ScheduleEquipmentDashboard::fromJson(boost::json::object{{"data", std::move(rows)}});
 }
 
-// The table's own delegate, counting the cells it paints.
-class CountingDelegate : public ScheduleDelegate
+// The cells the table paints: each column's painter, counting.
+qint64 g_cells = 0;
+
+void countPaintedCells(ScheduleTableModel *model)
 {
-public:
-    using ScheduleDelegate::ScheduleDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        ++cells;
-        ScheduleDelegate::paint(painter, option, index);
+    QList<TableColumn> columns = model->columns();
+    for (TableColumn &column : columns) {
+        column.paint = [paint = column.paint](QPainter &painter, const QRect &cell, int row) {
+            ++g_cells;
+            if (paint)
+                paint(painter, cell, row);
+        };
     }
-    mutable qint64 cells = 0;
-};
+    model->setColumns(columns);
+}
 
 std::map<std::string, double> g_meanMs;
 std::map<std::string, double> g_painted;
@@ -115,24 +118,24 @@ void BM_ScheduleShow(benchmark::State &state)
     list.setHasMore(false);
     list.footer()->hide();
     auto *schedule = new ScheduleEquipmentWidget;
-    auto *delegate = new CountingDelegate(schedule->table());
-    schedule->table()->setItemDelegate(delegate);
     list.setItems({schedule});
     list.resize(1180, 700);
     list.show();
     QApplication::processEvents(QEventLoop::AllEvents);
+    // The columns of the width shown (a narrower window has others).
+    countPaintedCells(schedule->model());
     double totalMs = 0;
     qint64 cells = 0;
     int runs = 0;
     for (auto _ : state) {
-        delegate->cells = 0;
+        g_cells = 0;
         QElapsedTimer t;
         t.start();
         controller.scheduleEquipment.set(rows);
         const double ms = settleAndTime(t);
         state.SetIterationTime(ms / 1e3);
         totalMs += ms;
-        cells += delegate->cells;
+        cells += g_cells;
         ++runs;
         if (schedule->model()->rowCount() != count)
             state.SkipWithError("the table did not take the rows");

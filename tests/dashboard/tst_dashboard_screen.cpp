@@ -19,6 +19,7 @@
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/lists/widget_card_delegate.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
@@ -216,7 +217,7 @@ private Q_SLOTS:
         const QRect first = widget->table()->visualRect(widget->model()->index(0, 0));
         widget->tapRow(0, first.center());
         const QRect details = widget->table()->visualRect(widget->model()->index(0, columns - 1));
-        const auto buttons = ScheduleDelegate::buttons(widget->model()->item(0), details, columns == 5);
+        const auto buttons = scheduleButtons(widget->model()->item(0), details, columns == 5);
         widget->tapRow(0, buttons.front().second.center());
         QCOMPARE(actions.size(), 2);
         QCOMPARE(actions[0][0].value<rules::RowAction>(), rules::RowAction::Labels);
@@ -261,12 +262,12 @@ private Q_SLOTS:
             controller().scheduleEquipment.set(day);
             QCOMPARE(widget->model()->item(0).equipmentStatus.value_or(QString()), QStringLiteral("COMPLETED"));
         }
-        QTableView *table = widget->table();
+        TableView *table = widget->table();
         QCOMPARE(widget->model()->columnCount(), 7);
         QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
         const int last = widget->model()->columnCount() - 1;
         const QRect details = table->visualRect(widget->model()->index(0, last));
-        const auto buttons = ScheduleDelegate::buttons(widget->model()->item(0), details, false);
+        const auto buttons = scheduleButtons(widget->model()->item(0), details, false);
         QCOMPARE(buttons.size(), size_t(3));
         QCOMPARE(buttons.back().first, rules::RowAction::Labels);
         for (const auto &[action, box] : buttons)

@@ -4,6 +4,8 @@
 // bring into view is not.
 #include "screenshots/layout_check.h"
 
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
@@ -13,9 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace yard;
 using namespace yard::screenshots;
 
 class TestLayoutCheck : public QObject
@@ -27,6 +32,8 @@ private Q_SLOTS:
     void findsCutControls();
     void findsBarsCoveringTheInfoBar_data();
     void findsBarsCoveringTheInfoBar();
+    void findsCutTableValues_data();
+    void findsCutTableValues();
 };
 
 namespace {
@@ -175,6 +182,85 @@ void TestLayoutCheck::findsBarsCoveringTheInfoBar()
     overlays.closeSnackbar(bar);
     QTRY_VERIFY(!overlays.currentSnackbar());
     overlays.setHost(nullptr);
+}
+
+namespace {
+
+enum class TableCase {
+    RawCutWithoutTooltip,
+    RawCutWithTooltip,
+    KitWide,
+    KitCappedColumnCut,
+    KitIdentifyingSqueezed,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TableCase)
+
+void TestLayoutCheck::findsCutTableValues_data()
+{
+    QTest::addColumn<TableCase>("fixture");
+    QTest::addColumn<QStringList>("cut");
+    QTest::newRow("a table view that cuts a number without a tooltip")
+        << TableCase::RawCutWithoutTooltip << QStringList{"raw 0 1 MSCU4101234567"};
+    QTest::newRow("a table view whose cut cell has a tooltip") << TableCase::RawCutWithTooltip << QStringList{};
+    QTest::newRow("a kit table with room for its values") << TableCase::KitWide << QStringList{};
+    QTest::newRow("a kit table's capped column, whole on hover") << TableCase::KitCappedColumnCut << QStringList{};
+    QTest::newRow("a kit table whose identifying column was squeezed")
+        << TableCase::KitIdentifyingSqueezed << QStringList{"kit 0 0 MSCU4101234567"};
+}
+
+void TestLayoutCheck::findsCutTableValues()
+{
+    QFETCH(TableCase, fixture);
+    QFETCH(QStringList, cut);
+    const QStringList values{QStringLiteral("MSCU4101234567"),
+                             QStringLiteral("A remark long enough to be cut in a narrow column")};
+
+    QWidget window;
+    window.resize(700, 300);
+    auto *layout = new QVBoxLayout(&window);
+    QTableView *raw = nullptr;
+    TableView *kit = nullptr;
+    if (fixture == TableCase::RawCutWithoutTooltip || fixture == TableCase::RawCutWithTooltip) {
+        auto *model = new QStandardItemModel(1, 2, &window);
+        auto *item = new QStandardItem(values[0]);
+        if (fixture == TableCase::RawCutWithTooltip)
+            item->setToolTip(values[0]);
+        model->setItem(0, 0, new QStandardItem(QStringLiteral("1")));
+        model->setItem(0, 1, item);
+        raw = new QTableView;
+        raw->setObjectName(QStringLiteral("raw"));
+        raw->setModel(model);
+        raw->setColumnWidth(1, 40);
+        layout->addWidget(raw);
+    } else {
+        TableColumn unit{.title = QStringLiteral("Equipment #"), .identifies = true};
+        TableColumn remark{.title = QStringLiteral("Remark"),
+                           .maxWidth = fixture == TableCase::KitCappedColumnCut ? 60 : 0};
+        kit = new TableView(new TableModel(
+            nullptr, [] { return 1; }, {unit, remark},
+            [values](int, int column) { return TableCell{values[column]}; }));
+        kit->setObjectName(QStringLiteral("kit"));
+        layout->addWidget(kit);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (fixture == TableCase::KitIdentifyingSqueezed)
+        kit->setColumnWidth(0, 40);
+    if (fixture == TableCase::KitCappedColumnCut) {
+        // Squeezed by a narrow window, the remark is cut but tells its whole text.
+        window.resize(240, 300);
+        QTRY_VERIFY(kit->isCut(0, 1));
+    }
+
+    QStringList found;
+    for (const CutTableValue &c : findCutTableValues(&window)) {
+        QVERIFY(!describe(c).isEmpty());
+        found << QStringLiteral("%1 %2 %3 %4").arg(c.table).arg(c.row).arg(c.column).arg(c.text);
+    }
+    QCOMPARE(found, cut);
 }
 
 QTEST_MAIN(TestLayoutCheck)

@@ -31,7 +31,8 @@
 #include "widgets/ocean_booking/ocean_booking_grid.h"
 #include "widgets/ocean_booking/ocean_booking_header.h"
 #include "widgets/ocean_booking/planning_format.h"
-#include "widgets/ocean_booking/planning_table.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
 
@@ -98,7 +99,7 @@ T *openContent(const QString &card)
     return shown ? shown->findChild<T *>() : nullptr;
 }
 
-void tapCell(PlanningTable *table, int row, int column)
+void tapCell(TableView *table, int row, int column)
 {
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->cellCentre(row, column));
 }
@@ -389,7 +390,7 @@ void TestPlanningScreens::detailFiguresAndTables()
              QStringList{QStringLiteral("No equipment assigned to this transload order")});
 
     QCOMPARE(detail->tables().size(), 1);
-    PlanningTableModel *model = detail->tables().front()->tableModel();
+    TableModel *model = detail->tables().front()->tableModel();
     QCOMPARE(model->columnCount(), 11);
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->cell(0, 1).text, QStringLiteral("MSCU1000001"));
@@ -591,7 +592,7 @@ void TestPlanningScreens::inboundDialogListsCountsAndCopies()
     QCOMPARE(labelText(dialog, QStringLiteral("inboundEquipmentCount")), QStringLiteral("3 Inbound Equipment(s)"));
     QCOMPARE(labelTexts(dialog, QStringLiteral("inboundTracingBadgeValue")), (QStringList{"2", "1"}));
     QCOMPARE(labelTexts(dialog, QStringLiteral("inboundTracingBadgeLabel")), (QStringList{"ON HAND", "Unknown"}));
-    PlanningTableModel *model = dialog->table()->tableModel();
+    TableModel *model = dialog->table()->tableModel();
     QCOMPARE((QStringList{model->cell(0, 4).text, model->cell(1, 4).text, model->cell(2, 4).text}),
              (QStringList{"Corn", "-", "Corn - No. 2"}));
     QCOMPARE(model->cell(1, 7).text, QStringLiteral("-"));
@@ -653,7 +654,7 @@ void TestPlanningScreens::plansNumberAcrossPagesAndShowMissingValues()
 
     backend().on("POST", kPlanningPlanPath, CannedReply::json(200, R"({"success":true,"totalCount":99,"data":[{}]})"));
     runTask(planningOcean().getMoreDistributionPlan());
-    PlanningTableModel *model = dialog->table()->tableModel();
+    TableModel *model = dialog->table()->tableModel();
     QTRY_COMPARE(model->rowCount(), 22);
     QCOMPARE(model->cell(21, 0).text, QStringLiteral("22"));
     QCOMPARE(model->cell(0, 5).text, QStringLiteral("1"));

@@ -19,6 +19,7 @@
 #include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
+#include "widgets/lists/table_model.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 #include "widgets/scan_in_out/scanner_status_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"

@@ -27,6 +27,7 @@
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/transload/container_cards.h"
 #include "widgets/transload/modify_container_dialog.h"
+#include "widgets/lists/table_model.h"
 #include "widgets/transload/transactions_view.h"
 #include "widgets/transload/transload_containers_view.h"
 
@@ -183,7 +184,9 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().transloadTransactions.isBusy(), kWaitMs);
     const int before = transactions->model()->rowCount();
     QVERIFY(before > 0);
-    const QString removed = transactions->model()->transactionAt(0)->transloadTransactionId.value_or(QString());
+    const QString removed =
+        InboundTransloadController::to().transloadTransactions.value().data.at(0).transloadTransactionId.value_or(
+            QString());
     transactions->tap(0, QStringLiteral("delete"));
     QWidget *confirm = openCard(QStringLiteral("removeTransactionDialog"));
     QVERIFY(confirm);
@@ -191,7 +194,9 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     QTRY_VERIFY_WITH_TIMEOUT(!openCard(QStringLiteral("removeTransactionDialog")), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(transactions->model()->rowCount(), before - 1, kWaitMs);
     for (int row = 0; row < transactions->model()->rowCount(); ++row)
-        QVERIFY(transactions->model()->transactionAt(row)->transloadTransactionId != removed);
+        QVERIFY(InboundTransloadController::to().transloadTransactions.value().data.at(std::size_t(row))
+                    .transloadTransactionId
+                != removed);
     for (const auto &row : standin::transloadStore(*m_standin)->transactions)
         QVERIFY(standin::textAt(row, "transloadTransactionId").value_or(QString()) != removed);
     QVERIFY(errorPopupMessages().isEmpty());

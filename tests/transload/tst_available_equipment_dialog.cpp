@@ -20,6 +20,8 @@
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/table_model.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QLabel>
@@ -357,14 +359,15 @@ void TestAvailableEquipmentDialog::emptyFlagWinsOverLoading()
     runTask(InboundTransloadController::to().getAllAvailableEquipment());
     m_handle = showAllAvailableEquipement();
     auto *dialog = m_handle->card()->findChild<AvailableEquipmentDialog *>();
-    auto *area = dialog->findChild<QStackedWidget *>("availableEquipmentList");
-    QCOMPARE(area->currentIndex(), 0);
+    auto *area = dialog->findChild<ListPanel *>("availableEquipmentList");
+    QCOMPARE(area->state(), QStringLiteral("empty"));
     m_app->backend().on("POST", kAvailablePath, CannedReply::neverAnswer());
     launch(InboundTransloadController::to().getAllAvailableEquipment(), QStringLiteral("test load"));
     QVERIFY(InboundTransloadController::to().availableEquipment.isBusy());
-    QCOMPARE(area->currentIndex(), 0);
+    QCOMPARE(area->state(), QStringLiteral("empty"));
     InboundTransloadController::to().isAvailableEquipmentEmpty = false;
-    QCOMPARE(area->currentIndex(), 1);
+    QCOMPARE(area->state(), QStringLiteral("loading"));
+    QVERIFY(dialog->findChild<QWidget *>("availableEquipmentPlaceholders")->isVisibleTo(area));
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include "services/transload/transload_service.h"
 #include "utils/json.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/transactions_view.h"
 
@@ -204,12 +206,12 @@ void TestTransactionsView::buttonsAnswerWhereTheyArePainted()
     QTRY_COMPARE(view->state(), QStringLiteral("rows"));
     QTRY_COMPARE(view->model()->rowCount(), 2);
     QTableView *grid = view->grid();
-    const QRect cell = grid->visualRect(view->model()->index(0, TransactionTableModel::kActionColumn));
+    const QRect cell = grid->visualRect(view->model()->index(0, CardViewTransloadTransaction::kActionColumn));
     QVERIFY(cell.isValid());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, TransactionCellDelegate::palletsRect(cell).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CardViewTransloadTransaction::palletsRect(cell).center());
     QTRY_COMPARE(openDialogNames(), QStringList{"palletNumbersDialog"});
     AppFixture::closeOverlays();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, TransactionCellDelegate::deleteRect(cell).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CardViewTransloadTransaction::deleteRect(cell).center());
     QTRY_COMPARE(openDialogNames(), QStringList{"removeTransactionDialog"});
     AppFixture::closeOverlays();
     // Elsewhere in the row nothing opens.

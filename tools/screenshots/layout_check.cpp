@@ -3,6 +3,10 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -10,8 +14,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 
 namespace yard::screenshots {
@@ -172,6 +179,53 @@ QString describe(const CoveringBar &covering)
     };
     return QStringLiteral("the bar \"%1\" (%2) covers %3").arg(covering.text.simplified().left(60), text(covering.bar),
                                                             text(covering.covered));
+}
+
+QList<CutTableValue> findCutTableValues(QWidget *window, int maxRows)
+{
+    QList<CutTableValue> found;
+    for (QTableView *view : window->findChildren<QTableView *>()) {
+        if (!view->isVisibleTo(window) || !view->model() || view->objectName() == QLatin1String("tableFrozenColumn"))
+            continue;
+        const QAbstractItemModel *model = view->model();
+        const int rows = std::min(model->rowCount(), maxRows);
+        auto *table = qobject_cast<TableView *>(view);
+        const int identifying = table ? table->tableModel()->identifyingColumn() : -1;
+        for (int row = 0; row < rows; ++row) {
+            if (view->isRowHidden(row) || model->index(row, 0).data(card_roles::Placeholder).toBool())
+                continue;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (view->isColumnHidden(column))
+                    continue;
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                bool cut = false;
+                bool told = false;
+                if (table) {
+                    cut = table->isCut(row, column);
+                    told = !table->hoverText(row, column).isEmpty() && column != identifying;
+                } else {
+                    const QVariant font = index.data(Qt::FontRole);
+                    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+                    cut = metrics.horizontalAdvance(text) > view->columnWidth(column) - 8;
+                    told = !index.data(Qt::ToolTipRole).toString().isEmpty();
+                }
+                if (cut && !told)
+                    found.append({view->objectName(), row, column, text, column == identifying});
+            }
+        }
+    }
+    return found;
+}
+
+QString describe(const CutTableValue &cut)
+{
+    return QStringLiteral("table %1 row %2 column %3 cuts \"%4\"%5")
+        .arg(cut.table)
+        .arg(cut.row)
+        .arg(cut.column)
+        .arg(cut.text, cut.identifying ? QStringLiteral(", the value that identifies the row")
+                                       : QStringLiteral(" without a tooltip"));
 }
 
 } // namespace yard::screenshots

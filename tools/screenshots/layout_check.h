@@ -44,4 +44,25 @@ QList<CoveringBar> findCoveringBars(QWidget *window);
 // One line per covering bar, for a report.
 QString describe(const CoveringBar &covering);
 
+// A table cell that shows less than its whole value, with no tooltip to
+// tell the rest, or (a kit table) the cut value that tells its row apart.
+struct CutTableValue
+{
+    QString table; // the table's objectName
+    int row = -1;
+    int column = -1;
+    QString text;  // the whole value
+    bool identifying = false;
+};
+
+// The cut values of the tables shown under `window`: in a kit table, a cut
+// cell of the column that identifies the rows, or any cut cell without its
+// whole text on hover; in another table view, a cell whose text is wider
+// than its column and that has no tooltip. Only the rows the table shows
+// (up to `maxRows` of them) are looked at.
+QList<CutTableValue> findCutTableValues(QWidget *window, int maxRows = 200);
+
+// One line per cut value, for a report.
+QString describe(const CutTableValue &cut);
+
 } // namespace yard::screenshots

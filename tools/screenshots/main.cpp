@@ -365,6 +365,10 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s: covered: %s\n", qPrintable(name), qPrintable(describe(covering)));
                 ++misfits;
             }
+            for (const CutTableValue &cut : findCutTableValues(&root)) {
+                std::fprintf(stderr, "%s: cut value: %s\n", qPrintable(name), qPrintable(describe(cut)));
+                ++misfits;
+            }
             const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
             if (!root.grab().save(file)) {
                 std::fprintf(stderr, "could not write %s\n", qPrintable(file));
@@ -380,6 +384,6 @@ int main(int argc, char **argv)
     if (g_refusedLines > 0)
         std::printf("%d log lines of calls refused for want of a server left out\n", g_refusedLines);
     if (misfits > 0)
-        std::printf("%d controls cut, bars covering or windows too small\n", misfits);
+        std::printf("%d controls cut, table values cut, bars covering or windows too small\n", misfits);
     return misfits == 0 ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 #include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/chrome/customized_app_bar.h"
-#include "widgets/lists/data_grid.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
@@ -36,14 +37,6 @@ namespace yard::screenshots {
 
 namespace {
 
-QLabel *cellText(const QString &text, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(14, bold ? 600 : 400));
-    return label;
-}
-
 QLabel *sectionTitle(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -52,37 +45,53 @@ QLabel *sectionTitle(const QString &text)
     return label;
 }
 
-DataGrid *sampleGrid()
+TableView *sampleGrid()
 {
-    DataGrid::Options options;
-    options.headers = {QStringLiteral("Equipment #"), QStringLiteral("Size"), QStringLiteral("Cargo"),
-                       QStringLiteral("Status")};
-    options.columnFlexes = {2, 1, 2, 1};
-    options.headerVerticalPadding = 12;
-    options.rowVerticalPadding = 10;
-    options.headerColor = theme::blueGrey;
-    options.rowColor = theme::white;
-    options.alternateRowColor = theme::gridAlternateRow;
-    options.multiSelect = true;
-    options.actionBuilders = {[](int) {
-        return new ActionButton(QStringLiteral("edit"), theme::blueGrey, [] {});
-    }, [](int) {
-        return new ActionButton(QStringLiteral("delete"), theme::accentRed, [] {});
-    }};
-    const QList<QStringList> data = {
+    static const QList<QStringList> data = {
         {QStringLiteral("TGHU 482913-0"), QStringLiteral("40' HC"), QStringLiteral("Polyethylene resin"), QStringLiteral("Loaded")},
         {QStringLiteral("MSKU 771204-6"), QStringLiteral("20' DV"), QStringLiteral("Soybean meal"), QStringLiteral("Partial")},
         {QStringLiteral("CAIU 330918-2"), QStringLiteral("40' DV"), QStringLiteral("Polypropylene"), QStringLiteral("Empty")},
         {QStringLiteral("SEGU 905517-4"), QStringLiteral("40' HC"), QStringLiteral("Wood pellets"), QStringLiteral("Loaded")},
     };
-    QList<DataGrid::Row> rows;
-    for (const QStringList &record : data) {
-        DataGrid::Row row;
-        for (qsizetype i = 0; i < record.size(); ++i)
-            row.append(cellText(record.at(i), i == 0));
-        rows.append(row);
+    QList<TableColumn> columns;
+    const QStringList titles{QStringLiteral("Equipment #"), QStringLiteral("Size"), QStringLiteral("Cargo"),
+                             QStringLiteral("Status"), QStringLiteral("Actions")};
+    const QList<int> flexes{2, 1, 2, 1, 1};
+    for (int i = 0; i < titles.size(); ++i) {
+        TableColumn column;
+        column.title = titles[i];
+        column.flex = flexes[i];
+        column.weight = i == 0 ? 600 : 400;
+        column.identifies = i == 0;
+        columns << column;
     }
-    auto *grid = new DataGrid(options, rows);
+    TableColumn &actions = columns.last();
+    actions.kind = TableColumn::Kind::Custom;
+    actions.measure = [](int) { return 2 * 36 + 3 * 8; };
+    actions.paint = [](QPainter &painter, const QRect &cell, int) {
+        const int left = cell.center().x() - 40;
+        const QList<QPair<QString, QColor>> buttons{{QStringLiteral("edit"), theme::blueGrey},
+                                                    {QStringLiteral("delete"), theme::accentRed}};
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QRect box(left + i * 44, cell.center().y() - 18, 36, 36);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(buttons[i].second);
+            painter.drawRoundedRect(box, 8, 8);
+            painter.setPen(theme::white);
+            painter.setFont(theme::iconFont(20));
+            painter.drawText(box, Qt::AlignCenter, buttons[i].first);
+        }
+    };
+    auto *model = new TableModel(
+        nullptr, [] { return int(data.size()); }, columns,
+        [](int row, int column) { return TableCell{data[row].value(column)}; });
+    TableStyle style;
+    style.headerPadding = 12;
+    style.rowPadding = 16;
+    style.fontSize = 14;
+    auto *grid = new TableView(model, style);
+    grid->setObjectName(QStringLiteral("galleryTable"));
+    grid->setRowSelection(QAbstractItemView::MultiSelection);
     return grid;
 }
 
@@ -124,7 +133,7 @@ QWidget *gallery()
     leftColumn->addLayout(headerRow);
     auto *tabs = new CustomTabBar({QStringLiteral("Inbound"), QStringLiteral("Storage"), QStringLiteral("Temporary Storage")});
     leftColumn->addWidget(tabs);
-    DataGrid *dataGrid = sampleGrid();
+    TableView *dataGrid = sampleGrid();
     leftColumn->addWidget(dataGrid);
     leftColumn->addWidget(gridRowRichText({QStringLiteral("Booking"), QStringLiteral("description"), QStringLiteral("EBKG0042117"), false,
                                            QStringLiteral("Line"), QStringLiteral("directions_boat"), QStringLiteral("Evergale Lines")}));
@@ -296,17 +305,9 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          Navigator::instance().setHome(gallery());
          settle(400);
          // One row selected, as a tap leaves it.
-         if (auto *grid = window().findChild<DataGrid *>()) {
-             if (QWidget *row = grid->rowWidget(1)) {
-                 const QPointF at(10, 10);
-                 QMouseEvent press(QEvent::MouseButtonPress, at, row->mapToGlobal(at), Qt::LeftButton,
-                                   Qt::LeftButton, Qt::NoModifier);
-                 QMouseEvent release(QEvent::MouseButtonRelease, at, row->mapToGlobal(at), Qt::LeftButton,
-                                     Qt::NoButton, Qt::NoModifier);
-                 QApplication::sendEvent(row, &press);
-                 QApplication::sendEvent(row, &release);
-             }
-         }
+         if (auto *grid = window().findChild<TableView *>(QStringLiteral("galleryTable")))
+             grid->selectionModel()->select(grid->model()->index(1, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
          settle(300);
      },
      // A page of parts for their makers, not a screen the operators meet.

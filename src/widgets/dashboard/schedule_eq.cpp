@@ -9,17 +9,17 @@
 #include "widgets/dashboard/panel_load.h"
 #include "widgets/theme.h"
 
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/table_view.h"
+
 #include <QHBoxLayout>
-#include <QHash>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
 
 namespace yard {
 
@@ -90,150 +90,52 @@ Column columnOf(int column, bool compact)
     return compactMap[column];
 }
 
-// Keeps the row under the pointer in the table's "hoverRow" property, so
-// that the whole row is highlighted, not the one cell under the pointer.
-class RowHover : public QObject
+// The full table's cell's inner margins, left and right.
+constexpr int kCellPadding = 8 + 6;
+constexpr int kChipCell = 8 + 2; // chips are painted from the left margin and not clipped by the right one
+constexpr int kChipPadding = 12;
+
+QString printText(const ScheduleListDashboard::Datum &item)
 {
-public:
-    explicit RowHover(QTableView *table)
-        : QObject(table)
-        , m_table(table)
-    {
-        table->setProperty("hoverRow", -1);
-        table->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        int row = m_table->property("hoverRow").toInt();
-        if (event->type() == QEvent::MouseMove)
-            row = m_table->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y());
-        else if (event->type() == QEvent::Leave)
-            row = -1;
-        if (row != m_table->property("hoverRow").toInt()) {
-            m_table->setProperty("hoverRow", row);
-            m_table->viewport()->update();
-        }
-        return false;
-    }
-
-private:
-    QTableView *m_table;
-};
-
-} // namespace
-
-// --- model ------------------------------------------------------------------
-
-void ScheduleTableModel::setItems(std::vector<ScheduleListDashboard::Datum> items)
-{
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
+    QStringList marks;
+    if (item.labelRequired())
+        marks << QStringLiteral("Label");
+    if (item.taggingRequired())
+        marks << QStringLiteral("Tag");
+    return marks.isEmpty() ? QStringLiteral("None") : marks.join(QLatin1Char(' '));
 }
 
-void ScheduleTableModel::setCompact(bool compact)
+// What a cell says (its whole text on hover when it is cut).
+TableCell cellText(const ScheduleListDashboard::Datum &item, Column column, bool compact)
 {
-    if (compact == m_compact)
-        return;
-    beginResetModel();
-    m_compact = compact;
-    endResetModel();
-}
-
-int ScheduleTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
-int ScheduleTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int((m_compact ? compactColumns() : fullColumns()).size());
-}
-
-QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || role != Qt::DisplayRole)
-        return {};
-    const auto &item = this->item(index.row());
-    switch (columnOf(index.column(), m_compact)) {
+    switch (column) {
     case Equipment:
-        return eqOrNA(item.equipmentNumber);
+        return {eqOrNA(item.equipmentNumber)};
     case SizeLine:
-        return eqOrNA(item.equipmentSize);
+        return {eqOrNA(item.equipmentSize)};
     case Type:
-        return eqOrNA(item.equipmentType);
-    case Print: {
-        QStringList marks;
-        if (item.labelRequired())
-            marks << QStringLiteral("Label");
-        if (item.taggingRequired())
-            marks << QStringLiteral("Tag");
-        return marks.isEmpty() ? QStringLiteral("None") : marks.join(QLatin1Char(' '));
-    }
+        return {eqOrNA(item.equipmentType)};
+    case Print:
+        return {printText(item)};
     case Available:
-        return availableText(item);
+        return {availableText(item)};
     case Commodity:
-        return m_compact ? cargoCommodity(item) : eqOrNA(item.commodityType);
+        if (compact)
+            return {cargoCommodity(item)};
+        return {eqOrNA(item.commodityType), {}, cargoCommodity(item)};
     case Details:
         return {};
     }
     return {};
 }
 
-QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+// Paints the content of one cell (chips, marks, dates, buttons).
+void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard::Datum &item, Column column,
+               bool compact)
 {
-    if (orientation != Qt::Horizontal)
-        return {};
-    const auto &columns = m_compact ? compactColumns() : fullColumns();
-    if (section < 0 || section >= columns.size())
-        return {};
-    if (role == Qt::DisplayRole)
-        return columns[section].header;
-    if (role == Qt::ToolTipRole)
-        return columns[section].tooltip;
-    return {};
-}
-
-// --- delegate -----------------------------------------------------------------
-
-std::vector<std::pair<RowAction, QRect>> ScheduleDelegate::buttons(const ScheduleListDashboard::Datum &item,
-                                                                   const QRect &cell, bool compact)
-{
-    std::vector<RowAction> actions{RowAction::Details};
-    if (item.taggingRequired())
-        actions.push_back(RowAction::Tags);
-    if (item.labelRequired())
-        actions.push_back(RowAction::Labels);
-    std::vector<std::pair<RowAction, QRect>> out;
-    const int width = compact ? 28 : 58;
-    const int height = compact ? 26 : 28;
-    int x = cell.left() + 8;
-    const int y = cell.center().y() - height / 2;
-    for (RowAction action : actions) {
-        out.emplace_back(action, QRect(x, y, width, height));
-        x += width + 6;
-    }
-    return out;
-}
-
-void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const auto *model = static_cast<const ScheduleTableModel *>(index.model());
-    const auto &item = model->item(index.row());
-    const bool compact = model->compact();
-    const QRect r = option.rect.adjusted(8, 4, -6, -4);
+    const QRect r = cell.adjusted(8, 4, -6, -4);
     const int small = compact ? 11 : 12;
     const int body = compact ? 12 : 14;
-
-    painter->save();
-    const QVariant hoverRow = parent() ? parent()->property("hoverRow") : QVariant();
-    const bool hovered = hoverRow.isValid() && hoverRow.toInt() == index.row();
-    painter->fillRect(option.rect, hovered ? colors::hoverRow : QColor(Qt::white));
-    painter->setPen(colors::border);
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-
     auto text = [&](const QRect &box, const QString &value, int size, int weight, const QColor &color,
                     int flags = Qt::AlignLeft | Qt::AlignVCenter) {
         painter->setFont(theme::font(size, weight));
@@ -244,7 +146,7 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect top(r.left(), r.center().y() - lineH, r.width(), lineH);
     const QRect bottom(r.left(), r.center().y() + 1, r.width(), lineH);
 
-    switch (columnOf(index.column(), compact)) {
+    switch (column) {
     case Equipment: {
         text(top, eqOrNA(item.equipmentNumber), body, 700, theme::textNearBlack);
         int x = r.left();
@@ -312,7 +214,8 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         break;
     }
     case Available:
-        text(top, availableText(item), body, 600, dashboard_rules::dateColor(item.availableDate, QDateTime::currentDateTime()));
+        text(top, availableText(item), body, 600,
+             dashboard_rules::dateColor(item.availableDate, QDateTime::currentDateTime()));
         text(bottom, QStringLiteral("Available Date"), small - 1, 400, colors::otherStatus);
         break;
     case Commodity:
@@ -325,7 +228,7 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         break;
     case Details:
         painter->setRenderHint(QPainter::Antialiasing);
-        for (const auto &[action, box] : buttons(item, option.rect, compact)) {
+        for (const auto &[action, box] : scheduleButtons(item, cell, compact)) {
             const QColor color = action == RowAction::Details ? colors::blue
                                  : action == RowAction::Tags  ? colors::green
                                                               : colors::orange;
@@ -349,13 +252,153 @@ void ScheduleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         }
         break;
     }
-    painter->restore();
 }
 
-QSize ScheduleDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+// What the content of one cell needs of its column. Rows repeat most texts
+// (lines, types, services): each is shaped once per table.
+class Measure
 {
-    const bool compact = static_cast<const ScheduleTableModel *>(index.model())->compact();
-    return {compact ? 110 : 150, compact ? 48 : 60};
+public:
+    int operator()(const ScheduleListDashboard::Datum &item, Column column, bool compact)
+    {
+        const int body = compact ? 12 : 14;
+        const int small = compact ? 11 : 12;
+        switch (column) {
+        case Equipment: {
+            int chips = 0;
+            if (item.equipmentStatus)
+                chips += width(theme::font(small - 1, 600), *item.equipmentStatus) + kChipPadding + 4;
+            const QString services = dashboard_rules::transloadServicesText(item);
+            if (!services.isEmpty())
+                chips += width(theme::font(small - 1, 600), services) + kChipPadding;
+            return std::max(chips + kChipCell,
+                            width(theme::font(body, 700), eqOrNA(item.equipmentNumber)) + kCellPadding);
+        }
+        case SizeLine:
+            if (compact)
+                return width(theme::font(body, 500), eqOrNA(item.equipmentSize)) + kCellPadding;
+            return std::max(width(theme::font(small - 1, 600), eqOrNA(item.line)) + kChipPadding + kChipCell,
+                            width(theme::font(body, 600), eqOrNA(item.equipmentSize)) + kCellPadding);
+        case Type:
+            return width(theme::font(small, 600), eqOrNA(item.equipmentType)) + kChipPadding + kChipCell;
+        case Print:
+            return (compact ? 60 : 100) + kCellPadding;
+        case Available:
+            return width(theme::font(body, 600), availableText(item)) + kCellPadding;
+        case Commodity:
+            if (compact)
+                return width(theme::font(body, 500), cargoCommodity(item)) + kCellPadding;
+            return std::max(width(theme::font(body, 600), eqOrNA(item.commodityType)),
+                            width(theme::font(small, 400), cargoCommodity(item)))
+                   + kCellPadding;
+        case Details: {
+            const auto buttons = scheduleButtons(item, QRect(0, 0, 1000, 60), compact);
+            return buttons.empty() ? 0 : buttons.back().second.right() + 1 + 6;
+        }
+        }
+        return 0;
+    }
+
+private:
+    int width(const QFont &font, const QString &text)
+    {
+        const QString key = QString::number(font.pixelSize()) + QLatin1Char('/') + QString::number(font.weight())
+                            + QLatin1Char('|') + text;
+        auto it = m_seen.constFind(key);
+        if (it == m_seen.constEnd())
+            // Rounded up: a text given its rounded advance can be a fraction too wide, and cut.
+            it = m_seen.insert(key, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
+        return *it;
+    }
+
+    QHash<QString, int> m_seen;
+};
+
+QList<TableColumn> scheduleColumns(const ScheduleTableModel *model, bool compact)
+{
+    const auto measure = std::make_shared<Measure>();
+    QList<TableColumn> out;
+    const auto &titles = compact ? compactColumns() : fullColumns();
+    for (int i = 0; i < titles.size(); ++i) {
+        const Column column = columnOf(i, compact);
+        TableColumn def;
+        def.title = titles[i].header;
+        def.tip = titles[i].tooltip;
+        def.kind = TableColumn::Kind::Custom;
+        def.align = Qt::AlignLeft | Qt::AlignVCenter;
+        def.identifies = column == Equipment;
+        def.flex = column == Details ? 0 : 1;
+        def.minWidth = compact ? (column == Details ? 120 : 70) : 40;
+        // The commodity, whose texts elide, claims no more than its floor.
+        if (column == Commodity)
+            def.maxWidth = 90;
+        def.paint = [model, column, compact](QPainter &painter, const QRect &cell, int row) {
+            paintCell(&painter, cell, model->item(row), column, compact);
+        };
+        def.measure = [model, column, compact, measure](int row) {
+            return (*measure)(model->item(row), column, compact);
+        };
+        if (column == Details) {
+            def.parts = [model, compact](int row, const QRect &cell) {
+                QList<TablePart> parts;
+                for (const auto &[action, box] : scheduleButtons(model->item(row), cell, compact))
+                    parts.push_back({QString::number(int(action)), box});
+                return parts;
+            };
+        }
+        out << def;
+    }
+    return out;
+}
+
+} // namespace
+
+// --- model ------------------------------------------------------------------
+
+ScheduleTableModel::ScheduleTableModel(DashboardController &controller, QObject *parent)
+    : TableModel(
+          &controller.scheduleEquipment, [&controller] { return int(controller.scheduleEquipment.value().data.size()); },
+          {},
+          [this](int row, int column) { return cellText(item(row), columnOf(column, m_compact), m_compact); },
+          Placeholders::Never, parent)
+    , m_controller(controller)
+{
+    setColumns(scheduleColumns(this, false));
+}
+
+const ScheduleListDashboard::Datum &ScheduleTableModel::item(int row) const
+{
+    return m_controller.scheduleEquipment.value().data.at(std::size_t(row));
+}
+
+void ScheduleTableModel::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    setColumns(scheduleColumns(this, compact));
+}
+
+// --- buttons --------------------------------------------------------------------
+
+std::vector<std::pair<RowAction, QRect>> scheduleButtons(const ScheduleListDashboard::Datum &item, const QRect &cell,
+                                                         bool compact)
+{
+    std::vector<RowAction> actions{RowAction::Details};
+    if (item.taggingRequired())
+        actions.push_back(RowAction::Tags);
+    if (item.labelRequired())
+        actions.push_back(RowAction::Labels);
+    std::vector<std::pair<RowAction, QRect>> out;
+    const int width = compact ? 28 : 58;
+    const int height = compact ? 26 : 28;
+    int x = cell.left() + 8;
+    const int y = cell.center().y() - height / 2;
+    for (RowAction action : actions) {
+        out.emplace_back(action, QRect(x, y, width, height));
+        x += width + 6;
+    }
+    return out;
 }
 
 // --- card -----------------------------------------------------------------------
@@ -390,42 +433,35 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     m_failure = dashboard_parts::failureLabel();
     layout->addWidget(m_failure);
 
-    m_body = new QStackedWidget;
+    m_model = new ScheduleTableModel(m_controller, this);
+    TableStyle style;
+    style.headerHeight = 44;
+    style.headerFontSize = 16;
+    style.headerWeight = 700;
+    style.cellPadding = 3;
+    style.rowHeight = 60;
+    style.alternate = false;
+    style.hoverFill = colors::hoverRow;
+    style.divider = colors::border;
+    m_table = new TableView(m_model, style);
+    m_table->setObjectName(QStringLiteral("scheduleTable"));
+    connect(m_table, &TableView::tapped, this, [this](int row, const QString &part) {
+        if (row < 0 || row >= m_model->rowCount())
+            return;
+        if (!part.isEmpty())
+            Q_EMIT actionRequested(RowAction(part.toInt()), row);
+        else
+            Q_EMIT actionRequested(dashboard_rules::rowTapAction(m_model->item(row)), row);
+    });
+    // No pull: the header's button refreshes.
+    m_panel = new ListPanel(&m_controller.scheduleEquipment, m_table, ListPanel::Layout::InPlace);
+    m_panel->setObjectName(QStringLiteral("schedulePanel"));
+
     auto *spinnerPage = new QWidget;
     auto *spinnerLayout = new QVBoxLayout(spinnerPage);
     spinnerLayout->addWidget(new CircularProgress(spinnerPage), 0, Qt::AlignCenter);
     spinnerPage->setMinimumHeight(120);
-    m_body->addWidget(spinnerPage);
-
-    m_table = new QTableView;
-    m_table->setObjectName(QStringLiteral("scheduleTable"));
-    m_model = new ScheduleTableModel(m_table);
-    m_table->setModel(m_model);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_rowNeeds.reset(); });
-    m_table->setItemDelegate(new ScheduleDelegate(m_table));
-    m_table->setMouseTracking(true);
-    new RowHover(m_table);
-    m_table->viewport()->installEventFilter(this);
-    m_table->setShowGrid(false);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setMinimumSectionSize(90);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setFrameShape(QFrame::NoFrame);
-    {
-        QPalette palette = m_table->horizontalHeader()->palette();
-        palette.setColor(QPalette::Button, colors::headingFill);
-        palette.setColor(QPalette::ButtonText, colors::headingText);
-        m_table->horizontalHeader()->setPalette(palette);
-        m_table->horizontalHeader()->setFont(theme::font(13, 700));
-    }
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        tapRow(index.row(), m_table->viewport()->mapFromGlobal(QCursor::pos()));
-    });
-    m_body->addWidget(m_table);
+    m_panel->setStateView(QStringLiteral("loading"), spinnerPage);
 
     auto *emptyPage = new QWidget;
     emptyPage->setObjectName(QStringLiteral("scheduleEmpty"));
@@ -438,20 +474,10 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     auto *emptyRefresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), colors::blue);
     emptyLayout->addWidget(emptyRefresh, 0, Qt::AlignCenter);
     connect(emptyRefresh, &QPushButton::clicked, this, &ScheduleEquipmentWidget::refresh);
-    m_body->addWidget(emptyPage);
+    m_panel->setStateView(QStringLiteral("empty"), emptyPage);
     // A failed load with nothing to show: only its failure, never "no data".
-    auto *failedPage = new QWidget;
-    failedPage->setObjectName(QStringLiteral("panelFailedView"));
-    auto *failedLayout = new QVBoxLayout(failedPage);
-    failedLayout->addStretch();
-    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error_outline"), theme::dashboard::red, 44), 0,
-                            Qt::AlignCenter);
-    failedLayout->addWidget(dashboard_parts::label(QStringLiteral("Could not load this list"), 15, 600,
-                                                   theme::textNearBlack),
-                            0, Qt::AlignCenter);
-    failedLayout->addStretch();
-    m_body->addWidget(failedPage);
-    layout->addWidget(m_body);
+    m_panel->setStateView(QStringLiteral("failed"), dashboard_parts::failedListPage());
+    layout->addWidget(m_panel);
 
     connect(m_refresh, &QPushButton::clicked, this, &ScheduleEquipmentWidget::refresh);
     connect(m_report, &QPushButton::clicked, this, &ScheduleEquipmentWidget::reportRequested);
@@ -468,7 +494,7 @@ void ScheduleEquipmentWidget::tapRow(int row, const QPoint &pos)
     const int detailsColumn = m_model->columnCount() - 1;
     const QRect cell = m_table->visualRect(m_model->index(row, detailsColumn));
     if (cell.contains(pos)) {
-        for (const auto &[action, box] : ScheduleDelegate::buttons(item, cell, m_model->compact()))
+        for (const auto &[action, box] : scheduleButtons(item, cell, m_model->compact()))
             if (box.contains(pos)) {
                 Q_EMIT actionRequested(action, row);
                 return;
@@ -493,15 +519,6 @@ void ScheduleEquipmentWidget::redraw()
     const auto &list = m_controller.scheduleEquipment;
     m_failure->setText(list.failure());
     m_failure->setVisible(!list.isBusy() && !list.failure().isEmpty());
-    if (list.isBusy()) {
-        m_body->setCurrentIndex(0);
-    } else if (!list.value().data.empty()) {
-        m_model->setItems(list.value().data);
-        m_body->setCurrentIndex(1);
-    } else {
-        m_model->setItems({});
-        m_body->setCurrentIndex(list.failure().isEmpty() ? 2 : 3);
-    }
     fitTable();
 }
 
@@ -511,122 +528,7 @@ void ScheduleEquipmentWidget::fitTable()
     m_model->setCompact(compact);
     m_report->setText(compact ? QString() : QStringLiteral("Report"));
     m_refresh->setText(compact ? QString() : QStringLiteral("Refresh"));
-    const int rowHeight = compact ? 48 : 60;
-    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_table->horizontalHeader()->setFixedHeight(44);
-    const int last = m_model->columnCount() - 1;
-    const int rows = m_model->rowCount();
-    if (compact) {
-        m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        if (last > 0) {
-            m_table->horizontalHeader()->setSectionResizeMode(last, QHeaderView::Fixed);
-            m_table->horizontalHeader()->resizeSection(last, 120);
-        }
-        m_table->horizontalHeader()->setMinimumSectionSize(70);
-    } else {
-        fitFullColumns();
-    }
-    m_table->setFixedHeight(44 + rows * rowHeight + 2);
-}
-
-// The full table's cell's inner margins, left and right.
-constexpr int kCellPadding = 8 + 6;
-
-// What the rows need of each column of the full table: their chips, numbers
-// and buttons measured once for the rows the model holds (measuring shapes
-// text, and a resize needs no more than the sums).
-const QList<int> &ScheduleEquipmentWidget::rowNeeds()
-{
-    if (m_rowNeeds)
-        return *m_rowNeeds;
-    constexpr int kChipCell = 8 + 2; // chips are painted from the left margin and not clipped by the right one
-    constexpr int kChipPadding = 12;
-    const QFontMetrics body(theme::font(14, 700));
-    const QFontMetrics chip(theme::font(11, 600));
-    const QFontMetrics typeChip(theme::font(12, 600));
-    // Rows repeat most texts (lines, types, services): each is shaped once.
-    auto measured = [](const QFontMetrics &metrics, QHash<QString, int> &seen, const QString &text) {
-        auto it = seen.constFind(text);
-        if (it == seen.constEnd())
-            it = seen.insert(text, metrics.horizontalAdvance(text));
-        return *it;
-    };
-    QHash<QString, int> chipWidths;
-    QHash<QString, int> typeWidths;
-    QList<int> need(fullColumns().size(), 0);
-    auto atLeast = [&need](Column column, int width) { need[column] = std::max(need[column], width); };
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const auto &item = m_model->item(row);
-        int chips = 0;
-        if (item.equipmentStatus)
-            chips += measured(chip, chipWidths, *item.equipmentStatus) + kChipPadding + 4;
-        const QString services = dashboard_rules::transloadServicesText(item);
-        if (!services.isEmpty())
-            chips += measured(chip, chipWidths, services) + kChipPadding;
-        atLeast(Equipment,
-                std::max(chips + kChipCell, body.horizontalAdvance(eqOrNA(item.equipmentNumber)) + kCellPadding));
-        atLeast(SizeLine, measured(chip, chipWidths, eqOrNA(item.line)) + kChipPadding + kChipCell);
-        atLeast(Type, measured(typeChip, typeWidths, eqOrNA(item.equipmentType)) + kChipPadding + kChipCell);
-        const auto buttons = ScheduleDelegate::buttons(item, QRect(0, 0, 1000, 60), false);
-        if (!buttons.empty())
-            atLeast(Details, buttons.back().second.right() + 1 + 6);
-    }
-    m_rowNeeds = std::move(need);
-    return *m_rowNeeds;
-}
-
-// Each column of the full table is as wide as its chips, dates and buttons
-// need, so that none is cut; the width left over is shared by all but the
-// buttons. Only a window too narrow for what the columns need scrolls
-// sideways.
-void ScheduleEquipmentWidget::fitFullColumns()
-{
-    // The style sheet's header: 16 px bold, 4 px of padding a side.
-    const QFontMetrics header(theme::font(16, 700));
-    const QFontMetrics date(theme::font(14, 600));
-    const auto &titles = fullColumns();
-    QList<int> need;
-    for (const ColumnTitle &title : titles)
-        need << header.horizontalAdvance(title.header) + 12;
-    auto atLeast = [&need](Column column, int width) { need[column] = std::max(need[column], width); };
-    atLeast(Print, 100 + kCellPadding);
-    atLeast(Available, date.horizontalAdvance(QStringLiteral("Dec 30, 2026")) + kCellPadding);
-    atLeast(Commodity, 90);
-    const QList<int> &rows = rowNeeds();
-    for (int column = 0; column < need.size(); ++column)
-        need[column] = std::max(need[column], rows.value(column));
-    int sum = 0;
-    for (int width : std::as_const(need))
-        sum += width;
-    const int available = m_table->viewport()->width();
-    // Short of room, the commodity (whose texts elide) gives up the padding
-    // of its header first.
-    if (sum > available) {
-        const int floor = header.horizontalAdvance(titles[Commodity].header) + 2;
-        const int given = std::clamp(sum - available, 0, std::max(0, need[Commodity] - floor));
-        need[Commodity] -= given;
-        sum -= given;
-    }
-    const int spare = std::max(0, available - sum);
-    const int sharing = int(need.size()) - 1; // all but Details
-    auto *head = m_table->horizontalHeader();
-    head->setMinimumSectionSize(40);
-    for (int column = 0; column < need.size(); ++column) {
-        head->setSectionResizeMode(column, QHeaderView::Fixed);
-        int width = need[column];
-        if (column != Details)
-            width += spare / sharing + (column < spare % sharing ? 1 : 0);
-        head->resizeSection(column, width);
-    }
-}
-
-bool ScheduleEquipmentWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    // The columns follow the width the table is given, which it gets after
-    // this widget's own resize.
-    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize && !m_model->compact())
-        fitFullColumns();
-    return QWidget::eventFilter(watched, event);
+    m_table->setRowHeight(compact ? 48 : 60);
 }
 
 void ScheduleEquipmentWidget::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/theme.h"
 
 #include <QAbstractItemModel>
@@ -46,17 +47,27 @@ QCoro::Task<void> quietly(QCoro::Task<void> load, const char *what)
 } // namespace
 
 ListPanel::ListPanel(PagedListCore *list, QAbstractItemModel *cards, Layout layout, QWidget *parent)
-    : ListPanel(list, list, cards, layout, parent)
+    : ListPanel(list, list, cards, nullptr, layout, parent)
 {
 }
 
 ListPanel::ListPanel(LoadState *load, QAbstractItemModel *cards, Layout layout, QWidget *parent)
-    : ListPanel(load, nullptr, cards, layout, parent)
+    : ListPanel(load, nullptr, cards, nullptr, layout, parent)
 {
 }
 
-ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *cards, Layout layout,
-                     QWidget *parent)
+ListPanel::ListPanel(PagedListCore *list, TableView *table, Layout layout, QWidget *parent)
+    : ListPanel(list, list, table->model(), table, layout, parent)
+{
+}
+
+ListPanel::ListPanel(LoadState *load, TableView *table, Layout layout, QWidget *parent)
+    : ListPanel(load, nullptr, table->model(), table, layout, parent)
+{
+}
+
+ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *cards, TableView *table,
+                     Layout layout, QWidget *parent)
     : QWidget(parent)
     , m_load(load)
     , m_paged(paged)
@@ -86,14 +97,26 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     m_failureLine->hide();
     m_column->addWidget(m_failureLine);
 
-    m_view = new CardGridView;
-    m_view->setObjectName(QStringLiteral("listPanelCards"));
-    m_view->setModel(cards);
-    connect(m_view, &CardGridView::tapped, this, [this](const QModelIndex &index, const QString &part) {
-        if (index.isValid() && !index.data(card_roles::Placeholder).toBool())
-            Q_EMIT tapped(index.row(), part); // the tap may reset the model or take the panel away
-    });
+    if (table) {
+        m_table = table;
+        m_rows = table;
+        // The table tells no tap on a placeholder.
+        connect(m_table, &TableView::tapped, this, &ListPanel::tapped);
+    } else {
+        m_view = new CardGridView;
+        m_view->setObjectName(QStringLiteral("listPanelCards"));
+        m_view->setModel(cards);
+        m_rows = m_view;
+        connect(m_view, &CardGridView::tapped, this, [this](const QModelIndex &index, const QString &part) {
+            if (index.isValid() && !index.data(card_roles::Placeholder).toBool())
+                Q_EMIT tapped(index.row(), part); // the tap may reset the model or take the panel away
+        });
+    }
 
+    m_headerBox = new QWidget;
+    m_headerBox->setObjectName(QStringLiteral("listPanelHeader"));
+    (new QVBoxLayout(m_headerBox))->setContentsMargins(0, 0, 0, 0);
+    m_headerBox->hide();
     if (m_layout == Layout::Scrolling) {
         m_pages = new QStackedWidget(this);
         m_pages->setObjectName(QStringLiteral("listPanelPages"));
@@ -106,14 +129,22 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
         stateColumn->addStretch(1);
         stateColumn->addStretch(1);
         m_stateBox->hide();
-        m_list->setItems({m_view, m_stateBox});
+        // A table that scrolls its own rows is a page of its own.
+        if (m_table && !m_table->tableStyle().fitsRows) {
+            m_list->setItems({m_headerBox, m_stateBox});
+            m_pages->addWidget(m_table);
+        } else {
+            m_list->setItems({m_headerBox, m_rows, m_stateBox});
+        }
         m_list->setHasMore(false);
         m_list->footer()->hide();
         m_pages->addWidget(m_list);
         connect(m_list, &RefreshableList::refreshingChanged, this, &ListPanel::refreshingChanged);
     } else {
-        m_view->setParent(this);
-        m_column->addWidget(m_view);
+        m_headerBox->setParent(this);
+        m_column->addWidget(m_headerBox);
+        m_rows->setParent(this);
+        m_column->addWidget(m_rows);
     }
 
     // What stands in for the cards unless the owner sets its own; the
@@ -154,6 +185,17 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     connect(cards, &QAbstractItemModel::modelReset, this, &ListPanel::redraw);
     connect(cards, &QAbstractItemModel::rowsInserted, this, &ListPanel::redraw);
     connect(cards, &QAbstractItemModel::rowsRemoved, this, &ListPanel::redraw);
+    redraw();
+}
+
+void ListPanel::setHeader(QWidget *header)
+{
+    if (m_header == header)
+        return;
+    delete m_header;
+    m_header = header;
+    if (header)
+        m_headerBox->layout()->addWidget(header);
     redraw();
 }
 
@@ -286,7 +328,7 @@ void ListPanel::placeView(QWidget *view, Place place)
     m_placed.insert(view);
     if (m_layout == Layout::InPlace) {
         view->setParent(this);
-        m_column->insertWidget(m_column->indexOf(m_view), view);
+        m_column->insertWidget(m_column->indexOf(m_rows), view);
         view->hide();
         return;
     }
@@ -376,12 +418,17 @@ void ListPanel::redraw()
         }
         if (shown)
             shown->show();
-        m_view->setVisible(!shown);
+        m_rows->setVisible(!shown);
+        m_headerBox->setVisible(m_header && !shown);
         return;
     }
 
     if (shown && m_pages->indexOf(shown) >= 0) {
         m_pages->setCurrentWidget(shown);
+        return;
+    }
+    if (!shown && m_pages->indexOf(m_rows) >= 0) {
+        m_pages->setCurrentWidget(m_rows);
         return;
     }
     m_pages->setCurrentWidget(m_list);
@@ -394,12 +441,13 @@ void ListPanel::redraw()
         if (view != shown && m_pages->indexOf(view) < 0)
             view->hide();
     }
+    m_headerBox->setVisible(m_header && !shown);
     if (!shown) {
         m_stateBox->hide();
-        m_view->show();
+        m_rows->show();
         return;
     }
-    m_view->hide();
+    m_rows->hide();
     shown->show();
     const QWidget *top = window();
     const int screenHeight = top && top->height() > 0 ? top->height() : 800;

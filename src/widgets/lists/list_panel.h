@@ -26,10 +26,12 @@ class LoadState;
 class NoDataAnimation;
 class PagedListCore;
 class RefreshableList;
+class TableView;
 
 // A list on screen, bound to the load state of its records (a Load, a
 // PagedList or any LoadState): the cards of a card model (LoadCardModel,
-// PagedCardModel) in a CardGridView, and what stands in for them while the
+// PagedCardModel) in a CardGridView, or the rows of a TableModel in a
+// TableView, and what stands in for them while the
 // records load, when there are none and when the last load failed. The
 // panel keeps no records: it follows the state and the model, and redraws
 // at each change of either.
@@ -37,7 +39,7 @@ class RefreshableList;
 // What it shows, as state():
 //   "placeholders"  the model's placeholder cards (a load runs)
 //   "loading"       the "loading" view, for a panel given one, while a load runs
-//   "cards"         the cards
+//   "cards"         the cards (or the table's rows)
 //   "empty"         nothing held, and the last load did not fail
 //   "failed"        nothing held, and the last load failed
 //   "searchedEmpty" (a paged list) a search found nothing
@@ -84,8 +86,17 @@ public:
     // One load and the model of its cards.
     ListPanel(LoadState *load, QAbstractItemModel *cards, Layout layout = Layout::Scrolling,
               QWidget *parent = nullptr);
+    // A paged list, or one load, as a table (the panel takes it).
+    ListPanel(PagedListCore *list, TableView *table, Layout layout = Layout::Scrolling, QWidget *parent = nullptr);
+    ListPanel(LoadState *load, TableView *table, Layout layout = Layout::Scrolling, QWidget *parent = nullptr);
 
+    // The cards (null for a table).
     CardGridView *view() const { return m_view; }
+    // The table (null for cards).
+    TableView *table() const { return m_table; }
+    // A widget over the cards or rows, shown with them (a summary of the
+    // rows); the panel takes it.
+    void setHeader(QWidget *header);
     // The scrolling list (a Scrolling panel), else null.
     RefreshableList *list() const { return m_list; }
     QString state() const { return m_state; }
@@ -139,7 +150,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *cards, Layout layout, QWidget *parent);
+    ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *cards, TableView *table, Layout layout,
+              QWidget *parent);
     QString defaultState() const;
     bool hasStateView(const QString &state) const;
     // Builds and places the view of `state` when a builder stands for it.
@@ -182,6 +194,11 @@ private:
     QStackedWidget *m_pages = nullptr;
     RefreshableList *m_list = nullptr;
     CardGridView *m_view = nullptr;
+    TableView *m_table = nullptr;
+    // The cards or the table.
+    QWidget *m_rows = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_headerBox = nullptr;
     QWidget *m_stateBox = nullptr;
     QLabel *m_failureText = nullptr;
     QPointer<NoDataAnimation> m_ownEmpty;

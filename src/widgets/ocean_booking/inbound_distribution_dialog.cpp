@@ -9,6 +9,9 @@
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/ocean_booking/planning_format.h"
 #include "widgets/ocean_booking/planning_parts.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_table.h"
 #include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -20,7 +23,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -35,28 +37,54 @@ OceanBookingController &ocean()
     return OceanBookingController::to();
 }
 
-QList<QList<PlanningCell>> planRows(const std::vector<inbound_distribution_list::Datum> &plans, int first)
+namespace tables = planning_tables;
+
+QList<TableColumn> planColumns()
 {
-    QList<QList<PlanningCell>> out;
-    int n = first;
-    for (std::size_t i = std::size_t(first); i < plans.size(); ++i) {
-        const auto &plan = plans[i];
-        out.append({
-            PlanningCell::number(++n, colours::blue),
-            PlanningCell::plain(planning::orDash(plan.releaseNumber), 700, colours::blue),
-            PlanningCell::plain(planning::orDash(plan.bookingNumber), 600),
-            PlanningCell::plain(planning::orDash(plan.shippingLine)),
-            PlanningCell::plain(planning::orDash(plan.canSize), 600),
-            PlanningCell::plain(plan.totalOfCansToBePickedUp ? plan.totalOfCansToBePickedUp->toString()
-                                                            : QStringLiteral("0")),
-            PlanningCell::plain(QString::number(plan.cansList.size()), 600, colours::green),
-            PlanningCell::plain(planning::orDash(plan.releaseType)),
-            PlanningCell::plain(planning::formatDate(plan.deadlineDate)),
-            PlanningCell::plain(planning::orDash(plan.pickUpLocation)),
-            PlanningCell::plain(planning::orDash(plan.dropOffYard)),
-        });
+    return {
+        tables::pill(QStringLiteral("#"), 1),
+        tables::identifying(tables::text(QStringLiteral("Release #"), 2, 700, colours::blue)),
+        tables::text(QStringLiteral("Booking #"), 2, 600),
+        tables::text(QStringLiteral("SS Line"), 2),
+        tables::text(QStringLiteral("Size"), 1, 600),
+        tables::text(QStringLiteral("Total"), 1),
+        tables::text(QStringLiteral("Ingated"), 2, 600, colours::green),
+        tables::text(QStringLiteral("Release Type"), 2),
+        tables::text(QStringLiteral("Deadline"), 2),
+        tables::capped(tables::text(QStringLiteral("From Location"), 2), 200),
+        tables::capped(tables::text(QStringLiteral("To Location"), 2), 200),
+    };
+}
+
+TableCell planCell(int row, int column)
+{
+    const auto &plan = ocean().distributionPlanList.rows()[std::size_t(row)];
+    switch (column) {
+    case 0:
+        return {QString::number(row + 1), colours::blue};
+    case 1:
+        return {planning::orDash(plan.releaseNumber)};
+    case 2:
+        return {planning::orDash(plan.bookingNumber)};
+    case 3:
+        return {planning::orDash(plan.shippingLine)};
+    case 4:
+        return {planning::orDash(plan.canSize)};
+    case 5:
+        return {plan.totalOfCansToBePickedUp ? plan.totalOfCansToBePickedUp->toString() : QStringLiteral("0")};
+    case 6:
+        return {QString::number(plan.cansList.size())};
+    case 7:
+        return {planning::orDash(plan.releaseType)};
+    case 8:
+        return {planning::formatDate(plan.deadlineDate)};
+    case 9:
+        return {planning::orDash(plan.pickUpLocation)};
+    case 10:
+        return {planning::orDash(plan.dropOffYard)};
+    default:
+        return {};
     }
-    return out;
 }
 
 // The band at the top of the card: blue with rounded top corners.
@@ -114,64 +142,60 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(_buildHeader());
 
-    m_stack = new QStackedWidget(this);
+    OceanBookingController &c = ocean();
+    auto &plans = c.distributionPlanList;
+    TableStyle style;
+    style.headerPadding = 12;
+    style.rowPadding = 14;
+    m_table = new TableView(new TableModel(&plans, planColumns(), planCell), style);
+    m_table->setObjectName(QStringLiteral("distributionPlansTable"));
+    m_panel = new ListPanel(&plans, m_table);
+    m_panel->setObjectName(QStringLiteral("distributionPlansPanel"));
+    m_panel->list()->setObjectName(QStringLiteral("distributionPlansList"));
 
-    m_empty = new QWidget(m_stack);
-    m_empty->setObjectName(QStringLiteral("distributionPlansEmpty"));
-    auto *empty = new QVBoxLayout(m_empty);
+    auto *emptyPage = new QWidget;
+    emptyPage->setObjectName(QStringLiteral("distributionPlansEmpty"));
+    auto *empty = new QVBoxLayout(emptyPage);
     empty->addStretch(1);
-    auto *box = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 72, m_empty);
+    auto *box = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 72, emptyPage);
     empty->addWidget(box, 0, Qt::AlignHCenter);
     auto *none = parts::label(QStringLiteral("No distribution plans available"), 16, 500, colours::labelGrey,
                               QStringLiteral("distributionPlansEmptyText"));
     none->setAlignment(Qt::AlignCenter);
     empty->addWidget(none);
     empty->addStretch(1);
-    m_stack->addWidget(m_empty);
+    m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
 
     m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("distributionPlansFailure"));
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
-    m_stack->addWidget(m_failure);
+    m_panel->setStateView(QStringLiteral("failed"), m_failure, ListPanel::Place::Page);
 
-    m_list = new RefreshableList(m_stack);
-    m_list->setObjectName(QStringLiteral("distributionPlansList"));
-    m_list->setOnRefresh([this] { return _onRefresh(); });
-    m_list->setOnLoadMore([this] { return _onLoading(); });
-    m_placeholders = new QWidget;
-    auto *shimmers = new QVBoxLayout(m_placeholders);
-    shimmers->setContentsMargins(24, 24, 24, 24);
+    auto *placeholders = new QWidget;
+    // Shown from the top, as far as the dialog reaches.
+    placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *shimmers = new QVBoxLayout(placeholders);
+    shimmers->setContentsMargins(0, 0, 0, 0);
     shimmers->setSpacing(16);
     for (int i = 0; i < kPlaceholders; ++i)
         shimmers->addWidget(shimmerCard(-1, 200));
-    auto *model = new PlanningTableModel(
-        {QStringLiteral("#"), QStringLiteral("Release #"), QStringLiteral("Booking #"), QStringLiteral("SS Line"),
-         QStringLiteral("Size"), QStringLiteral("Total"), QStringLiteral("Ingated"), QStringLiteral("Release Type"),
-         QStringLiteral("Deadline"), QStringLiteral("From Location"), QStringLiteral("To Location")},
-        {1, 2, 2, 2, 1, 1, 2, 2, 2, 2, 2});
-    auto *tableBox = new QWidget;
-    auto *tableMargin = new QVBoxLayout(tableBox);
-    tableMargin->setContentsMargins(24, 24, 24, 24);
-    m_table = new PlanningTable(model, 12, 14, tableBox);
-    m_table->setObjectName(QStringLiteral("distributionPlansTable"));
-    tableMargin->addWidget(m_table);
-    m_list->setItems({m_placeholders, tableBox});
-    m_stack->addWidget(m_list);
-    column->addWidget(m_stack, 1);
-
-    OceanBookingController &c = ocean();
-    auto &plans = c.distributionPlanList;
-    m_redraw.setSingleShot(true);
-    m_redraw.setInterval(0);
-    connect(&m_redraw, &QTimer::timeout, this, &InboundDistributionDialog::redraw);
-    const auto later = [this] { m_redraw.start(); };
-    connect(&plans, &LoadState::changed, this, [this] {
-        m_stale = true;
-        m_redraw.start();
+    m_panel->setStateView(QStringLiteral("placeholders"), placeholders, ListPanel::Place::Page);
+    // A search that found nothing says so as an empty list does; a load
+    // that runs over no plans shows the placeholders.
+    m_panel->setStateRule([&plans] {
+        if (plans.rowCount() > 0)
+            return QStringLiteral("cards");
+        if (plans.isBusy())
+            return QStringLiteral("placeholders");
+        return plans.failure().isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     });
-    connect(&plans, &LoadState::busyChanged, this, later);
-    connect(&plans, &LoadState::failed, this, later);
-    connect(&plans, &PagedListCore::rowsAppended, this, &InboundDistributionDialog::rowsAppended);
+
+    auto *margin = new QWidget(this);
+    auto *marginLayout = new QVBoxLayout(margin);
+    marginLayout->setContentsMargins(24, 24, 24, 0);
+    marginLayout->addWidget(m_panel);
+    column->addWidget(margin, 1);
+
     m_watches.push_back(c.releaseNumberController.addNotifier([this] {
         if (m_releaseNumber->text() != ocean().releaseNumberController.value())
             m_releaseNumber->setText(ocean().releaseNumberController.value());
@@ -294,48 +318,18 @@ void InboundDistributionDialog::redraw()
     const auto &plans = ocean().distributionPlanList;
     const auto &model = plans.model();
     m_total->setText(model.totalCount ? model.totalCount->toString() : QStringLiteral("0"));
-    m_list->setHasMore(!plans.atEnd());
-    if (plans.rowCount() == 0 && !plans.isBusy()) {
-        if (!plans.failure().isEmpty()) {
-            m_state = QStringLiteral("failed");
-            m_failure->setText(QStringLiteral("The distribution plans could not be loaded: ") + plans.failure());
-            m_stack->setCurrentWidget(m_failure);
-        } else {
-            m_state = QStringLiteral("empty");
-            m_stack->setCurrentWidget(m_empty);
-        }
-        return;
-    }
-    m_stack->setCurrentWidget(m_list);
-    const bool placeholders = plans.isBusy() && plans.rowCount() == 0;
-    m_placeholders->setVisible(placeholders);
-    m_table->parentWidget()->setVisible(!placeholders);
-    m_state = placeholders ? QStringLiteral("placeholders") : QStringLiteral("table");
-    if (!placeholders && (m_stale || m_table->tableModel()->rowCount() != plans.rowCount())) {
-        m_table->tableModel()->setRows(planRows(plans.rows(), 0));
-        m_stale = false;
-    }
+    m_failure->setText(QStringLiteral("The distribution plans could not be loaded: ") + plans.failure());
 }
 
-void InboundDistributionDialog::rowsAppended(int first, int count)
+QString InboundDistributionDialog::state() const
 {
-    Q_UNUSED(count);
-    const auto &plans = ocean().distributionPlanList;
-    if (m_table->tableModel()->rowCount() == first)
-        m_table->tableModel()->appendRows(planRows(plans.rows(), first));
-    m_redraw.start();
+    const QString state = m_panel->state();
+    return state == QLatin1String("cards") ? QStringLiteral("table") : state;
 }
 
-QCoro::Task<void> InboundDistributionDialog::_onRefresh()
+RefreshableList *InboundDistributionDialog::list() const
 {
-    auto load = ocean().refreshDistributionPlan();
-    co_await std::move(load);
-}
-
-QCoro::Task<void> InboundDistributionDialog::_onLoading()
-{
-    auto load = ocean().getMoreDistributionPlan();
-    co_await std::move(load);
+    return m_panel->list();
 }
 
 QPointer<OverlayDialog> showInboundDistributionDialog()

@@ -12,12 +12,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 
 namespace yard {
 
 class OverlayDialog;
-class PlanningTable;
+class ListPanel;
+class TableView;
 class RefreshableList;
 
 // The inbound distribution plans of the current yard: a blue band with the
@@ -34,9 +34,10 @@ public:
 
     void setHandle(QPointer<OverlayDialog> handle) { m_handle = std::move(handle); }
     // "placeholders", "empty", "failed" or "table".
-    QString state() const { return m_state; }
-    PlanningTable *table() const { return m_table; }
-    RefreshableList *list() const { return m_list; }
+    QString state() const;
+    TableView *table() const { return m_table; }
+    ListPanel *panel() const { return m_panel; }
+    RefreshableList *list() const;
     QLineEdit *releaseNumberField() const { return m_releaseNumber; }
     QLineEdit *shippingLineField() const { return m_shippingLine; }
     QComboBox *sizeFilter() const { return m_size; }
@@ -50,11 +51,8 @@ public:
 private:
     QWidget *_buildHeader();
     QWidget *_buildFilters();
-    QCoro::Task<void> _onRefresh();
-    QCoro::Task<void> _onLoading();
     void fillSizes();
     void fillReleaseTypes();
-    void rowsAppended(int first, int count);
 
     QPointer<OverlayDialog> m_handle;
     QLabel *m_total = nullptr;
@@ -62,15 +60,9 @@ private:
     QLineEdit *m_shippingLine = nullptr;
     QComboBox *m_size = nullptr;
     QComboBox *m_releaseType = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_empty = nullptr;
     QLabel *m_failure = nullptr;
-    RefreshableList *m_list = nullptr;
-    QWidget *m_placeholders = nullptr;
-    PlanningTable *m_table = nullptr;
-    QString m_state;
-    // The plans were replaced since the table was filled.
-    bool m_stale = true;
+    ListPanel *m_panel = nullptr;
+    TableView *m_table = nullptr;
     QTimer m_redraw;
     std::vector<QPropertyNotifier> m_watches;
 };

@@ -8,6 +8,10 @@
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/ocean_booking/planning_format.h"
 #include "widgets/ocean_booking/planning_parts.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/refreshable_list.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_table.h"
 #include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -17,8 +21,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -28,28 +30,54 @@ namespace {
 namespace colours = theme::planning;
 namespace parts = planning_parts;
 
-QList<QList<PlanningCell>> inboundRows(const std::vector<TransloadBookingInboundDatum> &rows)
+namespace tables = planning_tables;
+
+QList<TableColumn> inboundColumns()
 {
-    QList<QList<PlanningCell>> out;
-    int n = 0;
-    for (const TransloadBookingInboundDatum &row : rows) {
+    return {
+        tables::pill(QStringLiteral("#"), 1),
+        tables::identifying(tables::link(QStringLiteral("Equipment #"), 2)),
+        tables::text(QStringLiteral("Size"), 1),
+        tables::text(QStringLiteral("Cargo Type"), 2),
+        tables::text(QStringLiteral("Commodity + Grade"), 3),
+        tables::text(QStringLiteral("Lot #"), 2),
+        tables::badge(QStringLiteral("Status"), 2),
+        tables::badge(QStringLiteral("Tracing Status"), 2),
+        tables::text(QStringLiteral("Call Date"), 2),
+    };
+}
+
+TableCell inboundCell(int index, int column)
+{
+    const TransloadBookingInboundDatum &row =
+        OceanBookingController::to().inboundEquipment.value().data[std::size_t(index)];
+    switch (column) {
+    case 0:
+        return {QString::number(index + 1), colours::teal};
+    case 1:
+        return {planning::orDash(row.equipmentNumber), colours::teal};
+    case 2:
+        return {planning::orDash(row.equipmentSize)};
+    case 3:
+        return {planning::orDash(row.transloadServices)};
+    case 4:
+        return {planning::commodityText(row)};
+    case 5:
+        return {planning::orDash(row.lotNumber)};
+    case 6: {
         const QString status = planning::inboundRowStatus(row).toUpper();
+        return {status, planning::equipmentStatusColor(status)};
+    }
+    case 7: {
         const bool traced = row.equipmentTracking && row.equipmentTracking->tracingStatus;
         const QString tracing = traced ? *row.equipmentTracking->tracingStatus : QStringLiteral("-");
-        out.append({
-            PlanningCell::number(++n, colours::teal),
-            PlanningCell::link(planning::orDash(row.equipmentNumber), colours::teal),
-            PlanningCell::plain(planning::orDash(row.equipmentSize)),
-            PlanningCell::plain(planning::orDash(row.transloadServices)),
-            PlanningCell::plain(planning::commodityText(row)),
-            PlanningCell::plain(planning::orDash(row.lotNumber)),
-            PlanningCell::badge(status, planning::equipmentStatusColor(status)),
-            PlanningCell::badge(tracing, traced ? planning::tracingStatusColor(tracing) : colours::blueGrey),
-            PlanningCell::plain(planning::formatDateTime(row.equipmentTracking ? row.equipmentTracking->callDate
-                                                                              : std::nullopt)),
-        });
+        return {tracing, traced ? planning::tracingStatusColor(tracing) : colours::blueGrey};
     }
-    return out;
+    case 8:
+        return {planning::formatDateTime(row.equipmentTracking ? row.equipmentTracking->callDate : std::nullopt)};
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -68,22 +96,35 @@ InboundEquipmentDialog::InboundEquipmentDialog(QString bookingId, QString transl
     column->setSpacing(12);
     column->addWidget(_buildHeader());
 
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("inboundEquipmentContent"));
+    OceanBookingController &c = OceanBookingController::to();
+    auto *model = new TableModel(
+        &c.inboundEquipment, [] { return int(OceanBookingController::to().inboundEquipment.value().data.size()); },
+        inboundColumns(), inboundCell, TableModel::Placeholders::WhileBusy);
+    TableStyle style;
+    style.headerPadding = 12;
+    style.rowPadding = 14;
+    m_table = new TableView(model, style);
+    m_table->setObjectName(QStringLiteral("inboundEquipmentTable"));
+    connect(m_table, &TableView::linkTapped, this, [this](int row, int) { copyNumber(row); });
+    m_panel = new ListPanel(&c.inboundEquipment, m_table, ListPanel::Layout::Scrolling, this);
+    m_panel->setObjectName(QStringLiteral("inboundEquipmentContent"));
+    m_panel->list()->setObjectName(QStringLiteral("inboundEquipmentScroll"));
 
-    m_placeholders = new QWidget(m_stack);
-    auto *shimmers = new QVBoxLayout(m_placeholders);
+    auto *placeholders = new QWidget;
+    // Shown from the top, as far as the dialog reaches.
+    placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *shimmers = new QVBoxLayout(placeholders);
     shimmers->setContentsMargins(0, 0, 0, 0);
     shimmers->setSpacing(8);
     for (int i = 0; i < kPlaceholders; ++i)
         shimmers->addWidget(shimmerCard(-1, 60));
     shimmers->addStretch(1);
-    m_stack->addWidget(m_placeholders);
+    m_panel->setStateView(QStringLiteral("placeholders"), placeholders, ListPanel::Place::Page);
 
-    m_empty = new QWidget(m_stack);
-    auto *empty = new QVBoxLayout(m_empty);
+    auto *emptyPage = new QWidget;
+    auto *empty = new QVBoxLayout(emptyPage);
     empty->addStretch(1);
-    auto *animation = new LottieView(QString(noDataAnimationPath), m_empty);
+    auto *animation = new LottieView(QString(noDataAnimationPath), emptyPage);
     animation->setFixedSize(200, 200);
     empty->addWidget(animation, 0, Qt::AlignHCenter);
     auto *none = parts::label(QStringLiteral("No inbound equipment found"), 15, 500, colours::labelGrey,
@@ -91,19 +132,17 @@ InboundEquipmentDialog::InboundEquipmentDialog(QString bookingId, QString transl
     none->setAlignment(Qt::AlignCenter);
     empty->addWidget(none);
     empty->addStretch(1);
-    m_stack->addWidget(m_empty);
+    m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
 
     m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("inboundEquipmentFailure"));
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
-    m_stack->addWidget(m_failure);
+    m_panel->setStateView(QStringLiteral("failed"), m_failure, ListPanel::Place::Page);
 
-    _buildInboundList();
-    column->addWidget(m_stack, 1);
+    m_panel->setHeader(_buildSummary());
+    column->addWidget(m_panel, 1);
 
-    OceanBookingController &c = OceanBookingController::to();
     connect(&c.inboundEquipment, &LoadState::changed, this, [this] { _buildContent(); });
-    connect(&c.inboundEquipment, &LoadState::busyChanged, this, [this] { _buildContent(); });
     connect(&c.inboundEquipment, &LoadState::failed, this, [this] { _buildContent(); });
     _loadInboundData();
     _buildContent();
@@ -151,26 +190,12 @@ QWidget *InboundEquipmentDialog::_buildHeader()
     return header;
 }
 
-void InboundEquipmentDialog::_buildInboundList()
+QWidget *InboundEquipmentDialog::_buildSummary()
 {
-    m_list = new QWidget(m_stack);
-    m_list->setObjectName(QStringLiteral("inboundEquipmentList"));
-    auto *outer = new QVBoxLayout(m_list);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(m_list);
-    scroll->setObjectName(QStringLiteral("inboundEquipmentScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("inboundEquipmentScrollContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    auto *summary = new QWidget(content);
+    auto *summary = new QWidget;
     summary->setObjectName(QStringLiteral("inboundEquipmentSummary"));
     auto *bar = new QHBoxLayout(summary);
-    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setContentsMargins(0, 0, 0, 12);
     m_count = parts::label(QString(), 15, 700, colours::valueInk, QStringLiteral("inboundEquipmentCount"));
     bar->addWidget(m_count);
     bar->addStretch(1);
@@ -180,44 +205,20 @@ void InboundEquipmentDialog::_buildInboundList()
     badges->setContentsMargins(0, 0, 0, 0);
     badges->setSpacing(6);
     bar->addWidget(m_tracing);
-    column->addWidget(summary);
+    return summary;
+}
 
-    auto *model = new PlanningTableModel(
-        {QStringLiteral("#"), QStringLiteral("Equipment #"), QStringLiteral("Size"), QStringLiteral("Cargo Type"),
-         QStringLiteral("Commodity + Grade"), QStringLiteral("Lot #"), QStringLiteral("Status"),
-         QStringLiteral("Tracing Status"), QStringLiteral("Call Date")},
-        {1, 2, 1, 2, 3, 2, 2, 2, 2});
-    m_table = new PlanningTable(model, 12, 14, content);
-    m_table->setObjectName(QStringLiteral("inboundEquipmentTable"));
-    connect(m_table, &PlanningTable::linkTapped, this, [this](int row, int) { copyNumber(row); });
-    column->addWidget(m_table);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-    m_stack->addWidget(m_list);
+QString InboundEquipmentDialog::state() const
+{
+    const QString state = m_panel->state();
+    return state == QLatin1String("cards") ? QStringLiteral("list") : state;
 }
 
 void InboundEquipmentDialog::_buildContent()
 {
     const OceanBookingController &c = OceanBookingController::to();
     const auto &rows = c.inboundEquipment.value().data;
-    if (c.inboundEquipment.isBusy()) {
-        m_state = QStringLiteral("placeholders");
-        m_stack->setCurrentWidget(m_placeholders);
-        return;
-    }
-    if (!c.inboundEquipment.failure().isEmpty() && rows.empty()) {
-        m_state = QStringLiteral("failed");
-        m_failure->setText(QStringLiteral("The inbound equipment could not be loaded: ") + c.inboundEquipment.failure());
-        m_stack->setCurrentWidget(m_failure);
-        return;
-    }
-    if (rows.empty()) {
-        m_state = QStringLiteral("empty");
-        m_stack->setCurrentWidget(m_empty);
-        return;
-    }
-    m_state = QStringLiteral("list");
+    m_failure->setText(QStringLiteral("The inbound equipment could not be loaded: ") + c.inboundEquipment.failure());
     m_count->setText(QString::number(rows.size()) + QStringLiteral(" Inbound Equipment(s)"));
     auto *badges = static_cast<QHBoxLayout *>(m_tracing->layout());
     while (QLayoutItem *item = badges->takeAt(0)) {
@@ -227,8 +228,6 @@ void InboundEquipmentDialog::_buildContent()
     for (const auto &[status, count] : planning::tracingCounts(rows))
         badges->addWidget(parts::miniStat(QString::number(count), status, planning::tracingStatusColor(status),
                                           QStringLiteral("inboundTracingBadge")));
-    m_table->tableModel()->setRows(inboundRows(rows));
-    m_stack->setCurrentWidget(m_list);
 }
 
 void InboundEquipmentDialog::copyNumber(int row)

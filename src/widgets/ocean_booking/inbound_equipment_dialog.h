@@ -5,13 +5,12 @@
 #include <QWidget>
 
 class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace yard {
 
 class OverlayDialog;
-class PlanningTable;
+class ListPanel;
+class TableView;
 
 // The inbound equipment (railcars and containers bringing the cargo) of one
 // booking's transload order: a count by tracing status over a table of the
@@ -28,8 +27,9 @@ public:
 
     void setHandle(QPointer<OverlayDialog> handle) { m_handle = std::move(handle); }
     // "placeholders", "empty", "failed" or "list".
-    QString state() const { return m_state; }
-    PlanningTable *table() const { return m_table; }
+    QString state() const;
+    TableView *table() const { return m_table; }
+    ListPanel *panel() const { return m_panel; }
 
     static constexpr int kPlaceholders = 6;
     static constexpr int kCopiedNoticeMs = 1000;
@@ -37,8 +37,8 @@ public:
 private:
     void _loadInboundData();
     QWidget *_buildHeader();
+    QWidget *_buildSummary();
     void _buildContent();
-    void _buildInboundList();
     void copyNumber(int row);
 
     QString m_bookingId;
@@ -46,15 +46,11 @@ private:
     QString m_transloadOrderNumber;
     QString m_customer;
     QPointer<OverlayDialog> m_handle;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_placeholders = nullptr;
-    QWidget *m_empty = nullptr;
+    ListPanel *m_panel = nullptr;
     QLabel *m_failure = nullptr;
-    QWidget *m_list = nullptr;
     QLabel *m_count = nullptr;
     QWidget *m_tracing = nullptr;
-    PlanningTable *m_table = nullptr;
-    QString m_state;
+    TableView *m_table = nullptr;
 };
 
 // Opens the dialog (85 % of the window; a tap outside closes it) and starts

@@ -8,6 +8,8 @@
 #include "widgets/ocean_booking/inbound_equipment_dialog.h"
 #include "widgets/ocean_booking/planning_format.h"
 #include "widgets/ocean_booking/planning_parts.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_table.h"
 #include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -23,6 +25,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace yard {
 
 namespace {
@@ -35,28 +39,54 @@ QString numberText(const std::optional<JsonNumber> &number)
     return number ? number->toString() + QStringLiteral(" kg") : QStringLiteral("-");
 }
 
-QList<QList<PlanningCell>> equipmentRows(const std::vector<ocean_booking::BookingEquipment> &equipment)
+namespace tables = planning_tables;
+
+QList<TableColumn> equipmentColumns()
 {
-    QList<QList<PlanningCell>> rows;
-    int n = 0;
-    for (const auto &e : equipment) {
-        const bool hasStatus = e.equipmentStatus.has_value();
-        rows.append({
-            PlanningCell::number(++n, colours::blue),
-            PlanningCell::link(planning::orDash(e.equipmentnumber), colours::blue),
-            PlanningCell::plain(planning::orDash(e.equipmentSize)),
-            PlanningCell::plain(planning::orDash(e.yardLocation)),
-            PlanningCell::plain(planning::orDash(e.sealNumber)),
-            PlanningCell::plain(numberText(e.netWeight)),
-            PlanningCell::badge(hasStatus ? *e.equipmentStatus : QStringLiteral("-"),
-                                planning::equipmentStatusColor(e.equipmentStatus.value_or(QString()))),
-            PlanningCell::plain(planning::formatDateTime(e.inGateDate)),
-            PlanningCell::plain(planning::formatDateTime(e.outGateDate)),
-            PlanningCell::plain(planning::orDash(e.carrierOut)),
-            PlanningCell::plain(planning::orDash(e.truckNo)),
-        });
+    return {
+        tables::pill(QStringLiteral("#"), 1),
+        tables::identifying(tables::link(QStringLiteral("Equipment #"), 3)),
+        tables::text(QStringLiteral("Size"), 1),
+        tables::text(QStringLiteral("Yard Location"), 2),
+        tables::text(QStringLiteral("Seal #"), 2),
+        tables::text(QStringLiteral("Net Weight"), 2),
+        tables::badge(QStringLiteral("Status"), 2),
+        tables::text(QStringLiteral("Ingate Date"), 2),
+        tables::text(QStringLiteral("Outgate Date"), 2),
+        tables::text(QStringLiteral("Outgate Carrier"), 2),
+        tables::text(QStringLiteral("Truck #"), 2),
+    };
+}
+
+TableCell equipmentCell(const ocean_booking::BookingEquipment &e, int row, int column)
+{
+    switch (column) {
+    case 0:
+        return {QString::number(row + 1), colours::blue};
+    case 1:
+        return {planning::orDash(e.equipmentnumber), colours::blue};
+    case 2:
+        return {planning::orDash(e.equipmentSize)};
+    case 3:
+        return {planning::orDash(e.yardLocation)};
+    case 4:
+        return {planning::orDash(e.sealNumber)};
+    case 5:
+        return {numberText(e.netWeight)};
+    case 6:
+        return {e.equipmentStatus ? *e.equipmentStatus : QStringLiteral("-"),
+                planning::equipmentStatusColor(e.equipmentStatus.value_or(QString()))};
+    case 7:
+        return {planning::formatDateTime(e.inGateDate)};
+    case 8:
+        return {planning::formatDateTime(e.outGateDate)};
+    case 9:
+        return {planning::orDash(e.carrierOut)};
+    case 10:
+        return {planning::orDash(e.truckNo)};
+    default:
+        return {};
     }
-    return rows;
 }
 
 // What is shown now: the section chosen and the screens pushed over it.
@@ -132,7 +162,7 @@ const ocean_booking::Datum &OceanBookingDetail::_currentBooking() const
     return selected ? *selected : m_tapped;
 }
 
-QList<PlanningTable *> OceanBookingDetail::tables() const
+QList<TableView *> OceanBookingDetail::tables() const
 {
     return m_tables;
 }
@@ -328,21 +358,19 @@ QWidget *OceanBookingDetail::_buildGroupedEquipmentSection(const QString &title,
         content = parts::label(QStringLiteral("No equipment assigned to this transload order"), 14, 500,
                                colours::labelGrey, QStringLiteral("groupNoEquipment"));
     } else {
-        auto *model = new PlanningTableModel(
-            {QStringLiteral("#"), QStringLiteral("Equipment #"), QStringLiteral("Size"), QStringLiteral("Yard Location"),
-             QStringLiteral("Seal #"), QStringLiteral("Net Weight"), QStringLiteral("Status"),
-             QStringLiteral("Ingate Date"), QStringLiteral("Outgate Date"), QStringLiteral("Outgate Carrier"),
-             QStringLiteral("Truck #")},
-            {1, 3, 1, 2, 2, 2, 2, 2, 2, 2, 2});
-        model->setRows(equipmentRows(equipment));
-        auto *table = new PlanningTable(model, 12, 12, section);
+        auto rows = std::make_shared<const std::vector<ocean_booking::BookingEquipment>>(equipment);
+        auto *model = new TableModel(
+            nullptr, [rows] { return int(rows->size()); }, equipmentColumns(),
+            [rows](int row, int column) { return equipmentCell((*rows)[std::size_t(row)], row, column); });
+        TableStyle style;
+        style.headerPadding = 12;
+        style.rowPadding = 12;
+        auto *table = new TableView(model, style, section);
         table->setObjectName(QStringLiteral("groupEquipmentTable"));
-        QStringList numbers;
-        for (const auto &e : equipment)
-            numbers << e.equipmentnumber.value_or(QString());
-        connect(table, &PlanningTable::linkTapped, this, [this, numbers](int row, int) {
-            if (row >= 0 && row < numbers.size())
-                launch(jumpToYard(numbers[row]), QStringLiteral("yard jump"));
+        connect(table, &TableView::linkTapped, this, [this, rows](int row, int) {
+            if (row >= 0 && std::size_t(row) < rows->size())
+                launch(jumpToYard((*rows)[std::size_t(row)].equipmentnumber.value_or(QString())),
+                       QStringLiteral("yard jump"));
         });
         m_tables << table;
         content = table;

@@ -15,7 +15,7 @@ class QVBoxLayout;
 namespace yard {
 
 class OverlayDialog;
-class PlanningTable;
+class TableView;
 
 // One ocean booking: its figures, then its equipment grouped by transload
 // order, each group with its containers. It shows the controller's selected
@@ -34,7 +34,7 @@ public:
     void setHandle(QPointer<OverlayDialog> handle) { m_handle = std::move(handle); }
     const ocean_booking::Datum &_currentBooking() const;
     // The tables of the groups, in order (tests tap their cells).
-    QList<PlanningTable *> tables() const;
+    QList<TableView *> tables() const;
 
     // The yard jump of a tapped container number, awaited (tests).
     QCoro::Task<void> jumpToYard(QString equipmentNumber);
@@ -56,7 +56,7 @@ private:
     QPointer<OverlayDialog> m_handle;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
-    QList<PlanningTable *> m_tables;
+    QList<TableView *> m_tables;
     QPropertyNotifier m_selection;
 };
 

@@ -1,17 +1,21 @@
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 
 #include "controller/scan_in_out/scan_in_out_controller.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace yard {
 
@@ -19,88 +23,40 @@ int ScannedDataGridWidget::longPressMs = 500;
 
 namespace {
 
-const std::array<const char *, 6> kHeaders = {"Pallet ID", "Total Bags", "Source Units", "Lot Numbers", "Bag Numbers",
-                                              "Actions"};
-const std::array<int, 6> kFlexes = {2, 1, 2, 2, 2, 1};
+QList<TableColumn> scannedColumns()
+{
+    const QStringList titles{QStringLiteral("Pallet ID"), QStringLiteral("Total Bags"), QStringLiteral("Source Units"),
+                             QStringLiteral("Lot Numbers"), QStringLiteral("Bag Numbers"), QStringLiteral("Actions")};
+    const QList<int> flexes{2, 1, 2, 2, 2, 1};
+    QList<TableColumn> columns;
+    for (int i = 0; i < titles.size(); ++i) {
+        TableColumn column;
+        column.title = titles[i];
+        column.flex = flexes[i];
+        column.align = Qt::AlignLeft | Qt::AlignVCenter;
+        column.ink = theme::textPrimary;
+        columns << column;
+    }
+    columns[0].identifies = true;
+    // The delete icon, red.
+    TableColumn &actions = columns[ScannedDataGridWidget::kActionColumn];
+    actions.kind = TableColumn::Kind::Custom;
+    actions.align = Qt::AlignCenter;
+    actions.measure = [](int) { return 24 + 20; };
+    actions.paint = [](QPainter &painter, const QRect &cell, int) {
+        painter.setFont(theme::iconFont(24));
+        painter.setPen(theme::red);
+        painter.drawText(cell, Qt::AlignCenter, QStringLiteral("delete"));
+    };
+    actions.parts = [](int, const QRect &cell) { return QList<TablePart>{{QStringLiteral("delete"), cell}}; };
+    return columns;
+}
 
 } // namespace
-
-void ScannedDataModel::setItems(const QList<ScanData> &items)
-{
-    m_selected.clear();
-    const bool appended = items.size() == m_items.size() + 1 && std::equal(m_items.begin(), m_items.end(), items.begin());
-    if (appended) {
-        const int row = int(m_rows.size());
-        beginInsertRows({}, row, row);
-        m_items = items;
-        m_rows.append(items.last().toDisplayData());
-        endInsertRows();
-        // Rows below keep their tint; the selection tint went with the clear.
-        return;
-    }
-    beginResetModel();
-    m_items = items;
-    m_rows.clear();
-    m_rows.reserve(items.size());
-    for (const ScanData &item : items)
-        m_rows.append(item.toDisplayData());
-    endResetModel();
-}
-
-void ScannedDataModel::setSelectedRows(const QList<int> &rows)
-{
-    m_selected = rows;
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kActionColumn), {Qt::BackgroundRole});
-}
-
-int ScannedDataModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-int ScannedDataModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 6; }
-
-QVariant ScannedDataModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        if (index.column() < kActionColumn)
-            return m_rows.at(index.row())[size_t(index.column())];
-        return QStringLiteral("delete");
-    case Qt::ToolTipRole:
-        return index.column() == kActionColumn ? QVariant(QStringLiteral("Delete pallet")) : QVariant();
-    case Qt::FontRole:
-        return index.column() == kActionColumn ? theme::iconFont(24) : theme::font(14);
-    case Qt::ForegroundRole:
-        return index.column() == kActionColumn ? QVariant(QBrush(theme::red)) : QVariant(QBrush(theme::textPrimary));
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(index.column() == kActionColumn ? Qt::AlignCenter
-                                                                                  : Qt::AlignLeft | Qt::AlignVCenter));
-    case Qt::BackgroundRole:
-        if (m_selected.contains(index.row()))
-            return QBrush(theme::selectedRowFill);
-        return QBrush(index.row() % 2 ? theme::gridAlternateRow : theme::white);
-    default:
-        return {};
-    }
-}
-
-QVariant ScannedDataModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section > kActionColumn)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1(kHeaders[size_t(section)]);
-    if (role == Qt::FontRole)
-        return theme::font(14, 700);
-    return {};
-}
 
 ScannedDataGridWidget::ScannedDataGridWidget(ScanInOutController &controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_model(new ScannedDataModel(this))
-    , m_view(new QTableView)
     , m_empty(new QWidget)
     , m_stack(new QStackedLayout(this))
 {
@@ -126,20 +82,25 @@ ScannedDataGridWidget::ScannedDataGridWidget(ScanInOutController &controller, QW
     emptyColumn->addWidget(hint, 0, Qt::AlignHCenter);
     m_stack->addWidget(m_empty);
 
+    m_model = new TableModel(
+        nullptr, [this] { return int(m_items.size()); }, scannedColumns(),
+        [this](int row, int column) {
+            if (column >= kActionColumn)
+                return TableCell{};
+            return TableCell{m_items.at(row).toDisplayData()[std::size_t(column)]};
+        },
+        TableModel::Placeholders::Never, this);
+    TableStyle style;
+    style.rowHeight = 60;
+    style.headerHeight = 60;
+    style.fontSize = 14;
+    style.headerFontSize = 14;
+    style.headerWeight = 700;
+    style.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    style.cellPadding = 10;
+    style.fitsRows = false;
+    m_view = new TableView(m_model, style);
     m_view->setObjectName(QStringLiteral("scannedDataTable"));
-    m_view->setModel(m_model);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setShowGrid(false);
-    m_view->setWordWrap(false);
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(60);
-    m_view->horizontalHeader()->setFixedHeight(60);
-    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->viewport()->installEventFilter(this);
     m_stack->addWidget(m_view);
 
@@ -148,13 +109,13 @@ ScannedDataGridWidget::ScannedDataGridWidget(ScanInOutController &controller, QW
         m_longPressed = true;
         longPress();
     });
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_view, &TableView::tapped, this, [this](int row, const QString &part) {
         if (m_longPressed)
             return;
-        if (index.column() == ScannedDataModel::kActionColumn)
-            askDelete(index.row());
+        if (part == QLatin1String("delete"))
+            askDelete(row);
         else
-            toggleRow(index.row());
+            toggleRow(row);
     });
 
     m_itemsNotifier = controller.scannedItems.addNotifier([this] { refresh(); });
@@ -169,17 +130,6 @@ bool ScannedDataGridWidget::eventFilter(QObject *watched, QEvent *event)
             m_longPress.start(longPressMs);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             m_longPress.stop();
-        } else if (event->type() == QEvent::Resize) {
-            int total = 0;
-            for (int f : kFlexes)
-                total += f;
-            const int width = m_view->viewport()->width();
-            int used = 0;
-            for (int c = 0; c < 6; ++c) {
-                const int w = c == 5 ? width - used : width * kFlexes[size_t(c)] / total;
-                m_view->setColumnWidth(c, w);
-                used += w;
-            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -190,7 +140,15 @@ void ScannedDataGridWidget::refresh()
     const QList<ScanData> &items = m_controller.scannedItems.value();
     const bool hadSelection = !m_selected.isEmpty();
     m_selected.clear();
-    m_model->setItems(items);
+    m_view->clearSelection();
+    // A scan that adds one pallet inserts one row; any other change resets the rows.
+    const bool appended =
+        items.size() == m_items.size() + 1 && std::equal(m_items.begin(), m_items.end(), items.begin());
+    m_items = items;
+    if (appended)
+        m_model->appendRows(int(m_items.size()) - 1, 1);
+    else
+        m_model->reload();
     if (hadSelection)
         m_controller.selectIndex(std::nullopt);
     m_stack->setCurrentWidget(items.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
@@ -204,7 +162,9 @@ void ScannedDataGridWidget::toggleRow(int row)
         m_selected.removeAll(row);
     else
         m_selected.append(row);
-    m_model->setSelectedRows(m_selected);
+    m_view->selectionModel()->select(m_model->index(row, 0), (m_selected.contains(row) ? QItemSelectionModel::Select
+                                                                                       : QItemSelectionModel::Deselect)
+                                                                | QItemSelectionModel::Rows);
     m_controller.selectIndex(m_selected.isEmpty() ? std::nullopt : std::optional<int>(m_selected.first()));
 }
 

@@ -2,42 +2,17 @@
 
 #include "model/scan_in_out/pallet_tag_payload.h"
 
-#include <QAbstractTableModel>
 #include <QPropertyNotifier>
 #include <QTimer>
 #include <QWidget>
 
 class QStackedLayout;
-class QTableView;
 
 namespace yard {
 
 class ScanInOutController;
-
-// The scanned pallets as table rows: "Pallet ID", "Total Bags", "Source
-// Units", "Lot Numbers", "Bag Numbers" and the delete action. A scan that
-// adds one pallet inserts one row; any other change resets the rows.
-class ScannedDataModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    static constexpr int kActionColumn = 5;
-
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setItems(const QList<ScanData> &items);
-    void setSelectedRows(const QList<int> &rows);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    QList<std::array<QString, 5>> m_rows;
-    QList<ScanData> m_items;
-    QList<int> m_selected;
-};
+class TableModel;
+class TableView;
 
 // The scanned-pallets grid, or while the list is empty the panel "No items
 // scanned yet". A tap on a row toggles it in the selection (rows in the
@@ -52,8 +27,10 @@ public:
 
     explicit ScannedDataGridWidget(ScanInOutController &controller, QWidget *parent = nullptr);
 
-    QTableView *view() const { return m_view; }
-    ScannedDataModel *model() const { return m_model; }
+    static constexpr int kActionColumn = 5;
+
+    TableView *view() const { return m_view; }
+    TableModel *model() const { return m_model; }
     QWidget *emptyPanel() const { return m_empty; }
     const QList<int> &selectedRows() const { return m_selected; }
 
@@ -69,8 +46,10 @@ private:
     void refresh();
 
     ScanInOutController &m_controller;
-    ScannedDataModel *m_model;
-    QTableView *m_view;
+    TableModel *m_model = nullptr;
+    TableView *m_view = nullptr;
+    // The rows the model holds: the pallets as last shown.
+    QList<ScanData> m_items;
     QWidget *m_empty;
     QStackedLayout *m_stack;
     QList<int> m_selected;

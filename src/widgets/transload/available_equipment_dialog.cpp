@@ -11,7 +11,8 @@
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/basic_search_field.h"
-#include "widgets/lists/flex_columns.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/table_model.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -21,15 +22,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -78,36 +75,6 @@ QString numberText(const std::optional<JsonNumber> &number)
     return number ? number->toString() : QStringLiteral("-");
 }
 
-// The yard cell: green text inside a green-outlined box.
-class YardCellDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        // The cell's background (selection, alternate rows) without its text.
-        QStyleOptionViewItem plain(option);
-        initStyleOption(&plain, index);
-        const QString text = plain.text;
-        plain.text.clear();
-        const QStyle *style = plain.widget ? plain.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setFont(option.font);
-        const QFontMetrics metrics(option.font);
-        const int width = qMin(option.rect.width() - 8, metrics.horizontalAdvance(text) + 16);
-        const QRectF box(option.rect.left() + 4, option.rect.center().y() - 12, width, 24);
-        painter->setPen(QPen(theme::success, 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(box, 6, 6);
-        painter->setPen(theme::success);
-        painter->drawText(box, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, int(box.width()) - 8));
-        painter->restore();
-    }
-};
-
 // One label-and-value chip of the filter row.
 QWidget *labelChip(const QString &name, const QString &label, const QString &value)
 {
@@ -132,6 +99,35 @@ QWidget *labelChip(const QString &name, const QString &label, const QString &val
 
 } // namespace
 
+QString availableEquipmentCell(const EquipmenetDatum &row, int position, int column)
+{
+    switch (column) {
+    case 0:
+        return QString::number(position);
+    case 1:
+        return orDash(row.equipmentNumber);
+    case 2:
+        return orDash(row.shippingLine);
+    case 3:
+        return orDash(row.equipmentSize);
+    case 4:
+        return numberText(row.tareWeight);
+    case 5:
+        return numberText(row.maxWeight);
+    case 6:
+        return orDash(row.lastLocation);
+    case 7:
+        return orDash(row.referenceNumber);
+    case 8:
+        return row.inGateDate && row.inGateDate->isValid() ? dateFormatAMPM().format(*row.inGateDate)
+                                                           : QStringLiteral("-");
+    case 9:
+        return row.age.value_or(QStringLiteral("-"));
+    default:
+        return {};
+    }
+}
+
 QList<QStringList> gridRowsAvailableEquipement(const std::vector<EquipmenetDatum> &rows)
 {
     QList<QStringList> cells;
@@ -139,67 +135,49 @@ QList<QStringList> gridRowsAvailableEquipement(const std::vector<EquipmenetDatum
     int position = 0;
     for (const EquipmenetDatum &row : rows) {
         ++position;
-        cells.append(QStringList{
-            QString::number(position),
-            orDash(row.equipmentNumber),
-            orDash(row.shippingLine),
-            orDash(row.equipmentSize),
-            numberText(row.tareWeight),
-            numberText(row.maxWeight),
-            orDash(row.lastLocation),
-            orDash(row.referenceNumber),
-            row.inGateDate && row.inGateDate->isValid() ? dateFormatAMPM().format(*row.inGateDate) : QStringLiteral("-"),
-            row.age.value_or(QStringLiteral("-")),
-        });
+        QStringList line;
+        for (int column = 0; column < 10; ++column)
+            line << availableEquipmentCell(row, position, column);
+        cells.append(line);
     }
     return cells;
 }
 
-const QStringList &AvailableEquipmentModel::headers()
+TableModel *availableEquipmentModel(const LoadState *load, std::function<const std::vector<EquipmenetDatum> &()> rows,
+                                    QObject *parent)
 {
-    static const QStringList names{"#", "Container", "SS Line", "Size", "Tare", "Max", "Yard", "Release", "P/U", "Age"};
-    return names;
+    const QStringList titles{"#", "Container", "SS Line", "Size", "Tare", "Max", "Yard", "Release", "P/U", "Age"};
+    const QList<int> flexes{1, 2, 1, 1, 1, 1, 2, 2, 3, 3};
+    QList<TableColumn> columns;
+    for (int i = 0; i < titles.size(); ++i) {
+        TableColumn column;
+        column.title = titles[i];
+        column.flex = flexes[i];
+        column.align = Qt::AlignLeft | Qt::AlignVCenter;
+        columns << column;
+    }
+    columns[1].identifies = true;
+    // The yard: green text inside a green-outlined box.
+    columns[6].kind = TableColumn::Kind::Outlined;
+    columns[6].ink = theme::success;
+    auto count = [rows] { return int(rows().size()); };
+    auto cell = [rows](int row, int column) {
+        return TableCell{availableEquipmentCell(rows()[std::size_t(row)], row + 1, column)};
+    };
+    return new TableModel(load, count, columns, cell, TableModel::Placeholders::Never, parent);
 }
 
-const QList<int> &AvailableEquipmentModel::columnFlexes()
+TableStyle availableEquipmentStyle()
 {
-    static const QList<int> flexes{1, 2, 1, 1, 1, 1, 2, 2, 3, 3};
-    return flexes;
-}
-
-void AvailableEquipmentModel::setRows(const std::vector<EquipmenetDatum> &rows)
-{
-    beginResetModel();
-    m_cells = gridRowsAvailableEquipement(rows);
-    endResetModel();
-}
-
-int AvailableEquipmentModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_cells.size());
-}
-
-int AvailableEquipmentModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(headers().size());
-}
-
-QVariant AvailableEquipmentModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_cells.size())
-        return {};
-    if (role == Qt::DisplayRole)
-        return m_cells.at(index.row()).value(index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant AvailableEquipmentModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return headers().value(section);
-    return {};
+    TableStyle style;
+    style.rowHeight = 48;
+    style.fontSize = 14;
+    style.headerFontSize = 16;
+    style.headerPadding = 10;
+    style.cellPadding = 4;
+    style.selectedFill = theme::selectedRowFill;
+    style.fitsRows = false;
+    return style;
 }
 
 AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
@@ -264,44 +242,42 @@ AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
     filters->addStretch();
     column->addLayout(filters);
 
-    m_listArea = new QStackedWidget(this);
+    m_model = availableEquipmentModel(
+        &transload.availableEquipment,
+        []() -> const std::vector<EquipmenetDatum> & {
+            return InboundTransloadController::to().availableEquipment.value().data;
+        },
+        this);
+    m_grid = new TableView(m_model, availableEquipmentStyle());
+    m_grid->setObjectName(QStringLiteral("availableEquipmentGrid"));
+    m_grid->setRowSelection(QAbstractItemView::MultiSelection);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AvailableEquipmentDialog::selectionChanged);
+    m_listArea = new ListPanel(&transload.availableEquipment, m_grid, ListPanel::Layout::Scrolling, this);
     m_listArea->setObjectName(QStringLiteral("availableEquipmentList"));
-    m_listArea->addWidget(noDataAnimation());
+    m_listArea->setStateView(QStringLiteral("empty"), noDataAnimation(), ListPanel::Place::Page);
 
     auto *placeholders = new QWidget;
     placeholders->setObjectName(QStringLiteral("availableEquipmentPlaceholders"));
+    placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto *placeholderColumn = new QVBoxLayout(placeholders);
     placeholderColumn->setContentsMargins(0, 0, 0, 0);
     placeholderColumn->setSpacing(5);
     for (int i = 0; i < 21; ++i)
         placeholderColumn->addWidget(shimmerCard(-1, 80));
     placeholderColumn->addStretch();
-    m_listArea->addWidget(placeholders);
-
-    m_model = new AvailableEquipmentModel(this);
-    m_grid = new QTableView;
-    m_grid->setObjectName(QStringLiteral("availableEquipmentGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->setShowGrid(false);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(48);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->setItemDelegateForColumn(AvailableEquipmentModel::kYardColumn, new YardCellDelegate(m_grid));
-    m_grid->viewport()->installEventFilter(this);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &AvailableEquipmentDialog::selectionChanged);
-    m_listArea->addWidget(m_grid);
+    m_listArea->setStateView(QStringLiteral("loading"), placeholders, ListPanel::Place::Page);
+    // The controller says when the list is empty (also while it reloads).
+    m_listArea->setStateRule([] {
+        const InboundTransloadController &c = InboundTransloadController::to();
+        if (c.isAvailableEquipmentEmpty.value())
+            return QStringLiteral("empty");
+        return c.availableEquipment.isBusy() ? QStringLiteral("loading") : QStringLiteral("cards");
+    });
     column->addWidget(m_listArea, 1);
 
     connect(&transload.availableEquipment, &LoadState::changed, this, [this] { rebuildGrid(); });
-    m_emptyNotifier = transload.isAvailableEquipmentEmpty.addNotifier([this] { showListArea(); });
-    connect(&transload.availableEquipment, &LoadState::busyChanged, this, [this] { showListArea(); });
+    m_emptyNotifier = transload.isAvailableEquipmentEmpty.addNotifier([this] { m_listArea->redraw(); });
     rebuildGrid();
 }
 
@@ -312,33 +288,6 @@ void AvailableEquipmentDialog::rebuildGrid()
     // A new list: positions taken from the old one no longer stand.
     m_selected.clear();
     ++m_gridVersion;
-    m_model->setRows(InboundTransloadController::to().availableEquipment.value().data);
-    applyColumnWidths();
-    showListArea();
-}
-
-void AvailableEquipmentDialog::applyColumnWidths()
-{
-    // Column widths follow the flex weights over the grid's whole width.
-    applyFlexColumnWidths(m_grid, AvailableEquipmentModel::columnFlexes());
-}
-
-bool AvailableEquipmentDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
-        applyColumnWidths();
-    return QWidget::eventFilter(watched, event);
-}
-
-void AvailableEquipmentDialog::showListArea()
-{
-    const InboundTransloadController &c = InboundTransloadController::to();
-    if (c.isAvailableEquipmentEmpty.value())
-        m_listArea->setCurrentIndex(0);
-    else if (c.availableEquipment.isBusy())
-        m_listArea->setCurrentIndex(1);
-    else
-        m_listArea->setCurrentIndex(2);
 }
 
 void AvailableEquipmentDialog::selectionChanged()

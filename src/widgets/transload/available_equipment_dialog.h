@@ -14,43 +14,38 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "widgets/lists/table_view.h"
+
+#include <functional>
 #include <optional>
 
 class QLabel;
-class QStackedWidget;
-class QTableView;
 
 namespace yard {
 
 class AnimatedButton;
 class BasicSearchField;
 class ContainerAssignmentHub;
+class ListPanel;
+class LoadState;
+class TableModel;
+class TableView;
 class OverlayDialog;
 
 // The ten cells of each row of the available-equipment grid, as shown.
 QList<QStringList> gridRowsAvailableEquipement(const std::vector<EquipmenetDatum> &rows);
 
-// The rows of the available-equipment grid: one line of ten text cells per
-// piece of equipment. Replaced as a whole on every reload.
-class AvailableEquipmentModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    static const QStringList &headers();
-    static const QList<int> &columnFlexes();
-    static constexpr int kYardColumn = 6;
+// Cell `column` of the row of `row` at `position` (counted from 1).
+QString availableEquipmentCell(const EquipmenetDatum &row, int position, int column);
 
-    using QAbstractTableModel::QAbstractTableModel;
-    void setRows(const std::vector<EquipmenetDatum> &rows);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<QStringList> m_cells;
-};
+// The available-equipment grid over a load of equipment: ten columns, the
+// container's number the one never cut; the rows are `rows()` as the load
+// holds them.
+TableModel *availableEquipmentModel(const LoadState *load, std::function<const std::vector<EquipmenetDatum> &()> rows,
+                                    QObject *parent = nullptr);
+// How the grid looks: rows 48 px high, every second one shaded, selected
+// rows green, the header grey-blue.
+TableStyle availableEquipmentStyle();
 
 // The "All available equipment" dialog: the equipment the transload
 // controller loaded for the selected booking or storage instruction, in a
@@ -71,7 +66,7 @@ public:
     int gridVersion() const { return m_gridVersion; }
     // Whether a reload after a live change is running.
     bool isRefreshing() const { return m_refreshing; }
-    QTableView *grid() const { return m_grid; }
+    TableView *grid() const { return m_grid; }
     // The live channel of this opening; gone once the dialog closed.
     ContainerAssignmentHub *hub() const { return m_hub; }
     void setHub(ContainerAssignmentHub *hub) { m_hub = hub; }
@@ -81,7 +76,7 @@ public:
     static bool allowPlainLoopbackHub;
     // When set, the hub's base address instead of the API's (tests).
     static QUrl hubBaseUrlForTests;
-    AvailableEquipmentModel *model() const { return m_model; }
+    TableModel *model() const { return m_model; }
 
     // A change of assignments reported live: drops the selection, reloads,
     // and warns when rows were selected. Changes that arrive while a reload
@@ -90,13 +85,8 @@ public:
     // The Save action: false when nothing is selected or the save failed.
     QCoro::Task<bool> save();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void rebuildGrid();
-    void applyColumnWidths();
-    void showListArea();
     void selectionChanged();
 
     QPointer<OverlayDialog> m_handle;
@@ -106,9 +96,9 @@ private:
     std::optional<QList<std::optional<QString>>> m_nextArgs;
     QList<int> m_selected;
     int m_gridVersion = 0;
-    AvailableEquipmentModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
-    QStackedWidget *m_listArea = nullptr;
+    TableModel *m_model = nullptr;
+    TableView *m_grid = nullptr;
+    ListPanel *m_listArea = nullptr;
     BasicSearchField *m_search = nullptr;
     AnimatedButton *m_saveButton = nullptr;
     QPropertyNotifier m_emptyNotifier;

@@ -11,19 +11,17 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/fields/employee_selection.h"
-#include "widgets/lists/flex_columns.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/shimmer_card.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -113,126 +111,76 @@ QStringList transactionCells(const TransloadTransactionDatum &t, int position)
             QString()};
 }
 
-// --- TransactionTableModel -----------------------------------------------------
+// --- CardViewTransloadTransaction ----------------------------------------------
 
-const QStringList &TransactionTableModel::headers()
-{
-    static const QStringList h{QStringLiteral("#"),         QStringLiteral("Unit"),  QStringLiteral("Container"),
-                               QStringLiteral("Date"),      QStringLiteral("Seal"),  QStringLiteral("Packed By"),
-                               QStringLiteral("Amount"),    QStringLiteral("Action/Pallet")};
-    return h;
-}
-
-const QList<int> &TransactionTableModel::columnFlexes()
-{
-    static const QList<int> f{1, 2, 2, 3, 2, 3, 2, 2};
-    return f;
-}
-
-void TransactionTableModel::setTransactions(const std::vector<TransloadTransactionDatum> &rows)
-{
-    beginResetModel();
-    m_rows = rows;
-    m_cells.clear();
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_cells << transactionCells(m_rows[i], int(i) + 1);
-    endResetModel();
-}
-
-const TransloadTransactionDatum *TransactionTableModel::transactionAt(int row) const
-{
-    if (row < 0 || std::size_t(row) >= m_rows.size())
-        return nullptr;
-    return &m_rows[std::size_t(row)];
-}
-
-int TransactionTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_cells.size());
-}
-
-int TransactionTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(headers().size());
-}
-
-QVariant TransactionTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_cells.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_cells.at(index.row()).value(index.column());
-    if (role == HasPalletsRole)
-        return !m_rows[std::size_t(index.row())].palletNumbers.empty();
-    return {};
-}
-
-QVariant TransactionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return headers().value(section);
-    return {};
-}
-
-// --- TransactionCellDelegate ---------------------------------------------------
-
-QRect TransactionCellDelegate::deleteRect(const QRect &cell)
+QRect CardViewTransloadTransaction::deleteRect(const QRect &cell)
 {
     const int top = cell.center().y() - kButton / 2;
     return QRect(cell.left() + 8, top, kButton, kButton);
 }
 
-QRect TransactionCellDelegate::palletsRect(const QRect &cell)
+QRect CardViewTransloadTransaction::palletsRect(const QRect &cell)
 {
     const QRect del = deleteRect(cell);
     return QRect(del.right() + 1 + 8, del.top(), kButton, kButton);
 }
 
-void TransactionCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const
+namespace {
+
+const std::vector<TransloadTransactionDatum> &transactions()
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QColor rowFill = index.row() % 2 ? theme::gridAlternateRow : theme::white;
-    painter->fillRect(option.rect, rowFill);
-    const QRect cell = option.rect.adjusted(8, 0, -8, 0);
-    const QString text = index.data().toString();
-    if (index.column() == TransactionTableModel::kActionColumn) {
-        painter->setFont(theme::iconFont(16));
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(theme::red);
-        const QRect del = deleteRect(option.rect);
-        painter->drawRoundedRect(del, 6, 6);
-        painter->setPen(theme::white);
-        painter->drawText(del, Qt::AlignCenter, QStringLiteral("delete"));
-        const QRect pallets = palletsRect(option.rect);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(index.data(TransactionTableModel::HasPalletsRole).toBool() ? kPalletBlue : kGreyButton);
-        painter->drawRoundedRect(pallets, 6, 6);
-        painter->setPen(theme::white);
-        painter->drawText(pallets, Qt::AlignCenter, QStringLiteral("view_list"));
-    } else if (index.column() == TransactionTableModel::kAmountColumn) {
-        painter->setFont(theme::font(14, 600));
-        const QFontMetrics metrics(painter->font());
-        const int width = qMin(cell.width(), metrics.horizontalAdvance(text) + 20);
-        const QRect box(cell.left(), cell.center().y() - 14, width, 28);
-        QColor tint = kAmountGreen;
-        tint.setAlpha(20);
-        painter->setBrush(tint);
-        painter->setPen(QPen(kAmountGreen, 1));
-        painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter->setPen(kAmountGreen);
-        painter->drawText(box, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, box.width() - 8));
-    } else {
-        painter->setFont(theme::font(14, index.column() == 0 ? 600 : 400));
-        painter->setPen(theme::textNearBlack);
-        const QFontMetrics metrics(painter->font());
-        painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, cell.width()));
-    }
-    painter->restore();
+    return InboundTransloadController::to().transloadTransactions.value().data;
 }
 
-// --- CardViewTransloadTransaction ----------------------------------------------
+QList<TableColumn> transactionColumns()
+{
+    const QStringList titles{QStringLiteral("#"),    QStringLiteral("Unit"),      QStringLiteral("Container"),
+                             QStringLiteral("Date"), QStringLiteral("Seal"),      QStringLiteral("Packed By"),
+                             QStringLiteral("Amount"), QStringLiteral("Action/Pallet")};
+    const QList<int> flexes{1, 2, 2, 3, 2, 3, 2, 2};
+    QList<TableColumn> columns;
+    for (int i = 0; i < titles.size(); ++i) {
+        TableColumn column;
+        column.title = titles[i];
+        column.flex = flexes[i];
+        column.align = Qt::AlignLeft | Qt::AlignVCenter;
+        column.weight = i == 0 ? 600 : 400;
+        columns << column;
+    }
+    columns[1].identifies = true;
+    columns[CardViewTransloadTransaction::kAmountColumn].kind = TableColumn::Kind::Outlined;
+    columns[CardViewTransloadTransaction::kAmountColumn].ink = kAmountGreen;
+    TableColumn &actions = columns[CardViewTransloadTransaction::kActionColumn];
+    actions.kind = TableColumn::Kind::Custom;
+    // The red delete and the pallets button (blue with pallet numbers, grey without).
+    actions.paint = [](QPainter &painter, const QRect &cell, int row) {
+        const bool pallets = !transactions()[std::size_t(row)].palletNumbers.empty();
+        painter.setFont(theme::iconFont(16));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::red);
+        const QRect del = CardViewTransloadTransaction::deleteRect(cell);
+        painter.drawRoundedRect(del, 6, 6);
+        painter.setPen(theme::white);
+        painter.drawText(del, Qt::AlignCenter, QStringLiteral("delete"));
+        const QRect box = CardViewTransloadTransaction::palletsRect(cell);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pallets ? kPalletBlue : kGreyButton);
+        painter.drawRoundedRect(box, 6, 6);
+        painter.setPen(theme::white);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("view_list"));
+    };
+    actions.measure = [](int) { return CardViewTransloadTransaction::palletsRect(QRect()).right() + 1 + 8; };
+    // The grey button of a transaction without pallet numbers answers nothing.
+    actions.parts = [](int row, const QRect &cell) {
+        QList<TablePart> parts{{QStringLiteral("delete"), CardViewTransloadTransaction::deleteRect(cell)}};
+        if (!transactions()[std::size_t(row)].palletNumbers.empty())
+            parts.push_back({QStringLiteral("pallets"), CardViewTransloadTransaction::palletsRect(cell)});
+        return parts;
+    };
+    return columns;
+}
+
+} // namespace
 
 CardViewTransloadTransaction::CardViewTransloadTransaction(QWidget *parent)
     : QWidget(parent)
@@ -248,53 +196,64 @@ CardViewTransloadTransaction::CardViewTransloadTransaction(QWidget *parent)
     m_failure->hide();
     column->addWidget(m_failure);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(new NoDataAnimation(m_pages));
-    auto *placeholders = new QWidget(m_pages);
+    auto &c = InboundTransloadController::to();
+    m_model = new TableModel(
+        &c.transloadTransactions, [] { return int(transactions().size()); }, transactionColumns(),
+        [](int row, int column) {
+            const QStringList cells = transactionCells(transactions()[std::size_t(row)], row + 1);
+            return TableCell{cells.value(column)};
+        },
+        TableModel::Placeholders::Never, this);
+    TableStyle style;
+    style.rowHeight = kRowHeight;
+    style.cellPadding = 8;
+    style.fontSize = 14;
+    style.headerFontSize = 16;
+    style.headerWeight = 700;
+    style.headerPadding = 12;
+    style.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    m_grid = new TableView(m_model, style);
+    m_grid->setObjectName(QStringLiteral("transactionGrid"));
+    connect(m_grid, &TableView::tapped, this, [this](int row, const QString &part) {
+        if (!part.isEmpty())
+            tap(row, part);
+    });
+    // The grid is as tall as its rows: the screen around it scrolls.
+    m_panel = new ListPanel(&c.transloadTransactions, m_grid, ListPanel::Layout::InPlace, this);
+    m_panel->setObjectName(QStringLiteral("transactionPanel"));
+    m_panel->setStateView(QStringLiteral("empty"), new NoDataAnimation);
+    auto *placeholders = new QWidget;
     placeholders->setObjectName(QStringLiteral("transactionPlaceholders"));
     auto *placeholderColumn = new QVBoxLayout(placeholders);
     placeholderColumn->setContentsMargins(0, 0, 0, 0);
     placeholderColumn->setSpacing(5);
     for (int i = 0; i < kPlaceholderCards; ++i)
         placeholderColumn->addWidget(shimmerCard(-1, 80));
-    m_pages->addWidget(placeholders);
+    m_panel->setStateView(QStringLiteral("loading"), placeholders);
+    // The controller says when the list is empty (also while it reloads).
+    m_panel->setStateRule([] {
+        const auto &c = InboundTransloadController::to();
+        if (c.isTransactionsEmpty.value())
+            return QStringLiteral("empty");
+        return c.transloadTransactions.isBusy() ? QStringLiteral("loading") : QStringLiteral("cards");
+    });
+    column->addWidget(m_panel);
 
-    m_model = new TransactionTableModel(this);
-    m_grid = new QTableView(m_pages);
-    m_grid->setObjectName(QStringLiteral("transactionGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new TransactionCellDelegate(m_grid));
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFocusPolicy(Qt::NoFocus);
-    m_grid->setShowGrid(false);
-    m_grid->setWordWrap(false);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-    m_grid->viewport()->installEventFilter(this);
-    m_grid->viewport()->setMouseTracking(true);
-    m_pages->addWidget(m_grid);
-    column->addWidget(m_pages);
-
-    auto &c = InboundTransloadController::to();
-    connect(&c.transloadTransactions, &LoadState::changed, this, [this] { refresh(); });
-    connect(&c.transloadTransactions, &LoadState::busyChanged, this, [this] { refresh(); });
-    m_emptyNotifier = c.isTransactionsEmpty.addNotifier([this] { refresh(); });
+    m_emptyNotifier = c.isTransactionsEmpty.addNotifier([this] { m_panel->redraw(); });
     restart();
+}
+
+QString CardViewTransloadTransaction::state() const
+{
+    const QString state = m_panel->state();
+    return state == QLatin1String("cards") ? QStringLiteral("rows") : state;
 }
 
 void CardViewTransloadTransaction::restart()
 {
     InboundTransloadController::to().transactionSearchField = QString();
     launch(reload(), QStringLiteral("transactions"));
-    refresh();
+    m_panel->redraw();
 }
 
 QCoro::Task<void> CardViewTransloadTransaction::reload()
@@ -307,82 +266,11 @@ QString CardViewTransloadTransaction::failureText() const
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
-void CardViewTransloadTransaction::refresh()
-{
-    const auto &c = InboundTransloadController::to();
-    if (c.isTransactionsEmpty.value())
-        m_state = QStringLiteral("empty");
-    else if (c.transloadTransactions.isBusy())
-        m_state = QStringLiteral("loading");
-    else
-        m_state = QStringLiteral("rows");
-    m_model->setTransactions(c.transloadTransactions.value().data);
-    if (m_state == QLatin1String("empty")) {
-        m_pages->setCurrentIndex(0);
-        m_pages->setFixedHeight(m_pages->widget(0)->sizeHint().height());
-    } else if (m_state == QLatin1String("loading")) {
-        m_pages->setCurrentIndex(1);
-        m_pages->setFixedHeight(kPlaceholderCards * 85);
-    } else {
-        m_pages->setCurrentIndex(2);
-        // The grid is as tall as its rows: the screen around it scrolls.
-        const int height =
-            m_grid->horizontalHeader()->sizeHint().height() + m_model->rowCount() * kRowHeight + 2 * m_grid->frameWidth();
-        m_grid->setFixedHeight(height);
-        m_pages->setFixedHeight(height);
-    }
-    applyColumnWidths();
-}
-
-void CardViewTransloadTransaction::applyColumnWidths()
-{
-    applyFlexColumnWidths(m_grid, TransactionTableModel::columnFlexes());
-}
-
-void CardViewTransloadTransaction::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    applyColumnWidths();
-}
-
-bool CardViewTransloadTransaction::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid->viewport()) {
-        if (event->type() == QEvent::Resize)
-            applyColumnWidths();
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint pos = mouse->position().toPoint();
-            const QModelIndex index = m_grid->indexAt(pos);
-            if (index.isValid() && index.column() == TransactionTableModel::kActionColumn) {
-                const QRect cell = m_grid->visualRect(index);
-                if (TransactionCellDelegate::deleteRect(cell).contains(pos))
-                    tap(index.row(), QStringLiteral("delete"));
-                else if (TransactionCellDelegate::palletsRect(cell).contains(pos))
-                    tap(index.row(), QStringLiteral("pallets"));
-            }
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint pos = mouse->position().toPoint();
-            const QModelIndex index = m_grid->indexAt(pos);
-            const QRect cell = index.isValid() ? m_grid->visualRect(index) : QRect();
-            const bool onButton = index.isValid() && index.column() == TransactionTableModel::kActionColumn
-                                  && (TransactionCellDelegate::deleteRect(cell).contains(pos)
-                                      || (TransactionCellDelegate::palletsRect(cell).contains(pos)
-                                          && index.data(TransactionTableModel::HasPalletsRole).toBool()));
-            m_grid->viewport()->setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void CardViewTransloadTransaction::tap(int row, const QString &part)
 {
-    const TransloadTransactionDatum *found = m_model->transactionAt(row);
-    if (!found)
+    if (row < 0 || std::size_t(row) >= transactions().size())
         return;
+    const TransloadTransactionDatum *found = &transactions()[std::size_t(row)];
     if (part == QLatin1String("delete"))
         removeTransaction(*found);
     else if (part == QLatin1String("pallets") && !found->palletNumbers.empty())
