@@ -39,6 +39,7 @@
 #include "platform/camera.h"
 #include "platform/keychain.h"
 #include "platform/late_library.h"
+#include "platform/tricks.h"
 #include "widgets/print/print_qr_code.h"
 #include "utils/jpeg_encoder.h"
 
@@ -188,19 +189,26 @@ void TestStartup::credentialStoreInAFreshProcess_data()
 {
     QTest::addColumn<QString>("child");
     QTest::addColumn<QString>("module");
-    QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString();
+    QTest::addColumn<QString>("tricksOff");
+    QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString()
+                                                   << QString();
     QTest::addRow("a missing module") << QStringLiteral("childReadsWithoutTheModule")
-                                      << QStringLiteral("/nonexistent/yard_keychain");
-    QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
+                                      << QStringLiteral("/nonexistent/yard_keychain") << QString();
+    QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString()
+                                                      << QString();
     QTest::addRow("the JPEG library at the first picture") << QStringLiteral("childEncodesAPictureOnFirstUse")
-                                                           << QString();
-    QTest::addRow("the system fonts read ahead") << QStringLiteral("childReadsTheSystemFontsAhead") << QString();
+                                                           << QString() << QString();
+    QTest::addRow("the system fonts read ahead") << QStringLiteral("childReadsTheSystemFontsAhead") << QString()
+                                                 << QString();
+    QTest::addRow("the system fonts, the reader switched off") << QStringLiteral("childReadsTheSystemFontsAhead")
+                                                               << QString() << QStringLiteral("time-zone,fonts-ahead");
 }
 
 void TestStartup::credentialStoreInAFreshProcess()
 {
     QFETCH(QString, child);
     QFETCH(QString, module);
+    QFETCH(QString, tricksOff);
     if (!canListMappedFiles())
         QSKIP("the system does not list what a process has loaded");
     QTemporaryDir dir;
@@ -211,7 +219,8 @@ void TestStartup::credentialStoreInAFreshProcess()
                          {{QStringLiteral("YARD_STARTUP_CHILD"), child},
                           {QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json"))},
                           {QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9")},
-                          {QStringLiteral("YARD_KEYCHAIN_MODULE"), module}});
+                          {QStringLiteral("YARD_KEYCHAIN_MODULE"), module},
+                          {QStringLiteral("YARD_TRICKS_OFF"), tricksOff}});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -277,6 +286,8 @@ void TestStartup::childEncodesAPictureOnFirstUse()
 
 // The system's font configuration is read, and its font lists mapped, by the
 // reader the program starts first thing, before anything asks for a font.
+// With the reader switched off (YARD_TRICKS_OFF), the work handed over runs
+// as wait() is called, on its caller's thread.
 void TestStartup::childReadsTheSystemFontsAhead()
 {
     if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
@@ -296,6 +307,12 @@ void TestStartup::childReadsTheSystemFontsAhead()
         ranOn = QThread::currentThread();
         afterTheRead = !fontLists().isEmpty();
     });
+    if (!tricks::isOn(tricks::Trick::FontsAhead)) {
+        QCOMPARE(ranOn, nullptr);
+        fonts.wait();
+        QCOMPARE(ranOn, QThread::currentThread());
+        return;
+    }
     fonts.wait();
     QVERIFY(!fontLists().isEmpty());
     QVERIFY(ranOn != nullptr);
@@ -373,25 +390,20 @@ void TestStartup::childReportsTheFirstFrame()
 void TestStartup::lateLibraryTellsWhatIsMissing_data()
 {
     QTest::addColumn<QString>("library");
-    QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QStringList>("said");
-    QTest::addRow("no such library") << QStringLiteral("yard_no_such_library") << QStringLiteral("3")
-                                     << QStringLiteral("ZBarcode_Create")
+    QTest::addRow("no such library") << QStringLiteral("yard_no_such_library") << QStringLiteral("ZBarcode_Create")
                                      << QStringList{QStringLiteral("yard_no_such_library"), QStringLiteral("could not be loaded")};
-    QTest::addRow("no such function") << QStringLiteral("zint") << QStringLiteral("2.11")
-                                      << QStringLiteral("yard_no_such_function")
+    QTest::addRow("no such function") << QStringLiteral("zint") << QStringLiteral("yard_no_such_function")
                                       << QStringList{QStringLiteral("zint"), QStringLiteral("has no function yard_no_such_function")};
 }
 
 void TestStartup::lateLibraryTellsWhatIsMissing()
 {
     QFETCH(QString, library);
-    QFETCH(QString, version);
     QFETCH(QString, function);
     QFETCH(QStringList, said);
-    LateLibrary late(library, version);
-    QCOMPARE(late.error(), QString());
+    LateLibrary &late = LateLibrary::named(library.toLatin1().constData());
     const QByteArray name = function.toLatin1();
     QVERIFY(late.function<void()>(name.constData()) == nullptr);
     for (const QString &part : said)

@@ -1,5 +1,7 @@
 #include "widgets/chrome/window_pixels_ahead.h"
 
+#include "platform/tricks.h"
+
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,7 +24,8 @@ bool picturesOnResize()
 
 WindowPixelsAhead::WindowPixelsAhead(QWidget *window)
 {
-    if (!window || !window->isWindow() || window->isVisible() || !picturesOnResize())
+    if (!tricks::isOn(tricks::Trick::PixelsAhead) || !window || !window->isWindow() || window->isVisible()
+        || !picturesOnResize())
         return;
     // The native window, and with it the backing store.
     window->winId();

@@ -18,8 +18,8 @@ namespace yard {
 // shows at; the destructor waits for the worker and comes before the window
 // is shown, so that nothing paints into those pixels meanwhile. On
 // platforms whose backing store has no picture to reach before painting
-// (only X11 and the offscreen platform are known to have one), it does
-// nothing.
+// (only X11 and the offscreen platform are known to have one), and with the
+// trick "pixels-ahead" switched off (platform/tricks.h), it does nothing.
 class WindowPixelsAhead
 {
 public:
