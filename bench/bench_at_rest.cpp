@@ -10,7 +10,8 @@
 // 3 s after that change of screen, while what the change left behind settles
 // (target under 16 ms). The stand-in takes free ports for all it serves, so a stand-in
 // already running on this machine is no obstacle. With YARD_STALL_TRACE set, it also lists what took the UI thread
-// 3 ms or more (and each widget's paint of 1 ms or more) while it opened.
+// 3 ms or more (and each widget's paint of 1 ms or more) while it opened and
+// in the rest of the 3 s after.
 //
 // The window is built as the application builds it (the root view, its
 // route decision, the sign-in screen and the shell), on the platform
@@ -312,10 +313,12 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
         std::printf("  stall trace: the longest stall ran from %.6f to %.6f s on the monotonic clock\n",
                     double(end - heartbeat.longestMs() * 1000000) / 1e9, double(end) / 1e9);
     }
-    app->tracing = false;
     // The rest of the 3 s after the change of screen, with nothing else asked.
+    if (app->tracing)
+        std::printf("  stall trace: the cards shown at %.6f s; the rest of the 3 s\n", double(monotonicNs()) / 1e9);
     if (const qint64 left = kAfterChangeMs - sinceTap.elapsed(); left > 0)
         waitUntil([] { return false; }, int(left));
+    app->tracing = false;
     session.afterChangeStallMs = heartbeat.longestMs();
     session.afterChangeStallCpuMs = heartbeat.longestCpuMs();
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();

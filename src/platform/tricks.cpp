@@ -14,7 +14,7 @@ namespace {
 constexpr std::array kNames{
     std::pair{Trick::LocalTimeZone, "time-zone"},   std::pair{Trick::KeepFreedMemory, "keep-freed"},
     std::pair{Trick::FontsAhead, "fonts-ahead"},
-    std::pair{Trick::PixelsAhead, "pixels-ahead"},  std::pair{Trick::PicturesAhead, "pictures-ahead"},
+    std::pair{Trick::PicturesAhead, "pictures-ahead"},
     std::pair{Trick::LateParts, "late-parts"},
 };
 

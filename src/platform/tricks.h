@@ -23,9 +23,6 @@ enum class Trick {
     // own while the application object comes up, and the bundled faces are
     // registered there (app/system_fonts_ahead.h).
     FontsAhead,
-    // "pixels-ahead": a worker writes each page of the first window's pixels
-    // while its screens are built (widgets/chrome/window_pixels_ahead.h).
-    PixelsAhead,
     // "pictures-ahead": the sign-in screen's backdrop is decoded and its
     // card's shadow blurred on workers while the rest comes up
     // (theme::prefetchSignInBackdrop()).

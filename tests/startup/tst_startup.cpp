@@ -43,7 +43,6 @@
 #include "widgets/print/print_qr_code.h"
 #include "utils/jpeg_encoder.h"
 
-#include <QBackingStore>
 #include <QImage>
 #include "config/settings.h"
 
@@ -57,12 +56,6 @@
 #include <QTimer>
 #include <QTest>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -124,7 +117,6 @@ private Q_SLOTS:
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
-    void firstWindowHasItsPixelsReadied();
     void startUpNoticesShowAfterTheFirstFrame();
     void captureSweepWaitsForTheFirstFrame();
 };
@@ -474,57 +466,6 @@ void TestStartup::rootViewShowsTheSignInScreen()
     root.show();
     QTRY_VERIFY(root.findChild<LoginScreen *>());
     QVERIFY(app.backend().requests().isEmpty());
-}
-
-// The program's first window comes out of its constructor with its native
-// window and backing store made and every page of the backing store's
-// pixels in memory; shown, its first frame is the window's own to the last
-// page (the byte written at the start of each page is painted over).
-void TestStartup::firstWindowHasItsPixelsReadied()
-{
-    AppFixture app;
-    app.clearTokens();
-    const QSize size(1280, 800);
-    MyApp root(MyApp::FirstWindow{size});
-    QVERIFY(root.testAttribute(Qt::WA_WState_Created));
-    QVERIFY(!root.isVisible());
-    QBackingStore *store = root.backingStore();
-    QVERIFY(store);
-    QCOMPARE(store->size(), size);
-    QVERIFY(store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
-    const auto *pixels = static_cast<const QImage *>(store->paintDevice());
-    QCOMPARE(pixels->size(), size);
-#ifdef Q_OS_LINUX
-    {
-        const auto page = quintptr(sysconf(_SC_PAGESIZE));
-        const auto from = quintptr(pixels->constBits()) & ~(page - 1);
-        const auto to = quintptr(pixels->constBits()) + quintptr(pixels->sizeInBytes());
-        std::vector<unsigned char> resident((to - from + page - 1) / page);
-        QCOMPARE(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
-        const auto missing = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); });
-        QCOMPARE(missing, 0);
-    }
-#endif
-
-    root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&root));
-    QTRY_VERIFY(root.findChild<LoginScreen *>() && root.findChild<LoginScreen *>()->isVisible());
-    QCoreApplication::processEvents();
-    const QImage frame = static_cast<const QImage *>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
-    const QImage expected = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(frame.size(), expected.size());
-    // The first pixel of each page, where it lies around the card.
-    const QRect card = root.findChild<QWidget *>(QStringLiteral("loginCard"))->geometry().adjusted(-80, -80, 80, 80);
-    const qsizetype perPage = 4096 / 4;
-    int compared = 0;
-    for (qsizetype at = 0; at < qsizetype(frame.width()) * frame.height(); at += perPage) {
-        const QPoint point(int(at % frame.width()), int(at / frame.width()));
-        if (card.contains(point))
-            continue;
-        QCOMPARE(frame.pixel(point), expected.pixel(point));
-        ++compared;
-    }
-    QVERIFY(compared > 500);
 }
 
 // What the core reports while the program starts (the yard's position) is
