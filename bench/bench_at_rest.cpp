@@ -6,9 +6,12 @@
 // the processor time used (target under 0.5 % of a core), and the longest
 // UI-thread stall while the Task List opens with its data (target under
 // 16 ms), with the processor time the UI thread used inside it (a stall
-// much longer than that time waited for the machine). The stand-in takes free ports for all it serves, so a stand-in
+// much longer than that time waited for the machine), and the longest in the
+// 3 s after that change of screen, while what the change left behind settles
+// (target under 16 ms). The stand-in takes free ports for all it serves, so a stand-in
 // already running on this machine is no obstacle. With YARD_STALL_TRACE set, it also lists what took the UI thread
-// 3 ms or more (and each widget's paint of 1 ms or more) while it opened.
+// 3 ms or more (and each widget's paint of 1 ms or more) while it opened and
+// in the rest of the 3 s after.
 //
 // The window is built as the application builds it (the root view, its
 // route decision, the sign-in screen and the shell), on the platform
@@ -143,7 +146,14 @@ struct Session
     qint64 openStallMs = -1;
     // The UI thread's processor time inside that gap (-1: not known).
     double openStallCpuMs = -1;
+    // The longest gap in the 3 s from that tap, and the UI thread's
+    // processor time inside it.
+    qint64 afterChangeStallMs = -1;
+    double afterChangeStallCpuMs = -1;
 };
+
+// How long after a change of screen its stalls are watched.
+constexpr int kAfterChangeMs = 3000;
 
 // Ticks every millisecond on the UI thread and keeps the longest gap, with
 // the processor time the UI thread used inside it: a gap the thread spent
@@ -279,6 +289,8 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     auto *app = static_cast<TracingApplication *>(qApp);
     app->tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
     Heartbeat heartbeat;
+    QElapsedTimer sinceTap;
+    sinceTap.start();
     if (app->tracing)
         std::printf("  stall trace: the tap at %.6f s on the monotonic clock\n", double(monotonicNs()) / 1e9);
     click(home->sidebar()->entryRow(entry), QPoint(20, 20));
@@ -301,7 +313,14 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
         std::printf("  stall trace: the longest stall ran from %.6f to %.6f s on the monotonic clock\n",
                     double(end - heartbeat.longestMs() * 1000000) / 1e9, double(end) / 1e9);
     }
+    // The rest of the 3 s after the change of screen, with nothing else asked.
+    if (app->tracing)
+        std::printf("  stall trace: the cards shown at %.6f s; the rest of the 3 s\n", double(monotonicNs()) / 1e9);
+    if (const qint64 left = kAfterChangeMs - sinceTap.elapsed(); left > 0)
+        waitUntil([] { return false; }, int(left));
     app->tracing = false;
+    session.afterChangeStallMs = heartbeat.longestMs();
+    session.afterChangeStallCpuMs = heartbeat.longestCpuMs();
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
         return home->body()->isSettled() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
@@ -367,6 +386,14 @@ void BM_TaskListAtRest(benchmark::State &state)
         if (session.openStallCpuMs >= 0)
             std::printf("  of which the UI thread was busy: %.1f ms\n", session.openStallCpuMs);
         yard::bench::target("UI stall while the Task List opens", double(session.openStallMs), 16, "ms");
+        state.counters["after_change_stall_ms"] = double(session.afterChangeStallMs);
+        std::printf("longest UI-thread stall in the 3 s after a change of screen: %lld ms (target at most 16 ms) %s\n",
+                    static_cast<long long>(session.afterChangeStallMs),
+                    session.afterChangeStallMs <= 16 ? "OK" : "OVER");
+        if (session.afterChangeStallCpuMs >= 0)
+            std::printf("  of which the UI thread was busy: %.1f ms\n", session.afterChangeStallCpuMs);
+        yard::bench::target("UI stall in the 3 s after a change of screen", double(session.afterChangeStallMs), 16,
+                            "ms");
     }
 }
 

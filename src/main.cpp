@@ -1,10 +1,12 @@
 #include "app/global_init.h"
+#include "app/late_parts.h"
 #include "app/startup_trace.h"
 #include "app/system_fonts_ahead.h"
 #include "app/ui_hooks.h"
 #include "net/crash_report_config.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
+#include "platform/tricks.h"
 #include "utils/first_frame.h"
 #include "utils/launch.h"
 #include "view/app/my_app.h"
@@ -17,6 +19,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -56,12 +59,22 @@ int main(int argc, char *argv[])
     yard::SystemFontsAhead systemFonts;
     QApplication app(argc, argv);
     yard::startup_trace::mark("application object");
+    if (qEnvironmentVariableIsSet("YARD_CHECK_LATE_PARTS")) {
+        QStringList report;
+        const bool all = yard::loadLateParts(&report);
+        std::fputs(qPrintable(report.join(QLatin1Char('\n')) + QLatin1Char('\n')), stdout);
+        return all ? 0 : 1;
+    }
+    // Without the trick, what is loaded late is loaded before the first screen.
+    if (!yard::tricks::isOn(yard::tricks::Trick::LateParts))
+        yard::loadLateParts(nullptr);
     // Then, on the same thread, the bundled faces are registered and the
     // font database lists the system's.
     systemFonts.then(yard::theme::registerBundledFonts);
     // Decoded on a worker while the rest comes up; the sign-in screen, when
     // it is the first screen, paints it.
-    yard::theme::prefetchSignInBackdrop();
+    if (yard::tricks::isOn(yard::tricks::Trick::PicturesAhead))
+        yard::theme::prefetchSignInBackdrop();
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
     QApplication::setApplicationName(QStringLiteral("Calvoro"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(yard::MyApp::kTitle));

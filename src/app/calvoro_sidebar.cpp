@@ -18,7 +18,6 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
-#include "platform/process_setup.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -37,7 +36,6 @@
 namespace yard {
 
 int ShellBody::fadeMs = 300;
-int ShellBody::restMs = 2000;
 int ShellBody::pictureSliceMs = 4;
 int CalvoroSidebar::snackMs = 4000;
 
@@ -99,18 +97,11 @@ ShellBody::ShellBody(QWidget *parent)
         m_fade->hide();
         m_fade->setPicture(QImage());
         discardLeaving();
-        m_restTimer->start(restMs);
     });
     m_pictureTimer = new QTimer(this);
     m_pictureTimer->setSingleShot(true);
     m_pictureTimer->setInterval(0);
     connect(m_pictureTimer, &QTimer::timeout, this, [this] { takeMoreOfPicture(); });
-    // The old screen and its picture are gone and the new screen has read its
-    // first replies: what they freed goes back to the system instead of
-    // staying resident, kept for the next reply, while nothing reads.
-    m_restTimer = new QTimer(this);
-    m_restTimer->setSingleShot(true);
-    connect(m_restTimer, &QTimer::timeout, this, [] { returnFreedMemory(); });
 }
 
 QImage ShellBody::fadingPicture() const
@@ -125,7 +116,7 @@ bool ShellBody::isFading() const
 
 bool ShellBody::isSettled() const
 {
-    return !isFading() && !m_restTimer->isActive();
+    return !isFading();
 }
 
 void ShellBody::show(QWidget *screen)
@@ -140,7 +131,6 @@ void ShellBody::show(QWidget *screen)
             waiting->deleteLater();
     }
     m_fadeAnimation->stop();
-    m_restTimer->stop();
     m_fade->hide();
     m_fade->setPicture(QImage());
     discardLeaving();
@@ -252,8 +242,6 @@ void ShellBody::swapTo(QWidget *screen, QImage picture)
         m_fade->raise();
         m_fadeAnimation->setDuration(fadeMs);
         m_fadeAnimation->start();
-    } else if (old) {
-        m_restTimer->start(restMs);
     }
 }
 

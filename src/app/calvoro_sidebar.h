@@ -36,9 +36,6 @@ class ShellBody : public QWidget
     Q_OBJECT
 public:
     static int fadeMs; // 300
-    // How long after a change of screen (its fade included) the body waits
-    // before giving the memory freed meanwhile back to the system.
-    static int restMs; // 2000
     // How long one turn of taking the old screen's picture may work before
     // it lets the event loop run.
     static int pictureSliceMs; // 4
@@ -59,7 +56,7 @@ public:
     // button that must cover none of it).
     void setBottomReserve(int height);
     bool isFading() const;
-    // No fade runs and no freed memory waits to go back: the body is at rest.
+    // No fade runs: the body is at rest.
     bool isSettled() const;
 
 protected:
@@ -82,7 +79,6 @@ private:
     QPointer<QWidget> m_leaving;
     ScreenFade *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
-    QTimer *m_restTimer = nullptr;
     QTimer *m_pictureTimer = nullptr;
     QImage m_picture;
     int m_pictureRows = 0;

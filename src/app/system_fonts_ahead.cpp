@@ -1,7 +1,11 @@
 #include "app/system_fonts_ahead.h"
 
+#include "platform/tricks.h"
+
 #include <QLibrary>
 #include <QThread>
+
+#include <utility>
 
 namespace yard {
 
@@ -25,6 +29,10 @@ void readFontConfiguration()
 
 SystemFontsAhead::SystemFontsAhead()
 {
+    // Switched off, the work handed over is done by wait(), on its caller's
+    // thread, and the configuration is read where Qt first needs it.
+    if (!tricks::isOn(tricks::Trick::FontsAhead))
+        return;
     // Qt takes the first thread that uses it for its main thread: this one
     // is, before the reader starts and looks up the library through Qt.
     QThread::currentThread();
@@ -45,7 +53,10 @@ void SystemFontsAhead::then(std::function<void()> work)
     if (m_handedOver)
         return;
     m_handedOver = true;
-    m_next.set_value(std::move(work));
+    if (m_reader.joinable())
+        m_next.set_value(std::move(work));
+    else
+        m_here = std::move(work);
 }
 
 void SystemFontsAhead::wait()
@@ -53,6 +64,8 @@ void SystemFontsAhead::wait()
     then(nullptr);
     if (m_reader.joinable())
         m_reader.join();
+    if (const std::function<void()> work = std::exchange(m_here, nullptr))
+        work();
 }
 
 } // namespace yard

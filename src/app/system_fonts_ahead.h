@@ -17,6 +17,8 @@ namespace yard {
 // do once the configuration is read (what needs the application object, made
 // meanwhile); a second call is ignored. wait() returns once all of it is
 // done, and comes before the first use of a font. The destructor waits too.
+// With the trick "fonts-ahead" switched off (platform/tricks.h) no thread
+// starts, and wait() does the work handed over itself.
 class SystemFontsAhead
 {
 public:
@@ -31,6 +33,7 @@ public:
 private:
     std::promise<std::function<void()>> m_next;
     bool m_handedOver = false;
+    std::function<void()> m_here;
     std::thread m_reader;
 };
 

@@ -162,8 +162,7 @@ private:
             return *m_driver;
         QString reasons;
         m_driver = loadProgramModule<CameraDriver>(
-            programModuleCandidates("YARD_CAMERA_MODULE", QStringLiteral("yard_camera"), YARD_CAMERA_MODULE_BUILD_PATH),
-            kCameraDriverEntry, kCameraDriverVersion, m_library, &reasons);
+            programModuleCandidates(ProgramModule::Camera), kCameraDriverEntry, kCameraDriverVersion, m_library, &reasons);
         if (!m_driver)
             throw CameraException(QStringLiteral("CameraUnavailable"),
                                   QStringLiteral("Cameras cannot be used: the camera module is missing or broken (%1)")

@@ -53,9 +53,7 @@ KeychainDriver *driver(QString *failure)
         return loaded;
     QString reasons;
     loaded = loadProgramModule<KeychainDriver>(
-        programModuleCandidates("YARD_KEYCHAIN_MODULE", QStringLiteral("yard_keychain"),
-                                YARD_KEYCHAIN_MODULE_BUILD_PATH),
-        kKeychainDriverEntry, kKeychainDriverVersion, module, &reasons);
+        programModuleCandidates(ProgramModule::Keychain), kKeychainDriverEntry, kKeychainDriverVersion, module, &reasons);
     if (!loaded)
         *failure = QStringLiteral("the credential-store module is missing or broken (%1)").arg(reasons);
     return loaded;

@@ -11,12 +11,17 @@ namespace yard {
 
 // A C library that the program opens when one of its functions is first
 // wanted, instead of having the loader map it and bind its symbols at every
-// start. `fileName` and `version` are as QLibrary takes them ("zint", "2.11"
-// opens libzint.so.2.11 on Linux and zint.dll on Windows).
+// start. Each is declared, with the file names each platform's builds of it
+// use, in cmake/YardLateParts.cmake; the library is looked for in the
+// installed program's folder of late parts first, then where the system
+// looks for libraries.
 class LateLibrary
 {
 public:
-    LateLibrary(QString fileName, QString version);
+    // The library the build declares as `name` ("jpeg", "zint"), one for the
+    // process. An undeclared name gives a library that never loads.
+    static LateLibrary &named(const char *name);
+
     ~LateLibrary();
     LateLibrary(const LateLibrary &) = delete;
     LateLibrary &operator=(const LateLibrary &) = delete;
@@ -39,14 +44,19 @@ public:
         return pointer != nullptr;
     }
 
+    // Loads the library now, if it is not loaded; false when it cannot be.
+    bool load();
+    // The file it was loaded from; empty while it is not loaded.
+    QString loadedFrom() const;
     // What went wrong at the last failed look-up; empty when none failed.
     QString error() const;
 
 private:
+    explicit LateLibrary(QString name);
+    bool loadLocked();
     void (*resolve(const char *name))();
 
-    const QString m_fileName;
-    const QString m_version;
+    const QString m_name;
     mutable std::mutex m_mutex;
     QLibrary *m_library = nullptr;
     bool m_tried = false;

@@ -1,5 +1,7 @@
 #include "platform/process_setup.h"
 
+#include "platform/tricks.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -20,7 +22,7 @@ void prepareProcess()
 void keepLocalTimeZoneLoaded()
 {
 #if defined(Q_OS_LINUX)
-    if (!qEnvironmentVariableIsSet("TZ")) {
+    if (tricks::isOn(tricks::Trick::LocalTimeZone) && !qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
         tzset();
     }
@@ -30,15 +32,10 @@ void keepLocalTimeZoneLoaded()
 void keepFreedMemoryForReuse()
 {
 #if defined(__GLIBC__)
+    if (!tricks::isOn(tricks::Trick::KeepFreedMemory))
+        return;
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-#endif
-}
-
-void returnFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
 #endif
 }
 

@@ -10,7 +10,8 @@ void prepareProcess();
 // without TZ, the C library looks at /etc/localtime again for each one;
 // naming the same file in TZ lets it keep the zone it has read. A zone
 // changed while the application runs is then seen at the next start.
-// Does nothing when TZ is set, and nothing on Windows.
+// Does nothing when TZ is set, and nothing on Windows (the trick
+// "time-zone", platform/tricks.h).
 void keepLocalTimeZoneLoaded();
 
 // Reading a reply allocates and frees a few megabytes at a time. By default
@@ -20,14 +21,8 @@ void keepLocalTimeZoneLoaded();
 // that depends on its allocation history, and it doubled the cost of
 // reading a 1,000-row reply. Fixed thresholds keep up to 64 MB of freed
 // memory for reuse; blocks of 32 MB and more (whole pictures) still go
-// straight back to the system. Does nothing outside the GNU C library.
+// straight back to the system. Does nothing outside the GNU C library (the
+// trick "keep-freed", platform/tricks.h).
 void keepFreedMemoryForReuse();
-
-// Gives the freed memory kept for reuse back to the system: the pages of
-// free blocks anywhere in the heap, not only its top. For a moment of rest
-// after a burst (a change of screen with its pictures), so that memory
-// kept for the next reply does not stay resident while nothing reads.
-// Does nothing outside the GNU C library.
-void returnFreedMemory();
 
 } // namespace yard

@@ -1,19 +1,31 @@
 #include "platform/program_module.h"
 
+#include <yard_late_parts.h>
+
 #include <QCoreApplication>
 #include <QDir>
 
 namespace yard {
 
-QStringList programModuleCandidates(const char *environmentVariable, const QString &baseName, const char *buildPath)
+QString lateFolderPath(const QString &file)
 {
-    const QString chosen = qEnvironmentVariable(environmentVariable);
+    if (!QCoreApplication::instance())
+        return {};
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QString::fromLatin1(late_parts::kFolder) + QLatin1Char('/') + file));
+}
+
+QStringList programModuleCandidates(ProgramModule module)
+{
+    const bool camera = module == ProgramModule::Camera;
+    const QString chosen = qEnvironmentVariable(camera ? "YARD_CAMERA_MODULE" : "YARD_KEYCHAIN_MODULE");
     if (!chosen.isEmpty())
         return {chosen};
     QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(baseName);
-    candidates << QString::fromUtf8(buildPath);
+    const QString installed = lateFolderPath(camera ? QStringLiteral("yard_camera") : QStringLiteral("yard_keychain"));
+    if (!installed.isEmpty())
+        candidates << installed;
+    candidates << QString::fromUtf8(camera ? YARD_CAMERA_MODULE_BUILD_PATH : YARD_KEYCHAIN_MODULE_BUILD_PATH);
     return candidates;
 }
 

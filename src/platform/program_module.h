@@ -8,11 +8,21 @@
 
 namespace yard {
 
-// Where a module of the program (a library of its own, loaded at its first
-// use) may be: the file `environmentVariable` names, else `baseName` beside
-// the program, else `buildPath` (where the build wrote it, for tests and
-// tools run from the build tree).
-QStringList programModuleCandidates(const char *environmentVariable, const QString &baseName, const char *buildPath);
+// The modules of the program: libraries of its own, loaded at their first use.
+enum class ProgramModule {
+    Camera,   // yard_camera: the cameras, through Qt Multimedia
+    Keychain, // yard_keychain: the credential store
+};
+
+// Where a module may be: the file its environment variable names
+// (YARD_CAMERA_MODULE, YARD_KEYCHAIN_MODULE), else the installed program's
+// folder of late parts (cmake/YardLateParts.cmake), else where the build
+// wrote it (for tests and tools run from the build tree).
+QStringList programModuleCandidates(ProgramModule module);
+
+// The path of `file` in the installed program's folder of late parts, which
+// cmake/YardLateParts.cmake declares; empty without an application object.
+QString lateFolderPath(const QString &file);
 
 // The driver of the first candidate whose entry `entryName` gives one for
 // `version`; that library is kept in `kept` until the program ends. None

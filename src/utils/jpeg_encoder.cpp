@@ -35,7 +35,7 @@ struct JpegFunctions
 const JpegFunctions &jpegFunctions()
 {
     static const JpegFunctions functions = [] {
-        static LateLibrary library(QStringLiteral("jpeg"), QStringLiteral("62"));
+        LateLibrary &library = LateLibrary::named("jpeg");
         JpegFunctions f;
         const bool all = library.bind(f.stdError, "jpeg_std_error")
                          && library.bind(f.createCompress, "jpeg_CreateCompress")

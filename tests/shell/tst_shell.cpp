@@ -18,7 +18,6 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "controller/update/update_controller.h"
-#include "platform/process_setup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,22 +32,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
-
-// Under AddressSanitizer freed memory goes to its own allocator.
-#if defined(__SANITIZE_ADDRESS__)
-#define YARD_SANITIZED_ALLOCATOR
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define YARD_SANITIZED_ALLOCATOR
-#endif
-#endif
 
 using namespace yard;
 using namespace yard::test;
@@ -109,17 +93,6 @@ void drag(CollapsibleSidebar *sidebar, int dx)
     send(QEvent::MouseButtonRelease, start + QPoint(moved, 0), Qt::NoButton);
 }
 
-// This process's resident memory in bytes, or -1 where /proc is not there.
-[[maybe_unused]] qint64 residentBytes()
-{
-#ifdef Q_OS_LINUX
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    if (statm >> size >> resident)
-        return resident * sysconf(_SC_PAGESIZE);
-#endif
-    return -1;
-}
 
 
 // A screen with what a band-by-band picture could get wrong: antialiased
@@ -175,7 +148,6 @@ private Q_SLOTS:
     void updatePendingButtonRunsTheCheck();
     void titleOfTheNewEntryStaysReadableWhileTheHighlightSlides();
     void signOutFromTheDashboardTellsOnlyTheFarewell();
-    void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
     void panelRepaintedInPartsLooksAsPaintedWhole_data();
     void panelRepaintedInPartsLooksAsPaintedWhole();
     void resizedPanelLooksAsANewPanelOfItsSize();
@@ -548,45 +520,6 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
         QVERIFY(!list->isBusy());
         QCOMPARE(list->failure(), QString());
     }
-}
-
-void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
-{
-#if !defined(__GLIBC__) || defined(YARD_SANITIZED_ALLOCATOR)
-    QSKIP("Freed memory is kept for reuse only by the GNU C library's own allocator");
-#else
-    // As the application sets up its process: freed memory is kept for the
-    // next reply.
-    keepFreedMemoryForReuse();
-    const int restMs = ShellBody::restMs;
-    ShellBody::restMs = 10;
-    const auto restore = qScopeGuard([restMs] { ShellBody::restMs = restMs; });
-    AppFixture app;
-    CalvoroSidebar *shell = openShell(app);
-    QVERIFY(shell);
-
-    // A burst of 40 MB in blocks small enough to come from the heap, touched
-    // and freed again, as reading a large reply leaves it.
-    constexpr qint64 kBurst = 40 * 1024 * 1024;
-    constexpr std::size_t kBlock = 256 * 1024;
-    std::vector<void *> blocks;
-    for (qint64 taken = 0; taken < kBurst; taken += qint64(kBlock)) {
-        void *block = std::malloc(kBlock);
-        QVERIFY(block);
-        std::memset(block, 0x5a, kBlock);
-        blocks.push_back(block);
-    }
-    const qint64 peak = residentBytes();
-    QVERIFY(peak > 0);
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-        std::free(*it);
-    const qint64 held = residentBytes();
-    QVERIFY2(peak - held < kBurst / 4, "the freed burst should still be resident, kept for reuse");
-
-    tapRow(shell->sidebar()->entryRow(2));
-    QTRY_VERIFY2(held - residentBytes() > kBurst * 3 / 4,
-                 qPrintable(QStringLiteral("given back: %1 MiB").arg((held - residentBytes()) / (1024 * 1024))));
-#endif
 }
 
 void TestShell::panelRepaintedInPartsLooksAsPaintedWhole_data()

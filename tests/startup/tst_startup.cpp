@@ -39,10 +39,10 @@
 #include "platform/camera.h"
 #include "platform/keychain.h"
 #include "platform/late_library.h"
+#include "platform/tricks.h"
 #include "widgets/print/print_qr_code.h"
 #include "utils/jpeg_encoder.h"
 
-#include <QBackingStore>
 #include <QImage>
 #include "config/settings.h"
 
@@ -56,12 +56,6 @@
 #include <QTimer>
 #include <QTest>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -123,7 +117,6 @@ private Q_SLOTS:
     void afterLoginRegistersOnceAndRereadsTheUser();
     void unreadableStoredUserCountsAsNone();
     void rootViewShowsTheSignInScreen();
-    void firstWindowHasItsPixelsReadied();
     void startUpNoticesShowAfterTheFirstFrame();
     void captureSweepWaitsForTheFirstFrame();
 };
@@ -188,19 +181,26 @@ void TestStartup::credentialStoreInAFreshProcess_data()
 {
     QTest::addColumn<QString>("child");
     QTest::addColumn<QString>("module");
-    QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString();
+    QTest::addColumn<QString>("tricksOff");
+    QTest::addRow("a start with no saved sign-in") << QStringLiteral("childStartsWithoutSavedSignIn") << QString()
+                                                   << QString();
     QTest::addRow("a missing module") << QStringLiteral("childReadsWithoutTheModule")
-                                      << QStringLiteral("/nonexistent/yard_keychain");
-    QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString();
+                                      << QStringLiteral("/nonexistent/yard_keychain") << QString();
+    QTest::addRow("the QR library at the first code") << QStringLiteral("childMakesAQrCodeOnFirstUse") << QString()
+                                                      << QString();
     QTest::addRow("the JPEG library at the first picture") << QStringLiteral("childEncodesAPictureOnFirstUse")
-                                                           << QString();
-    QTest::addRow("the system fonts read ahead") << QStringLiteral("childReadsTheSystemFontsAhead") << QString();
+                                                           << QString() << QString();
+    QTest::addRow("the system fonts read ahead") << QStringLiteral("childReadsTheSystemFontsAhead") << QString()
+                                                 << QString();
+    QTest::addRow("the system fonts, the reader switched off") << QStringLiteral("childReadsTheSystemFontsAhead")
+                                                               << QString() << QStringLiteral("time-zone,fonts-ahead");
 }
 
 void TestStartup::credentialStoreInAFreshProcess()
 {
     QFETCH(QString, child);
     QFETCH(QString, module);
+    QFETCH(QString, tricksOff);
     if (!canListMappedFiles())
         QSKIP("the system does not list what a process has loaded");
     QTemporaryDir dir;
@@ -211,7 +211,8 @@ void TestStartup::credentialStoreInAFreshProcess()
                          {{QStringLiteral("YARD_STARTUP_CHILD"), child},
                           {QStringLiteral("YARD_STORE_FILE"), dir.filePath(QStringLiteral("store.json"))},
                           {QStringLiteral("YARD_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9")},
-                          {QStringLiteral("YARD_KEYCHAIN_MODULE"), module}});
+                          {QStringLiteral("YARD_KEYCHAIN_MODULE"), module},
+                          {QStringLiteral("YARD_TRICKS_OFF"), tricksOff}});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -277,6 +278,8 @@ void TestStartup::childEncodesAPictureOnFirstUse()
 
 // The system's font configuration is read, and its font lists mapped, by the
 // reader the program starts first thing, before anything asks for a font.
+// With the reader switched off (YARD_TRICKS_OFF), the work handed over runs
+// as wait() is called, on its caller's thread.
 void TestStartup::childReadsTheSystemFontsAhead()
 {
     if (qEnvironmentVariable("YARD_STARTUP_CHILD") != QLatin1String(QTest::currentTestFunction()))
@@ -296,6 +299,12 @@ void TestStartup::childReadsTheSystemFontsAhead()
         ranOn = QThread::currentThread();
         afterTheRead = !fontLists().isEmpty();
     });
+    if (!tricks::isOn(tricks::Trick::FontsAhead)) {
+        QCOMPARE(ranOn, nullptr);
+        fonts.wait();
+        QCOMPARE(ranOn, QThread::currentThread());
+        return;
+    }
     fonts.wait();
     QVERIFY(!fontLists().isEmpty());
     QVERIFY(ranOn != nullptr);
@@ -373,25 +382,20 @@ void TestStartup::childReportsTheFirstFrame()
 void TestStartup::lateLibraryTellsWhatIsMissing_data()
 {
     QTest::addColumn<QString>("library");
-    QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QStringList>("said");
-    QTest::addRow("no such library") << QStringLiteral("yard_no_such_library") << QStringLiteral("3")
-                                     << QStringLiteral("ZBarcode_Create")
+    QTest::addRow("no such library") << QStringLiteral("yard_no_such_library") << QStringLiteral("ZBarcode_Create")
                                      << QStringList{QStringLiteral("yard_no_such_library"), QStringLiteral("could not be loaded")};
-    QTest::addRow("no such function") << QStringLiteral("zint") << QStringLiteral("2.11")
-                                      << QStringLiteral("yard_no_such_function")
+    QTest::addRow("no such function") << QStringLiteral("zint") << QStringLiteral("yard_no_such_function")
                                       << QStringList{QStringLiteral("zint"), QStringLiteral("has no function yard_no_such_function")};
 }
 
 void TestStartup::lateLibraryTellsWhatIsMissing()
 {
     QFETCH(QString, library);
-    QFETCH(QString, version);
     QFETCH(QString, function);
     QFETCH(QStringList, said);
-    LateLibrary late(library, version);
-    QCOMPARE(late.error(), QString());
+    LateLibrary &late = LateLibrary::named(library.toLatin1().constData());
     const QByteArray name = function.toLatin1();
     QVERIFY(late.function<void()>(name.constData()) == nullptr);
     for (const QString &part : said)
@@ -462,57 +466,6 @@ void TestStartup::rootViewShowsTheSignInScreen()
     root.show();
     QTRY_VERIFY(root.findChild<LoginScreen *>());
     QVERIFY(app.backend().requests().isEmpty());
-}
-
-// The program's first window comes out of its constructor with its native
-// window and backing store made and every page of the backing store's
-// pixels in memory; shown, its first frame is the window's own to the last
-// page (the byte written at the start of each page is painted over).
-void TestStartup::firstWindowHasItsPixelsReadied()
-{
-    AppFixture app;
-    app.clearTokens();
-    const QSize size(1280, 800);
-    MyApp root(MyApp::FirstWindow{size});
-    QVERIFY(root.testAttribute(Qt::WA_WState_Created));
-    QVERIFY(!root.isVisible());
-    QBackingStore *store = root.backingStore();
-    QVERIFY(store);
-    QCOMPARE(store->size(), size);
-    QVERIFY(store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
-    const auto *pixels = static_cast<const QImage *>(store->paintDevice());
-    QCOMPARE(pixels->size(), size);
-#ifdef Q_OS_LINUX
-    {
-        const auto page = quintptr(sysconf(_SC_PAGESIZE));
-        const auto from = quintptr(pixels->constBits()) & ~(page - 1);
-        const auto to = quintptr(pixels->constBits()) + quintptr(pixels->sizeInBytes());
-        std::vector<unsigned char> resident((to - from + page - 1) / page);
-        QCOMPARE(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
-        const auto missing = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); });
-        QCOMPARE(missing, 0);
-    }
-#endif
-
-    root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&root));
-    QTRY_VERIFY(root.findChild<LoginScreen *>() && root.findChild<LoginScreen *>()->isVisible());
-    QCoreApplication::processEvents();
-    const QImage frame = static_cast<const QImage *>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
-    const QImage expected = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(frame.size(), expected.size());
-    // The first pixel of each page, where it lies around the card.
-    const QRect card = root.findChild<QWidget *>(QStringLiteral("loginCard"))->geometry().adjusted(-80, -80, 80, 80);
-    const qsizetype perPage = 4096 / 4;
-    int compared = 0;
-    for (qsizetype at = 0; at < qsizetype(frame.width()) * frame.height(); at += perPage) {
-        const QPoint point(int(at % frame.width()), int(at / frame.width()));
-        if (card.contains(point))
-            continue;
-        QCOMPARE(frame.pixel(point), expected.pixel(point));
-        ++compared;
-    }
-    QVERIFY(compared > 500);
 }
 
 // What the core reports while the program starts (the yard's position) is

@@ -2,14 +2,12 @@
 
 #include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
-#include "widgets/chrome/window_pixels_ahead.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace yard {
 
@@ -17,7 +15,7 @@ MyApp::MyApp(QWidget *parent)
     : QWidget(parent)
     , m_body(new QStackedWidget(this))
 {
-    build(false);
+    build();
 }
 
 MyApp::MyApp(FirstWindow first)
@@ -25,20 +23,14 @@ MyApp::MyApp(FirstWindow first)
     , m_body(new QStackedWidget(this))
 {
     resize(first.size);
-    build(true);
+    build();
 }
 
-void MyApp::build(bool pixelsAhead)
+void MyApp::build()
 {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setMinimumSize(1024, 640);
-    // The first window's pixels are readied on a worker while its screens
-    // are built.
-    std::optional<WindowPixelsAhead> pixels;
-    if (pixelsAhead)
-        pixels.emplace(this);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);

@@ -17,8 +17,7 @@ public:
 
     explicit MyApp(QWidget *parent = nullptr);
 
-    // The program's first window, at the size it opens at: its pixels are
-    // readied while its screens are built (WindowPixelsAhead).
+    // The program's first window, at the size it opens at.
     struct FirstWindow
     {
         QSize size;
@@ -27,7 +26,7 @@ public:
     QStackedWidget *body() const { return m_body; }
 
 private:
-    void build(bool pixelsAhead);
+    void build();
 
     QStackedWidget *m_body;
 };

@@ -12,17 +12,79 @@
 #include <future>
 #include <map>
 #include <mutex>
-
-// The blur of Qt Widgets' drop shadow effect: exported by the library but
-// in none of its public headers.
-QT_BEGIN_NAMESPACE
-Q_WIDGETS_EXPORT void qt_blurImage(QPainter *p, QImage &blurImage, qreal radius, bool quality, bool alphaOnly,
-                                   int transposed = 0);
-QT_END_NAMESPACE
+#include <vector>
 
 namespace yard {
 
 namespace {
+
+// One line of alpha values smoothed exponentially forward, then back with
+// what the forward pass ended on: a symmetric blur whose weight falls by the
+// factor (1 - a) a pixel, at a cost that does not grow with the radius.
+void smoothLine(float *first, qsizetype stride, int length, float a)
+{
+    float z = 0;
+    for (int i = 0; i < length; ++i) {
+        float &v = first[i * stride];
+        z += a * (v - z);
+        v = z;
+    }
+    for (int i = length - 2; i >= 0; --i) {
+        float &v = first[i * stride];
+        z += a * (v - z);
+        v = z;
+    }
+}
+
+// The alpha of `source` blurred as a drop shadow effect blurs it, within two
+// steps of 255: each line and then each column smoothed exponentially, the
+// weight at `radius` pixels down to 2 / 255 of the nearest. A radius of 4
+// pixels and more is blurred at half the size, at half the radius, and
+// scaled back smoothly. The result is premultiplied black of that alpha.
+QImage blurredAlpha(const QImage &source, qreal radius)
+{
+    int scale = 1;
+    if (radius >= 4 && source.width() >= 2 && source.height() >= 2) {
+        scale = 2;
+        radius /= 2;
+    }
+    const int w = source.width() / scale;
+    const int h = source.height() / scale;
+    std::vector<float> alpha(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        float *out = alpha.data() + std::size_t(y) * std::size_t(w);
+        for (int dy = 0; dy < scale; ++dy) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y * scale + dy));
+            for (int x = 0; x < w; ++x) {
+                for (int dx = 0; dx < scale; ++dx)
+                    out[x] += float(qAlpha(line[x * scale + dx]));
+            }
+        }
+        for (int x = 0; x < w; ++x)
+            out[x] /= float(scale * scale);
+    }
+    const float a = radius <= 1e-5 ? 1.0f : float(1 - std::pow(2.0 / 255, 1 / radius));
+    for (int y = 0; y < h; ++y)
+        smoothLine(alpha.data() + std::size_t(y) * std::size_t(w), 1, w, a);
+    for (int x = 0; x < w; ++x)
+        smoothLine(alpha.data() + x, w, h, a);
+    QImage blurred(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(blurred.scanLine(y));
+        const float *in = alpha.data() + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, int(std::lround(std::clamp(in[x], 0.0f, 255.0f))));
+    }
+    if (scale == 1)
+        return blurred;
+    QImage picture(source.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
+    p.drawImage(0, 0, blurred);
+    return picture;
+}
 
 // How far in from a box's side its shadow still differs from the shadow's
 // middle, in device pixels: the corner's reach, the blur's on both sides of
@@ -163,8 +225,8 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
         }
     }
     // What a drop shadow effect does with the box drawn in the picture of
-    // its bounds: the picture moved by the offset, its alpha blurred by
-    // Qt's own blur and coloured. The box itself, which the effect paints
+    // its bounds: the picture moved by the offset, its alpha blurred as the
+    // effect blurs it and coloured. The box itself, which the effect paints
     // over its shadow, is left out. Only pictures, no scene and no pixmap:
     // safe on any thread.
     QImage moved(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -174,12 +236,7 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPointF(*boxAt) + shadow.offset * dpr, shape);
     }
-    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        qt_blurImage(&p, moved, shadow.blur * dpr, false, true);
-    }
+    QImage picture = blurredAlpha(moved, shadow.blur * dpr);
     {
         QPainter p(&picture);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -30,7 +30,7 @@ struct QrFunctions
 const QrFunctions &qrFunctions()
 {
     static const QrFunctions functions = [] {
-        static LateLibrary library(QStringLiteral("zint"), QStringLiteral("2.11"));
+        LateLibrary &library = LateLibrary::named("zint");
         QrFunctions f;
         const bool all = library.bind(f.create, "ZBarcode_Create") && library.bind(f.destroy, "ZBarcode_Delete")
                          && library.bind(f.encode, "ZBarcode_Encode_and_Buffer_Vector");
