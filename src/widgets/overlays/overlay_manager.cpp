@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QChildEvent>
 #include <QEasingCurve>
 #include <QGraphicsEffect>
@@ -658,21 +659,63 @@ bool OverlayManager::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-// The band of a dialog card that holds its title row: from the card's top
-// to the bottom of the first row of its layout.
-QRect headerOf(const QWidget *card, const QWidget *window)
+// A title row taller than this is no title row: the rest is the body.
+constexpr int kMaxTitleRow = 96;
+
+int titleRowBottomIn(const QLayout *layout);
+
+// The bottom of the title row of `widget`, in its own coordinates: the first
+// row of its layout, or the whole widget when it lays nothing out (a label,
+// a button, a scroll area).
+int titleRowBottomOf(const QWidget *widget)
 {
-    const QRect whole(card->mapTo(window, QPoint(0, 0)), card->size());
-    int bottom = std::min(card->height(), 64);
-    if (const QLayout *layout = card->layout(); layout && layout->count() > 0) {
-        const QRect first = layout->itemAt(0)->geometry();
-        if (first.isValid())
-            bottom = first.bottom() + layout->contentsMargins().top() / 2;
+    if (const QLayout *layout = widget->layout()) {
+        const int bottom = titleRowBottomIn(layout);
+        if (bottom >= 0)
+            return bottom;
     }
-    return QRect(whole.left(), whole.top(), whole.width(), std::clamp(bottom, 0, card->height()));
+    return widget->height() - 1;
+}
+
+// The bottom of the first row that `layout` shows, in the coordinates of the
+// widget it lays out; -1 when it shows nothing. A row laid out side by side
+// is a row as a whole; a column's first row is looked into, down to the
+// innermost first row, so that content wrapped in a frame, a page or a
+// column of its own is not taken for the title row.
+int titleRowBottomIn(const QLayout *layout)
+{
+    if (const auto *box = qobject_cast<const QBoxLayout *>(layout);
+        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
+        return layout->geometry().isValid() ? layout->geometry().bottom() : -1;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (!item || item->isEmpty() || item->spacerItem())
+            continue;
+        if (const QWidget *widget = item->widget())
+            return widget->y() + titleRowBottomOf(widget);
+        if (const QLayout *inner = item->layout()) {
+            const int bottom = titleRowBottomIn(inner);
+            if (bottom >= 0)
+                return bottom;
+            continue;
+        }
+        return item->geometry().bottom();
+    }
+    return -1;
 }
 
 } // namespace
+
+QRect dialogTitleRow(const QWidget *card, const QWidget *window)
+{
+    if (!card || !window)
+        return {};
+    const QRect whole(card->mapTo(window, QPoint(0, 0)), card->size());
+    const int bottom = titleRowBottomOf(card);
+    const int height = std::clamp(bottom + 1, 0, std::min(card->height(), kMaxTitleRow));
+    return QRect(whole.left(), whole.top(), whole.width(), height);
+}
 
 QList<QRect> snackbarKeepClear(const QWidget *window)
 {
@@ -688,7 +731,7 @@ QList<QRect> snackbarKeepClear(const QWidget *window)
         const OverlayDialog *dialog = it->data();
         if (!dialog || dialog->parentWidget() != window || !dialog->isVisible() || !dialog->card())
             continue;
-        clear << headerOf(dialog->card(), window);
+        clear << dialogTitleRow(dialog->card(), window);
         break;
     }
     return clear;
