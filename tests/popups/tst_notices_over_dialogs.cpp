@@ -84,7 +84,8 @@ void TestNoticesOverDialogs::init()
     const auto empty = CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})");
     backend.on("POST", QString::fromLatin1(OceanBookingService::kListPath), empty);
     backend.on("POST", QString::fromLatin1(OceanBookingService::kDistributionPath), empty);
-    backend.on("GET", QString::fromLatin1(OceanBookingService::kInboundPath), CannedReply::json(200, R"({"success":true,"data":[]})"));
+    backend.on("GET", QString::fromLatin1(OceanBookingService::kInboundPath),
+               CannedReply::json(200, R"({"success":true,"data":[]})"));
     backend.on("POST", QString::fromLatin1(ContainerAssignmentService::kAvailableEquipmentPath),
                CannedReply::json(200, equipmentRows(30)));
     auto &planning = Registry::instance().put(std::make_unique<OceanBookingController>(), true);
