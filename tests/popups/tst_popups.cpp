@@ -90,6 +90,26 @@ protected:
     }
 };
 
+// A panel that opens an error popup from inside its own paint, once asked.
+class PopupFromPaint : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool openOnPaint = false;
+    QPointer<OverlayDialog> opened;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x2e, 0x7d, 0x32));
+        if (openOnPaint && !opened) {
+            openOnPaint = false;
+            opened = showErrorSnackBar(QStringLiteral("Opened while a panel paints"));
+        }
+    }
+};
+
 // A screen of panels, text and a button, over the whole window.
 QWidget *busyScreen(QWidget *window)
 {
@@ -224,6 +244,8 @@ private Q_SLOTS:
     void backdropIsDrawnAtAQuarterOfTheWindow();
     void backdropLooksAsTheWindowBlurred_data();
     void backdropLooksAsTheWindowBlurred();
+    void backdropIsWhatLiesUnder_data();
+    void backdropIsWhatLiesUnder();
     void backdropBlurIsThreeBoxPasses_data();
     void backdropBlurIsThreeBoxPasses();
     void cardShadowLooksAsADropShadow_data();
@@ -909,6 +931,78 @@ void TestPopups::backdropLooksAsTheWindowBlurred()
     QVERIFY(dialog);
     const int difference = largestDifference(barrier(dialog), barrierOver(expected, m_window->size()));
     QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
+}
+
+enum class BackdropCase { OpenedInsideAPaint, WindowResizedAfter, OverAPopupPoppingIn };
+Q_DECLARE_METATYPE(BackdropCase)
+
+void TestPopups::backdropIsWhatLiesUnder_data()
+{
+    QTest::addColumn<BackdropCase>("fixture");
+    QTest::newRow("a popup opened while a panel paints") << BackdropCase::OpenedInsideAPaint;
+    QTest::newRow("the window made smaller while the popup is open") << BackdropCase::WindowResizedAfter;
+    QTest::newRow("a popup over one still popping in") << BackdropCase::OverAPopupPoppingIn;
+}
+
+// The blurred backdrop is a picture of what lies under the popup as it is
+// shown: not one taken inside a paint (which paints nothing of what is being
+// painted, and logs it), nor one of the window at its size before, stretched,
+// nor one of the popup underneath at the size it had on its way in.
+void TestPopups::backdropIsWhatLiesUnder()
+{
+    QFETCH(BackdropCase, fixture);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter")));
+    std::unique_ptr<QWidget> screen(busyScreen(m_window.get()));
+    const QSize small(320, 200);
+    const auto windowBlurred = [&] {
+        return blurred(m_window->grab().toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                       qreal(theme::backdropBlurRadius) / 4);
+    };
+    const auto looksAs = [](OverlayDialog *dialog, const QImage &expected) {
+        return largestDifference(barrier(dialog), barrierOver(expected, dialog->size())) <= 20;
+    };
+
+    switch (fixture) {
+    case BackdropCase::OpenedInsideAPaint: {
+        auto *panel = new PopupFromPaint(screen.get());
+        panel->setGeometry(200, 150, 500, 300);
+        panel->show();
+        const QImage expected = windowBlurred();
+        panel->openOnPaint = true;
+        panel->update();
+        QTRY_VERIFY(panel->opened);
+        QTRY_VERIFY(looksAs(panel->opened, expected));
+        break;
+    }
+    case BackdropCase::WindowResizedAfter: {
+        const QSize smaller(1024, 700);
+        m_window->resize(smaller);
+        screen->setGeometry(m_window->rect());
+        const QImage expected = windowBlurred();
+        m_window->resize(1280, 800);
+        screen->setGeometry(m_window->rect());
+        const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Stays open"));
+        QVERIFY(settled(dialog));
+        m_window->resize(smaller);
+        screen->setGeometry(m_window->rect());
+        QTRY_COMPARE(dialog->size(), smaller);
+        QTRY_VERIFY(looksAs(dialog, expected));
+        break;
+    }
+    case BackdropCase::OverAPopupPoppingIn: {
+        const QPointer<OverlayDialog> under = showErrorSnackBar(QStringLiteral("The popup underneath"));
+        QVERIFY(under && under->isPoppingIn());
+        const QPointer<OverlayDialog> top = showErrorSnackBar(QStringLiteral("On top"));
+        QVERIFY(top);
+        // What lies under the top popup: the one underneath, at full size.
+        QVERIFY(settled(under));
+        top->hide();
+        const QImage expected = windowBlurred();
+        top->show();
+        QVERIFY(looksAs(top, expected));
+        break;
+    }
+    }
 }
 
 void TestPopups::snackbarsShowOneAfterAnother()

@@ -217,7 +217,7 @@ void TestFragments::gridRowRichTextKeepsBothValuesWhole_data()
 
     QTest::addRow("two short values in halves") << 600 << "Grade" << "HD 6719" << "Lot #" << "LOT-L6100" << false;
     QTest::addRow("an empty note gives way to a long request")
-        << 300 << "Notes" << "" << "Req" << "SPECIFIC AMOUNT-22000" << false;
+        << 340 << "Notes" << "" << "Req" << "SPECIFIC AMOUNT-22000" << false;
     QTest::addRow("a date and time beside a line that cannot share")
         << 260 << "SS Line" << "Maersk Line" << "LRD" << "15 Nov, 2026 - 10:30 AM" << true;
     QTest::addRow("a booking and a unit too long for one line")

@@ -126,7 +126,10 @@ protected:
 
 private:
     friend class OverlayManager;
+    // Pictures what lies under this dialog on `host`, blurred, for its
+    // barrier; after the paint under way when there is one.
     void captureBackdrop(QWidget *host);
+    void scheduleBackdrop();
     void placeCard();
     void markClosing();
 
@@ -137,6 +140,8 @@ private:
     bool m_fillsHost = false;
     qreal m_scale = 1.0;
     QPixmap m_backdrop;
+    QSize m_backdropSize; // the window's size when it was pictured
+    bool m_backdropDue = false;
     QVariantAnimation *m_popIn = nullptr;
     QPointer<QWidget> m_previousFocus;
 };
