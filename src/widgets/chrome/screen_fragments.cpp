@@ -161,11 +161,14 @@ public:
 
     bool stacked() const { return !fits(width()); }
 
-    QSize sizeHint() const override
+    // As narrow as the two columns can be: the line takes the width its
+    // card gives it and arranges itself in it, never widening the card.
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
     {
-        return {m_firstNeeds + kColumnGap + m_secondNeeds, lineHeight(m_first, -1, m_second, -1)};
+        return {m_first->minimumSizeHint().width() + kColumnGap + m_second->minimumSizeHint().width(),
+                lineHeight(m_first, -1, m_second, -1)};
     }
-    QSize minimumSizeHint() const override { return {0, lineHeight(m_first, -1, m_second, -1)}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
