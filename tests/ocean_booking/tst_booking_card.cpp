@@ -37,7 +37,7 @@ void TestBookingCard::numberIsNeverCut_data()
     QTest::addRow("on hold, a long status, wide") << 600 << "EBKG9100412" << "PARTIALLY ASSIGNED" << true << false;
     QTest::addRow("on hold, a short status, wide") << 600 << "EBKG9100412" << "OPEN" << true << false;
     QTest::addRow("not on hold, a short status") << 312 << "EBKG9100412" << "OPEN" << false << false;
-    QTest::addRow("not on hold, a long status, narrow") << 290 << "EBKG9100412" << "PARTIALLY ASSIGNED" << false
+    QTest::addRow("not on hold, a long status, narrow") << 250 << "EBKG9100412" << "PARTIALLY ASSIGNED" << false
                                                         << true;
     QTest::addRow("a number longer than the card") << 200 << "EBKG91004120000000000000001" << "OPEN" << true << true;
 }
@@ -73,7 +73,7 @@ void TestBookingCard::numberIsNeverCut()
     QVERIFY(!header.hold.intersects(header.number));
     QCOMPARE(header.hold.isEmpty(), !onHold);
     QVERIFY(header.status.right() < width && (header.hold.isEmpty() || header.hold.right() < width));
-    QCOMPARE(header.status.top() > header.number.top(), stacked);
+    QCOMPARE(header.status.top() > header.number.bottom(), stacked);
     // The status is written out where it stands beside the number.
     if (!stacked)
         QVERIFY(header.status.width() >= QFontMetrics(theme::font(11, 700)).horizontalAdvance(status));

@@ -84,6 +84,8 @@ void TestNoticesOverDialogs::init()
     const auto empty = CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})");
     backend.on("POST", QString::fromLatin1(OceanBookingService::kListPath), empty);
     backend.on("POST", QString::fromLatin1(OceanBookingService::kDistributionPath), empty);
+    backend.on("GET", QStringLiteral("/ConfigCache"),
+               CannedReply::json(200, R"([{"type":"ContainerSize","id":"20SD"},{"type":"ContainerSize","id":"45HC"}])"));
     backend.on("GET", QString::fromLatin1(OceanBookingService::kInboundPath),
                CannedReply::json(200, R"({"success":true,"data":[]})"));
     backend.on("POST", QString::fromLatin1(ContainerAssignmentService::kAvailableEquipmentPath),
@@ -114,7 +116,9 @@ QPointer<OverlayDialog> TestNoticesOverDialogs::open(Tall dialog, QString *title
         LoadingInstructionController::to().selectedBooking = booking;
         *titleName = QStringLiteral("availableEquipmentTitle");
         const QPointer<OverlayDialog> handle = openAvailableEquipment();
-        QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().availableEquipment.isBusy(), 30000);
+        // Its rows loaded; a dialog still waiting for them is no answer.
+        if (!QTest::qWaitFor([] { return !InboundTransloadController::to().availableEquipment.isBusy(); }, 30000))
+            return {};
         return handle;
     }
     case Tall::BookingDetail: {
@@ -175,10 +179,11 @@ void TestNoticesOverDialogs::noticeShowsWhollyInsideTheWindow()
     QString titleName;
     const QPointer<OverlayDialog> handle = open(dialog, &titleName);
     QVERIFY(handle);
-    QTRY_VERIFY_WITH_TIMEOUT(!handle->isPoppingIn() && handle->card()->geometry() == handle->cardRectAtFullSize(),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!handle->isPoppingIn() && handle->cardScale() == 1.0, 30000);
     // A tall dialog: its card takes most of the window.
     QVERIFY(handle->card()->height() > host.height() * 3 / 4);
+    // Nothing of its loads failed: it is the dialog on top.
+    QCOMPARE(openDialogNames().size(), 1);
     auto *title = handle->card()->findChild<QLabel *>(titleName);
     QVERIFY(title);
 
@@ -201,7 +206,14 @@ void TestNoticesOverDialogs::noticeShowsWhollyInsideTheWindow()
     // Clear of the title, over the dialog's body.
     const QRect titleAt(title->mapTo(&host, QPoint(0, 0)), title->size());
     QVERIFY(!at.intersects(titleAt));
-    QVERIFY(handle->card()->geometry().contains(at.topLeft()));
+    const QRect card = handle->card()->geometry();
+    QVERIFY2(card.contains(at.topLeft()), qPrintable(QStringLiteral("the bar at %1,%2, the card %3,%4 %5x%6")
+                                                         .arg(at.x())
+                                                         .arg(at.y())
+                                                         .arg(card.x())
+                                                         .arg(card.y())
+                                                         .arg(card.width())
+                                                         .arg(card.height())));
     OverlayManager::instance().closeSnackbar(bar);
     QTRY_VERIFY(!OverlayManager::instance().currentSnackbar());
 }

@@ -951,6 +951,8 @@ void TestPopups::backdropIsWhatLiesUnder_data()
 void TestPopups::backdropIsWhatLiesUnder()
 {
     QFETCH(BackdropCase, fixture);
+    // A picture taken inside a paint paints that widget again inside its own
+    // paint, which Qt refuses ("one painter at a time").
     QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter")));
     std::unique_ptr<QWidget> screen(busyScreen(m_window.get()));
     const QSize small(320, 200);
