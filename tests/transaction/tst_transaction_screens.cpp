@@ -318,6 +318,11 @@ void TestTransactionScreens::inventoryRowsAndAmounts()
         values << label->text();
     QCOMPARE(values.mid(0, 6), (QStringList{"Big bag", "PP - White", "90 x 90 x 90 CM", "R-14", "0.0 KG", "120"}));
     QCOMPARE(values.at(7), QStringLiteral("PP - null"));
+    // The rows fit the page of a 1024 px window (about 815 px inside the
+    // section): the amount fields give way rather than push the page wider.
+    auto *rows = bags->findChild<QWidget *>(QStringLiteral("inventoryRows"));
+    QVERIFY(rows);
+    QVERIFY2(rows->minimumSizeHint().width() <= 815, qPrintable(QString::number(rows->minimumSizeHint().width())));
     // Field i edits entry i of the screen's list.
     QTest::keyClicks(bags->amountFields().at(1), QStringLiteral("5"));
     QCOMPARE(screen->form()->bagInventoryControllers.texts(), (QStringList{"", "5"}));
