@@ -34,6 +34,8 @@ private Q_SLOTS:
     void findsBarsCoveringTheInfoBar();
     void findsCutTableValues_data();
     void findsCutTableValues();
+    void findsBarsOutsideTheWindow_data();
+    void findsBarsOutsideTheWindow();
 };
 
 namespace {
@@ -261,6 +263,47 @@ void TestLayoutCheck::findsCutTableValues()
         found << QStringLiteral("%1 %2 %3 %4").arg(c.table).arg(c.row).arg(c.column).arg(c.text);
     }
     QCOMPARE(found, cut);
+}
+
+void TestLayoutCheck::findsBarsOutsideTheWindow_data()
+{
+    QTest::addColumn<QPoint>("movedTo"); // where the bar is moved once in place; none: where it places itself
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("a bar where it places itself") << QPoint() << false;
+    QTest::newRow("a bar past the bottom edge") << QPoint(312, 660) << true;
+    QTest::newRow("a bar past the right edge") << QPoint(900, 10) << true;
+    QTest::newRow("a bar above the top edge") << QPoint(312, -20) << true;
+    QTest::newRow("a bar at the bottom, inside") << QPoint(312, 600) << false;
+}
+
+// A notice that reaches past the window's edge is found; one wholly inside
+// is not.
+void TestLayoutCheck::findsBarsOutsideTheWindow()
+{
+    QFETCH(QPoint, movedTo);
+    QFETCH(bool, outside);
+    QWidget window;
+    window.resize(1024, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto &overlays = yard::OverlayManager::instance();
+    overlays.setHost(&window);
+    overlays.setSnackbarDurationMs(60000);
+    const QPointer<yard::Snackbar> bar = yard::showWarningSnackBar(QStringLiteral("Please select at least one row"));
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isPresented() && bar->reveal() == 1.0);
+    QVERIFY(bar->height() < 90);
+    if (!movedTo.isNull())
+        bar->move(movedTo);
+    const QList<BarOutsideWindow> found = findBarsOutsideWindow(&window);
+    QCOMPARE(found.size(), outside ? 1 : 0);
+    if (outside) {
+        QCOMPARE(found.front().bar, bar->geometry());
+        QVERIFY(describe(found.front()).contains(QStringLiteral("Please select at least one row")));
+    }
+    overlays.closeSnackbar(bar);
+    QTRY_VERIFY(!overlays.currentSnackbar());
+    overlays.setHost(nullptr);
 }
 
 QTEST_MAIN(TestLayoutCheck)

@@ -90,6 +90,26 @@ protected:
     }
 };
 
+// A panel that opens an error popup from inside its own paint, once asked.
+class PopupFromPaint : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool openOnPaint = false;
+    QPointer<OverlayDialog> opened;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x2e, 0x7d, 0x32));
+        if (openOnPaint && !opened) {
+            openOnPaint = false;
+            opened = showErrorSnackBar(QStringLiteral("Opened while a panel paints"));
+        }
+    }
+};
+
 // A screen of panels, text and a button, over the whole window.
 QWidget *busyScreen(QWidget *window)
 {
@@ -224,6 +244,8 @@ private Q_SLOTS:
     void backdropIsDrawnAtAQuarterOfTheWindow();
     void backdropLooksAsTheWindowBlurred_data();
     void backdropLooksAsTheWindowBlurred();
+    void backdropIsWhatLiesUnder_data();
+    void backdropIsWhatLiesUnder();
     void backdropBlurIsThreeBoxPasses_data();
     void backdropBlurIsThreeBoxPasses();
     void cardShadowLooksAsADropShadow_data();
@@ -238,6 +260,8 @@ private Q_SLOTS:
     void snackbarClosedByHandle();
     void snackbarKeepsClear_data();
     void snackbarKeepsClear();
+    void snackbarStaysInsideTheWindow_data();
+    void snackbarStaysInsideTheWindow();
 
     // API error dialog
     void apiErrorDialogTexts_data();
@@ -911,6 +935,80 @@ void TestPopups::backdropLooksAsTheWindowBlurred()
     QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
 }
 
+enum class BackdropCase { OpenedInsideAPaint, WindowResizedAfter, OverAPopupPoppingIn };
+Q_DECLARE_METATYPE(BackdropCase)
+
+void TestPopups::backdropIsWhatLiesUnder_data()
+{
+    QTest::addColumn<BackdropCase>("fixture");
+    QTest::newRow("a popup opened while a panel paints") << BackdropCase::OpenedInsideAPaint;
+    QTest::newRow("the window made smaller while the popup is open") << BackdropCase::WindowResizedAfter;
+    QTest::newRow("a popup over one still popping in") << BackdropCase::OverAPopupPoppingIn;
+}
+
+// The blurred backdrop is a picture of what lies under the popup as it is
+// shown: not one taken inside a paint (which paints nothing of what is being
+// painted, and logs it), nor one of the window at its size before, stretched,
+// nor one of the popup underneath at the size it had on its way in.
+void TestPopups::backdropIsWhatLiesUnder()
+{
+    QFETCH(BackdropCase, fixture);
+    // A picture taken inside a paint paints that widget again inside its own
+    // paint, which Qt refuses ("one painter at a time").
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter")));
+    std::unique_ptr<QWidget> screen(busyScreen(m_window.get()));
+    const QSize small(320, 200);
+    const auto windowBlurred = [&] {
+        return blurred(m_window->grab().toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                       qreal(theme::backdropBlurRadius) / 4);
+    };
+    const auto looksAs = [](OverlayDialog *dialog, const QImage &expected) {
+        return largestDifference(barrier(dialog), barrierOver(expected, dialog->size())) <= 20;
+    };
+
+    switch (fixture) {
+    case BackdropCase::OpenedInsideAPaint: {
+        auto *panel = new PopupFromPaint(screen.get());
+        panel->setGeometry(200, 150, 500, 300);
+        panel->show();
+        const QImage expected = windowBlurred();
+        panel->openOnPaint = true;
+        panel->update();
+        QTRY_VERIFY(panel->opened);
+        QTRY_VERIFY(looksAs(panel->opened, expected));
+        break;
+    }
+    case BackdropCase::WindowResizedAfter: {
+        const QSize smaller(1024, 700);
+        m_window->resize(smaller);
+        screen->setGeometry(m_window->rect());
+        const QImage expected = windowBlurred();
+        m_window->resize(1280, 800);
+        screen->setGeometry(m_window->rect());
+        const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Stays open"));
+        QVERIFY(settled(dialog));
+        m_window->resize(smaller);
+        screen->setGeometry(m_window->rect());
+        QTRY_COMPARE(dialog->size(), smaller);
+        QTRY_VERIFY(looksAs(dialog, expected));
+        break;
+    }
+    case BackdropCase::OverAPopupPoppingIn: {
+        const QPointer<OverlayDialog> under = showErrorSnackBar(QStringLiteral("The popup underneath"));
+        QVERIFY(under && under->isPoppingIn());
+        const QPointer<OverlayDialog> top = showErrorSnackBar(QStringLiteral("On top"));
+        QVERIFY(top);
+        // What lies under the top popup: the one underneath, at full size.
+        QVERIFY(settled(under));
+        top->hide();
+        const QImage expected = windowBlurred();
+        top->show();
+        QVERIFY(looksAs(top, expected));
+        break;
+    }
+    }
+}
+
 void TestPopups::snackbarsShowOneAfterAnother()
 {
     auto &manager = OverlayManager::instance();
@@ -1041,25 +1139,34 @@ void TestPopups::snackbarKeepsClear_data()
 {
     QTest::addColumn<QRect>("marked");  // a widget marked to be kept clear of; none when empty
     QTest::addColumn<int>("cardHeight"); // a dialog's card; none when 0
+    QTest::addColumn<int>("wrappers");   // frames around the dialog's content, each laying out only the next
     QTest::addColumn<bool>("dialogFirst"); // the dialog opens before the bar, or while it shows
     QTest::addColumn<bool>("moved");       // the bar leaves its place at the top centre
 
-    QTest::addRow("an info bar under the top centre") << QRect(300, 20, 700, 40) << 0 << true << true;
-    QTest::addRow("an info bar beside the bar") << QRect(1000, 20, 200, 40) << 0 << true << false;
-    QTest::addRow("an unmarked window") << QRect() << 0 << true << false;
-    QTest::addRow("a tall dialog's header") << QRect() << 740 << true << true;
-    QTest::addRow("a tall dialog opened while the bar shows") << QRect() << 740 << false << true;
-    QTest::addRow("a short dialog in the middle") << QRect() << 200 << true << false;
+    QTest::addRow("an info bar under the top centre") << QRect(300, 20, 700, 40) << 0 << 0 << true << true;
+    QTest::addRow("an info bar beside the bar") << QRect(1000, 20, 200, 40) << 0 << 0 << true << false;
+    QTest::addRow("an unmarked window") << QRect() << 0 << 0 << true << false;
+    QTest::addRow("a tall dialog's header") << QRect() << 740 << 0 << true << true;
+    QTest::addRow("a tall dialog opened while the bar shows") << QRect() << 740 << 0 << false << true;
+    QTest::addRow("a short dialog in the middle") << QRect() << 200 << 0 << true << false;
+    // The card lays out one widget (the dialog), which lays out one page,
+    // which lays out the title row and the body: the title row is the
+    // page's first row, not the whole card.
+    QTest::addRow("a tall dialog wrapped in its content") << QRect() << 740 << 2 << true << true;
+    QTest::addRow("a wrapped tall dialog opened while the bar shows") << QRect() << 740 << 2 << false << true;
 }
 
-// A bar does not cover the info bar or the header of the open dialog: it
-// shows just below them, and back at the top once the dialog is closed.
+// A bar does not cover the info bar or the title row of the open dialog: it
+// shows just below them, wholly inside the window, and back at the top once
+// the dialog is closed.
 void TestPopups::snackbarKeepsClear()
 {
     QFETCH(QRect, marked);
     QFETCH(int, cardHeight);
+    QFETCH(int, wrappers);
     QFETCH(bool, dialogFirst);
     QFETCH(bool, moved);
+    OverlayManager::instance().setSnackbarDurationMs(60000);
 
     std::unique_ptr<QWidget> info;
     if (!marked.isEmpty()) {
@@ -1073,12 +1180,23 @@ void TestPopups::snackbarKeepsClear()
     auto openDialog = [&] {
         auto *card = new OverlayCard;
         card->setFixedSize(600, cardHeight);
-        auto *column = new QVBoxLayout(card);
+        QWidget *content = card;
+        for (int i = 0; i < wrappers; ++i) {
+            auto *wrap = new QVBoxLayout(content);
+            wrap->setContentsMargins(0, 0, 0, 0);
+            auto *inner = new QWidget(content);
+            wrap->addWidget(inner);
+            content = inner;
+        }
+        auto *column = new QVBoxLayout(content);
         column->setContentsMargins(20, 16, 20, 16);
-        header = new QLabel(QStringLiteral("Transload Information"), card);
+        auto *titleRow = new QHBoxLayout;
+        header = new QLabel(QStringLiteral("Transload Information"), content);
         header->setFixedHeight(40);
-        column->addWidget(header);
-        column->addWidget(new QWidget(card), 1);
+        titleRow->addWidget(header);
+        titleRow->addWidget(new QPushButton(QStringLiteral("Save"), content));
+        column->addLayout(titleRow);
+        column->addWidget(new QWidget(content), 1);
         dialog = OverlayManager::instance().openDialog(card, false);
         return settled(dialog);
     };
@@ -1090,7 +1208,7 @@ void TestPopups::snackbarKeepsClear()
     if (cardHeight > 0 && !dialogFirst)
         QVERIFY(openDialog());
     auto keptClear = [&] {
-        if (!bar)
+        if (!bar || bar->reveal() < 1.0)
             return false;
         const QRect at = bar->geometry();
         if (info && at.intersects(info->geometry()))
@@ -1098,11 +1216,55 @@ void TestPopups::snackbarKeepsClear()
         return !header || !at.intersects(QRect(header->mapTo(m_window.get(), QPoint(0, 0)), header->size()));
     };
     QTRY_VERIFY(keptClear() && (moved ? bar->y() > 10 : bar->y() == 10));
+    QVERIFY2(m_window->rect().contains(bar->geometry()), "the bar is wholly inside the window");
     QCOMPARE(bar->x(), (m_window->width() - bar->width()) / 2);
     if (dialog) {
+        // Just below the title row: over the dialog's body, near its top.
+        QVERIFY(bar->y() < dialog->card()->geometry().top() + 120);
         OverlayManager::instance().closeDialog(dialog);
         QTRY_COMPARE(bar->y(), 10);
     }
+}
+
+void TestPopups::snackbarStaysInsideTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("marked"); // kept clear of, where the bar would go
+    QTest::addColumn<QString>("message");
+
+    const QString shortText = QStringLiteral("Equipment number copied!");
+    const QString longText = QStringLiteral("The equipment list changed. Please re-select the containers you want, "
+                                            "then save again; the rows chosen before are no longer offered.");
+    QTest::addRow("the top of a 1024x700 window kept clear") << QSize(1024, 700) << QRect(0, 0, 1024, 660) << shortText;
+    QTest::addRow("the whole 1024x700 window kept clear") << QSize(1024, 700) << QRect(0, 0, 1024, 700) << longText;
+    QTest::addRow("the top of a 1280x800 window kept clear") << QSize(1280, 800) << QRect(0, 0, 1280, 790) << longText;
+}
+
+// Where what a bar keeps clear of leaves no room under it, the bar still
+// shows wholly inside the window, covering rather than leaving it.
+void TestPopups::snackbarStaysInsideTheWindow()
+{
+    QFETCH(QSize, window);
+    QFETCH(QRect, marked);
+    QFETCH(QString, message);
+    OverlayManager::instance().setSnackbarDurationMs(60000);
+    m_window->resize(window);
+    auto info = std::make_unique<QWidget>(m_window.get());
+    info->setProperty(kKeepClearOfSnackbars, true);
+    info->setGeometry(marked);
+    info->show();
+    const QPointer<Snackbar> bar = showSuccessSnackbar(message);
+    QVERIFY(bar);
+    QTRY_VERIFY(bar && bar->isPresented() && bar->reveal() == 1.0);
+    QVERIFY2(m_window->rect().contains(bar->geometry()),
+             qPrintable(QStringLiteral("bar at %1,%2 %3x%4")
+                            .arg(bar->x())
+                            .arg(bar->y())
+                            .arg(bar->width())
+                            .arg(bar->height())));
+    QCOMPARE(bar->message(), message);
+    OverlayManager::instance().closeSnackbar(bar);
+    QTRY_VERIFY(!OverlayManager::instance().currentSnackbar());
 }
 
 void TestPopups::apiErrorDialogTexts_data()

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void sectionsFollowInstruction();
     void sectionValuesSurviveSwitchingOff();
     void inventoryRowsAndAmounts();
+    void inventoryRowsFitANarrowWindow();
     void intoWarehouseHasNoLoadedSwitch();
     void issuesSwitchReloadsChoices();
     void infoCards_data();
@@ -321,6 +322,30 @@ void TestTransactionScreens::inventoryRowsAndAmounts()
     // Field i edits entry i of the screen's list.
     QTest::keyClicks(bags->amountFields().at(1), QStringLiteral("5"));
     QCOMPARE(screen->form()->bagInventoryControllers.texts(), (QStringList{"", "5"}));
+    delete screen;
+}
+
+// The rows of a bag page fit the page of a 1024 px window (about 815 px
+// inside the section): the amount fields give way rather than push the page
+// wider than the window.
+void TestTransactionScreens::inventoryRowsFitANarrowWindow()
+{
+    m_app->backend().on("POST", QString::fromLatin1(TransloadService::kMaterialInventoryPath),
+                        CannedReply::json(200, R"({"success":true,"data":[
+      {"id":"mi-1","item":"Big bag 1t","type":"BAG","yardLocation":"EASTPIER","locationCode":"R-14",
+       "remainingAmount":120,"availableAmount":118,"height":90,"width":90,"length":90,"sizeUnit":"CM",
+       "weightUnit":"KG","weightCapacity":1000.0,"packagingMaterial":"Polypropylene","packagingColor":"White"}]})"));
+    Setup in;
+    in.bagsFromInventory = true;
+    select(in);
+    selectContainer();
+    auto *screen = open<BagOrBgrTransaction>();
+    auto *bags = screen->findChild<BagFromInventory *>();
+    QVERIFY(bags);
+    QTRY_COMPARE(bags->amountFields().size(), 1);
+    auto *rows = bags->findChild<QWidget *>(QStringLiteral("inventoryRows"));
+    QVERIFY(rows);
+    QVERIFY2(rows->minimumSizeHint().width() <= 815, qPrintable(QString::number(rows->minimumSizeHint().width())));
     delete screen;
 }
 

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace yard;
 using namespace yard::test;
 
@@ -429,6 +431,17 @@ void TestCleaningLog::candidatesAreDrawnAtFullHeightAfterSearching()
         QVERIFY(entry->height() >= entry->sizeHint().height());
         // Inside the panel, where it can be seen and tapped.
         QVERIFY(panel->rect().contains(entry->geometry().center()));
+    }
+    // The spinner and "Searching…" are gone with the search: nothing of them
+    // is left showing over the first result.
+    for (QWidget *child : panel->findChildren<QWidget *>()) {
+        const bool ofTheResults = std::any_of(entries.cbegin(), entries.cend(), [child](const TappableBox *entry) {
+            return child == entry || entry->isAncestorOf(child);
+        });
+        const bool divider = child->objectName() == QLatin1String("candidateDivider");
+        QVERIFY2(ofTheResults || divider || !child->isVisibleTo(panel),
+                 qPrintable(QString::fromLatin1(child->metaObject()->className()) + QLatin1Char('#')
+                            + child->objectName()));
     }
     tap(entries.first());
     QCOMPARE(eq->text(), QStringLiteral("CNRX 9"));

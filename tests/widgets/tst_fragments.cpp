@@ -129,6 +129,8 @@ class TestFragments : public QObject
 private Q_SLOTS:
     void gridRowRichTextColumns_data();
     void gridRowRichTextColumns();
+    void gridRowRichTextKeepsBothValuesWhole_data();
+    void gridRowRichTextKeepsBothValuesWhole();
     void gridRowRichTextRunsOnOnlyWhenExpanded_data();
     void gridRowRichTextRunsOnOnlyWhenExpanded();
     void cutTextShowsTheWholeTextOnHoverAndLongPress_data();
@@ -202,6 +204,55 @@ void TestFragments::gridRowRichTextColumns()
         QVERIFY(qAbs(first->width() - second->width()) <= 1);
         QVERIFY(first->width() < line->width() / 2 + 1);
     }
+}
+
+void TestFragments::gridRowRichTextKeepsBothValuesWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heading2");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<bool>("stacked"); // the second column under the first
+
+    QTest::addRow("two short values in halves") << 600 << "Grade" << "HD 6719" << "Lot #" << "LOT-L6100" << false;
+    QTest::addRow("an empty note gives way to a long request")
+        << 340 << "Notes" << "" << "Req" << "SPECIFIC AMOUNT-22000" << false;
+    QTest::addRow("a date and time beside a line that cannot share")
+        << 260 << "SS Line" << "Maersk Line" << "LRD" << "15 Nov, 2026 - 10:30 AM" << true;
+    QTest::addRow("a booking and a unit too long for one line")
+        << 240 << "Booking" << "EBKG8812317" << "Unit" << "TTGX 204100" << true;
+}
+
+// Neither value of a two-column line is cut for its neighbour: the columns
+// share the line while both show whole, and stack where they cannot.
+void TestFragments::gridRowRichTextKeepsBothValuesWhole()
+{
+    QFETCH(int, width);
+    QFETCH(QString, heading);
+    QFETCH(QString, text);
+    QFETCH(QString, heading2);
+    QFETCH(QString, text2);
+    QFETCH(bool, stacked);
+
+    QWidget *line = page(*m_host, gridRowRichText({heading, QStringLiteral("notes"), text, false, heading2,
+                                                   QStringLiteral("scale"), text2}),
+                         width);
+    const auto labels = line->findChildren<QLabel *>(QStringLiteral("richTextLine"));
+    QCOMPARE(labels.size(), 2);
+    QWidget *first = labels.at(0)->parentWidget();
+    auto *second = line->findChild<QWidget *>(QStringLiteral("richTextSecondColumn"));
+    QVERIFY(second);
+    QTRY_VERIFY(line->width() == width && second->width() > 0);
+    for (const QLabel *label : labels) {
+        // A cut line tells its whole text as its tooltip.
+        QVERIFY2(label->toolTip().isEmpty(), qPrintable(label->toolTip()));
+        QVERIFY(line->rect().contains(QRect(label->mapTo(line, QPoint(0, 0)), label->size())));
+    }
+    QCOMPARE(second->y() > first->y(), stacked);
+    QVERIFY(!first->geometry().intersects(second->geometry()));
+    // The line is as tall as what it shows.
+    QVERIFY(line->height() >= second->geometry().bottom() + 1);
 }
 
 void TestFragments::gridRowRichTextRunsOnOnlyWhenExpanded_data()

@@ -228,4 +228,32 @@ QString describe(const CutTableValue &cut)
                                        : QStringLiteral(" without a tooltip"));
 }
 
+QList<BarOutsideWindow> findBarsOutsideWindow(QWidget *window)
+{
+    QList<BarOutsideWindow> outside;
+    if (!window)
+        return outside;
+    for (const Snackbar *bar : window->findChildren<Snackbar *>()) {
+        // A bar still sliding in (or out) is on its way; one in its place is
+        // looked at.
+        if (!bar->isVisibleTo(window) || !bar->isPresented() || bar->reveal() < 1.0)
+            continue;
+        const QRect at(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        if (!window->rect().contains(at))
+            outside.append({bar->title() + QStringLiteral(": ") + bar->message(), at, window->rect()});
+    }
+    return outside;
+}
+
+QString describe(const BarOutsideWindow &outside)
+{
+    auto text = [](const QRect &r) {
+        return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    };
+    return QStringLiteral("the bar \"%1\" (%2) leaves the window (%3x%4)")
+        .arg(outside.text.simplified().left(60), text(outside.bar))
+        .arg(outside.window.width())
+        .arg(outside.window.height());
+}
+
 } // namespace yard::screenshots

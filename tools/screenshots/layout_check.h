@@ -64,5 +64,20 @@ QList<CutTableValue> findCutTableValues(QWidget *window, int maxRows = 200);
 
 // One line per cut value, for a report.
 QString describe(const CutTableValue &cut);
+// A snackbar in its place that is not wholly inside its window: part of the
+// notice cannot be read.
+struct BarOutsideWindow
+{
+    QString text; // the bar's title and message
+    QRect bar;    // where it is, in the window's coordinates
+    QRect window; // the window's own rect
+};
+
+// The snackbars shown under `window`, slid into their place, that reach
+// past an edge of the window.
+QList<BarOutsideWindow> findBarsOutsideWindow(QWidget *window);
+
+// One line per bar outside the window, for a report.
+QString describe(const BarOutsideWindow &outside);
 
 } // namespace yard::screenshots

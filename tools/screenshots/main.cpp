@@ -6,8 +6,9 @@
 // Each shot is written as <name>.png at 1280x800, as <name>@1024x700.png,
 // the smallest screen the operators have, and as <name>@WxH.png for every
 // further --size given. Every button, switch and field that lies outside
-// what the window shows or can scroll to, and every snackbar that covers the
-// info bar or a dialog's header, is listed, and fails the run.
+// what the window shows or can scroll to, every snackbar that covers the
+// info bar or a dialog's title row, and every snackbar that leaves the
+// window, is listed, and fails the run.
 #include "shots.h"
 
 #include "layout_check.h"
@@ -367,6 +368,10 @@ int main(int argc, char **argv)
             }
             for (const CutTableValue &cut : findCutTableValues(&root)) {
                 std::fprintf(stderr, "%s: cut value: %s\n", qPrintable(name), qPrintable(describe(cut)));
+                ++misfits;
+            }
+            for (const BarOutsideWindow &outside : findBarsOutsideWindow(&root)) {
+                std::fprintf(stderr, "%s: out of sight: %s\n", qPrintable(name), qPrintable(describe(outside)));
                 ++misfits;
             }
             const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));

@@ -10,6 +10,7 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
 #include "widgets/ocean_booking/inbound_equipment_dialog.h"
 #include "widgets/ocean_booking/ocean_booking_detail.h"
@@ -122,6 +123,14 @@ TransloadBookingInboundEquipment inboundUnits(const ocean_booking::Datum &bookin
 const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("planning_grid"), [] { showPlanning(); }},
     {QStringLiteral("planning_detail"), [] { showDetail(); }},
+    // A notice over the tallest dialog: wholly inside the window, under the
+    // detail's title row.
+    {QStringLiteral("planning_detail_notice"),
+     [] {
+         showDetail();
+         showSuccessSnackbar(QStringLiteral("Equipment number copied!"));
+         settle(600);
+     }},
     {QStringLiteral("planning_inbound"),
      [] {
          showDetail();

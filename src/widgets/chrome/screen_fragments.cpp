@@ -6,11 +6,14 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace yard {
 
@@ -55,6 +58,17 @@ public:
     QSize minimumSizeHint() const override
     {
         return m_runOn ? QLabel::minimumSizeHint() : QSize(0, QLabel::minimumSizeHint().height());
+    }
+
+    // The width that shows the whole line on one line; 0 for a line that
+    // runs on, which wraps at any width.
+    int neededWidth() const
+    {
+        if (m_runOn)
+            return 0;
+        const QMargins margins = contentsMargins();
+        return QFontMetrics(font()).horizontalAdvance(m_head) + QFontMetrics(valueFont()).horizontalAdvance(m_text)
+            + margins.left() + margins.right() + 2 * margin() + 1;
     }
 
 protected:
@@ -104,21 +118,121 @@ private:
     bool m_runOn;
 };
 
-QLabel *headedText(const QString &heading, const QString &text, bool runOn, QWidget *parent)
-{
-    return new HeadedTextLabel(heading, text, runOn, parent);
-}
+constexpr int kColumnGap = 10;
+constexpr int kIconGap = 5;
 
-QWidget *richColumn(const QString &heading, const QString &icon, const QString &text, bool runOn, QWidget *parent)
+QWidget *richColumn(const QString &heading, const QString &icon, const QString &text, bool runOn, QWidget *parent,
+                    int *neededWidth = nullptr)
 {
     auto *column = new QWidget(parent);
     auto *row = new QHBoxLayout(column);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    row->addWidget(new GlyphLabel(icon, theme::blueGrey, 14, column), 0, Qt::AlignTop);
-    row->addWidget(headedText(heading, text, runOn, column), 1);
+    row->setSpacing(kIconGap);
+    auto *glyph = new GlyphLabel(icon, theme::blueGrey, 14, column);
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    auto *label = new HeadedTextLabel(heading, text, runOn, column);
+    row->addWidget(label, 1);
+    if (neededWidth)
+        *neededWidth = label->neededWidth() == 0 ? 0 : glyph->sizeHint().width() + kIconGap + label->neededWidth();
     return column;
 }
+
+// The two columns of a line of an information card: side by side in equal
+// halves while each shows its whole text there; when one needs more, the
+// other gives way as far as its own text allows; when the two do not fit on
+// one line at all, the second goes under the first, so that neither value
+// is cut for the other.
+class TwoColumnLine : public QWidget
+{
+public:
+    TwoColumnLine(QWidget *first, int firstNeeds, QWidget *second, int secondNeeds, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_first(first)
+        , m_second(second)
+        , m_firstNeeds(firstNeeds)
+        , m_secondNeeds(secondNeeds)
+    {
+        m_first->setParent(this);
+        m_second->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool stacked() const { return !fits(width()); }
+
+    // As narrow as the two columns can be: the line takes the width its
+    // card gives it and arranges itself in it, never widening the card.
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return {m_first->minimumSizeHint().width() + kColumnGap + m_second->minimumSizeHint().width(),
+                lineHeight(m_first, -1, m_second, -1)};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (fits(width)) {
+            const int second = secondLeft(width);
+            return lineHeight(m_first, second - kColumnGap, m_second, width - second);
+        }
+        return heightAt(m_first, width) + kColumnGap / 2 + heightAt(m_second, width);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static int heightAt(const QWidget *w, int width)
+    {
+        if (width >= 0 && w->hasHeightForWidth())
+            return w->heightForWidth(width);
+        return w->sizeHint().height();
+    }
+    static int lineHeight(const QWidget *a, int aWidth, const QWidget *b, int bWidth)
+    {
+        return std::max(heightAt(a, aWidth), heightAt(b, bWidth));
+    }
+    bool fits(int width) const { return m_firstNeeds + kColumnGap + m_secondNeeds <= width; }
+    // Where the second column starts on a line that holds both.
+    int secondLeft(int width) const
+    {
+        int left = (width - kColumnGap) / 2 + kColumnGap;
+        left = std::min(left, width - m_secondNeeds);
+        return std::max(left, m_firstNeeds + kColumnGap);
+    }
+    void place()
+    {
+        const int w = width();
+        if (fits(w)) {
+            const int second = secondLeft(w);
+            const int line = height();
+            m_first->setGeometry(0, 0, second - kColumnGap, line);
+            m_second->setGeometry(second, 0, w - second, line);
+        } else {
+            const int first = heightAt(m_first, w);
+            m_first->setGeometry(0, 0, w, first);
+            m_second->setGeometry(0, first + kColumnGap / 2, w, heightAt(m_second, w));
+        }
+    }
+
+    QWidget *m_first;
+    QWidget *m_second;
+    int m_firstNeeds;
+    int m_secondNeeds;
+};
 
 } // namespace
 
@@ -183,18 +297,23 @@ QWidget *singleInputField(const QString &label, TextController *controller, QVal
 
 QWidget *gridRowRichText(const RichTextLine &line)
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("gridRowRichText"));
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(richColumn(line.heading, line.icon, line.text, line.expandView, holder), 1);
     const bool second = !line.icon2.isEmpty() && !line.text2.isEmpty() && line.text2 != QLatin1String("null");
-    if (second) {
-        QWidget *column = richColumn(line.heading2, line.icon2, line.text2, false, holder);
-        column->setObjectName(QStringLiteral("richTextSecondColumn"));
-        row->addWidget(column, 1);
+    if (!second) {
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("gridRowRichText"));
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kColumnGap);
+        row->addWidget(richColumn(line.heading, line.icon, line.text, line.expandView, holder), 1);
+        return holder;
     }
+    int firstNeeds = 0;
+    int secondNeeds = 0;
+    QWidget *first = richColumn(line.heading, line.icon, line.text, line.expandView, nullptr, &firstNeeds);
+    QWidget *column = richColumn(line.heading2, line.icon2, line.text2, false, nullptr, &secondNeeds);
+    column->setObjectName(QStringLiteral("richTextSecondColumn"));
+    auto *holder = new TwoColumnLine(first, firstNeeds, column, secondNeeds);
+    holder->setObjectName(QStringLiteral("gridRowRichText"));
     return holder;
 }
 

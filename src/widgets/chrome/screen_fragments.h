@@ -23,8 +23,12 @@ QWidget *headerButton(const QColor &color, const QString &icon, const QString &l
 QWidget *singleInputField(const QString &label, TextController *controller, QValidator *inputFormatter = nullptr,
                           bool isEnabled = true);
 
-// One line of an information card, in one column, or two equal ones when
-// `icon2` and `text2` are given and `text2` is not the text "null".
+// One line of an information card, in one column, or two when `icon2` and
+// `text2` are given and `text2` is not the text "null". Two columns share the
+// line in equal halves while each shows its whole text; one that needs more
+// takes it from the other while both fit, and where they cannot share the
+// line the second goes under the first: a value is not cut for its
+// neighbour.
 struct RichTextLine
 {
     QString heading;

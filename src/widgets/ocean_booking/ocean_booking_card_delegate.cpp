@@ -76,7 +76,7 @@ QList<Value> valueRects(const QRect &card, const OceanBookingCard &c)
     const QRect box = card.adjusted(kShadow, kShadow, -kShadow, -kShadow);
     const int left = box.left() + kPadding;
     const int width = box.width() - 2 * kPadding;
-    int y = box.top() + kHeaderHeight + 1 + kPadding;
+    int y = box.top() + OceanBookingCardHeader::of(card, c).height + 1 + kPadding;
     const int customerLabel = kIcon + 6 + QFontMetrics(f.label).horizontalAdvance(QStringLiteral("Customer: "));
     values.append({QRect(left + customerLabel, y, std::max(0, width - customerLabel), kLineHeight), c.customer});
     y += kLineHeight + kLineGap;
@@ -115,7 +115,53 @@ int badgeWidth(const QString &text, bool icon)
     return QFontMetrics(fonts().badge).horizontalAdvance(text) + 20 + (icon ? 16 : 0);
 }
 
+constexpr int kBadgeHeight = 22;
+constexpr int kBadgeGap = 6;
+const QString kOnHold = QStringLiteral("ON HOLD");
+
 } // namespace
+
+OceanBookingCardHeader OceanBookingCardHeader::of(const QRect &card, const OceanBookingCard &c)
+{
+    const QFontMetrics numberMetrics(fonts().number);
+    const QRect box = card.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    const int left = box.left() + kPadding;
+    const int right = box.right() - kPadding;
+    const int width = std::max(0, right - left + 1);
+    const int holdWidth = c.onHold ? badgeWidth(kOnHold, true) : 0;
+    const int badges = badgeWidth(c.status, false) + (c.onHold ? kBadgeGap + holdWidth : 0);
+    const int numberWidth = numberMetrics.horizontalAdvance(c.bookingNumber);
+
+    OceanBookingCardHeader header;
+    if (numberWidth + 8 + badges <= width) {
+        // One line: the number at the left, the badges at the right.
+        header.height = kHeaderHeight;
+        const int badgeTop = box.top() + (kHeaderHeight - kBadgeHeight) / 2;
+        int badgeRight = right + 1;
+        if (c.onHold) {
+            header.hold = QRect(badgeRight - holdWidth, badgeTop, holdWidth, kBadgeHeight);
+            badgeRight -= holdWidth + kBadgeGap;
+        }
+        const int statusWidth = badgeWidth(c.status, false);
+        header.status = QRect(badgeRight - statusWidth, badgeTop, statusWidth, kBadgeHeight);
+        header.number = QRect(left, box.top(), numberWidth, kHeaderHeight);
+        header.numberFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine;
+        return header;
+    }
+    // The number on lines of its own, as many as it needs (a number longer
+    // than the card breaks anywhere), and the badges under it.
+    constexpr int kStackedPadding = 10;
+    header.numberFlags = Qt::AlignTop | Qt::AlignLeft | Qt::TextWrapAnywhere;
+    const QRect lines = numberMetrics.boundingRect(QRect(left, 0, width, 10000), header.numberFlags, c.bookingNumber);
+    header.number = QRect(left, box.top() + kStackedPadding, width, std::max(lines.height(), numberMetrics.height()));
+    const int badgeTop = header.number.bottom() + 1 + kBadgeGap;
+    const int statusWidth = std::min(badgeWidth(c.status, false), std::max(40, width - (c.onHold ? holdWidth + kBadgeGap : 0)));
+    header.status = QRect(left, badgeTop, statusWidth, kBadgeHeight);
+    if (c.onHold)
+        header.hold = QRect(header.status.right() + 1 + kBadgeGap, badgeTop, holdWidth, kBadgeHeight);
+    header.height = badgeTop + kBadgeHeight + kStackedPadding - box.top();
+    return header;
+}
 
 OceanBookingCard OceanBookingCard::of(const ocean_booking::Datum &b)
 {
@@ -139,9 +185,14 @@ OceanBookingCard OceanBookingCard::of(const ocean_booking::Datum &b)
     return c;
 }
 
-QSize OceanBookingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize OceanBookingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    return {option.rect.width(), kCardHeight};
+    if (index.data(card_roles::Placeholder).toBool())
+        return {option.rect.width(), kCardHeight};
+    // A header whose badges go under the number makes the card taller.
+    const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const QRect card(0, 0, option.rect.width(), kCardHeight);
+    return {option.rect.width(), kCardHeight + OceanBookingCardHeader::of(card, c).height - kHeaderHeight};
 }
 
 void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -156,6 +207,9 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
 
+    const OceanBookingCardHeader head = OceanBookingCardHeader::of(option.rect, c);
+    const int headerHeight = head.height;
+
     // The box, its header tint and its outline.
     const QColor tone = c.onHold ? colours::red : c.statusColor;
     p->setPen(Qt::NoPen);
@@ -164,9 +218,9 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     p->setBrush(option.state & QStyle::State_Sunken ? theme::pageBackground : theme::white);
     p->drawRoundedRect(box, kRadius, kRadius);
     QPainterPath header;
-    header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), kHeaderHeight + kRadius), kRadius, kRadius);
+    header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
     QPainterPath clip;
-    clip.addRect(QRectF(box.left(), box.top(), box.width(), kHeaderHeight));
+    clip.addRect(QRectF(box.left(), box.top(), box.width(), headerHeight));
     p->fillPath(header.intersected(clip), withAlpha(tone, c.onHold ? 0.15 : 0.10));
     // The outline follows the status; a booking on hold has a red border as well.
     p->setBrush(Qt::NoBrush);
@@ -175,30 +229,21 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     if (c.onHold) {
         // The header of a booking on hold has a red border of its own.
         p->setPen(QPen(withAlpha(colours::red, 0.30), 1.5));
-        p->drawRoundedRect(QRectF(box.left() + 2.25, box.top() + 2.25, box.width() - 4.5, kHeaderHeight - 3.0),
+        p->drawRoundedRect(QRectF(box.left() + 2.25, box.top() + 2.25, box.width() - 4.5, headerHeight - 3.0),
                            kRadius - 1.5, kRadius - 1.5);
     }
 
-    // The header: the number, then the badges at the right.
+    // The header: the number, whole, and the badges beside or under it.
     const int left = box.left() + kPadding;
     const int right = box.right() - kPadding;
-    int badgeRight = right;
-    const int badgeTop = box.top() + (kHeaderHeight - 22) / 2;
-    if (c.onHold) {
-        const QString text = QStringLiteral("ON HOLD");
-        const int w = badgeWidth(text, true);
-        drawBadge(p, QRect(badgeRight - w, badgeTop, w, 22), text, colours::red, QStringLiteral("pan_tool"));
-        badgeRight -= w + 6;
-    }
-    const int statusWidth = std::min(badgeWidth(c.status, false), std::max(40, (right - left) / 2));
-    drawBadge(p, QRect(badgeRight - statusWidth, badgeTop, statusWidth, 22), c.status, c.statusColor);
-    badgeRight -= statusWidth + 8;
+    if (c.onHold)
+        drawBadge(p, head.hold, kOnHold, colours::red, QStringLiteral("pan_tool"));
+    drawBadge(p, head.status, c.status, c.statusColor);
     p->setFont(f.number);
     p->setPen(colours::valueInk);
-    p->drawText(QRect(left, box.top(), std::max(0, badgeRight - left), kHeaderHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                QFontMetrics(f.number).elidedText(c.bookingNumber, Qt::ElideRight, std::max(0, badgeRight - left)));
+    p->drawText(head.number, head.numberFlags, c.bookingNumber);
     p->setPen(QPen(colours::rule, 1));
-    p->drawLine(box.left(), box.top() + kHeaderHeight, box.right(), box.top() + kHeaderHeight);
+    p->drawLine(box.left(), box.top() + headerHeight, box.right(), box.top() + headerHeight);
 
     // The lines: an icon, the label in grey, the value in bold.
     const QList<Value> values = valueRects(option.rect, c);
@@ -215,7 +260,7 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
         p->drawText(value.rect, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(f.value).elidedText(value.text, Qt::ElideRight, value.rect.width()));
     };
-    int y = box.top() + kHeaderHeight + 1 + kPadding;
+    int y = box.top() + headerHeight + 1 + kPadding;
     drawLine(left, y, QStringLiteral("person"), QStringLiteral("Customer: "), values[0]);
     y += kLineHeight + kLineGap;
     const int half = (right - left + 1 - 10) / 2;

@@ -33,6 +33,21 @@ struct OceanBookingCard
     static OceanBookingCard of(const ocean_booking::Datum &booking);
 };
 
+// Where the header of a booking card puts its parts, in the card's
+// coordinates: the number with the badges at its right while all fit on one
+// line; otherwise the number on lines of its own, whole, and the badges on a
+// line under it. The number is never cut for the badges.
+struct OceanBookingCardHeader
+{
+    QRect number;
+    int numberFlags = 0; // how the number is drawn in its rect
+    QRect status;
+    QRect hold; // empty when the booking is not on hold
+    int height = 0;
+
+    static OceanBookingCardHeader of(const QRect &card, const OceanBookingCard &c);
+};
+
 // Paints booking cards: a header tinted by the status (red on hold) with
 // the booking number, the status badge and the "ON HOLD" badge, a divider,
 // the customer, four lines of two label-and-value halves with icons, and
@@ -48,6 +63,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
 
+    // The height of a card whose header takes one line.
     static constexpr int kCardHeight = 272;
 };
 

@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QChildEvent>
 #include <QEasingCurve>
 #include <QGraphicsEffect>
@@ -306,12 +307,59 @@ void OverlayDialog::markClosing()
     deleteLater();
 }
 
+namespace {
+
+// Whether a widget of `window` is being painted now: a picture of the window
+// taken then would paint it a second time inside its own paint, which fails
+// ("A paint device can only be painted by one painter at a time") and leaves
+// that part of the picture wrong.
+bool paintUnderWay(const QWidget *window)
+{
+    if (window->paintingActive())
+        return true;
+    const QList<QWidget *> inside = window->findChildren<QWidget *>();
+    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *w) { return w->paintingActive(); });
+}
+
+} // namespace
+
 void OverlayDialog::captureBackdrop(QWidget *host)
 {
-    m_backdrop = QPixmap();
     // A window that is not on screen has nothing worth blurring.
-    if (!host || !host->isVisible() || host->size().isEmpty())
+    if (!host || !host->isVisible() || host->size().isEmpty()) {
+        m_backdrop = QPixmap();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
+    }
+    if (paintUnderWay(host)) {
+        // Opened from inside a paint: the picture is taken once that paint
+        // is over.
+        scheduleBackdrop();
+        return;
+    }
+    m_backdropDue = false;
+    // What lies under this dialog: the window and its children below it in
+    // the stack (the screens, the dialogs opened before). Not this dialog,
+    // nor what is above it, nor the bars, which show over every dialog.
+    QList<QWidget *> under;
+    for (QObject *child : host->children()) {
+        if (child == this)
+            break;
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isHidden() || w->isWindow() || qobject_cast<Snackbar *>(w))
+            continue;
+        // A dialog below that is still popping in is shown at its full size:
+        // this dialog covers it from now on.
+        if (auto *dialog = qobject_cast<OverlayDialog *>(w)) {
+            if (dialog->isClosing())
+                continue;
+            if (dialog->isPoppingIn()) {
+                dialog->m_popIn->stop();
+                dialog->setCardScale(1.0);
+            }
+        }
+        under.append(w);
+    }
     // The window is drawn straight at a quarter of its size, through a scaled
     // painter: a picture of the whole window at full size, only to be shrunk
     // and blurred, cost a large window tens of milliseconds.
@@ -323,26 +371,53 @@ void OverlayDialog::captureBackdrop(QWidget *host)
     // effects rest while the picture is taken, and the blur hides the shadows
     // they leave out.
     QList<QPointer<QGraphicsEffect>> resting;
-    for (QWidget *widget : host->findChildren<QWidget *>()) {
-        QGraphicsEffect *effect = widget->graphicsEffect();
-        if (effect && effect->isEnabled() && widget->isVisible()) {
-            effect->setEnabled(false);
-            resting.append(effect);
+    for (QWidget *widget : std::as_const(under)) {
+        QList<QWidget *> inside = widget->findChildren<QWidget *>();
+        inside.prepend(widget);
+        for (QWidget *w : std::as_const(inside)) {
+            QGraphicsEffect *effect = w->graphicsEffect();
+            if (effect && effect->isEnabled() && w->isVisible()) {
+                effect->setEnabled(false);
+                resting.append(effect);
+            }
         }
     }
     {
         QPainter painter(&reduced);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.scale(qreal(small.width()) / host->width(), qreal(small.height()) / host->height());
-        host->render(&painter, QPoint(), QRegion(),
-                     QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        host->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::IgnoreMask);
+        for (QWidget *w : std::as_const(under)) {
+            painter.save();
+            painter.translate(w->pos());
+            w->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+            painter.restore();
+        }
     }
     for (const QPointer<QGraphicsEffect> &effect : std::as_const(resting)) {
         if (effect)
             effect->setEnabled(true);
     }
     m_backdrop = QPixmap::fromImage(blurred(std::move(reduced), qreal(theme::backdropBlurRadius) / kBackdropScaleDown));
+    m_backdropSize = host->size();
     setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
+void OverlayDialog::scheduleBackdrop()
+{
+    if (m_backdropDue)
+        return;
+    m_backdropDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_backdropDue || m_closing)
+                return;
+            m_backdropDue = false;
+            captureBackdrop(parentWidget());
+        },
+        Qt::QueuedConnection);
 }
 
 void OverlayDialog::paintEvent(QPaintEvent *)
@@ -358,6 +433,10 @@ void OverlayDialog::paintEvent(QPaintEvent *)
 void OverlayDialog::resizeEvent(QResizeEvent *)
 {
     placeCard();
+    // A picture of the window at another size would be stretched over this
+    // one: the window is pictured again once it is laid out at its new size.
+    if (!m_backdrop.isNull() && m_backdropSize != size())
+        scheduleBackdrop();
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent *event)
@@ -658,21 +737,63 @@ bool OverlayManager::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-// The band of a dialog card that holds its title row: from the card's top
-// to the bottom of the first row of its layout.
-QRect headerOf(const QWidget *card, const QWidget *window)
+// A title row taller than this is no title row: the rest is the body.
+constexpr int kMaxTitleRow = 96;
+
+int titleRowBottomIn(const QLayout *layout);
+
+// The bottom of the title row of `widget`, in its own coordinates: the first
+// row of its layout, or the whole widget when it lays nothing out (a label,
+// a button, a scroll area).
+int titleRowBottomOf(const QWidget *widget)
 {
-    const QRect whole(card->mapTo(window, QPoint(0, 0)), card->size());
-    int bottom = std::min(card->height(), 64);
-    if (const QLayout *layout = card->layout(); layout && layout->count() > 0) {
-        const QRect first = layout->itemAt(0)->geometry();
-        if (first.isValid())
-            bottom = first.bottom() + layout->contentsMargins().top() / 2;
+    if (const QLayout *layout = widget->layout()) {
+        const int bottom = titleRowBottomIn(layout);
+        if (bottom >= 0)
+            return bottom;
     }
-    return QRect(whole.left(), whole.top(), whole.width(), std::clamp(bottom, 0, card->height()));
+    return widget->height() - 1;
+}
+
+// The bottom of the first row that `layout` shows, in the coordinates of the
+// widget it lays out; -1 when it shows nothing. A row laid out side by side
+// is a row as a whole; a column's first row is looked into, down to the
+// innermost first row, so that content wrapped in a frame, a page or a
+// column of its own is not taken for the title row.
+int titleRowBottomIn(const QLayout *layout)
+{
+    if (const auto *box = qobject_cast<const QBoxLayout *>(layout);
+        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
+        return layout->geometry().isValid() ? layout->geometry().bottom() : -1;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (!item || item->isEmpty() || item->spacerItem())
+            continue;
+        if (const QWidget *widget = item->widget())
+            return widget->y() + titleRowBottomOf(widget);
+        if (const QLayout *inner = item->layout()) {
+            const int bottom = titleRowBottomIn(inner);
+            if (bottom >= 0)
+                return bottom;
+            continue;
+        }
+        return item->geometry().bottom();
+    }
+    return -1;
 }
 
 } // namespace
+
+QRect dialogTitleRow(const QWidget *card, const QWidget *window)
+{
+    if (!card || !window)
+        return {};
+    const QRect whole(card->mapTo(window, QPoint(0, 0)), card->size());
+    const int bottom = titleRowBottomOf(card);
+    const int height = std::clamp(bottom + 1, 0, std::min(card->height(), kMaxTitleRow));
+    return QRect(whole.left(), whole.top(), whole.width(), height);
+}
 
 QList<QRect> snackbarKeepClear(const QWidget *window)
 {
@@ -688,7 +809,7 @@ QList<QRect> snackbarKeepClear(const QWidget *window)
         const OverlayDialog *dialog = it->data();
         if (!dialog || dialog->parentWidget() != window || !dialog->isVisible() || !dialog->card())
             continue;
-        clear << headerOf(dialog->card(), window);
+        clear << dialogTitleRow(dialog->card(), window);
         break;
     }
     return clear;

@@ -17,9 +17,15 @@ namespace yard {
 class BoxShadowEffect;
 
 // What a bar on `window` keeps clear of, in the window's coordinates: the
-// shown widgets marked kKeepClearOfSnackbars and the header (title row) of
-// the topmost open dialog's card.
+// shown widgets marked kKeepClearOfSnackbars and the title row of the
+// topmost open dialog's card.
 QList<QRect> snackbarKeepClear(const QWidget *window);
+
+// The title row of a dialog's card, in the coordinates of `window`: the band
+// from the card's top to the bottom of the first row its layouts show,
+// looked for through the frames, pages and columns that wrap the content,
+// and never taller than a title row can be (the rest is the body).
+QRect dialogTitleRow(const QWidget *card, const QWidget *window);
 
 
 // The rounded, shadowed surface a dialog's content sits on. Lay the content
@@ -120,7 +126,10 @@ protected:
 
 private:
     friend class OverlayManager;
+    // Pictures what lies under this dialog on `host`, blurred, for its
+    // barrier; after the paint under way when there is one.
     void captureBackdrop(QWidget *host);
+    void scheduleBackdrop();
     void placeCard();
     void markClosing();
 
@@ -131,6 +140,8 @@ private:
     bool m_fillsHost = false;
     qreal m_scale = 1.0;
     QPixmap m_backdrop;
+    QSize m_backdropSize; // the window's size when it was pictured
+    bool m_backdropDue = false;
     QVariantAnimation *m_popIn = nullptr;
     QPointer<QWidget> m_previousFocus;
 };

@@ -216,6 +216,10 @@ void Snackbar::relayout()
             break;
         shownTop = below;
     }
+    // Whatever it keeps clear of, the bar stays wholly inside its window:
+    // below a tall dialog's title row there may be no room left, and then it
+    // covers the dialog's body rather than leave the window.
+    shownTop = std::clamp(shownTop, kMargin, std::max(kMargin, window->height() - kMargin - height));
     const int hiddenTop = -height;
     const int top = qRound(hiddenTop + (shownTop - hiddenTop) * m_reveal);
     setGeometry(left, top, width, height);

@@ -35,6 +35,9 @@ public:
     QString message() const;
     // Shown and not yet leaving.
     bool isPresented() const { return m_presented && !m_leaving; }
+    // How far the bar has slid in: 0 out of sight above the window, 1 in its
+    // place.
+    qreal reveal() const { return m_reveal; }
 
     // A bar that stays less than the manager's duration (3 s where a
     // screen asks for it); none: the manager's duration.
@@ -54,7 +57,7 @@ public:
         m_keepClear = std::move(keepClear);
     }
     // Places the bar at the top centre of its window, or just below what
-    // it keeps clear of there.
+    // it keeps clear of there, always wholly inside the window.
     void relayout();
 
     bool hasHeightForWidth() const override;

@@ -617,13 +617,21 @@ QList<TappableBox *> AuditCleaningLogDialog::candidateEntries() const
 
 void AuditCleaningLogDialog::redrawCandidates()
 {
-    while (QLayoutItem *item = m_panelColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
+    // Everything the panel showed goes, the widgets of its inner rows (the
+    // spinner and "Searching…") too: left behind, they stayed painted over
+    // the first result.
+    std::function<void(QLayout *)> clear = [&clear](QLayout *layout) {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            } else if (QLayout *inner = item->layout()) {
+                clear(inner);
+            }
+            delete item;
         }
-        delete item;
-    }
+    };
+    clear(m_panelColumn);
     const InboundTransloadController &c = transload();
     if (c.fromEquipmentSummary.isBusy()) {
         auto *row = new QHBoxLayout;

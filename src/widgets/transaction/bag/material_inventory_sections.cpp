@@ -17,6 +17,9 @@ namespace yard {
 
 namespace {
 
+// The narrowest the amount field of an inventory row gets.
+constexpr int kNarrowAmountWidth = 110;
+
 QString orNull(const std::optional<QString> &text)
 {
     return text.value_or(QStringLiteral("null"));
@@ -75,7 +78,7 @@ void MaterialInventorySection::rebuild()
     m_table->setObjectName(QStringLiteral("inventoryRows"));
     auto *grid = new QGridLayout(m_table);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(14);
+    grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(12);
     m_rows->addWidget(m_table);
     auto &transload = InboundTransloadController::to();
@@ -105,7 +108,12 @@ void MaterialInventorySection::rebuild()
         QLineEdit *amount = transactionField(m_amounts.at(i), QStringLiteral("Enter Amount"), m_table, 200);
         amount->setObjectName(QStringLiteral("inventoryAmountField"));
         amount->setFixedHeight(45);
-        grid->addWidget(amount, i, column + 1, Qt::AlignVCenter);
+        // Up to 200 px where there is room; on a narrow window it gives way
+        // first, so that the row stays inside the page.
+        amount->setMinimumWidth(kNarrowAmountWidth);
+        amount->setMaximumWidth(200);
+        amount->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(amount, i, column, Qt::AlignVCenter);
     }
     grid->setColumnStretch(6, 1);
 }
