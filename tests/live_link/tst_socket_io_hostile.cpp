@@ -7,7 +7,7 @@
 // refusal is recorded once per outage. Skipped, saying why, when Node.js or
 // the npm packages are missing (a failure when CI is set).
 
-#include "socket_io_hostile_peer.h"
+#include "socket_io_peer.h"
 #include "socket_io_test_client.h"
 
 #include "platform/live_link.h"
@@ -21,7 +21,7 @@ using namespace yard::test;
 
 #define REQUIRE_HOSTILE_PEER()                                                                                   \
     do {                                                                                                         \
-        const QString why = SocketIoHostilePeer::missing();                                                      \
+        const QString why = SocketIoPeer::missing();                                                      \
         if (!why.isEmpty()) {                                                                                    \
             if (qEnvironmentVariableIsSet("CI"))                                                                 \
                 QFAIL(qPrintable(why));                                                                          \
@@ -117,7 +117,7 @@ void TestSocketIoHostile::serverThatEndsTheSessionIsTriedLessOften()
 {
     REQUIRE_HOSTILE_PEER();
     QFETCH(bool, pollingOnly);
-    SocketIoHostilePeer peer;
+    SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     QVERIFY(peer.start(transportOptions(pollingOnly) << QStringLiteral("--end-sessions")));
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
     constexpr int kFirst = 20;
@@ -157,7 +157,7 @@ void TestSocketIoHostile::binaryPacketsArePassedOver()
 {
     REQUIRE_HOSTILE_PEER();
     QFETCH(bool, pollingOnly);
-    SocketIoHostilePeer peer;
+    SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     QVERIFY(peer.start(transportOptions(pollingOnly)));
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
     SocketIoTestClient client(peer.url());
@@ -189,7 +189,7 @@ void TestSocketIoHostile::quietServerIsLeftWithinTheCeiling()
 {
     REQUIRE_HOSTILE_PEER();
     QFETCH(bool, pollingOnly);
-    SocketIoHostilePeer peer;
+    SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     // The server announces a ping a day, and a day to wait for it.
     const QString day = QString::number(24 * 3600 * 1000);
     QVERIFY(peer.start(transportOptions(pollingOnly) << QStringLiteral("--ping-interval") << day
@@ -226,7 +226,7 @@ void TestSocketIoHostile::refusalsAreRecordedOncePerOutage()
     REQUIRE_HOSTILE_PEER();
     QFETCH(QStringList, options);
     QFETCH(QString, line);
-    SocketIoHostilePeer peer;
+    SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     QVERIFY(peer.start(options));
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
     SocketIoTestClient client(peer.url(), 64 * 1024, [](SocketIoClient::Settings &settings) {

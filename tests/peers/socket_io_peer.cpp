@@ -17,7 +17,13 @@ QString peersDir()
 } // namespace
 
 SocketIoPeer::SocketIoPeer(QObject *parent)
+    : SocketIoPeer(QStringLiteral("socketio_server.cjs"), parent)
+{
+}
+
+SocketIoPeer::SocketIoPeer(QString script, QObject *parent)
     : QObject(parent)
+    , m_script(std::move(script))
 {
     m_process.setWorkingDirectory(peersDir());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -43,7 +49,7 @@ bool SocketIoPeer::start(QStringList options, int port)
     kill();
     m_port = 0;
     m_partial.clear();
-    QStringList arguments{peersDir() + QStringLiteral("/socketio_server.cjs"), QStringLiteral("--port"),
+    QStringList arguments{peersDir() + QLatin1Char('/') + m_script, QStringLiteral("--port"),
                           QString::number(port)};
     arguments += options;
     m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")), arguments);

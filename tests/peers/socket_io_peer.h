@@ -10,14 +10,21 @@
 
 namespace yard::test {
 
-// The npm socket.io server of tests/peers (socketio_server.cjs) run by Node
-// on a loopback port: what it printed is kept line by line, and commands go
-// to it as JSON lines (see the script for both).
+// A server of tests/peers on the npm socket.io package, run by Node on a
+// loopback port: the yard-mapping service's stand-in (socketio_server.cjs,
+// the default) or a hostile one (socketio_hostile.cjs: it ends sessions,
+// refuses them, sends binary packets, announces day-long pings or oversized
+// events). What it printed is kept line by line, and commands go to it as
+// JSON lines (see each script for both).
 class SocketIoPeer : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr auto kHostileScript = "socketio_hostile.cjs";
+
     explicit SocketIoPeer(QObject *parent = nullptr);
+    // The server of another script of tests/peers.
+    explicit SocketIoPeer(QString script, QObject *parent = nullptr);
     ~SocketIoPeer() override;
 
     // Why the peer cannot run here (no Node.js, the npm packages of
@@ -42,6 +49,7 @@ public:
 private:
     void readLines();
 
+    QString m_script;
     QProcess m_process;
     QByteArray m_partial;
     int m_port = 0;
