@@ -579,8 +579,7 @@ void SocketIoClient::handleEvent(Packet packet)
     // The arguments are taken out of the packet, not copied: a snapshot may
     // be long.
     array.erase(array.begin());
-    const Args args = std::move(array);
-    call(args, reply);
+    call(Args(std::move(array)), reply);
 }
 
 bool SocketIoClient::emitEvent(const QString &event, Args args, AckCallback ack)

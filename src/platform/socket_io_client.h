@@ -71,7 +71,9 @@ public:
     // Answers an event that asked for an acknowledgement; does nothing
     // when none was asked for.
     using Reply = std::function<void(Args)>;
-    using EventHandler = std::function<void(const Args &args, const Reply &reply)>;
+    // The handler owns the arguments: a long one (a snapshot) can be moved
+    // on rather than copied.
+    using EventHandler = std::function<void(Args args, const Reply &reply)>;
     // The server's acknowledgement, or absent when the connection was lost
     // before it came.
     using AckCallback = std::function<void(std::optional<Args>)>;

@@ -124,15 +124,25 @@ std::optional<boost::json::object> YardMapRealtime::mapOf(const boost::json::val
     return object;
 }
 
-boost::json::array YardMapRealtime::listOf(const boost::json::value &payload, const char *key)
+boost::json::array YardMapRealtime::takeListOf(boost::json::array &args, const char *key)
 {
+    if (args.empty())
+        return {};
+    boost::json::value &payload = args.front();
     if (payload.is_object()) {
-        if (const auto *inner = payload.get_object().if_contains(key); inner && inner->is_array())
-            return inner->get_array();
+        if (auto *inner = payload.get_object().if_contains(key); inner && inner->is_array())
+            return std::move(inner->get_array());
     }
     if (payload.is_array())
-        return payload.get_array();
+        return std::move(payload.get_array());
     return {};
+}
+
+boost::json::array YardMapRealtime::listOf(const boost::json::value &payload, const char *key)
+{
+    SocketIoClient::Args args;
+    args.push_back(payload);
+    return takeListOf(args, key);
 }
 
 YardMapRealtime::SnapshotRead<Placement> YardMapRealtime::readPlacements(const boost::json::array &list)
@@ -260,15 +270,15 @@ void YardMapRealtime::installHandlers()
             onConnectionChanged(false);
     });
 
-    socket.on(QStringLiteral("placements:snapshot"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
-        deliver([this, list = listOf(firstArgument(args), "placements")]() mutable {
+    socket.on(QStringLiteral("placements:snapshot"), [this](SocketIoClient::Args args, const SocketIoClient::Reply &) {
+        deliver([this, list = takeListOf(args, "placements")]() mutable {
             takePlacementsSnapshot(std::move(list));
         });
     });
-    socket.on(QStringLiteral("spots:snapshot"), [this](const SocketIoClient::Args &args, const SocketIoClient::Reply &) {
+    socket.on(QStringLiteral("spots:snapshot"), [this](SocketIoClient::Args args, const SocketIoClient::Reply &) {
         if (!onSpotsSnapshot)
             return;
-        deliver([this, list = listOf(firstArgument(args), "spots")] {
+        deliver([this, list = takeListOf(args, "spots")] {
             SnapshotRead<Spot> read = readSpots(list);
             if (!read.failure.isEmpty()) {
                 snapshotRefused(read.failure);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 
 #include <qcoro/qcorotask.h>
@@ -100,6 +101,8 @@ public:
     static std::optional<QString> stringField(const boost::json::value &payload);
     static std::optional<boost::json::object> mapOf(const boost::json::value &payload, const char *key);
     static boost::json::array listOf(const boost::json::value &payload, const char *key);
+    // The same, moved out of an event's arguments.
+    static boost::json::array takeListOf(boost::json::array &args, const char *key);
     // A snapshot's object entries read into records (other entries are
     // skipped); the bays ascending by bay number. A record that fails to
     // read fails the whole snapshot. Safe on any thread.
