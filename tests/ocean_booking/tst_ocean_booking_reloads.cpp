@@ -60,7 +60,8 @@ FakeBackend::ReplyFunction looseServer(QByteArray stored)
         const QString asked = json::displayText(json::parse(request.body).as_object().at("bookingNumber"));
         const int perPage = request.query.queryItemValue(QStringLiteral("perPage")).toInt();
         QByteArrayList rows;
-        for (const auto &row : json::parse(stored).as_array()) {
+        const boost::json::value all = json::parse(stored);
+        for (const auto &row : all.as_array()) {
             const QString number = json::displayText(row.as_object().at("bookingNumber"));
             if (number.contains(asked) && rows.size() < perPage)
                 rows << json::serialize(row);
