@@ -3,7 +3,7 @@
 // time per keystroke, from the key press to the screen painted again
 // (target: under 16 ms, one frame).
 #include "bench_app.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"

@@ -4,7 +4,7 @@
 #include "task_runner.h"
 
 #include "controller/dashboard/dashboard_controller.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/dashboard/complete_third_party_check.h"
 #include "widgets/equipment_check/check_dialog_parts.h"

@@ -7,7 +7,7 @@
 #include "task_runner.h"
 
 #include "config/settings.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/location/location_controller.h"
 #include "model/task_list/inbound_task_model.h"
 #include "widgets/buttons/animated_button.h"

@@ -9,7 +9,7 @@
 
 #include "net/http_types.h"
 #include "net/service_error.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/location/location_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "model/equipment_check/crew_model.h"

@@ -8,7 +8,7 @@
 #include "task_runner.h"
 
 #include "net/http_types.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"
 #include "model/equipment_check/crew_model.h"

@@ -9,7 +9,7 @@
 #include "equipment_check_support.h"
 #include "task_runner.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list/task_list_controller.h"

@@ -22,16 +22,6 @@
 using namespace yard;
 using namespace yard::test;
 
-#define REQUIRE_PEER()                                                                                           \
-    do {                                                                                                         \
-        const QString why = SocketIoPeer::missing();                                                             \
-        if (!why.isEmpty()) {                                                                                    \
-            if (qEnvironmentVariableIsSet("CI"))                                                                 \
-                QFAIL(qPrintable(why));                                                                          \
-            QSKIP(qPrintable(why));                                                                              \
-        }                                                                                                        \
-    } while (false)
-
 class TestSocketIoClient : public QObject
 {
     Q_OBJECT
@@ -101,7 +91,7 @@ void TestSocketIoClient::handshakeAndEventsBothWays_data()
 
 void TestSocketIoClient::handshakeAndEventsBothWays()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(bool, pollingOnly);
     SocketIoPeer peer;
     QVERIFY(peer.start(pollingOnly ? QStringList{QStringLiteral("--polling-only")} : QStringList{}));
@@ -150,7 +140,7 @@ void TestSocketIoClient::handshakeAndEventsBothWays()
 
 void TestSocketIoClient::droppedConnectionReconnectsAndResubscribes()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     SocketIoPeer peer;
     QVERIFY(peer.start());
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
@@ -171,7 +161,7 @@ void TestSocketIoClient::droppedConnectionReconnectsAndResubscribes()
 
 void TestSocketIoClient::restartedServerIsReachedAgain()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     SocketIoPeer peer;
     QVERIFY(peer.start());
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
@@ -194,7 +184,7 @@ void TestSocketIoClient::restartedServerIsReachedAgain()
 
 void TestSocketIoClient::refusedTokenIsReplacedBeforeTheNextAttempt()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     SocketIoPeer peer;
     QVERIFY(peer.start({QStringLiteral("--token"), QStringLiteral("fresh")}));
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
@@ -216,7 +206,7 @@ void TestSocketIoClient::refusedTokenIsReplacedBeforeTheNextAttempt()
 
 void TestSocketIoClient::nothingIsDeliveredAfterDispose()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     SocketIoPeer peer;
     QVERIFY(peer.start());
     QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
@@ -249,7 +239,7 @@ void TestSocketIoClient::oversizedMessageIsCutOff_data()
 
 void TestSocketIoClient::oversizedMessageIsCutOff()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(bool, pollingOnly);
     SocketIoPeer peer;
     QVERIFY(peer.start(pollingOnly ? QStringList{QStringLiteral("--polling-only")} : QStringList{}));
@@ -305,7 +295,7 @@ void TestSocketIoClient::longMessageIsTakenWhole_data()
 
 void TestSocketIoClient::longMessageIsTakenWhole()
 {
-    REQUIRE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(bool, pollingOnly);
     SocketIoPeer peer;
     QVERIFY(peer.start(transportOptions(pollingOnly)));

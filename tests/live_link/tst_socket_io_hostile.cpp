@@ -19,16 +19,6 @@
 using namespace yard;
 using namespace yard::test;
 
-#define REQUIRE_HOSTILE_PEER()                                                                                   \
-    do {                                                                                                         \
-        const QString why = SocketIoPeer::missing();                                                      \
-        if (!why.isEmpty()) {                                                                                    \
-            if (qEnvironmentVariableIsSet("CI"))                                                                 \
-                QFAIL(qPrintable(why));                                                                          \
-            QSKIP(qPrintable(why));                                                                              \
-        }                                                                                                        \
-    } while (false)
-
 class TestSocketIoHostile : public QObject
 {
     Q_OBJECT
@@ -115,7 +105,7 @@ void TestSocketIoHostile::serverThatEndsTheSessionIsTriedLessOften_data()
 
 void TestSocketIoHostile::serverThatEndsTheSessionIsTriedLessOften()
 {
-    REQUIRE_HOSTILE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(bool, pollingOnly);
     SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     QVERIFY(peer.start(transportOptions(pollingOnly) << QStringLiteral("--end-sessions")));
@@ -155,7 +145,7 @@ void TestSocketIoHostile::binaryPacketsArePassedOver_data()
 
 void TestSocketIoHostile::binaryPacketsArePassedOver()
 {
-    REQUIRE_HOSTILE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(bool, pollingOnly);
     SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     QVERIFY(peer.start(transportOptions(pollingOnly)));
@@ -187,7 +177,7 @@ void TestSocketIoHostile::quietServerIsLeftWithinTheCeiling_data()
 
 void TestSocketIoHostile::quietServerIsLeftWithinTheCeiling()
 {
-    REQUIRE_HOSTILE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(bool, pollingOnly);
     SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));
     // The server announces a ping a day, and a day to wait for it.
@@ -223,7 +213,7 @@ void TestSocketIoHostile::refusalsAreRecordedOncePerOutage_data()
 
 void TestSocketIoHostile::refusalsAreRecordedOncePerOutage()
 {
-    REQUIRE_HOSTILE_PEER();
+    YARD_REQUIRE_SOCKET_IO_PEER();
     QFETCH(QStringList, options);
     QFETCH(QString, line);
     SocketIoPeer peer(QString::fromLatin1(SocketIoPeer::kHostileScript));

@@ -56,3 +56,15 @@ private:
 };
 
 } // namespace yard::test
+
+// Skips the test where the npm socket.io server cannot run, and fails it on
+// CI, which installs it.
+#define YARD_REQUIRE_SOCKET_IO_PEER()                                                                            \
+    do {                                                                                                         \
+        const QString why = ::yard::test::SocketIoPeer::missing();                                               \
+        if (!why.isEmpty()) {                                                                                    \
+            if (qEnvironmentVariableIsSet("CI"))                                                                 \
+                QFAIL(qPrintable(why));                                                                          \
+            QSKIP(qPrintable(why));                                                                              \
+        }                                                                                                        \
+    } while (false)

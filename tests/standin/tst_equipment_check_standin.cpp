@@ -7,7 +7,7 @@
 
 #include "net/api.h"
 #include "config/settings.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/location/location_controller.h"
 #include "equipment_check_data.h"
 #include "services/equipment_check/equipment_check_service.h"

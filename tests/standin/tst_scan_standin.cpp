@@ -8,7 +8,7 @@
 
 #include "picture_support.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
 #include "model/equipment_check/crew_model.h"

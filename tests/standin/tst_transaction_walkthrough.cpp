@@ -15,7 +15,7 @@
 #include "task_runner.h"
 #include "walkthrough_steps.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/transload/transaction_follow_ups.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"

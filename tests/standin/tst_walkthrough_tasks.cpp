@@ -19,7 +19,7 @@
 #include "net/api.h"
 #include "config/settings.h"
 #include "controller/auth/auth_controller.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/sidebar/sidebar_controller.h"

@@ -8,7 +8,7 @@
 #include "camera_support.h"
 #include "transaction_fixture.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"

@@ -7,7 +7,7 @@
 #include "transload_fixture.h"
 #include "task_runner.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"

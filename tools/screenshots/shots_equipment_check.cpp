@@ -2,7 +2,7 @@
 #include "shots.h"
 
 #include "config/local_storage.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/location/location_controller.h"
 #include "model/profile/user.h"
 #include "widgets/fields/employee_selection.h"

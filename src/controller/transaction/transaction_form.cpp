@@ -5,7 +5,7 @@
 #include "controller/transaction/transaction_form.h"
 
 #include "net/notices.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/transaction/transaction_inputs.h"
 #include "model/transaction/add_transaction_model.h"

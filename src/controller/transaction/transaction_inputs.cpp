@@ -1,7 +1,7 @@
 #include "controller/transaction/transaction_inputs.h"
 
 #include "net/notices.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list/task_list_controller.h"

@@ -3,7 +3,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 
 #include "net/service_error.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "services/transload/cleaning_log_service.h"

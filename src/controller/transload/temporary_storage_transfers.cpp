@@ -2,7 +2,7 @@
 // load-out screen.
 
 #include "net/notices.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/task_list/task_list_controller.h"

@@ -1,6 +1,6 @@
 #include "view/scan_in_out/scan_in_out.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"

@@ -2,7 +2,7 @@
 
 #include "net/notices.h"
 #include "controller/dashboard/dashboard_controller.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"

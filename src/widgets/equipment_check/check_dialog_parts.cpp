@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/check_dialog_parts.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/current_yard.h"
 #include "controller/registry.h"
 #include "controller/camera/camera_controller.h"

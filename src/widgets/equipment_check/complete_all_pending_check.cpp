@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/complete_all_pending_check.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"

@@ -1,7 +1,7 @@
 #include "widgets/equipment_check/resin_check_dialog.h"
 
 #include "config/settings.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/chrome/glyph_label.h"

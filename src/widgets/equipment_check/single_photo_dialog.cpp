@@ -1,6 +1,6 @@
 #include "widgets/equipment_check/single_photo_dialog.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/check_widgets.h"

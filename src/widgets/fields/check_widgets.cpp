@@ -1,6 +1,6 @@
 #include "widgets/fields/check_widgets.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/camera/camera_controller.h"
 
 #include "widgets/chrome/glyph_label.h"

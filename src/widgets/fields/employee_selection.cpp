@@ -1,6 +1,6 @@
 #include "widgets/fields/employee_selection.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/basic_search_field.h"

@@ -1,6 +1,6 @@
 #include "widgets/fields/picture_picker_widget.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/camera/camera_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"

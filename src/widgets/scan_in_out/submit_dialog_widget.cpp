@@ -1,7 +1,7 @@
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 
 #include "net/service_error.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/current_yard.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"

@@ -1,6 +1,6 @@
 #include "widgets/transaction/transaction_parts.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/text_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "utils/launch.h"

@@ -1,6 +1,6 @@
 #include "widgets/transload/cleaning_log_dialog.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"

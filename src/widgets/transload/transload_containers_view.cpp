@@ -1,7 +1,7 @@
 #include "widgets/transload/transload_containers_view.h"
 
 #include "net/notices.h"
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/launch.h"

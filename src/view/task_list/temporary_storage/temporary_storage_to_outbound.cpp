@@ -1,6 +1,6 @@
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/sidebar/sidebar_controller.h"

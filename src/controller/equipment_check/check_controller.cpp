@@ -1,4 +1,4 @@
-#include "controller/equipment_check/inspection_controller.h"
+#include "controller/equipment_check/check_controller.h"
 
 #include "net/service_error.h"
 #include "net/notices.h"
