@@ -2,7 +2,7 @@
 #include "widgets/sign_in_backdrop_picture.h"
 
 #include "widgets/bundled_font.h"
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 #include "widgets/chrome/symbol_view.h"
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"

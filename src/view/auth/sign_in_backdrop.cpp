@@ -1,6 +1,6 @@
 #include "view/auth/sign_in_backdrop.h"
 
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/chrome/customized_app_bar.h"
 
 #include "controller/sidebar/sidebar_controller.h"
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"

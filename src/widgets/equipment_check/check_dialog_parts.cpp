@@ -10,7 +10,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/fields/check_widgets.h"
-#include "widgets/equipment_check/picture_preview.h"
+#include "widgets/fields/picture_preview.h"
 #include "widgets/theme.h"
 
 #include <QCalendarWidget>

@@ -8,7 +8,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/fields/check_widgets.h"
-#include "widgets/equipment_check/picture_preview.h"
+#include "widgets/fields/picture_preview.h"
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/theme.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/overlays/error_popup.h"
 
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 #include "widgets/chrome/symbol_view.h"
 #include "widgets/theme.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/overlays/overlay_manager.h"
 
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 #include "widgets/overlays/backdrop_blur.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"

@@ -1,4 +1,4 @@
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "widgets/equipment_check/picture_preview.h"
+#include "widgets/fields/picture_preview.h"
 
 #include "utils/worker_result.h"
 
