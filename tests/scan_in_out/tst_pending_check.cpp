@@ -15,6 +15,7 @@
 #include "model/equipment_check/crew_model.h"
 #include "services/equipment_check/equipment_check_service.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
+#include "utils/timings.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
@@ -92,7 +93,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        CompletePendingCheckDialog::outboundReloadDelayMs = 10;
+        Timings::forTests().pendingCheckReloadMs = 10;
         m_app = std::make_unique<AppFixture>();
         CrewModel dana;
         dana.profileId = JsonNumber::whole(41);
@@ -144,7 +145,7 @@ private Q_SLOTS:
         if (withPicture)
             dialog->tabs()[0].image = picture();
         QVERIFY(!runTask(dialog->save()));
-        QCOMPARE(errorPopupMessages(), QStringList{message});
+        QTRY_COMPARE(errorPopupMessages(), QStringList{message});
         QCOMPARE(m_app->backend().count(kPath), 0);
         QVERIFY(handle && !handle->isClosing());
     }

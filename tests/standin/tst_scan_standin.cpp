@@ -14,6 +14,7 @@
 #include "model/equipment_check/crew_model.h"
 #include "model/scan_in_out/pallet_tag_payload.h"
 #include "view/scan_in_out/scan_in_out.h"
+#include "utils/timings.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
@@ -61,7 +62,7 @@ private Q_SLOTS:
     {
         ScanInOutController::debounceMs = 50;
         SubmitDialogWidget::closeDelayMs = 20;
-        CompletePendingCheckDialog::outboundReloadDelayMs = 20;
+        Timings::forTests().pendingCheckReloadMs = 20;
         m_app = std::make_unique<AppFixture>();
         m_snacks = std::make_unique<SnackbarLog>();
         OverlayManager::instance().setSnackbarDurationMs(20);

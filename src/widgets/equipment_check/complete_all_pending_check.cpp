@@ -1,12 +1,7 @@
 #include "widgets/equipment_check/complete_all_pending_check.h"
 
 #include "controller/equipment_check/check_controller.h"
-#include "controller/transload/inbound_transload_controller.h"
-#include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"
-#include "services/equipment_check/equipment_check_service.h"
-#include "controller/task_list/task_list_controller.h"
-#include "utils/launch.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
@@ -29,12 +24,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace yard {
-
-int CompletePendingCheckDialog::outboundReloadDelayMs = 1000;
 
 namespace {
 
@@ -104,16 +96,12 @@ private:
 CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstruction, PendingInspectionTarget target,
                                                        QWidget *parent)
     : QWidget(parent)
-    , m_forLoadingInstruction(forLoadingInstruction)
-    , m_target(std::move(target))
-    , m_date(QDateTime::currentDateTime())
+    , m_inspections(new PendingInspections(forLoadingInstruction, std::move(target), this))
 {
     setObjectName(QStringLiteral("completePendingCheck"));
-    const std::vector<QString> types = m_forLoadingInstruction
-                                           ? m_target.loadingInstructionDatum.value_or(LoadingInstructionDatum{}).actionsRequired
-                                           : m_target.outBoundEquipementDatum.value_or(OutboundEquipementDatum{}).actionsRequired;
-    for (const QString &type : types)
-        m_tabs.append(InspectionTabData{type, std::nullopt, QString(), false});
+    connect(m_inspections, &PendingInspections::tabSent, this, &CompletePendingCheckDialog::refreshTab);
+    const PendingInspectionTarget &opened = m_inspections->target();
+    const QList<InspectionTabData> &pending = m_inspections->tabs();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 20, 28, 24);
@@ -139,17 +127,17 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         info->addWidget(entry, 0, Qt::AlignTop);
         return entry;
     };
-    if (m_forLoadingInstruction) {
-        const LoadingInstructionDatum d = m_target.loadingInstructionDatum.value_or(LoadingInstructionDatum{});
+    if (m_inspections->forLoadingInstruction()) {
+        const LoadingInstructionDatum d = opened.loadingInstructionDatum.value_or(LoadingInstructionDatum{});
         addInfo(QStringLiteral("Commodity Type"), text(d.commodityType));
         addInfo(QStringLiteral("Transload Type"), text(d.transloadType));
     } else {
-        const OutboundEquipementDatum d = m_target.outBoundEquipementDatum.value_or(OutboundEquipementDatum{});
+        const OutboundEquipementDatum d = opened.outBoundEquipementDatum.value_or(OutboundEquipementDatum{});
         addInfo(QStringLiteral("Eq No."), text(d.equipmentNumber));
         addInfo(QStringLiteral("Size"), text(d.equipmentSize));
     }
     addInfo(QStringLiteral("Yard Location"), CurrentYard::value());
-    QWidget *dateEntry = addInfo(QStringLiteral("Date and Time"), dateFormatAMPM().format(m_date));
+    QWidget *dateEntry = addInfo(QStringLiteral("Date and Time"), dateFormatAMPM().format(m_inspections->inspectionDate()));
     dateEntry->setObjectName(QStringLiteral("pendingCheckDate"));
     m_dateValue = dateEntry->findChild<QLabel *>(QStringLiteral("infoCardValue"));
     if (auto *chip = dateEntry->findChild<TappableBox *>(QStringLiteral("infoCardChip"))) {
@@ -164,7 +152,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     note->setWordWrap(true);
     column->addWidget(note);
 
-    if (hasThirdParty()) {
+    if (m_inspections->hasThirdParty()) {
         m_thirdPartyCard = new QWidget;
         m_thirdPartyCard->setObjectName(QStringLiteral("thirdPartyCard"));
         m_thirdPartyCard->setAttribute(Qt::WA_StyledBackground);
@@ -175,7 +163,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         heading->setObjectName(QStringLiteral("thirdPartyHeading"));
         heading->setFont(theme::font(16, 700));
         cardColumn->addWidget(heading);
-        const QList<QualityAssurance> providers = cardProviders();
+        const QList<QualityAssurance> providers = m_inspections->cardProviders();
         if (!providers.isEmpty()) {
             auto *chips = new QHBoxLayout;
             chips->setSpacing(8);
@@ -210,7 +198,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
             m_confirm = new QCheckBox(QStringLiteral("I confirm that the inspector is on site"));
             m_confirm->setObjectName(QStringLiteral("inspectorOnSite"));
             connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) {
-                m_confirmed = on;
+                m_inspections->setInspectorOnSiteConfirmed(on);
                 showConfirmation();
             });
             confirmRow->addWidget(m_confirm);
@@ -227,12 +215,12 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
 
     m_tabWidget = new QTabWidget;
     m_tabWidget->setObjectName(QStringLiteral("pendingCheckTabs"));
-    for (int i = 0; i < m_tabs.size(); ++i) {
+    for (int i = 0; i < pending.size(); ++i) {
         auto *page = new QWidget;
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(16);
-        if (m_tabs.at(i).inspectionType != QLatin1String(kThirdParty)) {
+        if (pending.at(i).inspectionType != QLatin1String(kThirdParty)) {
             auto *pictureColumn = new QVBoxLayout;
             pictureColumn->setSpacing(6);
             auto *pictureLabel = new QLabel(QStringLiteral("Picture"));
@@ -254,11 +242,11 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         comments->setPlaceholderText(QStringLiteral("Enter your comments here"));
         comments->setFixedHeight(5 * QFontMetrics(comments->font()).lineSpacing() + 16);
         connect(comments, &QPlainTextEdit::textChanged, this,
-                [this, i, comments] { m_tabs[i].comment = comments->toPlainText(); });
+                [this, i, comments] { m_inspections->tabs()[i].comment = comments->toPlainText(); });
         commentColumn->addWidget(comments);
         commentColumn->addStretch(1);
         row->addLayout(commentColumn, 1);
-        m_tabWidget->addTab(page, m_tabs.at(i).inspectionType);
+        m_tabWidget->addTab(page, pending.at(i).inspectionType);
     }
     column->addWidget(m_tabWidget);
 
@@ -269,43 +257,11 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     column->addWidget(m_save);
 }
 
-bool CompletePendingCheckDialog::hasThirdParty() const
-{
-    for (const InspectionTabData &tab : m_tabs)
-        if (tab.inspectionType == QLatin1String(kThirdParty))
-            return true;
-    return false;
-}
-
-QList<QualityAssurance> CompletePendingCheckDialog::cardProviders() const
-{
-    QList<QualityAssurance> out;
-    if (!m_forLoadingInstruction || !m_target.loadingInstructionDatum)
-        return out;
-    for (const QualityAssurance &qa : m_target.loadingInstructionDatum->qualityAssurance)
-        if (qa.serviceProvider && qa.serviceType && qa.serviceType->toLower() != QLatin1String("sampling"))
-            out.append(qa);
-    return out;
-}
-
-std::optional<QString> CompletePendingCheckDialog::providerText() const
-{
-    if (!m_forLoadingInstruction || !m_target.loadingInstructionDatum)
-        return std::nullopt;
-    QStringList names;
-    for (const QualityAssurance &qa : m_target.loadingInstructionDatum->qualityAssurance)
-        if (!text(qa.serviceProvider).isEmpty() && text(qa.serviceType).toLower() != QLatin1String("sampling"))
-            names << *qa.serviceProvider;
-    if (names.isEmpty())
-        return std::nullopt;
-    return names.join(QStringLiteral(", "));
-}
-
 void CompletePendingCheckDialog::setInspectionDate(const QDateTime &date)
 {
-    m_date = date;
+    m_inspections->setInspectionDate(date);
     if (m_dateValue)
-        m_dateValue->setText(dateFormatAMPM().format(m_date));
+        m_dateValue->setText(dateFormatAMPM().format(date));
 }
 
 QString CompletePendingCheckDialog::shownInspectionDate() const
@@ -327,16 +283,16 @@ QPointer<OverlayDialog> CompletePendingCheckDialog::choosePicture(int tab)
     QPointer<CompletePendingCheckDialog> self(this);
     return openPhotoSourceChooser([self, tab](const std::optional<QString> &path) {
         // A cancelled pick or capture keeps the picture the tab had.
-        if (!self || !path || tab < 0 || tab >= self->m_tabs.size())
+        if (!self || !path || tab < 0 || tab >= self->tabs().size())
             return;
-        self->m_tabs[tab].image = *path;
+        self->tabs()[tab].image = *path;
         self->refreshTab(tab);
     });
 }
 
 void CompletePendingCheckDialog::setInspectorOnSiteConfirmed(bool on)
 {
-    m_confirmed = on;
+    m_inspections->setInspectorOnSiteConfirmed(on);
     if (m_confirm)
         m_confirm->setChecked(on);
     showConfirmation();
@@ -345,11 +301,11 @@ void CompletePendingCheckDialog::setInspectorOnSiteConfirmed(bool on)
 void CompletePendingCheckDialog::showConfirmation()
 {
     if (m_confirmedBadge)
-        m_confirmedBadge->setVisible(m_confirmed);
+        m_confirmedBadge->setVisible(inspectorOnSiteConfirmed());
     if (!m_thirdPartyCard)
         return;
     // The style sheet draws the border by this property: green or orange.
-    m_thirdPartyCard->setProperty("confirmed", m_confirmed);
+    m_thirdPartyCard->setProperty("confirmed", inspectorOnSiteConfirmed());
     m_thirdPartyCard->style()->unpolish(m_thirdPartyCard);
     m_thirdPartyCard->style()->polish(m_thirdPartyCard);
     m_thirdPartyCard->update();
@@ -361,98 +317,19 @@ void CompletePendingCheckDialog::refreshTab(int tab)
     if (!page)
         return;
     if (auto *picture = dynamic_cast<TabPicture *>(page->findChild<QWidget *>(QStringLiteral("pendingTabPicture")))) {
-        const QString path = m_tabs.at(tab).image.value_or(QString());
+        const QString path = tabs().at(tab).image.value_or(QString());
         if (path != picture->shownPath())
             picture->setPicture(path);
     }
-    m_tabWidget->setTabText(tab, m_tabs.at(tab).inspectionType + (m_tabs.at(tab).done ? QStringLiteral(" ✓") : QString()));
+    const InspectionTabData &shown = tabs().at(tab);
+    m_tabWidget->setTabText(tab, shown.inspectionType + (shown.done ? QStringLiteral(" ✓") : QString()));
 }
 
 QCoro::Task<bool> CompletePendingCheckDialog::save()
 {
     QPointer<CompletePendingCheckDialog> self(this);
-    auto &checks = InspectionController::to();
-    const bool thirdParty = hasThirdParty();
-    if (thirdParty) {
-        if (!cardProviders().isEmpty() && !m_confirmed) {
-            showErrorSnackBar(QStringLiteral("Please confirm that the inspector is on site"));
-            co_return false;
-        }
-        if (checks.inspectorNameField.text().isEmpty()) {
-            showErrorSnackBar(QStringLiteral("Please enter the third party inspector's name"));
-            co_return false;
-        }
-    }
-    QString equipmentId;
-    QString equipmentNumber;
-    if (m_forLoadingInstruction) {
-        if (LoadingInstructionController::to().selectionType.value() == LoadingInstructionController::InsSelectionType::inbound) {
-            const auto job = TaskListController::to().selectedInboundDatum.value();
-            equipmentId = text(job.id);
-            equipmentNumber = text(job.equipmentNumber);
-        } else {
-            const auto job = TaskListController::to().selectedStorageDatum.value();
-            equipmentId = text(job.cargoInventoryId);
-            equipmentNumber = text(job.sourceNumber);
-        }
-    } else {
-        const OutboundEquipementDatum d = m_target.outBoundEquipementDatum.value_or(OutboundEquipementDatum{});
-        equipmentId = text(d.equipmentId);
-        equipmentNumber = text(d.equipmentNumber);
-    }
-    if (checks.selectedEmployees.value().isEmpty()) {
-        showErrorSnackBar(QString::fromLatin1(InspectionController::kNoEmployeeText));
-        co_return false;
-    }
-    for (const InspectionTabData &tab : m_tabs)
-        if (!tab.done && tab.inspectionType != QLatin1String(kThirdParty) && !tab.image) {
-            showErrorSnackBar(QStringLiteral("Please add a image in ") + tab.inspectionType);
-            co_return false;
-        }
-    const QString provider = providerText().value_or(QString());
-    const QString crew = checks.selectedEmployeeFullNames().join(QLatin1Char(','));
-    const QString trimmedNumber = equipmentNumber.trimmed();
-    bool allDone = true;
-    for (int i = 0; i < m_tabs.size(); ++i) {
-        if (m_tabs.at(i).done)
-            continue;
-        const InspectionTabData tab = m_tabs.at(i);
-        InspectionRecord record;
-        record.equipmentId = equipmentId;
-        record.inspectionType = tab.inspectionType;
-        record.comment = tab.comment;
-        record.inspectionDate = m_date;
-        if (tab.inspectionType == QLatin1String(kThirdParty)) {
-            record.kind = InspectionRecord::Kind::ThirdParty;
-            record.inspectedBy = checks.inspectorNameField.text();
-            record.inspectionProvider = provider;
-        } else {
-            record.kind = InspectionRecord::Kind::Pending;
-            record.inspectedBy = crew;
-            auto making = checks.pictureObject(*tab.image, tab.inspectionType,
-                                               trimmedNumber.isEmpty() ? std::nullopt : std::optional<QString>(trimmedNumber));
-            record.picture = co_await std::move(making);
-            if (!self)
-                co_return false;
-        }
-        auto sending = checks.savePendingInspection(std::move(record));
-        const bool saved = co_await std::move(sending);
-        if (!self)
-            co_return false;
-        m_tabs[i].done = saved;
-        allDone = allDone && saved;
-        refreshTab(i);
-    }
-    if (m_forLoadingInstruction) {
-        // What is still pending of the instruction; the workspace's booking
-        // and selection stay as they are.
-        auto reload = LoadingInstructionController::to().refreshPendingActions(equipmentId);
-        co_await std::move(reload);
-    } else {
-        QTimer::singleShot(outboundReloadDelayMs, &InboundTransloadController::to(), [] {
-            launch(InboundTransloadController::to().getOutBoundEquipment(false), QStringLiteral("pending check reload"));
-        });
-    }
+    auto saving = m_inspections->save();
+    const bool allDone = co_await std::move(saving);
     if (self && allDone)
         OverlayManager::instance().closeDialog(m_dialog);
     co_return allDone;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/loading_instruction/loading_instruction_model.h"
-#include "model/transload/outbound_equipment_model.h"
+#include "controller/equipment_check/pending_inspections.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,24 +21,6 @@ namespace yard {
 class AnimatedButton;
 class OverlayDialog;
 
-// What a "Complete pending inspection" dialog is for: a loading instruction
-// or an outbound container.
-struct PendingInspectionTarget
-{
-    std::optional<LoadingInstructionDatum> loadingInstructionDatum;
-    std::optional<OutboundEquipementDatum> outBoundEquipementDatum;
-};
-
-// One tab of the dialog: a pending inspection type with its picture and
-// comment, and whether the server took it already.
-struct InspectionTabData
-{
-    QString inspectionType;
-    std::optional<QString> image;
-    QString comment;
-    bool done = false;
-};
-
 // "Complete pending inspection": one tab per pending inspection type of an
 // instruction (`forLoadingInstruction`) or of a container, the crew and the
 // date and time for all of them (now when it opens; a tap on the chip picks
@@ -48,22 +29,19 @@ struct InspectionTabData
 // the inspector is on site: the card's border is green once it is given,
 // orange until then). A tap on a tab's picture box asks for the "Photo
 // Source" (camera or gallery); a cancelled pick keeps the picture the tab
-// had. Each tab's comment goes with its inspection. Save checks every input, then
-// sends one inspection per tab in tab order. The dialog closes once every
-// tab is saved; otherwise the saved tabs are marked done and a new Save
-// sends only the others. Afterwards the container list (1 s later) or the
-// instruction's pending types are read again.
+// had. Each tab's comment goes with its inspection. Save hands the tabs to
+// `PendingInspections::save()`; the dialog closes once every tab is saved,
+// otherwise the saved tabs show their done mark.
 class CompletePendingCheckDialog : public QWidget
 {
     Q_OBJECT
 public:
-    static int outboundReloadDelayMs;
-    static constexpr auto kThirdParty = "THIRD PARTY";
+    static constexpr auto kThirdParty = PendingInspections::kThirdParty;
 
     CompletePendingCheckDialog(bool forLoadingInstruction, PendingInspectionTarget target, QWidget *parent = nullptr);
 
-    QList<InspectionTabData> &tabs() { return m_tabs; }
-    QDateTime inspectionDate() const { return m_date; }
+    QList<InspectionTabData> &tabs() { return m_inspections->tabs(); }
+    QDateTime inspectionDate() const { return m_inspections->inspectionDate(); }
     void setInspectionDate(const QDateTime &date);
     // The "Date and Time" chip's text.
     QString shownInspectionDate() const;
@@ -72,28 +50,20 @@ public:
     // Opens "Photo Source" for tab `tab`'s picture.
     QPointer<OverlayDialog> choosePicture(int tab);
     void setInspectorOnSiteConfirmed(bool on);
-    bool inspectorOnSiteConfirmed() const { return m_confirmed; }
+    bool inspectorOnSiteConfirmed() const { return m_inspections->inspectorOnSiteConfirmed(); }
     void setDialog(QPointer<OverlayDialog> dialog) { m_dialog = std::move(dialog); }
     AnimatedButton *saveButton() const { return m_save; }
 
     // The checks and the sends; false after a stop or when a tab was not saved.
     QCoro::Task<bool> save();
 
-    // The third party providers shown on the card.
-    QList<QualityAssurance> cardProviders() const;
-    // The provider names sent with a "THIRD PARTY" inspection.
-    std::optional<QString> providerText() const;
+    PendingInspections *inspections() const { return m_inspections; }
 
 private:
-    bool hasThirdParty() const;
     void showConfirmation();
     void refreshTab(int tab);
 
-    bool m_forLoadingInstruction;
-    PendingInspectionTarget m_target;
-    QDateTime m_date;
-    bool m_confirmed = false;
-    QList<InspectionTabData> m_tabs;
+    PendingInspections *m_inspections;
     QPointer<OverlayDialog> m_dialog;
     QTabWidget *m_tabWidget = nullptr;
     QLabel *m_dateValue = nullptr;
