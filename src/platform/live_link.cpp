@@ -28,6 +28,20 @@ QString refusedAddress(const QUrl &url, bool allowPlainLoopback)
     return QStringLiteral("only https addresses are used");
 }
 
+namespace {
+bool plainLoopbackHub = false;
+} // namespace
+
+bool plainLoopbackHubAllowed()
+{
+    return plainLoopbackHub;
+}
+
+void setPlainLoopbackHubAllowed(bool allowed)
+{
+    plainLoopbackHub = allowed;
+}
+
 int jittered(int delayMs, int ceilingMs, double unit)
 {
     const double delay = std::max(0, delayMs);

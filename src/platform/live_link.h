@@ -23,6 +23,13 @@ bool isLoopback(const QUrl &url);
 // and only when `allowPlainLoopback` is set (tests, the stand-in).
 QString refusedAddress(const QUrl &url, bool allowPlainLoopback);
 
+// Whether the assignment hub may use plain http/ws to a loopback host. Off:
+// the hub takes https/wss only. Tests and the stand-in's walkthroughs turn
+// it on for their loopback hubs. (The placement channel, like the API,
+// always allows plain http to this computer's loopback address.)
+bool plainLoopbackHubAllowed();
+void setPlainLoopbackHubAllowed(bool allowed);
+
 // How far a reconnection delay is spread, so that clients that lost the
 // same server do not all come back at the same moment: a delay d waits
 // between d * (1 - kJitter) and d * (1 + kJitter), never longer than the

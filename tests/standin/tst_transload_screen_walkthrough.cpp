@@ -44,6 +44,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/lists/table_model.h"
+#include "platform/live_link.h"
 #include "widgets/transload/available_equipment_dialog.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/transload/requirement_tabs.h"
@@ -266,8 +267,8 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
 void TestTransloadScreenWalkthrough::assignmentSeenLiveByASecondClient()
 {
     // The dialog's live channel reaches the stand-in over plain loopback.
-    AvailableEquipmentDialog::allowPlainLoopbackHub = true;
-    auto restore = qScopeGuard([] { AvailableEquipmentDialog::allowPlainLoopbackHub = false; });
+    live_link::setPlainLoopbackHubAllowed(true);
+    auto restore = qScopeGuard([] { live_link::setPlainLoopbackHubAllowed(false); });
     bool showedBookings = false;
     walkthrough::signInToFirstWorkspace(*m_app, showedBookings);
     if (QTest::currentTestFailed())
@@ -319,7 +320,7 @@ void TestTransloadScreenWalkthrough::refusedAssignmentEndsInFailed()
 {
     // The dialog's live channel is refused plain http, so this copy keeps
     // the list it loaded while another copy assigns from it.
-    QVERIFY(!AvailableEquipmentDialog::allowPlainLoopbackHub);
+    QVERIFY(!live_link::plainLoopbackHubAllowed());
     bool showedBookings = false;
     walkthrough::signInToFirstWorkspace(*m_app, showedBookings);
     if (QTest::currentTestFailed())

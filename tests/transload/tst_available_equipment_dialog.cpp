@@ -22,6 +22,8 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/table_model.h"
+#include "platform/container_assignment_hub.h"
+#include "platform/live_link.h"
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QLabel>
@@ -386,11 +388,11 @@ void TestAvailableEquipmentDialog::liveEventFromTheHubAndCloseDisposes()
 {
     TestHub hub;
     QVERIFY(hub.listen());
-    AvailableEquipmentDialog::hubBaseUrlForTests = hub.baseUrl();
-    AvailableEquipmentDialog::allowPlainLoopbackHub = true;
+    InboundTransloadController::to().assignmentUpdates().setAddressForTests(hub.baseUrl());
+    live_link::setPlainLoopbackHubAllowed(true);
     auto restore = qScopeGuard([] {
-        AvailableEquipmentDialog::hubBaseUrlForTests = QUrl();
-        AvailableEquipmentDialog::allowPlainLoopbackHub = false;
+        InboundTransloadController::to().assignmentUpdates().setAddressForTests(QUrl());
+        live_link::setPlainLoopbackHubAllowed(false);
         qInstallMessageHandler(previousHandler);
     });
     m_app->storeTokens(QStringLiteral("eyJhbGciOiJIUzI1NiJ9.e30.c2lnbmF0dXJl"), QStringLiteral("refresh"));
@@ -434,7 +436,8 @@ void TestAvailableEquipmentDialog::liveEventFromTheHubAndCloseDisposes()
 
     // Closing the dialog disposes its hub: the connection ends.
     QSignalSpy closed(&hub, &TestHub::connectionClosed);
-    QPointer<ContainerAssignmentHub> client = dialog->hub();
+    QPointer<ContainerAssignmentHub> client = InboundTransloadController::to().assignmentUpdates().current();
+    QVERIFY(client);
     m_handle->dismiss();
     QTRY_COMPARE(closed.size(), 1);
     QTRY_VERIFY(!client);

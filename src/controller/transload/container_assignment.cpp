@@ -221,4 +221,14 @@ QCoro::Task<void> InboundTransloadController::refreshAvailableEquipmentForHubEve
     HubEventLog::record(QStringLiteral("ContainerAssignmentUpdated"), details);
 }
 
+quint64 InboundTransloadController::followAssignments(AssignmentUpdates::OnUpdated onUpdated)
+{
+    return m_assignmentUpdates.open(CurrentYard::value(), std::move(onUpdated));
+}
+
+void InboundTransloadController::stopFollowingAssignments(quint64 opening)
+{
+    m_assignmentUpdates.close(opening);
+}
+
 } // namespace yard

@@ -15,6 +15,7 @@
 #include "model/picture_model.h"
 #include "model/transload/tranaload_transaction.h"
 #include "model/transload/transload_booking.h"
+#include "services/transload/assignment_updates.h"
 
 #include <QList>
 #include <QPointer>
@@ -182,6 +183,13 @@ public:
     // Reloads the list after the hub reported a change elsewhere and records
     // what changed. `serverArgs`: the event's arguments as texts (none: null).
     QCoro::Task<void> refreshAvailableEquipmentForHubEvent(QList<std::optional<QString>> serverArgs);
+    // The live assignment updates of one opening of the available-equipment
+    // list, for the yard current now: each update goes to `onUpdated` until
+    // the opening given is handed to stopFollowingAssignments().
+    quint64 followAssignments(AssignmentUpdates::OnUpdated onUpdated);
+    void stopFollowingAssignments(quint64 opening);
+    // The channel the updates come through.
+    AssignmentUpdates &assignmentUpdates() { return m_assignmentUpdates; }
     // The equipment numbers of the rows of `availableEquipment`, each once,
     // in row order; rows without a number are left out.
     QStringList availableEquipmentNumbers() const;
@@ -237,6 +245,7 @@ public:
 
 private:
     QSet<QString> m_unassigning;
+    AssignmentUpdates m_assignmentUpdates;
 
     // Modify container and transaction removal
 public:

@@ -2,9 +2,6 @@
 
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
-#include "net/hub_event_log.h"
-#include "config/local_storage.h"
-#include "config/settings.h"
 #include "controller/current_yard.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -31,31 +28,7 @@
 
 namespace yard {
 
-bool AvailableEquipmentDialog::allowPlainLoopbackHub = false;
-QUrl AvailableEquipmentDialog::hubBaseUrlForTests;
-
 namespace {
-
-ContainerAssignmentHub::Settings hubSettings()
-{
-    ContainerAssignmentHub::Settings settings;
-    settings.apiBaseUrl = AvailableEquipmentDialog::hubBaseUrlForTests.isEmpty()
-                              ? Settings::instance().apiBaseUrl
-                              : AvailableEquipmentDialog::hubBaseUrlForTests;
-    settings.accessToken = [] { return LocalStorage::getAccessToken().value_or(QString()); };
-    settings.record = &HubEventLog::record;
-    settings.allowPlainLoopback = AvailableEquipmentDialog::allowPlainLoopbackHub;
-    return settings;
-}
-
-QCoro::Task<void> disposeHub(QPointer<ContainerAssignmentHub> hub)
-{
-    if (!hub)
-        co_return;
-    co_await hub->dispose();
-    if (hub)
-        hub->deleteLater();
-}
 
 QString orDash(const std::optional<QString> &text)
 {
@@ -383,22 +356,18 @@ QPointer<OverlayDialog> showAllAvailableEquipement()
     QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
     dialog->setHandle(handle);
 
-    // The live channel of this opening, for the yard current now.
-    auto *hub = new ContainerAssignmentHub(hubSettings());
-    dialog->setHub(hub);
+    // The live updates of this opening, for the yard current now.
     QPointer<AvailableEquipmentDialog> target(dialog);
-    launch(hub->connect(
-               [target](QList<std::optional<QString>> arguments) {
-                   if (target)
-                       launch(target->onAssignmentsChanged(std::move(arguments)), QStringLiteral("live refresh"));
-               },
-               CurrentYard::value()),
-           QStringLiteral("assignment hub"));
-    QPointer<ContainerAssignmentHub> owned(hub);
+    const quint64 opening =
+        InboundTransloadController::to().followAssignments([target](QList<std::optional<QString>> arguments) {
+            if (target)
+                launch(target->onAssignmentsChanged(std::move(arguments)), QStringLiteral("live refresh"));
+        });
+    const auto stop = [opening] { InboundTransloadController::to().stopFollowingAssignments(opening); };
     if (handle)
-        QObject::connect(handle, &OverlayDialog::closed, hub, [owned] { launch(disposeHub(owned), QStringLiteral("assignment hub")); });
+        QObject::connect(handle, &OverlayDialog::closed, &InboundTransloadController::to(), stop);
     else
-        launch(disposeHub(owned), QStringLiteral("assignment hub"));
+        stop();
     return handle;
 }
 

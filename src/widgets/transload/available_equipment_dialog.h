@@ -7,10 +7,7 @@
 #include <QPointer>
 #include <QPropertyNotifier>
 #include <QStringList>
-#include <QUrl>
 #include <QWidget>
-
-#include "platform/container_assignment_hub.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,7 +22,6 @@ namespace yard {
 
 class AnimatedButton;
 class BasicSearchField;
-class ContainerAssignmentHub;
 class ListPanel;
 class LoadState;
 class TableModel;
@@ -67,15 +63,7 @@ public:
     // Whether a reload after a live change is running.
     bool isRefreshing() const { return m_refreshing; }
     TableView *grid() const { return m_grid; }
-    // The live channel of this opening; gone once the dialog closed.
-    ContainerAssignmentHub *hub() const { return m_hub; }
-    void setHub(ContainerAssignmentHub *hub) { m_hub = hub; }
 
-    // Lets the live channel use plain http/ws to a loopback address (tests
-    // and the screenshot tool only); otherwise https/wss only.
-    static bool allowPlainLoopbackHub;
-    // When set, the hub's base address instead of the API's (tests).
-    static QUrl hubBaseUrlForTests;
     TableModel *model() const { return m_model; }
 
     // A change of assignments reported live: drops the selection, reloads,
@@ -90,7 +78,6 @@ private:
     void selectionChanged();
 
     QPointer<OverlayDialog> m_handle;
-    QPointer<ContainerAssignmentHub> m_hub;
     bool m_refreshing = false;
     bool m_hadSelection = false;
     std::optional<QList<std::optional<QString>>> m_nextArgs;
