@@ -1,7 +1,13 @@
 #include "controller/yard/yard_controller.h"
 
 #include "controller/current_yard.h"
+#include "net/notices.h"
 #include "services/yard/yard_service.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
 
 namespace yard {
 
@@ -50,6 +56,29 @@ void YardController::resetForSignOut()
     selectedYardLocation = CurrentYard::value();
     yardEquipment.reset();
     selectedYardEq = YardEqDatum{};
+}
+
+QCoro::Task<bool> YardController::selectEquipmentByNumber(QString number)
+{
+    eqNoController = number;
+    QPointer<YardController> alive(this);
+    try {
+        auto reload = getEquipmentYard();
+        co_await std::move(reload);
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    if (!alive)
+        co_return false;
+    const auto &rows = yardEquipment.rows();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&number](const YardEqDatum &row) { return row.equipmentNumber == number; });
+    if (found == rows.end()) {
+        notices::error(QStringLiteral("Yard equipment not found"));
+        co_return false;
+    }
+    selectedYardEq = *found;
+    co_return true;
 }
 
 } // namespace yard

@@ -42,6 +42,13 @@ public:
     // shown (once) and passed on to the caller.
     QCoro::Task<void> getEquipmentYard();
 
+    // The jump from another section to a container's yard record: reloads
+    // the inventory with `number` as the EQ # search and selects the row of
+    // exactly that number. True once it is selected; false when the load
+    // failed (the load told the operator) or no row has that number ("Yard
+    // equipment not found").
+    QCoro::Task<bool> selectEquipmentByNumber(QString number);
+
     void resetForSignOut() override;
 };
 

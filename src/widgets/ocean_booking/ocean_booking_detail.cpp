@@ -104,34 +104,17 @@ struct ShownScreen
     friend bool operator==(const ShownScreen &, const ShownScreen &) = default;
 };
 
-// Copies the number, reloads the yard inventory with it as the EQ # search
-// and opens the container's yard record: nothing of the detail is needed
-// after the reload, which may outlive the detail.
+// Copies the number and asks the Yard section to select the container; once
+// it is selected, closes the detail and opens the container's yard record:
+// nothing of the detail is needed after the reload, which may outlive it.
 QCoro::Task<void> yardJump(QString number, QPointer<OverlayDialog> detail,
                            SidebarController::ScreenFactory yardDetails)
 {
     QGuiApplication::clipboard()->setText(number);
-    YardController &yard = YardController::to();
-    yard.eqNoController = number;
     const ShownScreen planning = ShownScreen::now();
-    QPointer<YardController> alive(&yard);
-    try {
-        auto reload = yard.getEquipmentYard();
-        co_await std::move(reload);
-    } catch (const std::exception &) {
-        // The inventory load told the operator; the detail stays as it is.
+    auto selecting = YardController::to().selectEquipmentByNumber(number);
+    if (!co_await std::move(selecting))
         co_return;
-    }
-    if (!alive)
-        co_return;
-    const auto &rows = yard.yardEquipment.rows();
-    const auto found = std::find_if(rows.begin(), rows.end(),
-                                    [&number](const YardEqDatum &row) { return row.equipmentNumber == number; });
-    if (found == rows.end()) {
-        showErrorSnackBar(QStringLiteral("Yard equipment not found"));
-        co_return;
-    }
-    yard.selectedYardEq = *found;
     OverlayManager::instance().closeDialog(detail);
     // The operator may have moved on while the inventory loaded.
     if (ShownScreen::now() == planning && yardDetails)
