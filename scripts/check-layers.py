@@ -4,7 +4,13 @@
 Reads every #include "..." of src/**, and fails when an include points up a
 layer (app and main.cpp on top, then view, widgets, controller, services, net,
 config, model, utils, platform at the bottom) or when units (a .h with its
-.cpp) include each other in a cycle. Prints each offence and a summary line.
+.cpp) include each other in a cycle. The UI layers (view, widgets) include
+only controller, model, utils and the UI layers at or below their own, save
+the exceptions named in UI_EXCEPTIONS (and in src/README.md). Inside widgets/
+the files at its top (the theme, the shadows) come lowest, then the generic
+folders (lists, fields, chrome, buttons, overlays), then the section folders:
+a file includes nothing of a higher rank. Prints each offence and a summary
+line.
 
 With --objects, reads the compiled objects of src/ instead (the build's
 src/ folder, after a build) and fails when an object needs a symbol that only
@@ -33,6 +39,39 @@ RANKS = {
     'platform': 0,
 }
 TOP = 9  # files directly in src/ (main.cpp) are the composition root as well
+
+# What the UI layers may include below them: the controllers and the records
+# and helpers the controllers hand them.
+UI_LAYERS = ('view', 'widgets')
+UI_MAY_INCLUDE = ('controller', 'model', 'utils')
+# The includes of view/ and widgets/ that reach further down, each with its
+# reason (src/README.md lists them too): (the including file or folder, the
+# included header) -> why.
+UI_EXCEPTIONS = {
+    ('widgets/camera/', 'platform/camera.h'):
+        "the live preview shows the platform camera's frames",
+    ('widgets/print/print_dialog_sink.h', 'platform/print_sink.h'):
+        "the print dialog is the UI's answer to the platform's print sink",
+    ('view/print/print_pdf_screens.h', 'platform/print_sink.h'):
+        "the PDF preview screens print through the platform's print sink",
+    ('widgets/print/print_qr_code.cpp', 'platform/late_library.h'):
+        'the QR code library is loaded at its first use',
+    ('widgets/overlays/', 'net/api_error.h'):
+        "the API error dialog shows a failed call's record",
+    ('widgets/', 'net/failure_report.h'):
+        "a widget that awaits a controller's call answers its failure as a controller would",
+    ('view/', 'net/failure_report.h'):
+        "a screen that awaits a controller's call answers its failure as a controller would",
+    ('view/', 'config/settings.h'): 'the settings a screen shows or opens (addresses, numbers)',
+    ('widgets/', 'config/settings.h'): 'the settings a widget shows or opens (addresses, numbers)',
+    ('view/', 'config/local_storage.h'): "the signed-in user's stored state a screen shows",
+    ('view/', 'config/session.h'): "the signed-in user's session a screen shows",
+    ('view/', 'config/ui_services.h'): "the UI's own answers to the core's hooks (printing)",
+    ('widgets/print/', 'config/ui_services.h'): "the UI's own answers to the core's hooks (printing)",
+}
+
+# The ranks inside widgets/: its top files, the generic folders, the sections.
+WIDGET_GENERIC = ('lists', 'fields', 'chrome', 'buttons', 'overlays')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_ENDINGS = ('.h', '.hpp', '.cpp')
 
@@ -42,6 +81,22 @@ def layer_of(path):
     if len(parts) == 1:
         return 'app', TOP
     return parts[0], RANKS.get(parts[0])
+
+
+def ui_exception(source, target):
+    for (where, header), reason in UI_EXCEPTIONS.items():
+        if header == target and (source == where or (where.endswith('/') and source.startswith(where))):
+            return reason
+    return None
+
+
+def widget_rank(path):
+    """0 for the files at the top of widgets/, 1 for the generic folders, 2
+    for the sections."""
+    parts = path.split('/')
+    if len(parts) == 2:
+        return 0
+    return 1 if parts[1] in WIDGET_GENERIC else 2
 
 
 def unit_of(path):
@@ -226,7 +281,7 @@ def main():
 
     files, includes = read_graph(args.root)
     failures = []
-    upward = 0
+    upward = below = ranked = 0
     for source, target, line in includes:
         source_layer, source_rank = layer_of(source)
         target_layer, target_rank = layer_of(target)
@@ -238,6 +293,17 @@ def main():
         if target_rank > source_rank or (target_layer == 'app' and source_layer != 'app'):
             upward += 1
             failures.append(f'{source}:{line}: includes "{target}" ({source_layer} -> {target_layer} points up)')
+            continue
+        if (source_layer in UI_LAYERS and target_layer not in UI_LAYERS + UI_MAY_INCLUDE
+                and not ui_exception(source, target)):
+            below += 1
+            failures.append(f'{source}:{line}: includes "{target}" ({source_layer} reaches {target_layer}, '
+                            f'below the controllers; add an exception with its reason if it must)')
+            continue
+        if source_layer == 'widgets' and target_layer == 'widgets' and widget_rank(target) > widget_rank(source):
+            ranked += 1
+            failures.append(f'{source}:{line}: includes "{target}" (a {("top", "generic", "section")[widget_rank(source)]} '
+                            f'widget includes a {("top", "generic", "section")[widget_rank(target)]} one)')
 
     edges = {}
     for source, target, _ in includes:
@@ -251,7 +317,8 @@ def main():
     if not args.quiet:
         for failure in dict.fromkeys(failures):
             print(failure)
-    print(f'check-layers: {len(files)} files, {upward} upward includes, {len(cycles)} include cycles')
+    print(f'check-layers: {len(files)} files, {upward} upward includes, {below} UI includes below the '
+          f'controllers, {ranked} widget includes of a higher rank, {len(cycles)} include cycles')
     return 1 if failures else 0
 
 

@@ -1,6 +1,5 @@
 #include "widgets/dashboard/complete_third_party_check.h"
 
-#include "net/notices.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/equipment_check/check_controller.h"
 #include "utils/date_time_utils.h"
@@ -246,13 +245,13 @@ QCoro::Task<bool> CompleteThirdPartyCheck::save()
     if (m_saving)
         co_return false;
     if (!m_confirmed) {
-        notices::error(QStringLiteral("Please confirm that the inspector is on site"));
+        showErrorSnackBar(QStringLiteral("Please confirm that the inspector is on site"));
         co_return false;
     }
     // Blanks count as a name and are sent as typed.
     const QString inspector = m_inspector->text();
     if (inspector.isEmpty()) {
-        notices::error(QStringLiteral("Please enter the inspector's name"));
+        showErrorSnackBar(QStringLiteral("Please enter the inspector's name"));
         co_return false;
     }
     QPointer<CompleteThirdPartyCheck> self(this);

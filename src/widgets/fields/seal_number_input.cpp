@@ -1,7 +1,8 @@
 #include "widgets/fields/seal_number_input.h"
 
-#include "net/notices.h"
+#include "widgets/overlays/popups.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -46,7 +47,8 @@ public:
             m_lastRefused = input;
             auto *self = const_cast<SealNumberValidator *>(this);
             QTimer::singleShot(0, self, [self] { self->m_lastRefused.clear(); });
-            notices::error(m_formatter->refusalText());
+            // Told in a turn of its own, once the edit has been answered.
+            QTimer::singleShot(0, qApp, [text = m_formatter->refusalText()] { showErrorSnackBar(text); });
             // The refusal's popup takes the focus while the field is still
             // inside the edit, and the field may then announce the refused
             // text before it undoes the edit without a word. Once the edit

@@ -1,6 +1,5 @@
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 
-#include "net/service_error.h"
 #include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/current_yard.h"
@@ -23,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace yard {
+#include <exception>
+
 
 int SubmitDialogWidget::closeDelayMs = 5000;
 
@@ -267,7 +268,7 @@ QCoro::Task<bool> SubmitDialogWidget::save()
         try {
             auto call = scan.scanInTransaction();
             co_await std::move(call);
-        } catch (const ServiceError &) {
+        } catch (const std::exception &) {
             co_return false; // the service told the operator
         }
         if (self)
@@ -315,7 +316,7 @@ QCoro::Task<bool> SubmitDialogWidget::save()
     try {
         auto call = scan.scanOutTransaction(inboundEmpty, loaded, seals);
         co_await std::move(call);
-    } catch (const ServiceError &) {
+    } catch (const std::exception &) {
         co_return false;
     }
     transload.transloadBookings.set({});

@@ -1,6 +1,5 @@
 #include "widgets/transaction/release_offer_dialog.h"
 
-#include "net/notices.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/transload/transaction_follow_ups.h"
 #include "controller/location/location_controller.h"
@@ -11,6 +10,7 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/theme.h"
+#include "widgets/overlays/popups.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -284,7 +284,7 @@ QCoro::Task<void> ReleaseOfferDialog::release()
         co_return;
     }
     OverlayManager::instance().closeDialog(m_handle);
-    notices::success(number + QStringLiteral(" released successfully"));
+    showSuccessSnackbar(number + QStringLiteral(" released successfully"));
 }
 
 } // namespace yard

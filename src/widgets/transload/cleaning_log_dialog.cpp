@@ -14,7 +14,6 @@
 #include "widgets/print/print_bulkhead_theme.h"
 #include "widgets/theme.h"
 
-#include "net/notices.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "widgets/transload/transactions_view.h"
 
 #include "net/failure_report.h"
-#include "net/service_error.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
@@ -23,6 +22,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace yard {
 
@@ -88,7 +89,7 @@ QCoro::Task<void> runLoad(QPointer<QLabel> failure)
         co_await std::move(load);
         if (failure)
             failure->hide();
-    } catch (const ServiceError &) {
+    } catch (const std::exception &) {
         const QString text = reportFailure(std::current_exception(), QStringLiteral("Loading transactions"));
         if (failure) {
             failure->setText(QStringLiteral("The transactions could not be loaded: ") + text);

@@ -1,6 +1,5 @@
 #include "widgets/transload/transload_containers_view.h"
 
-#include "net/notices.h"
 #include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
@@ -17,6 +16,7 @@
 #include "widgets/transload/container_cards.h"
 #include "widgets/transload/modify_container_dialog.h"
 #include "widgets/transload/requirement_tabs.h"
+#include "widgets/overlays/popups.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,7 +128,7 @@ void CardViewTransloadContainers::tap(int row, const QString &part)
         return;
     const OutboundEquipementDatum container = *found;
     if (part == QLatin1String("warning")) {
-        notices::warning(QStringLiteral("You have pending inspection and photo upload. Please complete the "
+        showWarningSnackBar(QStringLiteral("You have pending inspection and photo upload. Please complete the "
                                         "inspection and photo upload first."));
     } else if (part == QLatin1String("edit")) {
         adjustContainer(container, /*refreshTransloadContainers=*/true);
@@ -147,7 +147,7 @@ void CardViewTransloadContainers::tap(int row, const QString &part)
 void CardViewTransloadContainers::showPictures(const OutboundEquipementDatum &container)
 {
     if (container.pictures.empty()) {
-        notices::warning(QStringLiteral("No pictures available"));
+        showWarningSnackBar(QStringLiteral("No pictures available"));
         return;
     }
     ZoomableImageWithCaptionsProvider provider;
@@ -159,7 +159,7 @@ void CardViewTransloadContainers::showPictures(const OutboundEquipementDatum &co
         provider.captions << picture.pictureType.value_or(QString());
     }
     if (provider.imageUrls.isEmpty()) {
-        notices::warning(QStringLiteral("No pictures available"));
+        showWarningSnackBar(QStringLiteral("No pictures available"));
         return;
     }
     openZoomableImageViewer(std::move(provider));
@@ -170,7 +170,7 @@ QCoro::Task<void> CardViewTransloadContainers::startTransaction(OutboundEquipeme
     QPointer<CardViewTransloadContainers> self(this);
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
     if (!instruction.actionsRequired.empty()) {
-        notices::error(QStringLiteral("You have pending inspection and photo upload for the loading instruction. "
+        showErrorSnackBar(QStringLiteral("You have pending inspection and photo upload for the loading instruction. "
                                       "Please complete the inspection and photo upload first."));
         co_return;
     }
@@ -273,7 +273,7 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
         co_return false;
     QObject::connect(proceed, &QPushButton::clicked, card, [handle, acknowledge, result] {
         if (!acknowledge->isChecked()) {
-            notices::warning(QStringLiteral("Please acknowledge to proceed."));
+            showWarningSnackBar(QStringLiteral("Please acknowledge to proceed."));
             return;
         }
         *result = true;
@@ -337,7 +337,7 @@ QPointer<OverlayDialog> removeEquipement(OutboundEquipementDatum equipment)
                     co_return; // the call failed: the confirmation stays open
                 OverlayManager::instance().closeDialog(dialog);
                 if (*done) {
-                    notices::success(QStringLiteral("Successfully unassigned"));
+                    showSuccessSnackbar(QStringLiteral("Successfully unassigned"));
                     launch(LoadingInstructionController::to().refreshSelectedBooking(),
                            QStringLiteral("booking after an unassign"));
                 }
