@@ -31,6 +31,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,13 +79,15 @@ public:
             return QApplication::notify(receiver, event);
         ++m_depth;
         const qint64 start = m_clock.nsecsElapsed();
+        const qint64 cpuStart = yard::bench::threadCpuNs();
         const int type = int(event->type());
         const char *target = receiver->metaObject()->className();
         const bool handled = QApplication::notify(receiver, event);
         const qint64 took = m_clock.nsecsElapsed() - start;
+        const qint64 cpu = yard::bench::threadCpuNs() - cpuStart;
         --m_depth;
         if (m_tracing && took >= m_thresholdNs)
-            m_slow.push_back({start, took, type, target});
+            m_slow.push_back({start, took, cpu, type, target});
         return handled;
     }
 
@@ -99,8 +104,8 @@ public:
         m_tracing = false;
         const double base = double(m_clock.msecsSinceReference());
         for (const Slow &slow : m_slow)
-            std::printf("  event %d to %s: %.2f ms, ended at %.1f ms\n", slow.type, slow.target, slow.ns / 1e6,
-                        base + (slow.start + slow.ns) / 1e6);
+            std::printf("  event %d to %s: %.2f ms (%.2f ms on the processor), ended at %.1f ms\n", slow.type,
+                        slow.target, slow.ns / 1e6, slow.cpu / 1e6, base + (slow.start + slow.ns) / 1e6);
         return m_thresholdNs > 0;
     }
 
@@ -109,6 +114,7 @@ private:
     {
         qint64 start;
         qint64 ns;
+        qint64 cpu;
         int type;
         const char *target;
     };
@@ -119,18 +125,79 @@ private:
     std::vector<Slow> m_slow;
 };
 
-// Watches the UI loop and, when asked, traces its slow events.
+// Runs the UI loop until `done` holds (checked every few milliseconds) or
+// `timeoutMs` passed; whether it held. Unlike QTest::qWaitFor, which sleeps
+// the thread for 10 ms between its passes, the loop runs as the
+// application's does, so that a pause measured is the program's.
+template <typename Predicate>
+bool waitUntil(Predicate done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(5);
+    bool held = false;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return held || done();
+}
+
+// How often the calling thread gave up the processor itself (waiting for
+// something) and was made to (others ran), from the system's count; -1
+// where it is not known.
+struct Switches
+{
+    qint64 voluntary = -1;
+    qint64 involuntary = -1;
+
+    static Switches now()
+    {
+        Switches counted;
+#ifdef Q_OS_LINUX
+        QFile status(QStringLiteral("/proc/thread-self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return counted;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                counted.voluntary = line.mid(24).trimmed().toLongLong();
+            else if (line.startsWith("nonvoluntary_ctxt_switches:"))
+                counted.involuntary = line.mid(27).trimmed().toLongLong();
+        }
+#endif
+        return counted;
+    }
+};
+
+// Watches the UI loop and, when asked, traces its slow events. The loop
+// never waits for events while it is watched (its timer is always due), so
+// a pause the thread spent off the processor without giving it up itself
+// is the machine's load.
 struct Watch
 {
     yard::bench::UiLoopWatch loop;
+    Switches before;
     void start()
     {
         TracedApplication::instance()->startTrace();
+        before = Switches::now();
         loop.start();
     }
     void stop()
     {
         loop.stop();
+        const Switches after = Switches::now();
+        if (before.voluntary >= 0 && after.voluntary >= 0)
+            std::printf("UI thread while measured: gave up the processor %lld times, was made to %lld times\n",
+                        qlonglong(after.voluntary - before.voluntary), qlonglong(after.involuntary - before.involuntary));
         if (TracedApplication::instance()->printTrace())
             std::printf("  the longest pause (%.2f ms, %.2f ms of it on the processor) ended at %lld ms\n",
                         loop.longestPauseMs(), loop.longestPauseCpuMs(), qlonglong(loop.longestEndedAtMs()));
@@ -193,7 +260,7 @@ void BM_LiveBurst(benchmark::State &state)
                               {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
                               {QStringLiteral("count"), kBurst},
                               {QStringLiteral("ms"), 10}});
-        const bool arrived = QTest::qWaitFor(
+        const bool arrived = waitUntil(
             [&] { return map.placements.value().size() == kBurst && view->panel(0)->summary() == last; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
@@ -290,7 +357,7 @@ void BM_LiveSnapshot(benchmark::State &state)
         clock.start();
         // One "subscribe" for the yard, answered with its snapshots.
         LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
-        const bool arrived = QTest::qWaitFor(
+        const bool arrived = waitUntil(
             [&] { return yard.live() && yard.view->panel(0)->summary() == shown; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
@@ -337,7 +404,7 @@ void BM_LiveStream(benchmark::State &state)
                                    {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
                                    {QStringLiteral("count"), kUpserts},
                                    {QStringLiteral("ms"), 1000}});
-        const bool applied = QTest::qWaitFor(
+        const bool applied = waitUntil(
             [&] { return map.placements.value().size() == expected && operating() == kUpserts; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
