@@ -202,12 +202,37 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
         return;
     }
     const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const bool sunken = option.state & QStyle::State_Sunken;
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    // A card is drawn once, then shown from its picture: a screen of cards
+    // repainted (a fade over it, a scroll) costs no text layout.
+    for (const CachedCard &cached : m_cache) {
+        if (cached.size == option.rect.size() && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
+            p->drawImage(option.rect.topLeft(), cached.picture);
+            return;
+        }
+    }
+    QImage picture((QSizeF(option.rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        paintCard(&painter, QRect(QPoint(0, 0), option.rect.size()), c, sunken);
+    }
+    p->drawImage(option.rect.topLeft(), picture);
+    if (m_cache.size() >= kCachedCards)
+        m_cache.removeFirst();
+    m_cache.append({c, option.rect.size(), sunken, dpr, std::move(picture)});
+}
+
+void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const OceanBookingCard &c, bool sunken)
+{
     const Fonts &f = fonts();
-    const QRect box = option.rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    const QRect box = rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
 
-    const OceanBookingCardHeader head = OceanBookingCardHeader::of(option.rect, c);
+    const OceanBookingCardHeader head = OceanBookingCardHeader::of(rect, c);
     const int headerHeight = head.height;
 
     // The box, its header tint and its outline.
@@ -215,7 +240,7 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     p->setPen(Qt::NoPen);
     p->setBrush(theme::softShadow);
     p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
-    p->setBrush(option.state & QStyle::State_Sunken ? theme::pageBackground : theme::white);
+    p->setBrush(sunken ? theme::pageBackground : theme::white);
     p->drawRoundedRect(box, kRadius, kRadius);
     QPainterPath header;
     header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
@@ -246,7 +271,7 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     p->drawLine(box.left(), box.top() + headerHeight, box.right(), box.top() + headerHeight);
 
     // The lines: an icon, the label in grey, the value in bold.
-    const QList<Value> values = valueRects(option.rect, c);
+    const QList<Value> values = valueRects(rect, c);
     const auto drawLine = [&](int x, int y, const QString &icon, const QString &label, const Value &value) {
         p->setFont(f.icon);
         p->setPen(colours::blueGrey);
