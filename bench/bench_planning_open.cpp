@@ -21,6 +21,7 @@
 #include "config/settings.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
+#include "controller/task_list/task_list_controller.h"
 #include "view/ocean_booking/ocean_booking_list.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
@@ -121,7 +122,20 @@ QString openPlanningAndPlans(Session &session, const QString &password)
                 && !ocean->distributionPlanList.isBusy();
         }, 30000))
         return QStringLiteral("Planning's lists did not load after signing in");
+    // The rest of what the sign-in loads (the task lists of the big day) is
+    // in as well.
+    if (!waitUntil([] {
+            auto *tasks = Registry::instance().find<TaskListController>();
+            return tasks && !tasks->anyBusy();
+        }, 60000))
+        return QStringLiteral("the task lists did not load after signing in");
     waitUntil([home] { return home->body()->isSettled(); }, 10000);
+    // The sign-in's snackbar shows for a while, then goes; the operator
+    // opens the section once the shell is at rest.
+    waitUntil([] {
+        return !OverlayManager::instance().currentSnackbar() && OverlayManager::instance().queuedSnackbars() == 0;
+    }, 20000);
+    waitUntil([] { return false; }, 1000);
     OceanBookingController &ocean = OceanBookingController::to();
     session.bookings = ocean.oceanBookingList.model().totalCount ? ocean.oceanBookingList.model().totalCount->toInt().value_or(-1) : -1;
 
@@ -137,7 +151,8 @@ QString openPlanningAndPlans(Session &session, const QString &password)
     OceanBookingList *screen = nullptr;
     const bool shown = waitUntil([home, &screen] {
         screen = qobject_cast<OceanBookingList *>(home->shownScreen());
-        return screen && screen->isVisible() && screen->grid()->panel()->state() == QLatin1String("cards");
+        return screen && screen->isVisible() && screen->grid()
+            && screen->grid()->panel()->state() == QLatin1String("cards");
     }, 20000);
     if (!shown)
         return QStringLiteral("Planning did not show its bookings");

@@ -264,6 +264,8 @@ void TestPlanningScreens::gridShowsCardsAndOpensTheDetail()
     auto *screen = new OceanBookingList(&m_app->window());
     screen->resize(1200, 700);
     screen->show();
+    // The grid comes in the turn after the screen.
+    QTRY_VERIFY(screen->grid());
     ListPanel *panel = screen->grid()->panel();
     auto running = planningOcean().getOceanBookings();
     QCOMPARE(panel->state(), QStringLiteral("placeholders"));

@@ -169,7 +169,8 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     redraw();
 
     // The tap that opens the dialog builds only what its first frame shows;
-    // the filters, then the table, follow in turns of their own.
+    // the filters, the table, its panel and the panel's place follow, each
+    // in a turn of its own.
     QTimer::singleShot(0, this, [this] {
         _buildFilters();
         QTimer::singleShot(0, this, [this] { _buildTable(); });
@@ -182,13 +183,21 @@ void InboundDistributionDialog::_buildTable()
     TableStyle style;
     style.headerPadding = 12;
     style.rowPadding = 14;
-    m_table = new TableView(new TableModel(&plans, planColumns(), planCell), style);
+    m_table = new TableView(new TableModel(&plans, planColumns(), planCell), style, this);
+    m_table->hide();
     m_table->setObjectName(QStringLiteral("distributionPlansTable"));
-    m_panel = new ListPanel(&plans, m_table);
-    m_panel->setObjectName(QStringLiteral("distributionPlansPanel"));
-    m_panel->list()->setObjectName(QStringLiteral("distributionPlansList"));
+    QTimer::singleShot(0, this, [this] { _buildPanel(); });
+}
 
-    m_panel->setStateViewBuilder(QStringLiteral("empty"), [] {
+void InboundDistributionDialog::_buildPanel()
+{
+    auto &plans = ocean().distributionPlanList;
+    auto *panel = new ListPanel(&plans, m_table, ListPanel::Layout::Scrolling, m_body);
+    panel->hide();
+    panel->setObjectName(QStringLiteral("distributionPlansPanel"));
+    panel->list()->setObjectName(QStringLiteral("distributionPlansList"));
+
+    panel->setStateViewBuilder(QStringLiteral("empty"), [] {
         auto *emptyPage = new QWidget;
         emptyPage->setObjectName(QStringLiteral("distributionPlansEmpty"));
         auto *empty = new QVBoxLayout(emptyPage);
@@ -202,26 +211,39 @@ void InboundDistributionDialog::_buildTable()
         empty->addStretch(1);
         return emptyPage;
     }, ListPanel::Place::Page);
-    m_panel->setStateViewBuilder(QStringLiteral("failed"), [this] {
+    panel->setStateViewBuilder(QStringLiteral("failed"), [this] {
         m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("distributionPlansFailure"));
         m_failure->setAlignment(Qt::AlignCenter);
         m_failure->setWordWrap(true);
         redraw();
         return m_failure;
     }, ListPanel::Place::Page);
-    // The placeholders shown so far are the panel's from now on.
-    m_body->layout()->removeWidget(m_placeholders);
-    m_panel->setStateView(QStringLiteral("placeholders"), m_placeholders, ListPanel::Place::Page);
     // A search that found nothing says so as an empty list does; a load
     // that runs over no plans shows the placeholders.
-    m_panel->setStateRule([&plans] {
+    panel->setStateRule([&plans] {
         if (plans.rowCount() > 0)
             return QStringLiteral("cards");
         if (plans.isBusy())
             return QStringLiteral("placeholders");
         return plans.failure().isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     });
-    m_body->layout()->addWidget(m_panel);
+    QTimer::singleShot(0, this, [this, panel] { _placePanel(panel); });
+}
+
+void InboundDistributionDialog::_placePanel(ListPanel *panel)
+{
+    // While the dialog still grows into place every frame draws all of it:
+    // the table joins it once it stands still.
+    if (const OverlayDialog *dialog = OverlayDialog::containing(this); dialog && dialog->isPoppingIn()) {
+        QTimer::singleShot(16, this, [this, panel] { _placePanel(panel); });
+        return;
+    }
+    // The placeholders shown so far are the panel's from now on.
+    m_body->layout()->removeWidget(m_placeholders);
+    panel->setStateView(QStringLiteral("placeholders"), m_placeholders, ListPanel::Place::Page);
+    m_body->layout()->addWidget(panel);
+    panel->show();
+    m_panel = panel;
 }
 
 QWidget *InboundDistributionDialog::_buildHeader()

@@ -60,6 +60,8 @@ private:
     QWidget *_buildHeader();
     void _buildFilters();
     void _buildTable();
+    void _buildPanel();
+    void _placePanel(ListPanel *panel);
     void fillSizes();
     void fillReleaseTypes();
 
