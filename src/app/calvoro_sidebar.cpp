@@ -41,9 +41,11 @@ int CalvoroSidebar::snackMs = 4000;
 
 // --- ShellBody ---------------------------------------------------------------
 
-// The old screen's picture over the new screen, drawn straight at the
-// fade's opacity: a frame of the fade draws the picture once and builds
-// nothing.
+// The old screen's picture fading out over the new screen's. It covers the
+// new screen and paints every pixel of it, so the new screen is not painted
+// on each frame of the fade: a frame draws the two pictures and builds
+// nothing. Until the new screen's picture is taken it shows the old one
+// alone. Where a screen paints nothing, the window's background shows.
 class ScreenFade : public QWidget
 {
 public:
@@ -52,15 +54,24 @@ public:
     {
         setObjectName(QStringLiteral("shellBodyFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void setPicture(const QImage &picture)
     {
         m_picture = picture;
+        m_under = QImage();
         m_opacity = 1.0;
         update();
     }
     const QImage &picture() const { return m_picture; }
+    const QImage &under() const { return m_under; }
+    // The new screen's picture, under the old one.
+    void setUnder(const QImage &under)
+    {
+        m_under = under;
+        update();
+    }
     void setOpacity(qreal opacity)
     {
         m_opacity = opacity;
@@ -70,15 +81,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        if (!m_under.isNull())
+            p.drawImage(0, 0, m_under);
         if (m_picture.isNull())
             return;
-        QPainter p(this);
         p.setOpacity(m_opacity);
         p.drawImage(0, 0, m_picture);
     }
 
 private:
     QImage m_picture;
+    QImage m_under;
     qreal m_opacity = 1.0;
 };
 
@@ -109,9 +124,14 @@ QImage ShellBody::fadingPicture() const
     return m_fade->isVisible() ? m_fade->picture() : QImage();
 }
 
+QImage ShellBody::arrivingPicture() const
+{
+    return m_fade->isVisible() ? m_fade->under() : QImage();
+}
+
 bool ShellBody::isFading() const
 {
-    return isTakingPicture() || m_fadeAnimation->state() == QAbstractAnimation::Running;
+    return isTakingPicture() || m_nextPictureRows >= 0 || m_fadeAnimation->state() == QAbstractAnimation::Running;
 }
 
 bool ShellBody::isSettled() const
@@ -123,6 +143,8 @@ void ShellBody::show(QWidget *screen)
 {
     m_pictureTimer->stop();
     m_picture = QImage();
+    m_nextPicture = QImage();
+    m_nextPictureRows = -1;
     // A screen still waiting for the old one's picture is never shown: this
     // one takes its place.
     if (QWidget *waiting = m_next) {
@@ -164,6 +186,10 @@ void ShellBody::startPicture()
 
 void ShellBody::takeMoreOfPicture()
 {
+    if (m_nextPictureRows >= 0) {
+        takeMoreOfNextPicture();
+        return;
+    }
     QWidget *old = m_screen;
     if (!m_next) {
         m_picture = QImage();
@@ -198,25 +224,65 @@ void ShellBody::takeMoreOfPicture()
         swapTo(next, std::exchange(m_picture, QImage()));
         return;
     }
+    renderBands(old, m_picture, m_pictureRows);
+    m_pictureTimer->start();
+}
+
+void ShellBody::renderBands(QWidget *screen, QImage &picture, int &rows)
+{
     // Bands as QWidget::grab renders the whole: the window's background where
     // the screen paints one, over transparency elsewhere.
     constexpr int kBandRows = 32;
     const QWidget::RenderFlags flags =
         QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask;
+    const qreal dpr = picture.devicePixelRatio();
     QElapsedTimer spent;
     spent.start();
-    while (m_pictureRows < old->height()) {
-        const QRect band(0, m_pictureRows, old->width(), qMin(kBandRows, old->height() - m_pictureRows));
+    while (rows < screen->height()) {
+        const QRect band(0, rows, screen->width(), qMin(kBandRows, screen->height() - rows));
         const int firstLine = qFloor(band.top() * dpr);
-        const int endLine = qMin(m_picture.height(), qCeil((band.bottom() + 1) * dpr));
+        const int endLine = qMin(picture.height(), qCeil((band.bottom() + 1) * dpr));
         for (int line = firstLine; line < endLine; ++line)
-            std::memset(m_picture.scanLine(line), 0, std::size_t(m_picture.bytesPerLine()));
-        old->render(&m_picture, band.topLeft(), QRegion(band), flags);
-        m_pictureRows = band.bottom() + 1;
+            std::memset(picture.scanLine(line), 0, std::size_t(picture.bytesPerLine()));
+        screen->render(&picture, band.topLeft(), QRegion(band), flags);
+        rows = band.bottom() + 1;
         if (spent.elapsed() >= pictureSliceMs)
             break;
     }
+}
+
+void ShellBody::takeMoreOfNextPicture()
+{
+    QWidget *screen = m_screen;
+    if (!screen || !screen->isVisible() || !isVisible() || !m_fade->isVisible()) {
+        // Nothing to picture: the old screen fades out over the live one.
+        m_nextPicture = QImage();
+        m_nextPictureRows = -1;
+        startFade();
+        return;
+    }
+    const qreal dpr = screen->devicePixelRatioF();
+    const QSize size = (QSizeF(screen->size()) * dpr).toSize();
+    if (m_nextPicture.size() != size) {
+        // First, or the screen changed size meanwhile: its picture starts again.
+        m_nextPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_nextPicture.setDevicePixelRatio(dpr);
+        m_nextPictureRows = 0;
+    }
+    if (m_nextPictureRows >= screen->height()) {
+        m_nextPictureRows = -1;
+        m_fade->setUnder(std::exchange(m_nextPicture, QImage()));
+        startFade();
+        return;
+    }
+    renderBands(screen, m_nextPicture, m_nextPictureRows);
     m_pictureTimer->start();
+}
+
+void ShellBody::startFade()
+{
+    m_fadeAnimation->setDuration(fadeMs);
+    m_fadeAnimation->start();
 }
 
 void ShellBody::swapTo(QWidget *screen, QImage picture)
@@ -236,12 +302,15 @@ void ShellBody::swapTo(QWidget *screen, QImage picture)
             m_leaving = old;
     }
     if (!picture.isNull()) {
+        // The old screen's picture covers the new screen while the new
+        // screen's picture is taken, a band a turn; then the fade runs.
         m_fade->setGeometry(screen ? screen->geometry() : rect());
         m_fade->setPicture(picture);
         m_fade->show();
         m_fade->raise();
-        m_fadeAnimation->setDuration(fadeMs);
-        m_fadeAnimation->start();
+        m_nextPicture = QImage();
+        m_nextPictureRows = 0;
+        m_pictureTimer->start();
     }
 }
 

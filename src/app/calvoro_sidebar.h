@@ -36,8 +36,8 @@ class ShellBody : public QWidget
     Q_OBJECT
 public:
     static int fadeMs; // 300
-    // How long one turn of taking the old screen's picture may work before
-    // it lets the event loop run.
+    // How long one turn of taking the old or the new screen's picture may
+    // work before it lets the event loop run.
     static int pictureSliceMs; // 4
 
     explicit ShellBody(QWidget *parent = nullptr);
@@ -50,6 +50,9 @@ public:
     bool isTakingPicture() const { return !m_next.isNull(); }
     // The old screen's picture while it fades out (null otherwise).
     QImage fadingPicture() const;
+    // The new screen's picture the old one fades out over, once taken (null
+    // otherwise).
+    QImage arrivingPicture() const;
     // The shell's full width and whether the sidebar is expanded.
     void setShellGeometry(int shellWidth, bool expanded);
     // Height kept free at the bottom, below the screen (for a floating
@@ -66,9 +69,14 @@ private:
     void place();
     void startPicture();
     void takeMoreOfPicture();
-    // Shows `screen` in place of the shown one; a picture not null fades out
-    // over it.
+    // Shows `screen` in place of the shown one; a picture not null covers
+    // it until its own picture is taken, then fades out over that.
     void swapTo(QWidget *screen, QImage picture);
+    void takeMoreOfNextPicture();
+    void startFade();
+    // Renders bands of `screen` into `picture` from row `rows` on, for at
+    // most a slice of time.
+    void renderBands(QWidget *screen, QImage &picture, int &rows);
     void discardLeaving();
 
     QPointer<QWidget> m_screen;
@@ -82,6 +90,9 @@ private:
     QTimer *m_pictureTimer = nullptr;
     QImage m_picture;
     int m_pictureRows = 0;
+    // The new screen's picture while it is taken (rows done; -1: not taken).
+    QImage m_nextPicture;
+    int m_nextPictureRows = -1;
     int m_shellWidth = 0;
     int m_bottomReserve = 0;
     bool m_expanded = false;
