@@ -15,7 +15,9 @@
 #include "view/terminal/terminal_screen.h"
 #include "view/yard/yard_view.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/chrome/customized_app_bar.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
 
@@ -24,6 +26,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QVBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -466,6 +469,29 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
 
 CalvoroSidebar::~CalvoroSidebar() = default;
 
+namespace {
+
+// The street-turn requests the Yard section's "Street Turn" opens: not built
+// yet, the screen says so under its title bar.
+QWidget *streetTurnRequestScreen()
+{
+    auto *screen = new QWidget;
+    screen->setObjectName(QStringLiteral("streetTurnRequestScreen"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new CustomizedAppBar(QStringLiteral("Street Turn"), {}, true, {}, content));
+    column->addWidget(SectionPlaceholder::notice(content));
+    column->addStretch(1);
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, screen));
+    return screen;
+}
+
+} // namespace
+
 std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
 {
     auto entry = [this](QString label, QString icon, SidebarController::ScreenFactory factory, QString longPress) {
@@ -480,7 +506,8 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
     std::vector<CollapsibleItem> items;
     items.push_back(entry(QStringLiteral("Dashboard"), QStringLiteral("dashboard"), [] { return new DashboardScreen; }, QStringLiteral("Dashboard")));
     items.push_back(entry(QStringLiteral("Task List"), QStringLiteral("list_alt"), [] { return new TaskList; }, QStringLiteral("Task List")));
-    items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"), [] { return new YardView; }, QStringLiteral("Yard")));
+    items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"),
+                          [] { return new YardView(&streetTurnRequestScreen); }, QStringLiteral("Yard")));
     items.push_back(entry(QStringLiteral("Yard Placement"), QStringLiteral("edit_location_alt"), [] { return new YardPlacementView; }, QStringLiteral("Yard Placement")));
     items.push_back(entry(QStringLiteral("Planning"), QStringLiteral("event_note"), [] { return new OceanBookingList; }, QStringLiteral("Planning")));
     items.push_back(entry(QStringLiteral("Scan In/Out"), QStringLiteral("qr_code_scanner"), [] { return new ScanInOut; }, QString()));
