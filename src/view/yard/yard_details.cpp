@@ -1,7 +1,7 @@
 #include "view/yard/yard_details.h"
 
 #include "controller/yard/yard_controller.h"
-#include "net/notices.h"
+#include "widgets/overlays/popups.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/customized_app_bar.h"
@@ -118,7 +118,7 @@ QList<RichTextLine> detailsLocationRows(const YardEqDatum &r)
 // What a tap on an action of the later part of the section does for now.
 std::function<void()> detailsNotYet(const QString &label)
 {
-    return [label] { notices::warning(label + QStringLiteral(" is not available yet")); };
+    return [label] { showWarningSnackBar(label + QStringLiteral(" is not available yet")); };
 }
 
 QWidget *detailsPhotosCard(const YardEqDatum &record)

@@ -1,7 +1,7 @@
 #include "widgets/yard/yard_grid.h"
 
 #include "controller/yard/yard_controller.h"
-#include "net/notices.h"
+#include "widgets/overlays/popups.h"
 #include "utils/date_time_utils.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
@@ -193,7 +193,7 @@ void YardGrid::_tapped(int cardRow, const QString &part)
         return;
     }
     if (!gridOpensDetails(record)) {
-        notices::warning(QStringLiteral("This equipment type is not interactive"));
+        showWarningSnackBar(QStringLiteral("This equipment type is not interactive"));
         return;
     }
     c.selectedYardEq = record;
