@@ -1,6 +1,6 @@
 #include "widgets/yard_map/panel_placeholder.h"
 
-#include "widgets/chrome/box_shadow.h"
+#include "widgets/box_shadow.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/theme.h"
 
