@@ -203,6 +203,7 @@ struct Watch
                         loop.longestPauseMs(), loop.longestPauseCpuMs(), qlonglong(loop.longestEndedAtMs()));
     }
     double longestPauseMs() const { return loop.longestPauseMs(); }
+    double longestPauseCpuMs() const { return loop.longestPauseCpuMs(); }
     int ticks() const { return loop.ticks(); }
 };
 
@@ -269,9 +270,9 @@ void BM_LiveBurst(benchmark::State &state)
             return;
         }
         const int redraws = view->redraws() - redrawsBefore;
-        std::printf("%d upserts: all shown after %.1f ms; UI loop's longest pause %.2f ms over %d turns; "
-                    "%d redraws of the screen's map\n",
-                    kBurst, totalMs, watch.longestPauseMs(), watch.ticks(), redraws);
+        std::printf("%d upserts: all shown after %.1f ms; UI loop's longest pause %.2f ms (%.2f ms of it on the "
+                    "processor) over %d turns; %d redraws of the screen's map\n",
+                    kBurst, totalMs, watch.longestPauseMs(), watch.longestPauseCpuMs(), watch.ticks(), redraws);
         state.counters["total_ms"] = totalMs;
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
         state.counters["redraws"] = redraws;
@@ -365,8 +366,9 @@ void BM_LiveSnapshot(benchmark::State &state)
             state.SkipWithError("the snapshot was not shown");
             return;
         }
-        std::printf("%d-placement snapshot: shown live after %.1f ms; UI loop's longest pause %.2f ms over %d turns\n",
-                    kPlacements, totalMs, watch.longestPauseMs(), watch.ticks());
+        std::printf("%d-placement snapshot: shown live after %.1f ms; UI loop's longest pause %.2f ms (%.2f ms of it on "
+                    "the processor) over %d turns\n",
+                    kPlacements, totalMs, watch.longestPauseMs(), watch.longestPauseCpuMs(), watch.ticks());
         state.counters["total_ms"] = totalMs;
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
         yard::bench::target("yard map 6,000-placement snapshot: longest UI pause", watch.longestPauseMs(),
@@ -411,9 +413,9 @@ void BM_LiveStream(benchmark::State &state)
         const qsizetype count = map.placements.value().size();
         const qsizetype changed = operating();
         std::printf("%d upserts over 1 s onto %d placements: %s after %.1f ms (%lld placements, %lld in operation); "
-                    "UI loop's longest pause %.2f ms over %d turns\n",
+                    "UI loop's longest pause %.2f ms (%.2f ms of it on the processor) over %d turns\n",
                     kUpserts, kPlacements, applied ? "all applied" : "NOT all applied", totalMs, qlonglong(count),
-                    qlonglong(changed), watch.longestPauseMs(), watch.ticks());
+                    qlonglong(changed), watch.longestPauseMs(), watch.longestPauseCpuMs(), watch.ticks());
         if (!applied) {
             state.SkipWithError("not every upsert was applied");
             return;

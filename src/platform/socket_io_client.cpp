@@ -83,14 +83,27 @@ SocketIoClient::~SocketIoClient()
     removeAllHandlers();
     m_active = false;
     teardown();
-    if (m_io) {
-        // The transport ends on its own thread (its destructor closes what
-        // is open), whatever that thread was doing when asked.
-        m_io->deleteLater();
-        m_ioThread->quit();
-        m_ioThread->wait();
-        delete m_ioThread;
-    }
+    stopIo();
+}
+
+void SocketIoClient::stopIo()
+{
+    if (!m_io)
+        return;
+    // The transport ends on its own thread (its destructor closes what is
+    // open), after the calls made before (a leave written out), once that
+    // thread is done with what it was doing.
+    SocketIoTransport *io = std::exchange(m_io, nullptr);
+    QThread *thread = m_ioThread;
+    QMetaObject::invokeMethod(
+        io,
+        [io, thread] {
+            io->deleteLater();
+            thread->quit();
+        },
+        Qt::QueuedConnection);
+    thread->wait();
+    delete std::exchange(m_ioThread, nullptr);
 }
 
 SocketIoTransport &SocketIoClient::io()
@@ -738,6 +751,9 @@ void SocketIoClient::dispose()
     m_disposed = true;
     removeAllHandlers();
     disconnectFromServer();
+    // No thread is left running for an object that may only be deleted
+    // later (or never, at the application's end).
+    stopIo();
 }
 
 } // namespace yard

@@ -156,8 +156,10 @@ private:
     enum class Transport { None, WebSocket, Polling };
 
     void openAttempt();
-    // The transport's thread, started on first use.
+    // The transport's thread, started on first use, and stopped (waiting
+    // for it) at dispose and destruction.
     SocketIoTransport &io();
+    void stopIo();
     void openWebSocket();
     void webSocketGone(quint64 generation, bool tooLarge);
     void openPolling();

@@ -222,6 +222,9 @@ void TestSocketIoClient::nothingIsDeliveredAfterDispose()
 
     disposed.io->dispose();
     QTRY_COMPARE_WITH_TIMEOUT(peer.of(QStringLiteral("disconnected")).size(), 1, kWait);
+    // It said it was leaving before its transport ended.
+    QCOMPARE(peer.of(QStringLiteral("disconnected"))[0].value(QStringLiteral("reason")).toString(),
+             QStringLiteral("client namespace disconnect"));
     peer.send(command("emit", {{QStringLiteral("event"), QStringLiteral("placement:upserted")},
                                {QStringLiteral("args"), QJsonArray{1}}}));
     // Once the witness has the event, the disposed client would have had it too.

@@ -58,7 +58,9 @@ YardMapRealtime::SnapshotRead<Record> readAll(const boost::json::array &list, co
 {
     YardMapRealtime::SnapshotRead<Record> read;
     try {
-        read.records.reserve(qsizetype(list.size()));
+        // With the room the yard map keeps for the yard to grow, taken here
+        // off the UI thread rather than by moving the list there.
+        read.records.reserve(2 * qsizetype(list.size()) + 64);
         for (const auto &entry : list) {
             if (entry.is_object())
                 read.records << Record::fromJson(entry);

@@ -14,6 +14,8 @@ namespace yard {
 
 namespace {
 
+constexpr int kCardWidth = 460;
+
 // The card of the section: white, rounded, on a soft grey shadow, kept
 // rather than blurred again whenever a line inside the card changes.
 class Card : public QWidget
@@ -30,6 +32,9 @@ public:
         shadow.face = theme::white;
         shadow.border = theme::divider;
         shadow.borderWidth = 1;
+        // Blurred on a worker while the screen is built, so that its first
+        // frame takes the picture.
+        prefetchBoxShadow(QSizeF(kCardWidth, kCardWidth / 2), shadow, devicePixelRatioF());
         setGraphicsEffect(new BoxShadowEffect(shadow, this));
     }
 
@@ -114,7 +119,7 @@ PanelPlaceholder::PanelPlaceholder(const QString &icon, const QString &title, co
     setObjectName(QStringLiteral("panelPlaceholder"));
     m_card = new Card(this);
     m_card->setObjectName(QStringLiteral("panelPlaceholderCard"));
-    m_card->setFixedWidth(460);
+    m_card->setFixedWidth(kCardWidth);
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(10);
