@@ -84,6 +84,13 @@ public:
         Q_EMIT changed();
     }
 
+    // What a first-page load keeps of the records it empties: `keep` copies
+    // values of the reply shown so far (a total) into the emptied one, so
+    // that they stand while the page loads and after it failed. A list that
+    // keeps values takes them from every page 1 that arrives, an empty one
+    // as well.
+    void keepOnFirstLoad(std::function<void(const Model &shown, Model &emptied)> keep) { m_keep = std::move(keep); }
+
     // The first-page load. A failure (already shown to the operator) passes
     // on to the caller, unless the list only logs it.
     QCoro::Task<void> loadFirst() override
@@ -91,7 +98,10 @@ public:
         QPointer<PagedListCore> self(this);
         Ticket load = begin();
         setPage(1);
-        setModel(m_empty);
+        Model emptied = m_empty;
+        if (m_keep)
+            m_keep(m_model, emptied);
+        setModel(std::move(emptied));
 
         auto call = settle(m_fetch(1));
         Settled<Model> settled = co_await std::move(call);
@@ -103,7 +113,7 @@ public:
             co_return;
         }
         const std::size_t count = settled.value->data.size();
-        if (count > 0)
+        if (count > 0 || m_keep)
             setModel(std::move(*settled.value));
         setAtEnd(count < std::size_t(endThreshold()));
         // The ticket clears the busy flag after the rows changed.
@@ -162,6 +172,7 @@ protected:
 
 private:
     Fetch m_fetch;
+    std::function<void(const Model &, Model &)> m_keep;
     const Model m_empty;
     Model m_model;
 };

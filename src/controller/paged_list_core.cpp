@@ -25,8 +25,8 @@ PagedListCore::PagedListCore(PagedListOptions options)
 
 void PagedListCore::searchChanged(QString text)
 {
-    const bool allEmpty =
-        search.value().isEmpty() && (!m_options.otherSearchesEmpty || m_options.otherSearchesEmpty());
+    const bool allEmpty = !m_options.emptiedSearchWaits && search.value().isEmpty()
+                          && (!m_options.otherSearchesEmpty || m_options.otherSearchesEmpty());
     auto change = m_search.changed(std::move(text), allEmpty, [this] { return loadFirst(); });
     launch(std::move(change), QStringLiteral("search ") + m_options.name);
 }

@@ -26,6 +26,10 @@ struct PagedListOptions
     std::function<int()> searchDelayMs = [] { return 0; };
     // How many characters a search text needs before the timer reloads.
     int searchMinLength = SearchDebounce::kMinLength;
+    // A change that leaves every search field empty waits for the timer like
+    // any other change, instead of reloading at once (a list whose every
+    // edit reloads once, after the last one).
+    bool emptiedSearchWaits = false;
     // For a list searched by further text fields beside `search`: whether
     // they are all empty. A change that leaves every field empty reloads at
     // once; a change that empties a field reloads (again) when the timer

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPropertyNotifier>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace yard {
+
+class ListPanel;
+class PagedCardModel;
+class TextController;
+
+// The street-turn requests not yet confirmed: a header (back, the title,
+// the chip of rows loaded over the total, and the "EQ #", "Shipping Line"
+// and "Size" filters) over the cards, which pull to refresh and load the
+// next page at their end. Six placeholders stand in while page 1 loads.
+// "Confirm Street Turn" on a card checks the request and opens the confirm
+// dialog. It holds nothing: the filters, rows and count are the
+// controller's, and opening it reloads page 1 with the filters as they
+// stand. It takes no arguments, so the Yard section can push it as it is.
+class StreetTurnRequestScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StreetTurnRequestScreen(QWidget *parent = nullptr);
+
+    ListPanel *panel() const { return m_panel; }
+    QLabel *countChip() const { return m_count; }
+    QLineEdit *equipmentNumberField() const { return m_equipmentNumber; }
+    QLineEdit *shippingLineField() const { return m_shippingLine; }
+    QLineEdit *sizeField() const { return m_size; }
+    QWidget *sizeSearchButton() const { return m_sizeSearch; }
+
+    static constexpr int kPlaceholders = 6;
+    // Three cards a row from 900 wide, two from 500, else one.
+    static int columnsFor(int width);
+
+private:
+    QWidget *_buildHeader();
+    void _onConfirmPressed(int row);
+    void redrawCount();
+
+    QLabel *m_count = nullptr;
+    QLineEdit *m_equipmentNumber = nullptr;
+    QLineEdit *m_shippingLine = nullptr;
+    QLineEdit *m_size = nullptr;
+    QWidget *m_sizeSearch = nullptr;
+    PagedCardModel *m_cards = nullptr;
+    ListPanel *m_panel = nullptr;
+    std::vector<QPropertyNotifier> m_watches;
+};
+
+} // namespace yard
