@@ -1,5 +1,7 @@
 #include "net/http_client.h"
 
+#include "net/query_encoding.h"
+
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -91,13 +93,13 @@ QUrl HttpClient::urlFor(const HttpRequest &request) const
         url.setPath(base + path, QUrl::TolerantMode);
     }
     if (!request.query.isEmpty()) {
-        // A plus sign is left as it is by QUrlQuery, and servers read it as a
-        // blank: it goes percent-encoded, as every other delimiter does.
-        const auto encoded = [](QString text) { return text.replace(QLatin1Char('+'), QStringLiteral("%2B")); };
-        QUrlQuery merged(url);
-        for (const auto &[key, value] : request.query.queryItems(QUrl::FullyEncoded))
-            merged.addQueryItem(encoded(key), encoded(value));
-        url.setQuery(merged);
+        // The request's items follow any the base address carries, each
+        // written by the one query encoder.
+        QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
+        if (!query.isEmpty())
+            query.append('&');
+        query.append(encodedQuery(request.query, request.queryEncoding));
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     }
     return url;
 }

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "net/query_encoding.h"
+
 #include <boost/json/value.hpp>
 
 #include <memory>
@@ -29,6 +31,8 @@ struct HttpRequest
     QByteArray method = "GET";
     QString path;
     QUrlQuery query;
+    // How the query's values are written (net/query_encoding.h).
+    QueryEncoding queryEncoding = QueryEncoding::Url;
     std::optional<QByteArray> body; // JSON text, already encoded
     HttpHeaders headers;
     int timeoutMs = -1;             // overrides the client's time-outs when >= 0

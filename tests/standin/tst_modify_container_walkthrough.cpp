@@ -17,6 +17,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/task_list/task_list_controller.h"
+#include "controller/terminal/terminal_controller.h"
 #include "services/transload/container_change_service.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
@@ -239,9 +240,10 @@ void TestModifyContainerWalkthrough::standinKeepsAndServesThePictures()
 {
     QVERIFY(!signInAtStandin(*m_app, *m_standin, walkthrough::kPassword).isEmpty());
     // The sizes the dialog offers.
-    const std::vector<ConfigCache> sizes = runTask(ContainerChangeService::getContainerSizes());
+    runTask(TerminalController::to().getContainerSizes());
+    const auto &sizes = TerminalController::to().containerSizes.value();
     QVERIFY(sizes.size() > 3);
-    QCOMPARE(sizes.front().type, QStringLiteral("ContainerSize"));
+    QCOMPARE(container_size::typeText(sizes.front().type), QStringLiteral("ContainerSize"));
 
     // A picture sent with a change is stored on the container and fetched
     // back from its address without the token.

@@ -1,42 +1,93 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/registry.h"
+#include "controller/text_controller.h"
 #include "model/profile/user.h"
+#include "model/terminal/company_entry.h"
+#include "model/terminal/container_details_data.h"
+#include "model/terminal/container_size.h"
+#include "model/terminal/moving_reference.h"
+#include "services/terminal/terminal_service.h"
 
-#include <QStringList>
+#include <QDateTime>
 #include <QProperty>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
 
 namespace yard {
 
-
+// The Terminal Operations section's controller: the look-up lists the gate
+// form offers, the release references of the steamship line asked for last,
+// the driver found by the driver search, and the gate submission. It lives
+// for the run, so its lists, references, driver and search text are shown
+// again when the section reopens; they end at sign-out.
+//
+// The configured container sizes are the one size list of the program: the
+// gate form, the transload workspace's "Modify Container" and the
+// distribution plans' size filter all read `containerSizes`.
 class TerminalController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(TerminalController)
-    // Gate look-ups (trucking companies, shipping lines, terminals,
-    // customers, container sizes) and the driver found by the search.
-    QProperty<QStringList> companies;
-    QProperty<QStringList> shippingLines;
-    QProperty<QStringList> terminals;
-    QProperty<QStringList> customers;
-    QProperty<QStringList> containerSizes;
-    QProperty<QString> movementReference;
+
+    Load<std::vector<AllCompany>> truckingCompanies;
+    TerminalService terminalService;
+    Load<std::vector<ShippingLine>> shippingLines;
+    Load<std::vector<ContainerTerminal>> containerTerminals;
+    Load<std::vector<AllCustomer>> customers;
+    Load<std::vector<container_size::ContainerSize>> containerSizes;
+    Load<MovingReference> movingReference;
+    QProperty<bool> isDriverSelected{false};
     QProperty<User> driver;
-    QProperty<bool> isDriverFound{false};
-    QProperty<QString> driverSearch;
-    void resetForSignOut() override
-    {
-        companies = QStringList();
-        shippingLines = QStringList();
-        terminals = QStringList();
-        customers = QStringList();
-        containerSizes = QStringList();
-        movementReference = QString();
-        driver = User{};
-        isDriverFound = false;
-        driverSearch = QString();
-    }
+    TextController driverSearchController;
+
+    // Each replaces its list as a whole when its reply reads; a failure has
+    // been told by the call, leaves the list as it was and fails to the
+    // caller. Of two loads of one list, only the one started last stores.
+    QCoro::Task<void> getAllCompany();
+    QCoro::Task<void> getAllCustomer();
+    QCoro::Task<void> getShippingLines();
+    QCoro::Task<void> getAllContainerTerminal();
+    QCoro::Task<void> getContainerSizes();
+    // Empties the references at once; for a line that is not the empty text
+    // it asks for that line's releases. A reply for a line asked before the
+    // newest one is dropped; a failure leaves the references empty and fails
+    // to the caller.
+    QCoro::Task<void> getReference(QString line);
+
+    // The container look-up: one request for that number as a container.
+    QCoro::Task<ContainerDetailsData> fetchContainerDetailsData(QString containerNumber);
+
+    // A change of the driver search text (or the search button with it):
+    // the found driver is forgotten at once; with 3 characters or more the
+    // driver is looked up, and a reply naming a driver with an id makes them
+    // the found driver, unless a newer search has started since. Gives the
+    // driver found, or an empty user; never fails.
+    QCoro::Task<User> driverSearchKeyOnChanged(QString searchText);
+    // Forgets the found driver.
+    void resetDriver();
+
+    // Routes a gate move to its endpoint and answers whether the server
+    // took it (`success` true). Never fails: a failure is logged (and told
+    // by the call where it tells) and answers false.
+    QCoro::Task<bool> submitTerminalOperation(boost::json::object formData, bool isMultipleEquipment,
+                                              QString movementType, QString serviceType);
+
+    // The query date: the time in UTC as "yyyy-MM-dd HH:mm:ss".
+    static QString formatMovementDate(const QDateTime &at);
+
+    void resetForSignOut() override;
+
+private:
+    QCoro::Task<boost::json::object> handleSingleIngate(QString serviceType, boost::json::object formData);
+    QCoro::Task<boost::json::object> handleSingleOutgate(QString serviceType, boost::json::object formData);
+
+    quint64 m_driverSearch = 0;
 };
 
 } // namespace yard

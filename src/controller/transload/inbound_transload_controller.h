@@ -257,8 +257,9 @@ public:
     // The opening of "Modify Container": the size and the weights of
     // `container` become the edited ones ("" when it has none).
     void startContainerChanges(const OutboundEquipementDatum &container);
-    // Replaces `containerSizes` with the ids of the server's container
-    // sizes, in its order. A failure (the service showed it) keeps them.
+    // Replaces `containerSizes` with the ids of the configured container
+    // sizes (TerminalController::getContainerSizes, the one size list), in
+    // the server's order. A failure (the service showed it) keeps them.
     QCoro::Task<void> getContainerSizes();
     // Saves the container's size, weights (as typed), status, seal text and
     // pictures. Accepted: `dialog` is closed. Accepted or refused, the

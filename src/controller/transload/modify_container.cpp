@@ -8,6 +8,7 @@
 #include "net/notices.h"
 #include "net/service_error.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/terminal/terminal_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "services/transload/container_change_service.h"
 
@@ -41,16 +42,17 @@ void InboundTransloadController::startContainerChanges(const OutboundEquipementD
 QCoro::Task<void> InboundTransloadController::getContainerSizes()
 {
     QPointer<InboundTransloadController> self(this);
+    TerminalController &terminal = TerminalController::to();
     try {
-        auto call = ContainerChangeService::getContainerSizes();
-        const std::vector<ConfigCache> sizes = co_await std::move(call);
+        auto call = terminal.getContainerSizes();
+        co_await std::move(call);
         if (!self)
             co_return;
         QStringList ids;
-        for (const ConfigCache &size : sizes)
+        for (const container_size::ContainerSize &size : terminal.containerSizes.value())
             ids << size.id.value_or(QString());
         containerSizes = ids;
-    } catch (const ServiceError &) {
+    } catch (...) {
         // The chips keep the sizes they had.
         logFailure(std::current_exception(), QStringLiteral("Container sizes not loaded"));
     }

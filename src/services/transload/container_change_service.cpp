@@ -101,30 +101,6 @@ QCoro::Task<ContainerUpdateReply> ContainerChangeService::updateEquipment(Contai
     co_return outcome;
 }
 
-QCoro::Task<std::vector<ConfigCache>> ContainerChangeService::getContainerSizes()
-{
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("type"), QStringLiteral("ContainerSize"));
-    const CallRules rules = call_rules::load(QStringLiteral("Failed to load containerSize data"),
-                                             QStringLiteral("Failed to load containerSize data, status code: "));
-    auto call = service_call::fetch<std::vector<ConfigCache>>(
-        makeRequest("GET", QString::fromLatin1(kContainerSizesPath), query), rules,
-        [](const boost::json::value &document) {
-            std::vector<ConfigCache> entries;
-            if (!document.is_array())
-                throw JsonParseError(QStringLiteral("the container sizes are not a list"));
-            for (const boost::json::value &entry : document.get_array()) {
-                ConfigCache size = ConfigCache::fromJson(entry);
-                // One entry of another kind makes the whole list unusable.
-                if (size.type != QLatin1String("ContainerSize"))
-                    throw JsonParseError(QStringLiteral("a container size of the kind \"%1\"").arg(size.type));
-                entries.push_back(std::move(size));
-            }
-            return entries;
-        });
-    co_return co_await std::move(call);
-}
-
 QCoro::Task<void> ContainerChangeService::deleteTransaction(QString transloadOrderId, QString loadingInstructionId,
                                                             QString transloadTransactionId)
 {

@@ -38,13 +38,12 @@ struct ContainerUpdateReply
 };
 
 // The calls that change a container's master data and the transactions of
-// an order, and the container-size list they offer. Each builds its whole
-// request.
+// an order. Each builds its whole request. The sizes "Modify Container"
+// offers come from TerminalController.
 class ContainerChangeService
 {
 public:
     static constexpr auto kUpdateEquipmentPath = "/Equipment/UpdateEquipmentFromMobile";
-    static constexpr auto kContainerSizesPath = "/ConfigCache";
     static constexpr auto kDeleteTransactionPath = "/TransloadTransaction/DeleteTransloadTransaction";
 
     // The seal text split at every ",", each piece trimmed; empty pieces are
@@ -62,12 +61,6 @@ public:
     // reply without a true or false `success` fails without a popup.
     // Another status shows "Failed to modify container data" and fails.
     static QCoro::Task<ContainerUpdateReply> updateEquipment(ContainerUpdate update);
-
-    // GET the container-size lookup list, in the server's order. Another
-    // status than 200 shows "Failed to load containerSize data" and fails;
-    // a list with an entry whose `type` is not "ContainerSize" fails
-    // without a popup.
-    static QCoro::Task<std::vector<ConfigCache>> getContainerSizes();
 
     // PUT the removal of one transaction. Accepted: the success bar
     // "Successfully deleted". Refused (another status, or `success` false):

@@ -1,11 +1,29 @@
 #include "view/terminal/terminal_screen.h"
 
+#include "controller/terminal/terminal_form.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/terminal/gate_form_view.h"
+
+#include <QVBoxLayout>
+
 namespace yard {
 
 TerminalScreen::TerminalScreen(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Terminal Operations"), parent)
+    : QWidget(parent)
+    , m_form(new TerminalForm(this))
 {
     setObjectName(QStringLiteral("terminalScreen"));
+    m_form->start();
+    m_view = new GateFormView(m_form);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(m_view, this));
+}
+
+TerminalScreen::~TerminalScreen()
+{
+    // The view watches the form: it goes first.
+    delete m_view;
 }
 
 } // namespace yard

@@ -72,6 +72,7 @@ ServedRequest toServedRequest(const QHttpServerRequest &request)
     served.path = url.path();
     served.rawPath = url.path(QUrl::FullyEncoded).toUtf8();
     served.query = request.query();
+    served.rawQuery = url.query(QUrl::FullyEncoded).toLatin1();
     const auto headers = request.headers();
     for (const auto &[name, value] : headers) {
         const QByteArray key = name.toLower();

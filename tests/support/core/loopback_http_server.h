@@ -28,6 +28,7 @@ struct ServedRequest
     QString path;                         // decoded path without the query: "/Auth/Login"
     QByteArray rawPath;                   // the path as sent, still percent-encoded
     QUrlQuery query;
+    QByteArray rawQuery;                  // the query as sent, still percent-encoded, without "?"
     QMap<QByteArray, QByteArray> headers; // names lower-cased; repeated headers joined by ", "
     QByteArray body;
 

@@ -1,0 +1,241 @@
+#include "controller/terminal/terminal_controller.h"
+
+#include "net/failure_report.h"
+#include "net/service_error.h"
+#include "utils/clock.h"
+#include "utils/settle.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimeZone>
+
+#include <exception>
+#include <stdexcept>
+
+namespace yard {
+
+namespace {
+
+// One look-up into its list: stored only while the load is still the newest
+// one of that list. A failure leaves the list and fails to the caller.
+template <typename T>
+QCoro::Task<void> lookUp(QPointer<TerminalController> self, Load<T> *list, QCoro::Task<T> call, QString what)
+{
+    auto load = list->begin();
+    auto settling = settle(std::move(call));
+    Settled<T> reply = co_await std::move(settling);
+    if (!self || !load.current())
+        co_return;
+    if (reply.error) {
+        list->setFailure(logFailure(reply.error, what));
+        std::rethrow_exception(reply.error);
+    }
+    list->set(std::move(*reply.value));
+}
+
+QString textOf(const json::object &object, std::string_view key)
+{
+    const json::value *v = object.if_contains(boost::json::string_view(key.data(), key.size()));
+    return v && v->is_string() ? json::fromStd(std::string_view(v->get_string())) : QString();
+}
+
+std::optional<QString> optTextOf(const json::object &object, std::string_view key)
+{
+    const json::value *v = object.if_contains(boost::json::string_view(key.data(), key.size()));
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return json::fromStd(std::string_view(v->get_string()));
+}
+
+json::value bodyOf(const json::object &formData, std::string_view key)
+{
+    const json::value *v = formData.if_contains(boost::json::string_view(key.data(), key.size()));
+    return v ? *v : json::value(json::object());
+}
+
+} // namespace
+
+QCoro::Task<void> TerminalController::getAllCompany()
+{
+    return lookUp(QPointer<TerminalController>(this), &truckingCompanies, terminalService.getAllCompany(),
+                  QStringLiteral("Trucking companies not loaded"));
+}
+
+QCoro::Task<void> TerminalController::getAllCustomer()
+{
+    return lookUp(QPointer<TerminalController>(this), &customers, terminalService.getAllCustomer(),
+                  QStringLiteral("Customers not loaded"));
+}
+
+QCoro::Task<void> TerminalController::getShippingLines()
+{
+    return lookUp(QPointer<TerminalController>(this), &shippingLines, terminalService.getAllShippingLine(),
+                  QStringLiteral("Shipping lines not loaded"));
+}
+
+QCoro::Task<void> TerminalController::getAllContainerTerminal()
+{
+    return lookUp(QPointer<TerminalController>(this), &containerTerminals, terminalService.getAllContainerTerminal(),
+                  QStringLiteral("Container terminals not loaded"));
+}
+
+QCoro::Task<void> TerminalController::getContainerSizes()
+{
+    return lookUp(QPointer<TerminalController>(this), &containerSizes, terminalService.getContainerSizes(),
+                  QStringLiteral("Container sizes not loaded"));
+}
+
+QCoro::Task<void> TerminalController::getReference(QString line)
+{
+    QPointer<TerminalController> self(this);
+    auto load = movingReference.begin();
+    movingReference.set(MovingReference::emptied());
+    if (line.isEmpty())
+        co_return;
+    json::object body;
+    body["type"] = "RELEASE";
+    body["SSLineCode"] = json::toStd(line);
+    auto settling = settle(terminalService.getMovingReference(std::move(body)));
+    Settled<MovingReference> reply = co_await std::move(settling);
+    if (!self || !load.current())
+        co_return;
+    if (reply.error) {
+        movingReference.setFailure(logFailure(reply.error, QStringLiteral("Release references not loaded")));
+        std::rethrow_exception(reply.error);
+    }
+    movingReference.set(std::move(*reply.value));
+}
+
+QCoro::Task<ContainerDetailsData> TerminalController::fetchContainerDetailsData(QString containerNumber)
+{
+    json::object item;
+    item["equipmentNumber"] = json::toStd(containerNumber);
+    item["equipmentType"] = "CONTAINER";
+    json::array body;
+    body.push_back(std::move(item));
+    auto call = terminalService.getContainerDetails(std::move(body));
+    co_return co_await std::move(call);
+}
+
+void TerminalController::resetDriver()
+{
+    ++m_driverSearch;
+    driver = User{};
+    isDriverSelected = false;
+}
+
+QCoro::Task<User> TerminalController::driverSearchKeyOnChanged(QString searchText)
+{
+    QPointer<TerminalController> self(this);
+    resetDriver();
+    const quint64 search = m_driverSearch;
+    if (searchText.size() < 3)
+        co_return User{};
+    json::object body;
+    body["searchKey"] = json::toStd(searchText);
+    auto settling = settle(terminalService.getDriverBySearch(std::move(body)));
+    Settled<User> reply = co_await std::move(settling);
+    if (!self || search != m_driverSearch)
+        co_return User{};
+    if (reply.error) {
+        logFailure(reply.error, QStringLiteral("Error fetching user"));
+        co_return User{};
+    }
+    if (!reply.value->id || reply.value->id->isEmpty())
+        co_return User{};
+    driver = *reply.value;
+    isDriverSelected = true;
+    co_return *reply.value;
+}
+
+QString TerminalController::formatMovementDate(const QDateTime &at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QCoro::Task<json::object> TerminalController::handleSingleIngate(QString serviceType, json::object formData)
+{
+    GateQuery query;
+    query.movementDate = formatMovementDate(Clock::now());
+    query.fromLocation = textOf(formData, "fromLocation");
+    query.toLocation = textOf(formData, "toLocation");
+    if (const json::value *trucking = formData.if_contains("trucking"); trucking && trucking->is_object()) {
+        const json::object &t = trucking->get_object();
+        query.trucking = TruckingTexts{optTextOf(t, "companyCode"), optTextOf(t, "companyName"),
+                                       optTextOf(t, "truckNumber")};
+    }
+    if (serviceType == QLatin1String("TRUCK"))
+        co_return co_await terminalService.ingateTruck(bodyOf(formData, "truck"), query);
+    if (serviceType == QLatin1String("CHASSIS"))
+        co_return co_await terminalService.ingateChassis(bodyOf(formData, "chassis"), query);
+    if (serviceType == QLatin1String("TRAILER"))
+        co_return co_await terminalService.ingateTrailer(bodyOf(formData, "trailer"), query);
+    if (serviceType == QLatin1String("CONTAINER")) {
+        if (textOf(formData, "containerStatus") == QLatin1String("EMPTY"))
+            co_return co_await terminalService.ingateSingleEmptyContainer(bodyOf(formData, "container"), query);
+        co_return co_await terminalService.ingateSingleLoadedContainer(bodyOf(formData, "container"), query);
+    }
+    throw std::runtime_error(("Unknown service type: " + serviceType).toStdString());
+}
+
+QCoro::Task<json::object> TerminalController::handleSingleOutgate(QString serviceType, json::object formData)
+{
+    GateQuery query;
+    query.movementDate = formatMovementDate(Clock::now());
+    query.fromLocation = textOf(formData, "fromLocation");
+    query.toLocation = textOf(formData, "toLocation");
+    if (const json::value *trucking = formData.if_contains("trucking"); trucking && trucking->is_object()) {
+        const json::object &t = trucking->get_object();
+        query.trucking = TruckingTexts{optTextOf(t, "companyCode"), optTextOf(t, "companyName"),
+                                       optTextOf(t, "truckNumber")};
+    }
+    if (serviceType == QLatin1String("TRUCK"))
+        co_return co_await terminalService.outgateTruck(bodyOf(formData, "truck"), query);
+    if (serviceType == QLatin1String("CHASSIS"))
+        co_return co_await terminalService.outgateChassis(bodyOf(formData, "chassis"), query);
+    if (serviceType == QLatin1String("TRAILER"))
+        co_return co_await terminalService.outgateTrailer(bodyOf(formData, "trailer"), query);
+    if (serviceType == QLatin1String("CONTAINER"))
+        co_return co_await terminalService.outgateSingleEmptyContainer(bodyOf(formData, "container"), query);
+    throw std::runtime_error(("Unknown service type: " + serviceType).toStdString());
+}
+
+QCoro::Task<bool> TerminalController::submitTerminalOperation(json::object formData, bool isMultipleEquipment,
+                                                              QString movementType, QString serviceType)
+{
+    const bool ingate = movementType == QLatin1String("INGATE");
+    try {
+        json::object reply;
+        if (isMultipleEquipment) {
+            auto call = ingate ? terminalService.ingateMultipleEquipment(std::move(formData))
+                               : terminalService.outgateMultipleEquipment(std::move(formData));
+            reply = co_await std::move(call);
+        } else {
+            auto call = ingate ? handleSingleIngate(std::move(serviceType), std::move(formData))
+                               : handleSingleOutgate(std::move(serviceType), std::move(formData));
+            reply = co_await std::move(call);
+        }
+        const json::value *success = reply.if_contains("success");
+        co_return success && success->is_bool() && success->get_bool();
+    } catch (...) {
+        logFailure(std::current_exception(), QStringLiteral("Error submitting terminal operation"));
+    }
+    co_return false;
+}
+
+void TerminalController::resetForSignOut()
+{
+    for (LoadState *list : std::initializer_list<LoadState *>{&truckingCompanies, &shippingLines, &containerTerminals,
+                                                              &customers, &containerSizes, &movingReference})
+        list->drop();
+    truckingCompanies.set({});
+    shippingLines.set({});
+    containerTerminals.set({});
+    customers.set({});
+    containerSizes.set({});
+    movingReference.set(MovingReference{});
+    resetDriver();
+    driverSearchController.clear();
+}
+
+} // namespace yard

@@ -1,0 +1,917 @@
+#include "controller/terminal/terminal_form.h"
+
+#include "controller/current_yard.h"
+#include "controller/terminal/terminal_controller.h"
+#include "net/failure_report.h"
+#include "net/notices.h"
+#include "net/service_error.h"
+#include "utils/clock.h"
+#include "utils/launch.h"
+#include "utils/seal_numbers.h"
+#include "utils/settle.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace yard {
+
+namespace {
+
+const QString kIngate = QStringLiteral("INGATE");
+const QString kOutgate = QStringLiteral("OUTGATE");
+const QString kEmpty = QStringLiteral("EMPTY");
+const QString kLoaded = QStringLiteral("LOADED");
+
+bool isBlank(const TextController &field)
+{
+    return field.text().trimmed().isEmpty();
+}
+
+// A weight as typed: none when it is not empty and not a number.
+std::optional<double> weightOf(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A number of the body: whole values as whole numbers.
+json::value numberValue(const QString &typed)
+{
+    const double value = weightOf(typed).value_or(0.0);
+    if (std::trunc(value) == value && std::abs(value) < 1e15)
+        return json::value(static_cast<std::int64_t>(value));
+    return json::value(value);
+}
+
+json::value textOrNull(const TextController &field)
+{
+    const QString text = field.text().trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    return json::value(json::toStd(text));
+}
+
+json::value textValue(const QString &text)
+{
+    return json::value(json::toStd(text));
+}
+
+template <typename T>
+void shiftKeysDown(QMap<int, T> &map, int removed)
+{
+    QMap<int, T> shifted;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.key() == removed)
+            continue;
+        shifted.insert(it.key() > removed ? it.key() - 1 : it.key(), it.value());
+    }
+    map = std::move(shifted);
+}
+
+} // namespace
+
+ContainerRow::ContainerRow(quint64 rowKey, QObject *parent)
+    : QObject(parent)
+    , key(rowKey)
+{
+}
+
+TerminalForm::TerminalForm(QObject *parent)
+    : QObject(parent)
+{
+    m_chassis.push_back(std::make_unique<TextController>());
+    appendContainerRow();
+    // A new form starts without a driver: the search has to find one again.
+    TerminalController::to().resetDriver();
+}
+
+TerminalForm::~TerminalForm() = default;
+
+void TerminalForm::start()
+{
+    TerminalController &c = TerminalController::to();
+    launch(c.getAllCompany(), QStringLiteral("trucking companies"));
+    launch(c.getAllCustomer(), QStringLiteral("customers"));
+    launch(c.getShippingLines(), QStringLiteral("shipping lines"));
+    launch(c.getAllContainerTerminal(), QStringLiteral("container terminals"));
+    launch(c.getContainerSizes(), QStringLiteral("container sizes"));
+    launch(c.getReference(QString()), QStringLiteral("release references"));
+    setInOutLocation(selectedMovementType.value());
+    containerStatuses[0] = kEmpty;
+}
+
+ContainerRow *TerminalForm::containerRow(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(row)].get();
+}
+
+int TerminalForm::rowIndexOf(quint64 key) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i]->key == key)
+            return int(i);
+    }
+    return -1;
+}
+
+// --- Own yard and chips ------------------------------------------------------
+
+void TerminalForm::setInOutLocation(const QString &movementType)
+{
+    if (movementType == kIngate) {
+        toLocationController.setText(CurrentYard::value());
+        fromLocationController.clear();
+    } else if (movementType == kOutgate) {
+        fromLocationController.setText(CurrentYard::value());
+        toLocationController.clear();
+    }
+}
+
+void TerminalForm::selectMovementType(const QString &movementType)
+{
+    selectedMovementType = movementType;
+    clearAllReferenceSelections();
+    fromLocationController.clear();
+    toLocationController.clear();
+    setInOutLocation(movementType);
+    Q_EMIT changed();
+}
+
+void TerminalForm::selectServiceType(const QString &serviceType)
+{
+    selectedServiceType = serviceType;
+    clearAllReferenceSelections();
+    fromLocationController.clear();
+    toLocationController.clear();
+    setInOutLocation(selectedMovementType.value());
+    Q_EMIT changed();
+}
+
+void TerminalForm::setMultipleEquipment(bool multiple)
+{
+    if (isMultipleEquipment.value() == multiple)
+        return;
+    isMultipleEquipment = multiple;
+    Q_EMIT changed();
+}
+
+// --- Release references ------------------------------------------------------
+
+void TerminalForm::chooseShippingLine(int row, const ShippingLine &line)
+{
+    ContainerRow *r = containerRow(row);
+    if (!r)
+        return;
+    const QString code = line.companyCode.value_or(QString());
+    r->shippingLine.setText(code);
+    clearReferenceSelection(row);
+    launch(TerminalController::to().getReference(code), QStringLiteral("release references"));
+    Q_EMIT changed();
+}
+
+void TerminalForm::clearShippingLine(int row)
+{
+    if (ContainerRow *r = containerRow(row))
+        r->shippingLine.clear();
+    clearReferenceSelection(row);
+    launch(TerminalController::to().getReference(QString()), QStringLiteral("release references"));
+    Q_EMIT changed();
+}
+
+void TerminalForm::chooseContainerStatus(int row, const QString &status)
+{
+    ContainerRow *r = containerRow(row);
+    if (!r)
+        return;
+    r->containerStatus.setText(status);
+    containerStatuses[row] = status;
+    if (status != kEmpty)
+        clearReferenceSelection(row);
+    Q_EMIT changed();
+}
+
+void TerminalForm::chooseReference(int row, const MovingRefDatum &reference)
+{
+    ContainerRow *r = containerRow(row);
+    if (!r)
+        return;
+    r->referenceNumber.setText(reference.referenceNumber.value_or(QString()));
+    selectedReferences[row] = reference;
+    applyReferencePrefill(row, reference);
+    Q_EMIT changed();
+}
+
+void TerminalForm::applyReferencePrefill(int row, const MovingRefDatum &reference)
+{
+    const QString size = reference.equipmentSize.value_or(QString()).trimmed();
+    const std::optional<QString> terminal = releaseTerminalName(reference.releaseTerminal);
+    const bool ingate = selectedMovementType.value() == kIngate;
+    if (!terminal && !reference.releaseTerminal.value_or(QString()).trimmed().isEmpty() && ingate)
+        notices::warning(QStringLiteral("Release terminal ") + reference.releaseTerminal.value_or(QString())
+                         + QStringLiteral(" is not in the terminal list - pick From Location manually"));
+    if (size.isEmpty() && !terminal)
+        return;
+    const QString number = reference.referenceNumber.value_or(QString());
+    if (!size.isEmpty()) {
+        if (ContainerRow *r = containerRow(row)) {
+            r->containerSize.setText(matchContainerSize(size));
+            referenceSizeLocks[row] = number;
+        }
+    }
+    if (terminal && ingate) {
+        bool otherRowLocked = false;
+        for (auto it = referenceLocationLocks.cbegin(); it != referenceLocationLocks.cend(); ++it)
+            otherRowLocked = otherRowLocked || it.key() != row;
+        const QString from = fromLocationController.text().trimmed();
+        if (otherRowLocked && !from.isEmpty() && from != *terminal)
+            notices::warning(QStringLiteral("References release from different terminals - From Location is now ")
+                             + *terminal);
+        fromLocationController.setText(*terminal);
+        referenceLocationLocks[row] = number;
+    }
+    Q_EMIT changed();
+}
+
+std::optional<QString> TerminalForm::releaseTerminalName(const std::optional<QString> &releaseTerminal) const
+{
+    const QString text = releaseTerminal.value_or(QString()).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const ContainerTerminal &terminal : TerminalController::to().containerTerminals.value()) {
+        const QString name = terminal.companyName.value_or(QString());
+        const bool matches = terminal.companyCode.value_or(QString()).compare(text, Qt::CaseInsensitive) == 0
+                             || name.compare(text, Qt::CaseInsensitive) == 0;
+        if (matches && !name.isEmpty())
+            return name;
+    }
+    return std::nullopt;
+}
+
+QString TerminalForm::matchContainerSize(const QString &size) const
+{
+    for (const container_size::ContainerSize &entry : TerminalController::to().containerSizes.value()) {
+        if (entry.id.value_or(QString()).compare(size, Qt::CaseInsensitive) == 0
+            || entry.name.value_or(QString()).compare(size, Qt::CaseInsensitive) == 0)
+            return entry.id.value_or(size);
+    }
+    return size;
+}
+
+void TerminalForm::clearReferenceSelection(int row)
+{
+    if (ContainerRow *r = containerRow(row))
+        r->referenceNumber.clear();
+    clearReferencePrefill(row);
+}
+
+void TerminalForm::clearReferencePrefill(int row)
+{
+    selectedReferences.remove(row);
+    if (referenceSizeLocks.remove(row) > 0) {
+        if (ContainerRow *r = containerRow(row))
+            r->containerSize.clear();
+    }
+    if (referenceLocationLocks.remove(row) > 0)
+        syncReferenceLocation();
+    Q_EMIT changed();
+}
+
+void TerminalForm::clearAllReferenceSelections()
+{
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row)
+        clearReferenceSelection(row);
+}
+
+void TerminalForm::syncReferenceLocation()
+{
+    if (referenceLocationLocks.isEmpty()) {
+        fromLocationController.clear();
+        return;
+    }
+    const int lowest = referenceLocationLocks.firstKey();
+    std::optional<QString> terminal;
+    if (selectedReferences.contains(lowest))
+        terminal = releaseTerminalName(selectedReferences.value(lowest).releaseTerminal);
+    if (terminal) {
+        fromLocationController.setText(*terminal);
+        return;
+    }
+    referenceLocationLocks.clear();
+    fromLocationController.clear();
+}
+
+void TerminalForm::chooseTruckingCompany(const AllCompany &company)
+{
+    truckingCompanyController.setText(company.companyCode.value_or(QString()));
+    selectedTruckingCompany = company;
+    Q_EMIT changed();
+}
+
+void TerminalForm::clearTruckingCompany()
+{
+    selectedTruckingCompany = AllCompany{};
+    Q_EMIT changed();
+}
+
+// --- Rows ------------------------------------------------------------------
+
+void TerminalForm::appendContainerRow()
+{
+    const int n = int(m_rows.size());
+    auto row = std::make_unique<ContainerRow>(m_nextRowKey++);
+    ContainerRow *r = row.get();
+    connect(&r->containerNumber, &TextController::textChanged, this,
+            [this, r](const QString &text) { onContainerNumberEdited(r, text); });
+    m_rows.push_back(std::move(row));
+    containerStatuses[n] = kEmpty;
+    equipmentIds.remove(n);
+    selectedReferences.remove(n);
+    referenceSizeLocks.remove(n);
+    referenceLocationLocks.remove(n);
+}
+
+bool TerminalForm::addContainerControllers()
+{
+    if (int(m_rows.size()) >= kMaxRows) {
+        notices::warning(QStringLiteral("Limit Reached!!! You can add maximum 3 container!!!"));
+        return false;
+    }
+    appendContainerRow();
+    Q_EMIT rowsChanged();
+    Q_EMIT changed();
+    return true;
+}
+
+void TerminalForm::removeContainerControllers(int row)
+{
+    if (m_rows.size() <= 1 || !containerRow(row))
+        return;
+    const bool heldLocation = referenceLocationLocks.contains(row);
+    m_rows.erase(m_rows.begin() + row);
+    shiftKeysDown(containerStatuses, row);
+    shiftKeysDown(equipmentIds, row);
+    shiftKeysDown(selectedReferences, row);
+    shiftKeysDown(referenceSizeLocks, row);
+    shiftKeysDown(referenceLocationLocks, row);
+    if (heldLocation)
+        syncReferenceLocation();
+    Q_EMIT rowsChanged();
+    Q_EMIT changed();
+}
+
+bool TerminalForm::addChassisRow()
+{
+    if (int(m_chassis.size()) >= kMaxRows) {
+        notices::warning(QStringLiteral("Limit Reached!!! You can add maximum 3 chassis!!!"));
+        return false;
+    }
+    m_chassis.push_back(std::make_unique<TextController>());
+    Q_EMIT rowsChanged();
+    return true;
+}
+
+void TerminalForm::removeChassisRow(int row)
+{
+    if (m_chassis.size() <= 1 || row < 0 || row >= int(m_chassis.size()))
+        return;
+    m_chassis.erase(m_chassis.begin() + row);
+    Q_EMIT rowsChanged();
+}
+
+// --- Container look-up ---------------------------------------------------------
+
+void TerminalForm::onContainerNumberEdited(ContainerRow *row, const QString &text)
+{
+    const int index = rowIndexOf(row->key);
+    if (index < 0)
+        return;
+    // What belonged to the number before the edit goes with it.
+    ++row->lookups;
+    equipmentIds.remove(index);
+    if (row->prefilled) {
+        row->prefilled = false;
+        clearReferenceSelection(index);
+        row->shippingLine.clear();
+        row->containerStatus.setText(kEmpty);
+        containerStatuses[index] = kEmpty;
+        row->containerSize.clear();
+        row->sealNumber.clear();
+        row->maxWeight.clear();
+        row->tareWeight.clear();
+        Q_EMIT changed();
+    }
+    const QString trimmed = text.trimmed();
+    if (text.size() >= 8 && !trimmed.isEmpty())
+        prefillContainerData(trimmed, index);
+}
+
+void TerminalForm::lookUpContainer(int row)
+{
+    ContainerRow *r = containerRow(row);
+    if (!r)
+        return;
+    const QString text = r->containerNumber.text();
+    if (text.isEmpty()) {
+        notices::warning(QStringLiteral("Please enter container number first!"));
+        return;
+    }
+    prefillContainerData(text, row);
+}
+
+void TerminalForm::prefillContainerData(const QString &containerNumber, int row)
+{
+    ContainerRow *r = containerRow(row);
+    if (!r)
+        return;
+    const quint64 key = r->key;
+    const quint64 lookup = ++r->lookups;
+    auto run = [](QPointer<TerminalForm> self, quint64 rowKey, quint64 lookupId, QString number) -> QCoro::Task<void> {
+        auto call = settle(TerminalController::to().fetchContainerDetailsData(number));
+        Settled<ContainerDetailsData> reply = co_await std::move(call);
+        if (!self)
+            co_return;
+        if (reply.error) {
+            logFailure(reply.error, QStringLiteral("Error fetching container data"));
+            co_return;
+        }
+        self->applyContainerDetails(rowKey, lookupId, number, *reply.value);
+    };
+    launch(run(QPointer<TerminalForm>(this), key, lookup, containerNumber), QStringLiteral("container look-up"));
+}
+
+void TerminalForm::applyContainerDetails(quint64 rowKey, quint64 lookup, const QString &containerNumber,
+                                         const ContainerDetailsData &details)
+{
+    const int index = rowIndexOf(rowKey);
+    if (index < 0)
+        return;
+    ContainerRow &row = *m_rows[std::size_t(index)];
+    if (row.lookups != lookup || row.containerNumber.text().trimmed() != containerNumber.trimmed())
+        return;
+    if (details.isOnYard.value_or(false) && selectedMovementType.value() == kIngate) {
+        notices::warning(QStringLiteral("Equipment is already in one of the KVL facilities"));
+        return;
+    }
+    if (details.data.empty())
+        return;
+    const container_details_data::Datum &record = details.data.front();
+    clearReferencePrefill(index);
+    const QString line = record.line.value_or(QString());
+    row.shippingLine.setText(line);
+    launch(TerminalController::to().getReference(line), QStringLiteral("release references"));
+    const QString status = record.equipmentStatus.value_or(kEmpty);
+    row.containerStatus.setText(status);
+    containerStatuses[index] = status;
+    row.containerSize.setText(record.equipmentSize.value_or(QString()));
+    row.sealNumber.setText(record.currentSealNumber.value_or(QString()));
+    row.referenceNumber.setText(record.lastReferenceNumber ? json::displayText(*record.lastReferenceNumber)
+                                                           : QString());
+    row.maxWeight.setText(record.maxWeight ? record.maxWeight->toString() : QString());
+    row.tareWeight.setText(record.tare ? record.tare->toString() : QString());
+    equipmentIds[index] = record.id.value_or(QString());
+    if (status == kLoaded && selectedMovementType.value() == kOutgate && !record.transloadBookings.empty())
+        toLocationController.setText(record.transloadBookings.front().terminalCode.value_or(QString()));
+    row.prefilled = true;
+    Q_EMIT changed();
+}
+
+// --- Driver search -------------------------------------------------------------
+
+void TerminalForm::searchDriver(const QString &text)
+{
+    const quint64 search = ++m_driverSearches;
+    auto run = [](QPointer<TerminalForm> self, quint64 searchId, QString searchText) -> QCoro::Task<void> {
+        auto call = TerminalController::to().driverSearchKeyOnChanged(searchText);
+        const User user = co_await std::move(call);
+        if (!self || searchId != self->m_driverSearches)
+            co_return;
+        self->firstNameController.setText(user.firstName.value_or(QString()));
+        self->lastNameController.setText(user.lastName.value_or(QString()));
+        self->driverLicenseController.setText(user.driverLicenseNumber.value_or(QString()));
+        self->portPassController.setText(user.portPass.value_or(QString()));
+        self->phoneNumberController.setText(user.phoneNumber.value_or(QString()));
+        self->driverCompanyController.setText(user.company.value_or(QString()));
+        Q_EMIT self->changed();
+    };
+    launch(run(QPointer<TerminalForm>(this), search, text), QStringLiteral("driver search"));
+}
+
+// --- Validation ------------------------------------------------------------------
+
+bool TerminalForm::validateForm()
+{
+    const auto refuse = [](const QString &message) {
+        notices::error(message);
+        return false;
+    };
+    const bool multiple = isMultipleEquipment.value();
+    const QString service = selectedServiceType.value();
+    const bool ingate = selectedMovementType.value() == kIngate;
+    const TerminalController &c = TerminalController::to();
+
+    if (multiple || service == QLatin1String("TRUCK")) {
+        if (isBlank(truckNumberController))
+            return refuse(QStringLiteral("Truck number is required"));
+        if (!c.isDriverSelected.value())
+            return refuse(QStringLiteral("Please select a valid driver"));
+        if (c.driver.value().company.value_or(QString()).isEmpty())
+            return refuse(QStringLiteral("Driver company information is required"));
+    }
+    if (multiple) {
+        bool any = false;
+        for (const auto &chassis : m_chassis)
+            any = any || !isBlank(*chassis);
+        for (const auto &row : m_rows)
+            any = any || !isBlank(row->containerNumber);
+        if (!any)
+            return refuse(QStringLiteral("At least one equipment (chassis or container) is required"));
+    } else if (service == QLatin1String("CHASSIS")) {
+        if (m_chassis.empty() || isBlank(*m_chassis.front()))
+            return refuse(QStringLiteral("Chassis number is required"));
+    } else if (service == QLatin1String("TRAILER")) {
+        if (isBlank(trailerNumberController))
+            return refuse(QStringLiteral("Trailer number is required"));
+    } else if (service == QLatin1String("CONTAINER")) {
+        if (m_rows.empty() || isBlank(m_rows.front()->containerNumber))
+            return refuse(QStringLiteral("Container number is required"));
+        if (!ingate) {
+            if (isBlank(truckingCompanyController))
+                return refuse(QStringLiteral("Trucking company is required for outgate container"));
+            if (isBlank(truckingTruckNumberController))
+                return refuse(QStringLiteral("Truck number is required for outgate container"));
+        }
+    }
+
+    if (multiple) {
+        if (ingate && isBlank(toLocationController))
+            return refuse(QStringLiteral("To location is required for INGATE multiple equipment"));
+        if (!ingate && isBlank(fromLocationController))
+            return refuse(QStringLiteral("From location is required for OUTGATE multiple equipment"));
+    } else if (service == QLatin1String("CONTAINER")) {
+        const QString move = ingate ? kIngate : kOutgate;
+        if (isBlank(fromLocationController))
+            return refuse(QStringLiteral("From location is required for %1 container").arg(move));
+        if (isBlank(toLocationController))
+            return refuse(QStringLiteral("To location is required for %1 container").arg(move));
+    }
+
+    // The weights a gate-in sends must be numbers.
+    if (ingate && (multiple || service == QLatin1String("CONTAINER"))) {
+        const std::size_t rows = multiple ? m_rows.size() : std::min<std::size_t>(1, m_rows.size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            const ContainerRow &row = *m_rows[i];
+            if (isBlank(row.containerNumber))
+                continue;
+            const QString where = multiple ? QStringLiteral(" of container %1").arg(i + 1) : QString();
+            if (!weightOf(row.maxWeight.text()))
+                return refuse(QStringLiteral("Max Weight%1 must be a number").arg(where));
+            if (!weightOf(row.tareWeight.text()))
+                return refuse(QStringLiteral("Tare Weight%1 must be a number").arg(where));
+        }
+    }
+    return true;
+}
+
+// --- Bodies ----------------------------------------------------------------------
+
+QString TerminalForm::formatBodyDate(const QDateTime &at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QString TerminalForm::releaseTypeFor(int row) const
+{
+    if (!selectedReferences.contains(row))
+        return QStringLiteral("RELEASE");
+    const QString type = selectedReferences.value(row).releaseType.value_or(QString()).trimmed();
+    return type.isEmpty() ? QStringLiteral("RELEASE") : type;
+}
+
+json::object TerminalForm::truckingData() const
+{
+    QString name = selectedTruckingCompany.companyName.value_or(QString());
+    if (!selectedTruckingCompany.companyName)
+        name = selectedTruckingCompany.label.value_or(QString());
+    json::object trucking;
+    trucking["companyCode"] = textValue(truckingCompanyController.text().trimmed());
+    trucking["companyName"] = textValue(name.trimmed());
+    trucking["truckNumber"] = textValue(truckingTruckNumberController.text().trimmed());
+    return trucking;
+}
+
+json::object TerminalForm::truckObject() const
+{
+    const User driver = TerminalController::to().driver.value();
+    json::object truck;
+    truck["equipmentNumber"] = textValue(truckNumberController.text());
+    truck["transportationCompanyName"] = textValue(driver.company ? *driver.company : driverCompanyController.text());
+    truck["transportationCompanyCode"] = textValue(driver.companyCode.value_or(QString()));
+    bool whole = false;
+    const qint64 companyId = driver.companyId.value_or(QString()).toLongLong(&whole);
+    truck["transportationCompanyId"] = whole ? companyId : 0;
+    truck["transportationNumber"] = "";
+    truck["driverId"] = textValue(driver.id.value_or(QString()));
+    // The driver as the search found them, not as a field shows them.
+    truck["driverName"] = textValue(driver.firstName.value_or(QString()) + QLatin1Char(' ')
+                                    + driver.lastName.value_or(QString()));
+    truck["driverPhoneNumber"] = textValue(driver.phoneNumber.value_or(QString()));
+    return truck;
+}
+
+json::object TerminalForm::emptyContainerObject(int row) const
+{
+    const ContainerRow *r = containerRow(row);
+    const auto text = [r](const TextController ContainerRow::*field) {
+        return r ? (r->*field).text() : QString();
+    };
+    json::object container;
+    container["equipmentNumber"] = textValue(text(&ContainerRow::containerNumber));
+    container["referenceNumber"] = textValue(text(&ContainerRow::referenceNumber));
+    container["equipmentSize"] = textValue(text(&ContainerRow::containerSize));
+    container["line"] = textValue(text(&ContainerRow::shippingLine));
+    container["releaseType"] = textValue(releaseTypeFor(row));
+    container["tare"] = numberValue(text(&ContainerRow::tareWeight));
+    container["maxWeight"] = numberValue(text(&ContainerRow::maxWeight));
+    container["invalidFields"] = json::array();
+    return container;
+}
+
+json::object TerminalForm::loadedContainerObject(int row) const
+{
+    const ContainerRow *r = containerRow(row);
+    json::object container;
+    container["equipmentId"] = textValue(equipmentIds.value(row));
+    container["equipmentNumber"] = textValue(r ? r->containerNumber.text() : QString());
+    container["tare"] = numberValue(r ? r->tareWeight.text() : QString());
+    container["maxWeight"] = numberValue(r ? r->maxWeight.text() : QString());
+    container["invalidFields"] = json::array();
+    return container;
+}
+
+json::object TerminalForm::outgateContainerObject(int row) const
+{
+    const ContainerRow *r = containerRow(row);
+    json::object container;
+    container["equipmentNumber"] = textValue(r ? r->containerNumber.text() : QString());
+    container["invalidFields"] = json::array();
+    return container;
+}
+
+json::object TerminalForm::buildFormData() const
+{
+    return isMultipleEquipment.value() ? buildMultipleEquipmentData() : buildSingleEquipmentData();
+}
+
+json::object TerminalForm::buildSingleEquipmentData() const
+{
+    const bool ingate = selectedMovementType.value() == kIngate;
+    const QString service = selectedServiceType.value();
+    json::object data;
+    data["movementDate"] = textValue(formatBodyDate(Clock::now()));
+    const auto ownYard = [&data, ingate] {
+        data[ingate ? "toLocation" : "fromLocation"] = textValue(CurrentYard::value());
+    };
+    if (service == QLatin1String("TRUCK")) {
+        ownYard();
+        data["truck"] = truckObject();
+    } else if (service == QLatin1String("CHASSIS")) {
+        ownYard();
+        json::object chassis;
+        chassis["equipmentNumber"] = textValue(m_chassis.empty() ? QString() : m_chassis.front()->text());
+        data["chassis"] = std::move(chassis);
+        data["trucking"] = truckingData();
+    } else if (service == QLatin1String("TRAILER")) {
+        ownYard();
+        const QString status = trailerStatusController.text().trimmed().isEmpty()
+                                   ? kEmpty
+                                   : trailerStatusController.text().trimmed();
+        json::object trailer;
+        trailer["equipmentNumber"] = textValue(trailerNumberController.text().trimmed());
+        trailer["licensePlate"] = textOrNull(licensePlateController);
+        if (ingate) {
+            trailer["customerName"] = textOrNull(customerController);
+            trailer["referenceNumber"] = textOrNull(trailerReferenceController);
+            trailer["isLoaded"] = status == kLoaded;
+        } else {
+            trailer["equipmentStatus"] = textValue(status);
+            trailer["truckingCompanyCode"] = textOrNull(truckingCompanyController);
+            trailer["truckNumber"] = textOrNull(truckingTruckNumberController);
+            json::array seals;
+            for (const QString &seal : splitSealNumbers(trailerSealController.text()))
+                seals.push_back(textValue(seal));
+            trailer["sealNumbers"] = std::move(seals);
+            trailer["invalidFields"] = json::array();
+        }
+        data["trailer"] = std::move(trailer);
+        data["trucking"] = truckingData();
+    } else if (service == QLatin1String("CONTAINER")) {
+        data["fromLocation"] = textValue(fromLocationController.text());
+        data["toLocation"] = textValue(toLocationController.text());
+        data["trucking"] = truckingData();
+        const QString status = m_rows.empty() ? kEmpty : m_rows.front()->containerStatus.text();
+        data["containerStatus"] = textValue(status);
+        if (!ingate)
+            data["container"] = outgateContainerObject(0);
+        else if (status == kEmpty)
+            data["container"] = emptyContainerObject(0);
+        else
+            data["container"] = loadedContainerObject(0);
+    }
+    return data;
+}
+
+json::object TerminalForm::buildMultipleEquipmentData() const
+{
+    const bool ingate = selectedMovementType.value() == kIngate;
+    json::object data;
+    data["movementDate"] = textValue(formatBodyDate(Clock::now()));
+    data["fromLocation"] = textValue(fromLocationController.text());
+    data["toLocation"] = textValue(toLocationController.text());
+    data["truck"] = truckObject();
+    json::array chassisList;
+    for (const auto &chassis : m_chassis) {
+        if (isBlank(*chassis))
+            continue;
+        json::object item;
+        item["equipmentNumber"] = textValue(chassis->text());
+        chassisList.push_back(std::move(item));
+    }
+    data["chassisList"] = std::move(chassisList);
+    json::array containerList;
+    json::array emptyList;
+    json::array loadedList;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const ContainerRow &row = *m_rows[i];
+        if (isBlank(row.containerNumber))
+            continue;
+        if (!ingate)
+            containerList.push_back(outgateContainerObject(int(i)));
+        else if (row.containerStatus.text() == kEmpty)
+            emptyList.push_back(emptyContainerObject(int(i)));
+        else
+            loadedList.push_back(loadedContainerObject(int(i)));
+    }
+    if (!containerList.empty())
+        data["containerList"] = std::move(containerList);
+    if (!emptyList.empty())
+        data["emptyContainerList"] = std::move(emptyList);
+    if (!loadedList.empty())
+        data["loadedContainerList"] = std::move(loadedList);
+    return data;
+}
+
+// --- Submission ----------------------------------------------------------------
+
+QCoro::Task<bool> TerminalForm::submitTerminalData()
+{
+    QPointer<TerminalForm> self(this);
+    if (!CurrentYard::realOrRefuse())
+        co_return false;
+    if (!validateForm())
+        co_return false;
+    isSubmitting = true;
+    bool done = false;
+    try {
+        const bool multiple = isMultipleEquipment.value();
+        const QString service = selectedServiceType.value();
+        json::object data = buildFormData();
+        auto call = TerminalController::to().submitTerminalOperation(std::move(data), multiple,
+                                                                     selectedMovementType.value(), service);
+        done = co_await std::move(call);
+        if (done) {
+            notices::success(QStringLiteral("Terminal operation submitted successfully"));
+            // What was sent goes, in the mode it was sent in.
+            if (self)
+                self->clearSent(multiple, service);
+        } else {
+            notices::warning(QStringLiteral("Failed to submit terminal operation"));
+        }
+    } catch (...) {
+        const QString text = ServiceError::textOf(std::current_exception());
+        qWarning().noquote() << QStringLiteral("Terminal operation submission error: ") + text;
+        notices::error(QStringLiteral("Error: ") + text);
+        done = false;
+    }
+    if (self)
+        self->isSubmitting = false;
+    co_return done;
+}
+
+void TerminalForm::clearRowFields(ContainerRow &row)
+{
+    row.prefilled = false;
+    ++row.lookups;
+    row.containerNumber.clear();
+    row.shippingLine.clear();
+    row.referenceNumber.clear();
+    row.containerSize.clear();
+    row.maxWeight.clear();
+    row.tareWeight.clear();
+    row.sealNumber.clear();
+    row.containerStatus.setText(kEmpty);
+}
+
+void TerminalForm::clearTrucking()
+{
+    truckingCompanyController.clear();
+    truckingTruckNumberController.clear();
+    selectedTruckingCompany = AllCompany{};
+}
+
+void TerminalForm::clearDriver()
+{
+    ++m_driverSearches;
+    firstNameController.clear();
+    lastNameController.clear();
+    driverLicenseController.clear();
+    portPassController.clear();
+    phoneNumberController.clear();
+    driverCompanyController.clear();
+    TerminalController &c = TerminalController::to();
+    c.driverSearchController.clear();
+    c.resetDriver();
+}
+
+void TerminalForm::clearTrailer()
+{
+    trailerNumberController.clear();
+    licensePlateController.clear();
+    trailerStatusController.setText(kEmpty);
+    trailerReferenceController.clear();
+    customerController.clear();
+    trailerSealController.clear();
+}
+
+void TerminalForm::resetLocations()
+{
+    fromLocationController.clear();
+    toLocationController.clear();
+    setInOutLocation(selectedMovementType.value());
+    // A hidden row's release may still hold "From Location".
+    if (!referenceLocationLocks.isEmpty() && selectedMovementType.value() == kIngate)
+        syncReferenceLocation();
+}
+
+void TerminalForm::clearForm()
+{
+    clearSent(isMultipleEquipment.value(), selectedServiceType.value());
+}
+
+void TerminalForm::clearSent(bool multiple, const QString &service)
+{
+    if (multiple) {
+        clearDriver();
+        truckNumberController.clear();
+        clearTrucking();
+        clearTrailer();
+        for (const auto &chassis : m_chassis)
+            chassis->clear();
+        for (const auto &row : m_rows)
+            clearRowFields(*row);
+        containerStatuses.clear();
+        for (int i = 0; i < int(m_rows.size()); ++i)
+            containerStatuses[i] = kEmpty;
+        equipmentIds.clear();
+        selectedReferences.clear();
+        referenceSizeLocks.clear();
+        referenceLocationLocks.clear();
+    } else {
+        if (service == QLatin1String("TRUCK")) {
+            clearDriver();
+            truckNumberController.clear();
+        } else if (service == QLatin1String("CHASSIS")) {
+            if (!m_chassis.empty())
+                m_chassis.front()->clear();
+            clearTrucking();
+        } else if (service == QLatin1String("TRAILER")) {
+            clearTrailer();
+            clearTrucking();
+        } else if (service == QLatin1String("CONTAINER")) {
+            if (!m_rows.empty())
+                clearRowFields(*m_rows.front());
+            containerStatuses[0] = kEmpty;
+            equipmentIds.remove(0);
+            selectedReferences.remove(0);
+            referenceSizeLocks.remove(0);
+            referenceLocationLocks.remove(0);
+            clearTrucking();
+        }
+    }
+    resetLocations();
+    Q_EMIT changed();
+}
+
+} // namespace yard

@@ -1,0 +1,672 @@
+#include "widgets/terminal/gate_form_view.h"
+
+#include "controller/current_yard.h"
+#include "controller/terminal/terminal_controller.h"
+#include "controller/terminal/terminal_form.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/flow_layout.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/screen_fragments.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/fields/employee_selection.h"
+#include "widgets/fields/seal_number_input.h"
+#include "widgets/fields/single_type_ahead_field.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+const QString kIngate = QStringLiteral("INGATE");
+
+QLabel *plainLabel(const QString &text, int size, int weight, const QColor &color, const char *name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(size, weight));
+    theme::setTextColor(label, color);
+    return label;
+}
+
+QWidget *textField(const QString &label, TextController *controller, const QString &name, bool enabled = true)
+{
+    QWidget *field = singleInputField(label, controller, nullptr, enabled);
+    field->setObjectName(name);
+    return field;
+}
+
+QWidget *sealField(const QString &label, TextController *controller, const QString &name)
+{
+    QWidget *field = textField(label, controller, name);
+    if (auto *edit = field->findChild<QLineEdit *>())
+        attachSealNumberInput(edit, 7);
+    return field;
+}
+
+template <typename T>
+struct ChoiceField
+{
+    QString label;
+    QString name;
+    TextController *controller = nullptr;
+    QList<T> items;
+    std::function<QString(const T &)> itemLabel;
+    std::function<QString(const T &)> searchText;
+    std::function<QString(const T &)> secondLine;
+    std::function<void(const T &)> onSelected;
+    bool dropDown = false;
+    std::function<void()> onCleared;
+};
+
+QWidget *suggestionRow(const QString &first, const QString &second)
+{
+    auto *row = new QWidget;
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(0);
+    column->addWidget(plainLabel(first, 14, 600, theme::textNearBlack, "suggestionTitle"));
+    if (!second.isEmpty())
+        column->addWidget(plainLabel(second, 12, 400, theme::textSecondary, "suggestionSubtitle"));
+    return row;
+}
+
+template <typename T>
+QWidget *choiceField(ChoiceField<T> spec)
+{
+    typename SingleTypeAheadField<T>::Options options;
+    options.label = spec.label;
+    options.controller = spec.controller;
+    options.items = spec.items;
+    options.itemLabel = spec.itemLabel;
+    options.searchText = spec.searchText;
+    if (spec.secondLine) {
+        options.itemBuilder = [title = spec.itemLabel, second = spec.secondLine](const T &item) {
+            return suggestionRow(title(item), second(item));
+        };
+    }
+    options.onSelected = spec.onSelected;
+    options.showAll = spec.dropDown;
+    options.restrictToItems = !spec.dropDown;
+    options.onCleared = spec.onCleared;
+    auto *field = new SingleTypeAheadField<T>(std::move(options));
+    field->setObjectName(spec.name);
+    return field;
+}
+
+QString orEmpty(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+
+QWidget *card(const QString &title, const char *name)
+{
+    auto *box = new TappableBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFill(theme::white);
+    box->setOutline(theme::divider, 1);
+    box->setRadius(10);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 14);
+    column->setSpacing(8);
+    column->addWidget(plainLabel(title, 16, 700, theme::navy, "cardTitle"));
+    return box;
+}
+
+QLabel *caption(const QString &text)
+{
+    return plainLabel(text, 14, 700, theme::textNearBlack, "sectionCaption");
+}
+
+// A row of fields that wraps under the narrowest width at two columns.
+QGridLayout *fieldGrid(QWidget *parent, int columns = 3)
+{
+    auto *grid = new QGridLayout(parent);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    return grid;
+}
+
+void placeAll(QGridLayout *grid, const QList<QWidget *> &fields, int columns)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        grid->addWidget(fields[i], i / columns, i % columns);
+}
+
+// A small square tile with a glyph (add, look up) or a round remove badge.
+TappableBox *tile(const QString &glyph, const QColor &color, const QString &name, std::function<void()> onTap,
+                  int size = 40)
+{
+    auto *box = new TappableBox;
+    box->setObjectName(name);
+    box->setFill(color);
+    box->setRadius(size == 40 ? 8 : size / 2);
+    box->setFixedSize(size, size);
+    box->setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new GlyphLabel(glyph, theme::white, size == 40 ? 22 : 14, box), 0, Qt::AlignCenter);
+    box->setOnTap(std::move(onTap));
+    return box;
+}
+
+QWidget *chipRow(const QString &title, const QStringList &values, const QString &selected, const char *prefix,
+                 std::function<void(const QString &)> onTap)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QString::fromLatin1(prefix) + QStringLiteral("Chips"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(plainLabel(title, 13, 600, theme::textSecondary, "chipTitle"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    for (const QString &value : values) {
+        auto *chip = new EmployeeChip(value, value == selected);
+        chip->setObjectName(QString::fromLatin1(prefix) + QLatin1Char('_') + value);
+        chip->setOnTap([onTap, value] { onTap(value); });
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    return holder;
+}
+
+} // namespace
+
+GateFormView::GateFormView(TerminalForm *form, QWidget *parent)
+    : QWidget(parent)
+    , m_form(form)
+{
+    setObjectName(QStringLiteral("gateFormView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(10);
+
+    // Header: title, mode tabs, busy circle, current yard.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(plainLabel(QStringLiteral("Terminal Operations"), 20, 700, theme::navy, "terminalTitle"));
+    const struct
+    {
+        const char *glyph;
+        bool value;
+        const char *label;
+        const char *name;
+    } tabs[] = {{"local_shipping", false, "Single Equipment", "singleEquipmentTab"},
+                {"layers", true, "Multiple Equipment", "multipleEquipmentTab"}};
+    for (const auto &t : tabs) {
+        auto *tab = new TappableBox;
+        tab->setObjectName(QString::fromLatin1(t.name));
+        tab->setRadius(8);
+        tab->setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(tab);
+        row->setContentsMargins(12, 6, 14, 6);
+        row->setSpacing(6);
+        auto *glyph = new GlyphLabel(QString::fromLatin1(t.glyph), theme::navy, 18, tab);
+        row->addWidget(glyph);
+        QLabel *label = plainLabel(QString::fromLatin1(t.label), 14, 600, theme::navy, "tabLabel");
+        row->addWidget(label);
+        const bool value = t.value;
+        tab->setOnTap([this, value] { m_form->setMultipleEquipment(value); });
+        header->addWidget(tab);
+        m_tabs << Tab{tab, label, glyph};
+    }
+    m_busy = new CircularProgress(this, 18);
+    m_busy->setObjectName(QStringLiteral("terminalSubmitting"));
+    header->addWidget(m_busy);
+    header->addStretch(1);
+    header->addWidget(new GlyphLabel(QStringLiteral("location_on"), theme::red, 20, this));
+    m_yard = plainLabel(QString(), 15, 600, theme::navy, "terminalYard");
+    header->addWidget(m_yard);
+    outer->addLayout(header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("terminalScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll, 1);
+
+    m_submit = new AnimatedButton(QStringLiteral("Submit"), this);
+    m_submit->setObjectName(QStringLiteral("terminalSubmit"));
+    m_submit->setMinimumHeight(48);
+    m_submit->setAction([this] { return m_form->submitTerminalData(); });
+    outer->addWidget(m_submit);
+
+    TerminalController &c = TerminalController::to();
+    connect(form, &TerminalForm::changed, this, &GateFormView::scheduleRebuild);
+    connect(form, &TerminalForm::rowsChanged, this, &GateFormView::scheduleRebuild);
+    for (LoadState *list : std::initializer_list<LoadState *>{&c.truckingCompanies, &c.shippingLines,
+                                                              &c.containerTerminals, &c.customers, &c.containerSizes,
+                                                              &c.movingReference})
+        connect(list, &LoadState::changed, this, &GateFormView::scheduleRebuild);
+    m_notifiers.push_back(form->isMultipleEquipment.addNotifier([this] { scheduleRebuild(); }));
+    m_notifiers.push_back(form->isSubmitting.addNotifier([this] { updateHeader(); }));
+    m_notifiers.push_back(c.isDriverSelected.addNotifier([this] { scheduleRebuild(); }));
+    CurrentYard::follow(this, [this](const QString &) { updateHeader(); });
+    updateHeader();
+    rebuild();
+}
+
+GateFormView::~GateFormView() = default;
+
+void GateFormView::updateHeader()
+{
+    const bool multiple = m_form->isMultipleEquipment.value();
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        const Tab &tab = m_tabs[i];
+        const bool selected = (i == 1) == multiple;
+        tab.box->setProperty("selected", selected);
+        tab.box->setFill(selected ? theme::navy : theme::white);
+        tab.box->setOutline(selected ? theme::navy : theme::divider, 1);
+        theme::setTextColor(tab.label, selected ? theme::white : theme::navy);
+        tab.glyph->setColor(selected ? theme::white : theme::navy);
+    }
+    m_busy->setVisible(m_form->isSubmitting.value());
+    m_yard->setText(CurrentYard::value());
+}
+
+void GateFormView::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        rebuild();
+    });
+}
+
+void GateFormView::rebuild()
+{
+    updateHeader();
+    // The field being typed in keeps the focus and its cursor.
+    QString focusedName;
+    int cursor = -1;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_cards && m_cards->isAncestorOf(focused)) {
+        for (QWidget *w = focused; w && w != m_cards; w = w->parentWidget()) {
+            if (w->objectName().contains(QLatin1Char('_')) || w->objectName().endsWith(QLatin1String("Field"))) {
+                focusedName = w->objectName();
+                break;
+            }
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(focused))
+            cursor = edit->cursorPosition();
+    }
+    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("terminalCards"));
+    auto *column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 6, 0);
+    column->setSpacing(10);
+    column->addWidget(serviceCard());
+    if (m_form->isMultipleEquipment.value() || m_form->selectedServiceType.value() == QLatin1String("TRUCK"))
+        column->addWidget(driverCard());
+    column->addStretch(1);
+    m_cards = cards;
+    m_scroll->setWidget(cards); // the old cards go
+    if (m_scroll->verticalScrollBar())
+        m_scroll->verticalScrollBar()->setValue(scrolled);
+
+    if (!focusedName.isEmpty()) {
+        if (auto *again = cards->findChild<QWidget *>(focusedName)) {
+            auto *edit = qobject_cast<QLineEdit *>(again);
+            if (!edit)
+                edit = again->findChild<QLineEdit *>();
+            if (edit && edit->isEnabled()) {
+                edit->setFocus();
+                if (cursor >= 0)
+                    edit->setCursorPosition(std::min<int>(cursor, int(edit->text().size())));
+            }
+        }
+    }
+}
+
+QWidget *GateFormView::serviceCard()
+{
+    TerminalForm &f = *m_form;
+    const bool multiple = f.isMultipleEquipment.value();
+    const QString service = f.selectedServiceType.value();
+    QWidget *box = card(QStringLiteral("Service Details"), "serviceCard");
+    auto *column = static_cast<QVBoxLayout *>(box->layout());
+
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(24);
+    chips->addWidget(chipRow(QStringLiteral("Movement Type"), f.movementTypes, f.selectedMovementType.value(),
+                             "movement", [this](const QString &v) { m_form->selectMovementType(v); }));
+    if (!multiple)
+        chips->addWidget(chipRow(QStringLiteral("Service Type"), f.serviceTypes, service, "service",
+                                 [this](const QString &v) { m_form->selectServiceType(v); }));
+    chips->addStretch(1);
+    column->addLayout(chips);
+
+    if (multiple || service == QLatin1String("TRUCK")) {
+        column->addWidget(caption(QStringLiteral("Truck")));
+        auto *holder = new QWidget;
+        placeAll(fieldGrid(holder), {textField(QStringLiteral("Truck #"), &f.truckNumberController,
+                                               QStringLiteral("truckNumberField"))},
+                 3);
+        column->addWidget(holder);
+    }
+    if (multiple || service == QLatin1String("CHASSIS")) {
+        column->addWidget(caption(QStringLiteral("Chassis")));
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const int shown = multiple ? int(f.chassisRows().size()) : 1;
+        for (int i = 0; i < shown; ++i) {
+            auto *cell = new QWidget;
+            auto *cellRow = new QHBoxLayout(cell);
+            cellRow->setContentsMargins(0, 0, 0, 0);
+            cellRow->setSpacing(2);
+            cellRow->addWidget(textField(QStringLiteral("Chassis %1").arg(i + 1), f.chassisRows()[std::size_t(i)].get(),
+                                         QStringLiteral("chassis_%1").arg(i)),
+                               1);
+            if (multiple)
+                cellRow->addWidget(tile(QStringLiteral("close"), theme::red, QStringLiteral("removeChassis_%1").arg(i),
+                                        [this, i] { m_form->removeChassisRow(i); }, 20),
+                                   0, Qt::AlignTop);
+            row->addWidget(cell, 1);
+        }
+        if (multiple)
+            row->addWidget(tile(QStringLiteral("add"), theme::red, QStringLiteral("addChassis"),
+                                [this] { m_form->addChassisRow(); }),
+                           0, Qt::AlignBottom);
+        else
+            row->addStretch(2);
+        column->addWidget(holder);
+        if (!multiple)
+            column->addWidget(truckingDetails(box));
+    }
+    if (!multiple && service == QLatin1String("TRAILER"))
+        column->addWidget(trailerDetails(box));
+    if (multiple || service == QLatin1String("CONTAINER")) {
+        column->addWidget(caption(QStringLiteral("Container")));
+        const int shown = multiple ? int(f.containerRows().size()) : 1;
+        for (int i = 0; i < shown; ++i)
+            column->addWidget(containerBlock(i));
+        column->addWidget(locationRow());
+    }
+    return box;
+}
+
+QWidget *GateFormView::truckingDetails(QWidget *)
+{
+    TerminalForm &f = *m_form;
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("truckingDetails"));
+    const auto &companies = TerminalController::to().truckingCompanies.value();
+    ChoiceField<AllCompany> trucking;
+    trucking.label = QStringLiteral("Trucking Company");
+    trucking.name = QStringLiteral("truckingCompanyField");
+    trucking.controller = &f.truckingCompanyController;
+    trucking.items = QList<AllCompany>(companies.begin(), companies.end());
+    trucking.itemLabel = [](const AllCompany &c) { return c.companyCode.value_or(QString()); };
+    trucking.searchText = [](const AllCompany &c) { return orEmpty(c.companyCode) + QLatin1Char(' ') + orEmpty(c.label); };
+    trucking.secondLine = [](const AllCompany &c) {
+        return orEmpty(c.label).isEmpty() ? QStringLiteral("Unnamed Company") : orEmpty(c.label);
+    };
+    trucking.onSelected = [this](const AllCompany &c) { m_form->chooseTruckingCompany(c); };
+    trucking.onCleared = [this] { m_form->clearTruckingCompany(); };
+    placeAll(fieldGrid(holder),
+             {choiceField(trucking), textField(QStringLiteral("Truck Number"), &f.truckingTruckNumberController,
+                                               QStringLiteral("truckingTruckNumberField"))},
+             3);
+    return holder;
+}
+
+QWidget *GateFormView::trailerDetails(QWidget *)
+{
+    TerminalForm &f = *m_form;
+    const bool ingate = f.selectedMovementType.value() == kIngate;
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("trailerDetails"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(caption(QStringLiteral("Trailer")));
+    ChoiceField<QString> status;
+    status.label = QStringLiteral("Trailer Status");
+    status.name = QStringLiteral("trailerStatusField");
+    status.controller = &f.trailerStatusController;
+    status.items = f.equipmentStatuses;
+    status.itemLabel = [](const QString &s) { return s; };
+    status.dropDown = true;
+    QList<QWidget *> fields{textField(QStringLiteral("Trailer #"), &f.trailerNumberController,
+                                      QStringLiteral("trailerNumberField")),
+                            textField(QStringLiteral("License Plate"), &f.licensePlateController,
+                                      QStringLiteral("licensePlateField")),
+                            choiceField(status)};
+    if (ingate) {
+        const auto &customers = TerminalController::to().customers.value();
+        ChoiceField<AllCustomer> customer;
+        customer.label = QStringLiteral("Customer");
+        customer.name = QStringLiteral("customerField");
+        customer.controller = &f.customerController;
+        customer.items = QList<AllCustomer>(customers.begin(), customers.end());
+        customer.itemLabel = [](const AllCustomer &c) {
+            if (c.companyName)
+                return *c.companyName;
+            return c.label ? *c.label : QStringLiteral("Unnamed Customer");
+        };
+        customer.searchText = [](const AllCustomer &c) {
+            return orEmpty(c.companyCode) + QLatin1Char(' ') + orEmpty(c.companyName) + QLatin1Char(' ')
+                   + orEmpty(c.label);
+        };
+        customer.secondLine = [](const AllCustomer &c) {
+            return c.companyCode ? QStringLiteral("Code: ") + *c.companyCode : QString();
+        };
+        fields << textField(QStringLiteral("Reference #"), &f.trailerReferenceController,
+                            QStringLiteral("trailerReferenceField"))
+               << choiceField(customer);
+    } else {
+        fields << sealField(QStringLiteral("Seal Number"), &f.trailerSealController, QStringLiteral("trailerSealField"));
+    }
+    auto *grid = new QWidget;
+    placeAll(fieldGrid(grid), fields, 3);
+    column->addWidget(grid);
+    column->addWidget(truckingDetails(holder));
+    return holder;
+}
+
+QWidget *GateFormView::containerBlock(int row)
+{
+    TerminalForm &f = *m_form;
+    ContainerRow *r = f.containerRow(row);
+    const bool multiple = f.isMultipleEquipment.value();
+    const bool ingate = f.selectedMovementType.value() == kIngate;
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("containerRow_%1").arg(row));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(4);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(6);
+    first->addWidget(textField(QStringLiteral("Container #"), &r->containerNumber,
+                               QStringLiteral("containerNumber_%1").arg(row)),
+                     1);
+    if (multiple) {
+        first->addWidget(tile(QStringLiteral("close"), theme::red, QStringLiteral("removeContainer_%1").arg(row),
+                              [this, row] { m_form->removeContainerControllers(row); }, 20),
+                         0, Qt::AlignTop);
+        first->addWidget(tile(QStringLiteral("download"), theme::success, QStringLiteral("lookUpContainer_%1").arg(row),
+                              [this, row] { m_form->lookUpContainer(row); }),
+                         0, Qt::AlignBottom);
+        first->addWidget(tile(QStringLiteral("add"), theme::red, QStringLiteral("addContainer_%1").arg(row),
+                              [this] { m_form->addContainerControllers(); }),
+                         0, Qt::AlignBottom);
+    }
+    first->addStretch(multiple ? 1 : 2);
+    column->addLayout(first);
+
+    if (ingate || multiple) {
+        TerminalController &c = TerminalController::to();
+        QList<QWidget *> fields;
+        ChoiceField<ShippingLine> line;
+        line.label = QStringLiteral("Shipping Line");
+        line.name = QStringLiteral("shippingLine_%1").arg(row);
+        line.controller = &r->shippingLine;
+        line.items = QList<ShippingLine>(c.shippingLines.value().begin(), c.shippingLines.value().end());
+        line.itemLabel = [](const ShippingLine &l) {
+            return l.companyCode ? *l.companyCode : QStringLiteral("Unnamed Shipping Line");
+        };
+        line.searchText = [](const ShippingLine &l) { return orEmpty(l.companyCode) + QLatin1Char(' ') + orEmpty(l.label); };
+        line.secondLine = [](const ShippingLine &l) { return orEmpty(l.label); };
+        line.onSelected = [this, row](const ShippingLine &l) { m_form->chooseShippingLine(row, l); };
+        line.onCleared = [this, row] { m_form->clearShippingLine(row); };
+        fields << choiceField(line);
+
+        ChoiceField<QString> status;
+        status.label = QStringLiteral("Container Status");
+        status.name = QStringLiteral("containerStatus_%1").arg(row);
+        status.controller = &r->containerStatus;
+        status.items = f.equipmentStatuses;
+        status.itemLabel = [](const QString &s) { return s; };
+        status.onSelected = [this, row](const QString &s) { m_form->chooseContainerStatus(row, s); };
+        status.dropDown = true;
+        fields << choiceField(status);
+
+        if (ingate && f.containerStatuses.value(row) != QLatin1String("LOADED")) {
+            const auto &refs = c.movingReference.value().data;
+            ChoiceField<MovingRefDatum> reference;
+            reference.label = QStringLiteral("Reference #");
+            reference.name = QStringLiteral("referenceNumber_%1").arg(row);
+            reference.controller = &r->referenceNumber;
+            reference.items = QList<MovingRefDatum>(refs.begin(), refs.end());
+            reference.itemLabel = [](const MovingRefDatum &m) {
+                return m.referenceNumber ? *m.referenceNumber : QStringLiteral("--");
+            };
+            reference.searchText = [](const MovingRefDatum &m) { return orEmpty(m.referenceNumber); };
+            reference.onSelected = [this, row](const MovingRefDatum &m) { m_form->chooseReference(row, m); };
+            reference.onCleared = [this, row] { m_form->clearReferenceSelection(row); };
+            fields << choiceField(reference);
+        }
+        if (f.referenceSizeLocks.contains(row)) {
+            fields << textField(QStringLiteral("Container Size"), &r->containerSize,
+                                QStringLiteral("containerSize_%1").arg(row), false);
+        } else {
+            const auto &sizes = c.containerSizes.value();
+            ChoiceField<container_size::ContainerSize> size;
+            size.label = QStringLiteral("Container Size");
+            size.name = QStringLiteral("containerSize_%1").arg(row);
+            size.controller = &r->containerSize;
+            size.items = QList<container_size::ContainerSize>(sizes.begin(), sizes.end());
+            size.itemLabel = [](const container_size::ContainerSize &s) {
+                return s.id ? *s.id : QStringLiteral("--");
+            };
+            size.secondLine = [](const container_size::ContainerSize &s) { return orEmpty(s.name); };
+            size.dropDown = true;
+            fields << choiceField(size);
+        }
+        fields << textField(QStringLiteral("Max Weight"), &r->maxWeight, QStringLiteral("maxWeight_%1").arg(row))
+               << textField(QStringLiteral("Tare Weight"), &r->tareWeight, QStringLiteral("tareWeight_%1").arg(row))
+               << sealField(QStringLiteral("Seal Number"), &r->sealNumber, QStringLiteral("sealNumber_%1").arg(row));
+        auto *grid = new QWidget;
+        placeAll(fieldGrid(grid, 4), fields, 4);
+        column->addWidget(grid);
+    }
+    if (!multiple)
+        column->addWidget(truckingDetails(block));
+    return block;
+}
+
+QWidget *GateFormView::locationRow()
+{
+    TerminalForm &f = *m_form;
+    const bool ingate = f.selectedMovementType.value() == kIngate;
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("locationRow"));
+    QWidget *farEnd = nullptr;
+    if (ingate && f.isReferenceLocationLocked()) {
+        farEnd = textField(QStringLiteral("From Location"), &f.fromLocationController,
+                           QStringLiteral("fromLocationField"), false);
+    } else {
+        const auto &terminals = TerminalController::to().containerTerminals.value();
+        ChoiceField<ContainerTerminal> terminal;
+        terminal.label = ingate ? QStringLiteral("From Location") : QStringLiteral("To Location");
+        terminal.name = ingate ? QStringLiteral("fromLocationField") : QStringLiteral("toLocationField");
+        terminal.controller = ingate ? &f.fromLocationController : &f.toLocationController;
+        terminal.items = QList<ContainerTerminal>(terminals.begin(), terminals.end());
+        terminal.itemLabel = [](const ContainerTerminal &t) { return orEmpty(t.companyName); };
+        terminal.secondLine = [](const ContainerTerminal &t) {
+            const QString code = t.companyCode ? *t.companyCode : QStringLiteral("-");
+            return code;
+        };
+        terminal.dropDown = true;
+        farEnd = choiceField(terminal);
+    }
+    QWidget *own = ingate ? textField(QStringLiteral("To Location"), &f.toLocationController,
+                                      QStringLiteral("toLocationField"), false)
+                          : textField(QStringLiteral("From Location"), &f.fromLocationController,
+                                      QStringLiteral("fromLocationField"), false);
+    placeAll(fieldGrid(holder, 2), {farEnd, own}, 2);
+    return holder;
+}
+
+QWidget *GateFormView::driverCard()
+{
+    TerminalForm &f = *m_form;
+    TerminalController &c = TerminalController::to();
+    QWidget *box = card(QStringLiteral("Driver Details"), "driverCard");
+    auto *column = static_cast<QVBoxLayout *>(box->layout());
+    BasicSearchField::Options search;
+    search.hintText = QStringLiteral("Phone/License/Port Pass");
+    search.controller = &c.driverSearchController;
+    search.onChanged = [this](const QString &text) { m_form->searchDriver(text); };
+    search.onSearch = [this] { m_form->searchDriver(TerminalController::to().driverSearchController.text()); };
+    search.width = 320;
+    auto *field = new BasicSearchField(search, box);
+    field->setObjectName(QStringLiteral("driverSearch_field"));
+    column->addWidget(field, 0, Qt::AlignLeft);
+    if (c.isDriverSelected.value()) {
+        const auto &companies = c.truckingCompanies.value();
+        ChoiceField<AllCompany> company;
+        company.label = QStringLiteral("Company Name");
+        company.name = QStringLiteral("driverCompanyField");
+        company.controller = &f.driverCompanyController;
+        company.items = QList<AllCompany>(companies.begin(), companies.end());
+        company.itemLabel = [](const AllCompany &a) { return a.label ? *a.label : QStringLiteral("Unnamed Company"); };
+        company.secondLine = [](const AllCompany &a) {
+            return a.companyCode ? QStringLiteral("Code: ") + *a.companyCode : QString();
+        };
+        company.dropDown = true;
+        QWidget *companyField = choiceField(company);
+        auto *grid = new QWidget;
+        // The driver as the search found them: not to be typed over.
+        placeAll(fieldGrid(grid),
+                 {textField(QStringLiteral("First Name"), &f.firstNameController, QStringLiteral("firstNameField"), false),
+                  textField(QStringLiteral("Last Name"), &f.lastNameController, QStringLiteral("lastNameField"), false),
+                  textField(QStringLiteral("Driver License No."), &f.driverLicenseController,
+                            QStringLiteral("driverLicenseField"), false),
+                  textField(QStringLiteral("Port Pass No."), &f.portPassController, QStringLiteral("portPassField"),
+                            false),
+                  textField(QStringLiteral("Phone Number"), &f.phoneNumberController,
+                            QStringLiteral("phoneNumberField"), false),
+                  companyField},
+                 3);
+        column->addWidget(grid);
+    }
+    return box;
+}
+
+} // namespace yard

@@ -1,0 +1,727 @@
+// The gate form against the fake back end: each mode, movement and service
+// posts its endpoint with its query and body; the checks before sending, in
+// their order; the outcomes of a submission; the container look-up and its
+// answers for rows that changed meanwhile; the release references' prefill;
+// the rows; and the driver search.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "controller/location/location_controller.h"
+#include "controller/terminal/terminal_controller.h"
+#include "controller/terminal/terminal_form.h"
+#include "utils/clock.h"
+#include "utils/json.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kLookupPath = QString::fromLatin1(TerminalService::kContainerDetailsPath);
+const QString kDriverPath = QString::fromLatin1(TerminalService::kDriverSearchPath);
+const QByteArray kDate = "movementDate=2025-03-07+14%3A05%3A09";
+
+TerminalController &terminal()
+{
+    return TerminalController::to();
+}
+
+QByteArray canonicalBody(const QByteArray &text)
+{
+    return json::serialize(json::parse(text));
+}
+
+User foundDriver()
+{
+    return User::fromJson(json::parse(R"({"id":"drv-1","firstName":"Sam","lastName":"Ortiz","phoneNumber":"555-0101",
+        "company":"Gulf Dray","companyCode":"GDR","companyId":"42"})"));
+}
+
+void setDriver()
+{
+    terminal().driver = foundDriver();
+    terminal().isDriverSelected = true;
+}
+
+const QByteArray kTruck = R"({"equipmentNumber":"TRK 7","transportationCompanyName":"Gulf Dray",
+  "transportationCompanyCode":"GDR","transportationCompanyId":42,"transportationNumber":"","driverId":"drv-1",
+  "driverName":"Sam Ortiz","driverPhoneNumber":"555-0101"})";
+
+QByteArray containerLookup(const QByteArray &number, bool onYard, const QByteArray &status,
+                           const QByteArray &bookings = "[]")
+{
+    return R"({"isOnYard":)" + QByteArray(onYard ? "true" : "false") + R"(,"data":[{"equipmentNumber":")" + number
+         + R"(","line":"MSC","equipmentStatus":")" + status + R"(","equipmentSize":"40HC","currentSealNumber":"SL1",
+        "lastReferenceNumber":"REF-9","maxWeight":30.0,"tare":3750,"id":"eq-)" + number + R"(",
+        "transloadBookings":)" + bookings + "}]}";
+}
+
+// Fills every field a move may send, the same for every case.
+void fill(TerminalForm &form, const QString &status, int rows)
+{
+    form.truckNumberController.setText(QStringLiteral("TRK 7"));
+    setDriver();
+    form.chassisRows().front()->setText(QStringLiteral("CHS-100"));
+    AllCompany trucking;
+    trucking.companyCode = QStringLiteral(" ABC ");
+    trucking.companyName = QString();
+    form.chooseTruckingCompany(trucking);
+    form.truckingTruckNumberController.setText(QStringLiteral("T 12"));
+    form.trailerNumberController.setText(QStringLiteral(" TRL-5 "));
+    form.trailerStatusController.setText(QStringLiteral("LOADED"));
+    form.trailerSealController.setText(QStringLiteral("S1, S2"));
+    while (int(form.containerRows().size()) < rows)
+        form.addContainerControllers();
+    const QStringList numbers{QStringLiteral("MSCU1234567"), QStringLiteral("TGHU7654321"),
+                              QStringLiteral("CAIU5550003")};
+    for (int i = 0; i < rows; ++i) {
+        ContainerRow *row = form.containerRow(i);
+        row->containerNumber.setText(numbers[i]);
+        row->shippingLine.setText(QStringLiteral("MSC"));
+        form.chooseContainerStatus(i, i == 0 ? status : QStringLiteral("LOADED"));
+        row->containerSize.setText(QStringLiteral("40HC"));
+        row->maxWeight.setText(QStringLiteral("30480"));
+        row->tareWeight.setText(QStringLiteral("2200.5"));
+    }
+}
+
+} // namespace
+
+class TestGateForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void eachMovePostsItsEndpoint_data();
+    void eachMovePostsItsEndpoint();
+    void checksBeforeSending_data();
+    void checksBeforeSending();
+    void refusedSubmissionsKeepTheForm_data();
+    void refusedSubmissionsKeepTheForm();
+    void aSingleSubmissionClearsOnlyWhatItSent();
+    void aMultipleSubmissionEmptiesEveryRow();
+
+    void theLookupFillsTheRow();
+    void anOnYardContainerIsRefusedOnIngateOnly();
+    void lateAnswersChangeNothing_data();
+    void lateAnswersChangeNothing();
+    void aNewNumberClearsTheRowsIdAndPrefill();
+    void anAnswerFollowsItsRowWhenRowsShift();
+    void theLookupTileNeedsANumber();
+
+    void referencesPrefillSizeAndFromLocation();
+    void removingARowShiftsItsValues();
+    void rowLimits();
+    void chipsClearReferencesAndRefillTheOwnYard();
+    void theDriverIsForgottenOnEverySearchChange();
+
+private:
+    FakeBackend &backend() { return m_app->backend(); }
+    void lookupAnswers(const QByteArray &body, int delayMs = 0);
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<ClockOverride> m_clock;
+    std::unique_ptr<SnackbarLog> m_bars;
+};
+
+void TestGateForm::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    m_clock = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::UTC));
+    m_bars = std::make_unique<SnackbarLog>();
+    LocationController::to().currentLocation = QStringLiteral("EASTPIER");
+    // No container is known unless a test says so.
+    backend().on("POST", kLookupPath, CannedReply::json(200, R"({"isOnYard":false,"data":[]})"));
+    backend().on("POST", QString::fromLatin1(TerminalService::kReferencesPath),
+                 CannedReply::json(200, R"({"success":true,"data":[]})"));
+    for (const char *path : {TerminalService::kTruckingCompaniesPath, TerminalService::kShippingLinesPath,
+                             TerminalService::kCustomersPath})
+        backend().on("GET", QString::fromLatin1(path), CannedReply::json(200, "[]"));
+    backend().on("GET", QString::fromLatin1(TerminalService::kContainerTerminalsPath),
+                 CannedReply::json(200, R"([{"companyCode":"BCT","companyName":"Bayport Terminal"},
+                    {"companyCode":"NPT","companyName":"North Pier"}])"));
+    backend().on("GET", QString::fromLatin1(TerminalService::kContainerSizesPath),
+                 CannedReply::json(200, R"([{"type":"ContainerSize","id":"40HC","name":"40' High Cube"}])"));
+    runTask(terminal().getAllContainerTerminal());
+    runTask(terminal().getContainerSizes());
+}
+
+void TestGateForm::cleanup()
+{
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    AppFixture::closeOverlays();
+    m_bars.reset();
+    m_clock.reset();
+    m_app.reset();
+}
+
+void TestGateForm::lookupAnswers(const QByteArray &body, int delayMs)
+{
+    CannedReply reply = CannedReply::json(200, body);
+    reply.delayMs = delayMs;
+    backend().queue("POST", kLookupPath, reply);
+}
+
+void TestGateForm::eachMovePostsItsEndpoint_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<QString>("movement");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray trucking = "&truckingCompanyCode=ABC&truckNumber=T+12";
+    const QByteArray emptyContainer = R"({"equipmentNumber":"MSCU1234567","referenceNumber":"","equipmentSize":"40HC",
+        "line":"MSC","releaseType":"RELEASE","tare":2200.5,"maxWeight":30480,"invalidFields":[]})";
+    const QByteArray loadedContainer = R"({"equipmentId":"","equipmentNumber":"MSCU1234567","tare":2200.5,
+        "maxWeight":30480,"invalidFields":[]})";
+
+    QTest::addRow("truck in") << false << "INGATE" << "TRUCK" << "EMPTY" << "/Ingate/IngateTruck"
+                              << kDate + "&toLocation=EASTPIER" << kTruck;
+    QTest::addRow("truck out") << false << "OUTGATE" << "TRUCK" << "EMPTY" << "/Outgate/OutgateTruck"
+                               << kDate + "&fromLocation=EASTPIER" << kTruck;
+    QTest::addRow("chassis in") << false << "INGATE" << "CHASSIS" << "EMPTY" << "/Ingate/IngateChassis"
+                                << kDate + "&toLocation=EASTPIER" + trucking
+                                << QByteArray(R"({"equipmentNumber":"CHS-100"})");
+    QTest::addRow("chassis out") << false << "OUTGATE" << "CHASSIS" << "EMPTY" << "/Outgate/OutgateChassis"
+                                 << kDate + "&fromLocation=EASTPIER" + trucking
+                                 << QByteArray(R"({"equipmentNumber":"CHS-100"})");
+    QTest::addRow("trailer in") << false << "INGATE" << "TRAILER" << "EMPTY" << "/Ingate/IngateTrailer"
+                                << kDate + "&toLocation=EASTPIER" + trucking
+                                << QByteArray(R"({"equipmentNumber":"TRL-5","licensePlate":null,"customerName":null,
+                                    "referenceNumber":null,"isLoaded":true})");
+    QTest::addRow("trailer out") << false << "OUTGATE" << "TRAILER" << "EMPTY" << "/Outgate/OutgateTrailer"
+                                 << kDate + "&fromLocation=EASTPIER" + trucking
+                                 << QByteArray(R"({"equipmentNumber":"TRL-5","licensePlate":null,
+                                     "equipmentStatus":"LOADED","truckingCompanyCode":"ABC","truckNumber":"T 12",
+                                     "sealNumbers":["S1","S2"],"invalidFields":[]})");
+    QTest::addRow("empty container in")
+        << false << "INGATE" << "CONTAINER" << "EMPTY" << "/Ingate/IngateSingleEmptyContainer"
+        << kDate + "&fromLocation=Bayport+Terminal&toLocation=EASTPIER" + trucking << emptyContainer;
+    QTest::addRow("loaded container in")
+        << false << "INGATE" << "CONTAINER" << "LOADED" << "/Ingate/IngateSingleLoadedContainer"
+        << kDate + "&fromLocation=Bayport+Terminal&toLocation=EASTPIER" + trucking << loadedContainer;
+    QTest::addRow("loaded container out goes the empty way")
+        << false << "OUTGATE" << "CONTAINER" << "LOADED" << "/Outgate/OutgateSingleEmptyContainer"
+        << kDate + "&fromLocation=EASTPIER&toLocation=Bayport+Terminal" + trucking
+        << QByteArray(R"({"equipmentNumber":"MSCU1234567","invalidFields":[]})");
+    QTest::addRow("several in")
+        << true << "INGATE" << "TRUCK" << "EMPTY" << "/Ingate/IngateMultipleEquipment" << QByteArray()
+        << R"({"movementDate":"2025-03-07T14:05:09.000Z","fromLocation":"Bayport Terminal","toLocation":"EASTPIER",
+            "truck":)" + kTruck + R"(,"chassisList":[{"equipmentNumber":"CHS-100"}],"emptyContainerList":[)"
+               + emptyContainer + R"(],"loadedContainerList":[{"equipmentId":"","equipmentNumber":"TGHU7654321",
+            "tare":2200.5,"maxWeight":30480,"invalidFields":[]}]})";
+    QTest::addRow("several out")
+        << true << "OUTGATE" << "CONTAINER" << "EMPTY" << "/Outgate/OutgateMultipleEquipment" << QByteArray()
+        << R"({"movementDate":"2025-03-07T14:05:09.000Z","fromLocation":"EASTPIER","toLocation":"Bayport Terminal",
+            "truck":)" + kTruck + R"(,"chassisList":[{"equipmentNumber":"CHS-100"}],"containerList":[
+            {"equipmentNumber":"MSCU1234567","invalidFields":[]},{"equipmentNumber":"TGHU7654321","invalidFields":[]}]})";
+}
+
+void TestGateForm::eachMovePostsItsEndpoint()
+{
+    QFETCH(bool, multiple);
+    QFETCH(QString, movement);
+    QFETCH(QString, service);
+    QFETCH(QString, status);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, body);
+
+    backend().on("POST", path, CannedReply::json(200, R"({"success":true,"errors":["ignored"]})"));
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(multiple);
+    form.selectMovementType(movement);
+    form.selectServiceType(service);
+    fill(form, status, multiple ? 2 : 1);
+    (movement == QLatin1String("INGATE") ? form.fromLocationController : form.toLocationController)
+        .setText(QStringLiteral("Bayport Terminal"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+
+    QVERIFY(runTask(form.submitTerminalData()));
+    QCOMPARE(backend().count(path), 1);
+    const RecordedRequest sent = backend().lastRequestTo(path);
+    QCOMPARE(sent.rawQuery, query);
+    QCOMPARE(canonicalBody(sent.body), canonicalBody(body));
+    // A success with errors is still a success: no popup, the form emptied.
+    QCOMPARE(errorPopupMessages(), QStringList());
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Success: Terminal operation submitted successfully")));
+    QVERIFY(!form.isSubmitting.value());
+    QCOMPARE(form.truckingTruckNumberController.text().isEmpty(), service != QLatin1String("TRUCK") || multiple);
+    const bool ingate = movement == QLatin1String("INGATE");
+    QCOMPARE(form.toLocationController.text(), ingate ? QStringLiteral("EASTPIER") : QString());
+    QCOMPARE(form.fromLocationController.text(), ingate ? QString() : QStringLiteral("EASTPIER"));
+}
+
+void TestGateForm::checksBeforeSending_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<QString>("movement");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QStringList>("blank");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("truck number") << false << "INGATE" << "TRUCK" << QStringList{"truck"} << "Truck number is required";
+    QTest::addRow("truck number of blanks") << true << "INGATE" << "TRUCK" << QStringList{"truckBlanks"}
+                                            << "Truck number is required";
+    QTest::addRow("driver") << false << "INGATE" << "TRUCK" << QStringList{"driver"} << "Please select a valid driver";
+    QTest::addRow("driver company") << false << "OUTGATE" << "TRUCK" << QStringList{"driverCompany"}
+                                    << "Driver company information is required";
+    QTest::addRow("no equipment") << true << "INGATE" << "TRUCK" << QStringList{"chassis", "containers"}
+                                  << "At least one equipment (chassis or container) is required";
+    QTest::addRow("chassis") << false << "INGATE" << "CHASSIS" << QStringList{"chassis"} << "Chassis number is required";
+    QTest::addRow("trailer of blanks") << false << "OUTGATE" << "TRAILER" << QStringList{"trailer"}
+                                       << "Trailer number is required";
+    QTest::addRow("container") << false << "INGATE" << "CONTAINER" << QStringList{"containers"}
+                               << "Container number is required";
+    QTest::addRow("outgate trucking company") << false << "OUTGATE" << "CONTAINER"
+                                              << QStringList{"truckingCompany", "truckingTruck"}
+                                              << "Trucking company is required for outgate container";
+    QTest::addRow("outgate truck number") << false << "OUTGATE" << "CONTAINER" << QStringList{"truckingTruck", "from"}
+                                          << "Truck number is required for outgate container";
+    QTest::addRow("several in: to location") << true << "INGATE" << "TRUCK" << QStringList{"to", "from"}
+                                             << "To location is required for INGATE multiple equipment";
+    QTest::addRow("several out: from location") << true << "OUTGATE" << "TRUCK" << QStringList{"from", "to"}
+                                                 << "From location is required for OUTGATE multiple equipment";
+    QTest::addRow("container in: from first") << false << "INGATE" << "CONTAINER" << QStringList{"from", "to"}
+                                              << "From location is required for INGATE container";
+    QTest::addRow("container in: to") << false << "INGATE" << "CONTAINER" << QStringList{"to"}
+                                      << "To location is required for INGATE container";
+    QTest::addRow("container out: from") << false << "OUTGATE" << "CONTAINER" << QStringList{"from"}
+                                         << "From location is required for OUTGATE container";
+    QTest::addRow("container out: to") << false << "OUTGATE" << "CONTAINER" << QStringList{"to"}
+                                       << "To location is required for OUTGATE container";
+    QTest::addRow("a tare that is no number") << false << "INGATE" << "CONTAINER" << QStringList{"tare"}
+                                              << "Tare Weight must be a number";
+    QTest::addRow("a max weight of the second container") << true << "INGATE" << "TRUCK" << QStringList{"max2"}
+                                                          << "Max Weight of container 2 must be a number";
+}
+
+void TestGateForm::checksBeforeSending()
+{
+    QFETCH(bool, multiple);
+    QFETCH(QString, movement);
+    QFETCH(QString, service);
+    QFETCH(QStringList, blank);
+    QFETCH(QString, message);
+
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(multiple);
+    form.selectMovementType(movement);
+    form.selectServiceType(service);
+    fill(form, QStringLiteral("EMPTY"), multiple ? 2 : 1);
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    form.toLocationController.setText(QStringLiteral("North Pier"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    backend().clearRequests();
+
+    for (const QString &what : blank) {
+        if (what == QLatin1String("truck"))
+            form.truckNumberController.clear();
+        else if (what == QLatin1String("truckBlanks"))
+            form.truckNumberController.setText(QStringLiteral("   "));
+        else if (what == QLatin1String("driver"))
+            terminal().resetDriver();
+        else if (what == QLatin1String("driverCompany"))
+            terminal().driver = User::fromJson(json::parse(R"({"id":"drv-1","company":""})"));
+        else if (what == QLatin1String("chassis"))
+            form.chassisRows().front()->setText(QStringLiteral("  "));
+        else if (what == QLatin1String("containers")) {
+            for (const auto &row : form.containerRows())
+                row->containerNumber.clear();
+        } else if (what == QLatin1String("trailer"))
+            form.trailerNumberController.setText(QStringLiteral("  "));
+        else if (what == QLatin1String("truckingCompany"))
+            form.truckingCompanyController.clear();
+        else if (what == QLatin1String("truckingTruck"))
+            form.truckingTruckNumberController.clear();
+        else if (what == QLatin1String("from"))
+            form.fromLocationController.clear();
+        else if (what == QLatin1String("to"))
+            form.toLocationController.clear();
+        else if (what == QLatin1String("tare"))
+            form.containerRow(0)->tareWeight.setText(QStringLiteral("22OO"));
+        else if (what == QLatin1String("max2"))
+            form.containerRow(1)->maxWeight.setText(QStringLiteral("heavy"));
+    }
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    backend().clearRequests();
+
+    QVERIFY(!runTask(form.submitTerminalData()));
+    QTRY_COMPARE(errorPopupMessages(), QStringList{message});
+    QVERIFY(backend().requests().isEmpty());
+    QVERIFY(!form.isSubmitting.value());
+}
+
+void TestGateForm::refusedSubmissionsKeepTheForm_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<QStringList>("popups");
+
+    QTest::addRow("HTTP 400") << CannedReply::json(400, R"({"success":false,"errors":["bad"]})")
+                              << QStringList{"Failed to submit empty container ingate"};
+    QTest::addRow("success false with errors")
+        << CannedReply::json(200, R"({"success":false,"errors":["Container is on hold","second"]})")
+        << QStringList{"Container is on hold"};
+    QTest::addRow("success false without errors") << CannedReply::json(200, R"({"success":false,"errors":[]})")
+                                                  << QStringList();
+    QTest::addRow("no success") << CannedReply::json(200, R"({"messages":["?"]})") << QStringList();
+    QTest::addRow("a reply that is no object") << CannedReply::json(200, R"(["success"])") << QStringList();
+    QTest::addRow("HTTP 500") << CannedReply::json(500, R"({"success":false})") << QStringList();
+}
+
+void TestGateForm::refusedSubmissionsKeepTheForm()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(QStringList, popups);
+
+    const QString path = QStringLiteral("/Ingate/IngateSingleEmptyContainer");
+    backend().on("POST", path, reply);
+    TerminalForm form;
+    form.start();
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    fill(form, QStringLiteral("EMPTY"), 1);
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+
+    QVERIFY(!runTask(form.submitTerminalData()));
+    QCOMPARE(backend().count(path), 1);
+    QTRY_COMPARE(errorPopupMessages(), popups);
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Failed to submit terminal operation")));
+    if (reply.status == 500)
+        QTRY_VERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
+    QCOMPARE(form.containerRow(0)->containerNumber.text(), QStringLiteral("MSCU1234567"));
+    QCOMPARE(form.containerRow(0)->tareWeight.text(), QStringLiteral("2200.5"));
+    QCOMPARE(form.truckingTruckNumberController.text(), QStringLiteral("T 12"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("Bayport Terminal"));
+    QVERIFY(!form.isSubmitting.value());
+
+    // Away from every yard nothing is sent at all.
+    backend().clearRequests();
+    LocationController::to().currentLocation = QStringLiteral("Away");
+    AppFixture::closeOverlays();
+    QVERIFY(!runTask(form.submitTerminalData()));
+    QTRY_COMPARE(errorPopupMessages(), QStringList{"No yard location selected"});
+    QVERIFY(backend().requests().isEmpty());
+}
+
+void TestGateForm::aSingleSubmissionClearsOnlyWhatItSent()
+{
+    backend().on("POST", QStringLiteral("/Ingate/IngateSingleLoadedContainer"),
+                 CannedReply::json(200, R"({"success":true})"));
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    fill(form, QStringLiteral("LOADED"), 2);
+    form.setMultipleEquipment(false);
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+
+    QVERIFY(runTask(form.submitTerminalData()));
+    // Only the first row went: the second stays, hidden, as it was.
+    const RecordedRequest sent = backend().lastRequestTo(QStringLiteral("/Ingate/IngateSingleLoadedContainer"));
+    QVERIFY(sent.body.contains("MSCU1234567"));
+    QVERIFY(!sent.body.contains("TGHU7654321"));
+    QCOMPARE(form.containerRow(0)->containerNumber.text(), QString());
+    QCOMPARE(form.containerRow(0)->containerStatus.text(), QStringLiteral("EMPTY"));
+    QCOMPARE(form.containerStatuses.value(0), QStringLiteral("EMPTY"));
+    QCOMPARE(form.containerRow(1)->containerNumber.text(), QStringLiteral("TGHU7654321"));
+    QCOMPARE(form.containerRow(1)->tareWeight.text(), QStringLiteral("2200.5"));
+    QCOMPARE(form.containerStatuses.value(1), QStringLiteral("LOADED"));
+    // The truck, the driver and the chassis were not sent, so they stay.
+    QCOMPARE(form.truckNumberController.text(), QStringLiteral("TRK 7"));
+    QVERIFY(terminal().isDriverSelected.value());
+    QCOMPARE(form.chassisRows().front()->text(), QStringLiteral("CHS-100"));
+    QCOMPARE(form.truckingTruckNumberController.text(), QString());
+    QCOMPARE(form.toLocationController.text(), QStringLiteral("EASTPIER"));
+    QCOMPARE(form.fromLocationController.text(), QString());
+}
+
+void TestGateForm::aMultipleSubmissionEmptiesEveryRow()
+{
+    backend().on("POST", QStringLiteral("/Ingate/IngateMultipleEquipment"), CannedReply::json(200, R"({"success":true})"));
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    fill(form, QStringLiteral("EMPTY"), 3);
+    terminal().driverSearchController.setText(QStringLiteral("5550101"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    QVERIFY(runTask(form.submitTerminalData()));
+    QCOMPARE(form.containerRows().size(), std::size_t(3));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(form.containerRow(i)->containerNumber.text(), QString());
+        QCOMPARE(form.containerRow(i)->maxWeight.text(), QString());
+        QCOMPARE(form.containerStatuses.value(i), QStringLiteral("EMPTY"));
+    }
+    QVERIFY(form.isMultipleEquipment.value());
+    QVERIFY(!terminal().isDriverSelected.value());
+    QCOMPARE(terminal().driverSearchController.text(), QString());
+    QCOMPARE(form.truckNumberController.text(), QString());
+}
+
+void TestGateForm::theLookupFillsTheRow()
+{
+    TerminalForm form;
+    form.start();
+    form.selectMovementType(QStringLiteral("OUTGATE"));
+    lookupAnswers(containerLookup("MSCU1234567", true, "LOADED", R"([{"terminalCode":"T1"},{"terminalCode":"T2"}])"));
+    // Seven characters start nothing; the eighth starts the look-up, trimmed.
+    form.containerRow(0)->containerNumber.setText(QStringLiteral(" MSCU12"));
+    QCOMPARE(backend().count(kLookupPath), 0);
+    form.containerRow(0)->containerNumber.setText(QStringLiteral(" MSCU1234567 "));
+    QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("eq-MSCU1234567"));
+    QCOMPARE(backend().lastRequestTo(kLookupPath).body,
+             QByteArray(R"([{"equipmentNumber":"MSCU1234567","equipmentType":"CONTAINER"}])"));
+    const ContainerRow &row = *form.containerRow(0);
+    QCOMPARE(row.shippingLine.text(), QStringLiteral("MSC"));
+    QCOMPARE(row.containerStatus.text(), QStringLiteral("LOADED"));
+    QCOMPARE(form.containerStatuses.value(0), QStringLiteral("LOADED"));
+    QCOMPARE(row.containerSize.text(), QStringLiteral("40HC"));
+    QCOMPARE(row.sealNumber.text(), QStringLiteral("SL1"));
+    QCOMPARE(row.referenceNumber.text(), QStringLiteral("REF-9"));
+    QCOMPARE(row.maxWeight.text(), QStringLiteral("30.0"));
+    QCOMPARE(row.tareWeight.text(), QStringLiteral("3750"));
+    // A loaded container on a gate-out goes to its first booking's terminal.
+    QCOMPARE(form.toLocationController.text(), QStringLiteral("T1"));
+    // The references of the container's line are asked for.
+    QTRY_VERIFY(backend().lastRequestTo(QString::fromLatin1(TerminalService::kReferencesPath)).body.contains("MSC"));
+}
+
+void TestGateForm::anOnYardContainerIsRefusedOnIngateOnly()
+{
+    TerminalForm form;
+    form.start();
+    lookupAnswers(containerLookup("MSCU1234567", true, "EMPTY"));
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU1234567"));
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Equipment is already in one of the KVL facilities")));
+    QCOMPARE(form.containerRow(0)->shippingLine.text(), QString());
+    QVERIFY(!form.equipmentIds.contains(0));
+}
+
+void TestGateForm::lateAnswersChangeNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addRow("the number was edited") << "edit";
+    QTest::addRow("the row was removed") << "remove";
+    QTest::addRow("a newer look-up of the same number") << "again";
+}
+
+void TestGateForm::lateAnswersChangeNothing()
+{
+    QFETCH(QString, change);
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    form.addContainerControllers();
+    lookupAnswers(containerLookup("TGHU7654321", false, "LOADED"), 400);
+    form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU7654321"));
+    QTRY_COMPARE(backend().count(kLookupPath), 1);
+    if (change == QLatin1String("edit")) {
+        form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU765432"));
+    } else if (change == QLatin1String("remove")) {
+        form.removeContainerControllers(1);
+    } else {
+        lookupAnswers(R"({"isOnYard":false,"data":[{"line":"ONE","id":"eq-newer"}]})");
+        form.lookUpContainer(1);
+        QTRY_COMPARE(form.equipmentIds.value(1), QStringLiteral("eq-newer"));
+    }
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    QTest::qWait(0);
+    for (int i = 0; i < int(form.containerRows().size()); ++i)
+        QVERIFY(form.containerRow(i)->shippingLine.text() != QLatin1String("MSC"));
+    QVERIFY(!form.equipmentIds.values().contains(QStringLiteral("eq-TGHU7654321")));
+}
+
+void TestGateForm::aNewNumberClearsTheRowsIdAndPrefill()
+{
+    TerminalForm form;
+    form.start();
+    lookupAnswers(containerLookup("MSCU1234567", false, "LOADED"));
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU1234567"));
+    QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("eq-MSCU1234567"));
+    // One character off: the old container's id and details go.
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU123456"));
+    QVERIFY(!form.equipmentIds.contains(0));
+    QCOMPARE(form.containerRow(0)->shippingLine.text(), QString());
+    QCOMPARE(form.containerRow(0)->tareWeight.text(), QString());
+    QCOMPARE(form.containerStatuses.value(0), QStringLiteral("EMPTY"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+}
+
+void TestGateForm::anAnswerFollowsItsRowWhenRowsShift()
+{
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    form.addContainerControllers();
+    lookupAnswers(containerLookup("TGHU7654321", false, "LOADED"), 300);
+    form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU7654321"));
+    QTRY_COMPARE(backend().count(kLookupPath), 1);
+    form.removeContainerControllers(0);
+    QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("eq-TGHU7654321"));
+    QCOMPARE(form.containerRow(0)->shippingLine.text(), QStringLiteral("MSC"));
+}
+
+void TestGateForm::theLookupTileNeedsANumber()
+{
+    TerminalForm form;
+    form.start();
+    form.lookUpContainer(0);
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Please enter container number first!")));
+    QCOMPARE(backend().count(kLookupPath), 0);
+    // The tile sends the text as typed, even a short one.
+    form.containerRow(0)->containerNumber.setText(QStringLiteral(" MSCU1 "));
+    form.lookUpContainer(0);
+    QTRY_COMPARE(backend().count(kLookupPath), 1);
+    QCOMPARE(backend().lastRequestTo(kLookupPath).body,
+             QByteArray(R"([{"equipmentNumber":" MSCU1 ","equipmentType":"CONTAINER"}])"));
+}
+
+void TestGateForm::referencesPrefillSizeAndFromLocation()
+{
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    form.addContainerControllers();
+    form.addContainerControllers();
+    const auto ref = [](const char *number, const char *terminalCode, const char *size) {
+        return MovingRefDatum::fromJson(json::parse(QByteArray(R"({"referenceNumber":")") + number
+                                                    + R"(","releaseTerminal":")" + terminalCode
+                                                    + R"(","equipmentSize":")" + size + "\"}"));
+    };
+    form.chooseReference(0, ref("R-A", "bct", "40' high cube"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("Bayport Terminal"));
+    QCOMPARE(form.containerRow(0)->containerSize.text(), QStringLiteral("40HC"));
+    QCOMPARE(form.referenceSizeLocks.value(0), QStringLiteral("R-A"));
+    QVERIFY(form.isReferenceLocationLocked());
+    form.chooseReference(1, ref("R-B", "North Pier", ""));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
+    form.chooseReference(2, ref("R-C", "BCT", "22XX"));
+    QCOMPARE(form.containerRow(2)->containerSize.text(), QStringLiteral("22XX"));
+    QTRY_COMPARE(m_bars->shown.count(QStringLiteral(
+                     "Warning: References release from different terminals - From Location is now North Pier")),
+                 qsizetype(1));
+    QTRY_COMPARE(m_bars->shown.count(QStringLiteral(
+                     "Warning: References release from different terminals - From Location is now Bayport Terminal")),
+                 qsizetype(1));
+    // Emptying row 0's reference: the lowest row still locked decides.
+    form.clearReferenceSelection(0);
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
+    QCOMPARE(form.containerRow(0)->containerSize.text(), QString());
+    // A terminal that is not in the list warns and locks nothing.
+    form.chooseReference(0, ref("R-D", "NOWHERE", ""));
+    QTRY_VERIFY(m_bars->shown.contains(
+        QStringLiteral("Warning: Release terminal NOWHERE is not in the terminal list - pick From Location manually")));
+    QVERIFY(!form.referenceLocationLocks.contains(0));
+    // A LOADED status lets the row's reference go.
+    form.chooseContainerStatus(1, QStringLiteral("LOADED"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("Bayport Terminal"));
+    QCOMPARE(form.containerRow(1)->referenceNumber.text(), QString());
+}
+
+void TestGateForm::removingARowShiftsItsValues()
+{
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    form.addContainerControllers();
+    form.addContainerControllers();
+    form.chooseContainerStatus(1, QStringLiteral("LOADED"));
+    form.equipmentIds[2] = QStringLiteral("eq-3");
+    form.chooseReference(2, MovingRefDatum::fromJson(json::parse(R"({"referenceNumber":"R-2","releaseTerminal":"NPT"})")));
+    form.containerRow(2)->sealNumber.setText(QStringLiteral("SL3"));
+
+    form.removeContainerControllers(0);
+    QCOMPARE(form.containerRows().size(), std::size_t(2));
+    QCOMPARE(form.containerStatuses.value(0), QStringLiteral("LOADED"));
+    QCOMPARE(form.containerStatuses.value(1), QStringLiteral("EMPTY"));
+    QCOMPARE(form.equipmentIds.value(1), QStringLiteral("eq-3"));
+    QCOMPARE(form.referenceLocationLocks.keys(), QList<int>{1});
+    QCOMPARE(form.selectedReferences.value(1).referenceNumber.value_or(QString()), QStringLiteral("R-2"));
+    QCOMPARE(form.containerRow(1)->sealNumber.text(), QStringLiteral("SL3"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
+
+    form.removeContainerControllers(1);
+    QVERIFY(form.referenceLocationLocks.isEmpty());
+    QCOMPARE(form.fromLocationController.text(), QString());
+    form.removeContainerControllers(0);
+    QCOMPARE(form.containerRows().size(), std::size_t(1));
+}
+
+void TestGateForm::rowLimits()
+{
+    TerminalForm form;
+    form.start();
+    QVERIFY(form.addContainerControllers());
+    QVERIFY(form.addContainerControllers());
+    QVERIFY(!form.addContainerControllers());
+    QVERIFY(form.addChassisRow());
+    QVERIFY(form.addChassisRow());
+    QVERIFY(!form.addChassisRow());
+    QCOMPARE(form.containerRows().size(), std::size_t(3));
+    QCOMPARE(form.chassisRows().size(), std::size_t(3));
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Limit Reached!!! You can add maximum 3 container!!!")));
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Limit Reached!!! You can add maximum 3 chassis!!!")));
+    form.removeChassisRow(0);
+    form.removeChassisRow(0);
+    form.removeChassisRow(0);
+    QCOMPARE(form.chassisRows().size(), std::size_t(1));
+}
+
+void TestGateForm::chipsClearReferencesAndRefillTheOwnYard()
+{
+    TerminalForm form;
+    form.start();
+    QCOMPARE(form.toLocationController.text(), QStringLiteral("EASTPIER"));
+    form.chooseReference(0, MovingRefDatum::fromJson(json::parse(R"({"referenceNumber":"R-1","releaseTerminal":"BCT"})")));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("Bayport Terminal"));
+    form.containerRow(0)->tareWeight.setText(QStringLiteral("10"));
+    // The chip already selected still clears the references.
+    form.selectMovementType(QStringLiteral("INGATE"));
+    QCOMPARE(form.fromLocationController.text(), QString());
+    QCOMPARE(form.toLocationController.text(), QStringLiteral("EASTPIER"));
+    QCOMPARE(form.containerRow(0)->referenceNumber.text(), QString());
+    QVERIFY(form.selectedReferences.isEmpty());
+    QCOMPARE(form.containerRow(0)->tareWeight.text(), QStringLiteral("10"));
+    form.selectMovementType(QStringLiteral("OUTGATE"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("EASTPIER"));
+    QCOMPARE(form.toLocationController.text(), QString());
+}
+
+void TestGateForm::theDriverIsForgottenOnEverySearchChange()
+{
+    backend().on("POST", kDriverPath, CannedReply::json(200, R"({"data":{"userData":{"id":"drv-1","firstName":"Sam",
+        "lastName":"Ortiz","driverLicenseNumber":"DL-1","portPass":"PP-1","phoneNumber":"555-0101",
+        "company":"Gulf Dray"}}})"));
+    TerminalForm form;
+    form.start();
+    form.searchDriver(QStringLiteral("5550101"));
+    QTRY_VERIFY(terminal().isDriverSelected.value());
+    QTRY_COMPARE(form.portPassController.text(), QStringLiteral("PP-1"));
+    QCOMPARE(form.driverCompanyController.text(), QStringLiteral("Gulf Dray"));
+
+    form.searchDriver(QStringLiteral("55"));
+    QVERIFY(!terminal().isDriverSelected.value());
+    QTRY_COMPARE(form.firstNameController.text(), QString());
+    QCOMPARE(form.driverCompanyController.text(), QString());
+
+    // A new form starts without the driver an earlier one found.
+    form.searchDriver(QStringLiteral("5550101"));
+    QTRY_VERIFY(terminal().isDriverSelected.value());
+    TerminalForm next;
+    QVERIFY(!terminal().isDriverSelected.value());
+}
+
+QTEST_MAIN(TestGateForm)
+#include "tst_gate_form.moc"
