@@ -1,36 +1,37 @@
 #pragma once
 
-#include <QColor>
+#include "widgets/theme.h"
 
-// The colours of the Dashboard and Inventory sections.
+// The names this section used for its colours before they joined the palette;
+// scripts/theme-convert.py moves code onto the palette's names.
 namespace yard::theme::dashboard {
 
-inline const QColor green{0x43, 0xA0, 0x47};
-inline const QColor amber{0xFF, 0xB3, 0x00};
-inline const QColor orange{0xFB, 0x8C, 0x00};
-inline const QColor red{0xE5, 0x39, 0x35};
-inline const QColor blue{0x1E, 0x88, 0xE5};
-inline const QColor purple{0x8E, 0x24, 0xAA};
-inline const QColor darkGrey{0x61, 0x61, 0x61};
-inline const QColor lightGrey{0xEE, 0xEE, 0xEE};
-inline const QColor border{0xE2, 0xE8, 0xF0};
-inline const QColor panelFill{0xF8, 0xFA, 0xFC};
-inline const QColor headingFill{0xE3, 0xF2, 0xFD};
-inline const QColor headingText{0x15, 0x65, 0xC0};
-inline const QColor hoverRow{0xF5, 0xF5, 0xF5};
-inline const QColor amberPale{0xFF, 0xF8, 0xE1};
-inline const QColor greenPale{0xE8, 0xF5, 0xE9};
-inline const QColor lightBlue{0x4F, 0xC3, 0xF7};
-inline const QColor lightBlueChip{0xE1, 0xF5, 0xFE};
-inline const QColor slate{0x64, 0x74, 0x8B};
-inline const QColor pendingRedFrom{0xEF, 0x44, 0x44};
-inline const QColor pendingRedTo{0xDC, 0x26, 0x26};
-inline const QColor indigo{0x63, 0x66, 0xF1};
-inline const QColor onHand{0x4C, 0xAF, 0x50};
-inline const QColor inTransit{0x21, 0x96, 0xF3};
-inline const QColor released{0x9C, 0x27, 0xB0};
-inline const QColor otherStatus{0x9E, 0x9E, 0x9E};
-inline const QColor teal{0x00, 0x89, 0x7B};
-inline const QColor indigoDeep{0x39, 0x49, 0xAB};
+inline constexpr QColor green = green600;
+inline constexpr QColor amber = amber600;
+inline constexpr QColor orange = orange600;
+inline constexpr QColor red = red600;
+inline constexpr QColor blue = blue600;
+inline constexpr QColor purple = purple600;
+inline constexpr QColor darkGrey = grey700;
+inline constexpr QColor lightGrey = grey200;
+inline constexpr QColor border = slate200;
+inline constexpr QColor panelFill = slate50;
+inline constexpr QColor headingFill = blue50;
+inline constexpr QColor headingText = blue800;
+inline constexpr QColor hoverRow = grey100;
+inline constexpr QColor amberPale = amber50;
+inline constexpr QColor greenPale = green50;
+inline constexpr QColor lightBlue = lightBlue300;
+inline constexpr QColor lightBlueChip = lightBlue50;
+inline constexpr QColor slate = slate500;
+inline constexpr QColor pendingRedFrom = rose;
+inline constexpr QColor pendingRedTo = roseDark;
+inline constexpr QColor indigo = violet;
+inline constexpr QColor onHand = green500;
+inline constexpr QColor inTransit = blue500;
+inline constexpr QColor released = purple500;
+inline constexpr QColor otherStatus = grey500;
+inline constexpr QColor teal = teal600;
+inline constexpr QColor indigoDeep = indigo600;
 
 } // namespace yard::theme::dashboard

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <QColor>
+#include "widgets/theme.h"
 
-// The colours of the Tags & Bulkhead printing and the audit cleaning log.
+// The names this section used for its colours before they joined the palette;
+// scripts/theme-convert.py moves code onto the palette's names.
 namespace yard::theme::bulkhead {
 
-inline const QColor front{0x1E, 0x88, 0xE5};          // "Front Picture", the "To" column
-inline const QColor back{0x43, 0xA0, 0x47};           // "Back Picture", the selected option
-inline const QColor previewGround{0xF5, 0xF5, 0xF5};  // behind a picture
-inline const QColor placeholder{0xE0, 0xE0, 0xE0};    // loading instruction placeholders
-inline const QColor cardBorder{0xE0, 0xE0, 0xE0};
-inline const QColor muted{0x75, 0x75, 0x75};
-inline const QColor failure{0xE5, 0x39, 0x35};
-inline const QColor from{0xFB, 0x8C, 0x00};            // the "From" column, the floating panel's border
-inline const QColor eodTint{0xFF, 0xEB, 0xEE};          // the EOD chip while on
-inline const QColor toTint{0xE3, 0xF2, 0xFD};
-inline const QColor chosen{0xD2, 0x23, 0x2A};           // the chosen machine's outline
+inline constexpr QColor front = blue600;
+inline constexpr QColor back = green600;
+inline constexpr QColor previewGround = grey100;
+inline constexpr QColor placeholder = grey300;
+inline constexpr QColor cardBorder = grey300;
+inline constexpr QColor muted = grey600;
+inline constexpr QColor failure = red600;
+inline constexpr QColor from = orange600;
+inline constexpr QColor eodTint = red50;
+inline constexpr QColor toTint = blue50;
+inline constexpr QColor chosen = red;
 
 } // namespace yard::theme::bulkhead

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QColor>
+#include "widgets/theme.h"
 
-// The colours of the Yard Placement section beyond the placement colours.
+// The names this section used for its colours before they joined the palette;
+// scripts/theme-convert.py moves code onto the palette's names.
 namespace yard::theme::yard_map {
 
-inline const QColor live{0x43, 0xA0, 0x47}; // the live channel's chip
-inline const QColor notLive{0xFB, 0x8C, 0x00}; // the chip of a map the channel cannot keep live
+inline constexpr QColor live = green600;
+inline constexpr QColor notLive = orange600;
 
 } // namespace yard::theme::yard_map
