@@ -13,13 +13,17 @@ Rewrites, in the C++ files under PATH (default: src tools tests bench):
 - colours of the former section palettes (`theme::planning::green`, or
   through a namespace alias) into the palette's names, with their includes;
 - opaque `QColor(r, g, b)` literals that have a name in the palette, in files
-  that include the theme, into that name.
+  that include the theme, into that name;
+- in the style sheet (resources/style/app.qss), a rule's font size and weight
+  into those of the nearest text style (a size alone into the nearest
+  style's size).
 
 The style for a size and weight is the one src/widgets/theme.cpp's table
 holds nearest to it (the smaller size on a tie, then the nearest weight, the
 lighter on a tie), as theme::closestTextStyle() picks it. Running the script
 again changes nothing. --check changes nothing and exits 1 when a file would
-change or a literal font size is left outside the theme; --count prints the
+change, a literal font size is left outside the theme, or the style sheet
+names a colour the palette lacks; --count prints the
 literal font sizes left, by kind and file (after the rewrite, or as they
 stand with --check).
 """
@@ -399,6 +403,47 @@ def convert_colours(text: str) -> str:
     return COLOUR_LITERAL.sub(named, text)
 
 
+# --- the style sheet ----------------------------------------------------------
+
+STYLE_SHEET = "resources/style/app.qss"
+QSS_SIZE = re.compile(r"font-size\s*:\s*(\d+)px")
+QSS_WEIGHT = re.compile(r"font-weight\s*:\s*(\d+|bold|normal)")
+
+
+def qss_weight(value: str) -> int:
+    return {"bold": 700, "normal": 400}.get(value, int(value) if value.isdigit() else 400)
+
+
+def convert_qss(text: str) -> str:
+    def block(m):
+        body = m.group(0)
+        size = QSS_SIZE.search(body)
+        if not size:
+            return body
+        weight = QSS_WEIGHT.search(body)
+        px = int(size.group(1))
+        if weight:
+            name = closest_style(px, qss_weight(weight.group(1)))
+            look = next(l for l in LOOKS if l[0] == name)
+            body = QSS_WEIGHT.sub(f"font-weight: {look[2]}", body)
+        else:
+            look = next(l for l in LOOKS if l[0] == closest_style(px))
+        return QSS_SIZE.sub(f"font-size: {look[1]}px", body)
+
+    return re.sub(r"\{[^{}]*\}", block, text)
+
+
+def qss_left(text: str):
+    """Colours of the style sheet the palette lacks."""
+    colours = {"%02X%02X%02X" % rgb for rgb in PALETTE}
+    found = []
+    code = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    for m in re.finditer(r"#([0-9A-Fa-f]{6})\b", code):
+        if m.group(1).upper() not in colours:
+            found.append(("colour not in the palette", code.count("\n", 0, m.start()) + 1, m.group(0), True))
+    return found
+
+
 # --- the files ----------------------------------------------------------------
 
 
@@ -416,14 +461,16 @@ def convert(rel: str, text: str) -> str:
     return text
 
 
-# What is still a literal font size: a theme font of a literal size, a size
-# and a weight side by side (what the former helpers took), a font given a
-# literal size, a size in an inline style sheet.
+# What is still a literal font size: a theme font of a literal size (or a
+# choice between literals), a size and a weight side by side (what the former
+# label helpers took), a size in an inline style sheet. Fonts given a literal
+# size by hand are counted too, but fail no check: the printed tags and
+# reports size their text for the paper, in points.
 LEFT = [
-    ("theme::font(<number>)", re.compile(r"theme::font\(\s*[^()]*?\b\d{1,2}\b[^()]*\)")),
-    ("<size>, <weight>", re.compile(r"[(,]\s*(\d{1,2}),\s*[1-9]00\b")),
-    ("setPixelSize / setPointSize(<number>)", re.compile(r"set(?:Pixel|Point)Size(?:F)?\(\s*[\d.]+\s*\)")),
-    ("font-size in code", re.compile(r"font-size\s*:\s*\d")),
+    ("theme::font(<number>)", re.compile(r"theme::font\(\s*(?:\d|[^,()?]*\?\s*\d)"), True),
+    ("<size>, <weight>", re.compile(r"[(,]\s*(\d{1,2}),\s*[1-9]00\b"), True),
+    ("font-size in code", re.compile(r"font-size\s*:\s*\d"), True),
+    ("setPixelSize / setPointSize(<number>)", re.compile(r"set(?:Pixel|Point)Size(?:F)?\(\s*[\d.]+\s*\)"), False),
 ]
 
 
@@ -432,13 +479,14 @@ def literal_sizes(rel: str, text: str):
         return []
     found = []
     code = re.sub(r"//[^\n]*", "", text)
-    for kind, pattern in LEFT:
+    for kind, pattern, fails in LEFT:
         for m in pattern.finditer(code):
             if kind == "<size>, <weight>" and (not 8 <= int(m.group(1)) <= 72
                                                or code[:m.start() + 1].endswith("theme::font(")):
                 continue
             line = code.count("\n", 0, m.start()) + 1
-            found.append((kind, line, m.group(0).strip()[:90]))
+            end = code.find("\n", m.start())
+            found.append((kind, line, code[m.start():end].strip()[:90], fails))
     return found
 
 
@@ -459,7 +507,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true", help="change nothing; exit 1 if anything is left to convert")
     ap.add_argument("--count", action="store_true", help="print the literal font sizes left outside the theme")
-    ap.add_argument("paths", nargs="*", default=DEFAULT_PATHS)
+    ap.add_argument("paths", nargs="*", default=DEFAULT_PATHS,
+                    help="files or folders (default: src tools tests bench); src includes the style sheet")
     args = ap.parse_args()
 
     changed, left = [], []
@@ -476,18 +525,30 @@ def main():
         for item in literal_sizes(rel, text if args.check else new):
             left.append((rel,) + item)
 
+    if any(Path(p).resolve() == ROOT or ROOT / p == ROOT / "resources" or p in ("src", STYLE_SHEET)
+           for p in args.paths) or args.paths == DEFAULT_PATHS:
+        sheet = ROOT / STYLE_SHEET
+        text = sheet.read_text()
+        new = convert_qss(text)
+        if new != text:
+            changed.append(STYLE_SHEET)
+            if not args.check:
+                sheet.write_text(new)
+        for item in qss_left(new):
+            left.append((STYLE_SHEET,) + item)
+
     verb = "would change" if args.check else "changed"
     for rel in changed:
         print(f"{verb}: {rel}")
     if args.count or args.check:
         kinds = {}
-        for rel, kind, line, what in left:
+        for rel, kind, line, what, _ in left:
             kinds[kind] = kinds.get(kind, 0) + 1
             if args.count:
                 print(f"{rel}:{line}: {kind}: {what}")
         print(f"literal font sizes outside the theme: {len(left)}"
               + "".join(f"\n  {k}: {n}" for k, n in kinds.items()))
-    if args.check and (changed or left):
+    if args.check and (changed or any(fails for *_, fails in left)):
         return 1
     return 0
 

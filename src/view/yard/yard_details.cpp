@@ -23,7 +23,7 @@ YardDetails::YardDetails(QWidget *parent)
     auto *equipment = new QLabel(selected.equipmentNumber.value_or(QStringLiteral("--")), content);
     equipment->setObjectName(QStringLiteral("yardDetailsEquipment"));
     equipment->setTextFormat(Qt::PlainText);
-    equipment->setFont(theme::font(22, 700));
+    equipment->setFont(theme::font(theme::TextStyle::titleLarge));
     column->addWidget(equipment);
     column->addWidget(SectionPlaceholder::notice(content));
     column->addStretch(1);

@@ -22,8 +22,8 @@ constexpr int kMarker = 14;
 
 struct Fonts
 {
-    QFont title = theme::font(14, 700);
-    QFont text = theme::font(14, 400);
+    QFont title = theme::font(theme::TextStyle::bodyStrong);
+    QFont text = theme::font(theme::TextStyle::body);
     QFont headerIcon = theme::iconFont(kHeaderIcon);
     QFont rowIcon = theme::iconFont(kRowIcon);
     int titleHeight = QFontMetrics(title).height();

@@ -37,15 +37,11 @@ protected:
     }
 };
 
-QLabel *text(const QString &value, int size, int weight, const QColor &color, const QString &name, QWidget *parent)
+QLabel *text(const QString &value, theme::TextStyle style, const QColor &color, const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(value, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
+    QLabel *label = theme::textLabel(value, style, color, name, parent);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
-    theme::setTextColor(label, color);
     return label;
 }
 
@@ -64,10 +60,10 @@ PanelPlaceholder::PanelPlaceholder(const QString &icon, const QString &title, co
     auto *badge = new GlyphLabel(icon, theme::navy, 34, m_card);
     badge->setAlignment(Qt::AlignCenter);
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    m_title = text(title, 20, 700, theme::textNearBlack, QStringLiteral("panelPlaceholderTitle"), m_card);
+    m_title = text(title, theme::TextStyle::title, theme::textNearBlack, QStringLiteral("panelPlaceholderTitle"), m_card);
     column->addWidget(m_title);
-    column->addWidget(text(notice, 14, 400, theme::textSecondary, QStringLiteral("panelPlaceholderNotice"), m_card));
-    m_summary = text(QString(), 13, 600, theme::navy, QStringLiteral("panelPlaceholderSummary"), m_card);
+    column->addWidget(text(notice, theme::TextStyle::body, theme::textSecondary, QStringLiteral("panelPlaceholderNotice"), m_card));
+    m_summary = text(QString(), theme::TextStyle::detailStrong, theme::navy, QStringLiteral("panelPlaceholderSummary"), m_card);
     column->addSpacing(4);
     column->addWidget(m_summary);
 
