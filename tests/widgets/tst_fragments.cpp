@@ -491,10 +491,11 @@ void TestFragments::inspectionChips()
              single ? QStringList{QStringLiteral(": ")} : QStringList());
     const auto valueLabel = widget->findChild<QLabel *>(QStringLiteral("infoCardValue"));
     QCOMPARE(valueLabel->textFormat(), Qt::PlainText);
-    // The value is bold in the single chip, the label in the column.
+    // The value is strong in the single chip, the label in the column.
     const auto labelLabel = widget->findChild<QLabel *>(QStringLiteral("infoCardLabel"));
-    QCOMPARE(valueLabel->font().weight() == QFont::Bold, single);
-    QCOMPARE(labelLabel->font().weight() == QFont::Bold, !single);
+    const int strong = theme::weight(theme::TextStyle::bodyStrong);
+    QCOMPARE(valueLabel->font().weight() == strong, single);
+    QCOMPARE(labelLabel->font().weight() == strong, !single);
 
     // The chip is tinted with the colour at 20 %.
     QWidget *chip = single ? widget : widget->findChild<QWidget *>(QStringLiteral("infoCardChip"));
