@@ -369,7 +369,7 @@ UpdatePendingButton::UpdatePendingButton(QWidget *parent)
     setObjectName(QStringLiteral("updatePendingButton"));
     setToolTip(QStringLiteral("Update Available"));
     setCursor(Qt::PointingHandCursor);
-    setFont(theme::font(15, 700));
+    setFont(theme::font(theme::TextStyle::leadStrong));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(theme::updateShadow);

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QResource>
@@ -18,6 +19,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
@@ -292,6 +294,90 @@ QFont font(int pixelSize, int weight)
     return f;
 }
 
+namespace {
+
+struct TextLook
+{
+    TextStyle style;
+    int pixelSize;
+    int weight;
+};
+
+// Sizes and weights of the text styles, smallest first.
+constexpr TextLook textLooks[] = {
+    {TextStyle::caption, 11, 400},       {TextStyle::captionStrong, 11, 600}, {TextStyle::small, 12, 400},
+    {TextStyle::smallStrong, 12, 600},   {TextStyle::detail, 13, 400},        {TextStyle::detailStrong, 13, 600},
+    {TextStyle::body, 14, 400},          {TextStyle::bodyMedium, 14, 500},    {TextStyle::bodyStrong, 14, 600},
+    {TextStyle::lead, 15, 500},          {TextStyle::leadStrong, 15, 600},    {TextStyle::subtitle, 16, 500},
+    {TextStyle::subtitleStrong, 16, 700}, {TextStyle::heading, 18, 700},      {TextStyle::title, 20, 700},
+    {TextStyle::titleLarge, 22, 700},    {TextStyle::display, 28, 600},       {TextStyle::hero, 40, 600},
+};
+
+const TextLook &lookOf(TextStyle style)
+{
+    for (const TextLook &look : textLooks) {
+        if (look.style == style)
+            return look;
+    }
+    return textLooks[6]; // body; every style is listed
+}
+
+} // namespace
+
+QFont font(TextStyle style)
+{
+    const TextLook &look = lookOf(style);
+    return font(look.pixelSize, look.weight);
+}
+
+int pixelSize(TextStyle style)
+{
+    return lookOf(style).pixelSize;
+}
+
+int weight(TextStyle style)
+{
+    return lookOf(style).weight;
+}
+
+TextStyle closestTextStyle(int size, int fontWeight)
+{
+    // The nearest size first, the smaller on a tie (a text never grows past
+    // the room it had); then the nearest weight at that size, the lighter on
+    // a tie.
+    int bestSize = textLooks[0].pixelSize;
+    for (const TextLook &look : textLooks) {
+        const int d = std::abs(look.pixelSize - size);
+        const int best = std::abs(bestSize - size);
+        if (d < best || (d == best && look.pixelSize < bestSize))
+            bestSize = look.pixelSize;
+    }
+    const TextLook *chosen = nullptr;
+    for (const TextLook &look : textLooks) {
+        if (look.pixelSize != bestSize)
+            continue;
+        if (!chosen || std::abs(look.weight - fontWeight) < std::abs(chosen->weight - fontWeight))
+            chosen = &look;
+    }
+    return chosen->style;
+}
+
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font(style));
+    setTextColor(label, color);
+    return label;
+}
+
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, const QString &objectName, QWidget *parent)
+{
+    QLabel *label = textLabel(text, style, color, parent);
+    label->setObjectName(objectName);
+    return label;
+}
+
 QFont monoFont(int pixelSize)
 {
     QFont f(monoFamily());
@@ -363,7 +449,7 @@ void registerBundledFonts()
 void applyFonts()
 {
     loadedFonts();
-    QApplication::setFont(font(14));
+    QApplication::setFont(font(TextStyle::body));
 }
 
 } // namespace yard::theme

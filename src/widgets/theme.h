@@ -6,26 +6,201 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 namespace yard::theme {
 
-// Brand and surface colours. Widgets take colours from here or from the
-// style sheet, never from literals of their own.
-inline const QColor navy{0x19, 0x1D, 0x31};                      // 0xFF191D31
-inline const QColor red{0xD2, 0x23, 0x2A};                       // 0xFFD2232A
-inline const QColor pageBackground{0xF5, 0xF5, 0xF5};            // 0xFFF5F5F5
-inline const QColor white{0xFF, 0xFF, 0xFF};
-inline const QColor textPrimary{0, 0, 0, 222};                   // black, 87 %
-inline const QColor textSecondary{0x75, 0x75, 0x75};
-inline const QColor textHint{0x9E, 0x9E, 0x9E};
-inline const QColor divider{0xE0, 0xE0, 0xE0};
-inline const QColor success{0x2E, 0x7D, 0x32};                   // green
-inline const QColor warning{0xFF, 0xB3, 0x00};                   // amber
-inline const QColor shadow{0, 0, 0, 20};                         // black, 8 %
+// --- The palette ---------------------------------------------------------------
+// Every colour the application paints, each written once. The named colours
+// of the blocks further down say what a colour is for and take it from here;
+// a translucent one keeps its tone's value with an alpha of its own. Widgets
+// take colours from here or from the style sheet, never from literals of
+// their own.
+
+// Brand, black and white
+inline constexpr QColor navy{0x19, 0x1D, 0x31};
+inline constexpr QColor red{0xD2, 0x23, 0x2A};
+inline constexpr QColor navyLight{0x3A, 0x41, 0x6B};
+inline constexpr QColor black{0x00, 0x00, 0x00};
+inline constexpr QColor white{0xFF, 0xFF, 0xFF};
+inline constexpr QColor navyMid{0x2B, 0x31, 0x50};
+inline constexpr QColor navyDeep{0x0E, 0x11, 0x20};
+
+// Greys
+inline constexpr QColor grey50{0xFA, 0xFA, 0xFA};
+inline constexpr QColor grey100{0xF5, 0xF5, 0xF5};
+inline constexpr QColor grey150{0xEF, 0xEF, 0xEF};
+inline constexpr QColor grey200{0xEE, 0xEE, 0xEE};
+inline constexpr QColor grey300{0xE0, 0xE0, 0xE0};
+inline constexpr QColor grey400{0xBD, 0xBD, 0xBD};
+inline constexpr QColor grey500{0x9E, 0x9E, 0x9E};
+inline constexpr QColor grey600{0x75, 0x75, 0x75};
+inline constexpr QColor grey700{0x61, 0x61, 0x61};
+inline constexpr QColor grey850{0x32, 0x32, 0x32};
+inline constexpr QColor grey900{0x21, 0x21, 0x21};
+inline constexpr QColor grey950{0x1A, 0x1A, 0x1A};
+inline constexpr QColor grey250{0xE6, 0xE6, 0xE6};
+inline constexpr QColor grey800{0x42, 0x42, 0x42};
+
+// Blue-greys and slates
+inline constexpr QColor blueGrey50{0xEC, 0xEF, 0xF1};
+inline constexpr QColor blueGrey400{0x78, 0x90, 0x9C};
+inline constexpr QColor blueGrey500{0x60, 0x7D, 0x8B};
+inline constexpr QColor slateGrey{0x6A, 0x78, 0x86};
+inline constexpr QColor slateGreyDark{0x3E, 0x48, 0x55};
+inline constexpr QColor cloud{0xEC, 0xEE, 0xF1};
+inline constexpr QColor mist{0xE8, 0xEA, 0xF0};
+inline constexpr QColor frost{0xF5, 0xF6, 0xFA};
+inline constexpr QColor slate50{0xF8, 0xFA, 0xFC};
+inline constexpr QColor slate200{0xE2, 0xE8, 0xF0};
+inline constexpr QColor slate500{0x64, 0x74, 0x8B};
+inline constexpr QColor charcoal{0x1E, 0x22, 0x2B};
+inline constexpr QColor charcoalLight{0x27, 0x2C, 0x37};
+inline constexpr QColor blueGrey600{0x54, 0x6E, 0x7A};
+inline constexpr QColor steel{0x6B, 0x72, 0x80};
+inline constexpr QColor haze{0xF0, 0xF1, 0xF5};
+inline constexpr QColor mistLight{0xE8, 0xEA, 0xF2};
+inline constexpr QColor snow{0xF7, 0xF8, 0xFA};
+inline constexpr QColor blueGrey800{0x37, 0x47, 0x4F};
+
+// Greens
+inline constexpr QColor green50{0xE8, 0xF5, 0xE9};
+inline constexpr QColor green400{0x66, 0xBB, 0x6A};
+inline constexpr QColor green500{0x4C, 0xAF, 0x50};
+inline constexpr QColor green600{0x43, 0xA0, 0x47};
+inline constexpr QColor green800{0x2E, 0x7D, 0x32};
+inline constexpr QColor green900{0x1B, 0x5E, 0x20};
+inline constexpr QColor greenA200{0x69, 0xF0, 0xAE};
+inline constexpr QColor lightGreen500{0x8B, 0xC3, 0x4A};
+inline constexpr QColor emerald{0x2E, 0x9E, 0x5B};
+inline constexpr QColor green100{0xC8, 0xE6, 0xC9};
+inline constexpr QColor lightGreen50{0xF1, 0xF8, 0xE9};
+inline constexpr QColor lightGreen200{0xC5, 0xE1, 0xA5};
+inline constexpr QColor mint{0xDC, 0xFC, 0xE7};
+inline constexpr QColor green700{0x38, 0x8E, 0x3C};
+inline constexpr QColor emeraldDark{0x28, 0x89, 0x4F};
+
+// Blues, indigos, cyans and teals
+inline constexpr QColor blue50{0xE3, 0xF2, 0xFD};
+inline constexpr QColor blue500{0x21, 0x96, 0xF3};
+inline constexpr QColor blue600{0x1E, 0x88, 0xE5};
+inline constexpr QColor blue700{0x19, 0x76, 0xD2};
+inline constexpr QColor blue800{0x15, 0x65, 0xC0};
+inline constexpr QColor blueA200{0x44, 0x8A, 0xFF};
+inline constexpr QColor lightBlue50{0xE1, 0xF5, 0xFE};
+inline constexpr QColor lightBlue300{0x4F, 0xC3, 0xF7};
+inline constexpr QColor lightBlue800{0x02, 0x77, 0xBD};
+inline constexpr QColor deepSea{0x10, 0x2A, 0x43};
+inline constexpr QColor indigo500{0x3F, 0x51, 0xB5};
+inline constexpr QColor indigo600{0x39, 0x49, 0xAB};
+inline constexpr QColor violet{0x63, 0x66, 0xF1};
+inline constexpr QColor cyan600{0x00, 0xAC, 0xC1};
+inline constexpr QColor teal500{0x00, 0x96, 0x88};
+inline constexpr QColor teal600{0x00, 0x89, 0x7B};
+inline constexpr QColor blue400{0x42, 0xA5, 0xF5};
+inline constexpr QColor indigoPale{0xE0, 0xE7, 0xFF};
+
+// Reds
+inline constexpr QColor red50{0xFF, 0xEB, 0xEE};
+inline constexpr QColor red400{0xEF, 0x53, 0x50};
+inline constexpr QColor red500{0xF4, 0x43, 0x36};
+inline constexpr QColor red600{0xE5, 0x39, 0x35};
+inline constexpr QColor red700{0xD3, 0x2F, 0x2F};
+inline constexpr QColor red800{0xC6, 0x28, 0x28};
+inline constexpr QColor red900{0xB7, 0x1C, 0x1C};
+inline constexpr QColor redA200{0xFF, 0x52, 0x52};
+inline constexpr QColor rose{0xEF, 0x44, 0x44};
+inline constexpr QColor roseDark{0xDC, 0x26, 0x26};
+inline constexpr QColor redBlush{0xFD, 0xEC, 0xEC};
+inline constexpr QColor roseLight{0xFE, 0xE2, 0xE2};
+inline constexpr QColor redSoft{0xF5, 0xB5, 0xB7};
+inline constexpr QColor redPale{0xE8, 0xA3, 0xA6};
+inline constexpr QColor redBright{0xE0, 0x38, 0x3F};
+inline constexpr QColor redDark{0xB7, 0x1E, 0x25};
+inline constexpr QColor redDeep{0xA8, 0x1C, 0x22};
+
+// Oranges and ambers
+inline constexpr QColor orange50{0xFF, 0xF3, 0xE0};
+inline constexpr QColor orange500{0xFF, 0x98, 0x00};
+inline constexpr QColor orange600{0xFB, 0x8C, 0x00};
+inline constexpr QColor orange700{0xF5, 0x7C, 0x00};
+inline constexpr QColor orange800{0xEF, 0x6C, 0x00};
+inline constexpr QColor orange900{0xE6, 0x51, 0x00};
+inline constexpr QColor rust{0xBF, 0x5B, 0x00};
+inline constexpr QColor orangeA200{0xFF, 0xAB, 0x40};
+inline constexpr QColor deepOrange500{0xFF, 0x57, 0x22};
+inline constexpr QColor amber50{0xFF, 0xF8, 0xE1};
+inline constexpr QColor amber500{0xFF, 0xC1, 0x07};
+inline constexpr QColor amber600{0xFF, 0xB3, 0x00};
+inline constexpr QColor amber700{0xFF, 0xA0, 0x00};
+inline constexpr QColor amber800{0xFF, 0x8F, 0x00};
+inline constexpr QColor amber900{0xFF, 0x6F, 0x00};
+inline constexpr QColor orange300{0xFF, 0xB7, 0x4D};
+inline constexpr QColor orange400{0xFF, 0xA7, 0x26};
+inline constexpr QColor amber400{0xFF, 0xCA, 0x28};
+inline constexpr QColor ochre{0xB4, 0x53, 0x09};
+inline constexpr QColor brown600{0x6D, 0x4C, 0x41};
+
+// Purples
+inline constexpr QColor purple500{0x9C, 0x27, 0xB0};
+inline constexpr QColor purple600{0x8E, 0x24, 0xAA};
+inline constexpr QColor purpleA200{0xE0, 0x40, 0xFB};
+inline constexpr QColor deepPurpleA100{0xB3, 0x88, 0xFF};
+
+// --- end of the palette ------------------------------------------------------
+
+// Brand and surface colours.
+inline constexpr QColor pageBackground = grey100;
+inline constexpr QColor textPrimary{0, 0, 0, 222};                   // black, 87 %
+inline constexpr QColor textSecondary = grey600;
+inline constexpr QColor textHint = grey500;
+inline constexpr QColor divider = grey300;
+inline constexpr QColor success = green800;
+inline constexpr QColor warning = amber600;
+inline constexpr QColor shadow{0, 0, 0, 20};                         // black, 8 %
 
 // Typography: the Outfit typeface throughout; the monospace face for ids.
 QString uiFamily();
+
+// The text styles: every text of the screens is set in one of these. Sizes
+// are in pixels; "strong" is the semibold face unless said otherwise.
+enum class TextStyle {
+    caption,        // 11, regular: the smallest notes, a chip's small print
+    captionStrong,  // 11, semibold: small badges and chips
+    small,          // 12, regular: secondary lines, captions over values
+    smallStrong,    // 12, semibold: chips, badges, small values
+    detail,         // 13, regular: hints and descriptions
+    detailStrong,   // 13, semibold: labels of details, counts, pills
+    body,           // 14, regular: the body text (the application's font)
+    bodyMedium,     // 14, medium: notices and empty-list lines
+    bodyStrong,     // 14, semibold: values, names, field titles
+    lead,           // 15, medium: a dialog's message, an empty state
+    leadStrong,     // 15, semibold: a card's title, a group's heading
+    subtitle,       // 16, medium: the larger body text of forms
+    subtitleStrong, // 16, bold: a panel's or a card's heading
+    heading,        // 18, bold: a section's heading in a screen or dialog
+    title,          // 20, bold: a dialog's or a screen's title
+    titleLarge,     // 22, bold: the title of a large dialog or screen
+    display,        // 28, semibold: a clock's time, a large reading
+    hero,           // 40, semibold: the largest figures
+};
+
+QFont font(TextStyle style);
+int pixelSize(TextStyle style);
+int weight(TextStyle style);
+// The style closest to a size and weight, for a value computed at run time
+// (a table's sizes); screens name their styles instead.
+TextStyle closestTextStyle(int pixelSize, int weight = 400);
+
+// A label of plain text in `style` and `color`, named `objectName` where one
+// is given: the one way screens make their texts.
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, QWidget *parent = nullptr);
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, const QString &objectName,
+                  QWidget *parent = nullptr);
+
+// A font of any size and weight: the text styles are built on it, and
+// drawings that scale their text to fit (tags, reports) use it.
 QFont font(int pixelSize, int weight = 400);
 QFont monoFont(int pixelSize);
 
@@ -58,173 +233,173 @@ void dropSignInBackdropPrefetch();
 inline constexpr QLatin1String styleSheetPath{":/style/app.qss"};
 inline constexpr QLatin1String backgroundImagePath{":/assets/images/background_ship.png"};
 inline constexpr QLatin1String logoImagePath{":/assets/images/logo.png"};
-inline const QColor veil{0, 0, 0, 26};                           // black, 10 %
-inline const QColor inputBorder{0xBD, 0xBD, 0xBD};
+inline constexpr QColor veil{0, 0, 0, 26};                        // black, 10 %
+inline constexpr QColor inputBorder = grey400;
 // --- end of resources block ------------------------------------------------
 
 // --- Popups: overlays, error popup, snackbars, API error dialog -------------
-inline const QColor overlayVeil{0, 0, 0, 77};                    // black, 30 %, over the blurred backdrop
-inline const QColor cardFill{0xFF, 0xFF, 0xFF, 242};             // white, 95 %
-inline const QColor apiCardFill{0xFF, 0xFF, 0xFF, 247};          // white, 97 %
-inline const QColor errorCardBorder{0xD2, 0x23, 0x2A, 64};       // red, 25 %
-inline const QColor errorGlow{0xD2, 0x23, 0x2A, 89};             // red, 35 %
-inline const QColor apiHeaderTint{0xD2, 0x23, 0x2A, 15};         // red, 6 %
-inline const QColor apiHeaderLine{0xD2, 0x23, 0x2A, 90};         // red, 35 %
-inline const QColor traceBoxFill{0x19, 0x1D, 0x31, 13};          // navy, 5 %
-inline const QColor traceBoxBorder{0x19, 0x1D, 0x31, 31};        // navy, 12 %
-inline const QColor copiedGreen{0x2E, 0x9E, 0x5B};               // 0xFF2E9E5B
-inline const QColor snackbarSuccess{0x2E, 0x7D, 0x32, 204};      // green, 80 %
-inline const QColor snackbarWarning{0xFF, 0xB3, 0x00, 204};      // amber, 80 %
-inline const QColor snackbarLoading{0, 0, 0, 128};               // black, 50 %
+inline constexpr QColor overlayVeil{0, 0, 0, 77};                 // black, 30 %, over the blurred backdrop
+inline constexpr QColor cardFill{0xFF, 0xFF, 0xFF, 242};          // white, 95 %
+inline constexpr QColor apiCardFill{0xFF, 0xFF, 0xFF, 247};       // white, 97 %
+inline constexpr QColor errorCardBorder{0xD2, 0x23, 0x2A, 64};    // red, 25 %
+inline constexpr QColor errorGlow{0xD2, 0x23, 0x2A, 89};          // red, 35 %
+inline constexpr QColor apiHeaderTint{0xD2, 0x23, 0x2A, 15};      // red, 6 %
+inline constexpr QColor apiHeaderLine{0xD2, 0x23, 0x2A, 90};      // red, 35 %
+inline constexpr QColor traceBoxFill{0x19, 0x1D, 0x31, 13};       // navy, 5 %
+inline constexpr QColor traceBoxBorder{0x19, 0x1D, 0x31, 31};     // navy, 12 %
+inline constexpr QColor copiedGreen = emerald;
+inline constexpr QColor snackbarSuccess{0x2E, 0x7D, 0x32, 204};   // green800, green, 80 %
+inline constexpr QColor snackbarWarning{0xFF, 0xB3, 0x00, 204};   // amber600, amber, 80 %
+inline constexpr QColor snackbarLoading{0, 0, 0, 128};            // black, 50 %
 inline constexpr int backdropBlurRadius = 15;                    // Gaussian blur, both directions
 // --- end of popups block ---------------------------------------------------
 
 // --- Shared widgets: buttons, grid, fields, panels, fragments -------------
-inline const QColor accentRed{0xD2, 0x23, 0x2A};                 // 0xFFD2232A
-inline const QColor successGreen{0x2E, 0x9E, 0x5B};              // 0xFF2E9E5B, the success dialog
-inline const QColor buttonSuccess{0x4C, 0xAF, 0x50};             // 0xFF4CAF50
-inline const QColor buttonFailure{0xFF, 0x52, 0x52};             // 0xFFFF5252
-inline const QColor blueGrey{0x60, 0x7D, 0x8B};                  // 0xFF607D8B, grid headers
-inline const QColor gridAlternateRow{0xEF, 0xEF, 0xEF};          // 0xFFEFEFEF
-inline const QColor gridLightestRow{0xFA, 0xFA, 0xFA};           // 0xFFFAFAFA
-inline const QColor selectedRowFill{0x8B, 0xC3, 0x4A, 77};       // light green, 30 %
-inline const QColor selectedRowBorder{0x4C, 0xAF, 0x50};         // 0xFF4CAF50
-inline const QColor shimmerBase{0xE0, 0xE0, 0xE0};               // 0xFFE0E0E0
-inline const QColor shimmerHighlight{0xF5, 0xF5, 0xF5};          // 0xFFF5F5F5
-inline const QColor fieldOutline{0xE0, 0xE0, 0xE0};              // 0xFFE0E0E0
-inline const QColor fieldHover{0xEC, 0xEF, 0xF1};                // light blue-grey
-inline const QColor pickerFill{0xEE, 0xEE, 0xEE};                // 0xFFEEEEEE
-inline const QColor closeGrey{0x9E, 0x9E, 0x9E};
-inline const QColor textNearBlack{0x21, 0x21, 0x21};
-inline const QColor labelGrey{0, 0, 0, 115};                     // black, alpha 115
-inline const QColor textMedium{0, 0, 0, 138};                    // black, 54 %
-inline const QColor emptyStateBar{0x4C, 0xAF, 0x50};
-inline const QColor softShadow{0, 0, 0, 31};                     // grey shadow of bars and fields
-inline const QColor lightPrimary{0x3A, 0x41, 0x6B};              // the selected tab's indicator
-inline const QColor pickerOutline{0x9E, 0x9E, 0x9E};             // grey, the picture-slot button's outline
-inline const QColor pickerContent{0x61, 0x61, 0x61};             // its icon and label
+inline constexpr QColor accentRed = red;
+inline constexpr QColor successGreen = emerald;                   // the success dialog
+inline constexpr QColor buttonSuccess = green500;
+inline constexpr QColor buttonFailure = redA200;
+inline constexpr QColor blueGrey = blueGrey500;                   // grid headers
+inline constexpr QColor gridAlternateRow = grey150;
+inline constexpr QColor gridLightestRow = grey50;
+inline constexpr QColor selectedRowFill{0x8B, 0xC3, 0x4A, 77};    // lightGreen500, light green, 30 %
+inline constexpr QColor selectedRowBorder = green500;
+inline constexpr QColor shimmerBase = grey300;
+inline constexpr QColor shimmerHighlight = grey100;
+inline constexpr QColor fieldOutline = grey300;
+inline constexpr QColor fieldHover = blueGrey50;                  // light blue-grey
+inline constexpr QColor pickerFill = grey200;
+inline constexpr QColor closeGrey = grey500;
+inline constexpr QColor textNearBlack = grey900;
+inline constexpr QColor labelGrey{0, 0, 0, 115};                  // black, alpha 115
+inline constexpr QColor textMedium{0, 0, 0, 138};                 // black, 54 %
+inline constexpr QColor emptyStateBar = green500;
+inline constexpr QColor softShadow{0, 0, 0, 31};                  // black, grey shadow of bars and fields
+inline constexpr QColor lightPrimary = navyLight;                 // the selected tab's indicator
+inline constexpr QColor pickerOutline = grey500;                  // grey, the picture-slot button's outline
+inline constexpr QColor pickerContent = grey700;                  // its icon and label
 // --- end of shared widgets block -------------------------------------------
 
 // --- Update check: offer and download dialogs ------------------------------
-inline const QColor updateAccent{0xF5, 0x7C, 0x00};              // orange: "Download Update"
-inline const QColor updateAccentPressed{0xE6, 0x51, 0x00};
-inline const QColor updateGreen{0x2E, 0x7D, 0x32};               // latest version, completed download
-inline const QColor updateGreenPressed{0x1B, 0x5E, 0x20};
-inline const QColor updateGreenTint{0x2E, 0x7D, 0x32, 26};       // green, 10 %
-inline const QColor updateBlue{0x19, 0x76, 0xD2};                // download in progress
-inline const QColor updateBlueTint{0x19, 0x76, 0xD2, 26};        // blue, 10 %
-inline const QColor updateBoxFill{0xF5, 0xF6, 0xFA};
-inline const QColor updateNoticeFill{0xFF, 0xF3, 0xE0};          // orange, light
-inline const QColor updateNoticeText{0xBF, 0x5B, 0x00};
-inline const QColor updateTrack{0xE8, 0xEA, 0xF0};               // progress bar track
+inline constexpr QColor updateAccent = orange700;                 // orange: "Download Update"
+inline constexpr QColor updateAccentPressed = orange900;
+inline constexpr QColor updateGreen = green800;                   // latest version, completed download
+inline constexpr QColor updateGreenPressed = green900;
+inline constexpr QColor updateGreenTint{0x2E, 0x7D, 0x32, 26};    // green800, green, 10 %
+inline constexpr QColor updateBlue = blue700;                     // download in progress
+inline constexpr QColor updateBlueTint{0x19, 0x76, 0xD2, 26};     // blue700, blue, 10 %
+inline constexpr QColor updateBoxFill = frost;
+inline constexpr QColor updateNoticeFill = orange50;              // orange, light
+inline constexpr QColor updateNoticeText = rust;
+inline constexpr QColor updateTrack = mist;                       // progress bar track
 // --- end of update check block ---------------------------------------------
 
 // --- Crash reporting --------------------------------------------------------
-inline const QColor crashReportMask{0x19, 0x1D, 0x31};           // navy, over text and pictures in report screenshots
+inline constexpr QColor crashReportMask = navy;                   // navy, over text and pictures in report screenshots
 // --- end of crash reporting block -------------------------------------------
 
 // --- Shell: sidebar, section screens, update button, profile --------------
-inline const QColor sidebarSlate{0x6A, 0x78, 0x86};              // 0xFF6A7886, icons and divider
-inline const QColor sidebarTitle{0x3E, 0x48, 0x55};              // titles, dark enough on the white panel
-inline const QColor sidebarPanel{0xFF, 0xFF, 0xFF, 204};         // white, 80 %
-inline const QColor sidebarShadow{0x9E, 0x9E, 0x9E, 26};         // grey, 10 %
-inline const QColor sidebarHighlight{0xD2, 0x23, 0x2A};          // 0xFFD2232A
-inline const QColor updateOrange{0xFF, 0x98, 0x00};              // orange
-inline const QColor updateDeepOrange{0xFF, 0x57, 0x22};          // deep orange
-inline const QColor updateShadow{0xFF, 0x57, 0x22, 90};          // deep orange, 35 %
-inline const QColor shellSnackbar{0x32, 0x32, 0x32};             // plain snack bar
-inline const QColor profileCardBorder{0xEC, 0xEE, 0xF1};
-inline const QColor profileBadgeFill{0x19, 0x1D, 0x31, 18};      // navy, 7 %
-inline const QColor profileRedTint{0xD2, 0x23, 0x2A, 26};        // red, 10 %
+inline constexpr QColor sidebarSlate = slateGrey;                 // icons and divider
+inline constexpr QColor sidebarTitle = slateGreyDark;             // titles, dark enough on the white panel
+inline constexpr QColor sidebarPanel{0xFF, 0xFF, 0xFF, 204};      // white, 80 %
+inline constexpr QColor sidebarShadow{0x9E, 0x9E, 0x9E, 26};      // grey500, grey, 10 %
+inline constexpr QColor sidebarHighlight = red;
+inline constexpr QColor updateOrange = orange500;                 // orange
+inline constexpr QColor updateDeepOrange = deepOrange500;         // deep orange
+inline constexpr QColor updateShadow{0xFF, 0x57, 0x22, 90};       // deepOrange500, deep orange, 35 %
+inline constexpr QColor shellSnackbar = grey850;                  // plain snack bar
+inline constexpr QColor profileCardBorder = cloud;
+inline constexpr QColor profileBadgeFill{0x19, 0x1D, 0x31, 18};   // navy, 7 %
+inline constexpr QColor profileRedTint{0xD2, 0x23, 0x2A, 26};     // red, 10 %
 // --- end of shell block ----------------------------------------------------
 
 // --- Temporary-storage transfers: pallet list, bookings, containers -------
-inline const QColor transferBlue{0x21, 0x96, 0xF3};              // "Select All", date strips
-inline const QColor transferBlueTint{0xE3, 0xF2, 0xFD};          // light blue strip and badge
-inline const QColor transferOrange{0xFF, 0x98, 0x00};            // "Deselect All", PARTIAL
-inline const QColor transferGreen{0x4C, 0xAF, 0x50};             // selected pallets, EMPTY
-inline const QColor transferGreenTint{0xE8, 0xF5, 0xE9};         // light green panel
-inline const QColor transferGreySurface{0xF5, 0xF5, 0xF5};       // a pallet group's box
-inline const QColor transferChipFill{0xEE, 0xEE, 0xEE};          // an unselected pallet
-inline const QColor transferChipBorder{0xBD, 0xBD, 0xBD};
-inline const QColor transferChipText{0x61, 0x61, 0x61};          // dark grey
-inline const QColor transferCardTint{0xEC, 0xEF, 0xF1};          // blue-grey card
-inline const QColor transferStatusRed{0xF4, 0x43, 0x36};         // other container statuses
-inline const QColor transferSlotFill{0xE0, 0xE0, 0xE0};          // an empty picture slot
+inline constexpr QColor transferBlue = blue500;                   // "Select All", date strips
+inline constexpr QColor transferBlueTint = blue50;                // light blue strip and badge
+inline constexpr QColor transferOrange = orange500;               // "Deselect All", PARTIAL
+inline constexpr QColor transferGreen = green500;                 // selected pallets, EMPTY
+inline constexpr QColor transferGreenTint = green50;              // light green panel
+inline constexpr QColor transferGreySurface = grey100;            // a pallet group's box
+inline constexpr QColor transferChipFill = grey200;               // an unselected pallet
+inline constexpr QColor transferChipBorder = grey400;
+inline constexpr QColor transferChipText = grey700;               // dark grey
+inline constexpr QColor transferCardTint = blueGrey50;            // blue-grey card
+inline constexpr QColor transferStatusRed = red500;               // other container statuses
+inline constexpr QColor transferSlotFill = grey300;               // an empty picture slot
 // --- end of temporary-storage transfers block -------------------------------
 
 // --- Task List: week strip, header and task cards -------------------------
-inline const QColor calendarInk{0, 0, 0};                        // black: day numbers and names
-inline const QColor calendarShadow{0x9E, 0x9E, 0x9E, 51};        // grey, 20 %
-inline const QColor cardIcon{0x60, 0x7D, 0x8B};                  // blue-grey row icons
-inline const QColor markerPending{0xD2, 0x23, 0x2A};             // red: an inspection is pending
-inline const QColor markerDone{0x43, 0xA0, 0x47};                // green: nothing pending
-inline const QColor statusAvailable{0x43, 0xA0, 0x47};           // green
-inline const QColor statusInbound{0xE5, 0x39, 0x35};             // red
-inline const QColor statusOutbound{0xFF, 0xB3, 0x00};            // amber
-inline const QColor statusCalled{0x44, 0x8A, 0xFF};              // blue accent
-inline const QColor statusOther{0x9E, 0x9E, 0x9E};               // grey
-inline const QColor bookingBlue{0x21, 0x96, 0xF3};               // the booking badge
-inline const QColor optionBadge{0xE3, 0xF2, 0xFD};               // light blue behind the options icon
-inline const QColor optionOutbound{0xFB, 0x8C, 0x00};            // orange
-inline const QColor optionStorage{0x43, 0xA0, 0x47};             // green
+inline constexpr QColor calendarInk = black;                      // black: day numbers and names
+inline constexpr QColor calendarShadow{0x9E, 0x9E, 0x9E, 51};     // grey500, grey, 20 %
+inline constexpr QColor cardIcon = blueGrey500;                   // blue-grey row icons
+inline constexpr QColor markerPending = red;                      // red: an inspection is pending
+inline constexpr QColor markerDone = green600;                    // green: nothing pending
+inline constexpr QColor statusAvailable = green600;               // green
+inline constexpr QColor statusInbound = red600;                   // red
+inline constexpr QColor statusOutbound = amber600;                // amber
+inline constexpr QColor statusCalled = blueA200;                  // blue accent
+inline constexpr QColor statusOther = grey500;                    // grey
+inline constexpr QColor bookingBlue = blue500;                    // the booking badge
+inline constexpr QColor optionBadge = blue50;                     // light blue behind the options icon
+inline constexpr QColor optionOutbound = orange600;               // orange
+inline constexpr QColor optionStorage = green600;                 // green
 // --- end of task list block -------------------------------------------------
 
 // --- Inspections, pictures and crew selection -------------------------------
-inline const QColor chipSelectedFill{0xD2, 0x23, 0x2A, 26};      // red, 10 %: a chosen crew chip
-inline const QColor chipSelectedBorder{0xD2, 0x23, 0x2A, 115};   // red, 45 %
-inline const QColor chipFill{0xFF, 0xFF, 0xFF};
-inline const QColor chipBorder{0xBD, 0xBD, 0xBD};
-inline const QColor emptyPillFill{0xEE, 0xEE, 0xEE};             // the grey "No employee selected" pill
-inline const QColor pictureBoxFill{0xEE, 0xEE, 0xEE};            // the picture box of inspection dialogs
-inline const QColor pictureBoxBorder{0xBD, 0xBD, 0xBD};
-inline const QColor pictureBoxIcon{0x9E, 0x9E, 0x9E};
-inline const QColor resinWarningFill{0xFF, 0xEB, 0xEE};          // light red box of the resin notice
-inline const QColor resinWarningText{0xC6, 0x28, 0x28};
-inline const QColor actionGreen{0x2E, 0x7D, 0x32};               // "ALREADY COMPLETED"
-inline const QColor actionGreenLight{0x43, 0xA0, 0x47};
-inline const QColor actionAmber{0xFF, 0xA0, 0x00};               // "OPEN POWER APP"
-inline const QColor actionAmberLight{0xFF, 0xB3, 0x00};
-inline const QColor actionGrey{0x75, 0x75, 0x75};                // "SKIP"
-inline const QColor actionGreyLight{0x9E, 0x9E, 0x9E};
-inline const QColor actionRedDark{0xB7, 0x1C, 0x1C};             // the red Save buttons' gradient end
+inline constexpr QColor chipSelectedFill{0xD2, 0x23, 0x2A, 26};   // red, 10 %: a chosen crew chip
+inline constexpr QColor chipSelectedBorder{0xD2, 0x23, 0x2A, 115}; // red, 45 %
+inline constexpr QColor chipFill = white;
+inline constexpr QColor chipBorder = grey400;
+inline constexpr QColor emptyPillFill = grey200;                  // the grey "No employee selected" pill
+inline constexpr QColor pictureBoxFill = grey200;                 // the picture box of inspection dialogs
+inline constexpr QColor pictureBoxBorder = grey400;
+inline constexpr QColor pictureBoxIcon = grey500;
+inline constexpr QColor resinWarningFill = red50;                 // light red box of the resin notice
+inline constexpr QColor resinWarningText = red800;
+inline constexpr QColor actionGreen = green800;                   // "ALREADY COMPLETED"
+inline constexpr QColor actionGreenLight = green600;
+inline constexpr QColor actionAmber = amber700;                   // "OPEN POWER APP"
+inline constexpr QColor actionAmberLight = amber600;
+inline constexpr QColor actionGrey = grey600;                     // "SKIP"
+inline constexpr QColor actionGreyLight = grey500;
+inline constexpr QColor actionRedDark = red900;                   // the red Save buttons' gradient end
 // --- end of inspections block ------------------------------------------------
 
 // --- Camera: live preview and camera selector ------------------------------
-inline const QColor cameraBackground{0x00, 0x00, 0x00};         // the preview's surface
-inline const QColor cameraBarShade{0, 0, 0, 179};                // black, 70 %: the bars' gradient at the edge
-inline const QColor cameraControlFill{0xFF, 0xFF, 0xFF, 51};     // white, 20 %: switch button, chip, Cancel
-inline const QColor cameraControlPressed{0xFF, 0xFF, 0xFF, 89};  // white, 35 %
-inline const QColor cameraLabelFill{0, 0, 0, 138};               // black, 54 %: the camera label
-inline const QColor cameraCaptureRing{0xFF, 0xFF, 0xFF};
-inline const QColor cameraCaptureCentre{0xD2, 0x23, 0x2A};       // the brand red
-inline const QColor cameraSheetFill{0x21, 0x21, 0x21};           // the selector sheet
-inline const QColor cameraSheetScrim{0, 0, 0, 115};              // black, 45 %, over the preview
-inline const QColor cameraSheetHandle{0xFF, 0xFF, 0xFF, 77};     // white, 30 %
-inline const QColor cameraSheetSubtext{0xFF, 0xFF, 0xFF, 153};   // white, 60 %
-inline const QColor cameraSelectedBlue{0x21, 0x96, 0xF3};        // the camera in use
-inline const QColor cameraSelectedFill{0x21, 0x96, 0xF3, 51};    // blue, 20 %
+inline constexpr QColor cameraBackground = black;                 // the preview's surface
+inline constexpr QColor cameraBarShade{0, 0, 0, 179};             // black, 70 %: the bars' gradient at the edge
+inline constexpr QColor cameraControlFill{0xFF, 0xFF, 0xFF, 51};  // white, 20 %: switch button, chip, Cancel
+inline constexpr QColor cameraControlPressed{0xFF, 0xFF, 0xFF, 89}; // white, 35 %
+inline constexpr QColor cameraLabelFill{0, 0, 0, 138};            // black, 54 %: the camera label
+inline constexpr QColor cameraCaptureRing = white;
+inline constexpr QColor cameraCaptureCentre = red;                // the brand red
+inline constexpr QColor cameraSheetFill = grey900;                // the selector sheet
+inline constexpr QColor cameraSheetScrim{0, 0, 0, 115};           // black, 45 %, over the preview
+inline constexpr QColor cameraSheetHandle{0xFF, 0xFF, 0xFF, 77};  // white, 30 %
+inline constexpr QColor cameraSheetSubtext{0xFF, 0xFF, 0xFF, 153}; // white, 60 %
+inline constexpr QColor cameraSelectedBlue = blue500;             // the camera in use
+inline constexpr QColor cameraSelectedFill{0x21, 0x96, 0xF3, 51}; // blue500, blue, 20 %
 // --- end of camera block ----------------------------------------------------
 
 // --- Transaction dialogs: seal change, release offer, water washing --------
-inline const QColor waterDeep{0x02, 0x77, 0xBD};                 // 0xFF0277BD
-inline const QColor waterLight{0x4F, 0xC3, 0xF7};                // 0xFF4FC3F7
-inline const QColor waterTitle{0x10, 0x2A, 0x43};                // 0xFF102A43
-inline const QColor waterShadow{0x02, 0x77, 0xBD, 51};           // blue, 20 %
-inline const QColor releaseAccent{0x2E, 0x7D, 0x32};             // "Yes, Release" and the unlock mark
+inline constexpr QColor waterDeep = lightBlue800;
+inline constexpr QColor waterLight = lightBlue300;
+inline constexpr QColor waterTitle = deepSea;
+inline constexpr QColor waterShadow{0x02, 0x77, 0xBD, 51};        // lightBlue800, blue, 20 %
+inline constexpr QColor releaseAccent = green800;                 // "Yes, Release" and the unlock mark
 // --- end of transaction dialogs block ---------------------------------------
 
 // --- Loading instructions: cards, chips, picker ----------------------------
-inline const QColor snackbarError{0xD2, 0x23, 0x2A, 204};        // red, 80 %: the red snackbar
-inline const QColor chipYes{0x2E, 0x7D, 0x32};                   // "Into Storage: Yes"
-inline const QColor chipNo{0x75, 0x75, 0x75};                    // "Into Storage: No"
-inline const QColor selectedBadge{0xD2, 0x23, 0x2A};             // "Selected"
-inline const QColor customLabelBadge{0x3F, 0x51, 0xB5};          // "Custom Label"
-inline const QColor specialLoadBand{0xF5, 0x7C, 0x00};           // orange band
-inline const QColor actionsRequiredBand{0xD3, 0x2F, 0x2F};       // red band
-inline const QColor pickedCardBorder{0xD2, 0x23, 0x2A};          // picker: the chosen card
-inline const QColor pickedCardTint{0xD2, 0x23, 0x2A, 20};        // red, 8 %
-inline const QColor cardBorder{0xE0, 0xE0, 0xE0};
+inline constexpr QColor snackbarError{0xD2, 0x23, 0x2A, 204};     // red, 80 %: the red snackbar
+inline constexpr QColor chipYes = green800;                       // "Into Storage: Yes"
+inline constexpr QColor chipNo = grey600;                         // "Into Storage: No"
+inline constexpr QColor selectedBadge = red;                      // "Selected"
+inline constexpr QColor customLabelBadge = indigo500;             // "Custom Label"
+inline constexpr QColor specialLoadBand = orange700;              // orange band
+inline constexpr QColor actionsRequiredBand = red700;             // red band
+inline constexpr QColor pickedCardBorder = red;                   // picker: the chosen card
+inline constexpr QColor pickedCardTint{0xD2, 0x23, 0x2A, 20};     // red, 8 %
+inline constexpr QColor cardBorder = grey300;
 inline constexpr int pickerCardGap = 16;
 // --- end of loading instructions block --------------------------------------
 
@@ -237,44 +412,44 @@ void setTextColor(QWidget *widget, const QColor &color);
 // Loads the bundled fonts and the style sheet and sets the light palette.
 // Safe to call more than once.
 // --- Scale reader: dialog, tiles, tare choice, ticket ----------------------
-inline const QColor scaleSurface{0x1E, 0x22, 0x2B};              // the dark dialog
-inline const QColor scaleTileFill{0x27, 0x2C, 0x37};
-inline const QColor scaleTileBorder{0xFF, 0xFF, 0xFF, 26};       // white, 10 %
-inline const QColor scaleText{0xEC, 0xEF, 0xF1};
-inline const QColor scaleTextDim{0xFF, 0xFF, 0xFF, 115};         // white, 45 %
-inline const QColor scaleOffline{0xEF, 0x53, 0x50};              // "OFFLINE"
-inline const QColor scaleLive{0x66, 0xBB, 0x6A};                 // "LIVE" badge
-inline const QColor scaleDotOffline{0x75, 0x75, 0x75};
-inline const QColor scaleBanner{0xB3, 0x88, 0xFF, 46};           // purple, 18 %
-inline const QColor scaleUseWeight{0x43, 0xA0, 0x47};
-inline const QColor scaleGreenAccent{0x69, 0xF0, 0xAE};          // tare options
-inline const QColor scaleBlueAccent{0x44, 0x8A, 0xFF};
-inline const QColor scaleOrangeAccent{0xFF, 0xAB, 0x40};
-inline const QColor scalePurpleAccent{0xE0, 0x40, 0xFB};
-inline const QColor scaleWarningFill{0xEF, 0x53, 0x50, 38};      // red, 15 %
+inline constexpr QColor scaleSurface = charcoal;                  // the dark dialog
+inline constexpr QColor scaleTileFill = charcoalLight;
+inline constexpr QColor scaleTileBorder{0xFF, 0xFF, 0xFF, 26};    // white, 10 %
+inline constexpr QColor scaleText = blueGrey50;
+inline constexpr QColor scaleTextDim{0xFF, 0xFF, 0xFF, 115};      // white, 45 %
+inline constexpr QColor scaleOffline = red400;                    // "OFFLINE"
+inline constexpr QColor scaleLive = green400;                     // "LIVE" badge
+inline constexpr QColor scaleDotOffline = grey600;
+inline constexpr QColor scaleBanner{0xB3, 0x88, 0xFF, 46};        // deepPurpleA100, purple, 18 %
+inline constexpr QColor scaleUseWeight = green600;
+inline constexpr QColor scaleGreenAccent = greenA200;             // tare options
+inline constexpr QColor scaleBlueAccent = blueA200;
+inline constexpr QColor scaleOrangeAccent = orangeA200;
+inline constexpr QColor scalePurpleAccent = purpleA200;
+inline constexpr QColor scaleWarningFill{0xEF, 0x53, 0x50, 38};   // red400, red, 15 %
 // The colour words of the scale list.
-inline const QColor scaleRed{0xF4, 0x43, 0x36};
-inline const QColor scaleOrange{0xFF, 0x98, 0x00};
-inline const QColor scaleGreen{0x4C, 0xAF, 0x50};
-inline const QColor scalePurple{0x9C, 0x27, 0xB0};
-inline const QColor scaleBlue{0x21, 0x96, 0xF3};
-inline const QColor scaleTeal{0x00, 0x96, 0x88};
-inline const QColor scaleIndigo{0x3F, 0x51, 0xB5};
-inline const QColor scaleAmber{0xFF, 0xC1, 0x07};
-inline const QColor scaleBlueGrey{0x60, 0x7D, 0x8B};
+inline constexpr QColor scaleRed = red500;
+inline constexpr QColor scaleOrange = orange500;
+inline constexpr QColor scaleGreen = green500;
+inline constexpr QColor scalePurple = purple500;
+inline constexpr QColor scaleBlue = blue500;
+inline constexpr QColor scaleTeal = teal500;
+inline constexpr QColor scaleIndigo = indigo500;
+inline constexpr QColor scaleAmber = amber500;
+inline constexpr QColor scaleBlueGrey = blueGrey500;
 // The ticket: near-black on white.
-inline const QColor ticketInk{0x1A, 0x1A, 0x1A};
-inline const QColor ticketRule{0x9E, 0x9E, 0x9E};
+inline constexpr QColor ticketInk = grey950;
+inline constexpr QColor ticketRule = grey500;
 // --- end of scale reader block ----------------------------------------------
 
 // --- Yard map: placement states, actions and badges --------------------------
-inline const QColor yardLoaded{0x1E, 0x88, 0xE5};                // a loaded container
-inline const QColor yardEmpty{0x78, 0x90, 0x9C};                 // any other state
-inline const QColor yardOutgated{0xFF, 0x57, 0x22};              // left on a truck
-inline const QColor yardInOperation{0xFF, 0x8F, 0x00};           // in operation; the "On machine" badge
-inline const QColor yardOnMachineText{0xFF, 0x6F, 0x00};
-inline const QColor yardExtraBays{0xEF, 0x6C, 0x00};             // the badge of a placement over further bays
-inline const QColor yardNeutral{0x9E, 0x9E, 0x9E};               // a tag without a colour of its own
+inline constexpr QColor yardLoaded = blue600;                     // a loaded container
+inline constexpr QColor yardEmpty = blueGrey400;                  // any other state
+inline constexpr QColor yardOutgated = deepOrange500;             // left on a truck
+inline constexpr QColor yardInOperation = amber800;               // in operation; the "On machine" badge
+inline constexpr QColor yardOnMachineText = amber900;
+inline constexpr QColor yardExtraBays = orange800;                // the badge of a placement over further bays
+inline constexpr QColor yardNeutral = grey500;                    // a tag without a colour of its own
 // --- end of yard map block ----------------------------------------------------
 
 // The look of the application: apply() is applyStyle() and then applyFonts().

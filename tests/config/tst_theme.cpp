@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QtTest>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace yard {
@@ -89,6 +91,102 @@ private Q_SLOTS:
         QCOMPARE(info.weight(), weight);
         QCOMPARE(info.styleName(), style);
         QCOMPARE(info.pixelSize(), 16);
+    }
+
+    void textStyles_data()
+    {
+        QTest::addColumn<theme::TextStyle>("style");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("caption") << theme::TextStyle::caption << 11 << QStringLiteral("Regular");
+        QTest::newRow("caption, strong") << theme::TextStyle::captionStrong << 11 << QStringLiteral("SemiBold");
+        QTest::newRow("small") << theme::TextStyle::small << 12 << QStringLiteral("Regular");
+        QTest::newRow("small, strong") << theme::TextStyle::smallStrong << 12 << QStringLiteral("SemiBold");
+        QTest::newRow("detail") << theme::TextStyle::detail << 13 << QStringLiteral("Regular");
+        QTest::newRow("detail, strong") << theme::TextStyle::detailStrong << 13 << QStringLiteral("SemiBold");
+        QTest::newRow("body") << theme::TextStyle::body << 14 << QStringLiteral("Regular");
+        QTest::newRow("body, medium") << theme::TextStyle::bodyMedium << 14 << QStringLiteral("Medium");
+        QTest::newRow("body, strong") << theme::TextStyle::bodyStrong << 14 << QStringLiteral("SemiBold");
+        QTest::newRow("lead") << theme::TextStyle::lead << 15 << QStringLiteral("Medium");
+        QTest::newRow("lead, strong") << theme::TextStyle::leadStrong << 15 << QStringLiteral("SemiBold");
+        QTest::newRow("subtitle") << theme::TextStyle::subtitle << 16 << QStringLiteral("Medium");
+        QTest::newRow("subtitle, strong") << theme::TextStyle::subtitleStrong << 16 << QStringLiteral("Bold");
+        QTest::newRow("heading") << theme::TextStyle::heading << 18 << QStringLiteral("Bold");
+        QTest::newRow("title") << theme::TextStyle::title << 20 << QStringLiteral("Bold");
+        QTest::newRow("title, large") << theme::TextStyle::titleLarge << 22 << QStringLiteral("Bold");
+        QTest::newRow("display") << theme::TextStyle::display << 28 << QStringLiteral("SemiBold");
+        QTest::newRow("hero") << theme::TextStyle::hero << 40 << QStringLiteral("SemiBold");
+    }
+
+    // Each text style is set in the bundled face of its weight, at its size.
+    void textStyles()
+    {
+        QFETCH(theme::TextStyle, style);
+        QFETCH(int, pixelSize);
+        QFETCH(QString, face);
+        const QFont font = theme::font(style);
+        const QFontInfo info(font);
+        QVERIFY2(info.family().startsWith(QLatin1String("Outfit")), qPrintable(info.family()));
+        QCOMPARE(info.pixelSize(), pixelSize);
+        QCOMPARE(info.styleName(), face);
+        QCOMPARE(theme::pixelSize(style), pixelSize);
+        QCOMPARE(info.weight(), theme::weight(style));
+        // The style a size and weight of its own come to is itself.
+        QCOMPARE(theme::closestTextStyle(theme::pixelSize(style), theme::weight(style)), style);
+    }
+
+    void closestTextStyle_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<theme::TextStyle>("style");
+        QTest::newRow("below the smallest") << 9 << 400 << theme::TextStyle::caption;
+        QTest::newRow("10, bold") << 10 << 700 << theme::TextStyle::captionStrong;
+        QTest::newRow("a tie of weights takes the lighter") << 12 << 500 << theme::TextStyle::small;
+        QTest::newRow("bold onto the semibold") << 14 << 700 << theme::TextStyle::bodyStrong;
+        QTest::newRow("regular onto the medium") << 15 << 400 << theme::TextStyle::lead;
+        QTest::newRow("a tie of sizes takes the smaller") << 17 << 700 << theme::TextStyle::subtitleStrong;
+        QTest::newRow("19 onto 18") << 19 << 600 << theme::TextStyle::heading;
+        QTest::newRow("24 onto 22") << 24 << 700 << theme::TextStyle::titleLarge;
+        QTest::newRow("26 onto 28") << 26 << 700 << theme::TextStyle::display;
+        QTest::newRow("above the largest") << 64 << 700 << theme::TextStyle::hero;
+    }
+
+    // Values computed at run time (a table's sizes) come to the nearest style.
+    void closestTextStyle()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(int, weight);
+        QFETCH(theme::TextStyle, style);
+        QCOMPARE(theme::closestTextStyle(pixelSize, weight), style);
+    }
+
+    // A text label shows its text as it is, in its style and colour, under
+    // its name.
+    void textLabel()
+    {
+        QWidget parent;
+        const QString markup = QStringLiteral("<b>MSCU4101</b> & co");
+        QLabel *named = theme::textLabel(markup, theme::TextStyle::bodyStrong, theme::green600,
+                                         QStringLiteral("equipmentNumber"), &parent);
+        QCOMPARE(named->parentWidget(), &parent);
+        QCOMPARE(named->objectName(), QStringLiteral("equipmentNumber"));
+        QCOMPARE(named->textFormat(), Qt::PlainText);
+        QCOMPARE(named->text(), markup);
+        QCOMPARE(named->font(), theme::font(theme::TextStyle::bodyStrong));
+        named->ensurePolished();
+        QCOMPARE(named->palette().color(QPalette::WindowText), theme::green600);
+
+        std::unique_ptr<QLabel> plain(theme::textLabel(QStringLiteral("Size"), theme::TextStyle::caption, theme::textSecondary));
+        QVERIFY(plain->parentWidget() == nullptr);
+        QVERIFY(plain->objectName().isEmpty());
+        QCOMPARE(QFontInfo(plain->font()).pixelSize(), 11);
+        // Plain text: the markup takes the room of its characters, not of a
+        // bold word.
+        QLabel rich(markup);
+        rich.setFont(plain->font());
+        plain->setText(markup);
+        QVERIFY(plain->sizeHint().width() > rich.sizeHint().width());
     }
 
     void typefaces()

@@ -12,7 +12,7 @@
 #include "view/dashboard/dashboard_screen.h"
 #include "widgets/dashboard/called_not_assigned_widget.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/theme.h"
 #include "widgets/dashboard/schedule_eq.h"
 #include "widgets/dashboard/third_party_check_widget.h"
 #include "widgets/dashboard/version_info_widget.h"
@@ -43,7 +43,6 @@ Q_DECLARE_METATYPE(yard::dashboard_rules::RowAction)
 using namespace yard;
 using namespace yard::test;
 namespace rules = yard::dashboard_rules;
-namespace colors = yard::theme::dashboard;
 
 namespace {
 
@@ -131,11 +130,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("hours");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("20 h ago") << qint64(-20) << colors::orange;
-        QTest::newRow("20 h ahead") << qint64(20) << colors::orange;
-        QTest::newRow("30 h ago") << qint64(-30) << colors::red;
-        QTest::newRow("47 h ahead") << qint64(47) << colors::amber;
-        QTest::newRow("72 h ahead") << qint64(72) << colors::green;
+        QTest::newRow("20 h ago") << qint64(-20) << yard::theme::orange600;
+        QTest::newRow("20 h ahead") << qint64(20) << yard::theme::orange600;
+        QTest::newRow("30 h ago") << qint64(-30) << yard::theme::red600;
+        QTest::newRow("47 h ahead") << qint64(47) << yard::theme::amber600;
+        QTest::newRow("72 h ahead") << qint64(72) << yard::theme::green600;
     }
     void dateColourCountsWholeDaysTowardZero()
     {
@@ -143,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         const QDateTime now(QDate(2026, 3, 5), QTime(12, 0));
         QCOMPARE(rules::dateColor(now.addSecs(hours * 3600), now), colour);
-        QCOMPARE(rules::dateColor(std::nullopt, now), colors::darkGrey);
+        QCOMPARE(rules::dateColor(std::nullopt, now), yard::theme::grey700);
     }
 
     void rowRules_data()
@@ -171,10 +170,10 @@ private Q_SLOTS:
 
     void statusAndInitials()
     {
-        QCOMPARE(rules::statusColor(QStringLiteral("active")), colors::green);
-        QCOMPARE(rules::statusColor(QStringLiteral("Loaded")), colors::darkGrey);
-        QCOMPARE(rules::detailsStatusColor(QStringLiteral("Loaded")), colors::green);
-        QCOMPARE(rules::tracingStatusColor(QStringLiteral("on hand")), colors::onHand);
+        QCOMPARE(rules::statusColor(QStringLiteral("active")), yard::theme::green600);
+        QCOMPARE(rules::statusColor(QStringLiteral("Loaded")), yard::theme::grey700);
+        QCOMPARE(rules::detailsStatusColor(QStringLiteral("Loaded")), yard::theme::green600);
+        QCOMPARE(rules::tracingStatusColor(QStringLiteral("on hand")), yard::theme::green500);
         QCOMPARE(rules::initials(QStringLiteral("Bureau Nordvik Cert")), QStringLiteral("BN"));
         QCOMPARE(rules::initials(QStringLiteral("qualis")), QStringLiteral("QU"));
         QCOMPARE(rules::initials(QStringLiteral("Q")), QStringLiteral("Q"));

@@ -12,7 +12,7 @@
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/theme.h"
 #include "widgets/inventory/packaging_grid.h"
 
 #include <QLabel>
@@ -24,7 +24,6 @@
 using namespace yard;
 using namespace yard::test;
 namespace rules = yard::dashboard_rules;
-namespace colors = yard::theme::dashboard;
 
 class TestInventory : public QObject
 {
@@ -51,14 +50,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("percent");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<int>("level");
-        QTest::newRow("-5") << -5 << colors::red << 0;
-        QTest::newRow("10") << 10 << colors::red << 10;
-        QTest::newRow("11") << 11 << colors::orange << 11;
-        QTest::newRow("25") << 25 << colors::orange << 25;
-        QTest::newRow("26") << 26 << colors::amber << 26;
-        QTest::newRow("50") << 50 << colors::amber << 50;
-        QTest::newRow("51") << 51 << colors::green << 51;
-        QTest::newRow("120") << 120 << colors::green << 100;
+        QTest::newRow("-5") << -5 << yard::theme::red600 << 0;
+        QTest::newRow("10") << 10 << yard::theme::red600 << 10;
+        QTest::newRow("11") << 11 << yard::theme::orange600 << 11;
+        QTest::newRow("25") << 25 << yard::theme::orange600 << 25;
+        QTest::newRow("26") << 26 << yard::theme::amber600 << 26;
+        QTest::newRow("50") << 50 << yard::theme::amber600 << 50;
+        QTest::newRow("51") << 51 << yard::theme::green600 << 51;
+        QTest::newRow("120") << 120 << yard::theme::green600 << 100;
     }
     void severityAndLevel()
     {
@@ -67,7 +66,7 @@ private Q_SLOTS:
         QFETCH(int, level);
         QCOMPARE(rules::severityColor(qint64(percent)), colour);
         QCOMPARE(rules::cardLevel(qint64(percent)), level);
-        QCOMPARE(rules::severityColor(std::nullopt), colors::red);
+        QCOMPARE(rules::severityColor(std::nullopt), yard::theme::red600);
     }
 
     void detailsShowTheLevelAsReceived()

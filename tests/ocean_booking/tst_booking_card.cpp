@@ -58,7 +58,7 @@ void TestBookingCard::numberIsNeverCut()
     const OceanBookingCardHeader header = OceanBookingCardHeader::of(card, c);
 
     // The whole number fits its place, on as many lines as it needs.
-    const QFontMetrics metrics(theme::font(16, 700));
+    const QFontMetrics metrics(theme::font(theme::TextStyle::subtitleStrong));
     const QRect needed = metrics.boundingRect(header.number, header.numberFlags, number);
     QVERIFY2(header.number.contains(needed),
              qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
@@ -76,7 +76,7 @@ void TestBookingCard::numberIsNeverCut()
     QCOMPARE(header.status.top() > header.number.bottom(), stacked);
     // The status is written out where it stands beside the number.
     if (!stacked)
-        QVERIFY(header.status.width() >= QFontMetrics(theme::font(11, 700)).horizontalAdvance(status));
+        QVERIFY(header.status.width() >= QFontMetrics(theme::font(theme::TextStyle::captionStrong)).horizontalAdvance(status));
 
     // The card grows by what the badges under the number take.
     QStandardItemModel model(1, 1);

@@ -33,7 +33,7 @@
 #include "widgets/ocean_booking/planning_format.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
-#include "widgets/ocean_booking/planning_theme.h"
+#include "widgets/theme.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QClipboard>
@@ -47,8 +47,6 @@ using namespace yard;
 using namespace yard::test;
 
 namespace {
-
-namespace colours = theme::planning;
 
 const QString kPlanningOceanPath = QString::fromLatin1(OceanBookingService::kListPath);
 const QString kPlanningPlanPath = QString::fromLatin1(OceanBookingService::kDistributionPath);
@@ -230,14 +228,14 @@ void TestPlanningScreens::cardContent_data()
              "vesselVoyage":{"vesselName":"MSC AURORA","earliestReceivingDate":"2026-11-15T12:00:00"},
              "totalQuantityRequested":10,"totalQuantityAssigned":12})")
         << QStringList{"B1", "completed", "TO-1, TO-2", "MSC AURORA", "11/15/26", "YES"} << QList<qint64>{10, 12, -2}
-        << true << colours::blue;
+        << true << theme::blue600;
     QTest::addRow("nothing sent")
         << QByteArray("{}") << QStringList{"-", "-", "-", "-", "-", "NO"} << QList<qint64>{0, 0, 0} << false
-        << colours::grey;
+        << theme::grey500;
     QTest::addRow("orders without numbers, a real quantity")
         << QByteArray(R"({"status":"CONFIRMED","allowSplit":false,"transloadOrders":[{}],"totalQuantityRequested":10.9,
              "vesselVoyage":null})")
-        << QStringList{"-", "CONFIRMED", "", "-", "-", "NO"} << QList<qint64>{10, 0, 10} << false << colours::green;
+        << QStringList{"-", "CONFIRMED", "", "-", "-", "NO"} << QList<qint64>{10, 0, 10} << false << theme::green600;
 }
 
 void TestPlanningScreens::cardContent()
@@ -401,7 +399,7 @@ void TestPlanningScreens::detailFiguresAndTables()
     QCOMPARE(model->cell(0, 5).text, QStringLiteral("22000 kg"));
     QCOMPARE(model->cell(1, 5).text, QStringLiteral("0.5 kg"));
     QCOMPARE(model->cell(0, 6).text, QStringLiteral("loaded"));
-    QCOMPARE(model->cell(0, 6).color, colours::green);
+    QCOMPARE(model->cell(0, 6).color, theme::green600);
     QCOMPARE(model->cell(1, 3).text, QStringLiteral("-"));
 }
 
@@ -551,19 +549,19 @@ void TestPlanningScreens::inboundRowStatus_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QColor>("color");
     QTest::addRow("empty status, no weight") << QByteArray(R"({"status":"","currentWeight":0})") << "EMPTY"
-                                             << colours::grey;
+                                             << theme::grey500;
     QTest::addRow("weight equals the billed amount")
         << QByteArray(R"({"status":"","currentWeight":100,"equipmentTracking":{"billedAmount":100}})") << "LOADED"
-        << colours::green;
+        << theme::green600;
     QTest::addRow("half a unit below")
         << QByteArray(R"({"status":"","currentWeight":99.5,"equipmentTracking":{"billedAmount":100}})") << "PARTIAL"
-        << colours::orange;
+        << theme::orange600;
     QTest::addRow("a weight and no tracking") << QByteArray(R"({"status":"","currentWeight":5})") << "PARTIAL"
-                                              << colours::orange;
+                                              << theme::orange600;
     QTest::addRow("no status: empty whatever the weights")
-        << QByteArray(R"({"currentWeight":100,"equipmentTracking":{"billedAmount":100}})") << "EMPTY" << colours::grey;
+        << QByteArray(R"({"currentWeight":100,"equipmentTracking":{"billedAmount":100}})") << "EMPTY" << theme::grey500;
     QTest::addRow("mixed case status") << QByteArray(R"({"status":"In Progress"})") << "IN PROGRESS"
-                                       << colours::orange;
+                                       << theme::orange600;
 }
 
 void TestPlanningScreens::inboundRowStatus()

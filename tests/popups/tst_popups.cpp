@@ -86,7 +86,7 @@ protected:
     {
         QPainter painter(this);
         scales.append(painter.deviceTransform().m11());
-        painter.fillRect(rect(), QColor(0x2e, 0x7d, 0x32));
+        painter.fillRect(rect(), theme::green800);
     }
 };
 
@@ -102,7 +102,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0x2e, 0x7d, 0x32));
+        painter.fillRect(rect(), theme::green800);
         if (openOnPaint && !opened) {
             openOnPaint = false;
             opened = showErrorSnackBar(QStringLiteral("Opened while a panel paints"));
@@ -117,7 +117,7 @@ QWidget *busyScreen(QWidget *window)
     screen->setObjectName(QStringLiteral("busyScreen"));
     screen->setGeometry(window->rect());
     auto *layout = new QVBoxLayout(screen);
-    const QList<QColor> fills{QColor(0xff, 0xff, 0xff), QColor(0x15, 0x65, 0xc0), QColor(0xff, 0xb3, 0x00)};
+    const QList<QColor> fills{theme::white, theme::blue800, theme::amber600};
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(QStringLiteral("Inbound rail car TTGX 98765%1, lot 4421, 38 bags").arg(i), screen);
         panel->setAutoFillBackground(true);

@@ -332,16 +332,16 @@ private Q_SLOTS:
         QCOMPARE(card->findChildren<QWidget *>(QStringLiteral("thirdPartyProviderChip")).size(), 1);
         auto *badge = card->findChild<QLabel *>(QStringLiteral("inspectorConfirmedBadge"));
         QVERIFY(badge && !badge->isVisibleTo(card));
-        QCOMPARE(leftEdge(card), QColor(0xFF, 0x98, 0x00));
+        QCOMPARE(leftEdge(card), theme::orange500);
 
         card->findChild<QCheckBox *>(QStringLiteral("inspectorOnSite"))->click();
         QVERIFY(dialog->inspectorOnSiteConfirmed());
         QVERIFY(badge->isVisibleTo(card));
-        QCOMPARE(leftEdge(card), QColor(0x4C, 0xAF, 0x50));
+        QCOMPARE(leftEdge(card), theme::green500);
 
         card->findChild<QCheckBox *>(QStringLiteral("inspectorOnSite"))->click();
         QVERIFY(!badge->isVisibleTo(card));
-        QCOMPARE(leftEdge(card), QColor(0xFF, 0x98, 0x00));
+        QCOMPARE(leftEdge(card), theme::orange500);
     }
 };
 

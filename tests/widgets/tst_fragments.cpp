@@ -106,7 +106,7 @@ QImage drawnInFrame(QWidget *bar, QSize barSize, QSize *placed = nullptr)
     QWidget frame;
     frame.setAutoFillBackground(true);
     QPalette palette = frame.palette();
-    palette.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Window, theme::grey200);
     frame.setPalette(palette);
     frame.resize(barSize + QSize(60, 60));
     bar->setParent(&frame);
@@ -491,10 +491,11 @@ void TestFragments::inspectionChips()
              single ? QStringList{QStringLiteral(": ")} : QStringList());
     const auto valueLabel = widget->findChild<QLabel *>(QStringLiteral("infoCardValue"));
     QCOMPARE(valueLabel->textFormat(), Qt::PlainText);
-    // The value is bold in the single chip, the label in the column.
+    // The value is strong in the single chip, the label in the column.
     const auto labelLabel = widget->findChild<QLabel *>(QStringLiteral("infoCardLabel"));
-    QCOMPARE(valueLabel->font().weight() == QFont::Bold, single);
-    QCOMPARE(labelLabel->font().weight() == QFont::Bold, !single);
+    const int strong = theme::weight(theme::TextStyle::bodyStrong);
+    QCOMPARE(valueLabel->font().weight() == strong, single);
+    QCOMPARE(labelLabel->font().weight() == strong, !single);
 
     // The chip is tinted with the colour at 20 %.
     QWidget *chip = single ? widget : widget->findChild<QWidget *>(QStringLiteral("infoCardChip"));
@@ -530,7 +531,7 @@ void TestFragments::plainBoxLooksAsItsOutlineFilled_data()
     QTest::addColumn<qreal>("radius");
     QTest::addColumn<QColor>("fill");
     QTest::newRow("card") << QSize(240, 120) << qreal(10) << QColor(theme::white);
-    QTest::newRow("pill, radius over half the height") << QSize(68, 30) << qreal(18) << QColor(0x2E, 0x7D, 0x32);
+    QTest::newRow("pill, radius over half the height") << QSize(68, 30) << qreal(18) << theme::green800;
     QTest::newRow("circle") << QSize(44, 44) << qreal(22) << QColor(theme::navy);
     QTest::newRow("fractional radius") << QSize(90, 40) << qreal(7.5) << QColor(200, 40, 40, 120);
     QTest::newRow("too narrow for its corners") << QSize(31, 30) << qreal(18) << QColor(0, 0, 255);

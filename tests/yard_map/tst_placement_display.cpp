@@ -35,8 +35,8 @@ void TestPlacementDisplay::colours_data()
     QTest::newRow("loaded") << "IDLE" << "LOADED" << loaded << loaded;
     QTest::newRow("lower-case loaded is empty") << "IDLE" << "loaded" << empty << empty;
     QTest::newRow("empty") << "IDLE" << "EMPTY" << empty << empty;
-    QTest::newRow("in operation") << "IN_OPERATION" << "LOADED" << loaded << QColor(0xFF, 0x8F, 0x00);
-    QTest::newRow("on a truck") << "ON_TRUCK" << "EMPTY" << empty << QColor(0xFF, 0x57, 0x22);
+    QTest::newRow("in operation") << "IN_OPERATION" << "LOADED" << loaded << theme::amber800;
+    QTest::newRow("on a truck") << "ON_TRUCK" << "EMPTY" << empty << theme::deepOrange500;
 }
 
 void TestPlacementDisplay::colours()

@@ -173,7 +173,7 @@ void showPage(QImage page)
         auto *row = new QHBoxLayout(desk);
         auto *label = new QLabel;
         QImage framed(page.size() + QSize(2, 2), QImage::Format_RGB32);
-        framed.fill(QColor(0xBD, 0xBD, 0xBD));
+        framed.fill(theme::grey400);
         QPainter painter(&framed);
         painter.drawImage(1, 1, page);
         painter.end();

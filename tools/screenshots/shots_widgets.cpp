@@ -40,7 +40,7 @@ namespace {
 QLabel *sectionTitle(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setFont(theme::font(13, 600));
+    label->setFont(theme::font(theme::TextStyle::detailStrong));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textSecondary.name()));
     return label;
 }
@@ -107,10 +107,10 @@ QWidget *gallery()
     auto *badgeRow = new QHBoxLayout(actionsBar);
     badgeRow->setContentsMargins(0, 0, 0, 0);
     badgeRow->setSpacing(8);
-    badgeRow->addWidget(new StatusBadge(QStringLiteral("Total"), 24, QStringLiteral("inventory_2"), QColor(0x37, 0x47, 0x4F), QColor(0x60, 0x7D, 0x8B)));
-    badgeRow->addWidget(new StatusBadge(QStringLiteral("Loaded"), 15, QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), QColor(0x66, 0xBB, 0x6A)));
-    badgeRow->addWidget(new StatusBadge(QStringLiteral("Partial"), 6, QStringLiteral("timelapse"), QColor(0xEF, 0x6C, 0x00), QColor(0xFF, 0xA7, 0x26)));
-    badgeRow->addWidget(new StatusBadge(QStringLiteral("Empty"), 3, QStringLiteral("radio_button_unchecked"), QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x53, 0x50)));
+    badgeRow->addWidget(new StatusBadge(QStringLiteral("Total"), 24, QStringLiteral("inventory_2"), theme::blueGrey800, theme::blueGrey500));
+    badgeRow->addWidget(new StatusBadge(QStringLiteral("Loaded"), 15, QStringLiteral("check_circle"), theme::green800, theme::green400));
+    badgeRow->addWidget(new StatusBadge(QStringLiteral("Partial"), 6, QStringLiteral("timelapse"), theme::orange800, theme::orange400));
+    badgeRow->addWidget(new StatusBadge(QStringLiteral("Empty"), 3, QStringLiteral("radio_button_unchecked"), theme::red800, theme::red400));
     outer->addWidget(new CustomizedAppBar(QStringLiteral("Transload - LI-20931"), {actionsBar}, true, [] {}));
 
     auto *body = new QWidget;
@@ -209,7 +209,7 @@ QWidget *inspectionCard()
     column->setContentsMargins(28, 24, 28, 28);
     column->setSpacing(22);
     auto *title = new QLabel(QStringLiteral("Inbound Inspection"));
-    title->setFont(theme::font(20, 600));
+    title->setFont(theme::font(theme::TextStyle::title));
     column->addWidget(title);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(32);
@@ -267,9 +267,9 @@ QByteArray containerPhoto()
     painter.setPen(QPen(QColor(0x6E, 0x17, 0x17), 10));
     painter.drawRect(box);
     painter.setPen(Qt::white);
-    painter.setFont(theme::font(64, 700));
+    painter.setFont(theme::font(theme::TextStyle::hero));
     painter.drawText(box.adjusted(40, 30, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("TGHU 482913 0"));
-    painter.setFont(theme::font(40, 600));
+    painter.setFont(theme::font(theme::TextStyle::hero));
     painter.drawText(box.adjusted(40, 120, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("45G1"));
     painter.end();
     QByteArray bytes;

@@ -21,7 +21,7 @@ QFont traceFont()
     static const QString symbols = [] {
         return theme::bundledFontFamily(QStringLiteral(":/fonts/noto-emoji/noto-emoji-2-400-normal.ttf"));
     }();
-    QFont font = theme::font(14);
+    QFont font = theme::font(theme::TextStyle::body);
     if (!symbols.isEmpty())
         font.setFamilies(font.families().isEmpty() ? QStringList{font.family(), symbols}
                                                    : font.families() << symbols);
@@ -46,7 +46,7 @@ QPointer<OverlayDialog> showLoginFailureAlert(const QString &title, const QStrin
     auto *heading = new QLabel(title, card);
     heading->setObjectName(QStringLiteral("loginFailureTitle"));
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(theme::font(20, 700));
+    heading->setFont(theme::font(theme::TextStyle::title));
     layout->addWidget(heading);
 
     auto *scroll = new QScrollArea(card);

@@ -30,7 +30,7 @@ QWidget *buildCheckPage(QWidget *parent)
     v->addSpacing(16);
     auto *text = new QLabel(QStringLiteral("Checking connection..."), page);
     text->setObjectName(QStringLiteral("connectivityCheckingLabel"));
-    text->setFont(theme::font(16));
+    text->setFont(theme::font(theme::TextStyle::subtitle));
     text->setAlignment(Qt::AlignCenter);
     v->addWidget(text);
     v->addStretch(1);
@@ -169,10 +169,10 @@ void ConnectivityWrapper::showRestoredNotice()
     texts->setSpacing(2);
     auto *title = new QLabel(QStringLiteral("Connection Restored"), notice);
     title->setObjectName(QStringLiteral("connectionRestoredTitle"));
-    title->setFont(theme::font(15, 700));
+    title->setFont(theme::font(theme::TextStyle::leadStrong));
     auto *text = new QLabel(QStringLiteral("Internet connection has been restored."), notice);
     text->setObjectName(QStringLiteral("connectionRestoredText"));
-    text->setFont(theme::font(14));
+    text->setFont(theme::font(theme::TextStyle::body));
     texts->addWidget(title);
     texts->addWidget(text);
     h->addLayout(texts);

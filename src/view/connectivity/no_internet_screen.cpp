@@ -61,9 +61,9 @@ QWidget *stepRow(int number, const Step &step, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = label(QLatin1String(step.title), "troubleshootingStepTitle", row);
-    title->setFont(theme::font(15, 600));
+    title->setFont(theme::font(theme::TextStyle::leadStrong));
     auto *line = label(QLatin1String(step.line), "troubleshootingStepLine", row);
-    line->setFont(theme::font(13));
+    line->setFont(theme::font(theme::TextStyle::detail));
     texts->addWidget(title);
     texts->addWidget(line);
     h->addLayout(texts, 1);
@@ -111,13 +111,13 @@ NoInternetScreen::NoInternetScreen(QWidget *parent)
     v->addSpacing(24);
 
     auto *title = label(QStringLiteral("No Internet Connection"), "noInternetTitle", content);
-    title->setFont(theme::font(26, 700));
+    title->setFont(theme::font(theme::TextStyle::display));
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
     v->addSpacing(8);
     auto *subtitle = label(QStringLiteral("Please check your internet connection and try again."),
                            "noInternetSubtitle", content);
-    subtitle->setFont(theme::font(16));
+    subtitle->setFont(theme::font(theme::TextStyle::subtitle));
     subtitle->setAlignment(Qt::AlignCenter);
     v->addWidget(subtitle);
     v->addSpacing(28);
@@ -133,7 +133,7 @@ NoInternetScreen::NoInternetScreen(QWidget *parent)
     headingIcon->setObjectName(QStringLiteral("troubleshootingGuideIcon"));
     heading->addWidget(headingIcon);
     auto *headingText = label(QStringLiteral("Troubleshooting Guide"), "troubleshootingGuideTitle", guide);
-    headingText->setFont(theme::font(17, 700));
+    headingText->setFont(theme::font(theme::TextStyle::subtitleStrong));
     heading->addWidget(headingText, 1);
     g->addLayout(heading);
     int number = 1;
@@ -151,7 +151,7 @@ NoInternetScreen::NoInternetScreen(QWidget *parent)
     s->addWidget(new CircularProgress(strip, 16));
     auto *checking = label(QStringLiteral("Checking connection..."), "noInternetCheckingLabel", strip);
     checking->setWordWrap(false);
-    checking->setFont(theme::font(14, 600));
+    checking->setFont(theme::font(theme::TextStyle::bodyStrong));
     s->addWidget(checking);
     s->addStretch(1);
     v->addWidget(strip);
@@ -159,7 +159,7 @@ NoInternetScreen::NoInternetScreen(QWidget *parent)
 
     auto *note = label(QStringLiteral("The app will automatically continue once connection is restored."),
                        "noInternetNote", content);
-    QFont italic = theme::font(13);
+    QFont italic = theme::font(theme::TextStyle::detail);
     italic.setItalic(true);
     note->setFont(italic);
     note->setAlignment(Qt::AlignCenter);

@@ -10,7 +10,6 @@
 #include "widgets/dashboard/called_not_assigned_widget.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/print_shortcuts.h"
 #include "widgets/dashboard/report.h"
 #include "widgets/dashboard/schedule_details_dialog.h"
@@ -33,8 +32,6 @@
 #include <algorithm>
 
 namespace yard {
-
-namespace colors = theme::dashboard;
 
 namespace {
 
@@ -75,7 +72,7 @@ DashboardScreen::DashboardScreen(QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->addWidget(dashboard_parts::glyph(QStringLiteral("dashboard"), theme::textNearBlack, 26));
-    header->addWidget(dashboard_parts::label(QStringLiteral("Dashboard"), 22, 700, theme::textNearBlack));
+    header->addWidget(theme::textLabel(QStringLiteral("Dashboard"), theme::TextStyle::titleLarge, theme::textNearBlack));
     header->addStretch();
     m_info = new VersionInfoWidget;
     header->addWidget(m_info);
@@ -86,24 +83,24 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     welcome->setObjectName(QStringLiteral("welcomeCard"));
     auto *welcomeLayout = new QHBoxLayout(welcome);
     welcomeLayout->setContentsMargins(20, 16, 20, 16);
-    m_greetingIcon = dashboard_parts::glyph(QString(), colors::amber, 36);
+    m_greetingIcon = dashboard_parts::glyph(QString(), theme::amber600, 36);
     welcomeLayout->addWidget(m_greetingIcon);
     auto *texts = new QVBoxLayout;
-    m_greeting = dashboard_parts::label(QString(), 20, 700, theme::textNearBlack);
+    m_greeting = theme::textLabel(QString(), theme::TextStyle::title, theme::textNearBlack);
     m_greeting->setObjectName(QStringLiteral("greeting"));
     texts->addWidget(m_greeting);
-    texts->addWidget(dashboard_parts::label(QStringLiteral("Welcome to Rivodave App"), 14, 400, colors::slate));
+    texts->addWidget(theme::textLabel(QStringLiteral("Welcome to Rivodave App"), theme::TextStyle::body, theme::slate500));
     welcomeLayout->addLayout(texts, 1);
     m_dateChip = new TapLabel([this] { _selectScheduleDate(); });
     m_dateChip->setObjectName(QStringLiteral("scheduleDateChip"));
-    m_dateChip->setFont(theme::font(13, 600));
+    m_dateChip->setFont(theme::font(theme::TextStyle::detailStrong));
     m_dateChip->setTextFormat(Qt::PlainText);
     m_dateChip->setAutoFillBackground(true);
     m_dateChip->setContentsMargins(12, 8, 12, 8);
     {
         QPalette palette = m_dateChip->palette();
-        palette.setColor(QPalette::Window, colors::headingFill);
-        palette.setColor(QPalette::WindowText, colors::headingText);
+        palette.setColor(QPalette::Window, theme::blue50);
+        palette.setColor(QPalette::WindowText, theme::blue800);
         m_dateChip->setPalette(palette);
     }
     welcomeLayout->addWidget(m_dateChip);

@@ -5,7 +5,6 @@
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/dashboard/dashboard_parts.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/inventory/packaging_grid.h"
 #include "widgets/theme.h"
@@ -33,8 +32,8 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     auto *yard = new QWidget;
     auto *yardLayout = new QHBoxLayout(yard);
     yardLayout->setContentsMargins(0, 0, 0, 0);
-    yardLayout->addWidget(dashboard_parts::glyph(QStringLiteral("location_on"), theme::dashboard::red, 18));
-    QLabel *code = dashboard_parts::label(CurrentYard::value(), 14, 600,
+    yardLayout->addWidget(dashboard_parts::glyph(QStringLiteral("location_on"), theme::red600, 18));
+    QLabel *code = theme::textLabel(CurrentYard::value(), theme::TextStyle::bodyStrong,
                                           theme::textNearBlack);
     code->setObjectName(QStringLiteral("inventoryYard"));
     yardLayout->addWidget(code);

@@ -23,7 +23,7 @@ PrintHome::PrintHome(QWidget *parent)
     column->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("Print Tasks"));
     title->setObjectName(QStringLiteral("printTasksTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     column->addWidget(title);
     m_tabView = new PrintTabView(m_tabController, body);
     column->addWidget(m_tabView, 1);

@@ -44,7 +44,7 @@ QLabel *heading(const QString &text, const QString &name = QStringLiteral("print
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
-    label->setFont(theme::font(17, 700));
+    label->setFont(theme::font(theme::TextStyle::subtitleStrong));
     return label;
 }
 
@@ -52,7 +52,7 @@ QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("printFieldCaption"));
-    label->setFont(theme::font(13, 500));
+    label->setFont(theme::font(theme::TextStyle::detail));
     return label;
 }
 
@@ -61,7 +61,7 @@ QLabel *badge(const QString &name)
     auto *label = new QLabel;
     label->setObjectName(name);
     label->setProperty("printBadge", true);
-    label->setFont(theme::font(12, 600));
+    label->setFont(theme::font(theme::TextStyle::smallStrong));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -73,7 +73,7 @@ QLineEdit *field(const QString &name, bool readOnly)
     edit->setObjectName(name);
     edit->setReadOnly(readOnly);
     edit->setProperty("printField", true);
-    edit->setFont(theme::font(15));
+    edit->setFont(theme::font(theme::TextStyle::lead));
     edit->setMinimumHeight(40);
     if (!readOnly)
         edit->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -110,7 +110,7 @@ QLabel *fieldError(const QString &name)
 {
     auto *label = new QLabel;
     label->setObjectName(name);
-    label->setFont(theme::font(12));
+    label->setFont(theme::font(theme::TextStyle::small));
     label->setWordWrap(true);
     theme::setTextColor(label, theme::accentRed);
     keepRoom(label);
@@ -153,7 +153,7 @@ QWidget *tile(const QString &label, const QString &value, const QString &name)
     auto *text = new QLabel(value);
     text->setObjectName(name + QStringLiteral("Value"));
     text->setTextFormat(Qt::PlainText);
-    text->setFont(theme::font(16, 700));
+    text->setFont(theme::font(theme::TextStyle::subtitleStrong));
     column->addWidget(text);
     return box;
 }
@@ -189,14 +189,14 @@ public:
         const QRect box = option.rect.adjusted(10, 4, -10, -4);
         painter->save();
         painter->setPen(theme::textPrimary);
-        painter->setFont(theme::font(15, 700));
+        painter->setFont(theme::font(theme::TextStyle::leadStrong));
         painter->drawText(QRect(box.left(), box.top(), box.width(), box.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(Qt::DisplayRole).toString());
         const QRect second(box.left(), box.top() + box.height() / 2, box.width(), box.height() / 2);
         painter->setFont(theme::iconFont(14));
         painter->setPen(theme::textSecondary);
         painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("shopping_bag"));
-        painter->setFont(theme::font(13));
+        painter->setFont(theme::font(theme::TextStyle::detail));
         painter->drawText(second.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, details);
         painter->restore();
     }
@@ -269,7 +269,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     // In place of pages that would print what the scanner refuses.
     m_previewProblem = new QLabel;
     m_previewProblem->setObjectName(QStringLiteral("printPreviewProblem"));
-    m_previewProblem->setFont(theme::font(14));
+    m_previewProblem->setFont(theme::font(theme::TextStyle::body));
     m_previewProblem->setWordWrap(true);
     m_previewProblem->setAlignment(Qt::AlignCenter);
     m_previewProblem->setTextFormat(Qt::PlainText);
@@ -307,7 +307,7 @@ QWidget *PrintingPreview::buildLabelTypeCard()
                                            "customizable label instead of the standard pallet tag."));
     line->setObjectName(QStringLiteral("printCardNote"));
     line->setWordWrap(true);
-    line->setFont(theme::font(13));
+    line->setFont(theme::font(theme::TextStyle::detail));
     texts->addWidget(line);
     row->addLayout(texts, 1);
     m_labelSwitch = new ToggleSwitch(box);
@@ -414,7 +414,7 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
     m_pickerSpinner = spinnerBox;
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("secondCarPicker"));
-    m_picker->setFont(theme::font(15));
+    m_picker->setFont(theme::font(theme::TextStyle::lead));
     m_picker->setMinimumHeight(40);
     m_picker->setPlaceholderText(QStringLiteral("Select inbound"));
     m_picker->setItemDelegate(new SecondCarDelegate(m_picker));
@@ -466,7 +466,7 @@ QWidget *PrintingPreview::buildPrintConfigurationCard()
     startColumn->addWidget(m_startNumber);
     m_startError = new QLabel(QStringLiteral("Must be >= 1"));
     m_startError->setObjectName(QStringLiteral("startingNumberError"));
-    m_startError->setFont(theme::font(12));
+    m_startError->setFont(theme::font(theme::TextStyle::small));
     m_startError->setWordWrap(true);
     keepRoom(m_startError);
     startColumn->addWidget(m_startError);
@@ -484,7 +484,7 @@ QWidget *PrintingPreview::buildCustomDetailsCard()
     column->addWidget(heading(QStringLiteral("Custom Label Details")));
     auto *line = new QLabel(QStringLiteral("Set by the loading instruction - printed exactly as configured."));
     line->setObjectName(QStringLiteral("printCardNote"));
-    line->setFont(theme::font(13));
+    line->setFont(theme::font(theme::TextStyle::detail));
     column->addWidget(line);
     auto *rows = new TappableBox;
     rows->setObjectName(QStringLiteral("customLabelRows"));
@@ -610,7 +610,7 @@ void PrintingPreview::syncCustomDetails()
     if (fields.empty()) {
         auto *none = new QLabel(QStringLiteral("No fields configured for this label."));
         none->setObjectName(QStringLiteral("customLabelNoFields"));
-        none->setFont(theme::font(14));
+        none->setFont(theme::font(theme::TextStyle::body));
         m_customRows->addWidget(none);
     }
     for (const auto &f : fields) {
@@ -620,11 +620,11 @@ void PrintingPreview::syncCustomDetails()
         line->setContentsMargins(0, 0, 0, 0);
         auto *name = new QLabel(f.caption.toUpper());
         name->setObjectName(QStringLiteral("customLabelRowName"));
-        name->setFont(theme::font(13, 600));
+        name->setFont(theme::font(theme::TextStyle::detailStrong));
         auto *value = new QLabel(f.value.trimmed().isEmpty() ? QStringLiteral("--") : f.value.trimmed());
         value->setObjectName(QStringLiteral("customLabelRowValue"));
         value->setTextFormat(Qt::PlainText);
-        value->setFont(theme::font(15, 700));
+        value->setFont(theme::font(theme::TextStyle::leadStrong));
         line->addWidget(name);
         line->addStretch(1);
         line->addWidget(value);
@@ -652,7 +652,7 @@ void PrintingPreview::syncCustomDetails()
         line->addWidget(new GlyphLabel(QStringLiteral("check_circle"), theme::success, 18, row));
         auto *text = new QLabel(note);
         text->setTextFormat(Qt::PlainText);
-        text->setFont(theme::font(14));
+        text->setFont(theme::font(theme::TextStyle::body));
         line->addWidget(text, 1);
         m_customRows->addWidget(row);
     }

@@ -63,7 +63,7 @@ ScanInOut::ScanInOut(QWidget *parent)
 
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("scanCountPill"));
-    m_count->setFont(theme::font(14, 700));
+    m_count->setFont(theme::font(theme::TextStyle::bodyStrong));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setFixedHeight(30);
     rebuildTitle();
@@ -87,7 +87,7 @@ ScanInOut::ScanInOut(QWidget *parent)
         row->addWidget(sign);
         auto *message = new QLabel(QStringLiteral("This outbound equipment requires inspection before proceeding."));
         message->setObjectName(QStringLiteral("scanBannerText"));
-        message->setFont(theme::font(15, 600));
+        message->setFont(theme::font(theme::TextStyle::leadStrong));
         row->addWidget(message, 1);
         auto *complete = new QPushButton(QStringLiteral("Complete Inspection"));
         complete->setObjectName(QStringLiteral("scanCompleteInspection"));

@@ -94,7 +94,7 @@ QWidget *StreetTurnRequestScreen::_buildHeader()
 
     auto *title = new QLabel(QStringLiteral("Street Turn Request"), header);
     title->setObjectName(QStringLiteral("streetTurnTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     theme::setTextColor(title, theme::navy);
     row->addWidget(title);
 
@@ -106,7 +106,7 @@ QWidget *StreetTurnRequestScreen::_buildHeader()
     chipRow->setContentsMargins(10, 3, 10, 3);
     m_count = new QLabel(chip);
     m_count->setObjectName(QStringLiteral("streetTurnCount"));
-    m_count->setFont(theme::font(13, 700));
+    m_count->setFont(theme::font(theme::TextStyle::detailStrong));
     theme::setTextColor(m_count, theme::transferBlue);
     chipRow->addWidget(m_count);
     row->addWidget(chip);

@@ -30,14 +30,14 @@ TaskHeaderItem::TaskHeaderItem(const QString &icon, const QString &label, const 
     m_label->setObjectName(QStringLiteral("taskHeaderLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setFont(theme::font(12, 700));
+    m_label->setFont(theme::font(theme::TextStyle::smallStrong));
     theme::setTextColor(m_label, theme::textSecondary);
     column->addWidget(m_label);
     m_value = new QLabel(this);
     m_value->setObjectName(QStringLiteral("taskHeaderValue"));
     m_value->setTextFormat(Qt::PlainText);
     m_value->setAlignment(Qt::AlignCenter);
-    m_value->setFont(theme::font(14, 700));
+    m_value->setFont(theme::font(theme::TextStyle::bodyStrong));
     theme::setTextColor(m_value, theme::textNearBlack);
     column->addWidget(m_value);
     setValue(value);

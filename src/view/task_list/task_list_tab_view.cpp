@@ -103,7 +103,7 @@ QWidget *StorageTabSearch::build()
     boxLayout->addWidget(new GlyphLabel(QStringLiteral("search"), theme::textSecondary, 20, box));
     auto *edit = new QLineEdit(box);
     edit->setObjectName(search.prefix + QStringLiteral("SearchInput"));
-    edit->setFont(theme::font(15));
+    edit->setFont(theme::font(theme::TextStyle::lead));
     edit->setText((tasks.*search.list).search.value());
     edit->setPlaceholderText((tasks.*search.filter).value());
     // Only the operator's edits search; the controller's own changes (a
@@ -122,7 +122,7 @@ QWidget *StorageTabSearch::build()
     dropLayout->setContentsMargins(6, 0, 6, 0);
     auto *combo = new QComboBox(dropBox);
     combo->setObjectName(search.prefix + QStringLiteral("Filter"));
-    combo->setFont(theme::font(15));
+    combo->setFont(theme::font(theme::TextStyle::lead));
     dropLayout->addWidget(combo);
     connect(combo, &QComboBox::activated, this, [combo, search](int index) {
         auto &tasks = TaskListController::to();

@@ -55,7 +55,7 @@ QList<TableColumn> inTransitColumns()
         path.addRoundedRect(QRectF(button), 8, 8);
         painter.fillPath(path, theme::buttonSuccess);
         painter.setPen(theme::white);
-        painter.setFont(theme::font(13, 700));
+        painter.setFont(theme::font(theme::TextStyle::detailStrong));
         painter.drawText(button, Qt::AlignCenter, QStringLiteral("Arrive"));
         painter.restore();
     };

@@ -65,11 +65,11 @@ QWidget *YardView::buildHeader()
 
     auto *title = new QLabel(QStringLiteral("Yard"), bar);
     title->setObjectName(QStringLiteral("yardTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     row->addWidget(title);
     m_count = new QLabel(bar);
     m_count->setObjectName(QStringLiteral("yardCount"));
-    m_count->setFont(theme::font(13, 700));
+    m_count->setFont(theme::font(theme::TextStyle::detailStrong));
     m_count->setContentsMargins(10, 3, 10, 3);
     row->addWidget(m_count);
     row->addStretch(1);
@@ -90,7 +90,7 @@ QWidget *YardView::buildHeader()
     typeRow->addWidget(new GlyphLabel(QStringLiteral("filter_list"), theme::textSecondary, 20, typeBox));
     m_type = new QToolButton(typeBox);
     m_type->setObjectName(QStringLiteral("yardTypeMenu"));
-    m_type->setFont(theme::font(14, 700));
+    m_type->setFont(theme::font(theme::TextStyle::bodyStrong));
     m_type->setPopupMode(QToolButton::InstantPopup);
     m_type->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_type->setAutoRaise(true);

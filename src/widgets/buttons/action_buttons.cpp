@@ -17,12 +17,9 @@ QColor withAlpha(QColor color, qreal opacity)
     return color;
 }
 
-QLabel *whiteText(const QString &text, const QFont &font, QWidget *parent)
+QLabel *whiteText(const QString &text, theme::TextStyle style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    theme::setTextColor(label, theme::white);
+    QLabel *label = theme::textLabel(text, style, theme::white, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -55,7 +52,7 @@ ActionTitleButton::ActionTitleButton(const QString &title, const QColor &color, 
     setOnTap(std::move(onTap));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
-    auto *label = whiteText(title, theme::font(14, 500), this);
+    auto *label = whiteText(title, theme::TextStyle::bodyMedium, this);
     label->setObjectName(QStringLiteral("actionTitleButtonTitle"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
@@ -71,7 +68,7 @@ NextButton::NextButton(std::function<void()> onTap, QWidget *parent)
     setOnTap(std::move(onTap));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = whiteText(QStringLiteral("Next"), theme::font(15, 700), this);
+    auto *label = whiteText(QStringLiteral("Next"), theme::TextStyle::leadStrong, this);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
 }
@@ -107,10 +104,10 @@ StatusBadge::StatusBadge(const QString &label, int count, const QString &icon, c
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(4);
     layout->addWidget(new GlyphLabel(icon, theme::white, 12, this));
-    auto *labelView = whiteText(label + QLatin1Char(':'), theme::font(11, 500), this);
+    auto *labelView = whiteText(label + QLatin1Char(':'), theme::TextStyle::caption, this);
     labelView->setObjectName(QStringLiteral("statusBadgeLabel"));
     layout->addWidget(labelView);
-    m_countView = whiteText(QString(), theme::font(12, 700), this);
+    m_countView = whiteText(QString(), theme::TextStyle::smallStrong, this);
     m_countView->setObjectName(QStringLiteral("statusBadgeCount"));
     layout->addWidget(m_countView);
     setCount(count);

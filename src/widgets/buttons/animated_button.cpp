@@ -166,7 +166,7 @@ void AnimatedButton::paintFace(QPainter &painter, State state)
         }
         if (state == State::Idle) {
             painter.setPen(m_textColor);
-            painter.setFont(theme::font(18, 700));
+            painter.setFont(theme::font(theme::TextStyle::heading));
             painter.drawText(rect().adjusted(16, 8, -16, -8), Qt::AlignCenter, m_label);
         } else {
             const QRectF ring((width() - kSpinnerSize) / 2.0, (height() - kSpinnerSize) / 2.0, kSpinnerSize,
@@ -181,7 +181,7 @@ void AnimatedButton::paintFace(QPainter &painter, State state)
     const bool success = state == State::Success;
     painter.fillPath(outline(), success ? theme::buttonSuccess : theme::buttonFailure);
     const QString text = success ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED");
-    const QFont font = theme::font(success ? 15 : 18, 700);
+    const QFont font = theme::font(success ? theme::TextStyle::leadStrong : theme::TextStyle::heading);
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);
     const int iconSize = qMin(kResultIconSize, height() - 8);
     const int total = iconSize + kIconGap + textWidth;

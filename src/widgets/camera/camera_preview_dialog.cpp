@@ -173,7 +173,7 @@ void CameraSpinner::paintEvent(QPaintEvent *)
 CameraControlButton::CameraControlButton(const QString &glyph, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(new GlyphLabel(glyph, theme::white, 24))
-    , m_text(whiteLabel({}, theme::font(16, 500), QStringLiteral("cameraControlText")))
+    , m_text(whiteLabel({}, theme::font(theme::TextStyle::subtitle), QStringLiteral("cameraControlText")))
     , m_trailing(new GlyphLabel({}, theme::white, 22))
 {
     setCursor(Qt::PointingHandCursor);
@@ -272,7 +272,7 @@ CameraPreviewDialog::CameraPreviewDialog(std::shared_ptr<std::optional<QString>>
     , m_initializing(new QWidget(this))
     , m_cameraLabel(new LabelChip(this))
     , m_cameraLabelIcon(new GlyphLabel({}, theme::white, 18))
-    , m_cameraLabelText(whiteLabel({}, theme::font(14, 500), QStringLiteral("cameraLabelText")))
+    , m_cameraLabelText(whiteLabel({}, theme::font(theme::TextStyle::bodyMedium), QStringLiteral("cameraLabelText")))
     , m_topBar(new ShadeBar(true, this))
     , m_switch(new CameraControlButton(QStringLiteral("flip_camera_ios")))
     , m_bottomBar(new ShadeBar(false, this))
@@ -291,7 +291,7 @@ CameraPreviewDialog::CameraPreviewDialog(std::shared_ptr<std::optional<QString>>
     initializing->setSpacing(16);
     initializing->addStretch(1);
     initializing->addWidget(new CameraSpinner, 0, Qt::AlignHCenter);
-    auto *initializingText = whiteLabel(QStringLiteral("Initializing camera..."), theme::font(16),
+    auto *initializingText = whiteLabel(QStringLiteral("Initializing camera..."), theme::font(theme::TextStyle::subtitle),
                                         QStringLiteral("cameraInitializingText"));
     initializing->addWidget(initializingText, 0, Qt::AlignHCenter);
     initializing->addStretch(1);
@@ -309,7 +309,7 @@ CameraPreviewDialog::CameraPreviewDialog(std::shared_ptr<std::optional<QString>>
     m_switch->setObjectName(QStringLiteral("cameraSwitchButton"));
     auto *top = new QHBoxLayout(m_topBar);
     top->setContentsMargins(24, 16, 24, 16);
-    top->addWidget(whiteLabel(QStringLiteral("Camera Preview"), theme::font(22, 600),
+    top->addWidget(whiteLabel(QStringLiteral("Camera Preview"), theme::font(theme::TextStyle::titleLarge),
                               QStringLiteral("cameraPreviewTitle")));
     top->addStretch(1);
     top->addWidget(m_switch, 0, Qt::AlignVCenter);

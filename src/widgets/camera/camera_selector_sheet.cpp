@@ -80,9 +80,9 @@ CameraSelectorRow::CameraSelectorRow(int index, QWidget *parent)
 
     m_icon = new GlyphLabel(CameraController::iconName(camera.name), theme::white, 24);
     m_icon->setObjectName(QStringLiteral("cameraSelectorRowIcon"));
-    m_title = plainLabel(CameraController::displayName(camera.name, index), theme::font(16, 600), theme::white,
+    m_title = plainLabel(CameraController::displayName(camera.name, index), theme::font(theme::TextStyle::subtitle), theme::white,
                          QStringLiteral("cameraSelectorRowTitle"));
-    m_subtitle = plainLabel(camera.name, theme::font(13), theme::cameraSheetSubtext,
+    m_subtitle = plainLabel(camera.name, theme::font(theme::TextStyle::detail), theme::cameraSheetSubtext,
                             QStringLiteral("cameraSelectorRowSubtitle"));
     m_check = new GlyphLabel(QStringLiteral("check_circle"), theme::cameraSelectedBlue, 24);
     m_check->setObjectName(QStringLiteral("cameraSelectorRowCheck"));
@@ -144,10 +144,10 @@ CameraSelectorSheet::CameraSelectorSheet(QWidget *parent)
     const QList<CameraDescription> &cameras = CameraController::availableCameras();
     auto *heading = new QHBoxLayout;
     heading->setContentsMargins(8, 0, 8, 0);
-    heading->addWidget(plainLabel(QStringLiteral("Select Camera"), theme::font(20, 600), theme::white,
+    heading->addWidget(plainLabel(QStringLiteral("Select Camera"), theme::font(theme::TextStyle::title), theme::white,
                                   QStringLiteral("cameraSelectorTitle")));
     heading->addStretch(1);
-    heading->addWidget(plainLabel(QStringLiteral("%1 cameras").arg(cameras.size()), theme::font(14),
+    heading->addWidget(plainLabel(QStringLiteral("%1 cameras").arg(cameras.size()), theme::font(theme::TextStyle::body),
                                   theme::cameraSheetSubtext, QStringLiteral("cameraSelectorCount")));
 
     auto *list = new QWidget;

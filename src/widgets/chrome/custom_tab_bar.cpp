@@ -13,7 +13,7 @@ CustomTabBar::CustomTabBar(const QStringList &tabs, QWidget *parent)
     setObjectName(QStringLiteral("customTabBar"));
     setExpanding(true);
     setDrawBase(false);
-    setFont(theme::font(15, 500));
+    setFont(theme::font(theme::TextStyle::lead));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const QString &tab : tabs)

@@ -48,7 +48,7 @@ CustomizedAppBar::CustomizedAppBar(const QString &title, QList<QWidget *> action
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("customizedAppBarTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(theme::font(20, 700));
+    m_title->setFont(theme::font(theme::TextStyle::title));
     theme::setTextColor(m_title, QColor(Qt::black));
     row->addWidget(m_title);
     row->addStretch(1);

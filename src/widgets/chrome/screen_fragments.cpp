@@ -47,7 +47,7 @@ public:
             : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(theme::textSecondary.name(), m_head.toHtmlEscaped());
         setText(head + QStringLiteral("<span style=\"color:#000000; font-weight:500\">%1</span>").arg(text.toHtmlEscaped()));
         setAccessibleName(m_head + text);
-        setFont(theme::font(14));
+        setFont(theme::font(theme::TextStyle::body));
         setWordWrap(runOn);
         if (!runOn) {
             setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -91,7 +91,7 @@ protected:
         const QRect rest = box.adjusted(headWidth, 0, 0, 0);
         const QFont valueFont = this->valueFont();
         painter.setFont(valueFont);
-        painter.setPen(QColor(0, 0, 0));
+        painter.setPen(theme::black);
         painter.drawText(rest, flags, QFontMetrics(valueFont).elidedText(m_text, Qt::ElideRight, rest.width()));
     }
 
@@ -252,7 +252,7 @@ QWidget *headerButton(const QColor &color, const QString &icon, const QString &l
     auto *text = new QLabel(label, chip);
     text->setObjectName(QStringLiteral("headerButtonLabel"));
     text->setTextFormat(Qt::PlainText);
-    text->setFont(theme::font(13, 600));
+    text->setFont(theme::font(theme::TextStyle::detailStrong));
     theme::setTextColor(text, QColor(color.rgb()));
     row->addWidget(text);
     return chip;
@@ -269,12 +269,12 @@ QWidget *singleInputField(const QString &label, TextController *controller, QVal
     auto *caption = new QLabel(label, holder);
     caption->setObjectName(QStringLiteral("singleInputLabel"));
     caption->setTextFormat(Qt::PlainText);
-    caption->setFont(theme::font(13, 500));
+    caption->setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(caption, theme::textNearBlack);
     column->addWidget(caption);
     auto *edit = new QLineEdit(holder);
     edit->setObjectName(QStringLiteral("singleInput"));
-    edit->setFont(theme::font(14));
+    edit->setFont(theme::font(theme::TextStyle::body));
     if (inputFormatter) {
         inputFormatter->setParent(edit);
         edit->setValidator(inputFormatter);

@@ -68,10 +68,10 @@ ZoomableImageViewer::ZoomableImageViewer(ZoomableImageWithCaptionsProvider provi
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setWordWrap(true);
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setFont(theme::font(16, 500));
+    m_caption->setFont(theme::font(theme::TextStyle::subtitle));
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("imageViewerCounter"));
-    m_counter->setFont(theme::font(14, 500));
+    m_counter->setFont(theme::font(theme::TextStyle::bodyMedium));
     theme::setTextColor(m_counter, theme::white);
 
     auto *close = roundButton(QStringLiteral("close"), "imageViewerClose", this);
@@ -283,13 +283,13 @@ void ZoomableImageViewer::paintEvent(QPaintEvent *)
         return;
     }
     painter.setPen(QColor(255, 255, 255, 200));
-    painter.setFont(theme::font(15, 500));
+    painter.setFont(theme::font(theme::TextStyle::lead));
     const auto failed = m_failed.constFind(m_index);
     if (failed != m_failed.constEnd()) {
         const QRectF box(0, height() / 2.0 - 60, width(), 120);
         painter.setFont(theme::iconFont(48));
         painter.drawText(box.adjusted(0, 0, 0, -40), Qt::AlignCenter, QStringLiteral("broken_image"));
-        painter.setFont(theme::font(15, 500));
+        painter.setFont(theme::font(theme::TextStyle::lead));
         painter.drawText(box.adjusted(0, 60, 0, 0), Qt::AlignHCenter | Qt::AlignTop, *failed);
     } else {
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Loading picture..."));

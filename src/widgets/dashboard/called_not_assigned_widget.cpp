@@ -6,7 +6,6 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/panel_load.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
@@ -23,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace yard {
-
-namespace colors = theme::dashboard;
 
 namespace {
 
@@ -47,12 +44,12 @@ void CalledNotAssignedDelegate::paint(QPainter *painter, const QStyleOptionViewI
     // Icon: a truck on a light red square with an amber dot.
     const QRect iconBox(r.left(), r.center().y() - icon / 2, icon, icon);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0xFE, 0xE2, 0xE2));
+    painter->setBrush(theme::roseLight);
     painter->drawRoundedRect(iconBox, 8, 8);
     painter->setFont(theme::iconFont(icon - 14));
-    painter->setPen(colors::pendingRedTo);
+    painter->setPen(theme::roseDark);
     painter->drawText(iconBox, Qt::AlignCenter, QStringLiteral("local_shipping"));
-    painter->setBrush(colors::amber);
+    painter->setBrush(theme::amber600);
     painter->setPen(Qt::NoPen);
     painter->drawEllipse(QPoint(iconBox.right() - 1, iconBox.top() + 1), 4, 4);
 
@@ -60,24 +57,24 @@ void CalledNotAssignedDelegate::paint(QPainter *painter, const QStyleOptionViewI
     const int lineH = compact ? 18 : 20;
     const int topY = r.center().y() - lineH;
     int x = left;
-    painter->setFont(theme::font(compact ? 13 : 14, 700));
+    painter->setFont(theme::font(compact ? theme::TextStyle::detailStrong : theme::TextStyle::bodyStrong));
     painter->setPen(theme::textNearBlack);
     const QString number = item.equipmentNumber.value_or(QStringLiteral("N/A"));
     painter->drawText(QRect(x, topY, 200, lineH), Qt::AlignLeft | Qt::AlignVCenter, number);
     x += QFontMetrics(painter->font()).horizontalAdvance(number) + 8;
-    x += 6 + dashboard_parts::paintChip(*painter, x, topY + 2, item.equipmentSize.value_or(QString()), colors::lightGrey,
-                                        colors::darkGrey, 11, lineH - 4);
+    x += 6 + dashboard_parts::paintChip(*painter, x, topY + 2, item.equipmentSize.value_or(QString()), theme::grey200,
+                                        theme::grey700, 11, lineH - 4);
     if (item.line && !item.line->isEmpty())
-        dashboard_parts::paintChip(*painter, x, topY + 2, *item.line, colors::lightBlueChip, colors::headingText, 11,
+        dashboard_parts::paintChip(*painter, x, topY + 2, *item.line, theme::lightBlue50, theme::blue800, 11,
                                    lineH - 4);
 
     x = left;
     const int secondY = r.center().y() + 2;
-    painter->setFont(theme::font(compact ? 11 : 12, 400));
+    painter->setFont(theme::font(compact ? theme::TextStyle::caption : theme::TextStyle::small));
     if (item.equipmentTracking && item.equipmentTracking->callDate) {
         const QString called = QStringLiteral("Called: ") +
                                DateFormat(QStringLiteral("MMM d, yyyy")).format(*item.equipmentTracking->callDate);
-        painter->setPen(colors::slate);
+        painter->setPen(theme::slate500);
         painter->drawText(QRect(x, secondY, 200, lineH), Qt::AlignLeft | Qt::AlignVCenter, called);
         x += QFontMetrics(painter->font()).horizontalAdvance(called) + 14;
     }
@@ -87,26 +84,26 @@ void CalledNotAssignedDelegate::paint(QPainter *painter, const QStyleOptionViewI
         painter->setPen(Qt::NoPen);
         painter->setBrush(dashboard_rules::tracingStatusColor(status));
         painter->drawEllipse(QPoint(x + 3, secondY + lineH / 2), 3, 3);
-        painter->setPen(colors::slate);
+        painter->setPen(theme::slate500);
         painter->drawText(QRect(x + 10, secondY, 200, lineH), Qt::AlignLeft | Qt::AlignVCenter, status);
     }
 
     // The badge at the right.
     const QString badge = QStringLiteral("NO INSTRUCTION");
-    const QFont badgeFont = theme::font(10, 700);
+    const QFont badgeFont = theme::font(theme::TextStyle::captionStrong);
     const int badgeW = QFontMetrics(badgeFont).horizontalAdvance(badge) + 30;
     const QRect badgeBox(r.right() - badgeW, r.center().y() - 11, badgeW, 22);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(colors::amberPale);
+    painter->setBrush(theme::amber50);
     painter->drawRoundedRect(badgeBox, 11, 11);
-    painter->setPen(QColor(0xB4, 0x53, 0x09));
+    painter->setPen(theme::ochre);
     painter->setFont(theme::iconFont(13));
     painter->drawText(badgeBox.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pending_actions"));
     painter->setFont(badgeFont);
     painter->drawText(badgeBox.adjusted(22, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, badge);
 
     if (index.row() + 1 < model->rowCount()) {
-        painter->setPen(colors::border);
+        painter->setPen(theme::slate200);
         painter->drawLine(option.rect.left() + 8, option.rect.bottom(), option.rect.right() - 8, option.rect.bottom());
     }
     painter->restore();
@@ -165,7 +162,7 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
     auto *loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new CircularProgress(loading), 0, Qt::AlignCenter);
-    loadingLayout->addWidget(dashboard_parts::label(QStringLiteral("Loading..."), 13, 500, colors::slate), 0,
+    loadingLayout->addWidget(theme::textLabel(QStringLiteral("Loading..."), theme::TextStyle::detail, theme::slate500), 0,
                              Qt::AlignCenter);
     loadingLayout->addStretch();
     m_panel->setStateView(QStringLiteral("loading"), loading, ListPanel::Place::Page);
@@ -214,11 +211,11 @@ void CalledNotAssignedWidget::paintEvent(QPaintEvent *)
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(card, Qt::white);
-    p.setPen(QPen(colors::border, 1));
+    p.setPen(QPen(theme::slate200, 1));
     p.drawPath(card);
     QLinearGradient gradient(0, 0, width(), 0);
-    gradient.setColorAt(0, colors::pendingRedFrom);
-    gradient.setColorAt(1, colors::pendingRedTo);
+    gradient.setColorAt(0, theme::rose);
+    gradient.setColorAt(1, theme::roseDark);
     p.setClipPath(card);
     p.fillRect(QRect(0, 0, width(), 72), gradient);
 }

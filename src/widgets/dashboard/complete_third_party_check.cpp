@@ -6,7 +6,6 @@
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/dashboard/dashboard_parts.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -23,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace yard {
-
-namespace colors = theme::dashboard;
 
 namespace {
 
@@ -59,14 +56,14 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     auto *tile = new TappableBox;
-    tile->setFill(colors::amberPale);
+    tile->setFill(theme::amber50);
     tile->setRadius(10);
     tile->setFixedSize(44, 44);
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(dashboard_parts::glyph(QStringLiteral("shield"), colors::orange, 26), 0, Qt::AlignCenter);
+    tileLayout->addWidget(dashboard_parts::glyph(QStringLiteral("shield"), theme::orange600, 26), 0, Qt::AlignCenter);
     header->addWidget(tile);
-    header->addWidget(dashboard_parts::label(QStringLiteral("Complete Third Party Inspection"), 18, 700,
+    header->addWidget(theme::textLabel(QStringLiteral("Complete Third Party Inspection"), theme::TextStyle::heading,
                                              theme::textNearBlack),
                       1);
     auto *close = new QPushButton;
@@ -77,7 +74,7 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     close->setFixedSize(36, 36);
     auto *closeLayout = new QHBoxLayout(close);
     closeLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel *cross = dashboard_parts::glyph(QStringLiteral("close"), colors::red, 24);
+    QLabel *cross = dashboard_parts::glyph(QStringLiteral("close"), theme::red600, 24);
     cross->setAttribute(Qt::WA_TransparentForMouseEvents);
     closeLayout->addWidget(cross, 0, Qt::AlignCenter);
     header->addWidget(close);
@@ -88,15 +85,15 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     auto *equipmentCard = new TappableBox;
     equipmentCard->setObjectName(QStringLiteral("thirdPartyCheckEquipmentCard"));
     equipmentCard->setFill(theme::white);
-    equipmentCard->setOutline(colors::border, 1);
+    equipmentCard->setOutline(theme::slate200, 1);
     equipmentCard->setRadius(12);
     auto *cardColumn = new QVBoxLayout(equipmentCard);
     cardColumn->setContentsMargins(14, 12, 14, 14);
     cardColumn->setSpacing(10);
     auto *cardTitle = new QHBoxLayout;
     cardTitle->setSpacing(8);
-    cardTitle->addWidget(dashboard_parts::glyph(QStringLiteral("local_shipping"), colors::orange, 20));
-    QLabel *heading = dashboard_parts::label(QStringLiteral("Equipment Details"), 15, 700, theme::textNearBlack);
+    cardTitle->addWidget(dashboard_parts::glyph(QStringLiteral("local_shipping"), theme::orange600, 20));
+    QLabel *heading = theme::textLabel(QStringLiteral("Equipment Details"), theme::TextStyle::leadStrong, theme::textNearBlack);
     heading->setObjectName(QStringLiteral("thirdPartyCheckEquipmentHeading"));
     cardTitle->addWidget(heading, 1);
     cardColumn->addLayout(cardTitle);
@@ -108,13 +105,13 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
         {QStringLiteral("Customer"), orNA(m_equipment.customer)},
     };
     for (const auto &[name, value] : texts) {
-        QWidget *column = inspectionInfoCardColumn(name, value, colors::amber);
+        QWidget *column = inspectionInfoCardColumn(name, value, theme::amber600);
         column->findChild<QLabel *>(QStringLiteral("infoCardValue"))
             ->setObjectName(QStringLiteral("thirdPartyCheckValue"));
         values->addWidget(column);
     }
     QWidget *dateColumn = inspectionInfoCardColumn(QStringLiteral("Date & Time"), dateFormatAMPM().format(m_date),
-                                                   colors::amber);
+                                                   theme::amber600);
     m_dateValue = dateColumn->findChild<QLabel *>(QStringLiteral("infoCardValue"));
     m_dateValue->setObjectName(QStringLiteral("thirdPartyCheckDate"));
     auto *dateChip = qobject_cast<TappableBox *>(m_dateValue->parentWidget());
@@ -130,23 +127,23 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     // The certifier.
     auto *certifierCard = new TappableBox;
     certifierCard->setObjectName(QStringLiteral("thirdPartyCheckCertifierCard"));
-    certifierCard->setFill(colors::headingFill);
+    certifierCard->setFill(theme::blue50);
     certifierCard->setRadius(12);
     auto *certifierRow = new QHBoxLayout(certifierCard);
     certifierRow->setContentsMargins(14, 10, 14, 10);
     certifierRow->setSpacing(12);
-    certifierRow->addWidget(dashboard_parts::glyph(QStringLiteral("account_circle"), colors::blue, 36));
+    certifierRow->addWidget(dashboard_parts::glyph(QStringLiteral("account_circle"), theme::blue600, 36));
     auto *certifierTexts = new QVBoxLayout;
     certifierTexts->setSpacing(2);
-    certifierTexts->addWidget(dashboard_parts::label(QStringLiteral("Certifier Entity"), 12, 500, colors::slate));
+    certifierTexts->addWidget(theme::textLabel(QStringLiteral("Certifier Entity"), theme::TextStyle::small, theme::slate500));
     QLabel *certifier =
-        dashboard_parts::label(m_request.certifierEntity.value_or(QStringLiteral("Unknown")), 15, 700, colors::headingText);
+        theme::textLabel(m_request.certifierEntity.value_or(QStringLiteral("Unknown")), theme::TextStyle::leadStrong, theme::blue800);
     certifier->setObjectName(QStringLiteral("thirdPartyCheckCertifier"));
     certifierTexts->addWidget(certifier);
     certifierRow->addLayout(certifierTexts, 1);
     layout->addWidget(certifierCard);
 
-    layout->addWidget(dashboard_parts::label(QStringLiteral("Inspected By"), 14, 700, theme::textNearBlack));
+    layout->addWidget(theme::textLabel(QStringLiteral("Inspected By"), theme::TextStyle::bodyStrong, theme::textNearBlack));
     m_inspector = new QLineEdit(InspectionController::to().inspectorNameField.text());
     m_inspector->setObjectName(QStringLiteral("thirdPartyCheckInspector"));
     m_inspector->setPlaceholderText(QStringLiteral("Enter inspector name"));
@@ -171,24 +168,24 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     // The row answers the tap; the box only shows the state.
     m_confirmBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     confirmRow->addWidget(m_confirmBox);
-    m_confirmText = dashboard_parts::label(QStringLiteral("I confirm that the inspector is on site"), 14, 600,
-                                           colors::darkGrey);
+    m_confirmText = theme::textLabel(QStringLiteral("I confirm that the inspector is on site"), theme::TextStyle::bodyStrong,
+                                           theme::grey700);
     m_confirmText->setObjectName(QStringLiteral("thirdPartyCheckConfirmText"));
     confirmRow->addWidget(m_confirmText, 1);
-    m_confirmedBadge = dashboard_parts::label(QStringLiteral("Confirmed"), 12, 700, Qt::white);
+    m_confirmedBadge = theme::textLabel(QStringLiteral("Confirmed"), theme::TextStyle::smallStrong, Qt::white);
     m_confirmedBadge->setObjectName(QStringLiteral("thirdPartyCheckConfirmed"));
     m_confirmedBadge->setAutoFillBackground(true);
     m_confirmedBadge->setContentsMargins(10, 3, 10, 3);
     {
         QPalette palette = m_confirmedBadge->palette();
-        palette.setColor(QPalette::Window, colors::green);
+        palette.setColor(QPalette::Window, theme::green600);
         m_confirmedBadge->setPalette(palette);
     }
     confirmRow->addWidget(m_confirmedBadge);
     m_confirm->setOnTap([this] { toggleConfirmed(); });
     layout->addWidget(m_confirm);
 
-    layout->addWidget(dashboard_parts::label(QStringLiteral("Comments (Optional)"), 14, 700, theme::textNearBlack));
+    layout->addWidget(theme::textLabel(QStringLiteral("Comments (Optional)"), theme::TextStyle::bodyStrong, theme::textNearBlack));
     m_comment = new QTextEdit;
     m_comment->setObjectName(QStringLiteral("thirdPartyCheckComment"));
     m_comment->setPlaceholderText(QStringLiteral("Enter your comments here..."));
@@ -198,7 +195,7 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     m_button = new AnimatedButton(QStringLiteral("Complete Inspection"));
     m_button->setObjectName(QStringLiteral("thirdPartyCheckSave"));
     m_button->setMinimumHeight(48);
-    m_button->setGradient(colors::amber);
+    m_button->setGradient(theme::amber600);
     m_button->setBorderRadius(10);
     m_button->setTextColor(Qt::white);
     m_button->setAction([this]() -> QCoro::Task<bool> { return save(); });
@@ -232,10 +229,10 @@ void CompleteThirdPartyCheck::redraw()
 {
     m_dateValue->setText(dateFormatAMPM().format(m_date));
     m_confirmBox->setChecked(m_confirmed);
-    m_confirm->setFill(m_confirmed ? colors::greenPale : colors::panelFill);
-    m_confirm->setOutline(m_confirmed ? colors::green : colors::otherStatus, 1.5);
+    m_confirm->setFill(m_confirmed ? theme::green50 : theme::slate50);
+    m_confirm->setOutline(m_confirmed ? theme::green600 : theme::grey500, 1.5);
     QPalette palette = m_confirmText->palette();
-    palette.setColor(QPalette::WindowText, m_confirmed ? colors::green : colors::darkGrey);
+    palette.setColor(QPalette::WindowText, m_confirmed ? theme::green600 : theme::grey700);
     m_confirmText->setPalette(palette);
     m_confirmedBadge->setVisible(m_confirmed);
 }

@@ -1,6 +1,5 @@
 #include "widgets/dashboard/dashboard_parts.h"
 
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -22,18 +21,9 @@ void Card::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme::dashboard::border, 1));
+    p.setPen(QPen(theme::slate200, 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
-QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(theme::font(pixelSize, weight));
-    theme::setTextColor(l, color);
-    return l;
 }
 
 QLabel *glyph(const QString &ligature, const QColor &color, int pixelSize, QWidget *parent)
@@ -50,7 +40,7 @@ QPushButton *button(const QString &ligature, const QString &text, const QColor &
     auto *b = new QPushButton(parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
-    b->setFont(theme::font(13, 600));
+    b->setFont(theme::font(theme::TextStyle::detailStrong));
     QPixmap icon(20, 20);
     icon.fill(Qt::transparent);
     {
@@ -86,7 +76,7 @@ int paintChip(QPainter &painter, int x, int y, const QString &text, const QColor
 
 QLabel *failureLabel(QWidget *parent)
 {
-    QLabel *l = label(QString(), 12, 500, theme::dashboard::red, parent);
+    QLabel *l = theme::textLabel(QString(), theme::TextStyle::small, theme::red600, parent);
     l->setObjectName(QStringLiteral("panelFailure"));
     l->setWordWrap(true);
     l->hide();
@@ -103,8 +93,8 @@ PanelHeader panelHeader(const QString &ligature, const QString &title, const QSt
     layout->setContentsMargins(16, 8, 12, 8);
     layout->addWidget(glyph(ligature, Qt::white, 26));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(label(title, 16, 700, Qt::white));
-    header.count = label(QString(), 12, 500, QColor(255, 255, 255, 220));
+    titles->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, Qt::white));
+    header.count = theme::textLabel(QString(), theme::TextStyle::small, QColor(255, 255, 255, 220));
     header.count->setObjectName(countName);
     titles->addWidget(header.count);
     layout->addLayout(titles, 1);
@@ -120,10 +110,10 @@ QWidget *allClearPage(const QString &objectName, const QString &title, const QSt
     page->setObjectName(objectName);
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    layout->addWidget(glyph(QStringLiteral("check_circle"), theme::dashboard::green, 44), 0, Qt::AlignCenter);
-    layout->addWidget(label(title, 16, 700, theme::textNearBlack), 0, Qt::AlignCenter);
+    layout->addWidget(glyph(QStringLiteral("check_circle"), theme::green600, 44), 0, Qt::AlignCenter);
+    layout->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, theme::textNearBlack), 0, Qt::AlignCenter);
     if (!subtitle.isEmpty())
-        layout->addWidget(label(subtitle, 13, 400, theme::dashboard::slate), 0, Qt::AlignCenter);
+        layout->addWidget(theme::textLabel(subtitle, theme::TextStyle::detail, theme::slate500), 0, Qt::AlignCenter);
     layout->addStretch();
     return page;
 }
@@ -134,8 +124,8 @@ QWidget *failedListPage()
     page->setObjectName(QStringLiteral("panelFailedView"));
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    layout->addWidget(glyph(QStringLiteral("error_outline"), theme::dashboard::red, 44), 0, Qt::AlignCenter);
-    layout->addWidget(label(QStringLiteral("Could not load this list"), 15, 600, theme::textNearBlack), 0,
+    layout->addWidget(glyph(QStringLiteral("error_outline"), theme::red600, 44), 0, Qt::AlignCenter);
+    layout->addWidget(theme::textLabel(QStringLiteral("Could not load this list"), theme::TextStyle::leadStrong, theme::textNearBlack), 0,
                       Qt::AlignCenter);
     layout->addStretch();
     return page;

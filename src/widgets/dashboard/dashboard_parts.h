@@ -21,8 +21,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A label in the UI font, plain text.
-QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent = nullptr);
 // A Material Icons glyph.
 QLabel *glyph(const QString &ligature, const QColor &color, int pixelSize, QWidget *parent = nullptr);
 // A flat button with a glyph and (unless empty) a word.

@@ -1,7 +1,7 @@
 #include "widgets/dashboard/dashboard_rules.h"
 
 #include "utils/date_time_utils.h"
-#include "widgets/dashboard/dashboard_theme.h"
+#include "widgets/theme.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,35 +11,33 @@
 
 namespace yard::dashboard_rules {
 
-namespace colors = theme::dashboard;
-
 QColor statusColor(const QString &status)
 {
     const QString upper = status.toUpper();
     if (upper == QLatin1String("ACTIVE"))
-        return colors::green;
+        return theme::green600;
     if (upper == QLatin1String("PENDING"))
-        return colors::amber;
+        return theme::amber600;
     if (upper == QLatin1String("SCHEDULED"))
-        return colors::blue;
+        return theme::blue600;
     if (upper == QLatin1String("COMPLETED"))
-        return colors::purple;
-    return colors::darkGrey;
+        return theme::purple600;
+    return theme::grey700;
 }
 
 QColor dateColor(const std::optional<QDateTime> &available, const QDateTime &now)
 {
     if (!available)
-        return colors::darkGrey;
+        return theme::grey700;
     const qint64 micros = (available->toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) * 1000;
     const qint64 days = micros / 86'400'000'000LL; // toward zero
     if (days < 0)
-        return colors::red;
+        return theme::red600;
     if (days == 0)
-        return colors::orange;
+        return theme::orange600;
     if (days <= 2)
-        return colors::amber;
-    return colors::green;
+        return theme::amber600;
+    return theme::green600;
 }
 
 QString transloadServicesText(const ScheduleListDashboard::Datum &item)
@@ -81,22 +79,22 @@ QColor detailsStatusColor(const QString &status)
 {
     const QString upper = status.toUpper();
     if (upper == QLatin1String("LOADED") || upper == QLatin1String("ACTIVE"))
-        return colors::green;
+        return theme::green600;
     if (upper == QLatin1String("EMPTY"))
-        return colors::orange;
-    return colors::lightBlue;
+        return theme::orange600;
+    return theme::lightBlue300;
 }
 
 QColor tracingStatusColor(const QString &status)
 {
     const QString upper = status.toUpper();
     if (upper == QLatin1String("ON HAND"))
-        return colors::onHand;
+        return theme::green500;
     if (upper == QLatin1String("IN TRANSIT"))
-        return colors::inTransit;
+        return theme::blue500;
     if (upper == QLatin1String("RELEASED"))
-        return colors::released;
-    return colors::otherStatus;
+        return theme::purple500;
+    return theme::grey500;
 }
 
 QString initials(const std::optional<QString> &name)
@@ -125,12 +123,12 @@ QColor severityColor(std::optional<qint64> percent)
 {
     const qint64 p = percent.value_or(0);
     if (p <= 10)
-        return colors::red;
+        return theme::red600;
     if (p <= 25)
-        return colors::orange;
+        return theme::orange600;
     if (p <= 50)
-        return colors::amber;
-    return colors::green;
+        return theme::amber600;
+    return theme::green600;
 }
 
 int cardLevel(std::optional<qint64> percent)

@@ -6,7 +6,6 @@
 #include "controller/task_list/task_list_controller.h"
 #include "utils/launch.h"
 #include "widgets/dashboard/dashboard_parts.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/print/tags_bulkhead_tab.h"
 #include "widgets/theme.h"
 
@@ -25,7 +24,6 @@
 
 namespace yard {
 
-namespace colors = theme::dashboard;
 using ScheduleListDashboard::Datum;
 
 namespace {
@@ -47,7 +45,7 @@ QHBoxLayout *dialogHead(const QString &ligature, const QColor &color, const QStr
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(dashboard_parts::glyph(ligature, color, 26));
-    QLabel *titleLabel = dashboard_parts::label(title, 18, 700, theme::textNearBlack);
+    QLabel *titleLabel = theme::textLabel(title, theme::TextStyle::heading, theme::textNearBlack);
     titleLabel->setObjectName(QStringLiteral("printShortcutTitle"));
     head->addWidget(titleLabel, 1);
     *close = new QPushButton(QStringLiteral("✕"));
@@ -60,7 +58,7 @@ QHBoxLayout *dialogHead(const QString &ligature, const QColor &color, const QStr
 
 QLabel *subtitle(const QString &text)
 {
-    QLabel *line = dashboard_parts::label(text, 14, 500, colors::slate);
+    QLabel *line = theme::textLabel(text, theme::TextStyle::bodyMedium, theme::slate500);
     line->setObjectName(QStringLiteral("printShortcutSubtitle"));
     return line;
 }
@@ -113,7 +111,7 @@ QPointer<OverlayDialog> showListDialog(const QString &objectName, const QString 
 
 QPointer<OverlayDialog> showBulkheadPrintDialog(const QString &bookingNumber, const Datum &item, QSize window)
 {
-    return showListDialog(QStringLiteral("bulkheadPrintDialog"), QStringLiteral("print"), colors::blue,
+    return showListDialog(QStringLiteral("bulkheadPrintDialog"), QStringLiteral("print"), theme::blue600,
                           QStringLiteral("Bulkhead Tag Printing"),
                           QStringLiteral("Booking: ") + bookingNumber + QStringLiteral(" | Equipment: ") +
                               equipmentOrNA(item),
@@ -138,19 +136,19 @@ public:
         const QRect r = option.rect;
         painter->save();
         if (selected)
-            painter->fillRect(r, colors::lightBlueChip);
+            painter->fillRect(r, theme::lightBlue50);
         painter->setFont(theme::iconFont(22));
-        painter->setPen(selected ? colors::blue : colors::otherStatus);
+        painter->setPen(selected ? theme::blue600 : theme::grey500);
         const QRect mark(r.left() + 12, r.top(), 26, r.height());
         painter->drawText(mark, Qt::AlignCenter,
                           selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"));
-        painter->setFont(theme::font(14, selected ? 700 : 400));
+        painter->setFont(theme::font(selected ? theme::TextStyle::bodyStrong : theme::TextStyle::body));
         painter->setPen(theme::textNearBlack);
         const QRect text = r.adjusted(48, 0, -12, 0);
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                           painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         if (index.row() + 1 < index.model()->rowCount()) {
-            painter->setPen(QPen(colors::border, 1));
+            painter->setPen(QPen(theme::slate200, 1));
             painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
         }
         painter->restore();
@@ -194,7 +192,7 @@ BookingSelectionDialog::BookingSelectionDialog(const Datum &item, QWidget *paren
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(12);
     layout->addLayout(
-        dialogHead(QStringLiteral("local_offer"), colors::green, QStringLiteral("Select Booking for Tag Printing"), &m_close));
+        dialogHead(QStringLiteral("local_offer"), theme::green600, QStringLiteral("Select Booking for Tag Printing"), &m_close));
     layout->addWidget(subtitle(QStringLiteral("Equipment: ") + equipmentOrNA(item)));
 
     auto *box = new QFrame;
@@ -219,10 +217,10 @@ BookingSelectionDialog::BookingSelectionDialog(const Datum &item, QWidget *paren
         message->setObjectName(QStringLiteral("bookingChoiceEmpty"));
         auto *column = new QVBoxLayout(message);
         column->addStretch();
-        column->addWidget(dashboard_parts::glyph(QStringLiteral("info_outline"), colors::otherStatus, 28), 0,
+        column->addWidget(dashboard_parts::glyph(QStringLiteral("info_outline"), theme::grey500, 28), 0,
                           Qt::AlignHCenter);
-        QLabel *text = dashboard_parts::label(QStringLiteral("No bookings available for this equipment"), 14, 500,
-                                              colors::slate);
+        QLabel *text = theme::textLabel(QStringLiteral("No bookings available for this equipment"), theme::TextStyle::bodyMedium,
+                                              theme::slate500);
         text->setObjectName(QStringLiteral("bookingChoiceEmptyText"));
         column->addWidget(text, 0, Qt::AlignHCenter);
         column->addStretch();
@@ -232,7 +230,7 @@ BookingSelectionDialog::BookingSelectionDialog(const Datum &item, QWidget *paren
     layout->addWidget(box);
 
     if (m_choices.isEmpty()) {
-        layout->addWidget(dashboard_parts::label(QStringLiteral("Enter Booking Number"), 13, 600, theme::textNearBlack));
+        layout->addWidget(theme::textLabel(QStringLiteral("Enter Booking Number"), theme::TextStyle::detailStrong, theme::textNearBlack));
         m_manual = new QLineEdit;
         m_manual->setObjectName(QStringLiteral("manualBookingNumber"));
         m_manual->setPlaceholderText(QStringLiteral("Type booking number manually"));
@@ -284,7 +282,7 @@ QPointer<OverlayDialog> showInboundPrintDialog(const Datum &item, const std::fun
     tasks.inboundPrint.search = equipment;
     // Empty: reloads at once; three characters or more: after the search pause.
     tasks.inboundPrint.searchChanged(equipment);
-    return showListDialog(QStringLiteral("inboundPrintDialog"), QStringLiteral("label"), colors::orange,
+    return showListDialog(QStringLiteral("inboundPrintDialog"), QStringLiteral("label"), theme::orange600,
                           QStringLiteral("Inbound Label Printing"), QStringLiteral("Equipment: ") + equipment,
                           makeList(), window);
 }

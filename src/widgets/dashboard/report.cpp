@@ -6,7 +6,6 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/dashboard/dashboard_parts.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/files/file_dialogs.h"
 #include "widgets/theme.h"
 
@@ -182,7 +181,7 @@ void paintPage(QPainter &p, const Layout &layout, int index, const QList<QString
         const qreal chipW = QFontMetricsF(p.font(), p.device()).horizontalAdvance(chip) + 16;
         const QRectF chipBox(left + width - chipW, y + 2, chipW, kTitleHeight - 4);
         p.setPen(QPen(kLine, 0.5));
-        p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        p.setBrush(theme::grey200);
         p.drawRoundedRect(chipBox, 8, 8);
         p.setPen(Qt::black);
         p.drawText(chipBox, Qt::AlignCenter, chip);
@@ -191,11 +190,11 @@ void paintPage(QPainter &p, const Layout &layout, int index, const QList<QString
     if (page.emptyBox) {
         const QRectF box(left, y, width, kEmptyBoxHeight);
         p.setPen(QPen(kLine, 1));
-        p.setBrush(QColor(0xFA, 0xFA, 0xFA));
+        p.setBrush(theme::grey50);
         p.drawRoundedRect(box, 8, 8);
         qreal cy = box.top() + 32;
         const QRectF badge(box.center().x() - 24, cy, 48, 48);
-        p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        p.setBrush(theme::grey200);
         p.drawEllipse(badge);
         QFont icon = theme::iconFont(24);
         icon.setPointSizeF(24);
@@ -217,7 +216,7 @@ void paintPage(QPainter &p, const Layout &layout, int index, const QList<QString
     const qreal tableTop = y;
     auto drawCells = [&](const QStringList &cells, qreal top, qreal height, bool header, bool shaded) {
         p.setPen(Qt::NoPen);
-        p.setBrush(header ? QColor(0xF5, 0xF5, 0xF5) : shaded ? QColor(0xFA, 0xFA, 0xFA) : QColor(Qt::white));
+        p.setBrush(header ? theme::grey100 : shaded ? theme::grey50 : QColor(Qt::white));
         p.drawRect(QRectF(left, top, width, height));
         qreal x = left;
         for (int c = 0; c < cells.size(); ++c) {
@@ -478,8 +477,6 @@ QCoro::Task<void> PreviewPage::draw()
 
 } // namespace report
 
-namespace colors = theme::dashboard;
-
 namespace {
 
 // The preview's pixels a point.
@@ -496,11 +493,11 @@ DashboardReport::DashboardReport(QWidget *parent)
     , m_controller(DashboardController::to())
 {
     setObjectName(QStringLiteral("dashboardReport"));
-    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), colors::lightBlue);
+    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::lightBlue300);
     m_refresh->setObjectName(QStringLiteral("reportRefresh"));
-    m_print = dashboard_parts::button(QStringLiteral("print"), QStringLiteral("Print"), colors::blue);
+    m_print = dashboard_parts::button(QStringLiteral("print"), QStringLiteral("Print"), theme::blue600);
     m_print->setObjectName(QStringLiteral("reportPrint"));
-    m_share = dashboard_parts::button(QStringLiteral("share"), QStringLiteral("Share"), colors::green);
+    m_share = dashboard_parts::button(QStringLiteral("share"), QStringLiteral("Share"), theme::green600);
     m_share->setObjectName(QStringLiteral("reportShare"));
 
     auto *content = new QWidget;
@@ -516,11 +513,11 @@ DashboardReport::DashboardReport(QWidget *parent)
     auto *busyLayout = new QVBoxLayout(busy);
     busyLayout->addStretch();
     busyLayout->addWidget(new CircularProgress(busy), 0, Qt::AlignCenter);
-    busyLayout->addWidget(dashboard_parts::label(QStringLiteral("Generating PDF Report..."), 16, 700,
+    busyLayout->addWidget(theme::textLabel(QStringLiteral("Generating PDF Report..."), theme::TextStyle::subtitleStrong,
                                                  theme::textNearBlack),
                           0, Qt::AlignCenter);
-    busyLayout->addWidget(dashboard_parts::label(QStringLiteral("Please wait while we prepare your report"), 13, 400,
-                                                 colors::slate),
+    busyLayout->addWidget(theme::textLabel(QStringLiteral("Please wait while we prepare your report"), theme::TextStyle::detail,
+                                                 theme::slate500),
                           0, Qt::AlignCenter);
     busyLayout->addStretch();
     m_body->addWidget(busy);
@@ -528,16 +525,16 @@ DashboardReport::DashboardReport(QWidget *parent)
     auto *failed = new QWidget;
     auto *failedLayout = new QVBoxLayout(failed);
     failedLayout->addStretch();
-    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error"), colors::red, 48), 0, Qt::AlignCenter);
-    failedLayout->addWidget(dashboard_parts::label(QStringLiteral("Report Generation Failed"), 16, 700,
+    failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error"), theme::red600, 48), 0, Qt::AlignCenter);
+    failedLayout->addWidget(theme::textLabel(QStringLiteral("Report Generation Failed"), theme::TextStyle::subtitleStrong,
                                                    theme::textNearBlack),
                             0, Qt::AlignCenter);
-    m_errorLabel = dashboard_parts::label(QString(), 13, 400, colors::slate);
+    m_errorLabel = theme::textLabel(QString(), theme::TextStyle::detail, theme::slate500);
     m_errorLabel->setObjectName(QStringLiteral("reportError"));
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     failedLayout->addWidget(m_errorLabel);
-    auto *again = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Try Again"), colors::blue);
+    auto *again = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Try Again"), theme::blue600);
     again->setObjectName(QStringLiteral("reportTryAgain"));
     failedLayout->addWidget(again, 0, Qt::AlignCenter);
     failedLayout->addStretch();
@@ -546,13 +543,13 @@ DashboardReport::DashboardReport(QWidget *parent)
     auto *preview = new QWidget;
     auto *previewLayout = new QVBoxLayout(preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    m_band = dashboard_parts::label(QString(), 14, 600, Qt::white);
+    m_band = theme::textLabel(QString(), theme::TextStyle::bodyStrong, Qt::white);
     m_band->setObjectName(QStringLiteral("reportBand"));
     m_band->setAutoFillBackground(true);
     m_band->setContentsMargins(16, 12, 16, 12);
     {
         QPalette palette = m_band->palette();
-        palette.setColor(QPalette::Window, colors::blue);
+        palette.setColor(QPalette::Window, theme::blue600);
         m_band->setPalette(palette);
     }
     previewLayout->addWidget(m_band);

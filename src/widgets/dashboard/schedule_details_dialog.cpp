@@ -3,7 +3,6 @@
 #include "utils/date_time_utils.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
@@ -18,7 +17,6 @@
 
 namespace yard {
 
-namespace colors = theme::dashboard;
 using namespace ScheduleListDashboard;
 
 namespace {
@@ -49,11 +47,11 @@ QWidget *infoItem(const QString &icon, const QString &label, const QString &valu
     auto *w = new QWidget;
     auto *layout = new QHBoxLayout(w);
     layout->setContentsMargins(0, 0, 12, 0);
-    layout->addWidget(dashboard_parts::glyph(icon, colors::otherStatus, 18), 0, Qt::AlignTop);
+    layout->addWidget(dashboard_parts::glyph(icon, theme::grey500, 18), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(dashboard_parts::label(label, 11, 400, colors::otherStatus));
-    QLabel *v = dashboard_parts::label(value, 13, 700, theme::textNearBlack);
+    texts->addWidget(theme::textLabel(label, theme::TextStyle::caption, theme::grey500));
+    QLabel *v = theme::textLabel(value, theme::TextStyle::detailStrong, theme::textNearBlack);
     v->setObjectName(QStringLiteral("detailsValue"));
     texts->addWidget(v);
     layout->addLayout(texts);
@@ -71,7 +69,7 @@ QWidget *infoCard(const QString &title, const QString &icon, const QColor &color
     layout->setContentsMargins(12, 10, 12, 12);
     auto *strip = new QHBoxLayout;
     strip->addWidget(dashboard_parts::glyph(icon, color, 18));
-    strip->addWidget(dashboard_parts::label(title, 14, 700, color));
+    strip->addWidget(theme::textLabel(title, theme::TextStyle::bodyStrong, color));
     strip->addStretch();
     layout->addLayout(strip);
     auto *grid = new QGridLayout;
@@ -86,16 +84,16 @@ QWidget *requirementBadge(const QString &label, bool required)
     auto *w = new QFrame;
     w->setObjectName(required ? QStringLiteral("requirementRequired") : QStringLiteral("requirementNotRequired"));
     auto *layout = new QHBoxLayout(w);
-    const QColor color = required ? colors::green : colors::otherStatus;
+    const QColor color = required ? theme::green600 : theme::grey500;
     layout->addWidget(dashboard_parts::glyph(required ? QStringLiteral("check_circle") : QStringLiteral("cancel"), color, 20));
     auto *texts = new QVBoxLayout;
-    texts->addWidget(dashboard_parts::label(label, 13, 700, color));
+    texts->addWidget(theme::textLabel(label, theme::TextStyle::detailStrong, color));
     texts->addWidget(
-        dashboard_parts::label(required ? QStringLiteral("Required") : QStringLiteral("Not Required"), 11, 400, color));
+        theme::textLabel(required ? QStringLiteral("Required") : QStringLiteral("Not Required"), theme::TextStyle::caption, color));
     layout->addLayout(texts);
     w->setAutoFillBackground(true);
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, required ? QColor(0xE8, 0xF5, 0xE9) : colors::lightGrey);
+    palette.setColor(QPalette::Window, required ? theme::green50 : theme::grey200);
     w->setPalette(palette);
     return w;
 }
@@ -108,28 +106,27 @@ QWidget *bookingsCard(const std::vector<TransloadBooking> &bookings, int perRow)
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(10);
     auto *strip = new QHBoxLayout;
-    strip->addWidget(dashboard_parts::glyph(QStringLiteral("local_shipping"), colors::indigo, 18));
-    strip->addWidget(dashboard_parts::label(QStringLiteral("Transload Bookings"), 14, 700, colors::indigo));
+    strip->addWidget(dashboard_parts::glyph(QStringLiteral("local_shipping"), theme::violet, 18));
+    strip->addWidget(theme::textLabel(QStringLiteral("Transload Bookings"), theme::TextStyle::bodyStrong, theme::violet));
     strip->addStretch();
-    strip->addWidget(tinted(dashboard_parts::label(QString::number(bookings.size()), 12, 700, Qt::white), colors::indigo));
+    strip->addWidget(tinted(theme::textLabel(QString::number(bookings.size()), theme::TextStyle::smallStrong, Qt::white), theme::violet));
     layout->addLayout(strip);
     for (const TransloadBooking &booking : bookings) {
         auto *top = new QHBoxLayout;
-        top->addWidget(tinted(dashboard_parts::label(QStringLiteral("#") + detailsOrNA(booking.bookingNumber), 13, 700,
-                                                     colors::headingText),
-                              colors::lightBlueChip));
+        top->addWidget(tinted(theme::textLabel(QStringLiteral("#") + detailsOrNA(booking.bookingNumber), theme::TextStyle::detailStrong,
+                                                     theme::blue800),
+                              theme::lightBlue50));
         top->addStretch();
         auto stat = [&](const QString &label, const std::optional<JsonNumber> &value, const QColor &color) {
-            QLabel *l = dashboard_parts::label(asReceived(value, QStringLiteral("0")) + QLatin1Char(' ') + label, 12,
-                                               700, color);
+            QLabel *l = theme::textLabel(asReceived(value, QStringLiteral("0")) + QLatin1Char(' ') + label, theme::TextStyle::smallStrong, color);
             QColor pale = color;
             pale.setAlpha(30);
             top->addWidget(tinted(l, pale));
         };
-        stat(QStringLiteral("Requested"), booking.totalOutbound, colors::blue);
-        stat(QStringLiteral("Outstanding"), booking.totalOutstanding, colors::orange);
-        stat(QStringLiteral("Loaded"), booking.totalLoaded, colors::green);
-        stat(QStringLiteral("Empty"), booking.totalEmpty, colors::darkGrey);
+        stat(QStringLiteral("Requested"), booking.totalOutbound, theme::blue600);
+        stat(QStringLiteral("Outstanding"), booking.totalOutstanding, theme::orange600);
+        stat(QStringLiteral("Loaded"), booking.totalLoaded, theme::green600);
+        stat(QStringLiteral("Empty"), booking.totalEmpty, theme::grey700);
         layout->addLayout(top);
         QList<QWidget *> items{
             infoItem(QStringLiteral("business"), QStringLiteral("Customer"), detailsOrNA(booking.customer)),
@@ -168,20 +165,20 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
     band->setAutoFillBackground(true);
     {
         QPalette palette = band->palette();
-        palette.setColor(QPalette::Window, colors::blue);
+        palette.setColor(QPalette::Window, theme::blue600);
         band->setPalette(palette);
     }
     auto *bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(18, 14, 12, 14);
     bandLayout->addWidget(dashboard_parts::glyph(QStringLiteral("inventory_2"), Qt::white, 24));
-    QLabel *number = dashboard_parts::label(item.equipmentNumber.value_or(QStringLiteral("Equipment")), 18, 700, Qt::white);
+    QLabel *number = theme::textLabel(item.equipmentNumber.value_or(QStringLiteral("Equipment")), theme::TextStyle::heading, Qt::white);
     number->setObjectName(QStringLiteral("detailsTitle"));
     bandLayout->addWidget(number);
     const QColor translucent(255, 255, 255, 60);
-    bandLayout->addWidget(tinted(dashboard_parts::label(detailsOrNA(item.equipmentSize), 12, 600, Qt::white), translucent));
-    bandLayout->addWidget(tinted(dashboard_parts::label(detailsOrNA(item.equipmentType), 12, 600, Qt::white), translucent));
+    bandLayout->addWidget(tinted(theme::textLabel(detailsOrNA(item.equipmentSize), theme::TextStyle::smallStrong, Qt::white), translucent));
+    bandLayout->addWidget(tinted(theme::textLabel(detailsOrNA(item.equipmentType), theme::TextStyle::smallStrong, Qt::white), translucent));
     const QString status = detailsOrNA(item.equipmentStatus);
-    QLabel *statusChip = tinted(dashboard_parts::label(status, 12, 700, Qt::white), dashboard_rules::detailsStatusColor(status));
+    QLabel *statusChip = tinted(theme::textLabel(status, theme::TextStyle::smallStrong, Qt::white), dashboard_rules::detailsStatusColor(status));
     statusChip->setObjectName(QStringLiteral("detailsStatus"));
     bandLayout->addWidget(statusChip);
     bandLayout->addStretch();
@@ -197,12 +194,12 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
     layout->setSpacing(12);
     const int perRow = wide ? 3 : 2;
     auto *pair = new QHBoxLayout;
-    pair->addWidget(infoCard(QStringLiteral("Equipment Details"), QStringLiteral("local_shipping"), colors::blue,
+    pair->addWidget(infoCard(QStringLiteral("Equipment Details"), QStringLiteral("local_shipping"), theme::blue600,
                              {infoItem(QStringLiteral("sailing"), QStringLiteral("Line"), detailsOrNA(item.line)),
                               infoItem(QStringLiteral("place"), QStringLiteral("Location"), detailsOrNA(item.currentLocation))},
                              2),
                     1);
-    pair->addWidget(infoCard(QStringLiteral("Requirements"), QStringLiteral("checklist"), colors::teal,
+    pair->addWidget(infoCard(QStringLiteral("Requirements"), QStringLiteral("checklist"), theme::teal600,
                              {requirementBadge(QStringLiteral("Label"), item.labelRequired()),
                               requirementBadge(QStringLiteral("Tagging"), item.taggingRequired())},
                              2),
@@ -211,7 +208,7 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
     if (!item.cargo.empty()) {
         const Cargo &cargo = item.cargo.front();
         layout->addWidget(infoCard(
-            QStringLiteral("Cargo Information"), QStringLiteral("inventory"), colors::orange,
+            QStringLiteral("Cargo Information"), QStringLiteral("inventory"), theme::orange600,
             {infoItem(QStringLiteral("category"), QStringLiteral("Type"), detailsOrNA(cargo.cargoType)),
              infoItem(QStringLiteral("grass"), QStringLiteral("Commodity"), detailsOrNA(cargo.commodity)),
              infoItem(QStringLiteral("scale"), QStringLiteral("Amount"), dashboard_rules::cargoAmountText(cargo)),
@@ -222,8 +219,8 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
     if (item.dunnage && !item.dunnage->empty()) {
         QList<QWidget *> chips;
         for (const QString &entry : *item.dunnage)
-            chips << tinted(dashboard_parts::label(entry, 12, 600, QColor(0x6D, 0x4C, 0x41)), QColor(0xFF, 0xEB, 0xEE));
-        layout->addWidget(infoCard(QStringLiteral("Dunnage"), QStringLiteral("layers"), colors::red, chips, wide ? 5 : 3));
+            chips << tinted(theme::textLabel(entry, theme::TextStyle::smallStrong, theme::brown600), theme::red50);
+        layout->addWidget(infoCard(QStringLiteral("Dunnage"), QStringLiteral("layers"), theme::red600, chips, wide ? 5 : 3));
     }
     if (item.packagingInfo) {
         const PackagingInfo &p = *item.packagingInfo;
@@ -233,7 +230,7 @@ QWidget *buildTransloadDetails(const Datum &item, bool wide, std::function<void(
                              asReceived(p.height, QStringLiteral("0")) +
                              (p.sizeUnit ? QLatin1Char(' ') + *p.sizeUnit : QString());
         layout->addWidget(infoCard(
-            QStringLiteral("Packaging Information"), QStringLiteral("inventory_2"), colors::purple,
+            QStringLiteral("Packaging Information"), QStringLiteral("inventory_2"), theme::purple600,
             {infoItem(QStringLiteral("category"), QStringLiteral("Type"), detailsOrNA(p.packagingType)),
              infoItem(QStringLiteral("texture"), QStringLiteral("Material"), detailsOrNA(p.packagingMaterial)),
              infoItem(QStringLiteral("business"), QStringLiteral("Owner"), detailsOrNA(p.packagingOwner)),

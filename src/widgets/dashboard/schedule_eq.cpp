@@ -5,7 +5,6 @@
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/dashboard/dashboard_parts.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/panel_load.h"
 #include "widgets/theme.h"
 
@@ -23,7 +22,6 @@
 
 namespace yard {
 
-namespace colors = theme::dashboard;
 using dashboard_rules::RowAction;
 
 namespace {
@@ -157,7 +155,7 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
                                                 small - 1, chipH);
         const QString services = dashboard_rules::transloadServicesText(item);
         if (!services.isEmpty())
-            dashboard_parts::paintChip(*painter, x, bottom.top() + 2, services, colors::lightGrey, colors::darkGrey,
+            dashboard_parts::paintChip(*painter, x, bottom.top() + 2, services, theme::grey200, theme::grey700,
                                        small - 1, chipH);
         break;
     }
@@ -166,13 +164,13 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
             text(r, eqOrNA(item.equipmentSize), body, 500, theme::textNearBlack);
         } else {
             text(top, eqOrNA(item.equipmentSize), body, 600, theme::textNearBlack);
-            dashboard_parts::paintChip(*painter, r.left(), bottom.top() + 2, eqOrNA(item.line), colors::lightGrey,
-                                       colors::darkGrey, small - 1, 18);
+            dashboard_parts::paintChip(*painter, r.left(), bottom.top() + 2, eqOrNA(item.line), theme::grey200,
+                                       theme::grey700, small - 1, 18);
         }
         break;
     case Type:
         dashboard_parts::paintChip(*painter, r.left(), r.center().y() - 11, eqOrNA(item.equipmentType),
-                                   colors::lightBlueChip, colors::headingText, small, 22);
+                                   theme::lightBlue50, theme::blue800, small, 22);
         break;
     case Print: {
         const bool any = item.labelRequired() || item.taggingRequired();
@@ -180,16 +178,16 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
         if (!compact) {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(any ? colors::amberPale : colors::lightGrey);
+            painter->setBrush(any ? theme::amber50 : theme::grey200);
             painter->drawRoundedRect(box, 8, 8);
         }
         if (!any) {
             if (compact) {
                 painter->setFont(theme::iconFont(18));
-                painter->setPen(colors::otherStatus);
+                painter->setPen(theme::grey500);
                 painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("block"));
             } else {
-                text(box, QStringLiteral("None"), small, 500, colors::otherStatus, Qt::AlignCenter);
+                text(box, QStringLiteral("None"), small, 500, theme::grey500, Qt::AlignCenter);
             }
             break;
         }
@@ -202,36 +200,36 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
                 x += 24;
             } else {
                 painter->drawText(QRect(x, box.top() + 3, 40, 20), Qt::AlignCenter, icon);
-                painter->setFont(theme::font(11, 600));
+                painter->setFont(theme::font(theme::TextStyle::captionStrong));
                 painter->drawText(QRect(x, box.top() + 22, 40, 18), Qt::AlignCenter, word);
                 x += 42;
             }
         };
         if (item.labelRequired())
-            mark(QStringLiteral("label"), QStringLiteral("Label"), colors::orange);
+            mark(QStringLiteral("label"), QStringLiteral("Label"), theme::orange600);
         if (item.taggingRequired())
-            mark(QStringLiteral("local_offer"), QStringLiteral("Tag"), colors::green);
+            mark(QStringLiteral("local_offer"), QStringLiteral("Tag"), theme::green600);
         break;
     }
     case Available:
         text(top, availableText(item), body, 600,
              dashboard_rules::dateColor(item.availableDate, QDateTime::currentDateTime()));
-        text(bottom, QStringLiteral("Available Date"), small - 1, 400, colors::otherStatus);
+        text(bottom, QStringLiteral("Available Date"), small - 1, 400, theme::grey500);
         break;
     case Commodity:
         if (compact) {
             text(r, cargoCommodity(item), body, 500, theme::textNearBlack);
         } else {
             text(top, eqOrNA(item.commodityType), body, 600, theme::textNearBlack);
-            text(bottom, cargoCommodity(item), small, 400, colors::darkGrey);
+            text(bottom, cargoCommodity(item), small, 400, theme::grey700);
         }
         break;
     case Details:
         painter->setRenderHint(QPainter::Antialiasing);
         for (const auto &[action, box] : scheduleButtons(item, cell, compact)) {
-            const QColor color = action == RowAction::Details ? colors::blue
-                                 : action == RowAction::Tags  ? colors::green
-                                                              : colors::orange;
+            const QColor color = action == RowAction::Details ? theme::blue600
+                                 : action == RowAction::Tags  ? theme::green600
+                                                              : theme::orange600;
             painter->setPen(Qt::NoPen);
             painter->setBrush(color);
             painter->drawRoundedRect(box, 6, 6);
@@ -243,7 +241,7 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
                                   : action == RowAction::Tags  ? QStringLiteral("local_offer")
                                                                : QStringLiteral("label"));
             } else {
-                painter->setFont(theme::font(12, 600));
+                painter->setFont(theme::font(theme::TextStyle::smallStrong));
                 painter->drawText(box, Qt::AlignCenter,
                                   action == RowAction::Details ? QStringLiteral("View")
                                   : action == RowAction::Tags  ? QStringLiteral("Tags")
@@ -417,14 +415,14 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     layout->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(dashboard_parts::glyph(QStringLiteral("calendar_today"), colors::blue, 22));
-    m_title = dashboard_parts::label(QString(), 18, 700, theme::textNearBlack);
+    header->addWidget(dashboard_parts::glyph(QStringLiteral("calendar_today"), theme::blue600, 22));
+    m_title = theme::textLabel(QString(), theme::TextStyle::heading, theme::textNearBlack);
     m_title->setObjectName(QStringLiteral("scheduleTitle"));
     m_title->setMinimumWidth(60);
     header->addWidget(m_title, 1);
-    m_report = dashboard_parts::button(QStringLiteral("picture_as_pdf"), QStringLiteral("Report"), colors::red);
+    m_report = dashboard_parts::button(QStringLiteral("picture_as_pdf"), QStringLiteral("Report"), theme::red600);
     m_report->setObjectName(QStringLiteral("scheduleReport"));
-    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), colors::blue);
+    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::blue600);
     m_refresh->setObjectName(QStringLiteral("scheduleRefresh"));
     header->addWidget(m_report);
     header->addWidget(m_refresh);
@@ -441,8 +439,8 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     style.cellPadding = 3;
     style.rowHeight = 60;
     style.alternate = false;
-    style.hoverFill = colors::hoverRow;
-    style.divider = colors::border;
+    style.hoverFill = theme::grey100;
+    style.divider = theme::slate200;
     m_table = new TableView(m_model, style);
     m_table->setObjectName(QStringLiteral("scheduleTable"));
     connect(m_table, &TableView::tapped, this, [this](int row, const QString &part) {
@@ -466,12 +464,12 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     auto *emptyPage = new QWidget;
     emptyPage->setObjectName(QStringLiteral("scheduleEmpty"));
     auto *emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->addWidget(dashboard_parts::glyph(QStringLiteral("event_busy"), colors::otherStatus, 48), 0,
+    emptyLayout->addWidget(dashboard_parts::glyph(QStringLiteral("event_busy"), theme::grey500, 48), 0,
                            Qt::AlignCenter);
-    m_emptyText = dashboard_parts::label(QString(), 15, 500, colors::darkGrey);
+    m_emptyText = theme::textLabel(QString(), theme::TextStyle::lead, theme::grey700);
     m_emptyText->setObjectName(QStringLiteral("scheduleEmptyText"));
     emptyLayout->addWidget(m_emptyText, 0, Qt::AlignCenter);
-    auto *emptyRefresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), colors::blue);
+    auto *emptyRefresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::blue600);
     emptyLayout->addWidget(emptyRefresh, 0, Qt::AlignCenter);
     connect(emptyRefresh, &QPushButton::clicked, this, &ScheduleEquipmentWidget::refresh);
     m_panel->setStateView(QStringLiteral("empty"), emptyPage);

@@ -6,7 +6,6 @@
 #include "widgets/dashboard/complete_third_party_check.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/dashboard/panel_load.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
@@ -24,8 +23,6 @@
 
 namespace yard {
 
-namespace colors = theme::dashboard;
-
 namespace {
 
 const std::vector<ThirdPartyInspectionData> &requests()
@@ -35,7 +32,7 @@ const std::vector<ThirdPartyInspectionData> &requests()
 
 QLabel *chip(const QString &text, const QColor &fill, const QColor &color)
 {
-    QLabel *l = dashboard_parts::label(text, 11, 700, color);
+    QLabel *l = theme::textLabel(text, theme::TextStyle::captionStrong, color);
     l->setAutoFillBackground(true);
     QPalette palette = l->palette();
     palette.setColor(QPalette::Window, fill);
@@ -158,31 +155,31 @@ QWidget *ThirdPartyInspectionWidget::requestCard(int row) const
     tile->setProperty("cardPart", kToggle);
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel *initials = chip(dashboard_rules::initials(request.certifierEntity), QColor(0xE0, 0xE7, 0xFF), colors::indigo);
+    QLabel *initials = chip(dashboard_rules::initials(request.certifierEntity), theme::indigoPale, theme::violet);
     initials->setObjectName(QStringLiteral("thirdPartyInitials"));
     initials->setFixedSize(36, 36);
     initials->setAlignment(Qt::AlignCenter);
     tileLayout->addWidget(initials);
     auto *texts = new QVBoxLayout;
-    QLabel *title = dashboard_parts::label(request.certifierEntity.value_or(QStringLiteral("Unknown")), 14, 700,
+    QLabel *title = theme::textLabel(request.certifierEntity.value_or(QStringLiteral("Unknown")), theme::TextStyle::bodyStrong,
                                            theme::textNearBlack);
     title->setObjectName(QStringLiteral("thirdPartyTitle"));
     texts->addWidget(title);
     auto *subtitle = new QHBoxLayout;
     if (request.equipmentDate)
-        subtitle->addWidget(dashboard_parts::label(
-            DateFormat(QStringLiteral("MMM d, yyyy")).format(*request.equipmentDate), 12, 400, colors::slate));
+        subtitle->addWidget(theme::textLabel(
+            DateFormat(QStringLiteral("MMM d, yyyy")).format(*request.equipmentDate), theme::TextStyle::small, theme::slate500));
     const int pending = request.pendingCount();
-    QLabel *progress = pending < 1 ? chip(QStringLiteral("Done"), QColor(0xDC, 0xFC, 0xE7), colors::green)
-                                   : chip(QString::number(pending) + QStringLiteral(" pending"), colors::amberPale,
-                                          QColor(0xB4, 0x53, 0x09));
+    QLabel *progress = pending < 1 ? chip(QStringLiteral("Done"), theme::mint, theme::green600)
+                                   : chip(QString::number(pending) + QStringLiteral(" pending"), theme::amber50,
+                                          theme::ochre);
     progress->setObjectName(QStringLiteral("thirdPartyProgress"));
     subtitle->addWidget(progress);
     subtitle->addStretch();
     texts->addLayout(subtitle);
     tileLayout->addLayout(texts, 1);
     QLabel *arrow = dashboard_parts::glyph(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                                           colors::slate, 22);
+                                           theme::slate500, 22);
     arrow->setObjectName(QStringLiteral("thirdPartyArrow"));
     tileLayout->addWidget(arrow);
     layout->addWidget(tile);
@@ -192,7 +189,7 @@ QWidget *ThirdPartyInspectionWidget::requestCard(int row) const
     auto *equipmentLayout = new QVBoxLayout(equipment);
     equipmentLayout->setContentsMargins(0, 6, 0, 0);
     if (request.equipmentList.empty())
-        equipmentLayout->addWidget(dashboard_parts::label(QStringLiteral("No equipment"), 12, 400, colors::slate));
+        equipmentLayout->addWidget(theme::textLabel(QStringLiteral("No equipment"), theme::TextStyle::small, theme::slate500));
     for (std::size_t at = 0; at < request.equipmentList.size(); ++at) {
         const InspectionEquipment &item = request.equipmentList[at];
         const bool done = item.isCompleted();
@@ -203,17 +200,17 @@ QWidget *ThirdPartyInspectionWidget::requestCard(int row) const
             line->setProperty("cardPart", kEquipment + QString::number(at));
         auto *rowLayout = new QHBoxLayout(line);
         rowLayout->setContentsMargins(4, 4, 4, 4);
-        rowLayout->addWidget(done ? dashboard_parts::glyph(QStringLiteral("check_circle"), colors::green, 22)
-                                  : dashboard_parts::glyph(QStringLiteral("local_shipping"), colors::indigo, 22));
+        rowLayout->addWidget(done ? dashboard_parts::glyph(QStringLiteral("check_circle"), theme::green600, 22)
+                                  : dashboard_parts::glyph(QStringLiteral("local_shipping"), theme::violet, 22));
         auto *lines = new QVBoxLayout;
-        lines->addWidget(dashboard_parts::label(item.equipmentNumber.value_or(QStringLiteral("N/A")), 13, 700,
+        lines->addWidget(theme::textLabel(item.equipmentNumber.value_or(QStringLiteral("N/A")), theme::TextStyle::detailStrong,
                                                 theme::textNearBlack));
-        lines->addWidget(dashboard_parts::label(
-            (item.yard.value_or(QString()) + QLatin1Char(' ') + item.commodity.value_or(QString())).trimmed(), 12, 400,
-            colors::slate));
+        lines->addWidget(theme::textLabel(
+            (item.yard.value_or(QString()) + QLatin1Char(' ') + item.commodity.value_or(QString())).trimmed(), theme::TextStyle::small,
+            theme::slate500));
         rowLayout->addLayout(lines, 1);
-        rowLayout->addWidget(done ? chip(QStringLiteral("Done"), QColor(0xDC, 0xFC, 0xE7), colors::green)
-                                  : chip(QStringLiteral("Pending"), colors::amberPale, QColor(0xB4, 0x53, 0x09)));
+        rowLayout->addWidget(done ? chip(QStringLiteral("Done"), theme::mint, theme::green600)
+                                  : chip(QStringLiteral("Pending"), theme::amber50, theme::ochre));
         equipmentLayout->addWidget(line);
     }
     // Collapsed until its tile is tapped.
@@ -240,11 +237,11 @@ void ThirdPartyInspectionWidget::paintEvent(QPaintEvent *)
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(card, Qt::white);
-    p.setPen(QPen(colors::border, 1));
+    p.setPen(QPen(theme::slate200, 1));
     p.drawPath(card);
     QLinearGradient gradient(0, 0, width(), 0);
-    gradient.setColorAt(0, colors::indigo);
-    QColor faded = colors::indigo;
+    gradient.setColorAt(0, theme::violet);
+    QColor faded = theme::violet;
     faded.setAlphaF(0.85);
     gradient.setColorAt(1, faded);
     p.setClipPath(card);

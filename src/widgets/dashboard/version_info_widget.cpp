@@ -5,7 +5,6 @@
 #include "controller/location/location_controller.h"
 #include "controller/profile/user_controller.h"
 #include "widgets/dashboard/dashboard_parts.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
@@ -24,8 +23,6 @@
 
 namespace yard {
 
-namespace colors = theme::dashboard;
-
 namespace {
 
 // One labelled pill on a gradient.
@@ -42,8 +39,8 @@ public:
         layout->setContentsMargins(14, 0, 14, 0);
         layout->setSpacing(6);
         layout->addWidget(dashboard_parts::glyph(icon, Qt::white, 18));
-        layout->addWidget(dashboard_parts::label(label + QLatin1Char(':'), 13, 600, QColor(255, 255, 255, 178)));
-        QLabel *valueLabel = dashboard_parts::label(value, 13, 700, Qt::white);
+        layout->addWidget(theme::textLabel(label + QLatin1Char(':'), theme::TextStyle::detailStrong, QColor(255, 255, 255, 178)));
+        QLabel *valueLabel = theme::textLabel(value, theme::TextStyle::detailStrong, Qt::white);
         valueLabel->setObjectName(QStringLiteral("infoPillValue"));
         layout->addWidget(valueLabel);
         if (editable) {
@@ -94,7 +91,7 @@ OverlayCard *dialogCard(const QString &icon, const QColor &circle, const QString
     palette.setColor(QPalette::Window, circle);
     badge->setPalette(palette);
     layout->addWidget(badge, 0, Qt::AlignHCenter);
-    QLabel *heading = dashboard_parts::label(title, 18, 700, theme::textNearBlack);
+    QLabel *heading = theme::textLabel(title, theme::TextStyle::heading, theme::textNearBlack);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(heading, 0, Qt::AlignHCenter);
     return card;
@@ -125,7 +122,7 @@ void VersionInfoWidget::rebuild(const QString &yard)
     }
     const QString version = QStringLiteral(YARD_APP_VERSION);
     if (version.isEmpty()) {
-        layout->addWidget(dashboard_parts::label(QStringLiteral("Version info unavailable"), 13, 500, colors::slate));
+        layout->addWidget(theme::textLabel(QStringLiteral("Version info unavailable"), theme::TextStyle::detail, theme::slate500));
         return;
     }
     const User user = UserController::to().user.value();
@@ -134,14 +131,14 @@ void VersionInfoWidget::rebuild(const QString &yard)
     layout->addStretch();
     m_version = new InfoPill(QStringLiteral("sell"), QStringLiteral("Version"),
                              version + QStringLiteral(" • ") + QStringLiteral(YARD_BUILD_NUMBER),
-                             {QColor(0x42, 0xA5, 0xF5), QColor(0x1E, 0x88, 0xE5), colors::indigoDeep}, false);
+                             {theme::blue400, theme::blue600, theme::indigo600}, false);
     m_version->setObjectName(QStringLiteral("versionPill"));
     m_user = new InfoPill(QStringLiteral("person_outline"), QStringLiteral("User"), name,
-                          {QColor(0xFF, 0xCA, 0x28), QColor(0xFF, 0xB3, 0x00), QColor(0xFF, 0xB3, 0x00)}, false);
+                          {theme::amber400, theme::amber600, theme::amber600}, false);
     m_user->setObjectName(QStringLiteral("userPill"));
     m_yard = new InfoPill(QStringLiteral("location_on"), QStringLiteral("Yard"),
                           yard.isEmpty() ? QStringLiteral("—") : yard,
-                          {QColor(0xEF, 0x53, 0x50), QColor(0xE5, 0x39, 0x35), QColor(0xC6, 0x28, 0x28)}, true,
+                          {theme::red400, theme::red600, theme::red800}, true,
                           [this] { _showLocationPasswordDialog(); });
     m_yard->setObjectName(QStringLiteral("yardPill"));
     layout->addWidget(m_version);
@@ -151,11 +148,11 @@ void VersionInfoWidget::rebuild(const QString &yard)
 
 void VersionInfoWidget::_showLocationPasswordDialog()
 {
-    OverlayCard *card = dialogCard(QStringLiteral("lock"), colors::blue, QStringLiteral("Yard Location Change"), 380);
+    OverlayCard *card = dialogCard(QStringLiteral("lock"), theme::blue600, QStringLiteral("Yard Location Change"), 380);
     card->setObjectName(QStringLiteral("yardPasswordDialog"));
     auto *layout = static_cast<QVBoxLayout *>(card->layout());
-    layout->addWidget(dashboard_parts::label(QStringLiteral("Enter password to change yard location"), 13, 400,
-                                             colors::slate),
+    layout->addWidget(theme::textLabel(QStringLiteral("Enter password to change yard location"), theme::TextStyle::detail,
+                                             theme::slate500),
                       0, Qt::AlignHCenter);
     // The typed text stays in this field only: it is obscured on screen and
     // never logged.
@@ -163,10 +160,10 @@ void VersionInfoWidget::_showLocationPasswordDialog()
     field->setObjectName(QStringLiteral("yardPasswordField"));
     field->setEchoMode(QLineEdit::Password);
     field->setPlaceholderText(QStringLiteral("Password"));
-    field->setFont(theme::font(14));
+    field->setFont(theme::font(theme::TextStyle::body));
     field->setMinimumHeight(40);
     layout->addWidget(field);
-    QLabel *validation = dashboard_parts::label(QString(), 12, 500, colors::red);
+    QLabel *validation = theme::textLabel(QString(), theme::TextStyle::small, theme::red600);
     validation->setObjectName(QStringLiteral("yardPasswordError"));
     validation->hide();
     layout->addWidget(validation);
@@ -177,7 +174,7 @@ void VersionInfoWidget::_showLocationPasswordDialog()
     verify->setObjectName(QStringLiteral("yardPasswordVerify"));
     for (QPushButton *b : {cancel, verify}) {
         b->setMinimumHeight(40);
-        b->setFont(theme::font(14, 600));
+        b->setFont(theme::font(theme::TextStyle::bodyStrong));
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
@@ -219,7 +216,7 @@ void VersionInfoWidget::_showLocationPasswordDialog()
 void VersionInfoWidget::_showLocationSelectionDialog()
 {
     OverlayCard *card =
-        dialogCard(QStringLiteral("location_on"), colors::green, QStringLiteral("Select Yard Location"), 420);
+        dialogCard(QStringLiteral("location_on"), theme::green600, QStringLiteral("Select Yard Location"), 420);
     card->setObjectName(QStringLiteral("yardPickerDialog"));
     card->setMaximumHeight(600);
     auto *layout = static_cast<QVBoxLayout *>(card->layout());
@@ -245,12 +242,12 @@ void VersionInfoWidget::_showLocationSelectionDialog()
         auto *option = new QPushButton(name);
         option->setObjectName(selected ? QStringLiteral("yardOptionSelected") : QStringLiteral("yardOption"));
         option->setMinimumHeight(44);
-        option->setFont(theme::font(14, selected ? 700 : 500));
+        option->setFont(theme::font(selected ? theme::TextStyle::bodyStrong : theme::TextStyle::bodyMedium));
         if (selected) {
             option->setText(name + QStringLiteral("   ✓"));
             QPalette palette = option->palette();
-            palette.setColor(QPalette::ButtonText, QColor(0x1B, 0x5E, 0x20));
-            palette.setColor(QPalette::Button, QColor(0xE8, 0xF5, 0xE9));
+            palette.setColor(QPalette::ButtonText, theme::green900);
+            palette.setColor(QPalette::Button, theme::green50);
             option->setPalette(palette);
         }
         QObject::connect(option, &QPushButton::clicked, card, [name, dialogHandle] {

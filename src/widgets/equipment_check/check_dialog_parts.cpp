@@ -64,7 +64,7 @@ QPushButton *textButton(const QString &text, const char *name, QWidget *parent)
     button->setObjectName(QLatin1String(name));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(theme::font(15, 600));
+    button->setFont(theme::font(theme::TextStyle::leadStrong));
     return button;
 }
 
@@ -105,14 +105,9 @@ QHBoxLayout *checkEquipmentFacts(const QString &equipmentNumber)
     return facts;
 }
 
-QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *parent, int size)
+QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *parent, theme::TextStyle style)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(objectName));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, 700));
-    theme::setTextColor(label, theme::textNearBlack);
-    return label;
+    return theme::textLabel(text, style, theme::textNearBlack, QLatin1String(objectName), parent);
 }
 
 QWidget *checkDivider(QWidget *parent)
@@ -132,7 +127,7 @@ QWidget *checkTitleRow(const QString &title, std::function<void()> onClose, QWid
     layout->setSpacing(12);
     auto *label = new ElidedLabel(title, row);
     label->setObjectName(QStringLiteral("checkDialogTitle"));
-    label->setFont(theme::font(20, 700));
+    label->setFont(theme::font(theme::TextStyle::title));
     theme::setTextColor(label, theme::textNearBlack);
     layout->addWidget(label, 1);
     auto *close = new TappableBox(row);
@@ -243,7 +238,7 @@ InspectionDateBox::InspectionDateBox(QWidget *parent)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("inspectionDateText"));
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setFont(theme::font(15, 500));
+    m_text->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(m_text, theme::textNearBlack);
     row->addWidget(m_text, 1);
     auto show = [this] { m_text->setText(dateFormatAMPM().format(InspectionController::to().inspectionDate.value())); };
@@ -349,7 +344,7 @@ PhotoSourceDialog::PhotoSourceDialog(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(16);
-    column->addWidget(checkBoldLabel(QStringLiteral("Photo Source"), "photoSourceTitle", this, 18));
+    column->addWidget(checkBoldLabel(QStringLiteral("Photo Source"), "photoSourceTitle", this, theme::TextStyle::heading));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
     QPointer<PhotoSourceDialog> self(this);
@@ -428,7 +423,7 @@ InspectionDatePicker::InspectionDatePicker(QWidget *parent)
     datePage->setObjectName(QStringLiteral("datePage"));
     auto *dateColumn = new QVBoxLayout(datePage);
     dateColumn->setContentsMargins(20, 18, 20, 12);
-    dateColumn->addWidget(checkBoldLabel(QStringLiteral("Select date"), "datePickerTitle", datePage, 16));
+    dateColumn->addWidget(checkBoldLabel(QStringLiteral("Select date"), "datePickerTitle", datePage, theme::TextStyle::subtitleStrong));
     m_calendar = new QCalendarWidget(datePage);
     m_calendar->setObjectName(QStringLiteral("inspectionCalendar"));
     m_calendar->setMinimumDate(QDate(2025, 1, 1));
@@ -444,11 +439,11 @@ InspectionDatePicker::InspectionDatePicker(QWidget *parent)
     timePage->setObjectName(QStringLiteral("timePage"));
     auto *timeColumn = new QVBoxLayout(timePage);
     timeColumn->setContentsMargins(20, 18, 20, 12);
-    timeColumn->addWidget(checkBoldLabel(QStringLiteral("Select time"), "timePickerTitle", timePage, 16));
+    timeColumn->addWidget(checkBoldLabel(QStringLiteral("Select time"), "timePickerTitle", timePage, theme::TextStyle::subtitleStrong));
     m_time = new QTimeEdit(timePage);
     m_time->setObjectName(QStringLiteral("inspectionTime"));
     m_time->setDisplayFormat(QStringLiteral("hh:mm AP"));
-    m_time->setFont(theme::font(28, 600));
+    m_time->setFont(theme::font(theme::TextStyle::display));
     m_time->setAlignment(Qt::AlignCenter);
     m_time->setMinimumHeight(64);
     timeColumn->addWidget(m_time);

@@ -2,6 +2,7 @@
 
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/buttons/tappable_box.h"
+#include "widgets/theme.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -28,7 +29,8 @@ class AnimatedButton;
 // The parts the inspection and picture dialogs share.
 
 // A bold text label (server text never goes here).
-QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *parent = nullptr, int size = 15);
+QLabel *checkBoldLabel(const QString &text, const char *objectName, QWidget *parent = nullptr,
+                       theme::TextStyle style = theme::TextStyle::leadStrong);
 // A thin grey line.
 QWidget *checkDivider(QWidget *parent = nullptr);
 // The dialog's title in bold (cut with an ellipsis when too long) and the

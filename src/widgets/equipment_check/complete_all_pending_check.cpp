@@ -109,7 +109,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Complete pending inspection"));
     title->setObjectName(QStringLiteral("completePendingCheckTitle"));
-    title->setFont(theme::font(22, 700));
+    title->setFont(theme::font(theme::TextStyle::titleLarge));
     header->addWidget(title);
     header->addStretch();
     auto *close = new QPushButton(QStringLiteral("close"));
@@ -161,7 +161,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         cardColumn->setSpacing(10);
         auto *heading = new QLabel(QStringLiteral("Third Party Inspection Required"));
         heading->setObjectName(QStringLiteral("thirdPartyHeading"));
-        heading->setFont(theme::font(16, 700));
+        heading->setFont(theme::font(theme::TextStyle::subtitleStrong));
         cardColumn->addWidget(heading);
         const QList<QualityAssurance> providers = m_inspections->cardProviders();
         if (!providers.isEmpty()) {
@@ -176,10 +176,10 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
                 chipColumn->setSpacing(2);
                 auto *name = new QLabel(text(qa.serviceProvider));
                 name->setTextFormat(Qt::PlainText);
-                name->setFont(theme::font(14, 700));
+                name->setFont(theme::font(theme::TextStyle::bodyStrong));
                 auto *type = new QLabel(text(qa.serviceType));
                 type->setTextFormat(Qt::PlainText);
-                type->setFont(theme::font(12));
+                type->setFont(theme::font(theme::TextStyle::small));
                 chipColumn->addWidget(name);
                 chipColumn->addWidget(type);
                 chips->addWidget(chip);
@@ -204,7 +204,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
             confirmRow->addWidget(m_confirm);
             m_confirmedBadge = new QLabel(QStringLiteral("Confirmed"));
             m_confirmedBadge->setObjectName(QStringLiteral("inspectorConfirmedBadge"));
-            m_confirmedBadge->setFont(theme::font(12, 700));
+            m_confirmedBadge->setFont(theme::font(theme::TextStyle::smallStrong));
             confirmRow->addWidget(m_confirmedBadge);
             confirmRow->addStretch(1);
             cardColumn->addLayout(confirmRow);
@@ -224,7 +224,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
             auto *pictureColumn = new QVBoxLayout;
             pictureColumn->setSpacing(6);
             auto *pictureLabel = new QLabel(QStringLiteral("Picture"));
-            pictureLabel->setFont(theme::font(14, 600));
+            pictureLabel->setFont(theme::font(theme::TextStyle::bodyStrong));
             pictureColumn->addWidget(pictureLabel);
             auto *picture = new TabPicture;
             picture->setOnTap([this, i] { choosePicture(i); });
@@ -235,7 +235,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         auto *commentColumn = new QVBoxLayout;
         commentColumn->setSpacing(6);
         auto *commentLabel = new QLabel(QStringLiteral("Comments (Optional)"));
-        commentLabel->setFont(theme::font(14, 600));
+        commentLabel->setFont(theme::font(theme::TextStyle::bodyStrong));
         commentColumn->addWidget(commentLabel);
         auto *comments = new QPlainTextEdit;
         comments->setObjectName(QStringLiteral("pendingTabComment"));

@@ -63,7 +63,7 @@ ResinInspectionDialog::ResinInspectionDialog(QString equipmentId, QString equipm
     noticeText->setObjectName(QStringLiteral("resinNoticeText"));
     noticeText->setTextFormat(Qt::PlainText);
     noticeText->setWordWrap(true);
-    noticeText->setFont(theme::font(15, 600));
+    noticeText->setFont(theme::font(theme::TextStyle::leadStrong));
     theme::setTextColor(noticeText, theme::resinWarningText);
     noticeRow->addWidget(noticeText, 1);
     column->addWidget(notice);

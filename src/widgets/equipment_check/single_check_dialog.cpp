@@ -113,14 +113,14 @@ SingleInspectionDialog::SingleInspectionDialog(QString equipmentId, QString equi
     conditionColumn->setContentsMargins(0, 0, 0, 0);
     conditionColumn->setSpacing(4);
     conditionColumn->addWidget(checkBoldLabel(QStringLiteral("  General Condition?"), "generalConditionLabel",
-                                              condition, 14));
+                                              condition, theme::TextStyle::bodyStrong));
     auto *choices = new QHBoxLayout;
     m_good = new QRadioButton(QStringLiteral("Good Order"), condition);
     m_good->setObjectName(QStringLiteral("goodOrderChoice"));
     m_damaged = new QRadioButton(QStringLiteral("Damaged"), condition);
     m_damaged->setObjectName(QStringLiteral("damagedChoice"));
     for (QRadioButton *choice : {m_good, m_damaged}) {
-        choice->setFont(theme::font(14));
+        choice->setFont(theme::font(theme::TextStyle::body));
         choice->setCursor(Qt::PointingHandCursor);
         choices->addWidget(choice);
     }

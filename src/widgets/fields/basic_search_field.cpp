@@ -29,7 +29,7 @@ BasicSearchField::BasicSearchField(Options options, QWidget *parent)
     m_edit = new QLineEdit(box);
     m_edit->setObjectName(QStringLiteral("basicSearchInput"));
     m_edit->setPlaceholderText(m_options.hintText);
-    m_edit->setFont(theme::font(15));
+    m_edit->setFont(theme::font(theme::TextStyle::lead));
     boxLayout->addWidget(m_edit);
     row->addWidget(box);
     row->addSpacing(10);

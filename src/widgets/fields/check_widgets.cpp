@@ -20,16 +20,6 @@ namespace {
 constexpr qreal kChipOpacity = 0.20;
 constexpr qreal kChipRadius = 18;
 
-QLabel *plainLabel(const QString &text, int weight, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(14, weight));
-    theme::setTextColor(label, theme::textNearBlack);
-    return label;
-}
-
 // The tinted chip both info cards draw their value in: 12 of space left and
 // right, 6 above and below.
 TappableBox *tintedChip(const QColor &color, const char *name, QWidget *parent = nullptr)
@@ -64,7 +54,7 @@ QWidget *imagePickerButton(const QString &icon, const QString &label)
     text->setObjectName(QStringLiteral("imagePickerLabel"));
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(theme::font(14, 500));
+    text->setFont(theme::font(theme::TextStyle::bodyMedium));
     theme::setTextColor(text, theme::pickerContent);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -78,11 +68,11 @@ QWidget *inspectionInfoCardColumn(const QString &label, const QString &value, co
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(plainLabel(label, 700, "infoCardLabel", holder), 0, Qt::AlignLeft);
+    column->addWidget(theme::textLabel(label, theme::TextStyle::bodyStrong, theme::textNearBlack, QStringLiteral("infoCardLabel"), holder), 0, Qt::AlignLeft);
     TappableBox *chip = tintedChip(color, "infoCardChip", holder);
     auto *inside = new QHBoxLayout(chip);
     inside->setContentsMargins(12, 6, 12, 6);
-    inside->addWidget(plainLabel(value, 400, "infoCardValue", chip));
+    inside->addWidget(theme::textLabel(value, theme::TextStyle::body, theme::textNearBlack, QStringLiteral("infoCardValue"), chip));
     column->addWidget(chip, 0, Qt::AlignLeft);
     return holder;
 }
@@ -93,9 +83,9 @@ QWidget *infoCardSingle(const QString &label, const QString &value, const QColor
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(0);
-    row->addWidget(plainLabel(label, 400, "infoCardLabel", chip));
-    row->addWidget(plainLabel(QStringLiteral(": "), 400, "infoCardSeparator", chip));
-    row->addWidget(plainLabel(value, 700, "infoCardValue", chip));
+    row->addWidget(theme::textLabel(label, theme::TextStyle::body, theme::textNearBlack, QStringLiteral("infoCardLabel"), chip));
+    row->addWidget(theme::textLabel(QStringLiteral(": "), theme::TextStyle::body, theme::textNearBlack, QStringLiteral("infoCardSeparator"), chip));
+    row->addWidget(theme::textLabel(value, theme::TextStyle::bodyStrong, theme::textNearBlack, QStringLiteral("infoCardValue"), chip));
     return chip;
 }
 
@@ -112,7 +102,7 @@ AddImageChooser openAddImageChooser(std::optional<QSize> buttonSize)
     auto *title = new QLabel(QStringLiteral("Add Image"), card);
     title->setObjectName(QStringLiteral("addImageTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *buttons = new QHBoxLayout;

@@ -26,7 +26,7 @@ public:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->textElideMode = Qt::ElideRight;
-        option->font = theme::font(14);
+        option->font = theme::font(theme::TextStyle::body);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -124,13 +124,13 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
     m_label = new QLabel(label, this);
     m_label->setObjectName(QStringLiteral("dropdownLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(theme::font(13, 500));
+    m_label->setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(m_label, QColor(Qt::black));
     column->addWidget(m_label);
 
     m_combo = new DropdownBox(this);
     m_combo->setObjectName(QStringLiteral("dropdownBox"));
-    m_combo->setFont(theme::font(14));
+    m_combo->setFont(theme::font(theme::TextStyle::body));
     m_combo->setPlaceholderText(hint);
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_combo->setMaxVisibleItems(8);

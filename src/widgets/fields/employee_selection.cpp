@@ -21,17 +21,6 @@ namespace yard {
 
 namespace {
 
-QLabel *plainText(const QString &text, int size, int weight, const QColor &color, QWidget *parent,
-                  const char *name)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
-    theme::setTextColor(label, color);
-    return label;
-}
-
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -51,7 +40,7 @@ TappableBox *emptyPill(const QString &text, bool bold, std::function<void()> onT
     pill->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(16, 8, 16, 8);
-    row->addWidget(plainText(text, 14, bold ? 700 : 400, theme::accentRed, pill, "noEmployeeText"));
+    row->addWidget(theme::textLabel(text, bold ? theme::TextStyle::bodyStrong : theme::TextStyle::body, theme::accentRed, "noEmployeeText", pill));
     pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return pill;
 }
@@ -173,7 +162,7 @@ EmployeeChip::EmployeeChip(const QString &name, bool selected, QWidget *parent)
         check->setObjectName(QStringLiteral("employeeChipCheck"));
         row->addWidget(check);
     }
-    row->addWidget(plainText(name, 14, selected ? 600 : 400, theme::textNearBlack, this, "employeeChipName"));
+    row->addWidget(theme::textLabel(name, selected ? theme::TextStyle::bodyStrong : theme::TextStyle::body, theme::textNearBlack, "employeeChipName", this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -231,7 +220,7 @@ EmployeeSelection::EmployeeSelection(std::optional<bool> isSingleSelection, bool
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(6);
-    column->addWidget(plainText(QStringLiteral("Employee"), 15, 700, theme::textNearBlack, this, "employeeTitle"));
+    column->addWidget(theme::textLabel(QStringLiteral("Employee"), theme::TextStyle::leadStrong, theme::textNearBlack, "employeeTitle", this));
     SelectedEmployeesView::Options options;
     options.isPWRequired = isPWRequired;
     options.isSingleSelection = this->isSingleSelection();
@@ -268,8 +257,8 @@ EmployeeSelectionDialog::EmployeeSelectionDialog(bool isSingleSelection, QWidget
     column->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plainText(QStringLiteral("Available Employee"), 20, 700, theme::textNearBlack, this,
-                                "employeeDialogTitle"));
+    header->addWidget(theme::textLabel(QStringLiteral("Available Employee"), theme::TextStyle::title, theme::textNearBlack,
+                                "employeeDialogTitle", this));
     header->addStretch(1);
     BasicSearchField::Options search;
     search.hintText = QStringLiteral("Search...");
@@ -284,7 +273,7 @@ EmployeeSelectionDialog::EmployeeSelectionDialog(bool isSingleSelection, QWidget
     column->addLayout(header);
     column->addWidget(divider(this));
 
-    m_status = plainText(QString(), 15, 500, theme::textSecondary, this, "employeeDialogStatus");
+    m_status = theme::textLabel(QString(), theme::TextStyle::lead, theme::textSecondary, "employeeDialogStatus", this);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     column->addWidget(m_status);

@@ -60,7 +60,7 @@ PicturePickerWidget::PicturePickerWidget(QList<PictureModel> slots, PickedCallba
     auto *title = new QLabel(QStringLiteral("Transaction Pictures"), this);
     title->setObjectName(QStringLiteral("picturePickerTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(18, 700));
+    title->setFont(theme::font(theme::TextStyle::heading));
     theme::setTextColor(title, theme::navy);
     column->addWidget(title);
     m_tileHolder = new QWidget(this);
@@ -171,7 +171,7 @@ void PicturePickerWidget::rebuild()
         auto *type = new QLabel(slot.pictureType, cell);
         type->setObjectName(QStringLiteral("pictureSlotType"));
         type->setTextFormat(Qt::PlainText);
-        type->setFont(theme::font(12));
+        type->setFont(theme::font(theme::TextStyle::small));
         type->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         type->setWordWrap(true);
         type->setFixedWidth(100);

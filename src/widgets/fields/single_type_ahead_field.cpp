@@ -33,13 +33,13 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
     m_labelView = new QLabel(label, this);
     m_labelView->setObjectName(QStringLiteral("typeAheadLabel"));
     m_labelView->setTextFormat(Qt::PlainText);
-    m_labelView->setFont(theme::font(13, 500));
+    m_labelView->setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(m_labelView, QColor(Qt::black));
     column->addWidget(m_labelView);
 
     m_box = new QLineEdit(this);
     m_box->setObjectName(QStringLiteral("typeAheadBox"));
-    m_box->setFont(theme::font(14));
+    m_box->setFont(theme::font(theme::TextStyle::body));
     m_box->setPlaceholderText(label);
     QAction *arrow = m_box->addAction(glyphIcon(QStringLiteral("arrow_drop_down"), theme::textSecondary, 24),
                                       QLineEdit::TrailingPosition);
@@ -70,7 +70,7 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
     popupLayout->setContentsMargins(1, 4, 1, 4);
     m_list = new QListWidget(m_popup);
     m_list->setObjectName(QStringLiteral("typeAheadList"));
-    m_list->setFont(theme::font(14));
+    m_list->setFont(theme::font(theme::TextStyle::body));
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->installEventFilter(this);

@@ -6,7 +6,6 @@
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
-#include "widgets/dashboard/dashboard_theme.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
@@ -27,7 +26,6 @@
 
 namespace yard {
 
-namespace colors = theme::dashboard;
 using dashboard_rules::cardLevel;
 using dashboard_rules::severityColor;
 
@@ -68,12 +66,12 @@ void paintPictureArea(QPainter *painter, const QRectF &area, const QString &url,
     QPainterPath frame;
     frame.addRoundedRect(area, 6, 6);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(colors::lightGrey);
+    painter->setBrush(theme::grey200);
     painter->drawPath(frame);
     const int glyphSize = int(std::clamp(area.height() * 0.45, 16.0, 48.0));
     if (url.isEmpty() || !pictures) {
         painter->setFont(theme::iconFont(glyphSize));
-        painter->setPen(colors::otherStatus);
+        painter->setPen(theme::grey500);
         painter->drawText(area, Qt::AlignCenter, QStringLiteral("image"));
     } else {
         const QImage picture = pictures->picture(url);
@@ -90,21 +88,21 @@ void paintPictureArea(QPainter *painter, const QRectF &area, const QString &url,
         }
         case AlertPictures::State::Loading: {
             QLinearGradient shimmer(area.topLeft(), area.bottomRight());
-            shimmer.setColorAt(0, colors::lightGrey);
+            shimmer.setColorAt(0, theme::grey200);
             shimmer.setColorAt(0.5, theme::shimmerBase.lighter(106));
-            shimmer.setColorAt(1, colors::lightGrey);
+            shimmer.setColorAt(1, theme::grey200);
             painter->setBrush(shimmer);
             painter->drawPath(frame);
             break;
         }
         case AlertPictures::State::Failed: {
-            QColor light = colors::red;
+            QColor light = theme::red600;
             light.setAlpha(150);
             painter->setPen(light);
             const QRectF upper(area.left(), area.top(), area.width(), area.height() * 0.62);
             painter->setFont(theme::iconFont(int(std::max(14.0, glyphSize * 0.8))));
             painter->drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("error_outline"));
-            painter->setFont(theme::font(11, 600));
+            painter->setFont(theme::font(theme::TextStyle::captionStrong));
             painter->drawText(QRectF(area.left(), upper.bottom(), area.width(), area.bottom() - upper.bottom()),
                               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Error"));
             break;
@@ -243,7 +241,7 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(colors::border, 1));
+    painter->setPen(QPen(theme::slate200, 1));
     painter->setBrush(Qt::white);
     painter->drawRoundedRect(card, 12, 12);
     const QRectF inner = card.adjusted(14, 12, -14, -12);
@@ -273,26 +271,26 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(icon, Qt::AlignCenter, QStringLiteral("inventory_2"));
     const qreal textLeft = icon.right() + 12;
     const qreal textWidth = inner.right() - textLeft;
-    painter->setFont(theme::font(15, 700));
+    painter->setFont(theme::font(theme::TextStyle::leadStrong));
     painter->setPen(theme::textNearBlack);
     painter->drawText(QRectF(textLeft, inner.top(), textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(alert.product.value_or(QStringLiteral("Unknown Product")),
                                                         Qt::ElideRight, int(textWidth)));
-    painter->setFont(theme::font(12, 500));
-    painter->setPen(colors::slate);
+    painter->setFont(theme::font(theme::TextStyle::small));
+    painter->setPen(theme::slate500);
     painter->drawText(QRectF(textLeft, inner.top() + 20, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                       QString::number(alert.remainingQuantity.value_or(0)) + QStringLiteral(" remaining"));
-    painter->setPen(colors::border);
+    painter->setPen(theme::slate200);
     painter->drawLine(QPointF(inner.left(), inner.top() + 50), QPointF(inner.right(), inner.top() + 50));
     // Info and picture area.
     const std::optional<QString> picture = pictureText(alert);
     const qreal infoRight = picture ? inner.right() - 110 : inner.right();
     auto infoLine = [&](qreal y, const QString &glyph, const QString &text) {
         painter->setFont(theme::iconFont(14));
-        painter->setPen(colors::otherStatus);
+        painter->setPen(theme::grey500);
         painter->drawText(QRectF(inner.left(), y, 18, 18), Qt::AlignCenter, glyph);
-        painter->setFont(theme::font(12, 500));
-        painter->setPen(colors::darkGrey);
+        painter->setFont(theme::font(theme::TextStyle::small));
+        painter->setPen(theme::grey700);
         const int w = int(infoRight - inner.left() - 24);
         painter->drawText(QRectF(inner.left() + 24, y, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(text, Qt::ElideRight, w));
@@ -304,8 +302,8 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     // Level.
     const int level = cardLevel(alert.remainingPercent);
     const qreal levelTop = inner.top() + 112;
-    painter->setFont(theme::font(12, 600));
-    painter->setPen(colors::darkGrey);
+    painter->setFont(theme::font(theme::TextStyle::smallStrong));
+    painter->setPen(theme::grey700);
     painter->drawText(QRectF(inner.left(), levelTop, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                       QStringLiteral("Inventory Level:"));
     painter->setPen(severity);
@@ -313,7 +311,7 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                       QString::number(level) + QLatin1Char('%'));
     const QRectF track(inner.left(), levelTop + 22, inner.width(), 10);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(colors::lightGrey);
+    painter->setBrush(theme::grey200);
     painter->drawRoundedRect(track, 5, 5);
     if (level > 0 && levelProgress > 0) {
         const QRectF fill(track.left(), track.top(), track.width() * level / 100.0 * levelProgress, track.height());
@@ -328,7 +326,7 @@ void PackagingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->setFont(theme::iconFont(14));
         painter->setPen(severity);
         painter->drawText(QRectF(inner.left(), levelTop + 40, 18, 18), Qt::AlignCenter, QStringLiteral("warning"));
-        painter->setFont(theme::font(12, 500));
+        painter->setFont(theme::font(theme::TextStyle::small));
         painter->drawText(QRectF(inner.left() + 22, levelTop + 40, inner.width() - 22, 32),
                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *alert.alertMessage);
     }
@@ -434,7 +432,7 @@ QWidget *buildPackagingDetails(const inventory_alerts::Datum &alert, std::functi
     layout->setContentsMargins(20, 18, 20, 18);
     auto *header = new QHBoxLayout;
     header->addWidget(dashboard_parts::glyph(QStringLiteral("inventory_2"), severity, 26));
-    header->addWidget(dashboard_parts::label(QStringLiteral("Packaging Details"), 18, 700, theme::textNearBlack), 1);
+    header->addWidget(theme::textLabel(QStringLiteral("Packaging Details"), theme::TextStyle::heading, theme::textNearBlack), 1);
     auto *close = new QPushButton(QStringLiteral("✕"));
     close->setFlat(true);
     header->addWidget(close);
@@ -450,10 +448,10 @@ QWidget *buildPackagingDetails(const inventory_alerts::Datum &alert, std::functi
         {QStringLiteral("Inventory Level"), QString::number(alert.remainingPercent.value_or(0)) + QLatin1Char('%')},
     };
     for (int i = 0; i < rows.size(); ++i) {
-        QLabel *name = dashboard_parts::label(rows[i].first + QLatin1Char(':'), 13, 700, theme::textNearBlack);
+        QLabel *name = theme::textLabel(rows[i].first + QLatin1Char(':'), theme::TextStyle::detailStrong, theme::textNearBlack);
         name->setFixedWidth(140);
         grid->addWidget(name, i, 0);
-        QLabel *value = dashboard_parts::label(rows[i].second, 13, 400, theme::textNearBlack);
+        QLabel *value = theme::textLabel(rows[i].second, theme::TextStyle::detail, theme::textNearBlack);
         value->setObjectName(QStringLiteral("packagingDetail") + QString(rows[i].first).remove(QLatin1Char(' ')));
         grid->addWidget(value, i, 1);
     }
@@ -461,8 +459,8 @@ QWidget *buildPackagingDetails(const inventory_alerts::Datum &alert, std::functi
     columns->addWidget(new DetailsPicture(pictureText(alert).value_or(QString()), severity), 2);
     layout->addLayout(columns);
     if (hasText(alert.alertMessage)) {
-        layout->addWidget(dashboard_parts::label(QStringLiteral("Alert:"), 13, 700, theme::textNearBlack));
-        QLabel *message = dashboard_parts::label(QStringLiteral("⚠ ") + *alert.alertMessage, 13, 500, severity);
+        layout->addWidget(theme::textLabel(QStringLiteral("Alert:"), theme::TextStyle::detailStrong, theme::textNearBlack));
+        QLabel *message = theme::textLabel(QStringLiteral("⚠ ") + *alert.alertMessage, theme::TextStyle::detail, severity);
         message->setObjectName(QStringLiteral("packagingAlertBox"));
         message->setWordWrap(true);
         message->setContentsMargins(10, 8, 10, 8);

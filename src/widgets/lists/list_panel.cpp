@@ -154,7 +154,7 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     m_failureText->setTextFormat(Qt::PlainText);
     m_failureText->setAlignment(Qt::AlignCenter);
     m_failureText->setWordWrap(true);
-    m_failureText->setFont(theme::font(15, 500));
+    m_failureText->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(m_failureText, theme::textSecondary);
     setStateViewBuilder(kEmpty, [this] {
         auto *empty = new NoDataAnimation;

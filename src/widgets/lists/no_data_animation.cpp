@@ -101,7 +101,7 @@ NoDataAnimation::NoDataAnimation(QWidget *parent)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(theme::font(15, 500));
+    text->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(text, theme::textSecondary);
     column->addWidget(text, 0, Qt::AlignHCenter);
 }
@@ -130,7 +130,7 @@ QWidget *emptyOrFailure(const QString &failure, const QString &failureName)
     message->setTextFormat(Qt::PlainText);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    message->setFont(theme::font(15, 500));
+    message->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(message, theme::textSecondary);
     return message;
 }

@@ -21,7 +21,7 @@ PullIndicator::PullIndicator(QWidget *parent)
     row->addWidget(m_spinner);
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("refreshHint"));
-    m_hint->setFont(theme::font(13, 500));
+    m_hint->setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(m_hint, theme::textSecondary);
     row->addWidget(m_hint);
     hide();

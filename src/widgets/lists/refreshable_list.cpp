@@ -51,7 +51,7 @@ RefreshableList::RefreshableList(QWidget *parent)
     footerLayout->addWidget(m_footerSpinner);
     m_footerText = new QLabel(m_footer);
     m_footerText->setObjectName(QStringLiteral("loadMoreText"));
-    m_footerText->setFont(theme::font(13, 500));
+    m_footerText->setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(m_footerText, theme::textSecondary);
     footerLayout->addWidget(m_footerText);
     m_loadMoreButton = new QPushButton(QStringLiteral("Load more"), m_footer);

@@ -24,11 +24,11 @@ constexpr int kChipIcon = 13;
 
 struct Fonts
 {
-    QFont title = theme::font(14, 700);
-    QFont text = theme::font(14, 400);
+    QFont title = theme::font(theme::TextStyle::bodyStrong);
+    QFont text = theme::font(theme::TextStyle::body);
     QFont headerIcon = theme::iconFont(kHeaderIcon);
     QFont rowIcon = theme::iconFont(kRowIcon);
-    QFont chip = theme::font(12, 600);
+    QFont chip = theme::font(theme::TextStyle::smallStrong);
     QFont chipIcon = theme::iconFont(kChipIcon);
     int titleHeight = QFontMetrics(title).height();
     int textHeight = QFontMetrics(text).height();

@@ -40,7 +40,7 @@ QLabel *line(const QString &text, const QString &name, bool elide = false)
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(14));
+    label->setFont(theme::font(theme::TextStyle::body));
     if (elide) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setWordWrap(false);
@@ -55,7 +55,7 @@ QWidget *cargoContent(const CargoAssigned &c)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *commodity = line(QStringLiteral("Commodity: ") + orDash(c.commodityName), QStringLiteral("cargoCommodity"), true);
-    commodity->setFont(theme::font(15, 600));
+    commodity->setFont(theme::font(theme::TextStyle::leadStrong));
     // One line, cut with an ellipsis at the card's width.
     commodity->setProperty("fullText", commodity->text());
     column->addWidget(commodity);
@@ -73,7 +73,7 @@ QWidget *instructionContent(const Instruction &i)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *id = line(QStringLiteral("Instruction ID: ") + orDash(i.palletInstructionId), QStringLiteral("palletInstructionId"));
-    id->setFont(theme::font(15, 600));
+    id->setFont(theme::font(theme::TextStyle::leadStrong));
     column->addWidget(id);
     column->addWidget(line(QStringLiteral("Pallet Qty: ") + orDash(i.palletQty), QStringLiteral("palletQty")));
     column->addWidget(line(QStringLiteral("Packaging Qty: ") + orDash(i.packagingQty), QStringLiteral("packagingQty")));
@@ -85,7 +85,7 @@ QLabel *heading(const QString &text, const QString &name)
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(16, 600));
+    label->setFont(theme::font(theme::TextStyle::subtitle));
     theme::setTextColor(label, theme::navy);
     return label;
 }
@@ -128,7 +128,7 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
     auto *title = new QLabel(QStringLiteral("Please select cargo and pallet instruction to proceed"));
     title->setObjectName(QStringLiteral("pickerTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(18, 600));
+    title->setFont(theme::font(theme::TextStyle::heading));
     title->setWordWrap(true);
     top->addWidget(title, 1);
     auto *close = new TappableBox;
@@ -164,7 +164,7 @@ CargoPalletPickerCard::CargoPalletPickerCard(std::vector<CargoAssigned> cargo, s
 
     auto *proceed = new QPushButton(QStringLiteral("Continue"));
     proceed->setObjectName(QStringLiteral("pickerContinue"));
-    proceed->setFont(theme::font(16, 600));
+    proceed->setFont(theme::font(theme::TextStyle::subtitle));
     proceed->setMinimumHeight(48);
     proceed->setCursor(Qt::PointingHandCursor);
     connect(proceed, &QPushButton::clicked, this, [this] { onContinue(); });

@@ -89,7 +89,7 @@ QLabel *chip(const QString &text, const QString &name)
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(12, 600));
+    label->setFont(theme::font(theme::TextStyle::smallStrong));
     return label;
 }
 
@@ -120,7 +120,7 @@ QLabel *headerLabel(const QString &text)
 {
     auto *label = new ElidedLabel(text);
     label->setObjectName(QStringLiteral("cardHeader"));
-    label->setFont(theme::font(15, 600));
+    label->setFont(theme::font(theme::TextStyle::leadStrong));
     theme::setTextColor(label, theme::navy);
     return label;
 }
@@ -146,7 +146,7 @@ QLabel *band(const QString &text, const QString &name)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(theme::font(13, 600));
+    label->setFont(theme::font(theme::TextStyle::detailStrong));
     return label;
 }
 
@@ -220,7 +220,7 @@ QWidget *instructionCard(const LoadingInstructionDatum &d, bool selected, bool i
     note->setObjectName(QStringLiteral("specialNote"));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setFont(theme::font(13));
+    note->setFont(theme::font(theme::TextStyle::detail));
     note->setContentsMargins(20, 0, 0, 0);
     theme::setTextColor(note, theme::textSecondary);
     layout->addWidget(note);

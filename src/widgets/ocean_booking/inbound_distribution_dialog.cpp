@@ -13,7 +13,6 @@
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_table.h"
-#include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
@@ -29,7 +28,6 @@ namespace yard {
 
 namespace {
 
-namespace colours = theme::planning;
 namespace parts = planning_parts;
 
 OceanBookingController &ocean()
@@ -43,12 +41,12 @@ QList<TableColumn> planColumns()
 {
     return {
         tables::pill(QStringLiteral("#"), 1),
-        tables::identifying(tables::text(QStringLiteral("Release #"), 2, 700, colours::blue)),
+        tables::identifying(tables::text(QStringLiteral("Release #"), 2, 700, theme::blue600)),
         tables::text(QStringLiteral("Booking #"), 2, 600),
         tables::text(QStringLiteral("SS Line"), 2),
         tables::text(QStringLiteral("Size"), 1, 600),
         tables::text(QStringLiteral("Total"), 1),
-        tables::text(QStringLiteral("Ingated"), 2, 600, colours::green),
+        tables::text(QStringLiteral("Ingated"), 2, 600, theme::green600),
         tables::text(QStringLiteral("Release Type"), 2),
         tables::text(QStringLiteral("Deadline"), 2),
         tables::capped(tables::text(QStringLiteral("From Location"), 2), 200),
@@ -61,7 +59,7 @@ TableCell planCell(int row, int column)
     const auto &plan = ocean().distributionPlanList.rows()[std::size_t(row)];
     switch (column) {
     case 0:
-        return {QString::number(row + 1), colours::blue};
+        return {QString::number(row + 1), theme::blue600};
     case 1:
         return {planning::orDash(plan.releaseNumber)};
     case 2:
@@ -108,7 +106,7 @@ protected:
         path.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
         path.lineTo(r.right(), r.bottom());
         path.closeSubpath();
-        p.fillPath(path, colours::plansHeader);
+        p.fillPath(path, theme::blue800);
     }
 };
 
@@ -118,7 +116,7 @@ QLineEdit *filterField(const QString &hint, int width, const QString &objectName
     edit->setObjectName(objectName);
     edit->setPlaceholderText(hint);
     edit->setFixedSize(width, 36);
-    edit->setFont(theme::font(13));
+    edit->setFont(theme::font(theme::TextStyle::detail));
     return edit;
 }
 
@@ -127,7 +125,7 @@ QComboBox *filterChoice(int width, const QString &objectName)
     auto *box = new QComboBox;
     box->setObjectName(objectName);
     box->setFixedSize(width, 36);
-    box->setFont(theme::font(13));
+    box->setFont(theme::font(theme::TextStyle::detail));
     return box;
 }
 
@@ -202,9 +200,9 @@ void InboundDistributionDialog::_buildPanel()
         emptyPage->setObjectName(QStringLiteral("distributionPlansEmpty"));
         auto *empty = new QVBoxLayout(emptyPage);
         empty->addStretch(1);
-        auto *box = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 72, emptyPage);
+        auto *box = new GlyphLabel(QStringLiteral("inventory_2"), theme::grey500, 72, emptyPage);
         empty->addWidget(box, 0, Qt::AlignHCenter);
-        auto *none = parts::label(QStringLiteral("No distribution plans available"), 16, 500, colours::labelGrey,
+        auto *none = theme::textLabel(QStringLiteral("No distribution plans available"), theme::TextStyle::subtitle, theme::grey600,
                                   QStringLiteral("distributionPlansEmptyText"));
         none->setAlignment(Qt::AlignCenter);
         empty->addWidget(none);
@@ -212,7 +210,7 @@ void InboundDistributionDialog::_buildPanel()
         return emptyPage;
     }, ListPanel::Place::Page);
     panel->setStateViewBuilder(QStringLiteral("failed"), [this] {
-        m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("distributionPlansFailure"));
+        m_failure = theme::textLabel(QString(), theme::TextStyle::bodyMedium, theme::red600, QStringLiteral("distributionPlansFailure"));
         m_failure->setAlignment(Qt::AlignCenter);
         m_failure->setWordWrap(true);
         redraw();
@@ -255,7 +253,7 @@ QWidget *InboundDistributionDialog::_buildHeader()
     row->setContentsMargins(20, 12, 16, 12);
     row->setSpacing(10);
     row->addWidget(new GlyphLabel(QStringLiteral("local_shipping"), theme::white, 24, band));
-    row->addWidget(parts::label(QStringLiteral("Distribution Plans"), 18, 700, theme::white,
+    row->addWidget(theme::textLabel(QStringLiteral("Distribution Plans"), theme::TextStyle::heading, theme::white,
                                 QStringLiteral("distributionPlansTitle")));
     auto *pill = new TappableBox(band);
     pill->setObjectName(QStringLiteral("distributionPlansTotalPill"));
@@ -265,7 +263,7 @@ QWidget *InboundDistributionDialog::_buildHeader()
     pill->setRadius(12);
     auto *pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 2, 10, 2);
-    m_total = parts::label(QStringLiteral("0"), 13, 700, theme::white, QStringLiteral("distributionPlansTotal"));
+    m_total = theme::textLabel(QStringLiteral("0"), theme::TextStyle::detailStrong, theme::white, QStringLiteral("distributionPlansTotal"));
     pillRow->addWidget(m_total);
     row->addWidget(pill);
     row->addStretch(1);

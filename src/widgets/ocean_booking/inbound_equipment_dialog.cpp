@@ -13,7 +13,6 @@
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_table.h"
-#include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
@@ -27,7 +26,6 @@ namespace yard {
 
 namespace {
 
-namespace colours = theme::planning;
 namespace parts = planning_parts;
 
 namespace tables = planning_tables;
@@ -53,9 +51,9 @@ TableCell inboundCell(int index, int column)
         OceanBookingController::to().inboundEquipment.value().data[std::size_t(index)];
     switch (column) {
     case 0:
-        return {QString::number(index + 1), colours::teal};
+        return {QString::number(index + 1), theme::teal600};
     case 1:
-        return {planning::orDash(row.equipmentNumber), colours::teal};
+        return {planning::orDash(row.equipmentNumber), theme::teal600};
     case 2:
         return {planning::orDash(row.equipmentSize)};
     case 3:
@@ -71,7 +69,7 @@ TableCell inboundCell(int index, int column)
     case 7: {
         const bool traced = row.equipmentTracking && row.equipmentTracking->tracingStatus;
         const QString tracing = traced ? *row.equipmentTracking->tracingStatus : QStringLiteral("-");
-        return {tracing, traced ? planning::tracingStatusColor(tracing) : colours::blueGrey};
+        return {tracing, traced ? planning::tracingStatusColor(tracing) : theme::blueGrey500};
     }
     case 8:
         return {planning::formatDateTime(row.equipmentTracking ? row.equipmentTracking->callDate : std::nullopt)};
@@ -127,14 +125,14 @@ InboundEquipmentDialog::InboundEquipmentDialog(QString bookingId, QString transl
     auto *animation = new LottieView(QString(noDataAnimationPath), emptyPage);
     animation->setFixedSize(200, 200);
     empty->addWidget(animation, 0, Qt::AlignHCenter);
-    auto *none = parts::label(QStringLiteral("No inbound equipment found"), 15, 500, colours::labelGrey,
+    auto *none = theme::textLabel(QStringLiteral("No inbound equipment found"), theme::TextStyle::lead, theme::grey600,
                               QStringLiteral("inboundEquipmentEmpty"));
     none->setAlignment(Qt::AlignCenter);
     empty->addWidget(none);
     empty->addStretch(1);
     m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
 
-    m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("inboundEquipmentFailure"));
+    m_failure = theme::textLabel(QString(), theme::TextStyle::bodyMedium, theme::red600, QStringLiteral("inboundEquipmentFailure"));
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_panel->setStateView(QStringLiteral("failed"), m_failure, ListPanel::Place::Page);
@@ -168,23 +166,23 @@ QWidget *InboundEquipmentDialog::_buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new GlyphLabel(QStringLiteral("train"), colours::teal, 30, header));
+    row->addWidget(new GlyphLabel(QStringLiteral("train"), theme::teal600, 30, header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(parts::label(QStringLiteral("Inbound Equipment"), 20, 700, colours::valueInk,
+    titles->addWidget(theme::textLabel(QStringLiteral("Inbound Equipment"), theme::TextStyle::title, theme::grey900,
                                    QStringLiteral("inboundEquipmentTitle")));
     auto *order = new QHBoxLayout;
     order->setSpacing(0);
-    order->addWidget(parts::label(QStringLiteral("Transload Order: "), 14, 400, colours::labelGrey));
-    order->addWidget(parts::label(m_transloadOrderNumber, 14, 700, colours::valueInk,
+    order->addWidget(theme::textLabel(QStringLiteral("Transload Order: "), theme::TextStyle::body, theme::grey600));
+    order->addWidget(theme::textLabel(m_transloadOrderNumber, theme::TextStyle::bodyStrong, theme::grey900,
                                   QStringLiteral("inboundEquipmentOrder")));
     if (!m_customer.isEmpty())
-        order->addWidget(parts::label(QStringLiteral(" | ") + m_customer, 14, 400, colours::labelGrey,
+        order->addWidget(theme::textLabel(QStringLiteral(" | ") + m_customer, theme::TextStyle::body, theme::grey600,
                                       QStringLiteral("inboundEquipmentCustomer")));
     order->addStretch(1);
     titles->addLayout(order);
     row->addLayout(titles, 1);
-    row->addWidget(parts::closeButton(colours::labelGrey, QStringLiteral("inboundEquipmentClose"), [this] {
+    row->addWidget(parts::closeButton(theme::grey600, QStringLiteral("inboundEquipmentClose"), [this] {
         OverlayManager::instance().closeDialog(m_handle);
     }));
     return header;
@@ -196,7 +194,7 @@ QWidget *InboundEquipmentDialog::_buildSummary()
     summary->setObjectName(QStringLiteral("inboundEquipmentSummary"));
     auto *bar = new QHBoxLayout(summary);
     bar->setContentsMargins(0, 0, 0, 12);
-    m_count = parts::label(QString(), 15, 700, colours::valueInk, QStringLiteral("inboundEquipmentCount"));
+    m_count = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::grey900, QStringLiteral("inboundEquipmentCount"));
     bar->addWidget(m_count);
     bar->addStretch(1);
     m_tracing = new QWidget(summary);

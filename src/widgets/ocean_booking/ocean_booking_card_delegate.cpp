@@ -1,7 +1,6 @@
 #include "widgets/ocean_booking/ocean_booking_card_delegate.h"
 
 #include "widgets/ocean_booking/planning_format.h"
-#include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/theme.h"
 
 #include <QFontMetrics>
@@ -13,8 +12,6 @@
 namespace yard {
 
 namespace {
-
-namespace colours = theme::planning;
 
 constexpr int kShadow = 3;
 constexpr int kRadius = 10;
@@ -33,12 +30,12 @@ QColor withAlpha(QColor color, qreal alpha)
 
 struct Fonts
 {
-    QFont number = theme::font(16, 700);
-    QFont badge = theme::font(11, 700);
-    QFont label = theme::font(13, 400);
-    QFont value = theme::font(13, 600);
-    QFont figure = theme::font(20, 700);
-    QFont caption = theme::font(11, 500);
+    QFont number = theme::font(theme::TextStyle::subtitleStrong);
+    QFont badge = theme::font(theme::TextStyle::captionStrong);
+    QFont label = theme::font(theme::TextStyle::detail);
+    QFont value = theme::font(theme::TextStyle::detailStrong);
+    QFont figure = theme::font(theme::TextStyle::title);
+    QFont caption = theme::font(theme::TextStyle::caption);
     QFont icon = theme::iconFont(kIcon);
     QFont badgeIcon = theme::iconFont(12);
 };
@@ -286,7 +283,7 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
     const int headerHeight = head.height;
 
     // The box, its header tint and its outline.
-    const QColor tone = c.onHold ? colours::red : c.statusColor;
+    const QColor tone = c.onHold ? theme::red600 : c.statusColor;
     p->setPen(Qt::NoPen);
     p->setBrush(theme::softShadow);
     p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
@@ -303,7 +300,7 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
     p->drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
     if (c.onHold) {
         // The header of a booking on hold has a red border of its own.
-        p->setPen(QPen(withAlpha(colours::red, 0.30), 1.5));
+        p->setPen(QPen(withAlpha(theme::red600, 0.30), 1.5));
         p->drawRoundedRect(QRectF(box.left() + 2.25, box.top() + 2.25, box.width() - 4.5, headerHeight - 3.0),
                            kRadius - 1.5, kRadius - 1.5);
     }
@@ -312,24 +309,24 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
     const int left = box.left() + kPadding;
     const int right = box.right() - kPadding;
     if (c.onHold)
-        drawBadge(p, head.hold, kOnHold, colours::red, QStringLiteral("pan_tool"));
+        drawBadge(p, head.hold, kOnHold, theme::red600, QStringLiteral("pan_tool"));
     drawBadge(p, head.status, c.status, c.statusColor);
     p->setFont(f.number);
-    p->setPen(colours::valueInk);
+    p->setPen(theme::grey900);
     p->drawText(head.number, head.numberFlags, c.bookingNumber);
-    p->setPen(QPen(colours::rule, 1));
+    p->setPen(QPen(theme::grey300, 1));
     p->drawLine(box.left(), box.top() + headerHeight, box.right(), box.top() + headerHeight);
 
     // The lines: an icon, the label in grey, the value in bold.
     const QList<Value> values = valueRects(rect, c);
     const auto drawLine = [&](int x, int y, const QString &icon, const QString &label, const Value &value) {
-        p->setPen(colours::blueGrey);
+        p->setPen(theme::blueGrey500);
         drawLaidOut(p, QRect(x, y, kIcon + 2, kLineHeight), Qt::AlignCenter, icon, f.icon);
-        p->setPen(colours::labelGrey);
+        p->setPen(theme::grey600);
         drawLaidOut(p, QRect(x + kIcon + 6, y, value.rect.left() - x - kIcon - 6, kLineHeight),
                     Qt::AlignVCenter | Qt::AlignLeft, label, f.label);
         p->setFont(f.value);
-        p->setPen(colours::valueInk);
+        p->setPen(theme::grey900);
         p->drawText(value.rect, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(f.value).elidedText(value.text, Qt::ElideRight, value.rect.width()));
     };
@@ -350,16 +347,16 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
     // The quantities.
     const QRect panel(left, box.bottom() - kPadding - kPanelHeight + 1, right - left + 1, kPanelHeight);
     p->setPen(Qt::NoPen);
-    p->setBrush(colours::panelGrey);
+    p->setBrush(theme::grey100);
     p->drawRoundedRect(panel, 8, 8);
     const struct
     {
         const char *label;
         qint64 value;
         QColor color;
-    } figures[] = {{"Total", c.total, colours::blue},
-                   {"Assigned", c.assigned, colours::green},
-                   {"Outstanding", c.outstanding, colours::orange}};
+    } figures[] = {{"Total", c.total, theme::blue600},
+                   {"Assigned", c.assigned, theme::green600},
+                   {"Outstanding", c.outstanding, theme::orange600}};
     const int third = panel.width() / 3;
     for (int i = 0; i < 3; ++i) {
         const QRect cell(panel.left() + i * third, panel.top(), third, panel.height());
@@ -367,11 +364,11 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
         p->setPen(figures[i].color);
         p->drawText(cell.adjusted(0, 6, 0, -cell.height() / 2 + 8), Qt::AlignHCenter | Qt::AlignBottom,
                     QString::number(figures[i].value));
-        p->setPen(colours::labelGrey);
+        p->setPen(theme::grey600);
         drawLaidOut(p, cell.adjusted(0, cell.height() / 2 + 6, 0, -4), Qt::AlignHCenter | Qt::AlignTop,
                     QString::fromLatin1(figures[i].label), f.caption);
         if (i > 0) {
-            p->setPen(QPen(colours::rule, 1));
+            p->setPen(QPen(theme::grey300, 1));
             p->drawLine(cell.left(), cell.center().y() - 15, cell.left(), cell.center().y() + 15);
         }
     }

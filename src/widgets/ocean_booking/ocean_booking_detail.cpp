@@ -11,7 +11,6 @@
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
 #include "widgets/ocean_booking/planning_table.h"
-#include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
@@ -31,7 +30,6 @@ namespace yard {
 
 namespace {
 
-namespace colours = theme::planning;
 namespace parts = planning_parts;
 
 QString numberText(const std::optional<JsonNumber> &number)
@@ -62,9 +60,9 @@ TableCell equipmentCell(const ocean_booking::BookingEquipment &e, int row, int c
 {
     switch (column) {
     case 0:
-        return {QString::number(row + 1), colours::blue};
+        return {QString::number(row + 1), theme::blue600};
     case 1:
-        return {planning::orDash(e.equipmentnumber), colours::blue};
+        return {planning::orDash(e.equipmentnumber), theme::blue600};
     case 2:
         return {planning::orDash(e.equipmentSize)};
     case 3:
@@ -185,15 +183,15 @@ QWidget *OceanBookingDetail::_buildHeader()
     top->setSpacing(12);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(parts::label(planning::orDash(b.bookingNumber), 24, 700, colours::valueInk,
+    names->addWidget(theme::textLabel(planning::orDash(b.bookingNumber), theme::TextStyle::titleLarge, theme::grey900,
                                   QStringLiteral("detailBookingNumber")));
-    names->addWidget(parts::label(planning::orDash(b.customer), 14, 500, colours::labelGrey,
+    names->addWidget(theme::textLabel(planning::orDash(b.customer), theme::TextStyle::bodyMedium, theme::grey600,
                                   QStringLiteral("detailCustomer")));
     top->addLayout(names, 1);
     top->addWidget(parts::badge(planning::orDash(b.status), planning::bookingStatusColor(b.status),
                                 QStringLiteral("detailStatusBadge")),
                    0, Qt::AlignTop);
-    top->addWidget(parts::closeButton(colours::labelGrey, QStringLiteral("detailClose"),
+    top->addWidget(parts::closeButton(theme::grey600, QStringLiteral("detailClose"),
                                       [this] { OverlayManager::instance().closeDialog(m_handle); }),
                    0, Qt::AlignTop);
     column->addLayout(top);
@@ -208,7 +206,7 @@ QWidget *OceanBookingDetail::_buildHeaderStats()
     const qint64 assigned = planning::wholePart(b.totalQuantityAssigned);
     auto *panel = new TappableBox;
     panel->setObjectName(QStringLiteral("detailStats"));
-    panel->setFill(colours::panelGrey);
+    panel->setFill(theme::grey100);
     panel->setRadius(10);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(12, 8, 12, 8);
@@ -220,13 +218,13 @@ QWidget *OceanBookingDetail::_buildHeaderStats()
         QColor color;
         const char *name;
     } stats[] = {
-        {"Requested", requested, colours::blue, "detailRequested"},
-        {"Assigned", assigned, colours::green, "detailAssigned"},
-        {"Outstanding", requested - assigned, colours::red, "detailOutstanding"},
-        {"Loaded", planning::countStatus(b.bookingEquipment, QStringLiteral("LOADED")), colours::green, "detailLoaded"},
-        {"Partial", planning::countStatus(b.bookingEquipment, QStringLiteral("PARTIAL")), colours::orange,
+        {"Requested", requested, theme::blue600, "detailRequested"},
+        {"Assigned", assigned, theme::green600, "detailAssigned"},
+        {"Outstanding", requested - assigned, theme::red600, "detailOutstanding"},
+        {"Loaded", planning::countStatus(b.bookingEquipment, QStringLiteral("LOADED")), theme::green600, "detailLoaded"},
+        {"Partial", planning::countStatus(b.bookingEquipment, QStringLiteral("PARTIAL")), theme::orange600,
          "detailPartial"},
-        {"Empty", planning::countStatus(b.bookingEquipment, QStringLiteral("EMPTY")), colours::grey, "detailEmpty"},
+        {"Empty", planning::countStatus(b.bookingEquipment, QStringLiteral("EMPTY")), theme::grey500, "detailEmpty"},
     };
     bool first = true;
     for (const auto &stat : stats) {
@@ -251,24 +249,22 @@ QWidget *OceanBookingDetail::_buildEquipmentTab()
     const std::vector<planning::EquipmentGroup> groups = planning::groupEquipment(b);
     if (groups.empty()) {
         column->addStretch(1);
-        auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 56, body);
+        auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), theme::grey500, 56, body);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *none = parts::label(QStringLiteral("No transload orders or equipment assigned yet"), 15, 500,
-                                  colours::labelGrey, QStringLiteral("detailNoEquipment"));
+        auto *none = theme::textLabel(QStringLiteral("No transload orders or equipment assigned yet"), theme::TextStyle::lead,
+                                  theme::grey600, QStringLiteral("detailNoEquipment"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
         column->addStretch(2);
         return body;
     }
     auto *summary = new QHBoxLayout;
-    summary->addWidget(parts::label(QString::number(b.bookingEquipment.size()) + QStringLiteral(" Container(s) - ")
-                                        + QString::number(groups.size()) + QStringLiteral(" Transload Order(s)"),
-                                    15, 700, colours::valueInk, QStringLiteral("detailSummary")));
+    summary->addWidget(theme::textLabel(QString::number(b.bookingEquipment.size()) + QStringLiteral(" Container(s) - ")
+                                        + QString::number(groups.size()) + QStringLiteral(" Transload Order(s)"), theme::TextStyle::leadStrong, theme::grey900, QStringLiteral("detailSummary")));
     summary->addStretch(1);
-    summary->addWidget(parts::label(QStringLiteral("Total Net Weight: ")
+    summary->addWidget(theme::textLabel(QStringLiteral("Total Net Weight: ")
                                         + QString::number(planning::netWeight(b.bookingEquipment), 'f', 2)
-                                        + QStringLiteral(" kg"),
-                                    14, 600, colours::labelGrey, QStringLiteral("detailNetWeight")));
+                                        + QStringLiteral(" kg"), theme::TextStyle::bodyStrong, theme::grey600, QStringLiteral("detailNetWeight")));
     column->addLayout(summary);
     for (const planning::EquipmentGroup &group : groups)
         column->addWidget(_buildGroupedEquipmentSection(group.title, group.transloadOrderId, group.equipment));
@@ -284,7 +280,7 @@ QWidget *OceanBookingDetail::_buildGroupedEquipmentSection(const QString &title,
     section->setObjectName(QStringLiteral("detailGroup"));
     section->setProperty("groupTitle", title);
     section->setFill(theme::white);
-    section->setOutline(colours::rule, 1);
+    section->setOutline(theme::grey300, 1);
     section->setRadius(12);
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(14, 10, 14, 12);
@@ -294,31 +290,30 @@ QWidget *OceanBookingDetail::_buildGroupedEquipmentSection(const QString &title,
     head->setSpacing(10);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(parts::label(title, 16, 700, colours::valueInk, QStringLiteral("detailGroupTitle")));
+    titles->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, theme::grey900, QStringLiteral("detailGroupTitle")));
     auto *badges = new QHBoxLayout;
     badges->setSpacing(6);
-    badges->addWidget(parts::miniStat(QString::number(equipment.size()), QStringLiteral("Total"), colours::blue,
+    badges->addWidget(parts::miniStat(QString::number(equipment.size()), QStringLiteral("Total"), theme::blue600,
                                       QStringLiteral("groupTotal")));
     const struct
     {
         const char *status;
         const char *label;
         QColor color;
-    } counted[] = {{"LOADED", "Loaded", colours::green}, {"PARTIAL", "Partial", colours::orange},
-                   {"EMPTY", "Empty", colours::grey}};
+    } counted[] = {{"LOADED", "Loaded", theme::green600}, {"PARTIAL", "Partial", theme::orange600},
+                   {"EMPTY", "Empty", theme::grey500}};
     for (const auto &c : counted) {
         const int count = planning::countStatus(equipment, QString::fromLatin1(c.status));
         if (count > 0)
             badges->addWidget(parts::miniStat(QString::number(count), QString::fromLatin1(c.label), c.color,
                                               QStringLiteral("group") + QString::fromLatin1(c.label)));
     }
-    badges->addWidget(parts::label(QString::number(planning::netWeight(equipment), 'f', 1) + QStringLiteral(" kg"),
-                                   12, 600, colours::labelGrey, QStringLiteral("groupNetWeight")));
+    badges->addWidget(theme::textLabel(QString::number(planning::netWeight(equipment), 'f', 1) + QStringLiteral(" kg"), theme::TextStyle::smallStrong, theme::grey600, QStringLiteral("groupNetWeight")));
     badges->addStretch(1);
     titles->addLayout(badges);
     head->addLayout(titles, 1);
 
-    head->addWidget(parts::button(QStringLiteral("visibility"), QStringLiteral("VIEW INBOUND"), colours::teal,
+    head->addWidget(parts::button(QStringLiteral("visibility"), QStringLiteral("VIEW INBOUND"), theme::teal600,
                                   QStringLiteral("viewInboundButton"),
                                   [this, title, transloadOrderId] { viewInbound(title, transloadOrderId); }));
     head->addWidget(parts::button(QStringLiteral("add"), QStringLiteral("ADD CONTAINER"), theme::accentRed,
@@ -330,7 +325,7 @@ QWidget *OceanBookingDetail::_buildGroupedEquipmentSection(const QString &title,
     arrow->setRadius(16);
     auto *arrowRow = new QHBoxLayout(arrow);
     arrowRow->setContentsMargins(0, 0, 0, 0);
-    auto *glyph = new GlyphLabel(QStringLiteral("expand_less"), colours::labelGrey, 22, arrow);
+    auto *glyph = new GlyphLabel(QStringLiteral("expand_less"), theme::grey600, 22, arrow);
     glyph->setAlignment(Qt::AlignCenter);
     arrowRow->addWidget(glyph);
     head->addWidget(arrow);
@@ -338,8 +333,8 @@ QWidget *OceanBookingDetail::_buildGroupedEquipmentSection(const QString &title,
 
     QWidget *content = nullptr;
     if (equipment.empty()) {
-        content = parts::label(QStringLiteral("No equipment assigned to this transload order"), 14, 500,
-                               colours::labelGrey, QStringLiteral("groupNoEquipment"));
+        content = theme::textLabel(QStringLiteral("No equipment assigned to this transload order"), theme::TextStyle::bodyMedium,
+                               theme::grey600, QStringLiteral("groupNoEquipment"));
     } else {
         auto rows = std::make_shared<const std::vector<ocean_booking::BookingEquipment>>(equipment);
         auto *model = new TableModel(

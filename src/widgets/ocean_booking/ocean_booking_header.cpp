@@ -9,7 +9,6 @@
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
 #include "widgets/ocean_booking/planning_parts.h"
-#include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -20,8 +19,6 @@
 namespace yard {
 
 namespace {
-
-namespace colours = theme::planning;
 
 OceanBookingController &headerOcean()
 {
@@ -38,15 +35,15 @@ OceanBookingHeader::OceanBookingHeader(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 12, 8);
     row->setSpacing(10);
-    row->addWidget(planning_parts::label(QStringLiteral("Planning"), 20, 700, colours::valueInk,
+    row->addWidget(theme::textLabel(QStringLiteral("Planning"), theme::TextStyle::title, theme::grey900,
                                          QStringLiteral("planningTitle")));
     auto *pill = new TappableBox(this);
     pill->setObjectName(QStringLiteral("planningTotalPill"));
-    pill->setFill(colours::lightBlue);
+    pill->setFill(theme::blue50);
     pill->setRadius(12);
     auto *pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 3, 10, 3);
-    m_total = planning_parts::label(QString(), 13, 700, colours::blue, QStringLiteral("planningTotal"));
+    m_total = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::blue600, QStringLiteral("planningTotal"));
     pillRow->addWidget(m_total);
     row->addWidget(pill);
     row->addStretch(1);
@@ -96,13 +93,13 @@ TappableBox *OceanBookingHeader::_buildRefreshButton()
     m_refresh = new TappableBox(this);
     m_refresh->setObjectName(QStringLiteral("planningRefresh"));
     m_refresh->setFixedSize(40, 40);
-    m_refresh->setFill(colours::lightBlue);
-    m_refresh->setOutline(colours::blue, 1.2);
+    m_refresh->setFill(theme::blue50);
+    m_refresh->setOutline(theme::blue600, 1.2);
     m_refresh->setRadius(8);
     m_refresh->setToolTip(QStringLiteral("Refresh"));
     auto *row = new QHBoxLayout(m_refresh);
     row->setContentsMargins(0, 0, 0, 0);
-    m_refreshIcon = new GlyphLabel(QStringLiteral("refresh"), colours::blue, 22, m_refresh);
+    m_refreshIcon = new GlyphLabel(QStringLiteral("refresh"), theme::blue600, 22, m_refresh);
     m_refreshIcon->setAlignment(Qt::AlignCenter);
     row->addWidget(m_refreshIcon);
     m_spinner = new CircularProgress(m_refresh, 20);
@@ -120,7 +117,7 @@ TappableBox *OceanBookingHeader::_buildRefreshButton()
 TappableBox *OceanBookingHeader::_buildDistributionButton()
 {
     m_distribution = planning_parts::button(QStringLiteral("local_shipping"), QStringLiteral("Distribution Plans"),
-                                            colours::green, QStringLiteral("distributionPlansButton"), [] {
+                                            theme::green600, QStringLiteral("distributionPlansButton"), [] {
                                                 // The plans empty and show as loading before the dialog opens.
                                                 launch(headerOcean().refreshDistributionPlan(),
                                                        QStringLiteral("refresh distribution plans"));

@@ -2,15 +2,13 @@
 
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
-#include "widgets/ocean_booking/planning_theme.h"
+#include "widgets/theme.h"
 
 #include <map>
 
 namespace yard::planning {
 
 namespace {
-
-namespace colours = theme::planning;
 
 QString twoDigits(int value)
 {
@@ -65,46 +63,46 @@ QColor bookingStatusColor(const std::optional<QString> &status)
 {
     const QString s = status.value_or(QString()).toUpper();
     if (s == QLatin1String("ACTIVE") || s == QLatin1String("CONFIRMED"))
-        return colours::green;
+        return theme::green600;
     if (s == QLatin1String("PENDING") || s == QLatin1String("IN PROGRESS"))
-        return colours::orange;
+        return theme::orange600;
     if (s == QLatin1String("COMPLETED"))
-        return colours::blue;
+        return theme::blue600;
     if (s == QLatin1String("CANCELLED") || s == QLatin1String("HOLD"))
-        return colours::red;
-    return colours::grey;
+        return theme::red600;
+    return theme::grey500;
 }
 
 QColor equipmentStatusColor(const QString &status)
 {
     const QString s = status.toUpper();
     if (s == QLatin1String("LOADED") || s == QLatin1String("READY"))
-        return colours::green;
+        return theme::green600;
     if (s == QLatin1String("PARTIAL") || s == QLatin1String("PENDING") || s == QLatin1String("IN PROGRESS"))
-        return colours::orange;
+        return theme::orange600;
     if (s == QLatin1String("EMPTY"))
-        return colours::grey;
+        return theme::grey500;
     if (s == QLatin1String("AVAILABLE"))
-        return colours::blue;
+        return theme::blue600;
     if (s == QLatin1String("ISSUE") || s == QLatin1String("HOLD"))
-        return colours::red;
-    return colours::blueGrey;
+        return theme::red600;
+    return theme::blueGrey500;
 }
 
 QColor tracingStatusColor(const QString &status)
 {
     const QString s = status.toUpper();
     if (s == QLatin1String("ON HAND") || s == QLatin1String("ARRIVED"))
-        return colours::green;
+        return theme::green600;
     if (s == QLatin1String("IN TRANSIT") || s == QLatin1String("ENROUTE"))
-        return colours::blue;
+        return theme::blue600;
     if (s == QLatin1String("OUTGATED"))
-        return colours::purple;
+        return theme::purple600;
     if (s == QLatin1String("EMPTY") || s == QLatin1String("EMPTIED"))
-        return colours::teal;
+        return theme::teal600;
     if (s == QLatin1String("RELEASED"))
-        return colours::cyan;
-    return colours::blueGrey;
+        return theme::cyan600;
+    return theme::blueGrey500;
 }
 
 QString transloadOrderNumbers(const ocean_booking::Datum &booking)

@@ -2,7 +2,6 @@
 
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/ocean_booking/planning_theme.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
@@ -24,17 +23,6 @@ QColor tint(const QColor &color, qreal alpha)
 
 } // namespace
 
-QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, const QString &objectName)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(theme::font(pixelSize, weight));
-    theme::setTextColor(l, color);
-    if (!objectName.isEmpty())
-        l->setObjectName(objectName);
-    return l;
-}
-
 QWidget *badge(const QString &text, const QColor &color, const QString &objectName, const QString &icon)
 {
     auto *box = new TappableBox;
@@ -47,7 +35,7 @@ QWidget *badge(const QString &text, const QColor &color, const QString &objectNa
     row->setSpacing(4);
     if (!icon.isEmpty())
         row->addWidget(new GlyphLabel(icon, theme::white, 13, box));
-    auto *l = label(text, 12, 600, theme::white, objectName + QStringLiteral("Text"));
+    auto *l = theme::textLabel(text, theme::TextStyle::smallStrong, theme::white, objectName + QStringLiteral("Text"));
     row->addWidget(l);
     return box;
 }
@@ -63,8 +51,8 @@ QWidget *miniStat(const QString &value, const QString &text, const QColor &color
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 2, 8, 2);
     row->setSpacing(4);
-    row->addWidget(label(value, 12, 700, color, objectName + QStringLiteral("Value")));
-    row->addWidget(label(text, 12, 500, color, objectName + QStringLiteral("Label")));
+    row->addWidget(theme::textLabel(value, theme::TextStyle::smallStrong, color, objectName + QStringLiteral("Value")));
+    row->addWidget(theme::textLabel(text, theme::TextStyle::small, color, objectName + QStringLiteral("Label")));
     return box;
 }
 
@@ -75,9 +63,9 @@ QWidget *statItem(const QString &text, qint64 value, const QColor &color, const 
     auto *column = new QVBoxLayout(item);
     column->setContentsMargins(8, 0, 8, 0);
     column->setSpacing(0);
-    auto *number = label(QString::number(value), 20, 700, color, objectName + QStringLiteral("Value"));
+    auto *number = theme::textLabel(QString::number(value), theme::TextStyle::title, color, objectName + QStringLiteral("Value"));
     number->setAlignment(Qt::AlignCenter);
-    auto *caption = label(text, 12, 500, theme::planning::labelGrey, objectName + QStringLiteral("Label"));
+    auto *caption = theme::textLabel(text, theme::TextStyle::small, theme::grey600, objectName + QStringLiteral("Label"));
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(number);
     column->addWidget(caption);
@@ -88,7 +76,7 @@ QWidget *quantityDivider()
 {
     auto *rule = new TappableBox;
     rule->setObjectName(QStringLiteral("quantityDivider"));
-    rule->setFill(theme::planning::rule);
+    rule->setFill(theme::grey300);
     rule->setRadius(0);
     rule->setFixedSize(1, 30);
     return rule;
@@ -111,7 +99,7 @@ TappableBox *button(const QString &icon, const QString &text, const QColor &colo
     if (!icon.isEmpty())
         row->addWidget(new GlyphLabel(icon, color, 18, box));
     if (!text.isEmpty())
-        row->addWidget(label(text, 13, 600, color, objectName + QStringLiteral("Label")));
+        row->addWidget(theme::textLabel(text, theme::TextStyle::detailStrong, color, objectName + QStringLiteral("Label")));
     return box;
 }
 

@@ -15,8 +15,6 @@ class TappableBox;
 // The small parts the Planning screens are built of.
 namespace planning_parts {
 
-// Plain text in the section's type, `pixelSize` and `weight`, in `color`.
-QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, const QString &objectName = {});
 // The text in white on a rounded badge of `color`.
 QWidget *badge(const QString &text, const QColor &color, const QString &objectName, const QString &icon = {});
 // "value label", both in `color`, on a faint tint of it.

@@ -55,7 +55,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     auto *badge = new SymbolView(Symbol::Exclamation, theme::white, 22, m_header);
     badge->setDisc(theme::red, 40);
 
-    auto *title = textLabel(m_error.title(), QStringLiteral("apiErrorTitle"), theme::font(18, 700), theme::navy,
+    auto *title = textLabel(m_error.title(), QStringLiteral("apiErrorTitle"), theme::font(theme::TextStyle::heading), theme::navy,
                             m_header);
     QStringList subLine;
     if (const auto operation = m_error.operation())
@@ -63,7 +63,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     if (const auto outcome = m_error.outcome())
         subLine.append(*outcome);
     auto *sub = textLabel(subLine.join(QStringLiteral(" \u00B7 ")), QStringLiteral("apiErrorSubLine"),
-                          theme::font(13, 400), theme::textSecondary, m_header);
+                          theme::font(theme::TextStyle::detail), theme::textSecondary, m_header);
     sub->setVisible(!subLine.isEmpty());
 
     auto *headings = new QVBoxLayout;
@@ -85,7 +85,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     bodyColumn->setContentsMargins(20, 16, 20, 8);
     bodyColumn->setSpacing(12);
 
-    auto *message = textLabel(m_error.operatorMessage(), QStringLiteral("apiErrorMessage"), theme::font(15, 400),
+    auto *message = textLabel(m_error.operatorMessage(), QStringLiteral("apiErrorMessage"), theme::font(theme::TextStyle::lead),
                               theme::textPrimary, body);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bodyColumn->addWidget(message);
@@ -94,7 +94,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
         auto *box = new QFrame(body);
         box->setObjectName(QStringLiteral("apiErrorTraceBox"));
         auto *caption = textLabel(QStringLiteral("TRACE ID \u2014 quote this to IT"),
-                                  QStringLiteral("apiErrorTraceCaption"), theme::font(11, 600),
+                                  QStringLiteral("apiErrorTraceCaption"), theme::font(theme::TextStyle::captionStrong),
                                   theme::textSecondary, box);
         auto *id = textLabel(*traceId, QStringLiteral("apiErrorTraceId"), theme::monoFont(14), theme::navy, box);
         id->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -110,7 +110,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     QString requestLine = m_error.endpoint();
     if (const auto &status = m_error.statusCode())
         requestLine += QStringLiteral("  \u00B7  ") + QString::number(*status);
-    bodyColumn->addWidget(textLabel(requestLine, QStringLiteral("apiErrorRequestLine"), theme::font(12, 400),
+    bodyColumn->addWidget(textLabel(requestLine, QStringLiteral("apiErrorRequestLine"), theme::font(theme::TextStyle::small),
                                     theme::textHint, body));
 
     auto *bodyArea = new FitScrollArea(body, this);
@@ -120,14 +120,14 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     m_copy = new QPushButton(this);
     m_copy->setObjectName(QStringLiteral("apiErrorCopy"));
     m_copy->setCursor(Qt::PointingHandCursor);
-    m_copy->setFont(theme::font(15, 600));
+    m_copy->setFont(theme::font(theme::TextStyle::leadStrong));
     m_copy->setIconSize(QSize(kButtonIcon, kButtonIcon));
     connect(m_copy, &QPushButton::clicked, this, &ApiErrorDialog::copyDetails);
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("apiErrorClose"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setFont(theme::font(15, 600));
+    close->setFont(theme::font(theme::TextStyle::leadStrong));
     connect(close, &QPushButton::clicked, this, [this] {
         if (OverlayDialog *dialog = OverlayDialog::containing(this))
             dialog->dismiss();

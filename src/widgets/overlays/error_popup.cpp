@@ -212,7 +212,7 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     m_message = new SpacedLabel(shownPart(message), 1.4);
     m_message->setObjectName(QStringLiteral("errorPopupMessage"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_message->setFont(theme::font(16, 400));
+    m_message->setFont(theme::font(theme::TextStyle::subtitle));
     theme::setTextColor(m_message, theme::textPrimary);
     auto *messageArea = new FitScrollArea(m_message, this);
     messageArea->setObjectName(QStringLiteral("errorPopupMessageArea"));
@@ -220,7 +220,7 @@ ErrorPopup::ErrorPopup(const QString &message, QWidget *parent)
     m_back = new QPushButton(QStringLiteral("Back"), this);
     m_back->setObjectName(QStringLiteral("errorPopupBack"));
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFont(theme::font(16, 600));
+    m_back->setFont(theme::font(theme::TextStyle::subtitle));
     m_back->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_back, &QPushButton::clicked, this, [this] {
         if (OverlayDialog *dialog = OverlayDialog::containing(this))

@@ -102,14 +102,14 @@ Snackbar::Snackbar(Kind kind, const QString &title, const QString &message, QWid
     m_title->setObjectName(QStringLiteral("snackbarTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setFont(theme::font(16, 700));
+    m_title->setFont(theme::font(theme::TextStyle::subtitleStrong));
     theme::setTextColor(m_title, textColor);
 
     m_message = new QLabel(message, this);
     m_message->setObjectName(QStringLiteral("snackbarMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    m_message->setFont(theme::font(14, dark ? 300 : 400));
+    m_message->setFont(theme::font(theme::TextStyle::body));
     // An empty message still takes its line.
     m_message->setMinimumHeight(m_message->fontMetrics().height());
     theme::setTextColor(m_message, textColor);

@@ -42,16 +42,6 @@ qreal easeOutCubic(qreal x)
     return curve.valueForProgress(qBound(0.0, x, 1.0));
 }
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    theme::setTextColor(label, color);
-    return label;
-}
-
 } // namespace
 
 // --- AnimatedCheck -------------------------------------------------------------
@@ -195,14 +185,14 @@ SuccessDialog::SuccessDialog(const QString &title, const QString &message, const
     auto *check = new AnimatedCheck(theme::successGreen, kCheckSize, this);
     check->setObjectName(QStringLiteral("successDialogCheck"));
 
-    auto *titleLabel = plainLabel(title, theme::font(18, 800), theme::textPrimary, "successDialogTitle");
+    auto *titleLabel = theme::textLabel(title, theme::TextStyle::heading, theme::textPrimary, "successDialogTitle");
     titleLabel->setAlignment(Qt::AlignHCenter);
     titleLabel->setWordWrap(true);
 
     auto *messageLabel = new SpacedLabel(message, 1.4);
     messageLabel->setObjectName(QStringLiteral("successDialogMessage"));
     messageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    messageLabel->setFont(theme::font(14, 500));
+    messageLabel->setFont(theme::font(theme::TextStyle::bodyMedium));
     theme::setTextColor(messageLabel, theme::textMedium);
 
     auto *column = new QVBoxLayout(this);
@@ -234,13 +224,13 @@ SuccessDialog::SuccessDialog(const QString &title, const QString &message, const
         grid->setColumnStretch(1, 1);
         int row = 0;
         for (const auto &[label, value] : details) {
-            auto *labelView = plainLabel(label, theme::font(11, 500), theme::labelGrey, "successDetailLabel");
+            auto *labelView = theme::textLabel(label, theme::TextStyle::caption, theme::labelGrey, "successDetailLabel");
             QFont labelFont = labelView->font();
             labelFont.setPointSizeF(11.5 * 0.75);
             labelView->setFont(labelFont);
             labelView->setFixedWidth(kLabelColumn);
             labelView->setWordWrap(true);
-            auto *valueView = plainLabel(value, theme::font(13, 500), theme::textPrimary, "successDetailValue");
+            auto *valueView = theme::textLabel(value, theme::TextStyle::detail, theme::textPrimary, "successDetailValue");
             valueView->setWordWrap(true);
             grid->addWidget(labelView, row, 0, Qt::AlignTop);
             grid->addWidget(valueView, row, 1, Qt::AlignTop);

@@ -23,7 +23,7 @@ QPointer<OverlayDialog> openTitleOnlyDialog(const QString &name, const QString &
     auto *titleLabel = new QLabel(title, card);
     titleLabel->setObjectName(name + QStringLiteral("Title"));
     titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(theme::font(22, 700));
+    titleLabel->setFont(theme::font(theme::TextStyle::titleLarge));
     titleLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(titleLabel);
     auto *close = new QPushButton(QStringLiteral("Close"), card);

@@ -12,7 +12,6 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/print/print_bulkhead_target.h"
-#include "widgets/print/print_bulkhead_theme.h"
 #include "widgets/theme.h"
 
 #include <QCoroFuture>
@@ -31,23 +30,10 @@
 
 namespace yard {
 
-namespace colors = theme::bulkhead;
-
 namespace {
 
 // The longest side a preview keeps in memory.
 constexpr int kPreviewSide = 1200;
-
-QLabel *label(const QString &text, int size, int weight, const QColor &color, const char *name = nullptr)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(theme::font(size, weight));
-    theme::setTextColor(l, color);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QString orNA(const std::optional<QString> &text)
 {
@@ -60,12 +46,12 @@ QWidget *section(const QString &title, QWidget *content, const char *name)
     auto *card = new TappableBox;
     card->setObjectName(QString::fromLatin1(name));
     card->setFill(theme::white);
-    card->setOutline(colors::cardBorder, 1);
+    card->setOutline(theme::grey300, 1);
     card->setRadius(12);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(12);
-    column->addWidget(label(title, 17, 700, theme::textNearBlack));
+    column->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, theme::textNearBlack));
     column->addWidget(content);
     return card;
 }
@@ -104,7 +90,7 @@ BulkheadPicturePanel::BulkheadPicturePanel(const QString &title, const QColor &c
     column->setSpacing(8);
     auto *header = new QHBoxLayout;
     header->addWidget(new GlyphLabel(QStringLiteral("image"), color, 20, this));
-    QLabel *heading = label(title, 16, 700, color, "picturePanelTitle");
+    QLabel *heading = theme::textLabel(title, theme::TextStyle::subtitleStrong, color, "picturePanelTitle");
     header->addWidget(heading, 1);
     column->addLayout(header);
 
@@ -113,10 +99,10 @@ BulkheadPicturePanel::BulkheadPicturePanel(const QString &title, const QColor &c
     m_body->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->addStretch(1);
-    m_status = label(QStringLiteral("Loading image..."), 14, 600, colors::muted, "picturePanelStatus");
+    m_status = theme::textLabel(QStringLiteral("Loading image..."), theme::TextStyle::bodyStrong, theme::grey600, "picturePanelStatus");
     m_status->setAlignment(Qt::AlignCenter);
     bodyColumn->addWidget(m_status);
-    m_hint = label(QString(), 13, 400, colors::muted, "picturePanelHint");
+    m_hint = theme::textLabel(QString(), theme::TextStyle::detail, theme::grey600, "picturePanelHint");
     m_hint->setAlignment(Qt::AlignCenter);
     bodyColumn->addWidget(m_hint);
     bodyColumn->addSpacing(24);
@@ -147,7 +133,7 @@ void BulkheadPicturePanel::setState(State state)
     m_status->setVisible(state != State::Loaded);
     if (state == State::Failed) {
         m_status->setText(QStringLiteral("Failed to load image"));
-        theme::setTextColor(m_status, colors::failure);
+        theme::setTextColor(m_status, theme::red600);
         m_hint->setText(QStringLiteral("Please check internet connection"));
     }
     update();
@@ -193,7 +179,7 @@ void BulkheadPicturePanel::paintEvent(QPaintEvent *)
     const QRect area = m_body->geometry();
     QPainterPath ground;
     ground.addRoundedRect(area, 10, 10);
-    painter.fillPath(ground, colors::previewGround);
+    painter.fillPath(ground, theme::grey100);
     if (m_state == State::Loaded && !m_image.isNull()) {
         const QSize size = m_image.size().scaled(area.size() - QSize(16, 16), Qt::KeepAspectRatio);
         const QRect target(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
@@ -203,15 +189,15 @@ void BulkheadPicturePanel::paintEvent(QPaintEvent *)
         // The ring: the fraction loaded when the size is known, else a
         // quarter arc.
         const QRect ring(area.center().x() - 20, area.center().y() - 56, 40, 40);
-        painter.setPen(QPen(colors::placeholder, 4));
+        painter.setPen(QPen(theme::grey300, 4));
         painter.drawEllipse(ring);
-        painter.setPen(QPen(colors::front, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(theme::blue600, 4, Qt::SolidLine, Qt::RoundCap));
         const int span = m_fraction ? int(-360 * 16 * *m_fraction) : -90 * 16;
         painter.drawArc(ring, 90 * 16, span);
     } else {
         const QRect icon(area.center().x() - 20, area.center().y() - 60, 40, 40);
         painter.setFont(theme::iconFont(40));
-        painter.setPen(colors::failure);
+        painter.setPen(theme::red600);
         painter.drawText(icon, Qt::AlignCenter, QStringLiteral("error_outline"));
     }
     // The print button sits 8 from the top and the right of the panel.
@@ -232,9 +218,9 @@ BulkheadPrintOptions::BulkheadPrintOptions(const QString &title, Chosen onPrint,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 20);
     column->setSpacing(10);
-    column->addWidget(label(title, 20, 700, theme::textNearBlack, "printOptionsTitle"));
+    column->addWidget(theme::textLabel(title, theme::TextStyle::title, theme::textNearBlack, "printOptionsTitle"));
     column->addSpacing(4);
-    column->addWidget(label(QStringLiteral("Select Print Format"), 15, 600, theme::textNearBlack));
+    column->addWidget(theme::textLabel(QStringLiteral("Select Print Format"), theme::TextStyle::leadStrong, theme::textNearBlack));
     for (PrintType type : {PrintType::bag, PrintType::bulkhead, PrintType::fullPage}) {
         auto *option = new TappableBox(this);
         option->setObjectName(QStringLiteral("printOption_") + bulkhead_print::typeName(type));
@@ -244,26 +230,26 @@ BulkheadPrintOptions::BulkheadPrintOptions(const QString &title, Chosen onPrint,
         auto *row = new QHBoxLayout(option);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(10);
-        auto *mark = new GlyphLabel(QStringLiteral("radio_button_unchecked"), colors::muted, 20, option);
+        auto *mark = new GlyphLabel(QStringLiteral("radio_button_unchecked"), theme::grey600, 20, option);
         mark->setObjectName(QStringLiteral("printOptionMark"));
         row->addWidget(mark);
-        QLabel *text = label(bulkhead_print::optionText(type), 14, 400, theme::textNearBlack, "printOptionText");
+        QLabel *text = theme::textLabel(bulkhead_print::optionText(type), theme::TextStyle::body, theme::textNearBlack, "printOptionText");
         row->addWidget(text, 1);
         option->setOnTap([this, type] { choose(type); });
         m_options.append(option);
         column->addWidget(option);
     }
     column->addSpacing(6);
-    column->addWidget(label(QStringLiteral("Number of Copies"), 15, 600, theme::textNearBlack));
+    column->addWidget(theme::textLabel(QStringLiteral("Number of Copies"), theme::TextStyle::leadStrong, theme::textNearBlack));
     m_field = new QLineEdit(QStringLiteral("1"), this);
     m_field->setObjectName(QStringLiteral("copiesField"));
     m_field->setPlaceholderText(QStringLiteral("Copies"));
     m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_field));
     m_field->setMinimumHeight(40);
     connect(m_field, &QLineEdit::textChanged, this, &BulkheadPrintOptions::copiesChanged);
-    column->addWidget(label(QStringLiteral("Copies"), 12, 500, colors::muted));
+    column->addWidget(theme::textLabel(QStringLiteral("Copies"), theme::TextStyle::small, theme::grey600));
     column->addWidget(m_field);
-    m_error = label(QStringLiteral("Please enter a positive number"), 12, 500, colors::failure, "copiesError");
+    m_error = theme::textLabel(QStringLiteral("Please enter a positive number"), theme::TextStyle::small, theme::red600, "copiesError");
     column->addWidget(m_error);
     column->addSpacing(8);
     auto *buttons = new QHBoxLayout;
@@ -318,13 +304,13 @@ void BulkheadPrintOptions::redraw()
         const bool selected = types[i] == m_type;
         TappableBox *option = m_options[i];
         option->setProperty("selected", selected);
-        option->setOutline(selected ? colors::back : colors::cardBorder, selected ? 2 : 1);
+        option->setOutline(selected ? theme::green600 : theme::grey300, selected ? 2 : 1);
         if (auto *mark = option->findChild<GlyphLabel *>(QStringLiteral("printOptionMark"))) {
             mark->setText(selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"));
-            theme::setTextColor(mark, selected ? colors::back : colors::muted);
+            theme::setTextColor(mark, selected ? theme::green600 : theme::grey600);
         }
         if (auto *text = option->findChild<QLabel *>(QStringLiteral("printOptionText")))
-            text->setFont(theme::font(14, selected ? 700 : 400));
+            text->setFont(theme::font(selected ? theme::TextStyle::bodyStrong : theme::TextStyle::body));
     }
     m_error->setVisible(!m_valid);
     m_printButton->setEnabled(m_valid);
@@ -397,8 +383,8 @@ PrintBulkhead::PrintBulkhead(TransloadOrderCard order, QWidget *parent)
           std::tuple{QStringLiteral("Customer"), orNA(m_order.customer), "orderCustomer"}}) {
         auto *item = new QVBoxLayout;
         item->setSpacing(2);
-        item->addWidget(label(caption, 12, 500, colors::muted));
-        item->addWidget(label(value, 15, 700, theme::textNearBlack, name));
+        item->addWidget(theme::textLabel(caption, theme::TextStyle::small, theme::grey600));
+        item->addWidget(theme::textLabel(value, theme::TextStyle::leadStrong, theme::textNearBlack, name));
         infoRow->addLayout(item);
     }
     infoRow->addStretch(1);
@@ -468,7 +454,7 @@ void PrintBulkhead::redrawInstructions()
         for (int i = 0; i < 3; ++i) {
             auto *placeholder = new TappableBox;
             placeholder->setObjectName(QStringLiteral("instructionPlaceholder"));
-            placeholder->setFill(colors::placeholder);
+            placeholder->setFill(theme::grey300);
             placeholder->setRadius(12);
             placeholder->setFixedSize(280, 120);
             auto *center = new QVBoxLayout(placeholder);
@@ -481,7 +467,7 @@ void PrintBulkhead::redrawInstructions()
     const auto &rows = instructions.value().data;
     if (rows.empty()) {
         m_instructionState = QStringLiteral("empty");
-        m_instructionRow->addWidget(label(QStringLiteral("No loading instructions found"), 15, 500, colors::muted,
+        m_instructionRow->addWidget(theme::textLabel(QStringLiteral("No loading instructions found"), theme::TextStyle::lead, theme::grey600,
                                           "noInstructions"),
                                     1, Qt::AlignCenter);
         return;
@@ -493,7 +479,7 @@ void PrintBulkhead::redrawInstructions()
         card->setObjectName(QStringLiteral("instructionOption"));
         card->setProperty("selected", selected);
         card->setFill(theme::white);
-        card->setOutline(selected ? colors::back : colors::cardBorder, selected ? 2 : 1);
+        card->setOutline(selected ? theme::green600 : theme::grey300, selected ? 2 : 1);
         card->setRadius(12);
         card->setFixedSize(280, 128);
         card->setCursor(Qt::PointingHandCursor);
@@ -501,18 +487,18 @@ void PrintBulkhead::redrawInstructions()
         cardColumn->setContentsMargins(14, 10, 14, 10);
         cardColumn->setSpacing(4);
         auto *top = new QHBoxLayout;
-        top->addWidget(label(instruction.commodity.value_or(QStringLiteral("Unknown Commodity")), 15, 700,
+        top->addWidget(theme::textLabel(instruction.commodity.value_or(QStringLiteral("Unknown Commodity")), theme::TextStyle::leadStrong,
                              theme::textNearBlack, "instructionCommodity"),
                        1);
         if (selected)
-            top->addWidget(new GlyphLabel(QStringLiteral("check_circle"), colors::back, 20, card));
+            top->addWidget(new GlyphLabel(QStringLiteral("check_circle"), theme::green600, 20, card));
         cardColumn->addLayout(top);
         const QString amount = instruction.amountValue ? instruction.amountValue->toString()
                                                        : QStringLiteral("0");
         for (const QString &line : {QStringLiteral("Type: ") + orNA(instruction.transloadType),
                                     QStringLiteral("Lot: ") + orNA(instruction.lotNumber),
                                     QStringLiteral("Amount: ") + amount})
-            cardColumn->addWidget(label(line, 13, 400, colors::muted));
+            cardColumn->addWidget(theme::textLabel(line, theme::TextStyle::detail, theme::grey600));
         cardColumn->addStretch(1);
         card->setOnTap([this, instruction] { selectInstruction(instruction); });
         m_instructionRow->addWidget(card);
@@ -544,10 +530,10 @@ void PrintBulkhead::redrawPreview()
         auto *column = new QVBoxLayout(none);
         // At the top of the tall panel, where it is seen without scrolling.
         column->addSpacing(24);
-        column->addWidget(new GlyphLabel(QStringLiteral("image"), colors::placeholder, 96, none), 0, Qt::AlignCenter);
-        column->addWidget(label(QStringLiteral("No Pictures Available"), 18, 700, colors::muted, "noPicturesText"), 0,
+        column->addWidget(new GlyphLabel(QStringLiteral("image"), theme::grey300, 96, none), 0, Qt::AlignCenter);
+        column->addWidget(theme::textLabel(QStringLiteral("No Pictures Available"), theme::TextStyle::heading, theme::grey600, "noPicturesText"), 0,
                           Qt::AlignCenter);
-        column->addWidget(label(QStringLiteral("Select a loading instruction with pictures"), 14, 400, colors::muted),
+        column->addWidget(theme::textLabel(QStringLiteral("Select a loading instruction with pictures"), theme::TextStyle::body, theme::grey600),
                           0, Qt::AlignCenter);
         column->addStretch(1);
         m_previewRow->addWidget(none, 1);
@@ -555,10 +541,10 @@ void PrintBulkhead::redrawPreview()
     }
     const auto onPrint = [this](QString path) { _showPrintOptionsDialog(path); };
     if (front)
-        m_previewRow->addWidget(new BulkheadPicturePanel(QStringLiteral("Front Picture"), colors::front, *front, onPrint),
+        m_previewRow->addWidget(new BulkheadPicturePanel(QStringLiteral("Front Picture"), theme::blue600, *front, onPrint),
                                 1);
     if (back)
-        m_previewRow->addWidget(new BulkheadPicturePanel(QStringLiteral("Back Picture"), colors::back, *back, onPrint),
+        m_previewRow->addWidget(new BulkheadPicturePanel(QStringLiteral("Back Picture"), theme::green600, *back, onPrint),
                                 1);
 }
 

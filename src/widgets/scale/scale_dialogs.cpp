@@ -35,17 +35,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcScalePicker)
 
 namespace {
 
-QLabel *scalePlainLabel(const QString &text, const QFont &font, const QColor &color, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    theme::setTextColor(l, color);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
 QWidget *darkCard(const QString &name, int maxWidth)
 {
     auto *card = new QWidget;
@@ -111,13 +100,13 @@ public:
         auto *icon = new GlyphLabel(glyph, color, 24);
         icon->setAlignment(Qt::AlignCenter);
         v->addWidget(icon);
-        auto *l = scalePlainLabel(label, theme::font(13, 700), color, QStringLiteral("tareOptionLabel"));
+        auto *l = theme::textLabel(label, theme::TextStyle::detailStrong, color, QStringLiteral("tareOptionLabel"));
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
-        auto *val = scalePlainLabel(value, theme::font(20, 700), theme::scaleText, QStringLiteral("tareOptionValue"));
+        auto *val = theme::textLabel(value, theme::TextStyle::title, theme::scaleText, QStringLiteral("tareOptionValue"));
         val->setAlignment(Qt::AlignCenter);
         v->addWidget(val);
-        auto *d = scalePlainLabel(description, theme::font(11), theme::scaleTextDim);
+        auto *d = theme::textLabel(description, theme::TextStyle::caption, theme::scaleTextDim);
         d->setAlignment(Qt::AlignCenter);
         v->addWidget(d);
     }
@@ -182,8 +171,8 @@ QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std:
     auto *header = new QHBoxLayout;
     header->addWidget(new GlyphLabel(QStringLiteral("balance"), theme::scaleText, 24));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(scalePlainLabel(QStringLiteral("Send TARE"), theme::font(17, 700), theme::scaleText));
-    titles->addWidget(scalePlainLabel(scaleName, theme::font(12), theme::scaleTextDim));
+    titles->addWidget(theme::textLabel(QStringLiteral("Send TARE"), theme::TextStyle::subtitleStrong, theme::scaleText));
+    titles->addWidget(theme::textLabel(scaleName, theme::TextStyle::small, theme::scaleTextDim));
     header->addLayout(titles, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("tareChoiceClose"));
@@ -192,7 +181,7 @@ QCoro::Task<std::optional<QString>> showTareChoiceDialog(QString scaleName, std:
     QObject::connect(close, &QPushButton::clicked, card, [card] { closeCard(card); });
     header->addWidget(close);
     root->addLayout(header);
-    root->addWidget(scalePlainLabel(QStringLiteral("Choose which tare command to send to the scale."), theme::font(12),
+    root->addWidget(theme::textLabel(QStringLiteral("Choose which tare command to send to the scale."), theme::TextStyle::small,
                                theme::scaleTextDim));
 
     struct Option
@@ -261,18 +250,16 @@ QCoro::Task<std::optional<bool>> showSaveScaledTareDialog(std::optional<QString>
     auto *header = new QHBoxLayout;
     header->addWidget(new GlyphLabel(QStringLiteral("save"), theme::scaleText, 24));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(scalePlainLabel(QStringLiteral("Save as Tare Weight"), theme::font(17, 700), theme::scaleText));
-    titles->addWidget(scalePlainLabel(containerNumber.value_or(QStringLiteral("Container")) + QStringLiteral("  ·  ")
-                                     + scaleName,
-                                 theme::font(12), theme::scaleTextDim));
+    titles->addWidget(theme::textLabel(QStringLiteral("Save as Tare Weight"), theme::TextStyle::subtitleStrong, theme::scaleText));
+    titles->addWidget(theme::textLabel(containerNumber.value_or(QStringLiteral("Container")) + QStringLiteral("  ·  ")
+                                     + scaleName, theme::TextStyle::small, theme::scaleTextDim));
     header->addLayout(titles, 1);
     root->addLayout(header);
-    root->addWidget(scalePlainLabel(QString::number(kg) + QStringLiteral(" kg"), theme::font(32, 700), theme::scaleText,
+    root->addWidget(theme::textLabel(QString::number(kg) + QStringLiteral(" kg"), theme::TextStyle::display, theme::scaleText,
                                QStringLiteral("saveScaledTareValue")));
     if (isOverwrite)
-        root->addWidget(scalePlainLabel(QStringLiteral("Replaces the current Scaled Tare of ")
-                                       + QString::number(*currentScaledTare, 'g', 15) + QStringLiteral(" kg."),
-                                   theme::font(12), theme::scaleTextDim, QStringLiteral("saveScaledTareReplaces")));
+        root->addWidget(theme::textLabel(QStringLiteral("Replaces the current Scaled Tare of ")
+                                       + QString::number(*currentScaledTare, 'g', 15) + QStringLiteral(" kg."), theme::TextStyle::small, theme::scaleTextDim, QStringLiteral("saveScaledTareReplaces")));
     if (looksLoaded) {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("saveScaledTareWarning"));
@@ -282,9 +269,8 @@ QCoro::Task<std::optional<bool>> showSaveScaledTareDialog(std::optional<QString>
         box->setPalette(pal);
         auto *h = new QHBoxLayout(box);
         h->addWidget(new GlyphLabel(QStringLiteral("warning"), theme::scaleOffline, 20));
-        auto *text = scalePlainLabel(QStringLiteral("This container reads as \"") + *equipmentStatus
-                                    + QStringLiteral("\", not empty. A tare is normally captured on an empty container."),
-                                theme::font(12), theme::scaleText, QStringLiteral("saveScaledTareWarningText"));
+        auto *text = theme::textLabel(QStringLiteral("This container reads as \"") + *equipmentStatus
+                                    + QStringLiteral("\", not empty. A tare is normally captured on an empty container."), theme::TextStyle::small, theme::scaleText, QStringLiteral("saveScaledTareWarningText"));
         text->setWordWrap(true);
         h->addWidget(text, 1);
         root->addWidget(box);
@@ -521,9 +507,8 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     header->setContentsMargins(16, 0, 12, 0);
     header->addWidget(new GlyphLabel(QStringLiteral("receipt_long"), theme::textNearBlack, 24));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(scalePlainLabel(QStringLiteral("Scale Ticket"), theme::font(17, 700), theme::textNearBlack));
-    auto *subtitle = scalePlainLabel(uploads ? QStringLiteral("Preview & Upload") : QStringLiteral("Preview"),
-                                     theme::font(12), theme::textSecondary);
+    titles->addWidget(theme::textLabel(QStringLiteral("Scale Ticket"), theme::TextStyle::subtitleStrong, theme::textNearBlack));
+    auto *subtitle = theme::textLabel(uploads ? QStringLiteral("Preview & Upload") : QStringLiteral("Preview"), theme::TextStyle::small, theme::textSecondary);
     subtitle->setObjectName(QStringLiteral("scaleTicketSubtitle"));
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
@@ -546,12 +531,12 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     auto *info = new QHBoxLayout;
     info->setContentsMargins(24, 0, 24, 12);
     info->addWidget(new GlyphLabel(QStringLiteral("info"), theme::textSecondary, 16));
-    QFont italic = theme::font(11);
+    auto *infoText = theme::textLabel(uploads ? QStringLiteral("This ticket will be uploaded to the system")
+                                              : QStringLiteral("No ticket is uploaded for the warehouse"),
+                                      theme::TextStyle::caption, theme::textSecondary, QStringLiteral("scaleTicketInfo"));
+    QFont italic = infoText->font();
     italic.setItalic(true);
-    auto *infoText = scalePlainLabel(uploads ? QStringLiteral("This ticket will be uploaded to the system")
-                                             : QStringLiteral("No ticket is uploaded for the warehouse"),
-                                     italic, theme::textSecondary);
-    infoText->setObjectName(QStringLiteral("scaleTicketInfo"));
+    infoText->setFont(italic);
     info->addWidget(infoText, 1);
     root->addLayout(info);
     auto *footer = new QHBoxLayout;

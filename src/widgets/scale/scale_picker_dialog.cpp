@@ -29,17 +29,6 @@ QString number(double value)
     return QString::number(value, 'g', 15);
 }
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    theme::setTextColor(l, color);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
 // A turning arc in `color`, while shown.
 class Spinner : public QWidget
 {
@@ -111,12 +100,12 @@ protected:
         p.drawPixmap(QPoint(10, (height() - 18) / 2), icon);
         QRect text = rect().adjusted(36, 8, -8, -8);
         p.setPen(theme::scaleTextDim);
-        p.setFont(theme::font(11, 500));
+        p.setFont(theme::font(theme::TextStyle::caption));
         p.drawText(text, Qt::AlignLeft | Qt::AlignTop, m_label);
         if (m_busy)
             return;
         p.setPen(theme::scaleText);
-        p.setFont(theme::font(14, 700));
+        p.setFont(theme::font(theme::TextStyle::bodyStrong));
         p.drawText(text, Qt::AlignLeft | Qt::AlignBottom,
                    QFontMetrics(p.font()).elidedText(m_value, Qt::ElideRight, text.width()));
     }
@@ -278,17 +267,17 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     header->addWidget(new GlyphLabel(QStringLiteral("scale"), theme::scaleText, 28));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(QStringLiteral("Scale Reader"), theme::font(18, 700), theme::scaleText,
+    titles->addWidget(theme::textLabel(QStringLiteral("Scale Reader"), theme::TextStyle::heading, theme::scaleText,
                             QStringLiteral("scaleReaderTitle")));
     auto *where = new QHBoxLayout;
     where->setSpacing(4);
     where->addWidget(new GlyphLabel(QStringLiteral("place"), theme::scaleTextDim, 14));
-    where->addWidget(label(_reader->yard() + QStringLiteral(" Yard"), theme::font(12), theme::scaleTextDim,
+    where->addWidget(theme::textLabel(_reader->yard() + QStringLiteral(" Yard"), theme::TextStyle::small, theme::scaleTextDim,
                            QStringLiteral("scaleYardLabel")));
     where->addStretch();
     titles->addLayout(where);
     header->addLayout(titles, 1);
-    _liveBadge = label(QStringLiteral("⬤  LIVE"), theme::font(11, 700), theme::scaleLive,
+    _liveBadge = theme::textLabel(QStringLiteral("⬤  LIVE"), theme::TextStyle::captionStrong, theme::scaleLive,
                        QStringLiteral("scaleLiveBadge"));
     header->addWidget(_liveBadge);
     _zeroButton = new QPushButton(QStringLiteral("Zero / Reset"));
@@ -313,9 +302,9 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     _banner->setPalette(bannerPal);
     auto *bannerLayout = new QVBoxLayout(_banner);
     bannerLayout->setContentsMargins(12, 8, 12, 8);
-    _bannerText = label(QString(), theme::font(13, 600), theme::scaleText, QStringLiteral("scaledTareBannerText"));
+    _bannerText = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::scaleText, QStringLiteral("scaledTareBannerText"));
     bannerLayout->addWidget(_bannerText);
-    bannerLayout->addWidget(label(QStringLiteral("saving again replaces it"), theme::font(11), theme::scaleTextDim));
+    bannerLayout->addWidget(theme::textLabel(QStringLiteral("saving again replaces it"), theme::TextStyle::caption, theme::scaleTextDim));
     root->addWidget(_banner);
 
     // Body
@@ -518,7 +507,7 @@ void ScalePickerDialog::_redraw()
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
         h->addWidget(new Spinner(theme::scaleText, 22));
-        h->addWidget(label(QStringLiteral("Connecting to scales…"), theme::font(14), theme::scaleTextDim,
+        h->addWidget(theme::textLabel(QStringLiteral("Connecting to scales…"), theme::TextStyle::body, theme::scaleTextDim,
                            QStringLiteral("scaleBodyMessage")),
                      1);
         _bodyLayout->addWidget(row);
@@ -526,7 +515,7 @@ void ScalePickerDialog::_redraw()
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
         h->addWidget(new GlyphLabel(QStringLiteral("warning"), theme::scaleOrangeAccent, 22));
-        h->addWidget(label(*error, theme::font(14), theme::scaleText, QStringLiteral("scaleBodyMessage")), 1);
+        h->addWidget(theme::textLabel(*error, theme::TextStyle::body, theme::scaleText, QStringLiteral("scaleBodyMessage")), 1);
         _bodyLayout->addWidget(row);
     } else {
         for (size_t i = 0; i < scales().size(); ++i)
@@ -545,9 +534,9 @@ void ScalePickerDialog::_redraw()
         delete item;
     }
     _footerLayout->addWidget(new GlyphLabel(QStringLiteral("timer"), theme::scaleTextDim, 16));
-    _footerLayout->addWidget(label(QStringLiteral("Refreshing every second"), theme::font(12), theme::scaleTextDim));
+    _footerLayout->addWidget(theme::textLabel(QStringLiteral("Refreshing every second"), theme::TextStyle::small, theme::scaleTextDim));
     if (!selected) {
-        _footerLayout->addWidget(label(QStringLiteral("Tap a scale to select"), theme::font(12, 600),
+        _footerLayout->addWidget(theme::textLabel(QStringLiteral("Tap a scale to select"), theme::TextStyle::smallStrong,
                                        theme::scaleText, QStringLiteral("scaleFooterHint")));
         _footerLayout->addStretch();
         return;
@@ -596,30 +585,30 @@ QWidget *ScalePickerDialog::_buildTile(int index)
     row->addWidget(new Dot(offline ? theme::scaleDotOffline : colour, !offline));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(label(entry.name, theme::font(15, 700), offline ? theme::scaleTextDim : theme::scaleText,
+    names->addWidget(theme::textLabel(entry.name, theme::TextStyle::leadStrong, offline ? theme::scaleTextDim : theme::scaleText,
                            QStringLiteral("scaleTileName")));
-    names->addWidget(label(QStringLiteral("BS") + QString::number(entry.shortcode), theme::font(11),
+    names->addWidget(theme::textLabel(QStringLiteral("BS") + QString::number(entry.shortcode), theme::TextStyle::caption,
                            theme::scaleTextDim, QStringLiteral("scaleTileCode")));
     // A reading the scale sent and that was refused says why.
     if (const std::optional<QString> refusal = _reader->refusal(index)) {
-        QLabel *problem = label(*refusal, theme::font(11), theme::scaleOffline, QStringLiteral("scaleTileProblem"));
+        QLabel *problem = theme::textLabel(*refusal, theme::TextStyle::caption, theme::scaleOffline, QStringLiteral("scaleTileProblem"));
         problem->setWordWrap(true);
         names->addWidget(problem);
     }
     row->addLayout(names, 1);
     QLabel *value = nullptr;
     if (entry.isMisconfigured()) {
-        value = label(QStringLiteral("MISCONFIGURED"), theme::font(12, 700), theme::scaleOffline);
+        value = theme::textLabel(QStringLiteral("MISCONFIGURED"), theme::TextStyle::smallStrong, theme::scaleOffline);
     } else if (!isSelected) {
-        value = label(QStringLiteral("TAP TO READ"), theme::font(11, 600), theme::scaleTextDim);
+        value = theme::textLabel(QStringLiteral("TAP TO READ"), theme::TextStyle::captionStrong, theme::scaleTextDim);
     } else if (offline) {
-        value = label(QStringLiteral("OFFLINE"), theme::font(14, 700), theme::scaleOffline);
+        value = theme::textLabel(QStringLiteral("OFFLINE"), theme::TextStyle::bodyStrong, theme::scaleOffline);
     } else if (!entry.reading) {
         auto *spinner = new Spinner(colour, 24);
         spinner->setObjectName(QStringLiteral("scaleTileSpinner"));
         row->addWidget(spinner);
     } else {
-        value = label(QString::number(entry.reading->net) + QStringLiteral(" KG"), theme::font(22, 700),
+        value = theme::textLabel(QString::number(entry.reading->net) + QStringLiteral(" KG"), theme::TextStyle::titleLarge,
                       theme::scaleText);
     }
     if (value) {

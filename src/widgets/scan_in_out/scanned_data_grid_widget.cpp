@@ -74,11 +74,11 @@ ScannedDataGridWidget::ScannedDataGridWidget(ScanInOutController &controller, QW
     emptyColumn->addWidget(glyph, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("No items scanned yet"));
     title->setObjectName(QStringLiteral("scanEmptyTitle"));
-    title->setFont(theme::font(20, 600));
+    title->setFont(theme::font(theme::TextStyle::title));
     emptyColumn->addWidget(title, 0, Qt::AlignHCenter);
     auto *hint = new QLabel(QStringLiteral("Start scanning to see data here"));
     hint->setObjectName(QStringLiteral("scanEmptyHint"));
-    hint->setFont(theme::font(14));
+    hint->setFont(theme::font(theme::TextStyle::body));
     emptyColumn->addWidget(hint, 0, Qt::AlignHCenter);
     m_stack->addWidget(m_empty);
 
@@ -186,13 +186,13 @@ void ScannedDataGridWidget::askDelete(int row)
     column->setSpacing(16);
     auto *title = new QLabel(QStringLiteral("Delete Pallet"));
     title->setObjectName(QStringLiteral("deletePalletTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     column->addWidget(title);
     auto *text = new QLabel(QStringLiteral("Are you sure you want to delete pallet \"") + pallet + QStringLiteral("\"?"));
     text->setObjectName(QStringLiteral("deletePalletText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setFont(theme::font(15));
+    text->setFont(theme::font(theme::TextStyle::lead));
     column->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -47,7 +47,7 @@ QString ScannerStatusWidget::text() const
 
 QSize ScannerStatusWidget::sizeHint() const
 {
-    const QFontMetrics metrics(theme::font(14, 600));
+    const QFontMetrics metrics(theme::font(theme::TextStyle::bodyStrong));
     return {metrics.horizontalAdvance(text()) + 52, 40};
 }
 
@@ -67,7 +67,7 @@ void ScannerStatusWidget::paintEvent(QPaintEvent *)
     p.setBrush(focused ? QBrush(frame) : Qt::NoBrush);
     p.drawEllipse(dot);
     p.setPen(focused ? kActiveText : kInactiveText);
-    p.setFont(theme::font(14, 600));
+    p.setFont(theme::font(theme::TextStyle::bodyStrong));
     p.drawText(QRectF(36, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 

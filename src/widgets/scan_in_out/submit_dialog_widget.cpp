@@ -50,12 +50,12 @@ QWidget *infoCard(const QString &label, const QString &value, const QString &nam
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 8, 12, 8);
     auto *top = new QLabel(label);
-    top->setFont(theme::font(13));
+    top->setFont(theme::font(theme::TextStyle::detail));
     top->setObjectName(QStringLiteral("scanInfoLabel"));
     auto *bottom = new QLabel(value);
     bottom->setObjectName(name);
     bottom->setTextFormat(Qt::PlainText);
-    bottom->setFont(theme::font(16, 700));
+    bottom->setFont(theme::font(theme::TextStyle::subtitleStrong));
     column->addWidget(top);
     column->addWidget(bottom);
     return card;
@@ -85,7 +85,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Submit Scanned Data"));
     title->setObjectName(QStringLiteral("submitScannedDataTitle"));
-    title->setFont(theme::font(22, 700));
+    title->setFont(theme::font(theme::TextStyle::titleLarge));
     header->addWidget(title);
     header->addStretch();
     auto *close = new QPushButton(QStringLiteral("close"));
@@ -112,7 +112,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
 
     if (!scan.isScanIn.value()) {
         auto *heading = new QLabel(QStringLiteral("Additional Eq Info:"));
-        heading->setFont(theme::font(15, 600));
+        heading->setFont(theme::font(theme::TextStyle::leadStrong));
         column->addWidget(heading);
         auto *switches = new QHBoxLayout;
         switches->addWidget(new QLabel(QStringLiteral("Outbound Loaded")));
@@ -144,7 +144,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
     }
 
     auto *commentsLabel = new QLabel(QStringLiteral("Comments (Optional)"));
-    commentsLabel->setFont(theme::font(15, 600));
+    commentsLabel->setFont(theme::font(theme::TextStyle::leadStrong));
     column->addWidget(commentsLabel);
     m_comments = new QPlainTextEdit;
     m_comments->setObjectName(QStringLiteral("scanComments"));

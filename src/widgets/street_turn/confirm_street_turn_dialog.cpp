@@ -140,7 +140,7 @@ QCoro::Task<std::optional<QDateTime>> pickStreetTurnDateTime(QDateTime initial)
     auto *time = new QTimeEdit(QTime(initial.time().hour(), initial.time().minute()));
     time->setObjectName(QStringLiteral("streetTurnTime"));
     time->setDisplayFormat(QStringLiteral("hh:mm AP"));
-    time->setFont(theme::font(28, 600));
+    time->setFont(theme::font(theme::TextStyle::display));
     time->setAlignment(Qt::AlignCenter);
     time->setMinimumHeight(64);
     const QPointer<QTimeEdit> timeSource(time);

@@ -25,11 +25,11 @@ constexpr qreal kButtonRadius = 8;
 
 struct Fonts
 {
-    QFont number = theme::font(15, 700);
-    QFont chip = theme::font(11, 700);
-    QFont label = theme::font(12);
-    QFont value = theme::font(14, 600);
-    QFont button = theme::font(15, 700);
+    QFont number = theme::font(theme::TextStyle::leadStrong);
+    QFont chip = theme::font(theme::TextStyle::captionStrong);
+    QFont label = theme::font(theme::TextStyle::small);
+    QFont value = theme::font(theme::TextStyle::bodyStrong);
+    QFont button = theme::font(theme::TextStyle::leadStrong);
     QFont icon = theme::iconFont(kIcon);
     int numberHeight = QFontMetrics(number).height();
     int chipHeight = QFontMetrics(chip).height() + 2 * kChipPadY;

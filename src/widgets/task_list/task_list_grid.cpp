@@ -15,11 +15,11 @@ namespace yard {
 
 namespace {
 
-ElidedLabel *cellText(const QString &name, const QString &text, int weight)
+ElidedLabel *cellText(const QString &name, const QString &text, theme::TextStyle style)
 {
     auto *label = new ElidedLabel(text);
     label->setObjectName(name);
-    label->setFont(theme::font(14, weight));
+    label->setFont(theme::font(style));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     theme::setTextColor(label, theme::calendarInk);
     return label;
@@ -55,7 +55,7 @@ QWidget *cell(const QString &iconName, const QString &icon, int gap, const QStri
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(gap);
     row->addWidget(cellIcon(iconName, icon, 14));
-    row->addWidget(cellText(textName, text, 400), 1);
+    row->addWidget(cellText(textName, text, theme::TextStyle::body), 1);
     return box;
 }
 
@@ -92,7 +92,7 @@ QWidget *gridRowHeader(const QString &icon, const QString &title, std::optional<
     row->setContentsMargins(0, 0, 0, 4);
     row->setSpacing(8);
     row->addWidget(cellIcon(QStringLiteral("rowHeaderIcon"), icon, 16));
-    row->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, 700), 1);
+    row->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, theme::TextStyle::bodyStrong), 1);
     if (status)
         row->addWidget(statusMarker(*status, 14));
     return rowWidget;
@@ -112,14 +112,14 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, 700));
+    column->addWidget(cellText(QStringLiteral("rowHeaderTitle"), title, theme::TextStyle::bodyStrong));
     const QColor statusColor = widgetBorderColor(statusText);
     auto *badge = new QLabel(statusText);
     // Named after its status: the style sheet colours each (a card shows one
     // for every row, so by name rather than by a property).
     badge->setObjectName(QStringLiteral("statusBadge") + statusBadgeSuffix(statusText));
     badge->setTextFormat(Qt::PlainText);
-    badge->setFont(theme::font(12, 500));
+    badge->setFont(theme::font(theme::TextStyle::small));
     badge->setProperty("statusColor", statusColor.name());
     auto *badgeRow = new QHBoxLayout;
     badgeRow->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +146,7 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
         auto *number = new QLabel(*lastBookingNumber);
         number->setObjectName(QStringLiteral("bookingNumber"));
         number->setTextFormat(Qt::PlainText);
-        number->setFont(theme::font(12, 500));
+        number->setFont(theme::font(theme::TextStyle::small));
         theme::setTextColor(number, theme::bookingBlue);
         number->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(number);

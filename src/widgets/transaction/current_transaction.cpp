@@ -59,7 +59,7 @@ ScaleWeightField::ScaleWeightField(TextController *weight, const QString &unlink
     row->setSpacing(4);
     m_edit = new QLineEdit(box);
     m_edit->setObjectName(QStringLiteral("scaleWeightInput"));
-    m_edit->setFont(theme::font(14));
+    m_edit->setFont(theme::font(theme::TextStyle::body));
     m_edit->installEventFilter(this);
     bindTextField(m_edit, m_weight);
     row->addWidget(m_edit, 1);
@@ -86,7 +86,7 @@ ScaleWeightField::ScaleWeightField(TextController *weight, const QString &unlink
     m_captionText = new QLabel(m_caption);
     m_captionText->setObjectName(QStringLiteral("scaleCaptionText"));
     m_captionText->setTextFormat(Qt::PlainText);
-    m_captionText->setFont(theme::font(11));
+    m_captionText->setFont(theme::font(theme::TextStyle::caption));
     captionRow->addWidget(m_captionText, 1);
     column->addWidget(m_caption);
 
@@ -128,7 +128,7 @@ void ScaleWeightField::applyLook()
     m_edit->setPlaceholderText(linked ? (m_selectedScale->name.isEmpty() ? QStringLiteral("Scale")
                                                                          : m_selectedScale->name)
                                       : m_unlinkedHint);
-    QFont font = theme::font(14, linked ? 600 : 400);
+    QFont font = theme::font(linked ? theme::TextStyle::bodyStrong : theme::TextStyle::body);
     m_edit->setFont(font);
     const QColor colour = scaleColour(theme::transferGreen);
     m_button->setIcon(linked ? glyphIcon(QStringLiteral("link_off"), colour, 22)
@@ -305,7 +305,7 @@ CurrentTransactionBAG::CurrentTransactionBAG(BagTransactionForm &form, QWidget *
     toteColumn->setSpacing(8);
     auto *toteCaption = new QLabel(QStringLiteral("Enter weight of each tote"), m_toteArea);
     toteCaption->setTextFormat(Qt::PlainText);
-    toteCaption->setFont(theme::font(15, 500));
+    toteCaption->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(toteCaption, theme::textSecondary);
     toteColumn->addWidget(toteCaption);
     auto *toteHolder = new QWidget(m_toteArea);

@@ -29,15 +29,6 @@ namespace yard {
 
 namespace {
 
-QLabel *label(const QString &text, const char *name, int size, int weight, const QColor &colour, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(theme::font(size, weight));
-    theme::setTextColor(l, colour);
-    return l;
-}
-
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -105,7 +96,7 @@ QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDa
     auto *time = new QTimeEdit(QTime(initial.time().hour(), initial.time().minute()));
     time->setObjectName(QStringLiteral("releaseTime"));
     time->setDisplayFormat(QStringLiteral("hh:mm AP"));
-    time->setFont(theme::font(28, 600));
+    time->setFont(theme::font(theme::TextStyle::display));
     time->setAlignment(Qt::AlignCenter);
     time->setMinimumHeight(64);
     const QPointer<QTimeEdit> timeSource(time);
@@ -163,9 +154,9 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     header->addWidget(new GlyphLabel(QStringLiteral("lock_open"), theme::releaseAccent, 30, this), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(QStringLiteral("Release Equipment"), "releaseTitle", 20, 700, theme::navy, this));
+    titles->addWidget(theme::textLabel(QStringLiteral("Release Equipment"), theme::TextStyle::title, theme::navy, "releaseTitle", this));
     titles->addWidget(
-        label(QStringLiteral("Inbound equipment is now empty"), "releaseSubtitle", 14, 400, theme::textSecondary, this));
+        theme::textLabel(QStringLiteral("Inbound equipment is now empty"), theme::TextStyle::body, theme::textSecondary, "releaseSubtitle", this));
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("releaseClose"));
@@ -182,14 +173,14 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     summaryColumn->setContentsMargins(14, 12, 14, 12);
     summaryColumn->setSpacing(6);
     summaryColumn->addWidget(
-        label(QStringLiteral("Release Summary"), "releaseSummaryTitle", 13, 700, theme::textSecondary, summary));
-    QLabel *line = label(m_number + QStringLiteral(" will be RELEASED"), "releaseSummaryLine", 16, 700,
-                         theme::textNearBlack, summary);
+        theme::textLabel(QStringLiteral("Release Summary"), theme::TextStyle::detailStrong, theme::textSecondary, "releaseSummaryTitle", summary));
+    QLabel *line = theme::textLabel(m_number + QStringLiteral(" will be RELEASED"), theme::TextStyle::subtitleStrong,
+                         theme::textNearBlack, "releaseSummaryLine", summary);
     line->setTextFormat(Qt::PlainText);
     summaryColumn->addWidget(line);
     column->addWidget(summary);
 
-    column->addWidget(label(QStringLiteral("Date & Time"), "releaseDateLabel", 14, 600, theme::textNearBlack, this));
+    column->addWidget(theme::textLabel(QStringLiteral("Date & Time"), theme::TextStyle::bodyStrong, theme::textNearBlack, "releaseDateLabel", this));
     auto *tile = new TappableBox(this);
     tile->setObjectName(QStringLiteral("releaseDateTile"));
     tile->setFill(theme::pageBackground);
@@ -199,7 +190,7 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(14, 8, 14, 8);
     tileRow->addWidget(new GlyphLabel(QStringLiteral("event"), theme::navy, 20, tile));
-    m_dateText = label(QString(), "releaseDateText", 15, 600, theme::textNearBlack, tile);
+    m_dateText = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::textNearBlack, "releaseDateText", tile);
     tileRow->addWidget(m_dateText, 1);
     tileRow->addWidget(new GlyphLabel(QStringLiteral("edit"), theme::textSecondary, 18, tile));
     tile->setOnTap([this] { launch(pickDateTime(), QStringLiteral("release date choice")); });
@@ -230,7 +221,7 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     busyRow->setContentsMargins(0, 0, 0, 0);
     busyRow->addStretch(1);
     busyRow->addWidget(new CircularProgress(m_busy, 24));
-    busyRow->addWidget(label(QStringLiteral("Releasing..."), "releaseBusyText", 15, 600, theme::navy, m_busy));
+    busyRow->addWidget(theme::textLabel(QStringLiteral("Releasing..."), theme::TextStyle::leadStrong, theme::navy, "releaseBusyText", m_busy));
     busyRow->addStretch(1);
     m_busy->setFixedHeight(46);
     m_busy->hide();

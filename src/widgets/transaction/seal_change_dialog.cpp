@@ -23,7 +23,7 @@ QWidget *sealRow(const QString &caption, const QString &value, const QColor &col
     layout->setSpacing(0);
     auto *captionLabel = new QLabel(caption, row);
     captionLabel->setObjectName(QStringLiteral("sealRowCaption"));
-    captionLabel->setFont(theme::font(14));
+    captionLabel->setFont(theme::font(theme::TextStyle::body));
     captionLabel->setFixedWidth(130);
     theme::setTextColor(captionLabel, theme::textSecondary);
     layout->addWidget(captionLabel);
@@ -31,7 +31,7 @@ QWidget *sealRow(const QString &caption, const QString &value, const QColor &col
     valueLabel->setObjectName(QStringLiteral("sealRowValue"));
     valueLabel->setTextFormat(Qt::PlainText);
     valueLabel->setWordWrap(true);
-    valueLabel->setFont(theme::font(14, 700));
+    valueLabel->setFont(theme::font(theme::TextStyle::bodyStrong));
     theme::setTextColor(valueLabel, colour);
     layout->addWidget(valueLabel, 1);
     return row;
@@ -51,14 +51,14 @@ QCoro::Task<bool> confirmSealNumberChange(QString entered, QString onRecord)
 
     auto *title = new QLabel(QStringLiteral("Change Seal Number?"), card);
     title->setObjectName(QStringLiteral("sealChangeTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     theme::setTextColor(title, theme::navy);
     column->addWidget(title);
     auto *text = new QLabel(
         QStringLiteral("This container already has a seal number entered. Saving will replace it."), card);
     text->setObjectName(QStringLiteral("sealChangeText"));
     text->setWordWrap(true);
-    text->setFont(theme::font(14));
+    text->setFont(theme::font(theme::TextStyle::body));
     theme::setTextColor(text, theme::textSecondary);
     column->addWidget(text);
     column->addSpacing(4);

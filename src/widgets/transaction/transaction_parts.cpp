@@ -56,24 +56,15 @@ void keepNotifier(QObject *owner, QPropertyNotifier notifier)
     new NotifierKeeper(std::move(notifier), owner);
 }
 
-QLabel *sectionTitle(const QString &text, QWidget *parent, int pixelSize)
+QLabel *sectionTitle(const QString &text, QWidget *parent, theme::TextStyle style)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("transactionSectionTitle"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(pixelSize, 700));
-    theme::setTextColor(label, theme::navy);
-    return label;
+    return theme::textLabel(text, style, theme::navy, QStringLiteral("transactionSectionTitle"), parent);
 }
 
-QLabel *greyNote(const QString &text, QWidget *parent, int pixelSize)
+QLabel *greyNote(const QString &text, QWidget *parent, theme::TextStyle style)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("transactionNote"));
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = theme::textLabel(text, style, theme::textSecondary, QStringLiteral("transactionNote"), parent);
     label->setWordWrap(true);
-    label->setFont(theme::font(pixelSize));
-    theme::setTextColor(label, theme::textSecondary);
     return label;
 }
 
@@ -96,7 +87,7 @@ QLineEdit *transactionField(TextController *controller, const QString &hint, QWi
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("transactionField"));
     edit->setPlaceholderText(hint);
-    edit->setFont(theme::font(14));
+    edit->setFont(theme::font(theme::TextStyle::body));
     edit->setMinimumHeight(45);
     if (width > 0)
         edit->setFixedWidth(width);
@@ -114,7 +105,7 @@ QWidget *labelledField(const QString &label, QWidget *field, QWidget *parent)
     auto *caption = new QLabel(label, holder);
     caption->setObjectName(QStringLiteral("transactionFieldLabel"));
     caption->setTextFormat(Qt::PlainText);
-    caption->setFont(theme::font(13, 600));
+    caption->setFont(theme::font(theme::TextStyle::detailStrong));
     theme::setTextColor(caption, theme::textNearBlack);
     column->addWidget(caption);
     field->setParent(holder);
@@ -177,7 +168,7 @@ QWidget *labelledSwitch(const QString &label, QProperty<bool> &flag, const QStri
     auto *text = new QLabel(label, holder);
     text->setObjectName(QStringLiteral("transactionSwitchLabel"));
     text->setTextFormat(Qt::PlainText);
-    text->setFont(theme::font(14, 500));
+    text->setFont(theme::font(theme::TextStyle::bodyMedium));
     theme::setTextColor(text, theme::textSecondary);
     row->addWidget(text);
     auto *toggle = new TransactionSwitch(holder);
@@ -332,7 +323,7 @@ void PictureSlotRow::rebuild()
             auto *type = new QLabel(slot.pictureType, cell);
             type->setObjectName(QStringLiteral("pictureSlotType"));
             type->setTextFormat(Qt::PlainText);
-            type->setFont(theme::font(12, 500));
+            type->setFont(theme::font(theme::TextStyle::small));
             theme::setTextColor(type, theme::textSecondary);
             type->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             type->setWordWrap(true);

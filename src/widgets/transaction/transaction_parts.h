@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/picture_model.h"
+#include "widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -41,8 +42,8 @@ public:
 void keepNotifier(QObject *owner, QPropertyNotifier notifier);
 
 // A section's bold title and a grey note under or beside it.
-QLabel *sectionTitle(const QString &text, QWidget *parent, int pixelSize = 18);
-QLabel *greyNote(const QString &text, QWidget *parent, int pixelSize = 13);
+QLabel *sectionTitle(const QString &text, QWidget *parent, theme::TextStyle style = theme::TextStyle::heading);
+QLabel *greyNote(const QString &text, QWidget *parent, theme::TextStyle style = theme::TextStyle::detail);
 
 // Shows `controller` in `edit` and writes every change of the field back,
 // whether the operator typed it or a dialog (the scale reader) set it.

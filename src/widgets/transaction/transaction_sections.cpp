@@ -40,7 +40,7 @@ AdditionalDetails::AdditionalDetails(TextController &sealController, QProperty<Q
     sealLayout->setContentsMargins(0, 4, 0, 0);
     sealLayout->setSpacing(4);
     sealLayout->addWidget(labelledField(QStringLiteral("Seal Number"), m_seal, sealColumn));
-    sealLayout->addWidget(greyNote(QStringLiteral("Comma separated for multiple"), sealColumn, 12));
+    sealLayout->addWidget(greyNote(QStringLiteral("Comma separated for multiple"), sealColumn, theme::TextStyle::small));
     sealColumn->setMaximumWidth(480);
     column->addWidget(sealColumn);
     column->addWidget(greyNote(QStringLiteral("Upload these pictures:"), this));
@@ -135,7 +135,7 @@ AddPackagingIssueDialog::AddPackagingIssueDialog(QProperty<QList<PictureModel>> 
     title->setObjectName(QStringLiteral("addPackagingIssueTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     theme::setTextColor(title, theme::navy);
     header->addWidget(title, 1);
     auto *close = new TappableBox(body);
@@ -155,7 +155,7 @@ AddPackagingIssueDialog::AddPackagingIssueDialog(QProperty<QList<PictureModel>> 
     column->addWidget(rule);
     auto *heading = new QLabel(QStringLiteral("Available issues:"), body);
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(theme::font(15, 600));
+    heading->setFont(theme::font(theme::TextStyle::leadStrong));
     theme::setTextColor(heading, theme::textNearBlack);
     column->addWidget(heading);
 
@@ -167,7 +167,7 @@ AddPackagingIssueDialog::AddPackagingIssueDialog(QProperty<QList<PictureModel>> 
         auto *fetching = new QLabel(QString::fromLatin1(kFetchingText), body);
         fetching->setObjectName(QStringLiteral("packagingIssuesFetching"));
         fetching->setTextFormat(Qt::PlainText);
-        fetching->setFont(theme::font(14));
+        fetching->setFont(theme::font(theme::TextStyle::body));
         theme::setTextColor(fetching, theme::textSecondary);
         column->addWidget(fetching);
     } else {
@@ -181,7 +181,7 @@ AddPackagingIssueDialog::AddPackagingIssueDialog(QProperty<QList<PictureModel>> 
     attach->setObjectName(QStringLiteral("attachIssuesButton"));
     attach->setCursor(Qt::PointingHandCursor);
     attach->setMinimumHeight(46);
-    attach->setFont(theme::font(15, 600));
+    attach->setFont(theme::font(theme::TextStyle::leadStrong));
     connect(attach, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_handle); });
     column->addSpacing(6);
     column->addWidget(attach);

@@ -229,7 +229,7 @@ void WashButton::paintEvent(QPaintEvent *)
     }
     const QPixmap glyph = glyphPixmap(m_icon, ink, 20, devicePixelRatioF());
     const QSizeF glyphSize = QSizeF(glyph.size()) / glyph.devicePixelRatio();
-    const QFont font = theme::font(16, 700);
+    const QFont font = theme::font(theme::TextStyle::subtitleStrong);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     const qreal total = glyphSize.width() + 8 + textWidth;
     const qreal left = -total / 2;
@@ -261,7 +261,7 @@ QCoro::Task<bool> showWaterWashingDialog()
     auto *title = new QLabel(QStringLiteral("Water Washing Required?"), card);
     title->setObjectName(QStringLiteral("waterWashingTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     theme::setTextColor(title, theme::waterTitle);
     body->addWidget(title);
     body->addSpacing(10);
@@ -269,7 +269,7 @@ QCoro::Task<bool> showWaterWashingDialog()
     question->setObjectName(QStringLiteral("waterWashingQuestion"));
     question->setAlignment(Qt::AlignCenter);
     question->setWordWrap(true);
-    question->setFont(theme::font(14));
+    question->setFont(theme::font(theme::TextStyle::body));
     theme::setTextColor(question, theme::textSecondary);
     body->addWidget(question);
     body->addSpacing(24);

@@ -59,11 +59,11 @@ QWidget *labelChip(const QString &name, const QString &label, const QString &val
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
     auto *caption = new QLabel(label + QStringLiteral(":"), chip);
-    caption->setFont(theme::font(14, 600));
+    caption->setFont(theme::font(theme::TextStyle::bodyStrong));
     caption->setObjectName(name + QStringLiteral("Label"));
     auto *text = new QLabel(value, chip);
     text->setTextFormat(Qt::PlainText);
-    text->setFont(theme::font(14));
+    text->setFont(theme::font(theme::TextStyle::body));
     text->setObjectName(name + QStringLiteral("Value"));
     row->addWidget(caption);
     row->addWidget(text);
@@ -168,7 +168,7 @@ AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("All available equipment"), this);
     title->setObjectName(QStringLiteral("availableEquipmentTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     titleRow->addWidget(title);
     titleRow->addStretch();
     m_saveButton = new AnimatedButton(QStringLiteral("Save"), this);

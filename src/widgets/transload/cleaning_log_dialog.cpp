@@ -11,7 +11,6 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/popups.h"
-#include "widgets/print/print_bulkhead_theme.h"
 #include "widgets/theme.h"
 
 
@@ -33,20 +32,7 @@
 
 namespace yard {
 
-namespace colors = theme::bulkhead;
-
 namespace {
-
-QLabel *label(const QString &text, int size, int weight, const QColor &color, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(theme::font(size, weight));
-    theme::setTextColor(l, color);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
 
 QString textOf(const boost::json::value &row, std::string_view key)
 {
@@ -79,7 +65,7 @@ QWidget *sectionHeader(const QString &icon, const QString &title, const QColor &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new GlyphLabel(icon, color, 18, row));
-    layout->addWidget(label(title, 16, 700, color));
+    layout->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, color));
     if (trailing)
         layout->addWidget(trailing);
     layout->addStretch(1);
@@ -120,7 +106,7 @@ CleaningLogTimePicker::CleaningLogTimePicker(const QDateTime &initial, Picked on
     auto *datePage = new QWidget(this);
     auto *dateColumn = new QVBoxLayout(datePage);
     dateColumn->setContentsMargins(20, 18, 20, 12);
-    dateColumn->addWidget(label(QStringLiteral("Select date"), 16, 700, theme::textNearBlack));
+    dateColumn->addWidget(theme::textLabel(QStringLiteral("Select date"), theme::TextStyle::subtitleStrong, theme::textNearBlack));
     m_calendar = new QCalendarWidget(datePage);
     m_calendar->setObjectName(QStringLiteral("cleaningLogCalendar"));
     m_calendar->setMinimumDate(QDate(2024, 1, 1));
@@ -133,7 +119,7 @@ CleaningLogTimePicker::CleaningLogTimePicker(const QDateTime &initial, Picked on
     auto *timePage = new QWidget(this);
     auto *timeColumn = new QVBoxLayout(timePage);
     timeColumn->setContentsMargins(20, 18, 20, 12);
-    timeColumn->addWidget(label(QStringLiteral("Select time"), 16, 700, theme::textNearBlack));
+    timeColumn->addWidget(theme::textLabel(QStringLiteral("Select time"), theme::TextStyle::subtitleStrong, theme::textNearBlack));
     m_time = new QTimeEdit(QTime(initial.time().hour(), initial.time().minute()), timePage);
     m_time->setObjectName(QStringLiteral("cleaningLogTime"));
     m_time->setDisplayFormat(QStringLiteral("hh:mm AP"));
@@ -202,7 +188,7 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new GlyphLabel(QStringLiteral("cleaning_services"), theme::navy, 26, content));
-    header->addWidget(label(QStringLiteral("Audit Cleaning Log"), 20, 700, theme::textNearBlack,
+    header->addWidget(theme::textLabel(QStringLiteral("Audit Cleaning Log"), theme::TextStyle::title, theme::textNearBlack,
                             QStringLiteral("cleaningLogTitle")),
                       1);
     m_eodChip = new TappableBox(content);
@@ -210,7 +196,7 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     m_eodChip->setRadius(16);
     auto *chipRow = new QHBoxLayout(m_eodChip);
     chipRow->setContentsMargins(12, 4, 8, 4);
-    chipRow->addWidget(label(QStringLiteral("EOD Clean"), 13, 700, theme::textNearBlack));
+    chipRow->addWidget(theme::textLabel(QStringLiteral("EOD Clean"), theme::TextStyle::detailStrong, theme::textNearBlack));
     m_eodSwitch = new QCheckBox(m_eodChip);
     m_eodSwitch->setObjectName(QStringLiteral("eodSwitch"));
     connect(m_eodSwitch, &QCheckBox::toggled, this, &AuditCleaningLogDialog::setEndOfDay);
@@ -233,20 +219,20 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
     auto *fromColumn = new QVBoxLayout;
-    fromColumn->addWidget(sectionHeader(QStringLiteral("arrow_upward"), QStringLiteral("From"), colors::from));
+    fromColumn->addWidget(sectionHeader(QStringLiteral("arrow_upward"), QStringLiteral("From"), theme::orange600));
     fromColumn->addWidget(buildFromCard());
     fromColumn->addStretch(1);
     columns->addLayout(fromColumn, 1);
     auto *toColumn = new QVBoxLayout;
-    m_toEodChip = label(QStringLiteral("EOD — N/A"), 12, 700, colors::failure, QStringLiteral("toEodChip"));
-    toColumn->addWidget(sectionHeader(QStringLiteral("arrow_downward"), QStringLiteral("To"), colors::front, m_toEodChip));
+    m_toEodChip = theme::textLabel(QStringLiteral("EOD — N/A"), theme::TextStyle::smallStrong, theme::red600, QStringLiteral("toEodChip"));
+    toColumn->addWidget(sectionHeader(QStringLiteral("arrow_downward"), QStringLiteral("To"), theme::blue600, m_toEodChip));
     toColumn->addWidget(buildInfoCard());
     toColumn->addStretch(1);
     columns->addLayout(toColumn, 1);
     column->addLayout(columns);
 
     // 3. The end-of-day line.
-    m_eodLine = label(QStringLiteral("End of Day cleaning — no \"To\" info is recorded."), 13, 600, colors::failure,
+    m_eodLine = theme::textLabel(QStringLiteral("End of Day cleaning — no \"To\" info is recorded."), theme::TextStyle::detailStrong, theme::red600,
                       QStringLiteral("eodLine"));
     column->addWidget(m_eodLine);
 
@@ -256,15 +242,15 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     const auto timeField = [content](const QString &caption, const QString &name, QLabel **text) {
         auto *box = new TappableBox(content);
         box->setObjectName(name);
-        box->setFill(colors::previewGround);
-        box->setOutline(colors::cardBorder, 1);
+        box->setFill(theme::grey100);
+        box->setOutline(theme::grey300, 1);
         box->setRadius(10);
         box->setCursor(Qt::PointingHandCursor);
         auto *col = new QVBoxLayout(box);
         col->setContentsMargins(12, 8, 12, 8);
         col->setSpacing(2);
-        col->addWidget(label(caption, 12, 500, colors::muted));
-        *text = label(QString(), 14, 600, theme::textNearBlack, name + QStringLiteral("Text"));
+        col->addWidget(theme::textLabel(caption, theme::TextStyle::small, theme::grey600));
+        *text = theme::textLabel(QString(), theme::TextStyle::bodyStrong, theme::textNearBlack, name + QStringLiteral("Text"));
         col->addWidget(*text);
         return box;
     };
@@ -283,8 +269,8 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     // 5. Machine.
     auto *machineTitle = new QHBoxLayout;
     machineTitle->setSpacing(0);
-    machineTitle->addWidget(label(QStringLiteral("Machine"), 15, 700, theme::textNearBlack));
-    m_machineHint = label(QStringLiteral("  (pick Bagger 1 or Bagger 2)"), 13, 400, colors::muted,
+    machineTitle->addWidget(theme::textLabel(QStringLiteral("Machine"), theme::TextStyle::leadStrong, theme::textNearBlack));
+    m_machineHint = theme::textLabel(QStringLiteral("  (pick Bagger 1 or Bagger 2)"), theme::TextStyle::detail, theme::grey600,
                           QStringLiteral("machineHint"));
     m_machineHint->setVisible(!cleaning_log::isBulk(m_current));
     machineTitle->addWidget(m_machineHint);
@@ -303,10 +289,10 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(14, 6, 14, 6);
         row->setSpacing(6);
-        auto *tick = new GlyphLabel(QStringLiteral("check"), colors::chosen, 16, chip);
+        auto *tick = new GlyphLabel(QStringLiteral("check"), theme::red, 16, chip);
         tick->setObjectName(QStringLiteral("machineTick"));
         row->addWidget(tick);
-        row->addWidget(label(machine, 14, 600, theme::textNearBlack));
+        row->addWidget(theme::textLabel(machine, theme::TextStyle::bodyStrong, theme::textNearBlack));
         chip->setOnTap([this, machine] { chooseMachine(machine); });
         machineRow->addWidget(chip);
     }
@@ -349,7 +335,7 @@ QWidget *AuditCleaningLogDialog::fromRow(const QString &caption, QWidget *input)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel *name = label(caption, 13, 600, colors::muted);
+    QLabel *name = theme::textLabel(caption, theme::TextStyle::detailStrong, theme::grey600);
     name->setFixedWidth(72);
     layout->addWidget(name);
     layout->addWidget(input, 1);
@@ -361,7 +347,7 @@ QWidget *AuditCleaningLogDialog::buildFromCard()
     auto *card = new TappableBox;
     card->setObjectName(QStringLiteral("fromCard"));
     card->setFill(theme::white);
-    card->setOutline(colors::cardBorder, 1);
+    card->setOutline(theme::grey300, 1);
     card->setRadius(12);
     m_fromCard = card;
     auto *column = new QVBoxLayout(card);
@@ -396,7 +382,7 @@ QWidget *AuditCleaningLogDialog::buildFromCard()
     eqLayout->setContentsMargins(0, 0, 0, 0);
     eqLayout->setSpacing(4);
     eqLayout->addWidget(m_eqNo, 1);
-    eqLayout->addWidget(new GlyphLabel(QStringLiteral("search"), colors::muted, 20, eqInput));
+    eqLayout->addWidget(new GlyphLabel(QStringLiteral("search"), theme::grey600, 20, eqInput));
     m_eqRow = fromRow(QStringLiteral("Eq No."), eqInput);
     column->addWidget(m_eqRow);
     column->addWidget(fromRow(QStringLiteral("Booking #"), m_booking));
@@ -410,7 +396,7 @@ QWidget *AuditCleaningLogDialog::buildFromCard()
     auto *panel = new TappableBox(card);
     panel->setObjectName(QStringLiteral("fromCandidates"));
     panel->setFill(theme::white);
-    panel->setOutline(colors::from, 1.5);
+    panel->setOutline(theme::orange600, 1.5);
     panel->setRadius(10);
     panel->setShadow(theme::softShadow, 3, 10);
     m_panelColumn = new QVBoxLayout(panel);
@@ -425,7 +411,7 @@ QWidget *AuditCleaningLogDialog::buildInfoCard()
 {
     auto *card = new TappableBox;
     card->setObjectName(QStringLiteral("toCard"));
-    card->setFill(colors::toTint);
+    card->setFill(theme::blue50);
     card->setRadius(12);
     m_toCard = card;
     auto *column = new QVBoxLayout(card);
@@ -441,7 +427,7 @@ QWidget *AuditCleaningLogDialog::buildInfoCard()
         {QStringLiteral("Customer"), QStringLiteral("customerName")},
     };
     for (const auto &[caption, key] : rows) {
-        QLabel *value = label(QString(), 14, 600, theme::textNearBlack, QStringLiteral("to_") + key);
+        QLabel *value = theme::textLabel(QString(), theme::TextStyle::bodyStrong, theme::textNearBlack, QStringLiteral("to_") + key);
         m_toValues.append({key, value});
         column->addWidget(fromRow(caption, value));
     }
@@ -515,8 +501,8 @@ void AuditCleaningLogDialog::setEndOfDay(bool on)
 
 void AuditCleaningLogDialog::redrawEndOfDay()
 {
-    m_eodChip->setFill(m_eod ? colors::eodTint : colors::previewGround);
-    m_eodChip->setOutline(m_eod ? colors::failure : colors::cardBorder, 1);
+    m_eodChip->setFill(m_eod ? theme::red50 : theme::grey100);
+    m_eodChip->setOutline(m_eod ? theme::red600 : theme::grey300, 1);
     m_toEodChip->setVisible(m_eod);
     m_eodLine->setVisible(m_eod);
     const auto value = [this](const QString &key) -> std::optional<QString> {
@@ -565,8 +551,8 @@ void AuditCleaningLogDialog::redrawMachines()
     for (TappableBox *chip : machineChips()) {
         const bool chosen = chip->property("machine").toString() == m_machine;
         chip->setProperty("chosen", chosen);
-        chip->setFill(chosen ? colors::eodTint : theme::white);
-        chip->setOutline(chosen ? colors::chosen : colors::cardBorder, chosen ? 2 : 1);
+        chip->setFill(chosen ? theme::red50 : theme::white);
+        chip->setOutline(chosen ? theme::red : theme::grey300, chosen ? 2 : 1);
         if (auto *tick = chip->findChild<QWidget *>(QStringLiteral("machineTick")))
             tick->setVisible(chosen);
     }
@@ -635,7 +621,7 @@ void AuditCleaningLogDialog::redrawCandidates()
     if (c.fromEquipmentSummary.isBusy()) {
         auto *row = new QHBoxLayout;
         row->addWidget(new CircularProgress(m_panel, 16));
-        row->addWidget(label(QStringLiteral("Searching…"), 13, 500, colors::muted, QStringLiteral("fromSearching")), 1);
+        row->addWidget(theme::textLabel(QStringLiteral("Searching…"), theme::TextStyle::detail, theme::grey600, QStringLiteral("fromSearching")), 1);
         m_panelColumn->addLayout(row);
         m_panel->show();
         placePanel();
@@ -661,12 +647,12 @@ void AuditCleaningLogDialog::redrawCandidates()
         auto *col = new QVBoxLayout(entry);
         col->setContentsMargins(6, 5, 6, 5);
         col->setSpacing(1);
-        col->addWidget(label(orDash(textOf(row, "inboundEquipmentNumber")), 14, 700, theme::textNearBlack,
+        col->addWidget(theme::textLabel(orDash(textOf(row, "inboundEquipmentNumber")), theme::TextStyle::bodyStrong, theme::textNearBlack,
                              QStringLiteral("candidateNumber")));
         QString detail = orDash(textOf(row, "bookingNumber")) + QStringLiteral(" · ") + orDash(textOf(row, "commodity"));
         if (const QString grade = textOf(row, "grade"); !grade.isEmpty())
             detail += QStringLiteral(" · ") + grade;
-        col->addWidget(label(detail, 12, 400, colors::muted, QStringLiteral("candidateDetail")));
+        col->addWidget(theme::textLabel(detail, theme::TextStyle::small, theme::grey600, QStringLiteral("candidateDetail")));
         const boost::json::value copy = row;
         entry->setOnTap([this, copy] { applyFromRecord(copy); });
         m_panelColumn->addWidget(entry);

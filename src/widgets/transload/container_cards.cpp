@@ -40,11 +40,11 @@ QString weight(const std::optional<JsonNumber> &value)
 QColor buttonColor(const QString &button)
 {
     if (button == QLatin1String("warning"))
-        return QColor(0xFF, 0xA0, 0x00);
+        return theme::amber700;
     if (button == QLatin1String("remove"))
         return theme::red;
     if (button == QLatin1String("pictures"))
-        return QColor(0x15, 0x65, 0xC0);
+        return theme::blue800;
     return theme::navy;
 }
 

@@ -149,14 +149,14 @@ QWidget *header(const InboundCardSection &section, QWidget *expandButton)
     auto *title = new QLabel(section.title, top);
     title->setObjectName(QStringLiteral("sectionBoxTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(15, 700));
+    title->setFont(theme::font(theme::TextStyle::leadStrong));
     row->addWidget(title);
     row->addStretch(1);
     if (!section.chip.isEmpty()) {
         auto *chip = new QLabel(section.chip, top);
         chip->setObjectName(QStringLiteral("sectionBoxChip"));
         chip->setTextFormat(Qt::PlainText);
-        chip->setFont(theme::font(12, 600));
+        chip->setFont(theme::font(theme::TextStyle::smallStrong));
         row->addWidget(chip);
     }
     if (expandButton)

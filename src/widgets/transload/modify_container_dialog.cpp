@@ -26,7 +26,7 @@ const QStringList kStatuses{QStringLiteral("LOADED"), QStringLiteral("PARTIAL"),
 
 QLabel *heading(const QString &text, const char *name, QWidget *parent)
 {
-    auto *label = checkBoldLabel(text, name, parent, 15);
+    auto *label = checkBoldLabel(text, name, parent, theme::TextStyle::leadStrong);
     return label;
 }
 

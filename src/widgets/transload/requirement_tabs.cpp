@@ -276,12 +276,12 @@ ColumnStyleSingleFieldDetail::ColumnStyleSingleFieldDetail(RequirementCell cell,
     auto *label = new QLabel(m_cell.label, this);
     label->setObjectName(QStringLiteral("requirementCellLabel"));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(13, 500));
+    label->setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(label, theme::textSecondary);
     auto *value = new QLabel(m_cell.value, this);
     value->setObjectName(QStringLiteral("requirementCellValue"));
     value->setTextFormat(Qt::PlainText);
-    value->setFont(theme::font(14, 700));
+    value->setFont(theme::font(theme::TextStyle::bodyStrong));
     column->addWidget(label);
     column->addWidget(value, 0, Qt::AlignLeft);
     column->addStretch(1);

@@ -70,16 +70,6 @@ QHBoxLayout *transactionFacts(const TransloadTransactionDatum &t)
     return facts;
 }
 
-QLabel *plainLabel(const QString &text, int size, int weight, const QColor &color, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
-    theme::setTextColor(label, color);
-    return label;
-}
-
 // Loads the list; a failure is told once and shown over the list in
 // `failure` while that still exists.
 QCoro::Task<void> runLoad(QPointer<QLabel> failure)
@@ -285,7 +275,7 @@ QPointer<OverlayDialog> viewPallets(TransloadTransactionDatum transaction)
     auto *card = new CheckDialogCard("palletNumbersDialog", 0.6);
     QWidget *body = card->content();
     auto *column = checkContentColumn(body);
-    column->addWidget(checkBoldLabel(QStringLiteral("Pallet Numbers"), "palletNumbersTitle", body, 20));
+    column->addWidget(checkBoldLabel(QStringLiteral("Pallet Numbers"), "palletNumbersTitle", body, theme::TextStyle::title));
     column->addWidget(checkDivider(body));
     column->addLayout(transactionFacts(transaction));
 
@@ -296,7 +286,7 @@ QPointer<OverlayDialog> viewPallets(TransloadTransactionDatum transaction)
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(14, 12, 14, 14);
     boxColumn->setSpacing(10);
-    boxColumn->addWidget(plainLabel(QStringLiteral("Pallets:"), 15, 700, theme::navy, "palletNumbersHeading", box));
+    boxColumn->addWidget(theme::textLabel(QStringLiteral("Pallets:"), theme::TextStyle::leadStrong, theme::navy, "palletNumbersHeading", box));
     auto *chips = new QWidget(box);
     chips->setObjectName(QStringLiteral("palletNumberChips"));
     auto *flow = new ChipFlowLayout(chips, 8);
@@ -307,7 +297,7 @@ QPointer<OverlayDialog> viewPallets(TransloadTransactionDatum transaction)
         chip->setRadius(14);
         auto *chipRow = new QHBoxLayout(chip);
         chipRow->setContentsMargins(12, 5, 12, 5);
-        chipRow->addWidget(plainLabel(number, 13, 600, theme::white, "palletNumberText", chip));
+        chipRow->addWidget(theme::textLabel(number, theme::TextStyle::detailStrong, theme::white, "palletNumberText", chip));
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         flow->addWidget(chip);
     }
@@ -326,7 +316,7 @@ QPointer<OverlayDialog> removeTransaction(TransloadTransactionDatum transaction)
     QWidget *body = card->content();
     auto *column = checkContentColumn(body);
     column->addWidget(checkBoldLabel(QStringLiteral("You are about to remove the following transaction!!!"),
-                                     "removeTransactionTitle", body, 18));
+                                     "removeTransactionTitle", body, theme::TextStyle::heading));
     column->addWidget(checkDivider(body));
     column->addLayout(transactionFacts(transaction));
 

@@ -206,7 +206,7 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Transload Information"), card);
     title->setObjectName(QStringLiteral("transloadInformationTitle"));
-    QFont titleFont = theme::font(20, 700);
+    QFont titleFont = theme::font(theme::TextStyle::title);
     titleFont.setUnderline(true);
     title->setFont(titleFont);
     theme::setTextColor(title, theme::accentRed);
@@ -243,7 +243,7 @@ QCoro::Task<bool> confirmPackagingIfRequired(PictureThumbnails *thumbnails)
         head->addWidget(new GlyphLabel(QString::fromLatin1(r.icon), theme::navy, 16, sections));
         auto *label = new QLabel(QString::fromLatin1(r.title), sections);
         label->setObjectName(QStringLiteral("transloadInformationSection"));
-        label->setFont(theme::font(14, 700));
+        label->setFont(theme::font(theme::TextStyle::bodyStrong));
         head->addWidget(label);
         head->addStretch(1);
         sectionColumn->addLayout(head);
@@ -296,7 +296,7 @@ QPointer<OverlayDialog> removeEquipement(OutboundEquipementDatum equipment)
     column->setSpacing(14);
     auto *text = new QLabel(QStringLiteral("You are about to remove the following equipment!!!"), card);
     text->setObjectName(QStringLiteral("removeEquipmentText"));
-    text->setFont(theme::font(16, 700));
+    text->setFont(theme::font(theme::TextStyle::subtitleStrong));
     column->addWidget(text);
     column->addWidget(containersDivider());
     auto *chips = new QHBoxLayout;

@@ -71,12 +71,12 @@ DownloadProgressDialog::DownloadProgressDialog(QString fileName, std::function<v
                         this);
     column->addWidget(m_badge, 0, Qt::AlignHCenter);
 
-    m_title = text(QStringLiteral("Downloading Update"), 20, 700, theme::navy, this);
+    m_title = text(QStringLiteral("Downloading Update"), theme::TextStyle::title, theme::navy, this);
     m_title->setObjectName(QStringLiteral("downloadTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
 
-    QLabel *name = text(fileName, 14, 400, theme::textSecondary, this);
+    QLabel *name = text(fileName, theme::TextStyle::body, theme::textSecondary, this);
     name->setObjectName(QStringLiteral("downloadFileName"));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
@@ -89,7 +89,7 @@ DownloadProgressDialog::DownloadProgressDialog(QString fileName, std::function<v
     m_bar = new UpdateProgressBar(m_runningPart);
     m_bar->setObjectName(QStringLiteral("downloadProgressBar"));
     running->addWidget(m_bar);
-    m_percent = text(QStringLiteral("0%"), 16, 600, theme::updateBlue, m_runningPart);
+    m_percent = text(QStringLiteral("0%"), theme::TextStyle::subtitle, theme::updateBlue, m_runningPart);
     m_percent->setObjectName(QStringLiteral("downloadPercent"));
     m_percent->setAlignment(Qt::AlignCenter);
     running->addWidget(m_percent);

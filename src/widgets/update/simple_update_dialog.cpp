@@ -38,9 +38,9 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
                                 QStringLiteral("updateBadge"), this));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *title = text(QStringLiteral("New Version Available"), 20, 700, theme::navy, this);
+    QLabel *title = text(QStringLiteral("New Version Available"), theme::TextStyle::title, theme::navy, this);
     title->setObjectName(QStringLiteral("updateTitle"));
-    m_versionLine = text(QString(), 14, 400, theme::textSecondary, this);
+    m_versionLine = text(QString(), theme::TextStyle::body, theme::textSecondary, this);
     m_versionLine->setObjectName(QStringLiteral("updateVersionLine"));
     titles->addWidget(title);
     titles->addWidget(m_versionLine);
@@ -56,9 +56,9 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     auto side = [&](const QString &caption, QLabel *&value, const QColor &color, const char *name) {
         auto *stack = new QVBoxLayout;
         stack->setSpacing(2);
-        QLabel *c = text(caption, 12, 400, theme::textSecondary, box);
+        QLabel *c = text(caption, theme::TextStyle::small, theme::textSecondary, box);
         c->setAlignment(Qt::AlignCenter);
-        value = text(QString(), 18, 700, color, box);
+        value = text(QString(), theme::TextStyle::heading, color, box);
         value->setObjectName(QLatin1String(name));
         value->setAlignment(Qt::AlignCenter);
         stack->addWidget(c);
@@ -70,7 +70,7 @@ SimpleUpdateDialog::SimpleUpdateDialog(QString currentVersion, QString latestVer
     boxRow->addLayout(side(QStringLiteral("Latest"), m_latest, theme::updateGreen, "updateLatestVersion"), 1);
     column->addWidget(box);
 
-    m_message = text(QString(), 15, 400, theme::textPrimary, this);
+    m_message = text(QString(), theme::TextStyle::lead, theme::textPrimary, this);
     m_message->setObjectName(QStringLiteral("updateMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     column->addWidget(m_message);

@@ -51,20 +51,17 @@ QLabel *roundIcon(const QString &name, int diameter, const QColor &color, const 
     return label;
 }
 
-QLabel *text(const QString &content, int pixelSize, int weight, const QColor &color, QWidget *parent)
+QLabel *text(const QString &content, theme::TextStyle style, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(content, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = theme::textLabel(content, style, color, parent);
     label->setWordWrap(true);
-    label->setFont(theme::font(pixelSize, weight));
-    theme::setTextColor(label, color);
     return label;
 }
 
 QPushButton *filledButton(const QString &label, const QString &iconName, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
-    button->setFont(theme::font(16, 600));
+    button->setFont(theme::font(theme::TextStyle::subtitle));
     button->setIcon(glyphIcon(iconName, 20, theme::white));
     button->setIconSize(QSize(20, 20));
     button->setFixedHeight(kButtonHeight);
@@ -75,7 +72,7 @@ QPushButton *filledButton(const QString &label, const QString &iconName, QWidget
 QPushButton *outlinedButton(const QString &label, const QString &iconName, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
-    button->setFont(theme::font(16, 500));
+    button->setFont(theme::font(theme::TextStyle::subtitle));
     button->setIcon(glyphIcon(iconName, 20, theme::textSecondary));
     button->setIconSize(QSize(20, 20));
     button->setFixedHeight(kButtonHeight);
@@ -103,7 +100,7 @@ QWidget *notice(const QString &objectName, const QString &iconName, const QStrin
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     row->addWidget(icon(iconName, 20, color, box), 0, Qt::AlignTop);
-    QLabel *line = text(message, 13, 500, color, box);
+    QLabel *line = text(message, theme::TextStyle::detail, color, box);
     line->setObjectName(textName);
     row->addWidget(line, 1);
     return box;

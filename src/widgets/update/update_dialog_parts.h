@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/theme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -25,7 +27,7 @@ QLabel *icon(const QString &name, int size, const QColor &color, QWidget *parent
 // badge its tint.
 QLabel *roundIcon(const QString &name, int diameter, const QColor &color, const QString &objectName, QWidget *parent);
 // A plain-text label.
-QLabel *text(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent);
+QLabel *text(const QString &text, theme::TextStyle style, const QColor &color, QWidget *parent);
 // A full button 48 high with an icon glyph before its label: filled (the
 // style sheet gives each button's object name its colours), or outlined in the
 // text colour.

@@ -71,7 +71,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("panelPlaceholderSummary"));
-        setFont(theme::font(13, 600));
+        setFont(theme::font(theme::TextStyle::detailStrong));
         theme::setTextColor(this, theme::navy);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setFixedHeight(0);
@@ -126,9 +126,9 @@ PanelPlaceholder::PanelPlaceholder(const QString &icon, const QString &title, co
     auto *badge = new GlyphLabel(icon, theme::navy, 34, m_card);
     badge->setAlignment(Qt::AlignCenter);
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    m_title = text(title, 20, 700, theme::textNearBlack, QStringLiteral("panelPlaceholderTitle"), m_card);
+    m_title = text(title, theme::TextStyle::title, theme::textNearBlack, QStringLiteral("panelPlaceholderTitle"), m_card);
     column->addWidget(m_title);
-    column->addWidget(text(notice, 14, 400, theme::textSecondary, QStringLiteral("panelPlaceholderNotice"), m_card));
+    column->addWidget(text(notice, theme::TextStyle::body, theme::textSecondary, QStringLiteral("panelPlaceholderNotice"), m_card));
     m_summary = new SummaryLine(m_card);
     column->addSpacing(4);
     column->addWidget(m_summary);

@@ -16,7 +16,7 @@ namespace {
 constexpr int kHeight = 48;
 constexpr int kInset = 4;
 constexpr int kIconSize = 20;
-constexpr int kTextSize = 14;
+constexpr theme::TextStyle kTextStyle = theme::TextStyle::bodyStrong;
 
 } // namespace
 
@@ -95,7 +95,7 @@ void TabSwitch::paintEvent(QPaintEvent *)
     p.setBrush(theme::navy);
     p.drawRoundedRect(indicator, 9, 9);
 
-    const QFont text = theme::font(kTextSize, 600);
+    const QFont text = theme::font(kTextStyle);
     const QFont icon = theme::iconFont(kIconSize);
     const QFontMetrics textMetrics(text);
     for (int i = 0; i < count(); ++i) {

@@ -15,7 +15,7 @@ constexpr int kPillHeight = 30;
 constexpr int kPadding = 12;
 constexpr int kMarkSize = 14;
 constexpr int kGap = 7;
-constexpr int kPillTextSize = 12;
+constexpr theme::TextStyle kPillTextStyle = theme::TextStyle::smallStrong;
 
 QColor faded(QColor color, qreal strength)
 {
@@ -72,7 +72,7 @@ void YardPill::setOpacity(qreal opacity)
 
 QSize YardPill::pillSize() const
 {
-    const QFontMetrics metrics(theme::font(kPillTextSize, 700));
+    const QFontMetrics metrics(theme::font(kPillTextStyle));
     int width = 2 * kPadding + metrics.horizontalAdvance(m_text);
     if (m_mark != Mark::None)
         width += kMarkSize + kGap;
@@ -153,7 +153,7 @@ void YardPill::paintEvent(QPaintEvent *)
         x += kMarkSize + kGap;
     }
     p.setPen(m_color);
-    p.setFont(theme::font(kPillTextSize, 700));
+    p.setFont(theme::font(kPillTextStyle));
     p.drawText(QRectF(x, pill.top(), pill.right() - x, pill.height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 

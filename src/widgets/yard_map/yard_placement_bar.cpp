@@ -4,7 +4,6 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
-#include "widgets/yard_map/yard_map_theme.h"
 
 #include <QDesktopServices>
 #include <QEasingCurve>
@@ -72,13 +71,13 @@ void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool real
         setToolTip(QString());
         break;
     case Shown::Live:
-        setColor(theme::yard_map::live);
+        setColor(theme::green600);
         setMark(Mark::Dot);
         setText(QStringLiteral("Live"));
         setToolTip(kLiveTip);
         break;
     case Shown::NotLive:
-        setColor(theme::yard_map::notLive);
+        setColor(theme::orange600);
         setMark(Mark::Dot);
         setText(QStringLiteral("Not live"));
         setToolTip(kNotLiveTip);
@@ -125,7 +124,7 @@ ThreeDButton::ThreeDButton(QWidget *parent)
     row->addWidget(new GlyphLabel(QStringLiteral("view_in_ar"), theme::white, 18, this));
     auto *label = new QLabel(QStringLiteral("3D View"), this);
     label->setObjectName(QStringLiteral("threeDButtonLabel"));
-    label->setFont(theme::font(13, 600));
+    label->setFont(theme::font(theme::TextStyle::detailStrong));
     theme::setTextColor(label, theme::white);
     row->addWidget(label);
     setOnTap([] { _open(); });

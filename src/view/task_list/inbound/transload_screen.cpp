@@ -48,7 +48,7 @@ QLabel *chip(const QString &text, const QString &name)
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(12, 600));
+    label->setFont(theme::font(theme::TextStyle::smallStrong));
     return label;
 }
 
@@ -90,7 +90,7 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
 
     m_banner = new TappableBox;
     m_banner->setObjectName(QStringLiteral("pendingInspectionBanner"));
-    static_cast<TappableBox *>(m_banner)->setFill(QColor(0xFF, 0x98, 0x00));
+    static_cast<TappableBox *>(m_banner)->setFill(theme::orange500);
     static_cast<TappableBox *>(m_banner)->setRadius(10);
     static_cast<TappableBox *>(m_banner)->setOnTap([] {
         completeAllPendingInspection(true, PendingInspectionTarget{instruction(), std::nullopt});
@@ -156,7 +156,7 @@ QWidget *TransloadScreen::titleChips()
     row->setSpacing(8);
     auto *cleaning = new TappableBox(holder);
     cleaning->setObjectName(QStringLiteral("cleaningLogChip"));
-    cleaning->setFill(QColor(0xE3, 0xF2, 0xFD));
+    cleaning->setFill(theme::blue50);
     cleaning->setRadius(14);
     cleaning->setOnTap(
         [] { showAuditCleaningLogDialog(InboundTransloadController::to().openCleaningLogManually()); });
@@ -229,10 +229,10 @@ QWidget *TransloadScreen::mainTabs()
         QColor to;
     };
     const BadgeLook looks[] = {
-        {"Total", "inventory", QColor(0x54, 0x6E, 0x7A), QColor(0x78, 0x90, 0x9C)},
-        {"Loaded", "check_circle", QColor(0x2E, 0x7D, 0x32), QColor(0x66, 0xBB, 0x6A)},
-        {"Partial", "timelapse", QColor(0xEF, 0x6C, 0x00), QColor(0xFF, 0xA7, 0x26)},
-        {"Empty", "check_box_outline_blank", QColor(0x15, 0x65, 0xC0), QColor(0x42, 0xA5, 0xF5)},
+        {"Total", "inventory", theme::blueGrey600, theme::blueGrey400},
+        {"Loaded", "check_circle", theme::green800, theme::green400},
+        {"Partial", "timelapse", theme::orange800, theme::orange400},
+        {"Empty", "check_box_outline_blank", theme::blue800, theme::blue400},
     };
     for (const BadgeLook &look : looks) {
         auto *badge = new StatusBadge(QString::fromLatin1(look.label), 0, QString::fromLatin1(look.icon), look.from,

@@ -51,7 +51,7 @@ TemporaryStorageToOutbound::TemporaryStorageToOutbound(temporary_storage::Datum 
     auto *loadedLabel = new QLabel(QStringLiteral("Loaded"));
     loadedLabel->setObjectName(QStringLiteral("loadedSwitchLabel"));
     loadedLabel->setTextFormat(Qt::PlainText);
-    loadedLabel->setFont(theme::font(15, 600));
+    loadedLabel->setFont(theme::font(theme::TextStyle::leadStrong));
     m_switch = new ToggleSwitch;
     m_switch->setObjectName(QStringLiteral("loadedSwitch"));
     connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) { onLoadedChanged(on); });

@@ -60,7 +60,7 @@ QLabel *transferPanelTitle(const QString &text)
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("transferPanelTitle"));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(18, 700));
+    label->setFont(theme::font(theme::TextStyle::heading));
     theme::setTextColor(label, theme::navy);
     return label;
 }

@@ -48,7 +48,7 @@ TappableBox *buildOptionButton(const QColor &color, const QString &icon, std::fu
     auto *text = new QLabel(label, tile);
     text->setObjectName(QStringLiteral("transloadOptionLabel"));
     text->setTextFormat(Qt::PlainText);
-    text->setFont(theme::font(16, 700));
+    text->setFont(theme::font(theme::TextStyle::subtitleStrong));
     theme::setTextColor(text, theme::navy);
     row->addWidget(text, 1);
     row->addWidget(new GlyphLabel(QStringLiteral("chevron_right"), color, 24, tile));
@@ -82,7 +82,7 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     auto *title = new QLabel(QStringLiteral("Transload Options"), card);
     title->setObjectName(QStringLiteral("transloadOptionsTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(24, 700));
+    title->setFont(theme::font(theme::TextStyle::titleLarge));
     title->setAlignment(Qt::AlignCenter);
     theme::setTextColor(title, theme::navy);
     column->addWidget(title);
@@ -90,7 +90,7 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     auto *line = new QLabel(QStringLiteral("Choose where to transload this scanned item"), card);
     line->setObjectName(QStringLiteral("transloadOptionsText"));
     line->setTextFormat(Qt::PlainText);
-    line->setFont(theme::font(16));
+    line->setFont(theme::font(theme::TextStyle::subtitle));
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     theme::setTextColor(line, theme::textSecondary);
@@ -116,7 +116,7 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     cancel->setObjectName(QStringLiteral("transloadOptionsCancel"));
     cancel->setFlat(true);
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setFont(theme::font(15, 600));
+    cancel->setFont(theme::font(theme::TextStyle::leadStrong));
     column->addWidget(cancel, 0, Qt::AlignHCenter);
 
     *handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);

@@ -21,7 +21,7 @@ DayOfWeekCell::DayOfWeekCell(const QDateTime &date, const CalendarStyle &style, 
     setObjectName(QStringLiteral("dayOfWeekCell"));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    setFont(theme::font(13, 700));
+    setFont(theme::font(theme::TextStyle::detailStrong));
     const QColor color = isWeekend(date) ? style.weekendWeekdayNameColor : style.weekdayNameColor;
     theme::setTextColor(this, QColor(color.rgb()));
     setText(toStringWithFormat(date, QStringLiteral("E"), style.locale));

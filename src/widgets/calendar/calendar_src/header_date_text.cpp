@@ -12,7 +12,7 @@ HeaderDateText::HeaderDateText(const QDateTime &date, const CalendarStyle &style
     setObjectName(QStringLiteral("calendarHeaderDate"));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
-    setFont(theme::font(15, 700));
+    setFont(theme::font(theme::TextStyle::leadStrong));
     theme::setTextColor(this, QColor(style.headerColor.rgb()));
     setDate(date);
 }
@@ -29,7 +29,7 @@ FooterDateText::FooterDateText(const QDateTime &date, const CalendarStyle &style
     setObjectName(QStringLiteral("calendarFooterDate"));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
-    setFont(theme::font(13, 500));
+    setFont(theme::font(theme::TextStyle::detail));
     theme::setTextColor(this, QColor(style.headerColor.rgb()));
     setDate(date);
 }

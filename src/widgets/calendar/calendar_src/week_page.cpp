@@ -14,7 +14,8 @@ int WeekPage::slideMs = 250;
 
 namespace {
 
-constexpr int kNumberSize = 15;
+constexpr theme::TextStyle kNumberStyle = theme::TextStyle::lead;
+constexpr theme::TextStyle kSelectedNumberStyle = theme::TextStyle::leadStrong;
 constexpr int kInnerSpace = 8;
 constexpr int kDragStart = 8;      // pixels a press moves before it counts as a drag
 constexpr int kWheelStep = 120;    // one notch of a common wheel
@@ -94,7 +95,7 @@ void DayCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int diameter = qMin(height() - 2, kNumberSize + 2 * kInnerSpace + 4);
+    const int diameter = qMin(height() - 2, theme::pixelSize(kNumberStyle) + 2 * kInnerSpace + 4);
     const QRectF circle(QPointF((width() - diameter) / 2.0, (height() - diameter) / 2.0), QSizeF(diameter, diameter));
     if (m_fill.alpha() > 0) {
         painter.setPen(Qt::NoPen);
@@ -102,7 +103,7 @@ void DayCell::paintEvent(QPaintEvent *)
         painter.drawEllipse(circle);
     }
     painter.setPen(textColor());
-    painter.setFont(theme::font(kNumberSize, m_selected ? 700 : 500));
+    painter.setFont(theme::font(m_selected ? kSelectedNumberStyle : kNumberStyle));
     painter.drawText(circle, Qt::AlignCenter, text());
 }
 

@@ -92,7 +92,7 @@ CollapsibleSidebar::CollapsibleSidebar(Items entries, QWidget *body, bool collap
     m_entryArea->setObjectName(QStringLiteral("sidebarEntryColumn"));
     m_entryArea->setAttribute(Qt::WA_TranslucentBackground);
     m_selection = new CollapsibleItemSelection(m_entryArea);
-    const QFont entryFont = theme::font(16, 700);
+    const QFont entryFont = theme::font(theme::TextStyle::subtitleStrong);
     for (int i = 0; i < int(m_items->size()); ++i) {
         const CollapsibleItem &item = (*m_items)[i];
         auto *row = new CollapsibleItemWidget(item.icon, item.label, entryFont, m_entryArea);
@@ -117,7 +117,7 @@ CollapsibleSidebar::CollapsibleSidebar(Items entries, QWidget *body, bool collap
     dividerPalette.setColor(QPalette::Window, theme::sidebarSlate);
     m_divider->setPalette(dividerPalette);
 
-    m_toggle = new CollapsibleItemWidget(QStringLiteral("chevron_right"), QStringLiteral("Collapse"), theme::font(15, 500), m_panel);
+    m_toggle = new CollapsibleItemWidget(QStringLiteral("chevron_right"), QStringLiteral("Collapse"), theme::font(theme::TextStyle::lead), m_panel);
     m_toggle->setObjectName(QStringLiteral("sidebarToggle"));
     connect(m_toggle, &CollapsibleItemWidget::tapped, this, &CollapsibleSidebar::onToggle);
 

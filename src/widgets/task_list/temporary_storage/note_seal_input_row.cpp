@@ -33,12 +33,12 @@ QWidget *fieldCard(const QString &label, const QString &hint, TextController *te
     auto *caption = new QLabel(label, card);
     caption->setObjectName(QStringLiteral("noteSealLabel"));
     caption->setTextFormat(Qt::PlainText);
-    caption->setFont(theme::font(14, 600));
+    caption->setFont(theme::font(theme::TextStyle::bodyStrong));
     column->addWidget(caption);
     auto *edit = new QLineEdit(card);
     edit->setObjectName(name);
     edit->setPlaceholderText(hint);
-    edit->setFont(theme::font(14));
+    edit->setFont(theme::font(theme::TextStyle::body));
     if (text) {
         edit->setText(text->text());
         QObject::connect(text, &TextController::textChanged, edit, [edit](const QString &value) {

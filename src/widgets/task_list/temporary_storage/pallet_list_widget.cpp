@@ -38,15 +38,6 @@ QColor blend(const QColor &from, const QColor &to, qreal t)
                             from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    theme::setTextColor(label, color);
-    return label;
-}
-
 } // namespace
 
 bool isSamePallet(const Pallet &a, const Pallet &b)
@@ -120,7 +111,7 @@ PalletChip::PalletChip(const Pallet &pallet, std::function<void()> onTap, QWidge
 {
     setObjectName(QStringLiteral("palletChip"));
     setCursor(Qt::PointingHandCursor);
-    setFont(theme::font(14, 700));
+    setFont(theme::font(theme::TextStyle::bodyStrong));
     m_animation = new QVariantAnimation(this);
     m_animation->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -222,7 +213,7 @@ PalletListWidget::PalletListWidget(const temporary_storage::Datum &row, Selectio
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new GlyphLabel(QStringLiteral("inventory_2"), theme::navy, 22, this));
-    auto *title = plainLabel(QStringLiteral("Select Pallet Numbers"), theme::font(18, 700), theme::navy, this);
+    auto *title = theme::textLabel(QStringLiteral("Select Pallet Numbers"), theme::TextStyle::heading, theme::navy, this);
     title->setObjectName(QStringLiteral("palletListTitle"));
     header->addWidget(title);
     header->addStretch(1);
@@ -235,14 +226,14 @@ PalletListWidget::PalletListWidget(const temporary_storage::Datum &row, Selectio
     pill->setContentsMargins(12, 6, 14, 6);
     pill->setSpacing(6);
     m_selectAllIcon = new GlyphLabel(QStringLiteral("select_all"), theme::white, 16, m_selectAll);
-    m_selectAllLabel = plainLabel(QString(), theme::font(13, 600), theme::white, m_selectAll);
+    m_selectAllLabel = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::white, m_selectAll);
     m_selectAllLabel->setObjectName(QStringLiteral("palletSelectAllLabel"));
     pill->addWidget(m_selectAllIcon);
     pill->addWidget(m_selectAllLabel);
     m_selectAll->setOnTap([this] { toggleSelectAll(); });
     header->addWidget(m_selectAll);
 
-    m_countPill = plainLabel(QString(), theme::font(13, 600), theme::white, this);
+    m_countPill = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::white, this);
     m_countPill->setObjectName(QStringLiteral("palletSelectedCount"));
     header->addWidget(m_countPill);
     // Its line keeps the pill's height while no pallet is chosen.
@@ -264,7 +255,7 @@ PalletListWidget::PalletListWidget(const temporary_storage::Datum &row, Selectio
     emptyColumn->setContentsMargins(0, 24, 0, 24);
     auto *emptyIcon = new GlyphLabel(QStringLiteral("inventory_2"), theme::textHint, 48, m_empty);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    auto *emptyText = plainLabel(QStringLiteral("No pallets available"), theme::font(15, 500), theme::textSecondary,
+    auto *emptyText = theme::textLabel(QStringLiteral("No pallets available"), theme::TextStyle::lead, theme::textSecondary,
                                  m_empty);
     emptyText->setObjectName(QStringLiteral("palletListEmptyText"));
     emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
@@ -397,7 +388,7 @@ namespace {
 
 QLabel *summaryChip(const QString &text, QWidget *parent)
 {
-    auto *chip = plainLabel(text, theme::font(13, 700), theme::white, parent);
+    auto *chip = theme::textLabel(text, theme::TextStyle::detailStrong, theme::white, parent);
     chip->setObjectName(QStringLiteral("palletSummaryChip"));
     return chip;
 }
@@ -443,16 +434,15 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
         stripRow->setContentsMargins(12, 8, 12, 8);
         stripRow->setSpacing(8);
         stripRow->addWidget(new GlyphLabel(QStringLiteral("calendar_today"), theme::transferBlue, 16, strip));
-        auto *label = plainLabel(group.label, theme::font(14, 700), theme::navy, strip);
+        auto *label = theme::textLabel(group.label, theme::TextStyle::bodyStrong, theme::navy, strip);
         label->setObjectName(QStringLiteral("palletDateLabel"));
         stripRow->addWidget(label);
         stripRow->addStretch(1);
         const int keys = int(group.entries.size());
-        auto *count = plainLabel(QStringLiteral("%1 pallet group%2").arg(keys).arg(keys == 1 ? "" : "s"),
-                                 theme::font(12, 500), theme::textSecondary, strip);
+        auto *count = theme::textLabel(QStringLiteral("%1 pallet group%2").arg(keys).arg(keys == 1 ? "" : "s"), theme::TextStyle::small, theme::textSecondary, strip);
         count->setObjectName(QStringLiteral("palletGroupCount"));
         stripRow->addWidget(count);
-        auto *badge = plainLabel(QString(), theme::font(12, 700), theme::white, strip);
+        auto *badge = theme::textLabel(QString(), theme::TextStyle::smallStrong, theme::white, strip);
         badge->setObjectName(QStringLiteral("palletDateBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setMinimumWidth(22);
@@ -477,11 +467,11 @@ void PalletListWidget::rebuildGroups(const QList<PalletDateGroup> &groups)
             keyRow->addWidget(new GlyphLabel(QStringLiteral("folder"), theme::transferOrange, 16, box));
             auto *key = new TransferElidedLabel(entry.key, box);
             key->setObjectName(QStringLiteral("palletGroupKey"));
-            key->setFont(theme::font(13, 700));
+            key->setFont(theme::font(theme::TextStyle::detailStrong));
             theme::setTextColor(key, theme::navy);
             keyRow->addWidget(key, 1);
             boxColumn->addLayout(keyRow);
-            auto *caption = plainLabel(QStringLiteral("Pallet Numbers:"), theme::font(12, 500), theme::textSecondary,
+            auto *caption = theme::textLabel(QStringLiteral("Pallet Numbers:"), theme::TextStyle::small, theme::textSecondary,
                                        box);
             boxColumn->addWidget(caption);
             auto *chipsHolder = new QWidget(box);

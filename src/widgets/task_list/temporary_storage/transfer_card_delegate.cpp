@@ -28,10 +28,10 @@ QSize textSize(const QFont &font, const QString &text)
 
 struct Fonts
 {
-    QFont caption = theme::font(13);
-    QFont value = theme::font(13, 600);
-    QFont number = theme::font(14, 700);
-    QFont chip = theme::font(11, 700);
+    QFont caption = theme::font(theme::TextStyle::detail);
+    QFont value = theme::font(theme::TextStyle::detailStrong);
+    QFont number = theme::font(theme::TextStyle::bodyStrong);
+    QFont chip = theme::font(theme::TextStyle::captionStrong);
     QFont glyph = theme::iconFont(15);
     int captionHeight = textSize(caption, QStringLiteral("Xg")).height();
     int valueHeight = textSize(value, QStringLiteral("Xg")).height();

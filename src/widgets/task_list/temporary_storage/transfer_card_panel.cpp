@@ -31,7 +31,7 @@ TransferCardPanel::TransferCardPanel(Texts texts, int headerSpacing, TransferCar
     auto *title = new QLabel(m_texts.title, this);
     title->setObjectName(m_texts.titleName);
     title->setTextFormat(Qt::PlainText);
-    title->setFont(theme::font(18, 700));
+    title->setFont(theme::font(theme::TextStyle::heading));
     theme::setTextColor(title, theme::navy);
     m_header->addWidget(title);
     m_header->addStretch(1);
@@ -75,7 +75,7 @@ void TransferCardPanel::addCardGrid(LoadState *load, std::function<int()> rows,
     m_empty = new QLabel(m_texts.emptyText);
     m_empty->setObjectName(m_texts.emptyName);
     m_empty->setTextFormat(Qt::PlainText);
-    m_empty->setFont(theme::font(14));
+    m_empty->setFont(theme::font(theme::TextStyle::body));
     theme::setTextColor(m_empty, theme::textSecondary);
     m_panel->setStateView(QStringLiteral("empty"), m_empty);
     m_panel->setStateView(QStringLiteral("failed"), m_empty);

@@ -33,15 +33,6 @@ struct SourceItem
     friend bool operator==(const SourceItem &, const SourceItem &) = default;
 };
 
-QLabel *boldLabel(const QString &text, int size, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, 700));
-    theme::setTextColor(label, theme::textNearBlack);
-    return label;
-}
-
 // A switch that asks the form to change the flag and follows the flag.
 QWidget *formSwitch(const QString &label, QProperty<bool> &flag, const QString &name, QWidget *parent,
                     std::function<void(bool)> change)
@@ -50,7 +41,7 @@ QWidget *formSwitch(const QString &label, QProperty<bool> &flag, const QString &
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(boldLabel(label, 15, holder));
+    row->addWidget(theme::textLabel(label, theme::TextStyle::leadStrong, theme::textNearBlack, holder));
     auto *toggle = new TransactionSwitch(holder);
     toggle->setObjectName(name);
     toggle->setAccessibleName(label);
@@ -87,12 +78,12 @@ PalletInstructions::PalletInstructions(BagTransactionForm &form, QWidget *parent
     header->setSpacing(20);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(boldLabel(QStringLiteral("Pallet Instructions"), 15, this));
+    titles->addWidget(theme::textLabel(QStringLiteral("Pallet Instructions"), theme::TextStyle::leadStrong, theme::textNearBlack, this));
     m_splitNote = new QLabel(
         QStringLiteral("Split Pallet is enabled, Please select additional inbound and packaging qty."), this);
     m_splitNote->setObjectName(QStringLiteral("splitPalletNote"));
     m_splitNote->setTextFormat(Qt::PlainText);
-    m_splitNote->setFont(theme::font(12, 500));
+    m_splitNote->setFont(theme::font(theme::TextStyle::small));
     theme::setTextColor(m_splitNote, theme::updateAccent);
     titles->addWidget(m_splitNote);
     header->addLayout(titles, 1);
@@ -175,7 +166,7 @@ PalletInstructions::PalletInstructions(BagTransactionForm &form, QWidget *parent
     numbersColumn->setSpacing(10);
     auto *caption = new QLabel(QStringLiteral("Enter pallet number"), m_numbersArea);
     caption->setTextFormat(Qt::PlainText);
-    caption->setFont(theme::font(15, 500));
+    caption->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(caption, theme::textSecondary);
     numbersColumn->addWidget(caption);
     auto *numbersHolder = new QWidget(m_numbersArea);
@@ -266,14 +257,14 @@ QWidget *PalletInstructions::sourceChoice(int row, QWidget *parent)
         if (item.none) {
             auto *label = new QLabel(QStringLiteral("No Inbound"), entry);
             label->setTextFormat(Qt::PlainText);
-            label->setFont(theme::font(14));
+            label->setFont(theme::font(theme::TextStyle::body));
             theme::setTextColor(label, theme::textSecondary);
             column->addWidget(label);
             return entry;
         }
         auto *number = new QLabel(item.number, entry);
         number->setTextFormat(Qt::PlainText);
-        number->setFont(theme::font(14, 700));
+        number->setFont(theme::font(theme::TextStyle::bodyStrong));
         column->addWidget(number);
         const AllInboundDatum &datum = *firstOf.value(item.number);
         auto *details = new QHBoxLayout;
@@ -282,7 +273,7 @@ QWidget *PalletInstructions::sourceChoice(int row, QWidget *parent)
             details->addWidget(new GlyphLabel(icon, theme::textSecondary, 12, entry));
             auto *label = new QLabel(text, entry);
             label->setTextFormat(Qt::PlainText);
-            label->setFont(theme::font(11));
+            label->setFont(theme::font(theme::TextStyle::caption));
             theme::setTextColor(label, theme::textSecondary);
             details->addWidget(label);
         };
