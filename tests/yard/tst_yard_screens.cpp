@@ -21,6 +21,7 @@
 #include "widgets/yard/yard_grid.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>

@@ -63,6 +63,19 @@ public:
     void seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions,
               const TransloadStore *transload, int dayScale = 1);
 
+    // The yard inventory of the three yards, in the inventory's record
+    // shape: containers, trailers, railcars, trucks and chassis (300 and
+    // more, `dayScale` times as many), the task lists' inbound units and the
+    // workspace's containers among them. Picture addresses are paths
+    // ("/yard-pictures/...") that the route makes absolute.
+    QList<boost::json::object> yardUnits;
+    // The moves between yards still in transit, in the in-transit row shape.
+    QList<boost::json::object> yardMoves;
+    // The served pictures' bytes, by name.
+    QHash<QString, QByteArray> yardPictures;
+
+    void seedYard(const TaskListStore *tasks, const TransloadStore *transload, int dayScale = 1);
+
     // The booking as the ocean booking list sends it, with the containers
     // its workspace booking holds now (each under the order it was assigned
     // for) and those that left, counted as every other list counts them.
@@ -70,6 +83,20 @@ public:
 };
 
 OceanBookingStore *oceanBookingStore(StandinServer &server);
+
+// The Yard section's routes, on the store's yard inventory and moves.
+void addYardRoutes(StandinServer &server, OceanBookingStore *store);
+
+// A unit arrives at a gate of `yard`: it joins the yard inventory as the
+// newest unit, or its record moves there when its number (any letter case)
+// is known already. `equipmentType` is one of CONTAINER, TRAILER, RAILCAR,
+// TRUCK, CHASSIS. Gives the unit's record as it stands now.
+boost::json::object ingateUnit(OceanBookingStore &store, const QString &equipmentNumber, const QString &equipmentType,
+                               const QString &yard, const QString &equipmentSize = QString(),
+                               const QString &equipmentStatus = QString());
+// A unit leaves by a gate: it is gone from the inventory and from the moves
+// in transit. False when no unit has that number.
+bool outgateUnit(OceanBookingStore &store, const QString &equipmentNumber);
 
 // The inbound units of the task lists whose work belongs to the order, as
 // the Planning section's inbound equipment list sends them.

@@ -1,7 +1,7 @@
 // The Planning section: the ocean bookings (searched by booking number and
 // customer, of the asked statuses), the inbound units of a booking's
 // transload order, the inbound distribution plans sent to a yard, and the
-// yard inventory as far as the booking detail looks a container up in it.
+// yard's routes on the same store (yard_routes.cpp).
 
 #include "loading_instruction_data.h"
 #include "ocean_booking_data.h"
@@ -24,12 +24,6 @@ namespace {
 QString text(const boost::json::object &o, std::string_view key)
 {
     return textAt(o, key).value_or(QString());
-}
-
-boost::json::value copyAt(const boost::json::object &record, std::string_view key)
-{
-    const auto *value = record.if_contains(key);
-    return value ? *value : boost::json::value(nullptr);
 }
 
 bool contains(const QString &value, const QString &search)
@@ -152,48 +146,6 @@ ServedReply inboundEquipment(TaskListStore *tasks, const StandinCall &call)
                                               {"data", std::move(rows)}});
 }
 
-// The containers on the yard's ground: those assigned in the workspace and
-// the ocean bookings' containers that have not left. Filtered by yard,
-// equipment number (contains) and type.
-ServedReply inventory(OceanBookingStore &, TransloadStore *transload, const StandinCall &call)
-{
-    const auto body = parseObject(call.request.body);
-    if (!body)
-        return errorReply(400, QStringLiteral("The body must be a JSON object."));
-    const QString yard = text(*body, "yardLocation");
-    const QString number = text(*body, "equipmentNumber").trimmed();
-    const QString type = text(*body, "equipmentType");
-    QList<boost::json::object> rows;
-    const auto add = [&](const QString &id, const QString &equipmentNumber, const QString &location,
-                         const boost::json::value &size, const QString &status) {
-        const QString rowYard = location.section(QLatin1Char('-'), 0, 0);
-        if (!yard.isEmpty() && rowYard.compare(yard, Qt::CaseInsensitive) != 0)
-            return;
-        if (!type.isEmpty() && type != QLatin1String("ALL") && type != QLatin1String("CONTAINER"))
-            return;
-        if (!contains(equipmentNumber, number))
-            return;
-        rows.append(boost::json::object{{"id", toJsonString(id)},
-                                        {"equipmentNumber", toJsonString(equipmentNumber)},
-                                        {"equipmentType", "CONTAINER"},
-                                        {"equipmentSize", size},
-                                        {"equipmentStatus", toJsonString(status)},
-                                        {"lastYardLocation", toJsonString(location)}});
-    };
-    if (transload)
-        for (auto it = transload->containers.cbegin(); it != transload->containers.cend(); ++it)
-            for (const boost::json::object &c : it.value())
-                add(text(c, "equipmentId"), text(c, "equipmentNumber"), text(c, "lastLocation"), copyAt(c, "equipmentSize"),
-                    text(c, "equipmentStatus"));
-    if (transload)
-        for (auto it = transload->earlierContainers.cbegin(); it != transload->earlierContainers.cend(); ++it)
-            for (const boost::json::object &e : it.value())
-                if (!text(e, "yardLocation").isEmpty())
-                    add(text(e, "equipmentId"), text(e, "equipmentnumber"), text(e, "yardLocation"),
-                        copyAt(e, "equipmentSize"), text(e, "equipmentStatus"));
-    return pageOf(call, rows);
-}
-
 } // namespace
 
 void addOceanBookingRoutes(StandinServer &server)
@@ -214,10 +166,8 @@ void addOceanBookingRoutes(StandinServer &server)
                     });
     server.addRoute("GET", QStringLiteral("/Schedule/GetAllByReferenceNumberList"), StandinServer::Access::SignedIn,
                     [tasks](const StandinCall &call, StandinData &) { return inboundEquipment(tasks.data(), call); });
-    server.addRoute("POST", QStringLiteral("/Equipment/GetEquipmentInventory"), StandinServer::Access::SignedIn,
-                    [guard, transload, unavailable](const StandinCall &call, StandinData &) {
-                        return guard ? inventory(*guard, transload.data(), call) : unavailable();
-                    });
+    store->seedYard(tasks.data(), transload.data(), server.dayScale());
+    addYardRoutes(server, store);
 }
 
 } // namespace yard::standin

@@ -61,7 +61,7 @@ QWidget *YardView::buildHeader()
     bar->setObjectName(QStringLiteral("yardHeader"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(15);
+    row->setSpacing(12);
 
     auto *title = new QLabel(QStringLiteral("Yard"), bar);
     title->setObjectName(QStringLiteral("yardTitle"));
@@ -106,7 +106,7 @@ QWidget *YardView::buildHeader()
     row->addWidget(typeBox);
     const auto redrawType = [this, menu] {
         const QString current = YardController::to().equipmentTypeFilter.value();
-        m_type->setText(current + QStringLiteral(" \u25BE"));
+        m_type->setText(current);
         for (QAction *action : menu->actions())
             action->setChecked(action->text() == current);
     };
@@ -128,7 +128,7 @@ QWidget *YardView::buildHeader()
         BasicSearchField::Options options;
         options.hintText = hint;
         options.controller = text;
-        options.width = 150;
+        options.width = 136;
         options.showSearchButton = button;
         if (button)
             options.onSearch = [] {

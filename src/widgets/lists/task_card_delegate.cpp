@@ -110,7 +110,8 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
             if (room < 24)
                 break;
             const int iconWidth = chip.icon.isEmpty() ? 0 : kChipIcon + 4;
-            const int width = qMin(room, 16 + iconWidth + metrics.horizontalAdvance(chip.text));
+            // A little more than the text's advance, so that it is never cut where it fits.
+            const int width = qMin(room, 20 + iconWidth + metrics.horizontalAdvance(chip.text));
             const QRect box(x, y, width, kChipHeight);
             parts.append({PartKind::Chip, box, {}, nullptr, {}, 0, chip.fill, chip.part});
             int textLeft = x + 8;

@@ -1,0 +1,158 @@
+// The Yard section on the stand-in's sample inventory: the grid, one unit's
+// details with its pictures and inspections, the moves in transit and the
+// completion of one.
+
+#include "shots.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/registry.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "services/yard/yard_service.h"
+#include "view/yard/in_transit_view.h"
+#include "view/yard/yard_details.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/yard/complete_yard_move_dialog.h"
+
+#include "standin/ocean_booking_data.h"
+#include "standin/standin_server.h"
+
+#include <QHostAddress>
+
+#include <memory>
+
+namespace yard::screenshots {
+
+namespace {
+
+constexpr int kYardIndex = 2;
+
+// The stand-in whose data the shots show; it serves the pictures over
+// loopback.
+standin::StandinServer *yardSample()
+{
+    static std::unique_ptr<standin::StandinServer> server = [] {
+        standin::StandinOptions options;
+        options.demoPassword = QStringLiteral("screenshots");
+        options.log = [](const QString &) {};
+        auto made = std::make_unique<standin::StandinServer>(options);
+        made->listen(QHostAddress::LocalHost, 0);
+        return made;
+    }();
+    return server.get();
+}
+
+QString base()
+{
+    QString address = yardSample()->baseUrl().toString();
+    if (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+// A unit with its picture paths made absolute on the sample server.
+boost::json::object served(boost::json::object unit)
+{
+    const auto absolute = [](boost::json::object &holder) {
+        if (auto *path = holder.if_contains("picturePath"); path && path->is_string()
+                                                           && std::string_view(path->get_string()).starts_with('/'))
+            *path = standin::toJsonString(base() + QString::fromUtf8(path->get_string().data(),
+                                                                     qsizetype(path->get_string().size())));
+    };
+    for (boost::json::value &p : unit["pictures"].as_array())
+        absolute(p.as_object());
+    for (boost::json::value &i : unit["inspections"].as_array())
+        if (auto *picture = i.as_object().if_contains("inspectionPicture"); picture && picture->is_object())
+            absolute(picture->as_object());
+    return unit;
+}
+
+// The first page of EASTPIER's inventory, as the section shows it.
+YardEquipment firstPage()
+{
+    standin::OceanBookingStore *store = standin::oceanBookingStore(*yardSample());
+    boost::json::array rows;
+    std::int64_t total = 0;
+    for (const boost::json::object &unit : store->yardUnits) {
+        if (unit.at("lastYardLocation") != "EASTPIER")
+            continue;
+        ++total;
+        if (rows.size() < std::size_t(YardService::kInventoryPageSize))
+            rows.push_back(served(unit));
+    }
+    return YardEquipment::fromJson(boost::json::object{{"success", true}, {"totalCount", total}, {"data", rows}});
+}
+
+// A container with pictures, inspections with and without pictures, a
+// scaled tare and both pending lists.
+YardEqDatum richUnit()
+{
+    standin::OceanBookingStore *store = standin::oceanBookingStore(*yardSample());
+    const boost::json::object *best = nullptr;
+    for (const boost::json::object &unit : store->yardUnits) {
+        if (unit.at("equipmentType") != "CONTAINER" || unit.at("pictures").as_array().size() < 2
+            || unit.at("inspections").as_array().size() < 2 || unit.at("pendingPictures").as_array().empty())
+            continue;
+        best = &unit;
+        break;
+    }
+    return best ? YardEqDatum::fromJson(served(*best)) : YardEqDatum{};
+}
+
+void showYard()
+{
+    CalvoroSidebar *shell = openShell();
+    if (!shell)
+        return;
+    YardController::to().selectedYardLocation = QStringLiteral("EASTPIER");
+    tap(shell->sidebar()->entryRow(kYardIndex));
+    settle(200);
+    closeOverlays();
+    YardController &c = YardController::to();
+    c.yardEquipment.drop();
+    c.yardEquipment.setModel(firstPage());
+    settle(300);
+}
+
+void showDetails()
+{
+    showYard();
+    YardController::to().selectedYardEq = richUnit();
+    SidebarController::to().pushScreen([] { return new YardDetails; });
+    settle(1200); // the pictures arrive over loopback
+}
+
+void showInTransit()
+{
+    showYard();
+    SidebarController::to().pushScreen([] { return new InTransitView; });
+    settle(200);
+    closeOverlays();
+    standin::OceanBookingStore *store = standin::oceanBookingStore(*yardSample());
+    std::vector<InTransitEquipment> rows;
+    for (const boost::json::object &move : store->yardMoves)
+        rows.push_back(InTransitEquipment::fromJson(move));
+    YardController &c = YardController::to();
+    c.inTransitEquipment.drop();
+    c.inTransitEquipment.set(std::move(rows));
+    settle(300);
+}
+
+const RegisterShots YARD_SHOTS_REGISTRATION({
+    {QStringLiteral("yard_grid"), [] { showYard(); }},
+    {QStringLiteral("yard_details"), [] { showDetails(); }},
+    {QStringLiteral("yard_in_transit"), [] { showInTransit(); }},
+    {QStringLiteral("yard_complete_move"),
+     [] {
+         showInTransit();
+         const auto &rows = YardController::to().inTransitEquipment.value();
+         if (!rows.empty())
+             (new CompleteYardMoveDialog(rows.front()))->open();
+         settle(400);
+     }},
+});
+
+} // namespace
+
+} // namespace yard::screenshots

@@ -1,0 +1,225 @@
+// The Yard section: the inventory of a yard (paged, searched by number and
+// booking or reference, by type), its pictures served without a token, and
+// the moves between yards still in transit with their completion.
+
+#include "ocean_booking_data.h"
+#include "standin_server.h"
+#include "transload_data.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSet>
+
+namespace yard::standin {
+
+namespace {
+
+QString yardText(const boost::json::object &o, std::string_view key)
+{
+    return textAt(o, key).value_or(QString());
+}
+
+bool yardContains(const QString &value, const QString &search)
+{
+    return search.isEmpty() || value.contains(search, Qt::CaseInsensitive);
+}
+
+ServedReply yardEnvelope(boost::json::array data, std::int64_t totalCount, boost::json::array messages = {})
+{
+    return jsonReply(200, boost::json::object{{"success", true},
+                                              {"errors", nullptr},
+                                              {"messages", std::move(messages)},
+                                              {"totalCount", totalCount},
+                                              {"data", std::move(data)}});
+}
+
+// A picture path of the store made absolute on this server.
+void yardAbsolute(boost::json::object &holder, const QString &base)
+{
+    if (const QString path = yardText(holder, "picturePath"); path.startsWith(QLatin1Char('/')))
+        holder["picturePath"] = toJsonString(base + path);
+}
+
+boost::json::object yardServed(boost::json::object unit, const QString &base)
+{
+    if (auto *pictures = unit.if_contains("pictures"); pictures && pictures->is_array())
+        for (boost::json::value &p : pictures->get_array())
+            if (p.is_object())
+                yardAbsolute(p.get_object(), base);
+    if (auto *inspections = unit.if_contains("inspections"); inspections && inspections->is_array())
+        for (boost::json::value &i : inspections->get_array())
+            if (i.is_object())
+                if (auto *picture = i.get_object().if_contains("inspectionPicture"); picture && picture->is_object())
+                    yardAbsolute(picture->get_object(), base);
+    return unit;
+}
+
+// The workspace's containers that joined a yard since the start join the
+// inventory as they are read.
+void yardFollowWorkspace(OceanBookingStore &store, const TransloadStore *transload)
+{
+    if (!transload)
+        return;
+    QSet<QString> known;
+    for (const boost::json::object &u : std::as_const(store.yardUnits))
+        known.insert(yardText(u, "equipmentNumber").toUpper());
+    for (auto it = transload->containers.cbegin(); it != transload->containers.cend(); ++it)
+        for (const boost::json::object &c : it.value()) {
+            const QString number = yardText(c, "equipmentNumber");
+            if (number.isEmpty() || known.contains(number.toUpper()))
+                continue;
+            const QString yard = yardText(c, "lastLocation").section(QLatin1Char('-'), 0, 0);
+            ingateUnit(store, number, QStringLiteral("CONTAINER"), yard.isEmpty() ? QStringLiteral("EASTPIER") : yard,
+                       yardText(c, "equipmentSize"), yardText(c, "equipmentStatus"));
+            known.insert(number.toUpper());
+        }
+}
+
+ServedReply yardInventory(OceanBookingStore &store, const TransloadStore *transload, const QString &base,
+                      const StandinCall &call)
+{
+    const auto body = parseObject(call.request.body);
+    if (!body)
+        return errorReply(400, QStringLiteral("The body must be a JSON object."));
+    yardFollowWorkspace(store, transload);
+    const QString yard = yardText(*body, "yardLocation");
+    const QString number = yardText(*body, "equipmentNumber").trimmed();
+    const QString type = yardText(*body, "equipmentType");
+    const QString reference = yardText(*body, "referenceNumber").trimmed();
+    bool ok = false;
+    int page = call.request.query.queryItemValue(QStringLiteral("page")).toInt(&ok);
+    if (!ok || page < 1)
+        page = 1;
+    int perPage = call.request.query.queryItemValue(QStringLiteral("perPage")).toInt(&ok);
+    if (!ok || perPage < 1 || perPage > 1000)
+        perPage = 21;
+
+    boost::json::array data;
+    std::int64_t total = 0;
+    const qsizetype first = qsizetype(page - 1) * perPage;
+    for (const boost::json::object &u : std::as_const(store.yardUnits)) {
+        if (!yard.isEmpty() && yardText(u, "lastYardLocation").compare(yard, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!type.isEmpty() && type != QLatin1String("ALL") && yardText(u, "equipmentType") != type)
+            continue;
+        if (!yardContains(yardText(u, "equipmentNumber"), number))
+            continue;
+        if (!reference.isEmpty() && !yardContains(yardText(u, "lastBookingNumber"), reference)
+            && !yardContains(yardText(u, "lastReferenceNumber"), reference))
+            continue;
+        if (total >= first && total < first + perPage)
+            data.push_back(yardServed(u, base));
+        ++total;
+    }
+    return yardEnvelope(std::move(data), total);
+}
+
+ServedReply yardInTransit(const OceanBookingStore &store, const StandinCall &call)
+{
+    const auto body = parseObject(call.request.body);
+    if (!body)
+        return errorReply(400, QStringLiteral("The body must be a JSON object."));
+    const QString number = yardText(*body, "equipmentNumber").trimmed();
+    boost::json::array data;
+    for (const boost::json::object &m : std::as_const(store.yardMoves))
+        if (yardContains(yardText(m, "equipmentNumber"), number))
+            data.push_back(m);
+    const auto count = std::int64_t(data.size());
+    return yardEnvelope(std::move(data), count);
+}
+
+ServedReply yardRefused(const QString &error)
+{
+    return jsonReply(200, boost::json::object{{"success", false},
+                                              {"errors", boost::json::array{toJsonString(error)}},
+                                              {"messages", boost::json::array{}}});
+}
+
+ServedReply yardCompleteMove(OceanBookingStore &store, const StandinCall &call)
+{
+    const auto body = parseObject(call.request.body);
+    if (!body)
+        return errorReply(400, QStringLiteral("The body must be a JSON object."));
+    const QString from = yardText(*body, "fromLocation");
+    const QString to = yardText(*body, "toLocation");
+    const QDateTime date = QDateTime::fromString(yardText(*body, "movementDate"), Qt::ISODateWithMs);
+    const auto *numbers = body->if_contains("containerNumbers");
+    if (!date.isValid() || date.timeSpec() != Qt::UTC)
+        return errorReply(400, QStringLiteral("movementDate must be a UTC date and time."));
+    if (from.isEmpty() || to.isEmpty())
+        return errorReply(400, QStringLiteral("fromLocation and toLocation are required."));
+    if (!numbers || !numbers->is_array() || numbers->get_array().empty())
+        return errorReply(400, QStringLiteral("containerNumbers must list the units."));
+    if (date > QDateTime::currentDateTimeUtc().addDays(1))
+        return yardRefused(QStringLiteral("The movement date is in the future."));
+    QStringList done;
+    for (const boost::json::value &n : numbers->get_array()) {
+        const QString number = n.is_string() ? QString::fromUtf8(n.get_string().data(), qsizetype(n.get_string().size()))
+                                             : QString();
+        if (number.isEmpty())
+            return yardRefused(QStringLiteral("A container number is missing."));
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < store.yardMoves.size(); ++i)
+            if (yardText(store.yardMoves.at(i), "equipmentNumber").compare(number, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            return yardRefused(number + QStringLiteral(" is not in transit."));
+        const QString start = yardText(store.yardMoves.at(found), "lastYardLocation");
+        if (!start.isEmpty() && start.compare(from, Qt::CaseInsensitive) != 0)
+            return yardRefused(number + QStringLiteral(" is not moving from ") + from + QLatin1Char('.'));
+        store.yardMoves.removeAt(found);
+        QString type = QStringLiteral("CONTAINER");
+        for (const boost::json::object &u : std::as_const(store.yardUnits))
+            if (yardText(u, "equipmentNumber").compare(number, Qt::CaseInsensitive) == 0)
+                type = yardText(u, "equipmentType");
+        ingateUnit(store, number, type, to);
+        done << number;
+    }
+    return jsonReply(200, boost::json::object{
+                              {"success", true},
+                              {"errors", nullptr},
+                              {"messages", boost::json::array{toJsonString(done.join(QStringLiteral(", "))
+                                                                           + QStringLiteral(" arrived at ") + to)}}});
+}
+
+} // namespace
+
+void addYardRoutes(StandinServer &server, OceanBookingStore *store)
+{
+    QPointer<OceanBookingStore> guard(store);
+    QPointer<TransloadStore> transload(transloadStore(server));
+    QPointer<StandinServer> self(&server);
+    const auto unavailable = [] { return errorReply(503, QStringLiteral("The yard data is not available.")); };
+    server.addRoute("POST", QStringLiteral("/Equipment/GetEquipmentInventory"), StandinServer::Access::SignedIn,
+                    [guard, transload, self, unavailable](const StandinCall &call, StandinData &) {
+                        if (!guard || !self)
+                            return unavailable();
+                        QString base = self->baseUrl().toString();
+                        if (base.endsWith(QLatin1Char('/')))
+                            base.chop(1);
+                        return yardInventory(*guard, transload.data(), base, call);
+                    });
+    server.addRoute("POST", QStringLiteral("/YardMove/GetAllEquipmentInTransit"), StandinServer::Access::SignedIn,
+                    [guard, unavailable](const StandinCall &call, StandinData &) {
+                        return guard ? yardInTransit(*guard, call) : unavailable();
+                    });
+    server.addRoute("POST", QStringLiteral("/YardMove/CompleteYardMove"), StandinServer::Access::SignedIn,
+                    [guard, unavailable](const StandinCall &call, StandinData &) {
+                        return guard ? yardCompleteMove(*guard, call) : unavailable();
+                    });
+    server.addRoute("GET", QStringLiteral("/yard-pictures/{name}"), StandinServer::Access::Public,
+                    [guard](const StandinCall &call, StandinData &) {
+                        if (!guard)
+                            return errorReply(404, QStringLiteral("No such picture."));
+                        const auto found = guard->yardPictures.constFind(call.params.value(QStringLiteral("name")));
+                        if (found == guard->yardPictures.constEnd())
+                            return errorReply(404, QStringLiteral("No such picture."));
+                        ServedReply reply;
+                        reply.status = 200;
+                        reply.contentType = "image/png";
+                        reply.body = found.value();
+                        return reply;
+                    });
+}
+
+} // namespace yard::standin
