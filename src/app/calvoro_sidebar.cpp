@@ -11,6 +11,7 @@
 #include "view/profile/profile_screen.h"
 #include "view/scan_in_out/scan_in_out.h"
 #include "view/schedule/schedule_view.h"
+#include "view/street_turn/street_turn_request_screen.h"
 #include "view/task_list/task_list.h"
 #include "view/terminal/terminal_screen.h"
 #include "view/yard/yard_view.h"
@@ -469,29 +470,6 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
 
 CalvoroSidebar::~CalvoroSidebar() = default;
 
-namespace {
-
-// The street-turn requests the Yard section's "Street Turn" opens: not built
-// yet, the screen says so under its title bar.
-QWidget *streetTurnRequestScreen()
-{
-    auto *screen = new QWidget;
-    screen->setObjectName(QStringLiteral("streetTurnRequestScreen"));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(new CustomizedAppBar(QStringLiteral("Street Turn"), {}, true, {}, content));
-    column->addWidget(SectionPlaceholder::notice(content));
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(screen);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, screen));
-    return screen;
-}
-
-} // namespace
-
 std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
 {
     auto entry = [this](QString label, QString icon, SidebarController::ScreenFactory factory, QString longPress) {
@@ -507,7 +485,7 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
     items.push_back(entry(QStringLiteral("Dashboard"), QStringLiteral("dashboard"), [] { return new DashboardScreen; }, QStringLiteral("Dashboard")));
     items.push_back(entry(QStringLiteral("Task List"), QStringLiteral("list_alt"), [] { return new TaskList; }, QStringLiteral("Task List")));
     items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"),
-                          [] { return new YardView(&streetTurnRequestScreen); }, QStringLiteral("Yard")));
+                          [] { return new YardView([] { return static_cast<QWidget *>(new StreetTurnRequestScreen); }); }, QStringLiteral("Yard")));
     items.push_back(entry(QStringLiteral("Yard Placement"), QStringLiteral("edit_location_alt"), [] { return new YardPlacementView; }, QStringLiteral("Yard Placement")));
     items.push_back(entry(QStringLiteral("Planning"), QStringLiteral("event_note"), [] { return new OceanBookingList; }, QStringLiteral("Planning")));
     items.push_back(entry(QStringLiteral("Scan In/Out"), QStringLiteral("qr_code_scanner"), [] { return new ScanInOut; }, QString()));
