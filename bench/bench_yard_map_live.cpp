@@ -16,7 +16,9 @@
 // Needs Node.js and `npm ci` in tests/peers, and a credential store
 // (scripts/bench.sh runs it inside a session with a keyring). With
 // YARD_BENCH_TRACE=<ms> set, each measurement also prints the events of the
-// UI thread that took at least that long, and when they ended.
+// UI thread that took at least that long (with the processor time in them),
+// and when they ended; with YARD_BENCH_TRACE_PAINT set too, every widget
+// painted and the size of its area.
 #include "bench_app.h"
 #include "core_fixture.h"
 #include "socket_io_peer.h"

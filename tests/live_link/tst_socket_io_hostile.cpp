@@ -227,9 +227,21 @@ void TestSocketIoHostile::refusalsAreRecordedOncePerOutage()
     // Several attempts, each refused the same way...
     QTRY_VERIFY_WITH_TIMEOUT(client.repeats.size() >= 4, 4 * kWait);
     // ...are recorded once, and the handlers are told which were repeats.
-    QCOMPARE(client.logged(line), 1);
+    // (An oversized message may come before the namespace's answer or
+    // after it, so one outage may hold a failed connect and a lost
+    // connection: each is recorded once.)
+    const QByteArray log = client.log.join(QLatin1Char('\n')).toUtf8();
+    QVERIFY2(client.logged(line) == 1, log.constData());
     QCOMPARE(client.repeats.first(), false);
-    QVERIFY(!client.repeats.mid(1).contains(false));
+    QStringList failures;
+    for (const QString &entry : client.log) {
+        if (entry.startsWith(QLatin1String("Connect failed ")) || entry.startsWith(QLatin1String("Disconnected ")))
+            failures << entry;
+    }
+    QStringList distinct = failures;
+    distinct.removeDuplicates();
+    QVERIFY2(distinct == failures, log.constData());
+    QVERIFY2(client.repeats.count(false) == failures.size(), log.constData());
     QVERIFY(client.io->isActive());
 }
 
