@@ -139,5 +139,6 @@ void addTransactionRoutes(StandinServer &server);
 void addModifyContainerRoutes(StandinServer &server);
 void addYardMapRoutes(StandinServer &server);
 void addOceanBookingRoutes(StandinServer &server);
+void addStreetTurnRoutes(StandinServer &server);
 
 } // namespace yard::standin

@@ -1,0 +1,86 @@
+// The street-turn requests on the stand-in's sample data: the screen the
+// Yard section's "Street Turn" button pushes, and the confirm dialog of an
+// empty container with its weights typed.
+
+#include "shots.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/street_turn/street_turn_controller.h"
+#include "utils/json.h"
+#include "utils/json_values.h"
+#include "view/street_turn/street_turn_request_screen.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/street_turn/confirm_street_turn_dialog.h"
+
+#include "standin/standin_server.h"
+#include "standin/street_turn_data.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace yard::screenshots {
+
+namespace {
+
+// The stand-in whose data the shots show (never asked over the network).
+standin::StandinServer *streetTurnSample()
+{
+    static std::unique_ptr<standin::StandinServer> server = [] {
+        standin::StandinOptions options;
+        options.demoPassword = QStringLiteral("screenshots");
+        options.log = [](const QString &) {};
+        return std::make_unique<standin::StandinServer>(options);
+    }();
+    return server.get();
+}
+
+// The first page of the unconfirmed requests, counted over all of them.
+StreetTurnPage firstPage()
+{
+    const boost::json::array all = standin::unconfirmedStreetTurnRequests(*streetTurnSample());
+    boost::json::array rows;
+    for (std::size_t i = 0; i < all.size() && i < std::size_t(StreetTurnController::kPageSize); ++i)
+        rows.push_back(all[i]);
+    return StreetTurnPage::fromJson(
+        boost::json::object{{"success", true}, {"totalCount", std::int64_t(all.size())}, {"data", rows}});
+}
+
+void showStreetTurns()
+{
+    CalvoroSidebar *shell = openShell();
+    if (!shell)
+        return;
+    SidebarController::to().pushScreen([] { return new StreetTurnRequestScreen; });
+    settle(300); // its own load fails here for want of a server
+    closeOverlays();
+    StreetTurnController &c = StreetTurnController::to();
+    c.requests.drop();
+    c.requests.setModel(firstPage());
+    settle(300);
+}
+
+const RegisterShots YARD_SHOTS_REGISTRATION({
+    {QStringLiteral("street_turn_requests"), [] { showStreetTurns(); }},
+    {QStringLiteral("street_turn_confirm"),
+     [] {
+         showStreetTurns();
+         const auto &rows = StreetTurnController::to().requests.rows();
+         for (const StreetTurnRequest &request : rows) {
+             if (StreetTurnController::refusalOf(request) || !request.equipmentId)
+                 continue;
+             ConfirmStreetTurnDialog *dialog = confirmStreetTurn(request);
+             if (!dialog)
+                 break;
+             dialog->maxGrossWeightField()->setText(QStringLiteral("30480"));
+             dialog->tareWeightField()->setText(QStringLiteral("3750.5"));
+             break;
+         }
+         settle(400);
+     }},
+});
+
+} // namespace
+
+} // namespace yard::screenshots
