@@ -284,6 +284,20 @@ HELPERS = [
     # sectionTitle(text, parent, size) / greyNote(text, parent, size)
     ("src/widgets/transaction/", r"sectionTitle", sized(2, None, lambda m, a, s: same(m, a[:2] + [s]), 700)),
     ("src/widgets/transaction/", r"greyNote", sized(2, None, lambda m, a, s: same(m, a[:2] + [s]), 400)),
+    # The sections' own label helpers: (text, size, weight, colour[, parent or objectName])
+    ("src/view/yard/yard_details.cpp", r"detailsLabel",
+     sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
+    ("src/widgets/yard/complete_yard_move_dialog.cpp", r"moveDialogLabel",
+     sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
+    ("src/widgets/terminal/gate_form_view.cpp", r"plainLabel",
+     sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
+    # label(text, objectName, size, weight, colour, parent)
+    ("src/widgets/street_turn/confirm_street_turn_dialog.cpp", r"label",
+     sized(2, 3, lambda m, a, s: label_call(a[0], s, a[4], [a[1]] + a[5:]))),
+    # Helpers that do more than style a label take the style in place of size and weight.
+    ("src/view/yard/in_transit_view.cpp", r"inTransitLabel", sized(1, 2, lambda m, a, s: same(m, [a[0], s] + a[3:]))),
+    ("src/widgets/yard/inspection_card_details.cpp", r"inspectionLine",
+     sized(1, 2, lambda m, a, s: same(m, [a[0], s] + a[3:]))),
     # Helpers taking a font made from a size and a weight.
     # plainLabel(text, font, colour, name)
     ("src/widgets/overlays/success_dialog.cpp", r"plainLabel",

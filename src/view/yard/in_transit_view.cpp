@@ -81,12 +81,12 @@ TableCell inTransitCell(int row, int column)
     }
 }
 
-QLabel *inTransitLabel(const QString &text, int size, int weight, const QColor &colour, const QString &name = {})
+QLabel *inTransitLabel(const QString &text, theme::TextStyle style, const QColor &colour, const QString &name = {})
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
+    label->setFont(theme::font(style));
     label->setAlignment(Qt::AlignCenter);
     theme::setTextColor(label, colour);
     return label;
@@ -149,9 +149,9 @@ InTransitView::InTransitView(QWidget *parent)
     auto *truck = new GlyphLabel(QStringLiteral("local_shipping"), theme::textHint, 64, emptyPage);
     truck->setAlignment(Qt::AlignCenter);
     empty->addWidget(truck, 0, Qt::AlignHCenter);
-    empty->addWidget(inTransitLabel(QStringLiteral("No In-Transit Equipment"), 18, 700, theme::textNearBlack,
+    empty->addWidget(inTransitLabel(QStringLiteral("No In-Transit Equipment"), theme::TextStyle::heading, theme::textNearBlack,
                            QStringLiteral("inTransitEmpty")));
-    empty->addWidget(inTransitLabel(QStringLiteral("All yard moves have been completed"), 14, 400, theme::textSecondary));
+    empty->addWidget(inTransitLabel(QStringLiteral("All yard moves have been completed"), theme::TextStyle::body, theme::textSecondary));
     empty->addStretch(1);
     m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
     m_panel->showFailureLine();

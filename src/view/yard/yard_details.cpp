@@ -41,15 +41,6 @@ QString detailsKilograms(const std::optional<JsonNumber> &value)
     return (value ? value->toString() : QStringLiteral("0")) + QStringLiteral(" kg");
 }
 
-QLabel *detailsLabel(const QString &text, int size, int weight, const QColor &colour, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
-    theme::setTextColor(label, colour);
-    return label;
-}
-
 QFrame *detailsRule()
 {
     auto *line = new QFrame;
@@ -70,7 +61,7 @@ QWidget *detailsCard(const QString &name, const QString &title, QVBoxLayout **bo
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
-    column->addWidget(detailsLabel(title, 15, 700, theme::navy));
+    column->addWidget(theme::textLabel(title, theme::TextStyle::leadStrong, theme::navy));
     column->addWidget(detailsRule());
     *body = column;
     return box;
@@ -126,7 +117,7 @@ QWidget *detailsPhotosCard(const YardEqDatum &record)
     QVBoxLayout *body = nullptr;
     QWidget *box = detailsCard(QStringLiteral("yardPhotos"), QStringLiteral("Photos"), &body);
     if (record.pictures.empty()) {
-        QLabel *none = detailsLabel(QStringLiteral("No pictures available..."), 14, 400, theme::textSecondary);
+        QLabel *none = theme::textLabel(QStringLiteral("No pictures available..."), theme::TextStyle::body, theme::textSecondary);
         none->setObjectName(QStringLiteral("yardNoPictures"));
         none->setAlignment(Qt::AlignCenter);
         body->addWidget(none);
@@ -148,10 +139,11 @@ QWidget *detailsPhotosCard(const YardEqDatum &record)
                               + yardEntryText(photo, "uploadedBy").value_or(QString()) + QLatin1Char(' ');
         picture->setOnTap([path, caption] { openZoomableImageViewer({{path}, {caption}, 0}); });
         column->addWidget(picture);
-        for (const auto &[text, size, weight] :
-             {std::tuple{type, 13, 700}, std::tuple{by, 12, 400},
-              std::tuple{yardEntryDate(yardEntryText(photo, "uploadDate")), 11, 400}}) {
-            QLabel *label = detailsLabel(text, size, weight, weight == 700 ? theme::textNearBlack : theme::textSecondary, tile);
+        for (const auto &[text, style] :
+             {std::pair{type, theme::TextStyle::detailStrong}, std::pair{by, theme::TextStyle::small},
+              std::pair{yardEntryDate(yardEntryText(photo, "uploadDate")), theme::TextStyle::caption}}) {
+            QLabel *label = theme::textLabel(
+                text, style, style == theme::TextStyle::detailStrong ? theme::textNearBlack : theme::textSecondary, tile);
             label->setFixedWidth(YardPictureTile::kSide);
             label->setAlignment(Qt::AlignHCenter);
             label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, YardPictureTile::kSide));
@@ -168,7 +160,7 @@ QWidget *detailsInspectionsCard(const YardEqDatum &record)
     QVBoxLayout *body = nullptr;
     QWidget *box = detailsCard(QStringLiteral("yardInspections"), QStringLiteral("Inspections"), &body);
     if (record.inspections.empty()) {
-        QLabel *none = detailsLabel(QStringLiteral("No inspection available..."), 14, 400, theme::textSecondary);
+        QLabel *none = theme::textLabel(QStringLiteral("No inspection available..."), theme::TextStyle::body, theme::textSecondary);
         none->setObjectName(QStringLiteral("yardNoInspections"));
         none->setAlignment(Qt::AlignCenter);
         body->addWidget(none);
@@ -219,8 +211,8 @@ QWidget *detailsPendingCard(const YardEqDatum &record)
                      QStringLiteral("yardPendingPictures")}}) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(detailsLabel(title, 14, 700, theme::textNearBlack, box));
-        QLabel *value = detailsLabel(items, 14, 600, theme::red, box);
+        row->addWidget(theme::textLabel(title, theme::TextStyle::bodyStrong, theme::textNearBlack, box));
+        QLabel *value = theme::textLabel(items, theme::TextStyle::bodyStrong, theme::red, box);
         value->setObjectName(name);
         value->setWordWrap(true);
         row->addWidget(value, 1);
@@ -244,7 +236,7 @@ QWidget *actionButton(const QString &icon, const QString &label, std::function<v
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     row->addWidget(new GlyphLabel(icon, theme::white, 20, button));
-    row->addWidget(detailsLabel(label, 14, 700, theme::white, button), 1);
+    row->addWidget(theme::textLabel(label, theme::TextStyle::bodyStrong, theme::white, button), 1);
     return button;
 }
 
@@ -318,8 +310,8 @@ QWidget *scaledTareBadge()
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(4);
     row->addWidget(new GlyphLabel(QStringLiteral("scale"), colour, 16, badge));
-    row->addWidget(detailsLabel(QStringLiteral("Scaled Tare"), 12, 600, colour, badge));
-    QLabel *text = detailsLabel(shown ? value->toString() + QStringLiteral(" kg") : QStringLiteral("--"), 12, 700, colour, badge);
+    row->addWidget(theme::textLabel(QStringLiteral("Scaled Tare"), theme::TextStyle::smallStrong, colour, badge));
+    QLabel *text = theme::textLabel(shown ? value->toString() + QStringLiteral(" kg") : QStringLiteral("--"), theme::TextStyle::smallStrong, colour, badge);
     text->setObjectName(QStringLiteral("scaledTareValue"));
     row->addWidget(text);
     return badge;

@@ -30,16 +30,6 @@ namespace yard {
 
 namespace {
 
-QLabel *label(const QString &text, const char *name, int size, int weight, const QColor &colour, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(theme::font(size, weight));
-    theme::setTextColor(l, colour);
-    return l;
-}
-
 // A caption over a value, for the equipment and the line.
 QWidget *captioned(const QString &caption, const QString &value, const char *valueName, QWidget *parent)
 {
@@ -47,8 +37,8 @@ QWidget *captioned(const QString &caption, const QString &value, const char *val
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(label(caption, "streetTurnCaption", 12, 400, theme::textSecondary, box));
-    QLabel *shown = label(value, valueName, 15, 700, theme::textNearBlack, box);
+    column->addWidget(theme::textLabel(caption, theme::TextStyle::small, theme::textSecondary, "streetTurnCaption", box));
+    QLabel *shown = theme::textLabel(value, theme::TextStyle::leadStrong, theme::textNearBlack, valueName, box);
     shown->setWordWrap(true);
     column->addWidget(shown);
     return box;
@@ -167,7 +157,7 @@ ConfirmStreetTurnDialog::ConfirmStreetTurnDialog(StreetTurnRequest request, QWid
     column->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Confirm Street Turn"), "confirmStreetTurnTitle", 20, 700, theme::navy, this),
+    header->addWidget(theme::textLabel(QStringLiteral("Confirm Street Turn"), theme::TextStyle::title, theme::navy, "confirmStreetTurnTitle", this),
                       1);
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("confirmStreetTurnClose"));
@@ -194,7 +184,7 @@ ConfirmStreetTurnDialog::ConfirmStreetTurnDialog(StreetTurnRequest request, QWid
     column->addLayout(facts);
 
     column->addWidget(
-        label(QStringLiteral("Street Turn Date and Time"), "confirmStreetTurnDateHeading", 14, 600, theme::navy, this));
+        theme::textLabel(QStringLiteral("Street Turn Date and Time"), theme::TextStyle::bodyStrong, theme::navy, "confirmStreetTurnDateHeading", this));
     m_dateBox = new TappableBox(this);
     m_dateBox->setObjectName(QStringLiteral("confirmStreetTurnDateBox"));
     m_dateBox->setFill(theme::pageBackground);
@@ -205,12 +195,12 @@ ConfirmStreetTurnDialog::ConfirmStreetTurnDialog(StreetTurnRequest request, QWid
     dateRow->setContentsMargins(14, 8, 14, 8);
     dateRow->setSpacing(10);
     dateRow->addWidget(new GlyphLabel(QStringLiteral("calendar_month"), theme::navy, 20, m_dateBox));
-    m_dateText = label(QString(), "confirmStreetTurnDate", 15, 600, theme::textNearBlack, m_dateBox);
+    m_dateText = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::textNearBlack, "confirmStreetTurnDate", m_dateBox);
     dateRow->addWidget(m_dateText, 1);
     m_dateBox->setOnTap([this] { launch(pickDateTime(), QStringLiteral("street turn date choice")); });
     column->addWidget(m_dateBox);
 
-    column->addWidget(label(QStringLiteral("Weights"), "confirmStreetTurnWeightsHeading", 14, 600, theme::navy, this));
+    column->addWidget(theme::textLabel(QStringLiteral("Weights"), theme::TextStyle::bodyStrong, theme::navy, "confirmStreetTurnWeightsHeading", this));
     auto *weights = new QHBoxLayout;
     weights->setContentsMargins(-6, 0, -6, 0); // the fields' own margins line them up with the rest
     weights->setSpacing(6);

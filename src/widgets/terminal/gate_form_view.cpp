@@ -33,16 +33,6 @@ namespace {
 
 const QString kIngate = QStringLiteral("INGATE");
 
-QLabel *plainLabel(const QString &text, int size, int weight, const QColor &color, const char *name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
-    theme::setTextColor(label, color);
-    return label;
-}
-
 QWidget *textField(const QString &label, TextController *controller, const QString &name, bool enabled = true)
 {
     QWidget *field = singleInputField(label, controller, nullptr, enabled);
@@ -79,9 +69,9 @@ QWidget *suggestionRow(const QString &first, const QString &second)
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(8, 4, 8, 4);
     column->setSpacing(0);
-    column->addWidget(plainLabel(first, 14, 600, theme::textNearBlack, "suggestionTitle"));
+    column->addWidget(theme::textLabel(first, theme::TextStyle::bodyStrong, theme::textNearBlack, "suggestionTitle"));
     if (!second.isEmpty())
-        column->addWidget(plainLabel(second, 12, 400, theme::textSecondary, "suggestionSubtitle"));
+        column->addWidget(theme::textLabel(second, theme::TextStyle::small, theme::textSecondary, "suggestionSubtitle"));
     return row;
 }
 
@@ -123,13 +113,13 @@ QWidget *card(const QString &title, const char *name)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 14);
     column->setSpacing(8);
-    column->addWidget(plainLabel(title, 16, 700, theme::navy, "cardTitle"));
+    column->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, theme::navy, "cardTitle"));
     return box;
 }
 
 QLabel *caption(const QString &text)
 {
-    return plainLabel(text, 14, 700, theme::textNearBlack, "sectionCaption");
+    return theme::textLabel(text, theme::TextStyle::bodyStrong, theme::textNearBlack, "sectionCaption");
 }
 
 // A row of fields that wraps under the narrowest width at two columns.
@@ -175,7 +165,7 @@ QWidget *chipRow(const QString &title, const QStringList &values, const QString 
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(plainLabel(title, 13, 600, theme::textSecondary, "chipTitle"));
+    column->addWidget(theme::textLabel(title, theme::TextStyle::detailStrong, theme::textSecondary, "chipTitle"));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     for (const QString &value : values) {
@@ -203,7 +193,7 @@ GateFormView::GateFormView(TerminalForm *form, QWidget *parent)
     // Header: title, mode tabs, busy circle, current yard.
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(plainLabel(QStringLiteral("Terminal Operations"), 20, 700, theme::navy, "terminalTitle"));
+    header->addWidget(theme::textLabel(QStringLiteral("Terminal Operations"), theme::TextStyle::title, theme::navy, "terminalTitle"));
     const struct
     {
         const char *glyph;
@@ -222,7 +212,7 @@ GateFormView::GateFormView(TerminalForm *form, QWidget *parent)
         row->setSpacing(6);
         auto *glyph = new GlyphLabel(QString::fromLatin1(t.glyph), theme::navy, 18, tab);
         row->addWidget(glyph);
-        QLabel *label = plainLabel(QString::fromLatin1(t.label), 14, 600, theme::navy, "tabLabel");
+        QLabel *label = theme::textLabel(QString::fromLatin1(t.label), theme::TextStyle::bodyStrong, theme::navy, "tabLabel");
         row->addWidget(label);
         const bool value = t.value;
         tab->setOnTap([this, value] { m_form->setMultipleEquipment(value); });
@@ -234,7 +224,7 @@ GateFormView::GateFormView(TerminalForm *form, QWidget *parent)
     header->addWidget(m_busy);
     header->addStretch(1);
     header->addWidget(new GlyphLabel(QStringLiteral("location_on"), theme::red, 20, this));
-    m_yard = plainLabel(QString(), 15, 600, theme::navy, "terminalYard");
+    m_yard = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::navy, "terminalYard");
     header->addWidget(m_yard);
     outer->addLayout(header);
 

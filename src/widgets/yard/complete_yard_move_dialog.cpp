@@ -20,15 +20,6 @@ namespace yard {
 
 namespace {
 
-QLabel *moveDialogLabel(const QString &text, int size, int weight, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
-    theme::setTextColor(label, colour);
-    return label;
-}
-
 // One of the three cards: icon, small label, bold value.
 QWidget *_infoCard(const QString &icon, const QString &label, const QString &value, const QString &name)
 {
@@ -41,8 +32,8 @@ QWidget *_infoCard(const QString &icon, const QString &label, const QString &val
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
     column->addWidget(new GlyphLabel(icon, theme::navy, 20, box));
-    column->addWidget(moveDialogLabel(label, 12, 400, theme::textSecondary, box));
-    QLabel *text = moveDialogLabel(value, 15, 700, theme::textNearBlack, box);
+    column->addWidget(theme::textLabel(label, theme::TextStyle::small, theme::textSecondary, box));
+    QLabel *text = theme::textLabel(value, theme::TextStyle::leadStrong, theme::textNearBlack, box);
     text->setObjectName(name + QStringLiteral("Value"));
     column->addWidget(text);
     return box;
@@ -71,7 +62,7 @@ CompleteYardMoveDialog::CompleteYardMoveDialog(InTransitEquipment row, QWidget *
     headerRow->setContentsMargins(18, 14, 12, 14);
     headerRow->setSpacing(10);
     headerRow->addWidget(new GlyphLabel(QStringLiteral("local_shipping"), theme::white, 22, header));
-    headerRow->addWidget(moveDialogLabel(QStringLiteral("Complete Yard Move"), 17, 700, theme::white, header), 1);
+    headerRow->addWidget(theme::textLabel(QStringLiteral("Complete Yard Move"), theme::TextStyle::subtitleStrong, theme::white, header), 1);
     auto *close = new TappableBox(header);
     close->setObjectName(QStringLiteral("completeYardMoveClose"));
     close->setFixedSize(32, 32);
@@ -99,7 +90,7 @@ CompleteYardMoveDialog::CompleteYardMoveDialog(InTransitEquipment row, QWidget *
                      1);
     bodyColumn->addLayout(cards);
 
-    bodyColumn->addWidget(moveDialogLabel(QStringLiteral("Movement Date & Time"), 13, 600, theme::textNearBlack, body));
+    bodyColumn->addWidget(theme::textLabel(QStringLiteral("Movement Date & Time"), theme::TextStyle::detailStrong, theme::textNearBlack, body));
     auto *dateBox = new TappableBox(body);
     dateBox->setObjectName(QStringLiteral("yardMoveDate"));
     dateBox->setFill(theme::white);
@@ -110,7 +101,7 @@ CompleteYardMoveDialog::CompleteYardMoveDialog(InTransitEquipment row, QWidget *
     dateRow->setContentsMargins(12, 0, 12, 0);
     dateRow->setSpacing(8);
     dateRow->addWidget(new GlyphLabel(QStringLiteral("schedule"), theme::textSecondary, 20, dateBox));
-    m_dateText = moveDialogLabel(QString(), 15, 600, theme::textNearBlack, dateBox);
+    m_dateText = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::textNearBlack, dateBox);
     m_dateText->setObjectName(QStringLiteral("yardMoveDateText"));
     dateRow->addWidget(m_dateText, 1);
     dateRow->addWidget(new GlyphLabel(QStringLiteral("edit"), theme::textSecondary, 18, dateBox));

@@ -39,11 +39,11 @@ QString yardEntryDate(const std::optional<QString> &iso)
 
 namespace {
 
-QLabel *inspectionLine(const QString &text, int size, int weight, const QColor &colour, QWidget *parent)
+QLabel *inspectionLine(const QString &text, theme::TextStyle style, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
+    label->setFont(theme::font(style));
     label->setAlignment(Qt::AlignHCenter);
     label->setFixedWidth(YardPictureTile::kSide);
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, YardPictureTile::kSide);
@@ -69,17 +69,16 @@ QWidget *buildInspectionCard(const boost::json::value &inspection, std::function
     column->addWidget(picture);
 
     const std::optional<QString> type = yardEntryText(inspection, "inspectionType");
-    QLabel *title = inspectionLine(!type ? QStringLiteral("--") : (type->isEmpty() ? QStringLiteral("No Title Found") : *type),
-                         13, 700, theme::textNearBlack, card);
+    QLabel *title = inspectionLine(!type ? QStringLiteral("--") : (type->isEmpty() ? QStringLiteral("No Title Found") : *type), theme::TextStyle::detailStrong, theme::textNearBlack, card);
     title->setObjectName(QStringLiteral("yardInspectionTitle"));
     column->addWidget(title);
-    column->addWidget(inspectionLine(yardEntryText(inspection, "inspectedBy").value_or(QStringLiteral("--")), 12, 400,
+    column->addWidget(inspectionLine(yardEntryText(inspection, "inspectedBy").value_or(QStringLiteral("--")), theme::TextStyle::small,
                            theme::textSecondary, card));
-    column->addWidget(inspectionLine(yardEntryDate(yardEntryText(inspection, "inspectionDate")), 11, 400,
+    column->addWidget(inspectionLine(yardEntryDate(yardEntryText(inspection, "inspectionDate")), theme::TextStyle::caption,
                            theme::textSecondary, card));
-    column->addWidget(inspectionLine(QStringLiteral("Comment:"), 12, 600, theme::textNearBlack, card));
+    column->addWidget(inspectionLine(QStringLiteral("Comment:"), theme::TextStyle::smallStrong, theme::textNearBlack, card));
     const QString comment = yardEntryText(inspection, "comment").value_or(QString()).trimmed();
-    QLabel *commentLine = inspectionLine(comment.isEmpty() ? QStringLiteral("--") : comment, 12, 400, theme::textSecondary, card);
+    QLabel *commentLine = inspectionLine(comment.isEmpty() ? QStringLiteral("--") : comment, theme::TextStyle::small, theme::textSecondary, card);
     commentLine->setObjectName(QStringLiteral("yardInspectionComment"));
     column->addWidget(commentLine);
     return card;
