@@ -330,8 +330,11 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
                     Qt::AlignVCenter | Qt::AlignLeft, label, f.label);
         p->setFont(f.value);
         p->setPen(colours::valueInk);
-        p->drawText(value.rect, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(f.value).elidedText(value.text, Qt::ElideRight, value.rect.width()));
+        // One line, on its baseline: no paragraph layout.
+        const QFontMetrics metrics(f.value);
+        const int baseline = value.rect.top() + (value.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        p->drawText(QPoint(value.rect.left(), baseline),
+                    metrics.elidedText(value.text, Qt::ElideRight, value.rect.width()));
     };
     int y = box.top() + headerHeight + 1 + kPadding;
     drawLine(left, y, QStringLiteral("person"), QStringLiteral("Customer: "), values[0]);
