@@ -171,6 +171,15 @@ public:
             painter->setPen(ink);
             const QFontMetrics metrics(font);
             if (cell.detail.isEmpty()) {
+                // A text that fits, as the table measured it, is drawn on
+                // its baseline: no eliding and no paragraph layout.
+                if (const int need = m_table->contentWidth(row, index.column()); need > 0 && need <= rect.width()) {
+                    const int width = need - 2 * style.cellPadding;
+                    const int left = boxLeft(inner, width, column.align);
+                    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+                    painter->drawText(QPoint(left, baseline), cell.text);
+                    break;
+                }
                 painter->drawText(inner, int(column.align | Qt::AlignVCenter),
                                   metrics.elidedText(cell.text, Qt::ElideRight, inner.width()));
                 break;

@@ -169,10 +169,24 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     // The tap that opens the dialog builds only what its first frame shows;
     // the filters, the table, its panel and the panel's place follow, each
     // in a turn of its own.
+    // While the dialog still grows into place every frame draws all of it,
+    // so they start once it stands still.
+    // (Looked at from the next turn: the dialog is in its overlay by then.)
     QTimer::singleShot(0, this, [this] {
-        _buildFilters();
-        QTimer::singleShot(0, this, [this] { _buildTable(); });
+        afterPopIn([this] {
+            _buildFilters();
+            QTimer::singleShot(0, this, [this] { _buildTable(); });
+        });
     });
+}
+
+void InboundDistributionDialog::afterPopIn(const std::function<void()> &next)
+{
+    if (const OverlayDialog *dialog = OverlayDialog::containing(this); dialog && dialog->isPoppingIn()) {
+        QTimer::singleShot(16, this, [this, next] { afterPopIn(next); });
+        return;
+    }
+    QTimer::singleShot(0, this, next);
 }
 
 void InboundDistributionDialog::_buildTable()
@@ -230,12 +244,6 @@ void InboundDistributionDialog::_buildPanel()
 
 void InboundDistributionDialog::_placePanel(ListPanel *panel)
 {
-    // While the dialog still grows into place every frame draws all of it:
-    // the table joins it once it stands still.
-    if (const OverlayDialog *dialog = OverlayDialog::containing(this); dialog && dialog->isPoppingIn()) {
-        QTimer::singleShot(16, this, [this, panel] { _placePanel(panel); });
-        return;
-    }
     // The placeholders shown so far are the panel's from now on.
     m_body->layout()->removeWidget(m_placeholders);
     panel->setStateView(QStringLiteral("placeholders"), m_placeholders, ListPanel::Place::Page);

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -62,6 +63,8 @@ private:
     void _buildTable();
     void _buildPanel();
     void _placePanel(ListPanel *panel);
+    // Runs `next` in a turn of its own once the dialog has grown into place.
+    void afterPopIn(const std::function<void()> &next);
     void fillSizes();
     void fillReleaseTypes();
 

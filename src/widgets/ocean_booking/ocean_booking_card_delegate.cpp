@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QHash>
-#include <QPainterPath>
 #include <QStaticText>
 
 namespace yard {
@@ -289,11 +288,12 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
     p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
     p->setBrush(sunken ? theme::pageBackground : theme::white);
     p->drawRoundedRect(box, kRadius, kRadius);
-    QPainterPath header;
-    header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
-    QPainterPath clip;
-    clip.addRect(QRectF(box.left(), box.top(), box.width(), headerHeight));
-    p->fillPath(header.intersected(clip), withAlpha(tone, c.onHold ? 0.15 : 0.10));
+    // The header's tint: the box's rounded top, cut at the header's foot.
+    p->save();
+    p->setClipRect(QRect(box.left(), box.top(), box.width(), headerHeight));
+    p->setBrush(withAlpha(tone, c.onHold ? 0.15 : 0.10));
+    p->drawRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
+    p->restore();
     // The outline follows the status; a booking on hold has a red border as well.
     p->setBrush(Qt::NoBrush);
     p->setPen(QPen(withAlpha(c.statusColor, 0.30), 1.5));
@@ -327,8 +327,11 @@ void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const O
                     Qt::AlignVCenter | Qt::AlignLeft, label, f.label);
         p->setFont(f.value);
         p->setPen(theme::grey900);
-        p->drawText(value.rect, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(f.value).elidedText(value.text, Qt::ElideRight, value.rect.width()));
+        // One line, on its baseline: no paragraph layout.
+        const QFontMetrics metrics(f.value);
+        const int baseline = value.rect.top() + (value.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        p->drawText(QPoint(value.rect.left(), baseline),
+                    metrics.elidedText(value.text, Qt::ElideRight, value.rect.width()));
     };
     int y = box.top() + headerHeight + 1 + kPadding;
     drawLine(left, y, QStringLiteral("person"), QStringLiteral("Customer: "), values[0]);
