@@ -50,6 +50,7 @@ void YardController::resetForSignOut()
     selectedYardLocation = CurrentYard::value();
     yardEquipment.reset();
     selectedYardEq = YardEqDatum{};
+    resetSchedule();
 }
 
 } // namespace yard
