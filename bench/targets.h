@@ -29,6 +29,10 @@ inline constexpr double kLiveBurstRedrawsPerUpsert = 0.1;
 inline constexpr double kLiveSnapshotLongestPauseMs = 16;
 inline constexpr double kLiveStreamLongestPauseMs = 16;
 
+// bench_track_grid: a drag-and-drop move between two full tracks (5 tracks of
+// 20 railcars) dropped and painted again within one frame.
+inline constexpr double kTrackGridDropMs = 16;
+
 inline void target(const char *figure, double value, double limit, const char *unit)
 {
     std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);
