@@ -69,8 +69,7 @@ bool succeeded(const std::optional<boost::json::object> &reply)
 // The release sent again with the operator's choice.
 QCoro::Task<bool> resendRelease(EquipmentDateChange change, bool confirm)
 {
-    change.confirmReleaseEmpty = confirm;
-    auto resend = YardService::setEquipmentDatesRaw(change);
+    auto resend = YardService::setEquipmentDatesRaw(change, confirm);
     const std::optional<boost::json::object> answer = co_await std::move(resend);
     if (succeeded(answer))
         co_return true;

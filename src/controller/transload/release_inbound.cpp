@@ -15,7 +15,7 @@ QCoro::Task<bool> releaseInbound(InboundDatum inbound, QDateTime releaseDate)
         co_return false;
     const QString id = inbound.id.value_or(QString());
     const QString number = inbound.equipmentNumber.value_or(QString());
-    auto call = YardService::updateEquipmentDatesSilent({QStringLiteral("RELEASE"), releaseDate, *yard, {id}, std::nullopt});
+    auto call = YardService::updateEquipmentDatesSilent({QStringLiteral("RELEASE"), releaseDate, *yard, {id}});
     const bool released = co_await std::move(call);
     if (!released) {
         notices::error(QStringLiteral("Failed to release ") + number);

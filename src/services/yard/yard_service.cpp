@@ -45,7 +45,7 @@ QCoro::Task<YardEquipment> YardService::getYardEqPaginated(YardInventoryFilter f
     co_return co_await std::move(call);
 }
 
-boost::json::object EquipmentDateChange::toJson() const
+boost::json::object EquipmentDateChange::toJson(std::optional<bool> confirmReleaseEmpty) const
 {
     boost::json::object body;
     body["action"] = json::toValue(action);
@@ -195,9 +195,10 @@ QCoro::Task<void> YardService::updateEquipmentDates(EquipmentDateChange change, 
     notices::success(answer.messages().value_or(QStringList()).join(QStringLiteral(", ")));
 }
 
-QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change)
+QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change,
+                                                                              std::optional<bool> confirmReleaseEmpty)
 {
-    const boost::json::object body = change.toJson();
+    const boost::json::object body = change.toJson(confirmReleaseEmpty);
     qDebug().noquote() << "Set Equipment Dates (raw): " + QString::fromUtf8(json::serialize(body));
     try {
         auto call = service_call::save(

@@ -25,13 +25,12 @@ struct EquipmentDateChange
     QDateTime newDate;
     QString yardLocation;
     QStringList equipmentIds;
-    // Only in a release sent again from the release-as-empty confirmation:
-    // true for "Release as Empty", false for "Release as Partial/Loaded".
-    std::optional<bool> confirmReleaseEmpty;
 
     // {"action", "newDate" (UTC, ending in "Z"), "yardLocation",
-    // "equipmentIds"[, "ConfirmReleaseEmpty"]}.
-    boost::json::object toJson() const;
+    // "equipmentIds"}, and "ConfirmReleaseEmpty" when given: only a release
+    // sent again from the release-as-empty confirmation carries it (true for
+    // "Release as Empty", false for "Release as Partial/Loaded").
+    boost::json::object toJson(std::optional<bool> confirmReleaseEmpty = std::nullopt) const;
 };
 
 // A hold of some equipment for the reasons chosen, in the order chosen.
@@ -106,7 +105,8 @@ public:
     // The same change, judged by the caller: the reply's object on HTTP 200,
     // none for any other status, a body that is no object, or a failed call
     // (each only logged). It shows nothing and closes nothing.
-    static QCoro::Task<std::optional<boost::json::object>> setEquipmentDatesRaw(EquipmentDateChange change);
+    static QCoro::Task<std::optional<boost::json::object>> setEquipmentDatesRaw(
+        EquipmentDateChange change, std::optional<bool> confirmReleaseEmpty = std::nullopt);
 
     // Posts `body` ({"trackSequenceList": [...]}). HTTP 200 with `success`
     // true: the success snack bar with the server's first two messages, one
