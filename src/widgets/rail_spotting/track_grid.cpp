@@ -640,13 +640,16 @@ QWidget *TrackGrid::buildColumn(const sites::TrackConfig &track)
     actionsRow->addWidget(new GlyphLabel(QStringLiteral("arrow_drop_down"), theme::accentRed, 16, actions));
     const QString code = track.trackCode;
     actions->setOnTap([this, actions, code] {
-        QMenu menu(actions);
+        // The items as the track stands when the menu opens; no loop of its own.
+        auto *menu = new QMenu(actions);
+        menu->setObjectName(QStringLiteral("trackActionsMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         for (const QString &item : actionItems(code)) {
-            QAction *action = menu.addAction(item);
+            QAction *action = menu->addAction(item);
             action->setData(item == QLatin1String("Release All") ? QStringLiteral("release") : QStringLiteral("outgate"));
         }
-        if (QAction *chosen = menu.exec(actions->mapToGlobal(QPoint(0, 30))))
-            chooseAction(code, chosen->data().toString());
+        connect(menu, &QMenu::triggered, this, [this, code](QAction *chosen) { chooseAction(code, chosen->data().toString()); });
+        menu->popup(actions->mapToGlobal(QPoint(0, 30)));
     });
     countRow->addWidget(actions);
     headerLayout->addLayout(countRow);
