@@ -30,12 +30,12 @@ RailSpottingController &rail()
     return RailSpottingController::to();
 }
 
-// Railcars from a spec "T1-1:A,T1-2:B": slot and number; the id is the number
+// Railcars from a list "T1-1:A,T1-2:B": slot and number; the id is the number
 // in lower case.
-QByteArray railcars(const QString &spec)
+QByteArray railcars(const QString &slots)
 {
     QByteArrayList items;
-    for (const QString &one : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &one : slots.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString slot = one.section(QLatin1Char(':'), 0, 0);
         const QString number = one.section(QLatin1Char(':'), 1, 1);
         const qsizetype dash = slot.lastIndexOf(QLatin1Char('-'));
@@ -117,8 +117,8 @@ private Q_SLOTS:
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
-    // Loads `spec` at `yard` as the tracks being edited.
-    void load(const QString &spec, const QString &yard = QStringLiteral("BAYSIDE"));
+    // Loads `slots` at `yard` as the tracks being edited.
+    void load(const QString &slots, const QString &yard = QStringLiteral("BAYSIDE"));
 
     std::unique_ptr<AppFixture> m_app;
 };
@@ -142,10 +142,10 @@ void TestRailSpottingController::cleanup()
     m_app.reset();
 }
 
-void TestRailSpottingController::load(const QString &spec, const QString &yard)
+void TestRailSpottingController::load(const QString &slots, const QString &yard)
 {
     LocationController::to().currentLocation = yard;
-    backend().on("GET", kSpottingPath, CannedReply::json(200, railcars(spec)));
+    backend().on("GET", kSpottingPath, CannedReply::json(200, railcars(slots)));
     runTask(rail().startEditing());
     QCOMPARE(errorPopupMessages(), QStringList());
 }

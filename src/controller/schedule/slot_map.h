@@ -23,7 +23,7 @@ public:
         return trackCode + QLatin1Char('-') + QString::number(sequence);
     }
     // A key taken apart at its last "-": the track code and the sequence
-    // (none when the piece after the dash is no whole number).
+    // (none when the text after the dash is no whole number).
     static std::pair<QString, std::optional<int>> split(const QString &key)
     {
         const qsizetype dash = key.lastIndexOf(QLatin1Char('-'));
