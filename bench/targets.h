@@ -37,6 +37,10 @@ inline constexpr double kPlanningOpenLongestTurnMs = 16;
 inline constexpr double kDistributionPlansOpenLongestTurnMs = 16;
 inline constexpr double kAfterScreenChangeLongestTurnMs = 16;
 
+// bench_track_grid: a drag-and-drop move between two full tracks (5 tracks of
+// 20 railcars) dropped and painted again within one frame.
+inline constexpr double kTrackGridDropMs = 16;
+
 inline void target(const char *figure, double value, double limit, const char *unit)
 {
     std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);

@@ -143,6 +143,15 @@ ServedReply configCache(const StandinCall &call)
                                                   {"description", size.name}});
         }
     }
+    if (type == QLatin1String("HoldReason")) {
+        const char *const reasons[] = {"DAMAGED", "CUSTOMS HOLD", "BAD ORDER", "PAPERWORK", "CUSTOMER REQUEST"};
+        int n = 0;
+        for (const char *reason : reasons)
+            entries.push_back(boost::json::object{{"type", "HoldReason"},
+                                                  {"id", toJsonString(QStringLiteral("hr-%1").arg(++n))},
+                                                  {"name", reason},
+                                                  {"description", reason}});
+    }
     return jsonReply(200, entries);
 }
 

@@ -135,6 +135,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addYardMapRoutes(*this); // places the transload containers: after them
     addOceanBookingRoutes(*this); // reads the orders, bookings and their containers: after them
     addStreetTurnRoutes(*this); // reads the yard's containers: after them
+    addRailRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

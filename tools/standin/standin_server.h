@@ -140,5 +140,6 @@ void addModifyContainerRoutes(StandinServer &server);
 void addYardMapRoutes(StandinServer &server);
 void addOceanBookingRoutes(StandinServer &server);
 void addStreetTurnRoutes(StandinServer &server);
+void addRailRoutes(StandinServer &server);
 
 } // namespace yard::standin

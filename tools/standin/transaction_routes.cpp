@@ -5,6 +5,7 @@
 // packaging-issue lookups the transaction screens read, and the release of
 // an emptied inbound unit.
 
+#include "rail_data.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
@@ -285,7 +286,7 @@ ServedReply addTransaction(TransloadStore *transload, TaskListStore *tasks, Mate
 }
 
 // The release of inbound units: their task rows get the release date.
-ServedReply setEquipmentDates(TaskListStore *tasks, const StandinCall &call)
+ServedReply setEquipmentDates(TaskListStore *tasks, RailStore *rail, const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
@@ -297,6 +298,13 @@ ServedReply setEquipmentDates(TaskListStore *tasks, const StandinCall &call)
         return refused(QStringLiteral("action, newDate and equipmentIds are required."));
     if (text(*body, "yardLocation").isEmpty())
         return refused(QStringLiteral("yardLocation is required."));
+    // Railcars of the tracks: released and outgated there.
+    if (rail && rail->ownsAll(texts(*ids))) {
+        std::optional<bool> confirm;
+        if (const boost::json::value *flag = body->if_contains("ConfirmReleaseEmpty"); flag && flag->is_bool())
+            confirm = flag->get_bool();
+        return rail->setDates(action, date, texts(*ids), confirm);
+    }
     if (action != QLatin1String("RELEASE"))
         return refused(QStringLiteral("Only RELEASE is supported here."));
     const QStringList wanted = texts(*ids);
@@ -359,7 +367,9 @@ void addTransactionRoutes(StandinServer &server)
                         return jsonReply(200, issues);
                     });
     server.addRoute("POST", QStringLiteral("/Equipment/SetEquipmentDates"), StandinServer::Access::SignedIn,
-                    [tasks](const StandinCall &call, StandinData &) { return setEquipmentDates(tasks.data(), call); });
+                    [tasks, self](const StandinCall &call, StandinData &) {
+                        return setEquipmentDates(tasks.data(), self ? railStore(*self) : nullptr, call);
+                    });
 }
 
 } // namespace yard::standin

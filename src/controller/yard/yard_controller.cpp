@@ -76,6 +76,7 @@ void YardController::resetForSignOut()
     selectedYardLocation = CurrentYard::value();
     yardLocations = sites::locationOrder();
     _updateLocationList(CurrentYard::value());
+    resetSchedule();
 }
 
 // --- Inventory ------------------------------------------------------------------

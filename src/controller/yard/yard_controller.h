@@ -5,6 +5,8 @@
 #include "controller/registry.h"
 #include "controller/search_debounce.h"
 #include "model/sites.h"
+#include "model/schedule/schedule_equipment.h"
+#include "model/transload/packaging_issue.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 
@@ -116,6 +118,31 @@ public:
     void onInit() override;
     void resetForSignOut() override;
 
+    // --- Schedule section and hold reasons (implemented in yard_schedule.cpp) ---
+    // The Schedule section's scheduled equipment of the current yard: pages
+    // of 22 asked for, a page under 21 rows ends the list; reloads page 1
+    // when the current yard changes. Its search text is the header's search
+    // field; a search waits 300 ms and needs 3 characters (or none).
+    static constexpr int kSchedulePageSize = 22;
+    static constexpr int kScheduleEndsBelow = 21;
+    static int scheduleSearchDelayMs;
+    PagedList<ScheduleEquipment> scheduleEq{scheduleOptions(),
+                                            [this](int page) { return fetchSchedulePage(page); }};
+    QProperty<QString> &scheduleSearchController = scheduleEq.search;
+
+    // Page 1 for the current yard and the search text, replacing the list.
+    QCoro::Task<void> getEquipmentScheduleEq();
+    // The next page, appended; nothing while a load runs or at the end.
+    QCoro::Task<void> getMoreEqScheduleEq();
+    // The search field's change handler.
+    void onSearchChangedScheduleEquipment(QString text);
+
+    // The server's hold reasons, in its order; shared by every hold dialog.
+    Load<QList<ConfigCache>> holdReasonList;
+    // Empties the hold reasons at once and loads them again; a failed load
+    // leaves them empty, with the failure shown and kept as the list's.
+    QCoro::Task<void> getHoldReason();
+
 private:
     void _initializeLocationList();
     void _setupLocationListener();
@@ -124,6 +151,11 @@ private:
     // Counts the re-reads of the selected record; only the latest may
     // replace it.
     quint64 m_selectedRefetch = 0;
+
+    static PagedListOptions scheduleOptions();
+    QCoro::Task<ScheduleEquipment> fetchSchedulePage(int page);
+    void resetSchedule();
+    // --- end of the Schedule section's members ---
 };
 
 } // namespace yard

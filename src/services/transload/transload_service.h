@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrlQuery>
 
 #include <qcoro/qcorotask.h>
 
@@ -163,6 +164,10 @@ public:
     // order received. Another status than 200 shows "No issues found" and
     // fails with "Failed to load data, status code: N".
     static QCoro::Task<QList<ConfigCache>> getConfigCache(QString path);
+    // The same for a lookup chosen by its query (path "/ConfigCache",
+    // query type=HoldReason); a failure shows `failureNotice`, which names
+    // the list that could not be loaded.
+    static QCoro::Task<QList<ConfigCache>> getConfigCache(QString path, QUrlQuery query, QString failureNotice);
     // Transaction sources end
     // Temporary-storage transfers
     static constexpr auto kMoveToPermanentStoragePath = "/TemporaryTransaction/MoveFromTemporaryToPermanentStorage";

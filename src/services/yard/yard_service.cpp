@@ -11,12 +11,16 @@
 #include <QDebug>
 #include <QUrlQuery>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 namespace yard {
 
 namespace {
 
 // The server's `errors` for the popup, one per line.
-QString errorsText(const QByteArray &body)
+QString silentRefusalText(const QByteArray &body)
 {
     const std::optional<QStringList> errors = service_call::errorItems(body);
     if (!errors || errors->isEmpty())
@@ -96,29 +100,208 @@ QCoro::Task<SaveAnswer> YardService::completeYardMove(YardMoveCompletion move)
     co_return answer;
 }
 
-QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange change)
+boost::json::object EquipmentDateChange::toJson(std::optional<bool> confirmReleaseEmpty) const
 {
     boost::json::object body;
-    body["action"] = json::toValue(change.action);
-    body["newDate"] = json::toValue(DateTimeUtils::toUtcString(change.newDate));
-    body["yardLocation"] = json::toValue(change.yardLocation);
+    body["action"] = json::toValue(action);
+    body["newDate"] = json::toValue(DateTimeUtils::toUtcString(newDate));
+    body["yardLocation"] = json::toValue(yardLocation);
     boost::json::array ids;
-    for (const QString &id : std::as_const(change.equipmentIds))
+    for (const QString &id : std::as_const(equipmentIds))
         ids.emplace_back(json::toValue(id));
     body["equipmentIds"] = std::move(ids);
+    if (confirmReleaseEmpty)
+        body["ConfirmReleaseEmpty"] = *confirmReleaseEmpty;
+    return body;
+}
+
+boost::json::object HoldRequest::toJson() const
+{
+    boost::json::object body;
+    body["holdDate"] = json::toValue(DateTimeUtils::toUtcString(holdDate));
+    boost::json::array ids;
+    for (const QString &id : std::as_const(equipmentIds))
+        ids.emplace_back(json::toValue(id));
+    body["equipmentIds"] = std::move(ids);
+    boost::json::array reasons;
+    for (const QString &reason : std::as_const(holdReasons))
+        reasons.emplace_back(json::toValue(reason));
+    body["holdReasons"] = std::move(reasons);
+    return body;
+}
+
+QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange change)
+{
+    const boost::json::object body = change.toJson();
+    qDebug().noquote() << "Update Equipment Dates (Silent): " + QString::fromUtf8(json::serialize(body));
 
     try {
         auto call = service_call::save(
             makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
             [](const SaveAnswer &answer) {
                 // Only a refusal the server worded is shown.
-                return answer.status == 200 && answer.hasSuccessFlag() ? errorsText(answer.body) : QString();
+                return answer.status == 200 && answer.hasSuccessFlag() ? silentRefusalText(answer.body) : QString();
             });
         co_return (co_await std::move(call)).done;
     } catch (const ServiceError &) {
         logFailure(std::current_exception(), QStringLiteral("Error"));
     }
     co_return false;
+}
+
+QString YardService::textForm(const boost::json::value *value)
+{
+    if (!value || value->is_null())
+        return QStringLiteral("null");
+    if (value->is_string())
+        return json::displayText(*value);
+    if (value->is_array()) {
+        QStringList items;
+        for (const boost::json::value &item : value->get_array())
+            items << textForm(&item);
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    return json::displayText(*value);
+}
+
+QString YardService::errorsText(const std::optional<boost::json::object> &reply)
+{
+    const QString fallback = QStringLiteral("Failed to release equipment");
+    if (!reply)
+        return fallback;
+    const boost::json::value *errors = reply->if_contains("errors");
+    if (!errors || errors->is_null())
+        return fallback;
+    if (errors->is_array()) {
+        if (errors->get_array().empty())
+            return fallback;
+        QStringList items;
+        for (const boost::json::value &item : errors->get_array())
+            items << json::displayText(item);
+        return items.join(QStringLiteral(", "));
+    }
+    return json::displayText(*errors);
+}
+
+QString YardService::trackSequenceMessage(const QStringList &messages)
+{
+    QString text = messages.mid(0, 2).join(QLatin1Char('\n'));
+    if (messages.size() > 2) {
+        const qsizetype more = messages.size() - 2;
+        text += QStringLiteral("\n+ %1 more railcar%2 updated").arg(more).arg(more == 1 ? QString() : QStringLiteral("s"));
+    }
+    if (text.isEmpty())
+        return QStringLiteral("Track sequence updated");
+    return text;
+}
+
+namespace {
+
+const boost::json::value *keyOf(const SaveAnswer &answer, std::string_view key)
+{
+    if (!answer.document.is_object())
+        return nullptr;
+    return answer.document.get_object().if_contains(boost::json::string_view(key.data(), key.size()));
+}
+
+// A status the call does not take: the popup `notice`, then the failure
+// "<text><status>", told.
+[[noreturn]] void failStatus(const SaveAnswer &answer, const QString &notice, const QString &text)
+{
+    notices::error(notice);
+    throw ServiceError(ServiceError::Kind::Status, text + QString::number(answer.status), answer.status, true);
+}
+
+} // namespace
+
+QCoro::Task<ScheduleEquipment> YardService::getScheduleEqPaginated(ScheduleFilter filter, int pageSize, int page)
+{
+    boost::json::object body;
+    body["yardLocation"] = json::toValue(filter.yardLocation);
+    body["equipmentNumber"] = json::toValue(filter.equipmentNumber);
+    qInfo().noquote() << "Schedule Equipment: " + QString::fromUtf8(json::serialize(body));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), QString::number(page));
+    query.addQueryItem(QStringLiteral("perPage"), QString::number(pageSize));
+    auto call = service_call::fetch<ScheduleEquipment>(
+        makeRequest("POST", QString::fromLatin1(kSchedulePath), query, json::serialize(body)),
+        call_rules::load(QString(), QStringLiteral("Failed to load yard eq data, status code: ")));
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<void> YardService::updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog)
+{
+    const boost::json::object body = change.toJson();
+    qDebug().noquote() << "Update Equipment Dates: " + QString::fromUtf8(json::serialize(body));
+    auto call = service_call::save(
+        makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
+        refusals::silent());
+    const SaveAnswer answer = co_await std::move(call);
+    if (answer.status != 200)
+        failStatus(answer, QStringLiteral("Failed to modify container data"),
+                   QStringLiteral("Failed to modify container  data, status code: "));
+    if (!answer.done) {
+        notices::error(textForm(keyOf(answer, "errors")));
+        co_return;
+    }
+    auto pause = QCoro::sleepFor(std::chrono::milliseconds(500));
+    co_await std::move(pause);
+    notices::closeDialog(dialog);
+    notices::success(answer.messages().value_or(QStringList()).join(QStringLiteral(", ")));
+}
+
+QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change,
+                                                                              std::optional<bool> confirmReleaseEmpty)
+{
+    const boost::json::object body = change.toJson(confirmReleaseEmpty);
+    qDebug().noquote() << "Set Equipment Dates (raw): " + QString::fromUtf8(json::serialize(body));
+    try {
+        auto call = service_call::save(
+            makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
+            refusals::silent());
+        const SaveAnswer answer = co_await std::move(call);
+        if (answer.status == 200 && answer.document.is_object())
+            co_return boost::json::object(answer.document.get_object(), boost::json::storage_ptr());
+        qDebug().noquote() << "Failed to set equipment dates, status code: " + QString::number(answer.status);
+    } catch (const ServiceError &) {
+        logFailure(std::current_exception(), QStringLiteral("Error setting equipment dates"));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
+{
+    qDebug().noquote() << "Update Track Sequence: " + QString::fromUtf8(json::serialize(body));
+    auto call = service_call::save(
+        makeRequest("POST", QString::fromLatin1(kTrackSequencePath), {}, json::serialize(body)), refusals::silent());
+    const SaveAnswer answer = co_await std::move(call);
+    if (answer.status != 200)
+        failStatus(answer, QStringLiteral("Failed to modify track sequence"),
+                   QStringLiteral("Failed to modify track sequence, status code: "));
+    if (!answer.done) {
+        notices::error(textForm(keyOf(answer, "messages")));
+        co_return false;
+    }
+    notices::success(trackSequenceMessage(answer.messages().value_or(QStringList())));
+    co_return true;
+}
+
+QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog)
+{
+    const boost::json::object body = hold.toJson();
+    qDebug().noquote() << "Set Hold Equipment: " + QString::fromUtf8(json::serialize(body));
+    auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kHoldPath), {}, json::serialize(body)),
+                                   refusals::silent());
+    const SaveAnswer answer = co_await std::move(call);
+    if (answer.status != 200)
+        failStatus(answer, QStringLiteral("Failed to modify hold reason"),
+                   QStringLiteral("Failed to modify hold reason, status code: "));
+    if (!answer.done) {
+        notices::error(textForm(keyOf(answer, "messages")));
+        co_return false;
+    }
+    notices::closeDialog(dialog);
+    co_return true;
 }
 
 } // namespace yard

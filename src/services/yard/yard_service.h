@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/schedule/schedule_equipment.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 #include "net/service_call.h"
@@ -8,7 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
+
+#include <boost/json/object.hpp>
+
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace yard {
 
@@ -20,6 +27,30 @@ struct EquipmentDateChange
     QDateTime newDate;
     QString yardLocation;
     QStringList equipmentIds;
+
+    // {"action", "newDate" (UTC, ending in "Z"), "yardLocation",
+    // "equipmentIds"}, and "ConfirmReleaseEmpty" when given: only a release
+    // sent again from the release-as-empty confirmation carries it (true for
+    // "Release as Empty", false for "Release as Partial/Loaded").
+    boost::json::object toJson(std::optional<bool> confirmReleaseEmpty = std::nullopt) const;
+};
+
+// A hold of some equipment for the reasons chosen, in the order chosen.
+struct HoldRequest
+{
+    // Sent as UTC ISO 8601 text.
+    QDateTime holdDate;
+    QStringList equipmentIds;
+    QStringList holdReasons;
+
+    boost::json::object toJson() const;
+};
+
+// The filter of the Schedule section's pages, in this key order.
+struct ScheduleFilter
+{
+    QString yardLocation;
+    QString equipmentNumber;
 };
 
 // The filter of the yard inventory, sent in this key order, empty texts as
@@ -43,6 +74,8 @@ struct YardMoveCompletion
 };
 
 // The yard equipment's REST calls that other sections use.
+class OverlayDialog;
+
 class YardService
 {
 public:
@@ -75,6 +108,58 @@ public:
     // and any failure of the call give false without a popup of its own (the
     // API client shows its dialog for its failures); it never navigates.
     static QCoro::Task<bool> updateEquipmentDatesSilent(EquipmentDateChange change);
+
+    static constexpr auto kSchedulePath = "/Equipment/GetScheduleEquipmentMobile";
+    static constexpr auto kTrackSequencePath = "/Equipment/AddUpdateTrackSequence";
+    static constexpr auto kHoldPath = "/Equipment/SetHoldEquipment";
+
+    // One page of the yard's scheduled equipment, `pageSize` rows asked for.
+    // A status other than 200 fails with "Failed to load yard eq data,
+    // status code: N" without a popup of its own; a reply that does not read
+    // fails naming the key.
+    static QCoro::Task<ScheduleEquipment> getScheduleEqPaginated(ScheduleFilter filter, int pageSize, int page);
+
+    // The date change of the "Update Dates" dialog. HTTP 200 with `success`
+    // true: 500 ms later `dialog` closes (when it is still open) and the
+    // success snack bar shows the server's messages joined with ", ". HTTP
+    // 200 with `success` false: the error popup with the server's errors,
+    // the dialog stays. Any other status: the popup "Failed to modify
+    // container data", then it fails with "Failed to modify container  data,
+    // status code: N".
+    static QCoro::Task<void> updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog = {});
+
+    // The same change, judged by the caller: the reply's object on HTTP 200,
+    // none for any other status, a body that is no object, or a failed call
+    // (each only logged). It shows nothing and closes nothing.
+    static QCoro::Task<std::optional<boost::json::object>> setEquipmentDatesRaw(
+        EquipmentDateChange change, std::optional<bool> confirmReleaseEmpty = std::nullopt);
+
+    // Posts `body` ({"trackSequenceList": [...]}). HTTP 200 with `success`
+    // true: the success snack bar with the server's first two messages, one
+    // a line, and "+ N more railcar(s) updated" for the rest, or "Track
+    // sequence updated" when they say nothing; answers true. HTTP 200 with
+    // `success` false: the error popup with the server's messages; answers
+    // false. Any other status: the popup "Failed to modify track sequence",
+    // then it fails with "Failed to modify track sequence, status code: N".
+    // It closes no dialog.
+    static QCoro::Task<bool> updateTrackSequence(boost::json::object body);
+
+    // Puts equipment on hold. HTTP 200 with `success` true closes `dialog`
+    // (when still open) and answers true; `success` false shows the
+    // server's messages in the error popup and answers false. Any other
+    // status: the popup "Failed to modify hold reason", then it fails with
+    // "Failed to modify hold reason, status code: N".
+    static QCoro::Task<bool> setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
+
+    // The text of a reply's value as the popups show it: a list as its items
+    // joined with ", " inside square brackets, a text as itself.
+    static QString textForm(const boost::json::value *value);
+    // Why a release was not taken: the reply's `errors` joined with ", " (a
+    // value that is no list as its text), or "Failed to release equipment"
+    // when there is no reply or it names none.
+    static QString errorsText(const std::optional<boost::json::object> &reply);
+    // The message of an accepted track-sequence update.
+    static QString trackSequenceMessage(const QStringList &messages);
 };
 
 } // namespace yard

@@ -1,11 +1,115 @@
 #include "view/schedule/schedule_view.h"
 
+#include "controller/current_yard.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/text_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "model/sites.h"
+#include "utils/launch.h"
+#include "view/schedule/rail_spotting/respotting_view.h"
+#include "view/schedule/rail_spotting/switch_delivery_view.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/screen_fragments.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/schedule/schedule_grid.h"
+#include "widgets/rail_spotting/rail_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 namespace yard {
 
 ScheduleView::ScheduleView(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Schedule"), parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("scheduleView"));
+    YardController &yard = YardController::to();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *header = new TappableBox(content);
+    header->setObjectName(QStringLiteral("scheduleHeader"));
+    header->setFill(theme::white);
+    header->setRadius(12);
+    header->setShadow(theme::softShadow, 2, 8);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Schedule"), header);
+    title->setObjectName(QStringLiteral("scheduleTitle"));
+    title->setFont(theme::font(20, 700));
+    QPalette navy = title->palette();
+    navy.setColor(QPalette::WindowText, theme::navy);
+    title->setPalette(navy);
+    row->addWidget(title);
+
+    m_editorButtons = new QWidget(header);
+    m_editorButtons->setObjectName(QStringLiteral("scheduleEditorButtons"));
+    auto *buttons = new QHBoxLayout(m_editorButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    QWidget *switchDelivery = headerButton(theme::railDropBlue, QStringLiteral("swap_horiz"),
+                                           QStringLiteral("Switch Delivery"), [] {
+                                               SidebarController::to().pushScreen([] { return new SwitchDeliveryView; });
+                                           });
+    switchDelivery->setObjectName(QStringLiteral("switchDeliveryButton"));
+    buttons->addWidget(switchDelivery);
+    QWidget *respotting = headerButton(theme::accentRed, QStringLiteral("grid_view"), QStringLiteral("Respotting"), [] {
+        SidebarController::to().pushScreen([] { return new RespottingView; });
+    });
+    respotting->setObjectName(QStringLiteral("respottingButton"));
+    buttons->addWidget(respotting);
+    row->addWidget(m_editorButtons);
+    row->addStretch(1);
+
+    row->addWidget(new GlyphLabel(QStringLiteral("location_on"), theme::accentRed, 20, header));
+    m_yard = new QLabel(header);
+    m_yard->setObjectName(QStringLiteral("scheduleYard"));
+    m_yard->setTextFormat(Qt::PlainText);
+    m_yard->setFont(theme::font(15, 700));
+    row->addWidget(m_yard);
+
+    BasicSearchField::Options options;
+    options.hintText = QStringLiteral("Search...");
+    m_searchText = new TextController(yard.scheduleSearchController.value(), this);
+    options.controller = m_searchText;
+    options.width = 150;
+    options.showSearchButton = true;
+    auto *field = new BasicSearchField(std::move(options), header);
+    field->setObjectName(QStringLiteral("scheduleSearch"));
+    m_search = field->lineEdit();
+    // Only the operator's edits search; the controller's own changes just show.
+    connect(m_search, &QLineEdit::textEdited, this, [](const QString &text) {
+        YardController::to().scheduleSearchController = text;
+        YardController::to().onSearchChangedScheduleEquipment(text);
+    });
+    m_searchWatch = yard.scheduleSearchController.addNotifier(
+        [this] { m_searchText->setText(YardController::to().scheduleSearchController.value()); });
+    row->addWidget(field);
+    column->addWidget(header);
+
+    m_grid = new ScheduleGrid(content);
+    column->addWidget(m_grid, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, this));
+
+    CurrentYard::follow(this, [this](const QString &yard) { redrawYard(yard); });
+    redrawYard(CurrentYard::value());
+    launch(yard.getEquipmentScheduleEq(), QStringLiteral("load schedule"));
+}
+
+void ScheduleView::redrawYard(const QString &yard)
+{
+    m_yard->setText(yard);
+    m_editorButtons->setVisible(sites::editorYards().contains(yard));
 }
 
 } // namespace yard

@@ -1,0 +1,442 @@
+#include "widgets/rail_spotting/railcar_actions.h"
+
+#include "controller/current_yard.h"
+#include "controller/schedule/rail_spotting_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "utils/clock.h"
+#include "utils/launch.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/flow_layout.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/rail_spotting/rail_parts.h"
+#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/yard/release_empty_confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace yard::railcar_actions {
+
+namespace {
+
+using rail_spotting::Datum;
+
+RailSpottingController &rail()
+{
+    return RailSpottingController::to();
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// The progress dialog: busy with a spinner, then a check mark and "Close".
+QPointer<OverlayDialog> openProgress(const RailcarActionUi::Progress &progress)
+{
+    QVBoxLayout *column = nullptr;
+    OverlayCard *card = rail_parts::dialogCard(380, QStringLiteral("railProgressDialog"), &column);
+    const QColor colour = progress.outgate ? theme::railDropBlue : theme::railReleasedOrange;
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(new GlyphLabel(progress.outgate ? QStringLiteral("exit_to_app") : QStringLiteral("lock_open"),
+                                       colour, 24, card));
+    titleRow->addWidget(rail_parts::label(progress.title, 18, 700, theme::textNearBlack,
+                                          QStringLiteral("railProgressTitle"), card), 1);
+    column->addLayout(titleRow);
+    auto *busyRow = new QHBoxLayout;
+    auto *spinner = new CircularProgress(card, 28);
+    spinner->setObjectName(QStringLiteral("railProgressSpinner"));
+    busyRow->addWidget(spinner);
+    busyRow->addWidget(rail_parts::label(progress.busyText, 15, 500, theme::textNearBlack,
+                                         QStringLiteral("railProgressText"), card), 1);
+    column->addLayout(busyRow);
+    return OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
+}
+
+void progressDone(const QPointer<OverlayDialog> &dialog, const QString &text)
+{
+    if (!dialog || !dialog->card())
+        return;
+    QWidget *card = dialog->card();
+    if (auto *spinner = card->findChild<QWidget *>(QStringLiteral("railProgressSpinner")))
+        spinner->hide();
+    if (auto *label = card->findChild<QLabel *>(QStringLiteral("railProgressText"))) {
+        label->setText(text);
+        if (auto *row = qobject_cast<QHBoxLayout *>(card->layout()->itemAt(1)->layout()))
+            row->insertWidget(0, new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 28, card));
+    }
+    auto *close = rail_parts::outlinedButton(QStringLiteral("Close"), [dialog] {
+        OverlayManager::instance().closeDialog(dialog);
+    }, QStringLiteral("railProgressClose"), card);
+    qobject_cast<QVBoxLayout *>(card->layout())->addWidget(close);
+}
+
+QPointer<OverlayDialog> openReleaseCompleted()
+{
+    QVBoxLayout *column = nullptr;
+    OverlayCard *card = rail_parts::dialogCard(340, QStringLiteral("releaseCompletedDialog"), &column);
+    auto *glyph = new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 48, card);
+    glyph->setAlignment(Qt::AlignCenter);
+    column->addWidget(glyph);
+    auto *text = rail_parts::label(QStringLiteral("Release completed!"), 17, 700, theme::textNearBlack,
+                                   QStringLiteral("releaseCompletedText"), card);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto handle = std::make_shared<QPointer<OverlayDialog>>();
+    column->addWidget(rail_parts::outlinedButton(QStringLiteral("Close"), [handle] {
+        OverlayManager::instance().closeDialog(*handle);
+    }, QStringLiteral("releaseCompletedClose"), card));
+    *handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
+    return *handle;
+}
+
+// A line that says the unsaved moves go when the tracks reload.
+void addUnsavedNote(QVBoxLayout *column, QWidget *card)
+{
+    if (!rail().hasUnsavedChanges())
+        return;
+    auto *note = rail_parts::label(QStringLiteral("Unsaved moves on the tracks will be lost: the tracks reload after this."),
+                                   13, 500, theme::updateNoticeText, QStringLiteral("railUnsavedNote"), card);
+    note->setWordWrap(true);
+    column->addWidget(note);
+}
+
+struct Confirmation
+{
+    QString name;
+    int width = 400;
+    bool outgate = false;
+    QString title;
+    QString subtitle;
+    QString dateLabel;
+    QString confirmText;
+    // Track dialogs: the numbers taken, and the texts around them.
+    bool forTrack = false;
+    QStringList taken;
+    QString takenLine;
+    QString takenHeading;
+    QString noneText;
+    std::function<void(QDateTime)> confirm;
+};
+
+QPointer<OverlayDialog> openConfirmation(Confirmation c)
+{
+    QVBoxLayout *column = nullptr;
+    OverlayCard *card = rail_parts::dialogCard(c.width, c.name, &column);
+    auto handle = std::make_shared<QPointer<OverlayDialog>>();
+    const auto close = [handle] { OverlayManager::instance().closeDialog(*handle); };
+    const QColor colour = c.outgate ? theme::railDropBlue : theme::railReleasedOrange;
+    column->addWidget(rail_parts::dialogHeader(c.outgate ? QStringLiteral("exit_to_app") : QStringLiteral("lock_open"),
+                                               colour, c.title, c.subtitle, close, c.name));
+    column->addWidget(rail_parts::divider());
+    const bool none = c.forTrack && c.taken.isEmpty();
+    if (c.forTrack) {
+        if (none) {
+            auto *info = rail_parts::label(c.noneText, 14, 500, theme::textSecondary, c.name + QStringLiteral("None"), card);
+            info->setWordWrap(true);
+            column->addWidget(info);
+        } else {
+            auto *line = new TappableBox(card);
+            QColor tint = colour;
+            tint.setAlphaF(0.12f);
+            line->setFill(tint);
+            line->setRadius(8);
+            auto *lineRow = new QHBoxLayout(line);
+            lineRow->setContentsMargins(10, 6, 10, 6);
+            lineRow->addWidget(new GlyphLabel(QStringLiteral("train"), colour, 18, line));
+            lineRow->addWidget(rail_parts::label(QString::number(c.taken.size()) + c.takenLine, 14, 600, colour,
+                                                 c.name + QStringLiteral("Count"), line), 1);
+            column->addWidget(line);
+            column->addWidget(rail_parts::label(c.takenHeading, 13, 600, theme::textNearBlack, QString(), card));
+            auto *chips = new QWidget;
+            auto *flow = new FlowLayout(chips, 6, 6);
+            for (const QString &number : std::as_const(c.taken)) {
+                auto *chip = new TappableBox(chips);
+                chip->setObjectName(c.name + QStringLiteral("Chip"));
+                chip->setOutline(theme::inputBorder, 1);
+                chip->setRadius(6);
+                auto *chipRow = new QHBoxLayout(chip);
+                chipRow->setContentsMargins(6, 2, 6, 2);
+                chipRow->addWidget(rail_parts::label(number, 12, 500, theme::textNearBlack, QString(), chip));
+                flow->addWidget(chip);
+            }
+            auto *area = new FitScrollArea(chips, card);
+            area->setMaximumHeight(120);
+            column->addWidget(area);
+        }
+    }
+    rail_parts::DateTimeField *field = nullptr;
+    if (!none) {
+        column->addWidget(rail_parts::label(c.dateLabel, 13, 600, theme::textNearBlack, QString(), card));
+        field = new rail_parts::DateTimeField(Clock::now(), card);
+        column->addWidget(field);
+        addUnsavedNote(column, card);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(rail_parts::outlinedButton(QStringLiteral("Cancel"), close, c.name + QStringLiteral("Cancel"), card), 1);
+    if (!none) {
+        QPointer<rail_parts::DateTimeField> chosen(field);
+        auto confirm = c.confirm;
+        buttons->addWidget(rail_parts::solidButton(QString(), c.confirmText, colour, [close, chosen, confirm] {
+            const QDateTime at = chosen ? chosen->value() : Clock::now();
+            close();
+            confirm(at);
+        }, c.name + QStringLiteral("Confirm"), card), 1);
+    }
+    column->addLayout(buttons);
+    *handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    return *handle;
+}
+
+QStringList numbersOf(const std::vector<Datum> &railcars)
+{
+    QStringList out;
+    for (const Datum &railcar : railcars)
+        out << railcar.equipmentNumber.value_or(QString());
+    return out;
+}
+
+} // namespace
+
+void installRailcarActionUi()
+{
+    RailcarActionUi ui;
+    ui.openProgress = &openProgress;
+    ui.progressDone = &progressDone;
+    ui.confirmRelease = [](QList<ReleaseConfirmItem> items, std::function<QCoro::Task<bool>(bool)> send,
+                           std::function<QCoro::Task<void>()> done) {
+        showReleaseEmptyConfirmDialog(std::move(items), std::move(send), std::move(done));
+    };
+    ui.openReleaseCompleted = &openReleaseCompleted;
+    rail().actionUi = std::move(ui);
+}
+
+QPointer<OverlayDialog> showIndividualReleaseConfirmation(const Datum &railcar)
+{
+    Confirmation c;
+    c.name = QStringLiteral("releaseOne");
+    c.title = QStringLiteral("Release Equipment");
+    c.subtitle = railcar.equipmentNumber.value_or(QString());
+    c.dateLabel = QStringLiteral("Release Date & Time");
+    c.confirmText = QStringLiteral("Confirm Release");
+    c.confirm = [railcar](QDateTime at) { launch(rail().releaseEquipment(railcar, at), QStringLiteral("release railcar")); };
+    return openConfirmation(std::move(c));
+}
+
+QPointer<OverlayDialog> showIndividualOutgateConfirmation(const Datum &railcar)
+{
+    Confirmation c;
+    c.name = QStringLiteral("outgateOne");
+    c.outgate = true;
+    c.title = QStringLiteral("Outgate Equipment");
+    c.subtitle = railcar.equipmentNumber.value_or(QString());
+    c.dateLabel = QStringLiteral("Outgate Date & Time");
+    c.confirmText = QStringLiteral("Confirm Outgate");
+    c.confirm = [railcar](QDateTime at) { launch(rail().outgateEquipment(railcar, at), QStringLiteral("outgate railcar")); };
+    return openConfirmation(std::move(c));
+}
+
+QPointer<OverlayDialog> showReleaseConfirmation(const sites::TrackConfig &track)
+{
+    Confirmation c;
+    c.name = QStringLiteral("releaseAll");
+    c.width = 450;
+    c.title = QStringLiteral("Release All");
+    c.subtitle = oneLine(track.displayLabel);
+    c.dateLabel = QStringLiteral("Release Date & Time");
+    c.confirmText = QStringLiteral("Release All");
+    c.forTrack = true;
+    c.taken = numbersOf(rail().releasableOnTrack(track.trackCode));
+    c.takenLine = QStringLiteral(" railcar(s) will be released");
+    c.takenHeading = QStringLiteral("Equipment to release:");
+    c.noneText = QStringLiteral("No equipment available to release on this track.");
+    const QString code = track.trackCode;
+    c.confirm = [code](QDateTime at) { launch(rail().releaseAllOnTrack(code, at), QStringLiteral("release track")); };
+    return openConfirmation(std::move(c));
+}
+
+QPointer<OverlayDialog> showOutgateAllConfirmation(const sites::TrackConfig &track)
+{
+    Confirmation c;
+    c.name = QStringLiteral("outgateAll");
+    c.width = 450;
+    c.outgate = true;
+    c.title = QStringLiteral("Outgate All");
+    c.subtitle = oneLine(track.displayLabel);
+    c.dateLabel = QStringLiteral("Outgate Date & Time");
+    c.confirmText = QStringLiteral("Outgate All");
+    c.forTrack = true;
+    c.taken = numbersOf(rail().outgateableOnTrack(track.trackCode));
+    c.takenLine = QStringLiteral(" railcar(s) will be outgated");
+    c.takenHeading = QStringLiteral("Equipment to outgate:");
+    c.noneText = QStringLiteral("No released equipment available to outgate on this track.");
+    const QString code = track.trackCode;
+    c.confirm = [code](QDateTime at) { launch(rail().outgateAllOnTrack(code, at), QStringLiteral("outgate track")); };
+    return openConfirmation(std::move(c));
+}
+
+namespace {
+
+// The hold dialog's chips, spinner and Save, redrawn from the reason list
+// and the choice.
+class HoldDialog : public QObject
+{
+public:
+    HoldDialog(Datum railcar, QWidget *card)
+        : QObject(card)
+        , m_railcar(std::move(railcar))
+    {
+    }
+
+    QPointer<OverlayDialog> handle;
+    QWidget *chips = nullptr;
+    FlowLayout *flow = nullptr;
+    QWidget *loading = nullptr;
+    QWidget *failed = nullptr;
+    QLabel *failedText = nullptr;
+    TappableBox *save = nullptr;
+    QStringList chosen;
+
+    void redraw()
+    {
+        YardController &yard = YardController::to();
+        const bool busy = yard.holdReasonList.isBusy();
+        const QString failure = yard.holdReasonList.failure();
+        loading->setVisible(busy);
+        failed->setVisible(!busy && !failure.isEmpty());
+        failedText->setText(QStringLiteral("The hold reasons could not be loaded: ") + failure);
+        // A chip may be redrawn from its own tap: the old ones go later.
+        while (QLayoutItem *item = flow->takeAt(0)) {
+            if (QWidget *old = item->widget()) {
+                old->hide();
+                old->setObjectName(QString());
+                old->deleteLater();
+            }
+            delete item;
+        }
+        if (!busy) {
+            for (const ConfigCache &reason : yard.holdReasonList.value()) {
+                const QString name = reason.name.value_or(QString());
+                const bool on = chosen.contains(name);
+                auto *chip = new TappableBox(chips);
+                chip->setObjectName(QStringLiteral("holdReasonChip"));
+                chip->setProperty("reason", name);
+                chip->setProperty("selected", on);
+                QColor tint = theme::accentRed;
+                tint.setAlphaF(0.1f);
+                chip->setFill(on ? tint : theme::white);
+                chip->setOutline(on ? theme::accentRed : theme::inputBorder, 1);
+                chip->setRadius(16);
+                auto *row = new QHBoxLayout(chip);
+                row->setContentsMargins(10, 4, 10, 4);
+                row->setSpacing(4);
+                if (on)
+                    row->addWidget(new GlyphLabel(QStringLiteral("check"), theme::accentRed, 16, chip));
+                row->addWidget(rail_parts::label(name, 13, on ? 700 : 500, on ? theme::accentRed : theme::textNearBlack,
+                                                 QStringLiteral("holdReasonText"), chip));
+                chip->setOnTap([this, name] { toggle(name); });
+                flow->addWidget(chip);
+            }
+        }
+        save->setEnabled(!chosen.isEmpty());
+    }
+
+    void toggle(const QString &name)
+    {
+        if (!chosen.removeOne(name))
+            chosen.append(name);
+        redraw();
+    }
+
+    void submit()
+    {
+        if (chosen.isEmpty())
+            return;
+        const QStringList reasons = chosen;
+        const Datum railcar = m_railcar;
+        OverlayManager::instance().closeDialog(handle);
+        QVBoxLayout *column = nullptr;
+        OverlayCard *card = rail_parts::dialogCard(340, QStringLiteral("placingOnHoldDialog"), &column);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new CircularProgress(card, 28));
+        row->addWidget(rail_parts::label(QStringLiteral("Placing on hold..."), 15, 600, theme::textNearBlack,
+                                         QStringLiteral("placingOnHoldText"), card), 1);
+        column->addLayout(row);
+        const QPointer<OverlayDialog> progress = OverlayManager::instance().openDialog(card, false);
+        launch(rail().placeOnHold(railcar, reasons, progress), QStringLiteral("hold railcar"));
+    }
+
+private:
+    Datum m_railcar;
+};
+
+} // namespace
+
+QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
+{
+    if (!railcar.id)
+        return {};
+    YardController &yard = YardController::to();
+    launch(yard.getHoldReason(), QStringLiteral("load hold reasons"));
+
+    QVBoxLayout *column = nullptr;
+    OverlayCard *card = rail_parts::dialogCard(560, QStringLiteral("holdDialog"), &column);
+    auto *state = new HoldDialog(railcar, card);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(rail_parts::label(QStringLiteral("Place Equipment on Hold"), 18, 700, theme::textNearBlack,
+                                          QStringLiteral("holdTitle"), card), 1);
+    auto *close = new TappableBox(card);
+    close->setObjectName(QStringLiteral("holdClose"));
+    close->setFixedSize(32, 32);
+    auto *closeRow = new QHBoxLayout(close);
+    closeRow->setContentsMargins(0, 0, 0, 0);
+    closeRow->addWidget(new GlyphLabel(QStringLiteral("close"), theme::accentRed, 22, close));
+    close->setOnTap([state] { OverlayManager::instance().closeDialog(state->handle); });
+    titleRow->addWidget(close);
+    column->addLayout(titleRow);
+    column->addWidget(rail_parts::divider());
+    column->addWidget(rail_parts::label(QStringLiteral("Equipment: ") + railcar.equipmentNumber.value_or(QString()), 14,
+                                        500, theme::textNearBlack, QStringLiteral("holdEquipment"), card));
+    column->addWidget(rail_parts::label(QStringLiteral("Location: ") + CurrentYard::value(), 14, 500,
+                                        theme::textNearBlack, QStringLiteral("holdLocation"), card));
+    column->addWidget(rail_parts::label(QStringLiteral("Select Hold Reasons:"), 14, 700, theme::textNearBlack,
+                                        QString(), card));
+    state->loading = new QWidget(card);
+    auto *loadingRow = new QHBoxLayout(state->loading);
+    loadingRow->setContentsMargins(0, 0, 0, 0);
+    loadingRow->addWidget(new CircularProgress(state->loading, 22));
+    loadingRow->addWidget(rail_parts::label(QStringLiteral("Loading hold reasons..."), 13, 500, theme::textSecondary,
+                                            QStringLiteral("holdLoading"), state->loading), 1);
+    column->addWidget(state->loading);
+    state->failed = new QWidget(card);
+    auto *failedRow = new QHBoxLayout(state->failed);
+    failedRow->setContentsMargins(0, 0, 0, 0);
+    state->failedText = rail_parts::label(QString(), 13, 500, theme::accentRed, QStringLiteral("holdFailure"), state->failed);
+    state->failedText->setWordWrap(true);
+    failedRow->addWidget(state->failedText, 1);
+    failedRow->addWidget(rail_parts::outlinedButton(QStringLiteral("Retry"), [] {
+        launch(YardController::to().getHoldReason(), QStringLiteral("load hold reasons"));
+    }, QStringLiteral("holdRetry"), state->failed));
+    column->addWidget(state->failed);
+    state->chips = new QWidget(card);
+    state->flow = new FlowLayout(state->chips, 8, 8);
+    column->addWidget(state->chips);
+    state->save = rail_parts::solidButton(QString(), QStringLiteral("Save"), theme::accentRed, [state] { state->submit(); },
+                                          QStringLiteral("holdSave"), card);
+    column->addWidget(state->save);
+
+    QObject::connect(&yard.holdReasonList, &LoadState::busyChanged, state, [state] { state->redraw(); });
+    QObject::connect(&yard.holdReasonList, &LoadState::changed, state, [state] { state->redraw(); });
+    state->redraw();
+    state->handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
+    return state->handle;
+}
+
+} // namespace yard::railcar_actions

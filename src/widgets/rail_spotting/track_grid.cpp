@@ -1,0 +1,726 @@
+#include "widgets/rail_spotting/track_grid.h"
+
+#include "controller/schedule/rail_spotting_controller.h"
+#include "utils/json.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/rail_spotting/railcar_actions.h"
+#include "widgets/rail_spotting/rail_theme.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+using rail_spotting::Datum;
+
+constexpr int kGap = 6;        // between slots
+constexpr int kPad = 8;        // inside a card
+constexpr int kFirstRow = 24;
+constexpr int kSecondRow = 18;
+constexpr int kChipRow = 20;
+constexpr int kButtonRow = 30;
+constexpr int kBanner = 26;
+constexpr int kBadge = 22;
+
+RailSpottingController &rail()
+{
+    return RailSpottingController::to();
+}
+
+QColor tinted(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+} // namespace
+
+// --- One track's slots -------------------------------------------------------------
+
+TrackSlotList::TrackSlotList(sites::TrackConfig track, const TrackGridOptions *options, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_track(std::move(track))
+    , m_options(options)
+{
+    setObjectName(QStringLiteral("trackSlots"));
+    setProperty("trackCode", m_track.trackCode);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAcceptDrops(m_options->enableDragDrop);
+    setAcceptDrops(m_options->enableDragDrop);
+    viewport()->setMouseTracking(false);
+    relayout();
+}
+
+QByteArray TrackSlotList::encode(const Datum &railcar)
+{
+    return json::serialize(railcar.toJson());
+}
+
+std::optional<Datum> TrackSlotList::decode(const QByteArray &data)
+{
+    try {
+        return Datum::fromJson(json::parse(data));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void TrackSlotList::refresh()
+{
+    relayout();
+    viewport()->update();
+}
+
+bool TrackSlotList::showsButtons(const Slot &slot) const
+{
+    return m_options->showActions && slot.railcar && !slot.isNew && !slot.railcar->isOnHoldNow();
+}
+
+int TrackSlotList::cardHeight(const Datum &railcar, bool isNew) const
+{
+    int h = kPad + kFirstRow;
+    if (!railcar.commodityNames.value_or(QString()).isEmpty() || !railcar.equipmentStatus.value_or(QString()).isEmpty())
+        h += 4 + kSecondRow;
+    if (railcar.isReleased())
+        h += 4 + kChipRow;
+    if (m_options->showActions && !isNew && !railcar.isOnHoldNow())
+        h += 4 + 1 + 4 + kButtonRow;
+    if (railcar.isOnHoldNow())
+        h += 4 + kBanner;
+    return h + kPad;
+}
+
+void TrackSlotList::relayout()
+{
+    m_slots.clear();
+    std::vector<std::optional<Datum>> bySequence(std::size_t(m_track.slotCount + 1));
+    for (auto &[sequence, railcar] : rail().getEquipmentOnTrack(m_track.trackCode)) {
+        if (sequence >= 1 && sequence <= m_track.slotCount)
+            bySequence[std::size_t(sequence)] = std::move(railcar);
+    }
+    int top = 0;
+    for (int sequence = 1; sequence <= m_track.slotCount; ++sequence) {
+        Slot slot;
+        slot.sequence = sequence;
+        slot.top = top;
+        slot.railcar = std::move(bySequence[std::size_t(sequence)]);
+        slot.isNew = slot.railcar && rail().isNewlyPlaced(*slot.railcar);
+        slot.height = slot.railcar ? cardHeight(*slot.railcar, slot.isNew) : kEmptySlotHeight;
+        top += slot.height + kGap;
+        m_slots.push_back(std::move(slot));
+    }
+    m_contentHeight = top;
+    verticalScrollBar()->setRange(0, qMax(0, m_contentHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(24);
+}
+
+void TrackSlotList::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    verticalScrollBar()->setRange(0, qMax(0, m_contentHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+QRect TrackSlotList::rectOf(const Slot &slot) const
+{
+    return QRect(6, slot.top - verticalScrollBar()->value() + 4, viewport()->width() - 12, slot.height);
+}
+
+QRect TrackSlotList::slotRect(int sequence) const
+{
+    for (const Slot &slot : m_slots) {
+        if (slot.sequence == sequence)
+            return rectOf(slot);
+    }
+    return {};
+}
+
+const TrackSlotList::Slot *TrackSlotList::slotAt(const QPoint &pos) const
+{
+    for (const Slot &slot : m_slots) {
+        if (rectOf(slot).adjusted(0, -kGap / 2, 0, kGap / 2).contains(pos))
+            return &slot;
+    }
+    return nullptr;
+}
+
+std::optional<int> TrackSlotList::sequenceAt(const QPoint &pos) const
+{
+    const Slot *slot = slotAt(pos);
+    return slot ? std::optional<int>(slot->sequence) : std::nullopt;
+}
+
+QList<QPair<QString, QRect>> TrackSlotList::buttonsIn(const Slot &slot, const QRect &r) const
+{
+    QList<QPair<QString, QRect>> out;
+    if (!slot.railcar)
+        return out;
+    const Datum &railcar = *slot.railcar;
+    const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
+    if (slot.isNew && m_options->onRemove)
+        out.append({QStringLiteral("remove"), QRect(inner.right() - 20, inner.top() + 2, 20, 20)});
+    if (!showsButtons(slot))
+        return out;
+    const int y = inner.bottom() + 1 - kButtonRow;
+    QStringList names;
+    if (!railcar.isReleased())
+        names << QStringLiteral("release");
+    else if (!railcar.isOutgated())
+        names << QStringLiteral("outgate");
+    names << QStringLiteral("hold");
+    const int gap = names.size() > 1 ? 8 : 0;
+    const int width = (inner.width() - gap * (int(names.size()) - 1)) / int(names.size());
+    int x = inner.left();
+    for (const QString &name : std::as_const(names)) {
+        out.append({name, QRect(x, y, width, kButtonRow)});
+        x += width + gap;
+    }
+    return out;
+}
+
+QList<QPair<QString, QRect>> TrackSlotList::buttonsOf(int sequence) const
+{
+    for (const Slot &slot : m_slots) {
+        if (slot.sequence == sequence)
+            return buttonsIn(slot, rectOf(slot));
+    }
+    return {};
+}
+
+void TrackSlotList::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect visible = viewport()->rect();
+    for (const Slot &slot : m_slots) {
+        const QRect r = rectOf(slot);
+        if (!r.intersects(visible))
+            continue;
+        if (slot.railcar)
+            paintCard(p, slot, r);
+        else
+            paintEmpty(p, slot, r);
+    }
+}
+
+void TrackSlotList::paintEmpty(QPainter &p, const Slot &slot, const QRect &r) const
+{
+    const bool hovered = m_hover == slot.sequence;
+    p.setPen(QPen(hovered ? theme::railDropBlue : theme::railSlotBorder, hovered ? 2 : 1));
+    p.setBrush(hovered ? theme::railDropTint : theme::railSlotFill);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const QRect badge(r.left() + 10, r.center().y() - kBadge / 2, kBadge, kBadge);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::divider);
+    p.drawRoundedRect(badge, 4, 4);
+    p.setPen(theme::textSecondary);
+    p.setFont(theme::font(12, 700));
+    p.drawText(badge, Qt::AlignCenter, QString::number(slot.sequence));
+    p.setFont(theme::iconFont(22));
+    p.setPen(hovered ? theme::railDropBlue : theme::textHint);
+    const QRect icon(badge.right() + 10, r.center().y() - 12, 24, 24);
+    p.drawText(icon, Qt::AlignCenter, hovered ? QStringLiteral("add_circle") : QStringLiteral("add_circle_outline"));
+    if (hovered) {
+        QFont italic = theme::font(12, 500);
+        italic.setItalic(true);
+        p.setFont(italic);
+        p.setPen(theme::railDropBlue);
+        p.drawText(QRect(icon.right() + 6, r.top(), r.right() - icon.right() - 10, r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Drop here"));
+    }
+}
+
+void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) const
+{
+    const Datum &railcar = *slot.railcar;
+    const bool onHold = railcar.isOnHoldNow();
+    const bool released = railcar.isReleased();
+    p.save();
+    if (m_dragging == slot.sequence)
+        p.setOpacity(0.4);
+    QColor fill = theme::white;
+    QColor border = theme::divider;
+    qreal width = 1;
+    if (onHold) {
+        fill = theme::railHoldTint;
+        border = theme::accentRed;
+        width = 3;
+    } else if (slot.isNew) {
+        fill = theme::railNewTint;
+        border = theme::railNewGreen;
+        width = 2;
+    } else if (released) {
+        fill = theme::railReleasedTint;
+        border = theme::railReleasedOrange;
+        width = 2;
+    }
+    p.setPen(QPen(border, width));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(r).adjusted(width / 2, width / 2, -width / 2, -width / 2), 8, 8);
+    if (m_hover == slot.sequence) {
+        p.setPen(QPen(theme::railDropBlue, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
+    }
+
+    const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
+    int y = inner.top();
+    // The first row: the sequence badge, the number, the services chip.
+    const QRect badge(inner.left(), y + 1, kBadge, kBadge);
+    p.setPen(Qt::NoPen);
+    p.setBrush(slot.isNew ? theme::railNewGreen : theme::accentRed);
+    p.drawRoundedRect(badge, 4, 4);
+    p.setPen(theme::white);
+    p.setFont(theme::font(12, 700));
+    p.drawText(badge, Qt::AlignCenter, QString::number(slot.sequence));
+    int right = inner.right() + 1;
+    const auto buttons = buttonsIn(slot, r);
+    for (const auto &[name, rect] : buttons) {
+        if (name == QLatin1String("remove")) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme::accentRed);
+            p.drawEllipse(rect);
+            p.setPen(theme::white);
+            p.setFont(theme::iconFont(14));
+            p.drawText(rect, Qt::AlignCenter, QStringLiteral("close"));
+            right = rect.left() - 6;
+        }
+    }
+    const QString services = railcar.transloadServices.value_or(QString());
+    const QFont chipFont = theme::font(11, 600);
+    if (!services.isEmpty()) {
+        const int chipWidth = qMin(QFontMetrics(chipFont).horizontalAdvance(services) + 12, inner.width() / 2);
+        const QRect chip(right - chipWidth, y + 3, chipWidth, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::railDropTint);
+        p.drawRoundedRect(chip, 9, 9);
+        p.setPen(theme::railDropBlue);
+        p.setFont(chipFont);
+        p.drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignCenter,
+                   QFontMetrics(chipFont).elidedText(services, Qt::ElideRight, chip.width() - 12));
+        right = chip.left() - 6;
+    }
+    const QFont numberFont = theme::font(14, 700);
+    p.setFont(numberFont);
+    p.setPen(theme::textNearBlack);
+    const QRect numberRect(badge.right() + 8, y, qMax(0, right - badge.right() - 8), kFirstRow);
+    p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(numberFont).elidedText(railcar.equipmentNumber.value_or(QString()), Qt::ElideRight,
+                                                   numberRect.width()));
+    y += kFirstRow;
+
+    const QString commodity = railcar.commodityNames.value_or(QString());
+    const QString status = railcar.equipmentStatus.value_or(QString());
+    if (!commodity.isEmpty() || !status.isEmpty()) {
+        y += 4;
+        const QFont small = theme::font(12, 500);
+        const QFontMetrics fm(small);
+        p.setFont(small);
+        const QString separator = !commodity.isEmpty() && !status.isEmpty() ? QStringLiteral(" | ") : QString();
+        const QString whole = fm.elidedText(commodity + separator + status, Qt::ElideRight, inner.width());
+        // The commodity in grey, the status in purple, as far as they fit.
+        const QString greyPart = whole.left(qMin(whole.size(), commodity.size() + separator.size()));
+        p.setPen(theme::textSecondary);
+        p.drawText(QRect(inner.left(), y, inner.width(), kSecondRow), Qt::AlignLeft | Qt::AlignVCenter, greyPart);
+        p.setPen(theme::railStatusPurple);
+        p.drawText(QRect(inner.left() + fm.horizontalAdvance(greyPart), y, inner.width(), kSecondRow),
+                   Qt::AlignLeft | Qt::AlignVCenter, whole.mid(greyPart.size()));
+        y += kSecondRow;
+    }
+    if (released) {
+        y += 4;
+        const QRect chip(inner.left(), y, inner.width(), kChipRow);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinted(theme::railReleasedOrange, 0.15));
+        p.drawRoundedRect(chip, 6, 6);
+        p.setPen(theme::railReleasedOrange);
+        p.setFont(theme::iconFont(14));
+        p.drawText(QRect(chip.left() + 4, chip.top(), 18, chip.height()), Qt::AlignCenter, QStringLiteral("lock_open"));
+        p.setFont(theme::font(11, 600));
+        p.drawText(chip.adjusted(24, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Released: ")
+                       + QLocale(QLocale::English, QLocale::UnitedStates)
+                             .toString(*railcar.equipmentTracking->releaseDate, QStringLiteral("MMM dd, hh:mm AP")));
+        y += kChipRow;
+    }
+    if (showsButtons(slot)) {
+        y += 4;
+        p.setPen(theme::divider);
+        p.drawLine(inner.left(), y, inner.right(), y);
+        for (const auto &[name, rect] : buttons) {
+            if (name == QLatin1String("remove"))
+                continue;
+            QColor colour = theme::accentRed;
+            QString icon = QStringLiteral("pan_tool");
+            QString text = QStringLiteral("Hold");
+            if (name == QLatin1String("release")) {
+                colour = theme::railReleasedOrange;
+                icon = QStringLiteral("logout");
+                text = QStringLiteral("Release");
+            } else if (name == QLatin1String("outgate")) {
+                colour = theme::railOutgateTeal;
+                icon = QStringLiteral("exit_to_app");
+                text = QStringLiteral("Outgate");
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawRoundedRect(rect, 6, 6);
+            p.setPen(theme::white);
+            const QFont label = theme::font(12, 700);
+            const int textWidth = QFontMetrics(label).horizontalAdvance(text);
+            const int start = rect.left() + qMax(4, (rect.width() - textWidth - 18) / 2);
+            p.setFont(theme::iconFont(14));
+            p.drawText(QRect(start, rect.top(), 16, rect.height()), Qt::AlignCenter, icon);
+            p.setFont(label);
+            p.drawText(QRect(start + 18, rect.top(), rect.right() - start - 18, rect.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
+    if (onHold) {
+        const QRect banner(inner.left(), inner.bottom() + 1 - kBanner, inner.width(), kBanner);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinted(theme::accentRed, 0.12));
+        p.drawRoundedRect(banner, 6, 6);
+        p.setPen(theme::accentRed);
+        const QFont bold = theme::font(12, 800);
+        const int textWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("ON HOLD"));
+        const int start = banner.center().x() - (textWidth + 20) / 2;
+        p.setFont(theme::iconFont(15));
+        p.drawText(QRect(start, banner.top(), 18, banner.height()), Qt::AlignCenter, QStringLiteral("pan_tool"));
+        p.setFont(bold);
+        p.drawText(QRect(start + 20, banner.top(), textWidth + 4, banner.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("ON HOLD"));
+    }
+    p.restore();
+}
+
+void TrackSlotList::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPos = event->position().toPoint();
+    const Slot *slot = slotAt(m_pressPos);
+    m_pressed = slot ? std::optional<int>(slot->sequence) : std::nullopt;
+}
+
+void TrackSlotList::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_options->enableDragDrop || !m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    for (const Slot &slot : m_slots) {
+        if (slot.sequence == *m_pressed && slot.railcar) {
+            m_pressed.reset();
+            startDrag(slot);
+            return;
+        }
+    }
+}
+
+void TrackSlotList::startDrag(const Slot &slot)
+{
+    const Datum railcar = *slot.railcar;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kMimeType), encode(railcar));
+    // The floating tag: the number in bold in a white box with a blue frame,
+    // held where the card was grabbed.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap tag(QSize(150, 40) * ratio);
+    tag.setDevicePixelRatio(ratio);
+    tag.fill(Qt::transparent);
+    {
+        QPainter p(&tag);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(theme::railDropBlue, 2));
+        p.setBrush(theme::white);
+        p.drawRoundedRect(QRectF(1, 1, 148, 38), 8, 8);
+        p.setPen(theme::textNearBlack);
+        const QFont bold = theme::font(14, 700);
+        p.setFont(bold);
+        p.drawText(QRect(8, 0, 134, 40), Qt::AlignCenter,
+                   QFontMetrics(bold).elidedText(railcar.equipmentNumber.value_or(QString()), Qt::ElideRight, 134));
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(tag);
+    const QRect card = rectOf(slot);
+    drag->setHotSpot(QPoint(qBound(0, m_pressPos.x() - card.left(), 149), qBound(0, m_pressPos.y() - card.top(), 39)));
+    m_dragging = slot.sequence;
+    viewport()->update();
+    QPointer<TrackSlotList> self(this);
+    drag->exec(Qt::MoveAction);
+    if (self) {
+        self->m_dragging.reset();
+        self->viewport()->update();
+    }
+}
+
+void TrackSlotList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const std::optional<int> pressed = m_pressed;
+    m_pressed.reset();
+    const Slot *slot = slotAt(pos);
+    if (!slot || !pressed || slot->sequence != *pressed)
+        return;
+    if (!slot->railcar) {
+        if (m_options->onEmptySlotTap)
+            m_options->onEmptySlotTap(m_track.trackCode, slot->sequence);
+        return;
+    }
+    for (const auto &[name, rect] : buttonsIn(*slot, rectOf(*slot))) {
+        if (!rect.contains(pos))
+            continue;
+        if (name == QLatin1String("remove")) {
+            if (m_options->onRemove)
+                m_options->onRemove(m_track.trackCode, slot->sequence);
+        } else {
+            Q_EMIT actionTapped(name, *slot->railcar);
+        }
+        return;
+    }
+}
+
+bool TrackSlotList::accepts(const QMimeData *mime, const Slot *slot) const
+{
+    if (!m_options->enableDragDrop || !slot || !mime || !mime->hasFormat(QString::fromLatin1(kMimeType)))
+        return false;
+    const std::optional<Datum> railcar = decode(mime->data(QString::fromLatin1(kMimeType)));
+    return railcar && rail().acceptsDrop(m_track.trackCode, slot->sequence, *railcar);
+}
+
+void TrackSlotList::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_options->enableDragDrop && event->mimeData()->hasFormat(QString::fromLatin1(kMimeType)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TrackSlotList::dragMoveEvent(QDragMoveEvent *event)
+{
+    const Slot *slot = slotAt(event->position().toPoint());
+    const std::optional<int> hover = accepts(event->mimeData(), slot) ? std::optional<int>(slot->sequence) : std::nullopt;
+    if (hover != m_hover) {
+        m_hover = hover;
+        viewport()->update();
+    }
+    if (hover)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TrackSlotList::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_hover.reset();
+    viewport()->update();
+}
+
+void TrackSlotList::dropEvent(QDropEvent *event)
+{
+    m_hover.reset();
+    viewport()->update();
+    const Slot *slot = slotAt(event->position().toPoint());
+    if (!accepts(event->mimeData(), slot)) {
+        event->ignore();
+        return;
+    }
+    const std::optional<Datum> railcar = decode(event->mimeData()->data(QString::fromLatin1(kMimeType)));
+    const int sequence = slot->sequence;
+    event->acceptProposedAction();
+    rail().dropOnSlot(*railcar, m_track.trackCode, sequence);
+}
+
+// --- The grid ----------------------------------------------------------------------
+
+TrackGrid::TrackGrid(TrackGridOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("trackGrid"));
+    railcar_actions::installRailcarActionUi();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8 - 6, 16, 16 - 6, 16);
+    row->setSpacing(0);
+    for (const sites::TrackConfig &track : rail().currentYardConfig().tracks) {
+        QWidget *column = buildColumn(track);
+        if (m_options.fillWidth)
+            row->addWidget(column, 1);
+        else
+            row->addWidget(column);
+    }
+    if (!m_options.fillWidth)
+        row->addStretch(0);
+    connect(&rail(), &RailSpottingController::trackSlotsChanged, this, &TrackGrid::refresh);
+    refresh();
+}
+
+QWidget *TrackGrid::buildColumn(const sites::TrackConfig &track)
+{
+    auto *outer = new QWidget(this);
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(6, 0, 6, 0);
+    auto *column = new TappableBox(outer);
+    column->setObjectName(QStringLiteral("trackColumn"));
+    column->setFill(theme::white);
+    column->setOutline(theme::accentRed, 2);
+    column->setRadius(10);
+    if (!m_options.fillWidth)
+        outer->setFixedWidth(m_options.columnWidth + 12);
+    outerLayout->addWidget(column);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+
+    auto *header = new TappableBox(column);
+    header->setObjectName(QStringLiteral("trackHeader"));
+    header->setFill(theme::accentRed);
+    header->setRadius(8);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(10, 8, 8, 8);
+    headerLayout->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(new GlyphLabel(QStringLiteral("train"), theme::white, 18, header));
+    QString title = track.displayLabel;
+    title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    auto *titleLabel = new QLabel(title, header);
+    titleLabel->setObjectName(QStringLiteral("trackTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setFont(theme::font(14, 700));
+    titleLabel->setMinimumWidth(1);
+    titleLabel->setToolTip(title);
+    QPalette white = titleLabel->palette();
+    white.setColor(QPalette::WindowText, theme::white);
+    titleLabel->setPalette(white);
+    titleRow->addWidget(titleLabel, 1);
+    headerLayout->addLayout(titleRow);
+    auto *countRow = new QHBoxLayout;
+    auto *pill = new TappableBox(header);
+    pill->setFill(tinted(theme::white, 0.25));
+    pill->setRadius(10);
+    auto *pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(8, 1, 8, 1);
+    auto *count = new QLabel(pill);
+    count->setObjectName(QStringLiteral("trackCount"));
+    count->setTextFormat(Qt::PlainText);
+    count->setFont(theme::font(12, 600));
+    count->setPalette(white);
+    pillRow->addWidget(count);
+    countRow->addWidget(pill);
+    countRow->addStretch(1);
+    auto *actions = new TappableBox(header);
+    actions->setObjectName(QStringLiteral("trackActions"));
+    actions->setFill(theme::white);
+    actions->setRadius(6);
+    auto *actionsRow = new QHBoxLayout(actions);
+    actionsRow->setContentsMargins(8, 2, 6, 2);
+    actionsRow->setSpacing(2);
+    auto *actionsText = new QLabel(QStringLiteral("Actions"), actions);
+    actionsText->setFont(theme::font(12, 700));
+    QPalette red = actionsText->palette();
+    red.setColor(QPalette::WindowText, theme::accentRed);
+    actionsText->setPalette(red);
+    actionsRow->addWidget(actionsText);
+    actionsRow->addWidget(new GlyphLabel(QStringLiteral("arrow_drop_down"), theme::accentRed, 16, actions));
+    const QString code = track.trackCode;
+    actions->setOnTap([this, actions, code] {
+        // The items as the track stands when the menu opens; no loop of its own.
+        auto *menu = new QMenu(actions);
+        menu->setObjectName(QStringLiteral("trackActionsMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const QString &item : actionItems(code)) {
+            QAction *action = menu->addAction(item);
+            action->setData(item == QLatin1String("Release All") ? QStringLiteral("release") : QStringLiteral("outgate"));
+        }
+        connect(menu, &QMenu::triggered, this, [this, code](QAction *chosen) { chooseAction(code, chosen->data().toString()); });
+        menu->popup(actions->mapToGlobal(QPoint(0, 30)));
+    });
+    countRow->addWidget(actions);
+    headerLayout->addLayout(countRow);
+    layout->addWidget(header);
+
+    auto *list = new TrackSlotList(track, &m_options, column);
+    list->setProperty("trackCode", track.trackCode);
+    connect(list, &TrackSlotList::actionTapped, this, [](const QString &action, const rail_spotting::Datum &railcar) {
+        if (action == QLatin1String("release"))
+            railcar_actions::showIndividualReleaseConfirmation(railcar);
+        else if (action == QLatin1String("outgate"))
+            railcar_actions::showIndividualOutgateConfirmation(railcar);
+        else
+            railcar_actions::showHoldDialog(railcar);
+    });
+    layout->addWidget(list, 1);
+    m_lists << list;
+    m_counts << count;
+    m_actionButtons << actions;
+    return outer;
+}
+
+TrackSlotList *TrackGrid::slotList(const QString &trackCode) const
+{
+    for (TrackSlotList *list : m_lists) {
+        if (list->track().trackCode == trackCode)
+            return list;
+    }
+    return nullptr;
+}
+
+QString TrackGrid::countText(const QString &trackCode) const
+{
+    for (int i = 0; i < m_lists.size(); ++i) {
+        if (m_lists[i]->track().trackCode == trackCode)
+            return m_counts[i]->text();
+    }
+    return {};
+}
+
+QStringList TrackGrid::actionItems(const QString &trackCode) const
+{
+    if (!m_options.showActions || rail().getEquipmentOnTrack(trackCode).empty())
+        return {};
+    QStringList items{QStringLiteral("Release All")};
+    if (rail().hasOutgateableOnTrack(trackCode))
+        items << QStringLiteral("Outgate All");
+    return items;
+}
+
+void TrackGrid::chooseAction(const QString &trackCode, const QString &value)
+{
+    for (const sites::TrackConfig &track : rail().currentYardConfig().tracks) {
+        if (track.trackCode != trackCode)
+            continue;
+        if (value == QLatin1String("release"))
+            railcar_actions::showReleaseConfirmation(track);
+        else if (value == QLatin1String("outgate"))
+            railcar_actions::showOutgateAllConfirmation(track);
+    }
+}
+
+void TrackGrid::refresh()
+{
+    for (int i = 0; i < m_lists.size(); ++i) {
+        const QString code = m_lists[i]->track().trackCode;
+        const std::size_t count = rail().getEquipmentOnTrack(code).size();
+        m_counts[i]->setText(QString::number(count) + QStringLiteral(" railcars"));
+        m_actionButtons[i]->setVisible(m_options.showActions && count > 0);
+        m_lists[i]->refresh();
+    }
+}
+
+} // namespace yard

@@ -1,0 +1,149 @@
+// The Schedule section and the respotting editor against the stand-in: the
+// yard's schedule pages, the tracks with their shared slot, a respotting of
+// two railcars saved and found in place when the editor opens again, and a
+// release that asks how to release a loaded railcar.
+
+#include "standin_fixture.h"
+
+#include "controller/location/location_controller.h"
+#include "controller/registry.h"
+#include "controller/schedule/rail_spotting_controller.h"
+#include "controller/yard/yard_controller.h"
+
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+class TestRailStandin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void schedulePages();
+    void movesSavedStayInPlace();
+    void aLoadedRailcarAsksHowToRelease();
+
+private:
+    RailSpottingController &rail() { return RailSpottingController::to(); }
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_server;
+};
+
+void TestRailStandin::init()
+{
+    RailSpottingController::donePauseMs = 0;
+    RailSpottingController::refusalPauseMs = 0;
+    RailSpottingController::completedShowMs = 0;
+    m_app = std::make_unique<AppFixture>();
+    m_server = startQuietStandin(QStringLiteral("rail-pw"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
+    QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("rail-pw")).isEmpty());
+    if (!Registry::instance().has<RailSpottingController>())
+        Registry::instance().put(std::make_unique<RailSpottingController>(), true);
+    LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
+}
+
+void TestRailStandin::cleanup()
+{
+    AppFixture::closeOverlays();
+    rail().resetForSignOut();
+    YardController::to().resetForSignOut();
+    m_app.reset();
+    m_server.reset();
+    qunsetenv("YARD_API_BASE_URL");
+}
+
+void TestRailStandin::schedulePages()
+{
+    YardController &yard = YardController::to();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("Schedule Equipment: .*")));
+    yard.scheduleEq.loadFirst();
+    QTRY_VERIFY(!yard.scheduleEq.isBusy());
+    QCOMPARE(yard.scheduleEq.failure(), QString());
+    QCOMPARE(yard.scheduleEq.rowCount(), 22);
+    QVERIFY(!yard.scheduleEq.atEnd());
+}
+
+void TestRailStandin::movesSavedStayInPlace()
+{
+    bool done = false;
+    auto editing = [&]() -> QCoro::Task<void> {
+        co_await rail().startEditing();
+        done = true;
+    }();
+    QTRY_VERIFY(done);
+    QCOMPARE(rail().spottingLoad.failure(), QString());
+    // The later of the two railcars reported for T2-4 holds it.
+    const rail_spotting::Datum *shared = rail().trackSlots().find(QStringLiteral("T2-4"));
+    QVERIFY(shared);
+    const QString first = *rail().trackSlots().find(QStringLiteral("T1-1"))->equipmentNumber;
+    const QString second = *rail().trackSlots().find(QStringLiteral("T3-2"))->equipmentNumber;
+    rail().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("STORAGE"), 5);
+    rail().moveToTrackAtSequence(QStringLiteral("T3"), 2, QStringLiteral("T1"), 1);
+    QCOMPARE(rail().pendingChangesCount(), 2);
+    bool saved = false;
+    done = false;
+    auto saving = [&]() -> QCoro::Task<void> {
+        saved = co_await rail().saveAndReload(false);
+        done = true;
+    }();
+    QTRY_VERIFY(done);
+    QVERIFY(saved);
+    // Opened again: the railcars are where they were put.
+    done = false;
+    auto again = [&]() -> QCoro::Task<void> {
+        co_await rail().startEditing();
+        done = true;
+    }();
+    QTRY_VERIFY(done);
+    QCOMPARE(rail().trackSlots().find(QStringLiteral("STORAGE-5"))->equipmentNumber, first);
+    QCOMPARE(rail().trackSlots().find(QStringLiteral("T1-1"))->equipmentNumber, second);
+    QVERIFY(!rail().trackSlots().contains(QStringLiteral("T3-2")));
+    QVERIFY(!rail().hasUnsavedChanges());
+}
+
+void TestRailStandin::aLoadedRailcarAsksHowToRelease()
+{
+    bool done = false;
+    auto editing = [&]() -> QCoro::Task<void> {
+        co_await rail().startEditing();
+        done = true;
+    }();
+    QTRY_VERIFY(done);
+    QList<ReleaseConfirmItem> asked;
+    std::function<QCoro::Task<bool>(bool)> send;
+    rail().actionUi = {};
+    rail().actionUi.confirmRelease = [&](QList<ReleaseConfirmItem> items, auto s, auto) {
+        asked = items;
+        send = s;
+    };
+    rail_spotting::Datum loaded;
+    for (const SlotMap::Entry &entry : rail().trackSlots().entries())
+        if (entry.second.equipmentStatus == QLatin1String("LOADED") && !entry.second.isReleased())
+            loaded = entry.second;
+    QVERIFY(loaded.id);
+    done = false;
+    auto releasing = [&]() -> QCoro::Task<void> {
+        co_await rail().releaseEquipment(loaded, QDateTime::currentDateTime());
+        done = true;
+    }();
+    QTRY_VERIFY(done);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().equipmentNumber, *loaded.equipmentNumber);
+    bool released = false;
+    done = false;
+    auto choosing = [&]() -> QCoro::Task<void> {
+        released = co_await send(true);
+        done = true;
+    }();
+    QTRY_VERIFY(done);
+    QVERIFY(released);
+}
+
+QTEST_MAIN(TestRailStandin)
+#include "tst_rail_standin.moc"

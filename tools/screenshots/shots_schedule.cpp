@@ -1,0 +1,194 @@
+// The Schedule section and its respotting editor on the stand-in's sample
+// data: the schedule cards, the tracks of BAYSIDE and EASTPIER, and each
+// dialog of the editor and its railcar actions.
+
+#include "shots.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/location/location_controller.h"
+#include "controller/schedule/rail_spotting_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "utils/json.h"
+#include "view/schedule/rail_spotting/respotting_view.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/rail_spotting/railcar_actions.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/yard/release_empty_confirm_dialog.h"
+#include "widgets/yard/update_dates_dialog.h"
+
+#include "standin/rail_data.h"
+#include "standin/standin_server.h"
+
+#include <boost/json/array.hpp>
+
+#include <memory>
+
+namespace yard::screenshots {
+
+namespace {
+
+constexpr int kScheduleIndex = 8;
+
+standin::StandinServer *sample()
+{
+    static std::unique_ptr<standin::StandinServer> server = [] {
+        standin::StandinOptions options;
+        options.demoPassword = QStringLiteral("screenshots");
+        options.log = [](const QString &) {};
+        return std::make_unique<standin::StandinServer>(options);
+    }();
+    return server.get();
+}
+
+// Only the error popups of the loads that found no server go.
+void closeErrorPopups()
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && dialog->card() && dialog->card()->objectName() == QLatin1String("errorPopup"))
+            OverlayManager::instance().closeDialog(dialog);
+}
+
+void showSchedule(const QString &yard)
+{
+    CalvoroSidebar *shell = openShell();
+    if (!shell)
+        return;
+    LocationController::to().currentLocation = yard;
+    tap(shell->sidebar()->entryRow(kScheduleIndex));
+    settle(200);
+    closeOverlays();
+    YardController &c = YardController::to();
+    c.scheduleEq.drop();
+    boost::json::array rows;
+    for (const boost::json::object &row : standin::railStore(*sample())->schedule(yard, QString()))
+        if (rows.size() < 22)
+            rows.push_back(row);
+    c.scheduleEq.setModel(ScheduleEquipment::fromJson(boost::json::object{{"success", true}, {"data", rows}}));
+    settle(300);
+}
+
+// The respotting editor of `yard` with the stand-in's railcars on its tracks.
+RailSpottingController &showRespotting(const QString &yard)
+{
+    showSchedule(yard);
+    SidebarController::to().pushScreen([] { return new RespottingView; });
+    settle(300);
+    closeErrorPopups();
+    RailSpottingController &c = RailSpottingController::to();
+    c.spottingLoad.drop();
+    boost::json::array rows;
+    for (const boost::json::object &row : standin::railStore(*sample())->spotted(yard))
+        rows.push_back(row);
+    c.applySpotting(RailSpotting::fromJson(boost::json::object{{"success", true}, {"data", rows}}));
+    settle(400);
+    return c;
+}
+
+rail_spotting::Datum railcarAt(const QString &key)
+{
+    const rail_spotting::Datum *found = RailSpottingController::to().trackSlots().find(key);
+    return found ? *found : rail_spotting::Datum{};
+}
+
+const RegisterShots YARD_SHOTS_REGISTRATION({
+    {QStringLiteral("schedule_cards"), [] { showSchedule(QStringLiteral("EASTPIER")); }},
+    {QStringLiteral("schedule_quav"), [] { showSchedule(QStringLiteral("QUAV")); }},
+    {QStringLiteral("schedule_arrive"),
+     [] {
+         showSchedule(QStringLiteral("BAYSIDE"));
+         updateDates(QStringLiteral("ARRIVE"), QStringLiteral("rc-21"), QStringLiteral("TTGX880121"),
+                     QStringLiteral("RAILCAR"));
+         settle(300);
+     }},
+    {QStringLiteral("respotting_bayside"), [] { showRespotting(QStringLiteral("BAYSIDE")); }},
+    {QStringLiteral("respotting_eastpier_moved"),
+     [] {
+         RailSpottingController &c = showRespotting(QStringLiteral("EASTPIER"));
+         c.moveToTrackAtSequence(QStringLiteral("A (F0101)"), 1, QStringLiteral("B (F0102)"), 2);
+         rail_spotting::Datum outside;
+         outside.id = QStringLiteral("new-1");
+         outside.equipmentNumber = QStringLiteral("TTGX990001");
+         outside.commodityNames = QStringLiteral("PET RESIN");
+         c.addToTrackAtSequence(outside, QStringLiteral("F0104"), 1);
+         settle(300);
+     }},
+    {QStringLiteral("respotting_release_one"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         railcar_actions::showIndividualReleaseConfirmation(railcarAt(QStringLiteral("T1-1")));
+         settle(300);
+     }},
+    {QStringLiteral("respotting_release_all"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         railcar_actions::showReleaseConfirmation(sites::trackConfigFor(QStringLiteral("BAYSIDE")).tracks.front());
+         settle(300);
+     }},
+    {QStringLiteral("respotting_outgate_all_none"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         railcar_actions::showOutgateAllConfirmation(sites::trackConfigFor(QStringLiteral("BAYSIDE")).tracks.back());
+         settle(300);
+     }},
+    {QStringLiteral("respotting_hold"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         railcar_actions::showHoldDialog(railcarAt(QStringLiteral("T1-1")));
+         settle(200);
+         closeErrorPopups();
+         YardController &yard = YardController::to();
+         yard.holdReasonList.drop();
+         QList<ConfigCache> reasons;
+         for (const char *name : {"DAMAGED", "CUSTOMS HOLD", "BAD ORDER", "PAPERWORK", "CUSTOMER REQUEST"})
+             reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
+         yard.holdReasonList.set(reasons);
+         settle(300);
+     }},
+    {QStringLiteral("respotting_release_empty"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         QList<ReleaseConfirmItem> items{{QStringLiteral("TTGX880121"), QStringLiteral("loaded")},
+                                         {QStringLiteral("TTGX880122"), QStringLiteral("PARTIAL")},
+                                         {QStringLiteral("TTGX880124"), QString()},
+                                         {QStringLiteral("TTGX880125"), QStringLiteral("LOADED")}};
+         showReleaseEmptyConfirmDialog(items, [](bool) -> QCoro::Task<bool> { co_return false; },
+                                       []() -> QCoro::Task<void> { co_return; });
+         settle(300);
+     }},
+    {QStringLiteral("respotting_progress"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         RailSpottingController &c = RailSpottingController::to();
+         c.actionUi.openProgress({QStringLiteral("Releasing"), false, QStringLiteral("Releasing TTGX880121...")});
+         settle(300);
+     }},
+    {QStringLiteral("respotting_no_changes"),
+     [] {
+         showRespotting(QStringLiteral("BAYSIDE"));
+         if (auto *view = window().findChild<RespottingView *>())
+             view->_onSave();
+         settle(300);
+     }},
+    {QStringLiteral("respotting_confirm_save"),
+     [] {
+         RailSpottingController &c = showRespotting(QStringLiteral("BAYSIDE"));
+         c.moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 6);
+         if (auto *view = window().findChild<RespottingView *>())
+             view->_onSave();
+         settle(300);
+     }},
+    {QStringLiteral("respotting_unsaved_changes"),
+     [] {
+         RailSpottingController &c = showRespotting(QStringLiteral("BAYSIDE"));
+         c.moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 6);
+         if (auto *view = window().findChild<RespottingView *>())
+             view->_onBack();
+         settle(300);
+     }},
+});
+
+} // namespace
+
+} // namespace yard::screenshots
