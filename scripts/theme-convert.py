@@ -291,6 +291,9 @@ HELPERS = [
      sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
     ("src/widgets/terminal/gate_form_view.cpp", r"plainLabel",
      sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
+    # rail_parts::label(text, size, weight, colour[, objectName[, parent]])
+    (None, r"rail_parts::label", sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
+    ("src/widgets/rail_spotting/", r"label", sized(1, 2, lambda m, a, s: label_call(a[0], s, a[3], a[4:]))),
     # label(text, objectName, size, weight, colour, parent)
     ("src/widgets/street_turn/confirm_street_turn_dialog.cpp", r"label",
      sized(2, 3, lambda m, a, s: label_call(a[0], s, a[4], [a[1]] + a[5:]))),

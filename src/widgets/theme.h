@@ -146,6 +146,7 @@ inline constexpr QColor brown600{0x6D, 0x4C, 0x41};
 inline constexpr QColor purple500{0x9C, 0x27, 0xB0};
 inline constexpr QColor purple600{0x8E, 0x24, 0xAA};
 inline constexpr QColor purpleA200{0xE0, 0x40, 0xFB};
+inline constexpr QColor purple700{0x7B, 0x1F, 0xA2};
 inline constexpr QColor deepPurpleA100{0xB3, 0x88, 0xFF};
 
 // --- end of the palette ------------------------------------------------------
@@ -451,6 +452,21 @@ inline constexpr QColor yardOnMachineText = amber900;
 inline constexpr QColor yardExtraBays = orange800;                // the badge of a placement over further bays
 inline constexpr QColor yardNeutral = grey500;                    // a tag without a colour of its own
 // --- end of yard map block ----------------------------------------------------
+
+// --- Rail spotting -------------------------------------------------------------
+// The rail-spotting editors: railcar states, actions and drop targets.
+inline constexpr QColor railNewGreen = green600;        // a newly placed railcar
+inline constexpr QColor railNewTint = green50;
+inline constexpr QColor railReleasedOrange = orange600; // a released railcar, "Release"
+inline constexpr QColor railReleasedTint = orange50;
+inline constexpr QColor railHoldTint = red50;           // a railcar on hold
+inline constexpr QColor railOutgateTeal = teal600;      // "Outgate"
+inline constexpr QColor railDropBlue = blue600;         // a hovered drop target, the drag tag
+inline constexpr QColor railDropTint = blue50;
+inline constexpr QColor railStatusPurple = purple700;   // a railcar's status
+inline constexpr QColor railSlotFill = grey100;         // an empty slot
+inline constexpr QColor railSlotBorder = grey300;
+// --- end of rail spotting block -------------------------------------------------
 
 // The look of the application: apply() is applyStyle() and then applyFonts().
 // A program that readies the system's fonts on another thread applies the

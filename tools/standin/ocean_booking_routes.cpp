@@ -62,16 +62,6 @@ ServedReply pageReply(boost::json::array data, qsizetype total)
                                               {"data", std::move(data)}});
 }
 
-// The page asked for by the query (`page` from 1, `perPage`), in the envelope.
-ServedReply pageOf(const StandinCall &call, const QList<boost::json::object> &rows)
-{
-    const PageRange page = pageRange(call, rows.size());
-    boost::json::array data;
-    for (qsizetype i = page.first; i < page.end; ++i)
-        data.push_back(rows.at(i));
-    return pageReply(std::move(data), rows.size());
-}
-
 ServedReply oceanBookings(OceanBookingStore &store, TransloadStore *transload, const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);

@@ -43,10 +43,10 @@ YARD_RECORD_JSON(Datum, "Datum", kDatumFields)
 
 namespace {
 
-constexpr auto kReplyFields = YARD_FIELDS(ContainerDetailsData, isOnYard, isOnSchedule, isTurnaround, success, errors, errorDetail, messages, totalCount, data);
+constexpr auto kDetailsReplyFields = YARD_FIELDS(ContainerDetailsData, isOnYard, isOnSchedule, isTurnaround, success, errors, errorDetail, messages, totalCount, data);
 
 } // namespace
 
-YARD_RECORD_JSON(ContainerDetailsData, "container details", kReplyFields)
+YARD_RECORD_JSON(ContainerDetailsData, "container details", kDetailsReplyFields)
 
 } // namespace yard

@@ -9,12 +9,12 @@ namespace {
 constexpr auto kRefFields = YARD_FIELDS(MovingRefDatum, type, referenceNumber, equipmentSize, ssLineCode,
     releaseTerminal, releaseType, qtyAvailable);
 
-constexpr auto kReplyFields = YARD_FIELDS(MovingReference, success, errors, errorDetail, messages, totalCount, data);
+constexpr auto kReferenceReplyFields = YARD_FIELDS(MovingReference, success, errors, errorDetail, messages, totalCount, data);
 
 } // namespace
 
 YARD_RECORD_JSON(MovingRefDatum, "reference", kRefFields)
-YARD_RECORD_JSON(MovingReference, "reference reply", kReplyFields)
+YARD_RECORD_JSON(MovingReference, "reference reply", kReferenceReplyFields)
 
 MovingReference MovingReference::emptied()
 {

@@ -14,7 +14,7 @@
 #include "widgets/chrome/screen_fragments.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/schedule/schedule_grid.h"
-#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +43,7 @@ ScheduleView::ScheduleView(QWidget *parent)
     row->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("Schedule"), header);
     title->setObjectName(QStringLiteral("scheduleTitle"));
-    title->setFont(theme::font(20, 700));
+    title->setFont(theme::font(theme::TextStyle::title));
     QPalette navy = title->palette();
     navy.setColor(QPalette::WindowText, theme::navy);
     title->setPalette(navy);
@@ -72,7 +72,7 @@ ScheduleView::ScheduleView(QWidget *parent)
     m_yard = new QLabel(header);
     m_yard->setObjectName(QStringLiteral("scheduleYard"));
     m_yard->setTextFormat(Qt::PlainText);
-    m_yard->setFont(theme::font(15, 700));
+    m_yard->setFont(theme::font(theme::TextStyle::leadStrong));
     row->addWidget(m_yard);
 
     BasicSearchField::Options options;

@@ -5,7 +5,7 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/theme.h"
 #include "widgets/transaction/release_offer_dialog.h"
 
 #include <QFrame>
@@ -14,19 +14,6 @@
 #include <QVBoxLayout>
 
 namespace yard::rail_parts {
-
-QLabel *label(const QString &text, int size, int weight, const QColor &color, const QString &name, QWidget *parent)
-{
-    auto *out = new QLabel(text, parent);
-    out->setTextFormat(Qt::PlainText);
-    out->setFont(theme::font(size, weight));
-    QPalette palette = out->palette();
-    palette.setColor(QPalette::WindowText, color);
-    out->setPalette(palette);
-    if (!name.isEmpty())
-        out->setObjectName(name);
-    return out;
-}
 
 TappableBox *solidButton(const QString &icon, const QString &text, const QColor &color, std::function<void()> onTap,
                          const QString &name, QWidget *parent)
@@ -43,7 +30,7 @@ TappableBox *solidButton(const QString &icon, const QString &text, const QColor 
     row->addStretch(1);
     if (!icon.isEmpty())
         row->addWidget(new GlyphLabel(icon, theme::white, 18, button));
-    row->addWidget(label(text, 14, 700, theme::white, name + QStringLiteral("Label"), button));
+    row->addWidget(theme::textLabel(text, theme::TextStyle::bodyStrong, theme::white, name + QStringLiteral("Label"), button));
     row->addStretch(1);
     return button;
 }
@@ -60,7 +47,7 @@ TappableBox *outlinedButton(const QString &text, std::function<void()> onTap, co
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(12, 6, 12, 6);
     row->addStretch(1);
-    row->addWidget(label(text, 14, 600, theme::textNearBlack, name + QStringLiteral("Label"), button));
+    row->addWidget(theme::textLabel(text, theme::TextStyle::bodyStrong, theme::textNearBlack, name + QStringLiteral("Label"), button));
     row->addStretch(1);
     return button;
 }
@@ -102,9 +89,9 @@ QWidget *dialogHeader(const QString &icon, const QColor &color, const QString &t
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, 18, 700, theme::textNearBlack, name + QStringLiteral("Title"), header));
+    texts->addWidget(theme::textLabel(title, theme::TextStyle::heading, theme::textNearBlack, name + QStringLiteral("Title"), header));
     if (!subtitle.isNull())
-        texts->addWidget(label(subtitle, 13, 400, theme::textSecondary, name + QStringLiteral("Subtitle"), header));
+        texts->addWidget(theme::textLabel(subtitle, theme::TextStyle::detail, theme::textSecondary, name + QStringLiteral("Subtitle"), header));
     row->addLayout(texts, 1);
     auto *close = new TappableBox(header);
     close->setObjectName(name + QStringLiteral("Close"));
@@ -147,7 +134,7 @@ DateTimeField::DateTimeField(QDateTime initial, QWidget *parent)
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);
     row->addWidget(new GlyphLabel(QStringLiteral("calendar_today"), theme::textSecondary, 20, box));
-    m_text = label(QString(), 15, 500, theme::textNearBlack, QStringLiteral("railDateTimeText"), box);
+    m_text = theme::textLabel(QString(), theme::TextStyle::lead, theme::textNearBlack, QStringLiteral("railDateTimeText"), box);
     row->addWidget(m_text, 1);
     row->addWidget(new GlyphLabel(QStringLiteral("edit"), theme::textSecondary, 18, box));
     auto *outer = new QVBoxLayout(this);

@@ -20,9 +20,6 @@ class TappableBox;
 // The parts the rail-spotting dialogs are built of.
 namespace rail_parts {
 
-// A label of plain text in the interface face.
-QLabel *label(const QString &text, int size, int weight, const QColor &color, const QString &name = QString(),
-              QWidget *parent = nullptr);
 // A coloured button: an icon and a white bold label on `color`, 44 high.
 TappableBox *solidButton(const QString &icon, const QString &text, const QColor &color, std::function<void()> onTap,
                          const QString &name, QWidget *parent = nullptr);

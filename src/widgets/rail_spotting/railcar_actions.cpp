@@ -11,7 +11,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
-#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/theme.h"
 #include "widgets/yard/release_empty_confirm_dialog.h"
 
 #include <QHBoxLayout>
@@ -46,14 +46,14 @@ QPointer<OverlayDialog> openProgress(const RailcarActionUi::Progress &progress)
     titleRow->setSpacing(10);
     titleRow->addWidget(new GlyphLabel(progress.outgate ? QStringLiteral("exit_to_app") : QStringLiteral("lock_open"),
                                        colour, 24, card));
-    titleRow->addWidget(rail_parts::label(progress.title, 18, 700, theme::textNearBlack,
+    titleRow->addWidget(theme::textLabel(progress.title, theme::TextStyle::heading, theme::textNearBlack,
                                           QStringLiteral("railProgressTitle"), card), 1);
     column->addLayout(titleRow);
     auto *busyRow = new QHBoxLayout;
     auto *spinner = new CircularProgress(card, 28);
     spinner->setObjectName(QStringLiteral("railProgressSpinner"));
     busyRow->addWidget(spinner);
-    busyRow->addWidget(rail_parts::label(progress.busyText, 15, 500, theme::textNearBlack,
+    busyRow->addWidget(theme::textLabel(progress.busyText, theme::TextStyle::lead, theme::textNearBlack,
                                          QStringLiteral("railProgressText"), card), 1);
     column->addLayout(busyRow);
     return OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
@@ -84,7 +84,7 @@ QPointer<OverlayDialog> openReleaseCompleted()
     auto *glyph = new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 48, card);
     glyph->setAlignment(Qt::AlignCenter);
     column->addWidget(glyph);
-    auto *text = rail_parts::label(QStringLiteral("Release completed!"), 17, 700, theme::textNearBlack,
+    auto *text = theme::textLabel(QStringLiteral("Release completed!"), theme::TextStyle::subtitleStrong, theme::textNearBlack,
                                    QStringLiteral("releaseCompletedText"), card);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
@@ -101,8 +101,7 @@ void addUnsavedNote(QVBoxLayout *column, QWidget *card)
 {
     if (!rail().hasUnsavedChanges())
         return;
-    auto *note = rail_parts::label(QStringLiteral("Unsaved moves on the tracks will be lost: the tracks reload after this."),
-                                   13, 500, theme::updateNoticeText, QStringLiteral("railUnsavedNote"), card);
+    auto *note = theme::textLabel(QStringLiteral("Unsaved moves on the tracks will be lost: the tracks reload after this."), theme::TextStyle::detail, theme::updateNoticeText, QStringLiteral("railUnsavedNote"), card);
     note->setWordWrap(true);
     column->addWidget(note);
 }
@@ -138,7 +137,7 @@ QPointer<OverlayDialog> openConfirmation(Confirmation c)
     const bool none = c.forTrack && c.taken.isEmpty();
     if (c.forTrack) {
         if (none) {
-            auto *info = rail_parts::label(c.noneText, 14, 500, theme::textSecondary, c.name + QStringLiteral("None"), card);
+            auto *info = theme::textLabel(c.noneText, theme::TextStyle::bodyMedium, theme::textSecondary, c.name + QStringLiteral("None"), card);
             info->setWordWrap(true);
             column->addWidget(info);
         } else {
@@ -150,10 +149,10 @@ QPointer<OverlayDialog> openConfirmation(Confirmation c)
             auto *lineRow = new QHBoxLayout(line);
             lineRow->setContentsMargins(10, 6, 10, 6);
             lineRow->addWidget(new GlyphLabel(QStringLiteral("train"), colour, 18, line));
-            lineRow->addWidget(rail_parts::label(QString::number(c.taken.size()) + c.takenLine, 14, 600, colour,
+            lineRow->addWidget(theme::textLabel(QString::number(c.taken.size()) + c.takenLine, theme::TextStyle::bodyStrong, colour,
                                                  c.name + QStringLiteral("Count"), line), 1);
             column->addWidget(line);
-            column->addWidget(rail_parts::label(c.takenHeading, 13, 600, theme::textNearBlack, QString(), card));
+            column->addWidget(theme::textLabel(c.takenHeading, theme::TextStyle::detailStrong, theme::textNearBlack, QString(), card));
             auto *chips = new QWidget;
             auto *flow = new FlowLayout(chips, 6, 6);
             for (const QString &number : std::as_const(c.taken)) {
@@ -163,7 +162,7 @@ QPointer<OverlayDialog> openConfirmation(Confirmation c)
                 chip->setRadius(6);
                 auto *chipRow = new QHBoxLayout(chip);
                 chipRow->setContentsMargins(6, 2, 6, 2);
-                chipRow->addWidget(rail_parts::label(number, 12, 500, theme::textNearBlack, QString(), chip));
+                chipRow->addWidget(theme::textLabel(number, theme::TextStyle::small, theme::textNearBlack, QString(), chip));
                 flow->addWidget(chip);
             }
             auto *area = new FitScrollArea(chips, card);
@@ -173,7 +172,7 @@ QPointer<OverlayDialog> openConfirmation(Confirmation c)
     }
     rail_parts::DateTimeField *field = nullptr;
     if (!none) {
-        column->addWidget(rail_parts::label(c.dateLabel, 13, 600, theme::textNearBlack, QString(), card));
+        column->addWidget(theme::textLabel(c.dateLabel, theme::TextStyle::detailStrong, theme::textNearBlack, QString(), card));
         field = new rail_parts::DateTimeField(Clock::now(), card);
         column->addWidget(field);
         addUnsavedNote(column, card);
@@ -339,7 +338,7 @@ public:
                 row->setSpacing(4);
                 if (on)
                     row->addWidget(new GlyphLabel(QStringLiteral("check"), theme::accentRed, 16, chip));
-                row->addWidget(rail_parts::label(name, 13, on ? 700 : 500, on ? theme::accentRed : theme::textNearBlack,
+                row->addWidget(theme::textLabel(name, on ? theme::TextStyle::detailStrong : theme::TextStyle::detail, on ? theme::accentRed : theme::textNearBlack,
                                                  QStringLiteral("holdReasonText"), chip));
                 chip->setOnTap([this, name] { toggle(name); });
                 flow->addWidget(chip);
@@ -366,7 +365,7 @@ public:
         OverlayCard *card = rail_parts::dialogCard(340, QStringLiteral("placingOnHoldDialog"), &column);
         auto *row = new QHBoxLayout;
         row->addWidget(new CircularProgress(card, 28));
-        row->addWidget(rail_parts::label(QStringLiteral("Placing on hold..."), 15, 600, theme::textNearBlack,
+        row->addWidget(theme::textLabel(QStringLiteral("Placing on hold..."), theme::TextStyle::leadStrong, theme::textNearBlack,
                                          QStringLiteral("placingOnHoldText"), card), 1);
         column->addLayout(row);
         const QPointer<OverlayDialog> progress = OverlayManager::instance().openDialog(card, false);
@@ -390,7 +389,7 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     OverlayCard *card = rail_parts::dialogCard(560, QStringLiteral("holdDialog"), &column);
     auto *state = new HoldDialog(railcar, card);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(rail_parts::label(QStringLiteral("Place Equipment on Hold"), 18, 700, theme::textNearBlack,
+    titleRow->addWidget(theme::textLabel(QStringLiteral("Place Equipment on Hold"), theme::TextStyle::heading, theme::textNearBlack,
                                           QStringLiteral("holdTitle"), card), 1);
     auto *close = new TappableBox(card);
     close->setObjectName(QStringLiteral("holdClose"));
@@ -402,23 +401,22 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     titleRow->addWidget(close);
     column->addLayout(titleRow);
     column->addWidget(rail_parts::divider());
-    column->addWidget(rail_parts::label(QStringLiteral("Equipment: ") + railcar.equipmentNumber.value_or(QString()), 14,
-                                        500, theme::textNearBlack, QStringLiteral("holdEquipment"), card));
-    column->addWidget(rail_parts::label(QStringLiteral("Location: ") + CurrentYard::value(), 14, 500,
+    column->addWidget(theme::textLabel(QStringLiteral("Equipment: ") + railcar.equipmentNumber.value_or(QString()), theme::TextStyle::bodyMedium, theme::textNearBlack, QStringLiteral("holdEquipment"), card));
+    column->addWidget(theme::textLabel(QStringLiteral("Location: ") + CurrentYard::value(), theme::TextStyle::bodyMedium,
                                         theme::textNearBlack, QStringLiteral("holdLocation"), card));
-    column->addWidget(rail_parts::label(QStringLiteral("Select Hold Reasons:"), 14, 700, theme::textNearBlack,
+    column->addWidget(theme::textLabel(QStringLiteral("Select Hold Reasons:"), theme::TextStyle::bodyStrong, theme::textNearBlack,
                                         QString(), card));
     state->loading = new QWidget(card);
     auto *loadingRow = new QHBoxLayout(state->loading);
     loadingRow->setContentsMargins(0, 0, 0, 0);
     loadingRow->addWidget(new CircularProgress(state->loading, 22));
-    loadingRow->addWidget(rail_parts::label(QStringLiteral("Loading hold reasons..."), 13, 500, theme::textSecondary,
+    loadingRow->addWidget(theme::textLabel(QStringLiteral("Loading hold reasons..."), theme::TextStyle::detail, theme::textSecondary,
                                             QStringLiteral("holdLoading"), state->loading), 1);
     column->addWidget(state->loading);
     state->failed = new QWidget(card);
     auto *failedRow = new QHBoxLayout(state->failed);
     failedRow->setContentsMargins(0, 0, 0, 0);
-    state->failedText = rail_parts::label(QString(), 13, 500, theme::accentRed, QStringLiteral("holdFailure"), state->failed);
+    state->failedText = theme::textLabel(QString(), theme::TextStyle::detail, theme::accentRed, QStringLiteral("holdFailure"), state->failed);
     state->failedText->setWordWrap(true);
     failedRow->addWidget(state->failedText, 1);
     failedRow->addWidget(rail_parts::outlinedButton(QStringLiteral("Retry"), [] {

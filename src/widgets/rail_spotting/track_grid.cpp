@@ -5,7 +5,7 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/rail_spotting/railcar_actions.h"
-#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -229,14 +229,14 @@ void TrackSlotList::paintEmpty(QPainter &p, const Slot &slot, const QRect &r) co
     p.setBrush(theme::divider);
     p.drawRoundedRect(badge, 4, 4);
     p.setPen(theme::textSecondary);
-    p.setFont(theme::font(12, 700));
+    p.setFont(theme::font(theme::TextStyle::smallStrong));
     p.drawText(badge, Qt::AlignCenter, QString::number(slot.sequence));
     p.setFont(theme::iconFont(22));
     p.setPen(hovered ? theme::railDropBlue : theme::textHint);
     const QRect icon(badge.right() + 10, r.center().y() - 12, 24, 24);
     p.drawText(icon, Qt::AlignCenter, hovered ? QStringLiteral("add_circle") : QStringLiteral("add_circle_outline"));
     if (hovered) {
-        QFont italic = theme::font(12, 500);
+        QFont italic = theme::font(theme::TextStyle::small);
         italic.setItalic(true);
         p.setFont(italic);
         p.setPen(theme::railDropBlue);
@@ -286,7 +286,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     p.setBrush(slot.isNew ? theme::railNewGreen : theme::accentRed);
     p.drawRoundedRect(badge, 4, 4);
     p.setPen(theme::white);
-    p.setFont(theme::font(12, 700));
+    p.setFont(theme::font(theme::TextStyle::smallStrong));
     p.drawText(badge, Qt::AlignCenter, QString::number(slot.sequence));
     int right = inner.right() + 1;
     const auto buttons = buttonsIn(slot, r);
@@ -302,7 +302,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
         }
     }
     const QString services = railcar.transloadServices.value_or(QString());
-    const QFont chipFont = theme::font(11, 600);
+    const QFont chipFont = theme::font(theme::TextStyle::captionStrong);
     if (!services.isEmpty()) {
         const int chipWidth = qMin(QFontMetrics(chipFont).horizontalAdvance(services) + 12, inner.width() / 2);
         const QRect chip(right - chipWidth, y + 3, chipWidth, 18);
@@ -315,7 +315,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
                    QFontMetrics(chipFont).elidedText(services, Qt::ElideRight, chip.width() - 12));
         right = chip.left() - 6;
     }
-    const QFont numberFont = theme::font(14, 700);
+    const QFont numberFont = theme::font(theme::TextStyle::bodyStrong);
     p.setFont(numberFont);
     p.setPen(theme::textNearBlack);
     const QRect numberRect(badge.right() + 8, y, qMax(0, right - badge.right() - 8), kFirstRow);
@@ -328,7 +328,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     const QString status = railcar.equipmentStatus.value_or(QString());
     if (!commodity.isEmpty() || !status.isEmpty()) {
         y += 4;
-        const QFont small = theme::font(12, 500);
+        const QFont small = theme::font(theme::TextStyle::small);
         const QFontMetrics fm(small);
         p.setFont(small);
         const QString separator = !commodity.isEmpty() && !status.isEmpty() ? QStringLiteral(" | ") : QString();
@@ -351,7 +351,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
         p.setPen(theme::railReleasedOrange);
         p.setFont(theme::iconFont(14));
         p.drawText(QRect(chip.left() + 4, chip.top(), 18, chip.height()), Qt::AlignCenter, QStringLiteral("lock_open"));
-        p.setFont(theme::font(11, 600));
+        p.setFont(theme::font(theme::TextStyle::captionStrong));
         p.drawText(chip.adjusted(24, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Released: ")
                        + QLocale(QLocale::English, QLocale::UnitedStates)
@@ -381,7 +381,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
             p.setBrush(colour);
             p.drawRoundedRect(rect, 6, 6);
             p.setPen(theme::white);
-            const QFont label = theme::font(12, 700);
+            const QFont label = theme::font(theme::TextStyle::smallStrong);
             const int textWidth = QFontMetrics(label).horizontalAdvance(text);
             const int start = rect.left() + qMax(4, (rect.width() - textWidth - 18) / 2);
             p.setFont(theme::iconFont(14));
@@ -397,7 +397,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
         p.setBrush(tinted(theme::accentRed, 0.12));
         p.drawRoundedRect(banner, 6, 6);
         p.setPen(theme::accentRed);
-        const QFont bold = theme::font(12, 800);
+        const QFont bold = theme::font(theme::TextStyle::smallStrong);
         const int textWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("ON HOLD"));
         const int start = banner.center().x() - (textWidth + 20) / 2;
         p.setFont(theme::iconFont(15));
@@ -449,7 +449,7 @@ void TrackSlotList::startDrag(const Slot &slot)
         p.setBrush(theme::white);
         p.drawRoundedRect(QRectF(1, 1, 148, 38), 8, 8);
         p.setPen(theme::textNearBlack);
-        const QFont bold = theme::font(14, 700);
+        const QFont bold = theme::font(theme::TextStyle::bodyStrong);
         p.setFont(bold);
         p.drawText(QRect(8, 0, 134, 40), Qt::AlignCenter,
                    QFontMetrics(bold).elidedText(railcar.equipmentNumber.value_or(QString()), Qt::ElideRight, 134));
@@ -602,7 +602,7 @@ QWidget *TrackGrid::buildColumn(const sites::TrackConfig &track)
     auto *titleLabel = new QLabel(title, header);
     titleLabel->setObjectName(QStringLiteral("trackTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(theme::font(14, 700));
+    titleLabel->setFont(theme::font(theme::TextStyle::bodyStrong));
     titleLabel->setMinimumWidth(1);
     titleLabel->setToolTip(title);
     QPalette white = titleLabel->palette();
@@ -619,7 +619,7 @@ QWidget *TrackGrid::buildColumn(const sites::TrackConfig &track)
     auto *count = new QLabel(pill);
     count->setObjectName(QStringLiteral("trackCount"));
     count->setTextFormat(Qt::PlainText);
-    count->setFont(theme::font(12, 600));
+    count->setFont(theme::font(theme::TextStyle::smallStrong));
     count->setPalette(white);
     pillRow->addWidget(count);
     countRow->addWidget(pill);
@@ -632,7 +632,7 @@ QWidget *TrackGrid::buildColumn(const sites::TrackConfig &track)
     actionsRow->setContentsMargins(8, 2, 6, 2);
     actionsRow->setSpacing(2);
     auto *actionsText = new QLabel(QStringLiteral("Actions"), actions);
-    actionsText->setFont(theme::font(12, 700));
+    actionsText->setFont(theme::font(theme::TextStyle::smallStrong));
     QPalette red = actionsText->palette();
     red.setColor(QPalette::WindowText, theme::accentRed);
     actionsText->setPalette(red);

@@ -49,7 +49,7 @@ void ScheduleCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         return;
     // The status drawn as a chip over the header's trailing text.
     const int inset = 3 + 12 + QApplication::style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    const QFont text = theme::font(14, 400);
+    const QFont text = theme::font(theme::TextStyle::body);
     const QFontMetrics fm(text);
     const int width = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, content.trailing).width();
     const QRect inner = option.rect.adjusted(inset, inset, -inset, -inset);
@@ -66,7 +66,7 @@ void ScheduleCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setBrush(tint);
     painter->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter->setPen(colour);
-    painter->setFont(theme::font(12, 600));
+    painter->setFont(theme::font(theme::TextStyle::smallStrong));
     painter->drawText(chip, Qt::AlignCenter, content.trailing);
     painter->restore();
 }

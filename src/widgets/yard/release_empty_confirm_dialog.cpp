@@ -6,7 +6,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
-#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,7 +101,7 @@ QWidget *itemCell(const ReleaseConfirmItem &item)
     row->addWidget(new GlyphLabel(QStringLiteral("train"), theme::textSecondary, 20, cell));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *number = rail_parts::label(item.equipmentNumber, 14, 700, theme::textNearBlack,
+    auto *number = theme::textLabel(item.equipmentNumber, theme::TextStyle::bodyStrong, theme::textNearBlack,
                                      QStringLiteral("releaseConfirmNumber"), cell);
     number->setMinimumWidth(1);
     texts->addWidget(number);
@@ -114,7 +114,7 @@ QWidget *itemCell(const ReleaseConfirmItem &item)
     badge->setRadius(6);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(6, 1, 6, 1);
-    badgeRow->addWidget(rail_parts::label(status, 11, 700, theme::white, QStringLiteral("releaseConfirmStatus"), badge));
+    badgeRow->addWidget(theme::textLabel(status, theme::TextStyle::captionStrong, theme::white, QStringLiteral("releaseConfirmStatus"), badge));
     auto *badgeLine = new QHBoxLayout;
     badgeLine->addWidget(badge);
     badgeLine->addStretch(1);
@@ -166,7 +166,7 @@ QPointer<OverlayDialog> showReleaseEmptyConfirmDialog(QList<ReleaseConfirmItem> 
     emptyRow->setContentsMargins(0, 0, 0, 0);
     emptyRow->setSpacing(6);
     emptyRow->addWidget(new GlyphLabel(QStringLiteral("check_circle"), theme::white, 18, emptyContent));
-    emptyRow->addWidget(rail_parts::label(QStringLiteral("Release as Empty"), 14, 700, theme::white,
+    emptyRow->addWidget(theme::textLabel(QStringLiteral("Release as Empty"), theme::TextStyle::bodyStrong, theme::white,
                                           QStringLiteral("releaseAsEmptyText"), emptyContent));
     emptyLayout->insertWidget(1, emptyContent);
     auto *spinner = new CircularProgress(empty, 20);

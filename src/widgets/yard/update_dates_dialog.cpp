@@ -24,7 +24,7 @@ QPointer<OverlayDialog> updateDates(QString action, QString equipmentId, QString
         notice->setTextFormat(Qt::PlainText);
         notice->setAlignment(Qt::AlignCenter);
         notice->setWordWrap(true);
-        notice->setFont(theme::font(15));
+        notice->setFont(theme::font(theme::TextStyle::lead));
         if (auto *column = qobject_cast<QVBoxLayout *>(handle->card()->layout()))
             column->insertWidget(1, notice);
     }

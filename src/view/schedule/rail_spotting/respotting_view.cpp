@@ -10,7 +10,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/rail_spotting/track_grid.h"
-#include "widgets/rail_spotting/rail_theme.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,8 +36,8 @@ QPointer<OverlayDialog> askDialog(const QString &name, const QString &title, con
 {
     QVBoxLayout *column = nullptr;
     OverlayCard *card = rail_parts::dialogCard(420, name, &column);
-    column->addWidget(rail_parts::label(title, 18, 700, theme::textNearBlack, name + QStringLiteral("Title"), card));
-    auto *body = rail_parts::label(text, 14, 400, theme::textNearBlack, name + QStringLiteral("Text"), card);
+    column->addWidget(theme::textLabel(title, theme::TextStyle::heading, theme::textNearBlack, name + QStringLiteral("Title"), card));
+    auto *body = theme::textLabel(text, theme::TextStyle::body, theme::textNearBlack, name + QStringLiteral("Text"), card);
     body->setWordWrap(true);
     column->addWidget(body);
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
@@ -79,7 +79,7 @@ RespottingView::RespottingView(QWidget *parent)
     unsavedRow->setContentsMargins(0, 0, 0, 0);
     unsavedRow->setSpacing(4);
     unsavedRow->addWidget(new GlyphLabel(QStringLiteral("warning"), theme::updateOrange, 18, m_unsaved));
-    m_unsavedText = rail_parts::label(QString(), 14, 700, theme::updateOrange, QStringLiteral("respottingUnsavedText"),
+    m_unsavedText = theme::textLabel(QString(), theme::TextStyle::bodyStrong, theme::updateOrange, QStringLiteral("respottingUnsavedText"),
                                       m_unsaved);
     unsavedRow->addWidget(m_unsavedText);
     auto *spacer = new QWidget;
@@ -89,7 +89,7 @@ RespottingView::RespottingView(QWidget *parent)
     yardRow->setContentsMargins(0, 0, 0, 0);
     yardRow->setSpacing(4);
     yardRow->addWidget(new GlyphLabel(QStringLiteral("location_on"), theme::accentRed, 20, yardBox));
-    m_yard = rail_parts::label(QString(), 15, 700, theme::textNearBlack, QStringLiteral("respottingYard"), yardBox);
+    m_yard = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::textNearBlack, QStringLiteral("respottingYard"), yardBox);
     yardRow->addWidget(m_yard);
     auto *gap12 = new QWidget;
     gap12->setFixedWidth(12);
@@ -102,7 +102,7 @@ RespottingView::RespottingView(QWidget *parent)
     resetRow->setContentsMargins(12, 0, 12, 0);
     resetRow->setSpacing(4);
     resetRow->addWidget(new GlyphLabel(QStringLiteral("undo"), theme::textNearBlack, 18, m_reset));
-    resetRow->addWidget(rail_parts::label(QStringLiteral("Reset"), 14, 600, theme::textNearBlack, QString(), m_reset));
+    resetRow->addWidget(theme::textLabel(QStringLiteral("Reset"), theme::TextStyle::bodyStrong, theme::textNearBlack, QString(), m_reset));
     m_reset->setOnTap([] { rail().resetToOriginal(); });
     auto *gap8 = new QWidget;
     gap8->setFixedWidth(8);
@@ -119,7 +119,7 @@ RespottingView::RespottingView(QWidget *parent)
     auto *saveSpinner = new CircularProgress(m_save, 16);
     saveSpinner->setObjectName(QStringLiteral("respottingSaveSpinner"));
     saveRow->addWidget(saveSpinner);
-    m_saveText = rail_parts::label(QStringLiteral("Save"), 14, 700, theme::white, QStringLiteral("respottingSaveText"),
+    m_saveText = theme::textLabel(QStringLiteral("Save"), theme::TextStyle::bodyStrong, theme::white, QStringLiteral("respottingSaveText"),
                                    m_save);
     saveRow->addWidget(m_saveText);
     m_save->setOnTap([this] { _onSave(); });
@@ -138,12 +138,12 @@ RespottingView::RespottingView(QWidget *parent)
     auto *loadingColumn = new QVBoxLayout(m_loading);
     loadingColumn->addStretch(1);
     loadingColumn->addWidget(new CircularProgress(m_loading, 36), 0, Qt::AlignHCenter);
-    auto *loadingText = rail_parts::label(QStringLiteral("Loading data..."), 15, 500, theme::textSecondary,
+    auto *loadingText = theme::textLabel(QStringLiteral("Loading data..."), theme::TextStyle::lead, theme::textSecondary,
                                           QStringLiteral("respottingLoading"), m_loading);
     loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
     loadingColumn->addStretch(1);
     m_pages->addWidget(m_loading);
-    m_failure = rail_parts::label(QString(), 15, 500, theme::textSecondary, QStringLiteral("respottingFailure"), m_area);
+    m_failure = theme::textLabel(QString(), theme::TextStyle::lead, theme::textSecondary, QStringLiteral("respottingFailure"), m_area);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_pages->addWidget(m_failure);
@@ -245,7 +245,7 @@ QPointer<OverlayDialog> RespottingView::_showNoChangesDialog()
                                                QStringLiteral("No railcars were moved"), close,
                                                QStringLiteral("noChanges")));
     column->addWidget(rail_parts::divider());
-    auto *question = rail_parts::label(QStringLiteral("There was no respotting update, do you want to save?"), 14, 500,
+    auto *question = theme::textLabel(QStringLiteral("There was no respotting update, do you want to save?"), theme::TextStyle::bodyMedium,
                                        theme::textNearBlack, QStringLiteral("noChangesQuestion"), card);
     question->setWordWrap(true);
     column->addWidget(question);
@@ -255,9 +255,8 @@ QPointer<OverlayDialog> RespottingView::_showNoChangesDialog()
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(10, 8, 10, 8);
     noteRow->addWidget(new GlyphLabel(QStringLiteral("description"), theme::railDropBlue, 18, note), 0, Qt::AlignTop);
-    auto *noteText = rail_parts::label(
-        QStringLiteral("Saving will regenerate the railcar spotting report with the current positions and releases."),
-        13, 500, theme::railDropBlue, QStringLiteral("noChangesNote"), note);
+    auto *noteText = theme::textLabel(
+        QStringLiteral("Saving will regenerate the railcar spotting report with the current positions and releases."), theme::TextStyle::detail, theme::railDropBlue, QStringLiteral("noChangesNote"), note);
     noteText->setWordWrap(true);
     noteRow->addWidget(noteText, 1);
     column->addWidget(note);
@@ -293,19 +292,18 @@ QPointer<OverlayDialog> RespottingView::_showConfirmSaveDialog(bool noChanges)
     summaryColumn->setContentsMargins(12, 8, 12, 8);
     auto *heading = new QHBoxLayout;
     heading->addWidget(new GlyphLabel(QStringLiteral("info"), theme::railDropBlue, 18, summary));
-    heading->addWidget(rail_parts::label(QStringLiteral("Changes Summary"), 14, 700, theme::railDropBlue, QString(),
+    heading->addWidget(theme::textLabel(QStringLiteral("Changes Summary"), theme::TextStyle::bodyStrong, theme::railDropBlue, QString(),
                                          summary), 1);
     summaryColumn->addLayout(heading);
     auto *line = new QHBoxLayout;
     line->addWidget(new GlyphLabel(QStringLiteral("swap_horiz"), theme::railDropBlue, 18, summary));
-    auto *lineText = rail_parts::label(noChanges ? QStringLiteral("No railcars moved, the report will be regenerated")
-                                                 : QStringLiteral("Track sequences will be updated"),
-                                       13, 500, theme::railDropBlue, QStringLiteral("confirmSaveSummary"), summary);
+    auto *lineText = theme::textLabel(noChanges ? QStringLiteral("No railcars moved, the report will be regenerated")
+                                                 : QStringLiteral("Track sequences will be updated"), theme::TextStyle::detail, theme::railDropBlue, QStringLiteral("confirmSaveSummary"), summary);
     lineText->setWordWrap(true);
     line->addWidget(lineText, 1);
     summaryColumn->addLayout(line);
     column->addWidget(summary);
-    column->addWidget(rail_parts::label(QStringLiteral("Date"), 13, 600, theme::textNearBlack, QString(), card));
+    column->addWidget(theme::textLabel(QStringLiteral("Date"), theme::TextStyle::detailStrong, theme::textNearBlack, QString(), card));
     auto *field = new rail_parts::DateTimeField(Clock::now(), card);
     column->addWidget(field);
     auto *row = new QHBoxLayout;
