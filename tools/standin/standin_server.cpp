@@ -134,6 +134,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addModifyContainerRoutes(*this); // changes the containers and transactions: after them
     addYardMapRoutes(*this); // places the transload containers: after them
     addOceanBookingRoutes(*this); // reads the orders, bookings and their containers: after them
+    addGateRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

@@ -138,5 +138,6 @@ void addTransactionRoutes(StandinServer &server);
 void addModifyContainerRoutes(StandinServer &server);
 void addYardMapRoutes(StandinServer &server);
 void addOceanBookingRoutes(StandinServer &server);
+void addGateRoutes(StandinServer &server);
 
 } // namespace yard::standin
