@@ -11,6 +11,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"
+#include "services/terminal/terminal_service.h"
 #include "services/transload/container_change_service.h"
 #include "services/transload/transload_service.h"
 #include "utils/json.h"
@@ -33,7 +34,7 @@ using namespace yard::test;
 namespace {
 
 const QString kUpdatePath = QString::fromLatin1(ContainerChangeService::kUpdateEquipmentPath);
-const QString kSizesPath = QString::fromLatin1(ContainerChangeService::kContainerSizesPath);
+const QString kSizesPath = QString::fromLatin1(TerminalService::kContainerSizesPath);
 const QString kOutboundPath = QString::fromLatin1(TransloadService::kOutboundEquipmentPath);
 
 OutboundEquipementDatum container(const QByteArray &json)

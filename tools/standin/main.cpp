@@ -30,6 +30,7 @@
 // and STANDIN_SECOND_PASSWORD add a second operator, for a second copy of the
 // application; there is none without that password.
 
+#include "gate_data.h"
 #include "placement_channel.h"
 #include "scale_sim.h"
 #include "standin_server.h"
@@ -157,6 +158,14 @@ int main(int argc, char *argv[])
     options.secondPassword = qEnvironmentVariable("STANDIN_SECOND_PASSWORD");
 
     yard::standin::StandinServer server(options);
+    // Gate moves are logged; the yard's inventory learns of them where a
+    // hook connects it.
+    yard::standin::GateHooks &gate = yard::standin::gateHooks();
+    const auto logMove = [&server](const yard::standin::GateMove &move) {
+        server.log(QStringLiteral("gate: %1 %2 %3").arg(move.movementType, move.equipmentType, move.equipmentNumber));
+    };
+    gate.ingate = logMove;
+    gate.outgate = logMove;
     if (parser.isSet(tagsOption)) {
         for (const auto &[what, payload] : yard::standin::samplePalletTags(server)) {
             printLine(stdout, QStringLiteral("# ") + what);

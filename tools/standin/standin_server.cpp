@@ -136,6 +136,7 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     addOceanBookingRoutes(*this); // reads the orders, bookings and their containers: after them
     addStreetTurnRoutes(*this); // reads the yard's containers: after them
     addRailRoutes(*this);
+    addGateRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;

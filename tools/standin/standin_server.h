@@ -141,5 +141,6 @@ void addYardMapRoutes(StandinServer &server);
 void addOceanBookingRoutes(StandinServer &server);
 void addStreetTurnRoutes(StandinServer &server);
 void addRailRoutes(StandinServer &server);
+void addGateRoutes(StandinServer &server);
 
 } // namespace yard::standin

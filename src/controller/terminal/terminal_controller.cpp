@@ -6,6 +6,8 @@
 #include "utils/settle.h"
 
 #include <QDebug>
+
+#include <qcoro/qcorosignal.h>
 #include <QPointer>
 #include <QTimeZone>
 
@@ -81,8 +83,19 @@ QCoro::Task<void> TerminalController::getAllContainerTerminal()
 
 QCoro::Task<void> TerminalController::getContainerSizes()
 {
-    return lookUp(QPointer<TerminalController>(this), &containerSizes, terminalService.getContainerSizes(),
-                  QStringLiteral("Container sizes not loaded"));
+    QPointer<TerminalController> self(this);
+    if (containerSizes.isBusy()) {
+        // One look-up at a time: a caller that comes while one runs ends
+        // with it, and reads the list it stored.
+        while (self && containerSizes.isBusy())
+            co_await qCoro(&containerSizes, &LoadState::busyChanged);
+        if (self && !containerSizes.failure().isEmpty())
+            throw ServiceError(ServiceError::Kind::Refused, containerSizes.failure(), std::nullopt, true);
+        co_return;
+    }
+    auto load = lookUp(self, &containerSizes, terminalService.getContainerSizes(),
+                       QStringLiteral("Container sizes not loaded"));
+    co_await std::move(load);
 }
 
 QCoro::Task<void> TerminalController::getReference(QString line)

@@ -53,6 +53,8 @@ public:
     QCoro::Task<void> getAllCustomer();
     QCoro::Task<void> getShippingLines();
     QCoro::Task<void> getAllContainerTerminal();
+    // The size list: one look-up at a time; a call while one runs ends with
+    // that one (its list, or its failure).
     QCoro::Task<void> getContainerSizes();
     // Empties the references at once; for a line that is not the empty text
     // it asks for that line's releases. A reply for a line asked before the

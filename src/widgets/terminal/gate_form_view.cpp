@@ -76,25 +76,25 @@ QWidget *suggestionRow(const QString &first, const QString &second)
 }
 
 template <typename T>
-QWidget *choiceField(ChoiceField<T> spec)
+QWidget *choiceField(ChoiceField<T> choice)
 {
     typename SingleTypeAheadField<T>::Options options;
-    options.label = spec.label;
-    options.controller = spec.controller;
-    options.items = spec.items;
-    options.itemLabel = spec.itemLabel;
-    options.searchText = spec.searchText;
-    if (spec.secondLine) {
-        options.itemBuilder = [title = spec.itemLabel, second = spec.secondLine](const T &item) {
+    options.label = choice.label;
+    options.controller = choice.controller;
+    options.items = choice.items;
+    options.itemLabel = choice.itemLabel;
+    options.searchText = choice.searchText;
+    if (choice.secondLine) {
+        options.itemBuilder = [title = choice.itemLabel, second = choice.secondLine](const T &item) {
             return suggestionRow(title(item), second(item));
         };
     }
-    options.onSelected = spec.onSelected;
-    options.showAll = spec.dropDown;
-    options.restrictToItems = !spec.dropDown;
-    options.onCleared = spec.onCleared;
+    options.onSelected = choice.onSelected;
+    options.showAll = choice.dropDown;
+    options.restrictToItems = !choice.dropDown;
+    options.onCleared = choice.onCleared;
     auto *field = new SingleTypeAheadField<T>(std::move(options));
-    field->setObjectName(spec.name);
+    field->setObjectName(choice.name);
     return field;
 }
 

@@ -1,0 +1,158 @@
+// The Terminal Operations section against the stand-in: the look-ups, the
+// references of a line, the driver search, the container look-up on and off
+// the yard, and a walk through the gate: a truck brings two containers in,
+// the gate's hooks hear of both, the look-up then finds them on the yard,
+// and one goes out again.
+
+#include "standin_fixture.h"
+
+#include "controller/location/location_controller.h"
+#include "controller/terminal/terminal_controller.h"
+#include "controller/terminal/terminal_form.h"
+#include "gate_data.h"
+
+#include <QTest>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+TerminalController &terminal()
+{
+    return TerminalController::to();
+}
+
+} // namespace
+
+class TestGateStandin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void lookupsAndReferences();
+    void driverSearch();
+    void aTruckBringsTwoContainersAndTakesOneAway();
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<standin::StandinServer> m_server;
+    QList<standin::GateMove> m_moves;
+};
+
+void TestGateStandin::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    m_server = startQuietStandin(QStringLiteral("gate-pw"));
+    QVERIFY(m_server);
+    useStandin(*m_server);
+    QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("gate-pw")).isEmpty());
+    LocationController::to().currentLocation = QStringLiteral("EASTPIER");
+    m_moves.clear();
+    standin::gateHooks() = standin::GateHooks{};
+    standin::gateHooks().ingate = [this](const standin::GateMove &move) { m_moves << move; };
+    standin::gateHooks().outgate = [this](const standin::GateMove &move) { m_moves << move; };
+}
+
+void TestGateStandin::cleanup()
+{
+    standin::gateHooks() = standin::GateHooks{};
+    AppFixture::closeOverlays();
+    m_app.reset();
+    m_server.reset();
+    qunsetenv("YARD_API_BASE_URL");
+}
+
+void TestGateStandin::lookupsAndReferences()
+{
+    runTask(terminal().getAllCompany());
+    runTask(terminal().getShippingLines());
+    runTask(terminal().getAllContainerTerminal());
+    runTask(terminal().getAllCustomer());
+    runTask(terminal().getContainerSizes());
+    QVERIFY(terminal().truckingCompanies.value().size() >= 2);
+    QVERIFY(terminal().containerTerminals.value().size() >= 2);
+    QVERIFY(!terminal().customers.value().empty());
+    QVERIFY(!terminal().containerSizes.value().empty());
+    QCOMPARE(errorPopupMessages(), QStringList());
+
+    runTask(terminal().getReference(QStringLiteral("MAEU")));
+    const auto &refs = terminal().movingReference.value().data;
+    QCOMPARE(refs.size(), std::size_t(1));
+    // Its terminal is not in the list: the form warns and leaves From Location.
+    TerminalForm form;
+    form.chooseReference(0, refs.front());
+    QCOMPARE(form.fromLocationController.text(), QString());
+    QCOMPARE(form.containerRow(0)->containerSize.text(), QStringLiteral("40HC"));
+}
+
+void TestGateStandin::driverSearch()
+{
+    User found = runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("PP-9002")));
+    QCOMPARE(found.lastName.value_or(QString()), QStringLiteral("Brooks"));
+    QVERIFY(terminal().isDriverSelected.value());
+    // The driver without a company is found, but a move with them is refused.
+    found = runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("555-0103")));
+    QCOMPARE(found.firstName.value_or(QString()), QStringLiteral("Omar"));
+    TerminalForm form;
+    runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("555-0103")));
+    form.truckNumberController.setText(QStringLiteral("TRK-1"));
+    QVERIFY(!runTask(form.submitTerminalData()));
+    QTRY_COMPARE(errorPopupMessages(), QStringList{"Driver company information is required"});
+}
+
+void TestGateStandin::aTruckBringsTwoContainersAndTakesOneAway()
+{
+    TerminalForm form;
+    form.start();
+    runTask(terminal().getAllContainerTerminal());
+    form.setMultipleEquipment(true);
+    form.truckNumberController.setText(QStringLiteral("TRK-207"));
+    runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("555-0101")));
+    form.addContainerControllers();
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU4410021"));
+    form.containerRow(1)->containerNumber.setText(QStringLiteral("CMAU2230457"));
+    // Both are known and off the yard: the look-ups fill the rows.
+    QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("gate-c1"));
+    QTRY_COMPARE(form.equipmentIds.value(1), QStringLiteral("gate-c2"));
+    QCOMPARE(form.containerStatuses.value(1), QStringLiteral("LOADED"));
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    QVERIFY(runTask(form.submitTerminalData()));
+    QCOMPARE(m_moves.size(), 3);
+    QCOMPARE(m_moves[0].equipmentType, QStringLiteral("TRUCK"));
+    QCOMPARE(m_moves[1].equipmentNumber, QStringLiteral("MSCU4410021"));
+    QCOMPARE(m_moves[1].equipmentStatus, QStringLiteral("EMPTY"));
+    QCOMPARE(m_moves[2].equipmentNumber, QStringLiteral("CMAU2230457"));
+    QCOMPARE(m_moves[2].equipmentStatus, QStringLiteral("LOADED"));
+    QCOMPARE(m_moves[2].toLocation, QStringLiteral("EASTPIER"));
+
+    // Now on the yard: a second gate-in of one of them is refused at once.
+    const ContainerDetailsData again = runTask(terminal().fetchContainerDetailsData(QStringLiteral("CMAU2230457")));
+    QCOMPARE(again.isOnYard, std::optional<bool>(true));
+
+    // Out again, alone, with its trucking.
+    m_moves.clear();
+    form.setMultipleEquipment(false);
+    form.selectMovementType(QStringLiteral("OUTGATE"));
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("CMAU2230457"));
+    QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("gate-c2"));
+    // A loaded container goes to its booking's terminal.
+    QCOMPARE(form.toLocationController.text(), QStringLiteral("BCT"));
+    form.truckingCompanyController.setText(QStringLiteral("GDR"));
+    form.truckingTruckNumberController.setText(QStringLiteral("T 88"));
+    QVERIFY(runTask(form.submitTerminalData()));
+    QCOMPARE(m_moves.size(), 1);
+    QCOMPARE(m_moves[0].movementType, QStringLiteral("OUTGATE"));
+    QCOMPARE(m_moves[0].equipmentNumber, QStringLiteral("CMAU2230457"));
+    QCOMPARE(m_moves[0].fromLocation, QStringLiteral("EASTPIER"));
+    QCOMPARE(m_moves[0].toLocation, QStringLiteral("BCT"));
+    const ContainerDetailsData gone = runTask(terminal().fetchContainerDetailsData(QStringLiteral("CMAU2230457")));
+    QCOMPARE(gone.isOnYard, std::optional<bool>(false));
+}
+
+QTEST_MAIN(TestGateStandin)
+#include "tst_gate_standin.moc"

@@ -1,0 +1,250 @@
+// The Terminal Operations section: each mode and service of the gate form
+// with sample look-ups, a found driver and a release reference, and the
+// messages of the checks before a move is sent.
+
+#include "shots.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/terminal/terminal_controller.h"
+#include "controller/terminal/terminal_form.h"
+#include "utils/json.h"
+#include "view/terminal/terminal_screen.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/terminal/gate_form_view.h"
+
+#include <QPointer>
+
+namespace yard::screenshots {
+
+namespace {
+
+constexpr int kTerminalIndex = 7;
+
+// The section's screen on show (those of earlier shots may not be gone yet).
+TerminalScreen *shownScreen()
+{
+    for (TerminalScreen *screen : window().findChildren<TerminalScreen *>())
+        if (screen->isVisible())
+            return screen;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T> listOf(const char *text)
+{
+    std::vector<T> rows;
+    for (const auto &item : json::parse(QByteArray(text)).as_array())
+        rows.push_back(T::fromJson(item));
+    return rows;
+}
+
+// The section opened on sample look-ups (nothing answers here, so the
+// screen's own look-ups fail and their notices are closed).
+TerminalForm *showTerminal()
+{
+    CalvoroSidebar *shell = openShell();
+    if (!shell)
+        return nullptr;
+    tap(shell->sidebar()->entryRow(kTerminalIndex));
+    settle(200);
+    closeOverlays();
+    TerminalController &c = TerminalController::to();
+    for (LoadState *list : std::initializer_list<LoadState *>{&c.truckingCompanies, &c.shippingLines,
+                                                              &c.containerTerminals, &c.customers, &c.containerSizes,
+                                                              &c.movingReference})
+        list->drop();
+    c.truckingCompanies.set(listOf<AllCompany>(
+        R"([{"label":"Gulf Dray - GDR","companyName":"Gulf Dray","companyCode":"GDR"},
+            {"label":"Harbor Haulage - HHL","companyName":"Harbor Haulage","companyCode":"HHL"}])"));
+    c.shippingLines.set(listOf<ShippingLine>(
+        R"([{"label":"Mediterranean Lines","companyCode":"MSC"},{"label":"Coastal Maritime","companyCode":"CMA"}])"));
+    c.containerTerminals.set(listOf<ContainerTerminal>(
+        R"([{"companyCode":"BCT","companyName":"Bayport Terminal"},{"companyCode":"NPT","companyName":"North Pier Terminal"}])"));
+    c.customers.set(listOf<AllCustomer>(R"([{"companyCode":"HPC","companyName":"Halvorsen Polymers"}])"));
+    c.containerSizes.set(listOf<container_size::ContainerSize>(
+        R"([{"type":"ContainerSize","id":"20SD","name":"20' Standard Dry"},
+            {"type":"ContainerSize","id":"40HC","name":"40' High Cube"}])"));
+    c.movingReference.set(MovingReference::fromJson(json::parse(
+        R"({"success":true,"data":[{"referenceNumber":"REL-MSC-1001","equipmentSize":"40HC","releaseTerminal":"BCT",
+            "releaseType":"EXPORT"}]})")));
+    TerminalScreen *screen = shownScreen();
+    settle(200);
+    closeOverlays();
+    return screen ? screen->form() : nullptr;
+}
+
+void findDriver(TerminalForm *form)
+{
+    TerminalController &c = TerminalController::to();
+    c.driverSearchController.setText(QStringLiteral("555-0101"));
+    c.driver = User::fromJson(json::parse(R"({"id":"drv-101","firstName":"Sam","lastName":"Ortiz",
+        "phoneNumber":"555-0101","company":"Gulf Dray","companyCode":"GDR","driverLicenseNumber":"TX-DL-44120",
+        "portPass":"PP-9001"})"));
+    c.isDriverSelected = true;
+    form->firstNameController.setText(QStringLiteral("Sam"));
+    form->lastNameController.setText(QStringLiteral("Ortiz"));
+    form->driverLicenseController.setText(QStringLiteral("TX-DL-44120"));
+    form->portPassController.setText(QStringLiteral("PP-9001"));
+    form->phoneNumberController.setText(QStringLiteral("555-0101"));
+    form->driverCompanyController.setText(QStringLiteral("Gulf Dray"));
+}
+
+void fillContainer(TerminalForm *form, int row, const QString &number, const QString &status)
+{
+    ContainerRow *r = form->containerRow(row);
+    if (!r)
+        return;
+    r->containerNumber.setText(number);
+    r->shippingLine.setText(QStringLiteral("MSC"));
+    form->chooseContainerStatus(row, status);
+    r->containerSize.setText(QStringLiteral("40HC"));
+    r->maxWeight.setText(QStringLiteral("30480"));
+    r->tareWeight.setText(QStringLiteral("3750"));
+    r->sealNumber.setText(status == QLatin1String("LOADED") ? QStringLiteral("SL40771") : QString());
+}
+
+void fillTrucking(TerminalForm *form)
+{
+    AllCompany company;
+    company.companyCode = QStringLiteral("GDR");
+    company.companyName = QStringLiteral("Gulf Dray");
+    form->chooseTruckingCompany(company);
+    form->truckingTruckNumberController.setText(QStringLiteral("T-88"));
+}
+
+// The look-ups the numbers started fail here; their notices go.
+void quiet()
+{
+    settle(300);
+    closeOverlays();
+    settle(100);
+}
+
+void submit()
+{
+    quiet();
+    TerminalScreen *screen = shownScreen();
+    if (screen)
+        tap(screen->formView()->submitButton());
+    settle(400);
+}
+
+const RegisterShots YARD_SHOTS_REGISTRATION({
+    {QStringLiteral("terminal_truck"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         findDriver(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_container_in"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("CONTAINER"));
+         fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
+         form->chooseReference(0, TerminalController::to().movingReference.value().data.front());
+         fillTrucking(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_container_out"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectMovementType(QStringLiteral("OUTGATE"));
+         form->selectServiceType(QStringLiteral("CONTAINER"));
+         form->containerRow(0)->containerNumber.setText(QStringLiteral("CMAU2230457"));
+         form->toLocationController.setText(QStringLiteral("Bayport Terminal"));
+         fillTrucking(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_chassis"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("CHASSIS"));
+         form->chassisRows().front()->setText(QStringLiteral("GDRZ100231"));
+         fillTrucking(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_trailer_out"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectMovementType(QStringLiteral("OUTGATE"));
+         form->selectServiceType(QStringLiteral("TRAILER"));
+         form->trailerNumberController.setText(QStringLiteral("TRL-5521"));
+         form->licensePlateController.setText(QStringLiteral("TX 4KD-221"));
+         form->trailerStatusController.setText(QStringLiteral("LOADED"));
+         form->trailerSealController.setText(QStringLiteral("SL55120, SL55121"));
+         fillTrucking(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_multiple"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->setMultipleEquipment(true);
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         form->addChassisRow();
+         form->chassisRows()[0]->setText(QStringLiteral("GDRZ100231"));
+         form->chassisRows()[1]->setText(QStringLiteral("GDRZ100232"));
+         form->addContainerControllers();
+         fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
+         fillContainer(form, 1, QStringLiteral("CMAU2230457"), QStringLiteral("LOADED"));
+         form->fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+         findDriver(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_check_truck"),
+     [] {
+         if (!showTerminal())
+             return;
+         submit();
+     }},
+    {QStringLiteral("terminal_check_driver"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         submit();
+     }},
+    {QStringLiteral("terminal_check_location"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("CONTAINER"));
+         fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
+         fillTrucking(form);
+         submit();
+     }},
+    {QStringLiteral("terminal_check_weight"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->setMultipleEquipment(true);
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         findDriver(form);
+         form->addContainerControllers();
+         fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
+         fillContainer(form, 1, QStringLiteral("CMAU2230457"), QStringLiteral("LOADED"));
+         form->containerRow(1)->tareWeight.setText(QStringLiteral("3,750 kg"));
+         submit();
+     }},
+});
+
+} // namespace
+
+} // namespace yard::screenshots

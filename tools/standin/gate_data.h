@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace yard::standin {
+
+// One gate move as the stand-in took it: what went through the gate, which
+// way, and from and to where. A move of several units is one call per unit.
+struct GateMove
+{
+    QString movementType;    // "INGATE" or "OUTGATE"
+    QString equipmentType;   // "TRUCK", "CHASSIS", "TRAILER" or "CONTAINER"
+    QString equipmentNumber;
+    QString equipmentStatus; // "EMPTY" or "LOADED"; empty when the move names none
+    QString equipmentSize;
+    QString line;
+    QString fromLocation;
+    QString toLocation;
+    QString movementDate;    // as the client sent it
+};
+
+// Where the gate's moves go beyond the gate's own records: the yard's
+// inventory is kept elsewhere, and these tell it. Each may be empty.
+struct GateHooks
+{
+    // Called once per unit gated in or out.
+    std::function<void(const GateMove &move)> ingate;
+    std::function<void(const GateMove &move)> outgate;
+    // Whether a container is on one of the company's yards; none: the gate
+    // answers from what it has seen itself.
+    std::function<std::optional<bool>(const QString &equipmentNumber)> isOnYard;
+};
+
+// The hooks of this process's stand-in (main.cpp sets them).
+GateHooks &gateHooks();
+
+// A container the container look-up knows.
+struct GateContainer
+{
+    QString id;
+    QString number;
+    QString line;
+    QString status;
+    QString size;
+    QString seal;
+    QString lastReference;
+    double maxWeight = 0;
+    double tare = 0;
+    bool onYard = false;
+    QString bookingTerminal; // the first transload booking's terminal; empty: no booking
+};
+
+// The gate's own records: the containers it knows, by number.
+struct GateStore
+{
+    QHash<QString, GateContainer> containers;
+};
+
+GateStore seededGateStore();
+
+} // namespace yard::standin
