@@ -31,6 +31,7 @@
 // application; there is none without that password.
 
 #include "gate_data.h"
+#include "ocean_booking_data.h"
 #include "placement_channel.h"
 #include "scale_sim.h"
 #include "standin_server.h"
@@ -164,8 +165,20 @@ int main(int argc, char *argv[])
     const auto logMove = [&server](const yard::standin::GateMove &move) {
         server.log(QStringLiteral("gate: %1 %2 %3").arg(move.movementType, move.equipmentType, move.equipmentNumber));
     };
-    gate.ingate = logMove;
-    gate.outgate = logMove;
+    // The gate's moves change the yard inventory the Yard section lists.
+    yard::standin::OceanBookingStore *inventory = yard::standin::oceanBookingStore(server);
+    gate.ingate = [logMove, inventory](const yard::standin::GateMove &move) {
+        logMove(move);
+        const QString yardName = move.toLocation.isEmpty() ? move.fromLocation : move.toLocation;
+        if (inventory && !move.equipmentNumber.isEmpty() && !yardName.isEmpty())
+            yard::standin::ingateUnit(*inventory, move.equipmentNumber, move.equipmentType.toUpper(), yardName,
+                                      move.equipmentSize, move.equipmentStatus);
+    };
+    gate.outgate = [logMove, inventory](const yard::standin::GateMove &move) {
+        logMove(move);
+        if (inventory && !move.equipmentNumber.isEmpty())
+            yard::standin::outgateUnit(*inventory, move.equipmentNumber);
+    };
     if (parser.isSet(tagsOption)) {
         for (const auto &[what, payload] : yard::standin::samplePalletTags(server)) {
             printLine(stdout, QStringLiteral("# ") + what);
