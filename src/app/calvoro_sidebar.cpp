@@ -18,6 +18,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -35,9 +36,6 @@
 
 namespace yard {
 
-int ShellBody::fadeMs = 300;
-int ShellBody::pictureSliceMs = 4;
-int CalvoroSidebar::snackMs = 4000;
 
 // --- ShellBody ---------------------------------------------------------------
 
@@ -136,7 +134,7 @@ void ShellBody::show(QWidget *screen)
     discardLeaving();
 
     QWidget *old = m_screen;
-    if (screen && old && fadeMs > 0 && old->isVisible() && isVisible()) {
+    if (screen && old && Timings::current().shellFadeMs > 0 && old->isVisible() && isVisible()) {
         // Built now, shown once the old screen's picture is taken.
         m_next = screen;
         screen->setParent(this);
@@ -146,7 +144,7 @@ void ShellBody::show(QWidget *screen)
         return;
     }
     QImage picture;
-    if (old && fadeMs > 0 && old->isVisible() && isVisible())
+    if (old && Timings::current().shellFadeMs > 0 && old->isVisible() && isVisible())
         picture = old->grab().toImage();
     swapTo(screen, std::move(picture));
 }
@@ -213,7 +211,7 @@ void ShellBody::takeMoreOfPicture()
             std::memset(m_picture.scanLine(line), 0, std::size_t(m_picture.bytesPerLine()));
         old->render(&m_picture, band.topLeft(), QRegion(band), flags);
         m_pictureRows = band.bottom() + 1;
-        if (spent.elapsed() >= pictureSliceMs)
+        if (spent.elapsed() >= Timings::current().shellPictureSliceMs)
             break;
     }
     m_pictureTimer->start();
@@ -240,7 +238,7 @@ void ShellBody::swapTo(QWidget *screen, QImage picture)
         m_fade->setPicture(picture);
         m_fade->show();
         m_fade->raise();
-        m_fadeAnimation->setDuration(fadeMs);
+        m_fadeAnimation->setDuration(Timings::current().shellFadeMs);
         m_fadeAnimation->start();
     }
 }
@@ -488,7 +486,7 @@ void CalvoroSidebar::showSnack(const QString &text)
     m_snack->show();
     m_snack->raise();
     placeOverlays();
-    m_snackTimer->start(snackMs);
+    m_snackTimer->start(Timings::current().shellSnackMs);
 }
 
 void CalvoroSidebar::updateButtonVisibility()

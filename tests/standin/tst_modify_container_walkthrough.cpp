@@ -30,6 +30,7 @@
 #include "widgets/lists/table_model.h"
 #include "widgets/transload/transactions_view.h"
 #include "widgets/transload/transload_containers_view.h"
+#include "utils/timings.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -101,14 +102,14 @@ private:
 
 void TestModifyContainerWalkthrough::init()
 {
-    AnimatedButton::resultHoldMs = 0;
+    Timings::forTests().buttonResultHoldMs = 0;
     walkthrough::startWithStandin(m_app, m_standin);
 }
 
 void TestModifyContainerWalkthrough::cleanup()
 {
     walkthrough::stopWithStandin(m_app, m_standin);
-    AnimatedButton::resultHoldMs = -1;
+    Timings::forTests().buttonResultHoldMs = -1;
 }
 
 void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
