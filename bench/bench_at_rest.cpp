@@ -17,7 +17,10 @@
 // route decision, the sign-in screen and the shell), on the platform
 // QT_QPA_PLATFORM names (offscreen when unset).
 #include "resident_memory.h"
+#include "shell_session.h"
+#include "stall_trace.h"
 #include "standin_process.h"
+#include "ui_turns.h"
 #include "targets.h"
 #include "thread_clock.h"
 #include "offscreen/offscreen_harness.h"
@@ -73,32 +76,12 @@ namespace {
 using namespace yard;
 using bench::monotonicNs;
 using bench::threadCpuNs;
+using bench::click;
+using bench::shellEntry;
+using bench::signInToShell;
+using bench::waitUntil;
 
 constexpr int kRestMs = 5000;
-
-// Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void click(QWidget *widget, QPoint at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 // Counts paint events by receiver and timer events, but not a focused
 // field's blinking caret.
@@ -151,6 +134,10 @@ struct Session
     // processor time inside it.
     qint64 afterChangeStallMs = -1;
     double afterChangeStallCpuMs = -1;
+    // The UI thread's longest turn of its loop, in processor time, while the
+    // Task List opens and in the 3 s from the tap.
+    double openTurnMs = -1;
+    double afterChangeTurnMs = -1;
 };
 
 // How long after a change of screen its stalls are watched.
@@ -197,54 +184,6 @@ private:
 
 Session *g_session = nullptr;
 
-// With YARD_STALL_TRACE set, prints every outermost event that takes 3 ms
-// or more on the UI thread while the Task List opens, and every widget's
-// paint of 1 ms or more: what to look at when the stall figure grows.
-class TracingApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool tracing = false;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (tracing && m_depth > 0 && event->type() == QEvent::Paint) {
-            QElapsedTimer took;
-            took.start();
-            const bool handled = dispatch(receiver, event);
-            const qint64 us = took.nsecsElapsed() / 1000;
-            if (us >= 1000)
-            {
-                const QRect area = static_cast<QPaintEvent *>(event)->rect();
-                std::printf("  stall trace:   %.1f ms painting %s#%s in %s (%d,%d %dx%d)\n", double(us) / 1000.0,
-                            receiver->metaObject()->className(), qPrintable(receiver->objectName()),
-                            receiver->parent() ? receiver->parent()->metaObject()->className() : "none", area.x(),
-                            area.y(), area.width(), area.height());
-            }
-            return handled;
-        }
-        if (!tracing || m_depth > 0)
-            return dispatch(receiver, event);
-        QElapsedTimer took;
-        took.start();
-        const bool handled = dispatch(receiver, event);
-        const qint64 us = took.nsecsElapsed() / 1000;
-        if (us >= 3000)
-            std::printf("  stall trace: %.1f ms in event %d to %s#%s\n", double(us) / 1000.0, int(event->type()),
-                        receiver->metaObject()->className(), qPrintable(receiver->objectName()));
-        return handled;
-    }
-
-private:
-    bool dispatch(QObject *receiver, QEvent *event)
-    {
-        ++m_depth;
-        const bool handled = QApplication::notify(receiver, event);
-        --m_depth;
-        return handled;
-    }
-    int m_depth = 0;
-};
 
 // Signs in through the sign-in screen and opens the Task List; a failure
 // text when a step did not come.
@@ -254,42 +193,17 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     session.window->resize(1280, 800);
     session.window->show();
     MyApp *root = session.window.get();
-    if (!waitUntil([root] { return root->findChild<LoginScreen *>() != nullptr; }, 10000))
-        return QStringLiteral("no sign-in screen");
-    auto *login = root->findChild<LoginScreen *>();
-    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
-    auto *secret = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
-    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
-    if (!user || !secret || !signIn)
-        return QStringLiteral("no sign-in form");
-    // As typed: the form hands what is edited to the sign-in.
-    user->setText(QStringLiteral("operator@eastpier.yard"));
-    Q_EMIT user->textEdited(user->text());
-    secret->setText(password);
-    Q_EMIT secret->textEdited(secret->text());
-    signIn->click();
-    if (!waitUntil([root] { return root->findChild<CalvoroSidebar *>() != nullptr; }, 20000))
-        return QStringLiteral("no shell after signing in");
-    auto *home = root->findChild<CalvoroSidebar *>();
-    int entry = -1;
-    for (int i = 0; i < int(home->items().size()); ++i)
-        if (home->items().at(std::size_t(i)).label == QLatin1String("Task List"))
-            entry = i;
+    CalvoroSidebar *home = nullptr;
+    if (QString failure = signInToShell(root, password, &home); !failure.isEmpty())
+        return failure;
+    const int entry = shellEntry(home, QStringLiteral("Task List"));
     if (entry < 0)
         return QStringLiteral("no Task List entry");
-    // The shell may still slide in (the route's transition moves the whole
-    // window's contents, repainting all of it on every step) and its panel
-    // may still open; the entry takes taps once both are placed.
-    waitUntil([root, home] {
-        const auto moves = root->findChildren<QAbstractAnimation *>();
-        const bool moving = std::any_of(moves.cbegin(), moves.cend(), [](const QAbstractAnimation *move) {
-            return move->state() == QAbstractAnimation::Running;
-        });
-        return !moving && !home->sidebar()->isAnimating();
-    }, 5000);
-    auto *app = static_cast<TracingApplication *>(qApp);
+    auto *app = static_cast<bench::TracingApplication *>(qApp);
     app->tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
     Heartbeat heartbeat;
+    bench::UiTurnCost turns;
+    turns.start();
     QElapsedTimer sinceTap;
     sinceTap.start();
     if (app->tracing)
@@ -309,6 +223,7 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
         return QStringLiteral("the Task List showed no cards");
     session.openStallMs = heartbeat.longestMs();
     session.openStallCpuMs = heartbeat.longestCpuMs();
+    session.openTurnMs = turns.longestMs();
     if (app->tracing && heartbeat.longestEndNs() >= 0) {
         const qint64 end = heartbeat.longestEndNs();
         std::printf("  stall trace: the longest stall ran from %.6f to %.6f s on the monotonic clock\n",
@@ -322,6 +237,8 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     app->tracing = false;
     session.afterChangeStallMs = heartbeat.longestMs();
     session.afterChangeStallCpuMs = heartbeat.longestCpuMs();
+    turns.stop();
+    session.afterChangeTurnMs = turns.longestMs();
     auto *highlight = home->sidebar()->findChild<CollapsibleItemSelection *>();
     waitUntil([home, highlight] {
         return home->body()->isSettled() && !home->sidebar()->isAnimating() && !(highlight && highlight->isSliding());
@@ -395,6 +312,12 @@ void BM_TaskListAtRest(benchmark::State &state)
             std::printf("  of which the UI thread was busy: %.1f ms\n", session.afterChangeStallCpuMs);
         yard::bench::target("UI stall in the 3 s after a change of screen", double(session.afterChangeStallMs), 16,
                             "ms");
+        std::printf("the UI thread's longest turn (processor time) while the Task List opens: %.1f ms, in the 3 s "
+                    "after the change of screen: %.1f ms (target at most 16 ms) %s\n",
+                    session.openTurnMs, session.afterChangeTurnMs,
+                    session.afterChangeTurnMs <= yard::bench::kAfterScreenChangeLongestTurnMs ? "OK" : "OVER");
+        yard::bench::target("longest UI turn in the 3 s after a change of screen", session.afterChangeTurnMs,
+                            yard::bench::kAfterScreenChangeLongestTurnMs, "ms");
     }
 }
 
@@ -407,7 +330,7 @@ int main(int argc, char **argv)
     yard::prepareProcess(); // as the application does at start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TracingApplication app(argc, argv);
+    bench::TracingApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
     QApplication::setApplicationName(QStringLiteral("Calvoro"));
     QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));

@@ -1,11 +1,11 @@
 // The live placement channel from the npm socket.io server of the test
 // peers (tests/peers/socketio_server.cjs) to the yard map controller and the
 // Yard Placement screen:
-//  - 1,000 placement upserts in one burst, live on the channel: the UI loop's
-//    longest pause (target: 16 ms, one frame), the time from the burst's
-//    start to the screen showing the last placement, and how often the
-//    screen drew the map again (its redraws are coalesced to at most one a
-//    frame);
+//  - 1,000 placement upserts in one burst (written by the server at once),
+//    live on the channel: the UI loop's longest pause (target: 16 ms, one
+//    frame), the time from the burst's start to the screen showing the last
+//    placement, and how often the screen drew the map again (its redraws are
+//    coalesced to at most one a frame);
 //  - a yard of 6,000 placements (with their terminal details, about 2.8 MB)
 //    opened: its snapshot read and shown, the UI loop's longest pause
 //    (target: 16 ms);
@@ -14,7 +14,9 @@
 //    16 ms), and every upsert applied.
 //
 // Needs Node.js and `npm ci` in tests/peers, and a credential store
-// (scripts/bench.sh runs it inside a session with a keyring).
+// (scripts/bench.sh runs it inside a session with a keyring). With
+// YARD_BENCH_TRACE=<ms> set, each measurement also prints the events of the
+// UI thread that took at least that long, and when they ended.
 #include "bench_app.h"
 #include "core_fixture.h"
 #include "socket_io_peer.h"
@@ -29,14 +31,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintEvent>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,23 +55,156 @@ using yard::test::SocketIoPeer;
 constexpr int kBurst = 1000;
 constexpr int kWaitMs = 60000;
 
-QJsonObject placement(int i)
+// The application object, timing the events of the UI thread when asked to
+// (YARD_BENCH_TRACE): the outermost ones only, those that run inside them
+// counted in theirs.
+class TracedApplication : public QApplication
 {
-    return QJsonObject{{QStringLiteral("_id"), QStringLiteral("burst-%1").arg(i)},
-                       {QStringLiteral("containerNumber"), QStringLiteral("BRST%1").arg(i, 7, 10, QLatin1Char('0'))},
-                       {QStringLiteral("containerId"), QStringLiteral("c-%1").arg(i)},
-                       {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
-                       {QStringLiteral("bayNumber"), 1 + i % 20},
-                       {QStringLiteral("position"),
-                        QJsonObject{{QStringLiteral("row"), 1 + (i / 20) % 12}, {QStringLiteral("tier"), 1 + i / 240}}},
-                       {QStringLiteral("containerSize"), 40},
-                       {QStringLiteral("stateDuringPlacement"), i % 2 ? QStringLiteral("LOADED") : QStringLiteral("EMPTY")},
-                       {QStringLiteral("action"), QStringLiteral("IDLE")},
-                       {QStringLiteral("placementDate"), QStringLiteral("2026-12-01T08:00:00.000Z")},
-                       {QStringLiteral("terminalDetails"), QJsonObject{{QStringLiteral("bookingNumber"), QStringLiteral("BK1")}}},
-                       {QStringLiteral("isInPosition"), true},
-                       {QStringLiteral("createdAt"), QStringLiteral("2026-12-01T08:00:00.000Z")}};
+public:
+    TracedApplication(int &argc, char **argv)
+        : QApplication(argc, argv)
+        , m_thresholdNs(qint64(qEnvironmentVariableIntValue("YARD_BENCH_TRACE")) * 1000000)
+    {
+        m_clock.start();
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_tracing && event->type() == QEvent::Paint && qEnvironmentVariableIsSet("YARD_BENCH_TRACE_PAINT")) {
+            const QRect r = static_cast<QPaintEvent *>(event)->rect();
+            std::printf("    paint %s %s %dx%d\n", receiver->metaObject()->className(),
+                        qPrintable(receiver->objectName()), r.width(), r.height());
+        }
+        if (m_thresholdNs <= 0 || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const qint64 start = m_clock.nsecsElapsed();
+        const qint64 cpuStart = yard::bench::threadCpuNs();
+        const int type = int(event->type());
+        const char *target = receiver->metaObject()->className();
+        const bool handled = QApplication::notify(receiver, event);
+        const qint64 took = m_clock.nsecsElapsed() - start;
+        const qint64 cpu = yard::bench::threadCpuNs() - cpuStart;
+        --m_depth;
+        if (m_tracing && took >= m_thresholdNs)
+            m_slow.push_back({start, took, cpu, type, target});
+        return handled;
+    }
+
+    static TracedApplication *instance() { return static_cast<TracedApplication *>(qApp); }
+    void startTrace()
+    {
+        m_slow.clear();
+        m_tracing = true;
+    }
+    // Prints the slow events since startTrace, when they ended on the
+    // monotonic clock in milliseconds; false when not tracing.
+    bool printTrace()
+    {
+        m_tracing = false;
+        const double base = double(m_clock.msecsSinceReference());
+        for (const Slow &slow : m_slow)
+            std::printf("  event %d to %s: %.2f ms (%.2f ms on the processor), ended at %.1f ms\n", slow.type,
+                        slow.target, slow.ns / 1e6, slow.cpu / 1e6, base + (slow.start + slow.ns) / 1e6);
+        return m_thresholdNs > 0;
+    }
+
+private:
+    struct Slow
+    {
+        qint64 start;
+        qint64 ns;
+        qint64 cpu;
+        int type;
+        const char *target;
+    };
+    QElapsedTimer m_clock;
+    qint64 m_thresholdNs;
+    int m_depth = 0;
+    bool m_tracing = false;
+    std::vector<Slow> m_slow;
+};
+
+// Runs the UI loop until `done` holds (checked every few milliseconds) or
+// `timeoutMs` passed; whether it held. Unlike QTest::qWaitFor, which sleeps
+// the thread for 10 ms between its passes, the loop runs as the
+// application's does, so that a pause measured is the program's.
+template <typename Predicate>
+bool waitUntil(Predicate done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(5);
+    bool held = false;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return held || done();
 }
+
+// How often the calling thread gave up the processor itself (waiting for
+// something) and was made to (others ran), from the system's count; -1
+// where it is not known.
+struct Switches
+{
+    qint64 voluntary = -1;
+    qint64 involuntary = -1;
+
+    static Switches now()
+    {
+        Switches counted;
+#ifdef Q_OS_LINUX
+        QFile status(QStringLiteral("/proc/thread-self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return counted;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                counted.voluntary = line.mid(24).trimmed().toLongLong();
+            else if (line.startsWith("nonvoluntary_ctxt_switches:"))
+                counted.involuntary = line.mid(27).trimmed().toLongLong();
+        }
+#endif
+        return counted;
+    }
+};
+
+// Watches the UI loop and, when asked, traces its slow events. The loop
+// never waits for events while it is watched (its timer is always due), so
+// a pause the thread spent off the processor without giving it up itself
+// is the machine's load.
+struct Watch
+{
+    yard::bench::UiLoopWatch loop;
+    Switches before;
+    void start()
+    {
+        TracedApplication::instance()->startTrace();
+        before = Switches::now();
+        loop.start();
+    }
+    void stop()
+    {
+        loop.stop();
+        const Switches after = Switches::now();
+        if (before.voluntary >= 0 && after.voluntary >= 0)
+            std::printf("UI thread while measured: gave up the processor %lld times, was made to %lld times\n",
+                        qlonglong(after.voluntary - before.voluntary), qlonglong(after.involuntary - before.involuntary));
+        if (TracedApplication::instance()->printTrace())
+            std::printf("  the longest pause (%.2f ms, %.2f ms of it on the processor) ended at %lld ms\n",
+                        loop.longestPauseMs(), loop.longestPauseCpuMs(), qlonglong(loop.longestEndedAtMs()));
+    }
+    double longestPauseMs() const { return loop.longestPauseMs(); }
+    int ticks() const { return loop.ticks(); }
+};
 
 void BM_LiveBurst(benchmark::State &state)
 {
@@ -106,23 +247,20 @@ void BM_LiveBurst(benchmark::State &state)
         }
         QTest::qWait(100);
 
-        // The burst, written to the server at once; it sends one event each.
-        QByteArray commands;
-        for (int i = 0; i < kBurst; ++i)
-            commands += QJsonDocument(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("upsert")},
-                                                  {QStringLiteral("placement"), placement(i)}})
-                            .toJson(QJsonDocument::Compact)
-                + '\n';
+        // The burst: the server writes all of it at once, on one command
+        // (its "stream" over one step), so that what is measured is the
+        // program taking it, not the benchmark feeding the server.
         const QString last = QStringLiteral("EASTPIER: 20 bays, %1 placements in position (live)").arg(kBurst);
         const int redrawsBefore = view->redraws();
-        yard::bench::UiLoopWatch watch;
+        Watch watch;
         QElapsedTimer clock;
         watch.start();
         clock.start();
-        for (const QByteArray &line : commands.split('\n'))
-            if (!line.isEmpty())
-                peer.send(QJsonDocument::fromJson(line).object());
-        const bool arrived = QTest::qWaitFor(
+        peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("stream")},
+                              {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                              {QStringLiteral("count"), kBurst},
+                              {QStringLiteral("ms"), 10}});
+        const bool arrived = waitUntil(
             [&] { return map.placements.value().size() == kBurst && view->panel(0)->summary() == last; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
@@ -213,13 +351,13 @@ void BM_LiveSnapshot(benchmark::State &state)
         }
         QTest::qWait(200);
         const QString shown = QStringLiteral("BAYSIDE: 40 bays, %1 placements in position (live)").arg(kPlacements);
-        yard::bench::UiLoopWatch watch;
+        Watch watch;
         QElapsedTimer clock;
         watch.start();
         clock.start();
         // One "subscribe" for the yard, answered with its snapshots.
         LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
-        const bool arrived = QTest::qWaitFor(
+        const bool arrived = waitUntil(
             [&] { return yard.live() && yard.view->panel(0)->summary() == shown; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
@@ -258,7 +396,7 @@ void BM_LiveStream(benchmark::State &state)
                                  [](const Placement &p) { return p.action == QLatin1String("IN_OPERATION"); });
         };
         const qsizetype expected = kPlacements + kUpserts / 2;
-        yard::bench::UiLoopWatch watch;
+        Watch watch;
         QElapsedTimer clock;
         watch.start();
         clock.start();
@@ -266,7 +404,7 @@ void BM_LiveStream(benchmark::State &state)
                                    {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
                                    {QStringLiteral("count"), kUpserts},
                                    {QStringLiteral("ms"), 1000}});
-        const bool applied = QTest::qWaitFor(
+        const bool applied = waitUntil(
             [&] { return map.placements.value().size() == expected && operating() == kUpserts; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
@@ -296,7 +434,7 @@ BENCHMARK(BM_LiveStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv)
 {
     yard::bench::prepareOffscreen();
-    QApplication app(argc, argv);
+    TracedApplication app(argc, argv);
     yard::bench::styleLikeTheApplication(app);
     YardMapRealtime::timing() = {200, 1000};
     return yard::bench::runBenchmarks(argc, argv);

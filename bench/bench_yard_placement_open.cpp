@@ -22,6 +22,7 @@
 #include "mapped_libraries.h"
 #include "store_support.h"
 #include "task_runner.h"
+#include "ui_turns.h"
 
 #include "app/global_init.h"
 #include "config/local_storage.h"
@@ -54,47 +55,6 @@ using namespace yard;
 
 bool g_cold = false;
 
-// The UI thread's processor time in each turn of its loop, while it runs.
-class TurnCost
-{
-public:
-    TurnCost()
-    {
-        m_ticker.setInterval(0);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] { turn(); });
-    }
-    void start()
-    {
-        m_last = yard::bench::threadCpuNs();
-        m_ticker.start();
-    }
-    void stop()
-    {
-        m_ticker.stop();
-        turn();
-    }
-    // The longest ones, longest first, in milliseconds.
-    QList<double> longest(int count) const
-    {
-        QList<qint64> sorted = m_costs;
-        std::sort(sorted.begin(), sorted.end(), std::greater<>());
-        QList<double> out;
-        for (int i = 0; i < std::min<int>(count, int(sorted.size())); ++i)
-            out << sorted[i] / 1e6;
-        return out;
-    }
-
-private:
-    void turn()
-    {
-        const qint64 now = yard::bench::threadCpuNs();
-        m_costs << now - m_last;
-        m_last = now;
-    }
-    QTimer m_ticker;
-    qint64 m_last = 0;
-    QList<qint64> m_costs;
-};
 // How long the screen is watched after it is shown: its channel's first
 // attempt and a retry or two.
 constexpr int kWatchMs = 1500;
@@ -152,7 +112,7 @@ void BM_OpenYardPlacement(benchmark::State &state)
         auto view = std::make_unique<YardPlacementView>();
         view->resize(1280, 800);
         yard::bench::UiLoopWatch watch;
-        TurnCost cost;
+        yard::bench::UiTurnCost cost;
         watch.start();
         cost.start();
         view->show();

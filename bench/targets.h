@@ -29,6 +29,14 @@ inline constexpr double kLiveBurstRedrawsPerUpsert = 0.1;
 inline constexpr double kLiveSnapshotLongestPauseMs = 16;
 inline constexpr double kLiveStreamLongestPauseMs = 16;
 
+// bench_planning_open: opening Planning, then its Distribution Plans, at the
+// stand-in's --day-scale 100; the UI thread's longest turn of its loop
+// (processor time) at most a frame, from the tap until the list is shown,
+// and in the 3 s after a change of screen (bench_at_rest too).
+inline constexpr double kPlanningOpenLongestTurnMs = 16;
+inline constexpr double kDistributionPlansOpenLongestTurnMs = 16;
+inline constexpr double kAfterScreenChangeLongestTurnMs = 16;
+
 inline void target(const char *figure, double value, double limit, const char *unit)
 {
     std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);

@@ -15,7 +15,9 @@
 #include "view/terminal/terminal_screen.h"
 #include "view/yard/yard_view.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/chrome/customized_app_bar.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
 #include "utils/timings.h"
@@ -25,6 +27,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QVBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,9 +42,11 @@ namespace yard {
 
 // --- ShellBody ---------------------------------------------------------------
 
-// The old screen's picture over the new screen, drawn straight at the
-// fade's opacity: a frame of the fade draws the picture once and builds
-// nothing.
+// The old screen's picture fading out over the new screen's. It covers the
+// new screen and paints every pixel of it, so the new screen is not painted
+// on each frame of the fade: a frame draws the two pictures and builds
+// nothing. Until the new screen's picture is taken it shows the old one
+// alone. Where a screen paints nothing, the window's background shows.
 class ScreenFade : public QWidget
 {
 public:
@@ -50,15 +55,24 @@ public:
     {
         setObjectName(QStringLiteral("shellBodyFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void setPicture(const QImage &picture)
     {
         m_picture = picture;
+        m_under = QImage();
         m_opacity = 1.0;
         update();
     }
     const QImage &picture() const { return m_picture; }
+    const QImage &under() const { return m_under; }
+    // The new screen's picture, under the old one.
+    void setUnder(const QImage &under)
+    {
+        m_under = under;
+        update();
+    }
     void setOpacity(qreal opacity)
     {
         m_opacity = opacity;
@@ -68,15 +82,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        if (!m_under.isNull())
+            p.drawImage(0, 0, m_under);
         if (m_picture.isNull())
             return;
-        QPainter p(this);
         p.setOpacity(m_opacity);
         p.drawImage(0, 0, m_picture);
     }
 
 private:
     QImage m_picture;
+    QImage m_under;
     qreal m_opacity = 1.0;
 };
 
@@ -107,9 +125,14 @@ QImage ShellBody::fadingPicture() const
     return m_fade->isVisible() ? m_fade->picture() : QImage();
 }
 
+QImage ShellBody::arrivingPicture() const
+{
+    return m_fade->isVisible() ? m_fade->under() : QImage();
+}
+
 bool ShellBody::isFading() const
 {
-    return isTakingPicture() || m_fadeAnimation->state() == QAbstractAnimation::Running;
+    return isTakingPicture() || m_nextPictureRows >= 0 || m_fadeAnimation->state() == QAbstractAnimation::Running;
 }
 
 bool ShellBody::isSettled() const
@@ -121,6 +144,8 @@ void ShellBody::show(QWidget *screen)
 {
     m_pictureTimer->stop();
     m_picture = QImage();
+    m_nextPicture = QImage();
+    m_nextPictureRows = -1;
     // A screen still waiting for the old one's picture is never shown: this
     // one takes its place.
     if (QWidget *waiting = m_next) {
@@ -162,6 +187,10 @@ void ShellBody::startPicture()
 
 void ShellBody::takeMoreOfPicture()
 {
+    if (m_nextPictureRows >= 0) {
+        takeMoreOfNextPicture();
+        return;
+    }
     QWidget *old = m_screen;
     if (!m_next) {
         m_picture = QImage();
@@ -196,25 +225,65 @@ void ShellBody::takeMoreOfPicture()
         swapTo(next, std::exchange(m_picture, QImage()));
         return;
     }
+    renderBands(old, m_picture, m_pictureRows);
+    m_pictureTimer->start();
+}
+
+void ShellBody::renderBands(QWidget *screen, QImage &picture, int &rows)
+{
     // Bands as QWidget::grab renders the whole: the window's background where
     // the screen paints one, over transparency elsewhere.
     constexpr int kBandRows = 32;
     const QWidget::RenderFlags flags =
         QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask;
+    const qreal dpr = picture.devicePixelRatio();
     QElapsedTimer spent;
     spent.start();
-    while (m_pictureRows < old->height()) {
-        const QRect band(0, m_pictureRows, old->width(), qMin(kBandRows, old->height() - m_pictureRows));
+    while (rows < screen->height()) {
+        const QRect band(0, rows, screen->width(), qMin(kBandRows, screen->height() - rows));
         const int firstLine = qFloor(band.top() * dpr);
-        const int endLine = qMin(m_picture.height(), qCeil((band.bottom() + 1) * dpr));
+        const int endLine = qMin(picture.height(), qCeil((band.bottom() + 1) * dpr));
         for (int line = firstLine; line < endLine; ++line)
-            std::memset(m_picture.scanLine(line), 0, std::size_t(m_picture.bytesPerLine()));
-        old->render(&m_picture, band.topLeft(), QRegion(band), flags);
-        m_pictureRows = band.bottom() + 1;
+            std::memset(picture.scanLine(line), 0, std::size_t(picture.bytesPerLine()));
+        screen->render(&picture, band.topLeft(), QRegion(band), flags);
+        rows = band.bottom() + 1;
         if (spent.elapsed() >= Timings::current().shellPictureSliceMs)
             break;
     }
+}
+
+void ShellBody::takeMoreOfNextPicture()
+{
+    QWidget *screen = m_screen;
+    if (!screen || !screen->isVisible() || !isVisible() || !m_fade->isVisible()) {
+        // Nothing to picture: the old screen fades out over the live one.
+        m_nextPicture = QImage();
+        m_nextPictureRows = -1;
+        startFade();
+        return;
+    }
+    const qreal dpr = screen->devicePixelRatioF();
+    const QSize size = (QSizeF(screen->size()) * dpr).toSize();
+    if (m_nextPicture.size() != size) {
+        // First, or the screen changed size meanwhile: its picture starts again.
+        m_nextPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_nextPicture.setDevicePixelRatio(dpr);
+        m_nextPictureRows = 0;
+    }
+    if (m_nextPictureRows >= screen->height()) {
+        m_nextPictureRows = -1;
+        m_fade->setUnder(std::exchange(m_nextPicture, QImage()));
+        startFade();
+        return;
+    }
+    renderBands(screen, m_nextPicture, m_nextPictureRows);
     m_pictureTimer->start();
+}
+
+void ShellBody::startFade()
+{
+    m_fadeAnimation->setDuration(Timings::current().shellFadeMs);
+    m_fadeAnimation->start();
 }
 
 void ShellBody::swapTo(QWidget *screen, QImage picture)
@@ -234,12 +303,15 @@ void ShellBody::swapTo(QWidget *screen, QImage picture)
             m_leaving = old;
     }
     if (!picture.isNull()) {
+        // The old screen's picture covers the new screen while the new
+        // screen's picture is taken, a band a turn; then the fade runs.
         m_fade->setGeometry(screen ? screen->geometry() : rect());
         m_fade->setPicture(picture);
         m_fade->show();
         m_fade->raise();
-        m_fadeAnimation->setDuration(Timings::current().shellFadeMs);
-        m_fadeAnimation->start();
+        m_nextPicture = QImage();
+        m_nextPictureRows = 0;
+        m_pictureTimer->start();
     }
 }
 
@@ -395,6 +467,29 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
 
 CalvoroSidebar::~CalvoroSidebar() = default;
 
+namespace {
+
+// The street-turn requests the Yard section's "Street Turn" opens: not built
+// yet, the screen says so under its title bar.
+QWidget *streetTurnRequestScreen()
+{
+    auto *screen = new QWidget;
+    screen->setObjectName(QStringLiteral("streetTurnRequestScreen"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new CustomizedAppBar(QStringLiteral("Street Turn"), {}, true, {}, content));
+    column->addWidget(SectionPlaceholder::notice(content));
+    column->addStretch(1);
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, screen));
+    return screen;
+}
+
+} // namespace
+
 std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
 {
     auto entry = [this](QString label, QString icon, SidebarController::ScreenFactory factory, QString longPress) {
@@ -409,7 +504,8 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
     std::vector<CollapsibleItem> items;
     items.push_back(entry(QStringLiteral("Dashboard"), QStringLiteral("dashboard"), [] { return new DashboardScreen; }, QStringLiteral("Dashboard")));
     items.push_back(entry(QStringLiteral("Task List"), QStringLiteral("list_alt"), [] { return new TaskList; }, QStringLiteral("Task List")));
-    items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"), [] { return new YardView; }, QStringLiteral("Yard")));
+    items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"),
+                          [] { return new YardView(&streetTurnRequestScreen); }, QStringLiteral("Yard")));
     items.push_back(entry(QStringLiteral("Yard Placement"), QStringLiteral("edit_location_alt"), [] { return new YardPlacementView; }, QStringLiteral("Yard Placement")));
     items.push_back(entry(QStringLiteral("Planning"), QStringLiteral("event_note"), [] { return new OceanBookingList; }, QStringLiteral("Planning")));
     items.push_back(entry(QStringLiteral("Scan In/Out"), QStringLiteral("qr_code_scanner"), [] { return new ScanInOut; }, QString()));

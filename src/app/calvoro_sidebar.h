@@ -45,6 +45,9 @@ public:
     bool isTakingPicture() const { return !m_next.isNull(); }
     // The old screen's picture while it fades out (null otherwise).
     QImage fadingPicture() const;
+    // The new screen's picture the old one fades out over, once taken (null
+    // otherwise).
+    QImage arrivingPicture() const;
     // The shell's full width and whether the sidebar is expanded.
     void setShellGeometry(int shellWidth, bool expanded);
     // Height kept free at the bottom, below the screen (for a floating
@@ -61,9 +64,14 @@ private:
     void place();
     void startPicture();
     void takeMoreOfPicture();
-    // Shows `screen` in place of the shown one; a picture not null fades out
-    // over it.
+    // Shows `screen` in place of the shown one; a picture not null covers
+    // it until its own picture is taken, then fades out over that.
     void swapTo(QWidget *screen, QImage picture);
+    void takeMoreOfNextPicture();
+    void startFade();
+    // Renders bands of `screen` into `picture` from row `rows` on, for at
+    // most a slice of time.
+    void renderBands(QWidget *screen, QImage &picture, int &rows);
     void discardLeaving();
 
     QPointer<QWidget> m_screen;
@@ -77,6 +85,9 @@ private:
     QTimer *m_pictureTimer = nullptr;
     QImage m_picture;
     int m_pictureRows = 0;
+    // The new screen's picture while it is taken (rows done; -1: not taken).
+    QImage m_nextPicture;
+    int m_nextPictureRows = -1;
     int m_shellWidth = 0;
     int m_bottomReserve = 0;
     bool m_expanded = false;

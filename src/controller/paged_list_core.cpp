@@ -56,7 +56,10 @@ void PagedListCore::firstPageFailed(std::exception_ptr failure)
         setFailure(holdFailure(failure, m_options.path));
         return;
     }
-    setFailure(reportFailure(failure, m_options.path, QStringLiteral("Failed to load data ") + m_options.path));
+    const QString notice = m_options.firstFailureNotice.isEmpty()
+                               ? QStringLiteral("Failed to load data ") + m_options.path
+                               : m_options.firstFailureNotice;
+    setFailure(reportFailure(failure, m_options.path, notice));
     if (!m_options.firstFailureLog.isEmpty()) {
         qWarning().noquote() << m_options.firstFailureLog + ServiceError::textOf(failure);
         return;

@@ -35,6 +35,9 @@ struct PagedListOptions
     // and passed on to the caller, or, when `firstFailureLog` is set, shown
     // and logged after it, and the load ends normally.
     QString firstFailureLog;
+    // What the popup of a failed first page says, when the call told nobody;
+    // empty: "Failed to load data " and the path.
+    QString firstFailureNotice;
     // A failed next page is passed on to the caller, or else logged after
     // `moreFailureLog`.
     bool passMoreFailureOn = false;

@@ -1,12 +1,12 @@
 #include "platform/socket_io_client.h"
 
+#include "platform/socket_io_transport.h"
+
 #include <QFutureWatcher>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QUrlQuery>
-#include <QWebSocket>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/json.hpp>
@@ -52,6 +52,13 @@ QString connectErrorText(const std::optional<boost::json::value> &data)
     return QStringLiteral("the server refused the connection");
 }
 
+// Runs `call` on the transport's thread, after the calls made before it.
+template <typename Call>
+void onIoThread(SocketIoTransport &io, Call call)
+{
+    QMetaObject::invokeMethod(&io, [&io, call = std::move(call)]() mutable { call(io); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 SocketIoClient::SocketIoClient(Settings settings, QObject *parent)
@@ -76,6 +83,71 @@ SocketIoClient::~SocketIoClient()
     removeAllHandlers();
     m_active = false;
     teardown();
+    if (m_io) {
+        // The transport ends on its own thread (its destructor closes what
+        // is open), whatever that thread was doing when asked.
+        m_io->deleteLater();
+        m_ioThread->quit();
+        m_ioThread->wait();
+        delete m_ioThread;
+    }
+}
+
+SocketIoTransport &SocketIoClient::io()
+{
+    if (m_io)
+        return *m_io;
+    m_ioThread = new QThread;
+    m_ioThread->setObjectName(QStringLiteral("socket.io ") + m_settings.nsp);
+    m_io = new SocketIoTransport(m_settings.maxPayloadBytes);
+    m_io->moveToThread(m_ioThread);
+    // Queued: the transport's signals come from its thread.
+    QObject::connect(m_io, &SocketIoTransport::received, this, &SocketIoClient::received, Qt::QueuedConnection);
+    QObject::connect(m_io, &SocketIoTransport::webSocketGone, this, &SocketIoClient::webSocketGone, Qt::QueuedConnection);
+    QObject::connect(
+        m_io, &SocketIoTransport::polled, this,
+        [this](quint64 generation) {
+            if (generation != m_generation)
+                return;
+            m_pollOut = false;
+            // The next request goes out once what this one brought is handled.
+            m_pollWhenHandled = true;
+            handleLater();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        m_io, &SocketIoTransport::pollFailed, this,
+        [this](quint64 generation, bool tooLarge) {
+            if (generation != m_generation)
+                return;
+            m_pollOut = false;
+            if (!tooLarge) {
+                lost(QStringLiteral("xhr poll error"));
+                return;
+            }
+            recordFailure(QStringLiteral("Socket error"), QStringLiteral("a polling reply over the size limit"));
+            QPointer<SocketIoClient> self(this);
+            if (m_onError)
+                m_onError(QStringLiteral("a polling reply over the size limit"));
+            if (self && generation == m_generation)
+                lost(QStringLiteral("message too large"));
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        m_io, &SocketIoTransport::posted, this,
+        [this](quint64 generation, bool accepted) {
+            if (generation != m_generation)
+                return;
+            m_writeOut = false;
+            if (!accepted) {
+                lost(QStringLiteral("xhr post error"));
+                return;
+            }
+            flushWrites();
+        },
+        Qt::QueuedConnection);
+    m_ioThread->start();
+    return *m_io;
 }
 
 void SocketIoClient::setAuth(boost::json::object auth)
@@ -184,101 +256,70 @@ void SocketIoClient::openAttempt()
 void SocketIoClient::openWebSocket()
 {
     m_transport = Transport::WebSocket;
-    const quint64 generation = m_generation;
-    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    m_socket->setMaxAllowedIncomingMessageSize(quint64(m_settings.maxPayloadBytes));
-    m_socket->setMaxAllowedIncomingFrameSize(quint64(m_settings.maxPayloadBytes));
-    QWebSocket *socket = m_socket;
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, generation](const QString &text) {
-        if (generation == m_generation)
-            received(text.toUtf8());
-    });
-    const auto gone = [this, generation, socket] {
-        if (generation != m_generation)
-            return;
-        // What the server sent before the end is handled first, in order
-        // (its own disconnect among it).
-        QPointer<SocketIoClient> self(this);
-        handleAllReceived();
-        if (!self || generation != m_generation)
-            return;
-        if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-            recordFailure(QStringLiteral("Socket error"), QStringLiteral("a message over the size limit"));
-            if (m_onError)
-                m_onError(QStringLiteral("a message over the size limit"));
-            lost(QStringLiteral("message too large"));
-            return;
-        }
-        if (!m_engineOpen && canTry(Transport::Polling)) {
-            // The WebSocket was refused before the engine opened: this
-            // attempt goes on over long-polling.
-            recordFailure(QStringLiteral("WebSocket refused"), QStringLiteral("long-polling"));
-            ++m_generation;
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
-            m_socket = nullptr;
-            openPolling();
-            return;
-        }
-        lost(QStringLiteral("transport close"));
-    };
-    QObject::connect(socket, &QWebSocket::disconnected, this, gone);
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, gone);
     record(QStringLiteral("Connecting"), QStringLiteral("websocket"));
-    socket->open(QNetworkRequest(engineUrl(Transport::WebSocket)));
+    onIoThread(io(), [generation = m_generation, request = QNetworkRequest(engineUrl(Transport::WebSocket))](
+                         SocketIoTransport &io) { io.openWebSocket(generation, request); });
+}
+
+void SocketIoClient::webSocketGone(quint64 generation, bool tooLarge)
+{
+    if (generation != m_generation || m_transport != Transport::WebSocket)
+        return;
+    // What the server sent before the end is handled first, in order (its
+    // own disconnect among it).
+    QPointer<SocketIoClient> self(this);
+    handleAllReceived();
+    if (!self || generation != m_generation)
+        return;
+    if (tooLarge) {
+        recordFailure(QStringLiteral("Socket error"), QStringLiteral("a message over the size limit"));
+        if (m_onError)
+            m_onError(QStringLiteral("a message over the size limit"));
+        if (self && generation == m_generation)
+            lost(QStringLiteral("message too large"));
+        return;
+    }
+    if (!m_engineOpen && canTry(Transport::Polling)) {
+        // The WebSocket was refused before the engine opened: this attempt
+        // goes on over long-polling.
+        recordFailure(QStringLiteral("WebSocket refused"), QStringLiteral("long-polling"));
+        ++m_generation;
+        m_received.clear();
+        openPolling();
+        return;
+    }
+    lost(QStringLiteral("transport close"));
 }
 
 void SocketIoClient::openPolling()
 {
     m_transport = Transport::Polling;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     record(QStringLiteral("Connecting"), QStringLiteral("polling"));
+    onIoThread(io(), [generation = m_generation](SocketIoTransport &io) { io.openPolling(generation); });
     poll();
 }
 
 void SocketIoClient::poll()
 {
+    if (m_pollOut || m_transport != Transport::Polling)
+        return;
     QNetworkRequest request(engineUrl(Transport::Polling));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // A compressed reply is taken up to the payload limit however well it
     // compressed (a snapshot of one yard repeats itself a lot): the limit
-    // below counts what it unpacks to, and cuts the reply past it.
+    // counts what it unpacks to, and cuts the reply past it.
     request.setDecompressedSafetyCheckThreshold(-1);
-    QNetworkReply *reply = m_network->get(request);
-    m_pollReply = reply;
-    const quint64 generation = m_generation;
-    const qsizetype limit = m_settings.maxPayloadBytes;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, generation, limit](qint64 received, qint64 total) {
-        if (generation != m_generation || (received <= limit && total <= limit))
-            return;
-        recordFailure(QStringLiteral("Socket error"), QStringLiteral("a polling reply over the size limit"));
-        if (m_onError)
-            m_onError(QStringLiteral("a polling reply over the size limit"));
-        reply->setProperty("yardTooLarge", true);
-        lost(QStringLiteral("message too large"));
-    });
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
-        reply->deleteLater();
-        if (generation != m_generation || reply->property("yardTooLarge").toBool())
-            return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200) {
-            lost(QStringLiteral("xhr poll error"));
-            return;
-        }
-        // The next request goes out once what this one brought is handled.
-        m_pollWhenHandled = true;
-        received(reply->readAll());
-    });
+    m_pollOut = true;
+    onIoThread(io(), [generation = m_generation, request](SocketIoTransport &io) { io.poll(generation, request); });
 }
 
-void SocketIoClient::sendEngine(const QByteArray &packet)
+void SocketIoClient::sendEngine(const QByteArray &packet, bool flush)
 {
-    if (m_transport == Transport::WebSocket && m_socket) {
-        m_socket->sendTextMessage(QString::fromUtf8(packet));
+    if (m_transport == Transport::WebSocket) {
+        onIoThread(io(), [generation = m_generation, packet, flush](SocketIoTransport &io) {
+            io.sendText(generation, packet, flush);
+        });
     } else if (m_transport == Transport::Polling) {
         m_writeQueue << packet;
         flushWrites();
@@ -287,7 +328,7 @@ void SocketIoClient::sendEngine(const QByteArray &packet)
 
 void SocketIoClient::flushWrites()
 {
-    if (m_writeReply || m_writeQueue.isEmpty() || !m_network)
+    if (m_writeOut || m_writeQueue.isEmpty() || m_transport != Transport::Polling)
         return;
     QByteArray body;
     while (!m_writeQueue.isEmpty()) {
@@ -301,20 +342,9 @@ void SocketIoClient::flushWrites()
     QNetworkRequest request(engineUrl(Transport::Polling));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = m_network->post(request, body);
-    m_writeReply = reply;
-    const quint64 generation = m_generation;
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
-        reply->deleteLater();
-        if (generation != m_generation)
-            return;
-        m_writeReply = nullptr;
-        if (reply->error() != QNetworkReply::NoError
-            || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
-            lost(QStringLiteral("xhr post error"));
-            return;
-        }
-        flushWrites();
+    m_writeOut = true;
+    onIoThread(io(), [generation = m_generation, request, body](SocketIoTransport &io) {
+        io.post(generation, request, body);
     });
 }
 
@@ -323,21 +353,15 @@ void SocketIoClient::sendPacket(const Packet &packet)
     sendEngine(socket_io::encodeEnginePacket(EngineType::Message, socket_io::encodePacket(packet)));
 }
 
-void SocketIoClient::received(QByteArray text)
+void SocketIoClient::received(quint64 generation, const QList<QByteArray> &packets)
 {
+    if (generation != m_generation)
+        return;
     // Whatever the server sends shows that it is there.
     if (m_engineOpen)
         m_pingWatch.start();
-    if (m_transport == Transport::Polling) {
-        const QList<QByteArrayView> packets = socket_io::splitPayload(text);
-        if (packets.size() == 1 && packets.front().size() == text.size())
-            m_received.push_back(std::move(text));
-        else
-            for (QByteArrayView packet : packets)
-                m_received.push_back(packet.toByteArray());
-    } else {
-        m_received.push_back(std::move(text));
-    }
+    for (const QByteArray &packet : packets)
+        m_received.push_back(packet);
     handleLater();
 }
 
@@ -629,22 +653,10 @@ void SocketIoClient::teardown()
     ++m_generation;
     m_pingWatch.stop();
     m_connectTimeout.stop();
-    if (m_socket) {
-        QWebSocket *socket = std::exchange(m_socket, nullptr);
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
-    if (m_pollReply) {
-        QNetworkReply *reply = m_pollReply;
-        m_pollReply = nullptr;
-        reply->abort();
-    }
-    if (m_writeReply) {
-        QNetworkReply *reply = m_writeReply;
-        m_writeReply = nullptr;
-        reply->abort();
-    }
+    if (m_io && m_transport != Transport::None)
+        onIoThread(*m_io, [](SocketIoTransport &io) { io.end(); });
+    m_pollOut = false;
+    m_writeOut = false;
     m_writeQueue.clear();
     m_received.clear();
     m_pollWhenHandled = false;
@@ -703,13 +715,12 @@ void SocketIoClient::disconnectFromServer()
     if (!wasActive)
         return;
     const bool wasConnected = m_connected;
-    if (wasConnected && m_transport == Transport::WebSocket && m_socket) {
+    if (wasConnected && m_transport == Transport::WebSocket) {
         Packet leave;
         leave.type = PacketType::Disconnect;
         leave.nsp = m_settings.nsp;
-        m_socket->sendTextMessage(QString::fromUtf8(
-            socket_io::encodeEnginePacket(EngineType::Message, socket_io::encodePacket(leave))));
-        m_socket->flush();
+        // Written out before the transport ends, which comes after it.
+        sendEngine(socket_io::encodeEnginePacket(EngineType::Message, socket_io::encodePacket(leave)), true);
     }
     teardown();
     failPendingAcks();

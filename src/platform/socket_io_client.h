@@ -21,11 +21,11 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QWebSocket;
+class QThread;
 
 namespace yard {
+
+class SocketIoTransport;
 
 // A Socket.IO client (protocol 5 over Engine.IO 4) for one namespace of one
 // server: the engine handshake, the server's pings answered and watched,
@@ -49,6 +49,8 @@ namespace yard {
 // whatever it announced. Binary packets are passed over on both
 // transports, the connection kept.
 //
+// The transport's input and output run on a thread of the client's own
+// (SocketIoTransport): a long message is read and turned into text there.
 // Received messages are handled a slice at a time, one slice per turn of
 // the event loop, so that a burst never holds the owner's thread for long;
 // a long message's JSON is read on a worker thread, in its turn.
@@ -154,14 +156,17 @@ private:
     enum class Transport { None, WebSocket, Polling };
 
     void openAttempt();
+    // The transport's thread, started on first use.
+    SocketIoTransport &io();
     void openWebSocket();
+    void webSocketGone(quint64 generation, bool tooLarge);
     void openPolling();
     void poll();
     void flushWrites();
-    void sendEngine(const QByteArray &packet);
+    void sendEngine(const QByteArray &packet, bool flush = false);
     void sendPacket(const socket_io::Packet &packet);
-    // Takes a received engine packet (or polling payload) into the queue.
-    void received(QByteArray text);
+    // Takes received engine packets into the queue.
+    void received(quint64 generation, const QList<QByteArray> &packets);
     void handleLater();
     // Handles queued packets, oldest first, up to a slice of them.
     void handleReceived();
@@ -198,10 +203,11 @@ private:
     QString m_sid;
     qint64 m_serverMaxPayload = 1000000;
 
-    QWebSocket *m_socket = nullptr;
-    QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_pollReply;
-    QPointer<QNetworkReply> m_writeReply;
+    QThread *m_ioThread = nullptr;
+    // Lives on m_ioThread; reached by queued calls only.
+    SocketIoTransport *m_io = nullptr;
+    bool m_pollOut = false;
+    bool m_writeOut = false;
     QList<QByteArray> m_writeQueue;
     // Packets emitted before the namespace connected.
     QList<QByteArray> m_buffer;

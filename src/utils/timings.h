@@ -58,6 +58,8 @@ struct Timings
     int fromEquipmentSearchDebounceMs = 400;
     // The searches of Planning.
     int planningSearchDelayMs = 500;
+    // The in-transit search of the Yard section.
+    int inTransitSearchDelayMs = 300;
     // The packaging search of the dashboard.
     int packagingSearchDelayMs = 300;
 

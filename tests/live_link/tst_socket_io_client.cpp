@@ -3,7 +3,9 @@
 // WebSocket and over long-polling when the server refuses the WebSocket,
 // reconnection after a dropped connection and a restarted server, a
 // refused token replaced before the next attempt, silence after dispose,
-// an oversized message cut off and a long one taken whole. Skipped, saying
+// an oversized message cut off and a long one taken whole, and a client
+// ended (destroyed or disposed) while it connects or while a long message
+// is on its way, its transport's thread busy with it. Skipped, saying
 // why, when Node.js or the npm packages are missing (a failure when CI is
 // set).
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void plainAddressesAreRefused();
     void longMessageIsTakenWhole_data();
     void longMessageIsTakenWhole();
+    void endedWhileTheTransportIsBusy_data();
+    void endedWhileTheTransportIsBusy();
 };
 
 void TestSocketIoClient::malformedPacketsAreRefused_data()
@@ -315,6 +319,72 @@ void TestSocketIoClient::longMessageIsTakenWhole()
     QCOMPARE(client.upserts[1], QStringLiteral("[4]"));
     QVERIFY(client.disconnects.isEmpty());
     QVERIFY(client.errors.isEmpty());
+}
+
+void TestSocketIoClient::endedWhileTheTransportIsBusy_data()
+{
+    QTest::addColumn<bool>("pollingOnly");
+    // Whether the end comes while a long message is on its way (else while
+    // the client connects).
+    QTest::addColumn<bool>("duringMessage");
+    // Destroyed, or disposed and kept.
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("websocket: destroyed while connecting") << false << false << true;
+    QTest::newRow("polling: destroyed while connecting") << true << false << true;
+    QTest::newRow("websocket: destroyed while a long message arrives") << false << true << true;
+    QTest::newRow("polling: destroyed while a long message arrives") << true << true << true;
+    QTest::newRow("websocket: disposed while a long message arrives") << false << true << false;
+    QTest::newRow("polling: disposed while a long message arrives") << true << true << false;
+}
+
+void TestSocketIoClient::endedWhileTheTransportIsBusy()
+{
+    YARD_REQUIRE_SOCKET_IO_PEER();
+    QFETCH(bool, pollingOnly);
+    QFETCH(bool, duringMessage);
+    QFETCH(bool, destroyed);
+    SocketIoPeer peer;
+    QVERIFY(peer.start(transportOptions(pollingOnly)));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.port() != 0, kWait);
+
+    auto ended = std::make_unique<SocketIoTestClient>(peer.url(), 16 * 1024 * 1024);
+    int calls = 0;
+    ended->io->onConnect([&] { ++calls; });
+    ended->io->onDisconnect([&](const QString &) { ++calls; });
+    ended->io->onConnectError([&](const QString &) { ++calls; });
+    ended->io->on(QStringLiteral("placement:upserted"),
+                  [&](const SocketIoClient::Args &, const SocketIoClient::Reply &) { ++calls; });
+    ended->connectWith(QStringLiteral("t"));
+    if (duringMessage) {
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, kWait);
+        calls = 0;
+        // The server has written it out; the client's transport reads it.
+        peer.send(command("big", {{QStringLiteral("bytes"), 8 * 1024 * 1024}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!peer.of(QStringLiteral("done")).isEmpty(), 4 * kWait);
+    }
+    if (destroyed)
+        ended.reset();
+    else
+        ended->io->dispose();
+
+    // Its WebSocket is closed (a polling client just stops asking, which the
+    // server sees only when its pings go unanswered).
+    if (!pollingOnly)
+        QTRY_COMPARE_WITH_TIMEOUT(peer.of(QStringLiteral("disconnected")).size(),
+                                  peer.of(QStringLiteral("connected")).size(), 4 * kWait);
+    // The thread goes on: another client connects and is served.
+    SocketIoTestClient witness(peer.url());
+    witness.connectWith(QStringLiteral("t"));
+    QTRY_COMPARE_WITH_TIMEOUT(witness.connects, 1, kWait);
+    peer.send(command("emit", {{QStringLiteral("event"), QStringLiteral("placement:upserted")},
+                               {QStringLiteral("args"), QJsonArray{5}}}));
+    QTRY_COMPARE_WITH_TIMEOUT(witness.upserts, QStringList{QStringLiteral("[5]")}, 4 * kWait);
+    // Nothing reached the ended client's handlers after its end.
+    QCOMPARE(calls, 0);
+    if (!destroyed) {
+        QVERIFY(!ended->io->isActive());
+        QVERIFY(ended->upserts.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestSocketIoClient)

@@ -142,6 +142,8 @@ private Q_SLOTS:
 
     void plansNumberAcrossPagesAndShowMissingValues();
     void plansWithoutRowsSayNone();
+    void plansTotalAndFailureFollowALoadEndingAfterTheOpening_data();
+    void plansTotalAndFailureFollowALoadEndingAfterTheOpening();
     void planSizeChoices_data();
     void planSizeChoices();
     void aChoiceAlreadyChosenReloads_data();
@@ -263,6 +265,8 @@ void TestPlanningScreens::gridShowsCardsAndOpensTheDetail()
     auto *screen = new OceanBookingList(&m_app->window());
     screen->resize(1200, 700);
     screen->show();
+    // The grid comes in the turn after the screen.
+    QTRY_VERIFY(screen->grid());
     ListPanel *panel = screen->grid()->panel();
     auto running = planningOcean().getOceanBookings();
     QCOMPARE(panel->state(), QStringLiteral("placeholders"));
@@ -695,6 +699,39 @@ void TestPlanningScreens::plansWithoutRowsSayNone()
     QTRY_COMPARE(dialog->state(), QStringLiteral("failed"));
 }
 
+void TestPlanningScreens::plansTotalAndFailureFollowALoadEndingAfterTheOpening_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("total");
+    QTest::addRow("plans") << QByteArray(R"({"success":true,"totalCount":30,"data":[{"releaseNumber":"R-1"}]})")
+                           << QStringLiteral("table") << QStringLiteral("30");
+    QTest::addRow("a reply that does not read") << QByteArray("<html>") << QStringLiteral("failed") << QStringLiteral("0");
+}
+
+void TestPlanningScreens::plansTotalAndFailureFollowALoadEndingAfterTheOpening()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, state);
+    QFETCH(QString, total);
+    CannedReply reply = CannedReply::json(200, body);
+    reply.delayMs = 150;
+    // As the header's button does: the reload starts, then the dialog opens
+    // while it runs.
+    backend().on("POST", kPlanningPlanPath, reply);
+    launch(planningOcean().refreshDistributionPlan(), QStringLiteral("test plans"));
+    showInboundDistributionDialog();
+    auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->state(), QStringLiteral("placeholders"));
+    QCOMPARE(labelText(dialog, QStringLiteral("distributionPlansTotal")), QStringLiteral("0"));
+    QTRY_COMPARE(dialog->state(), state);
+    QTRY_COMPARE(labelText(dialog, QStringLiteral("distributionPlansTotal")), total);
+    if (state == QLatin1String("failed"))
+        QTRY_VERIFY(labelText(dialog, QStringLiteral("distributionPlansFailure"))
+                        .startsWith(QStringLiteral("The distribution plans could not be loaded: ")));
+}
+
 void TestPlanningScreens::planSizeChoices_data()
 {
     QTest::addColumn<QByteArray>("sizes");
@@ -719,6 +756,7 @@ void TestPlanningScreens::planSizeChoices()
     auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
     QVERIFY(dialog);
     QTRY_COMPARE(backend().count(QStringLiteral("/ConfigCache")), 1);
+    QTRY_VERIFY(dialog->isBuilt());
     // The dialog's load answered first; this one is awaited, so the list
     // has settled when it ends.
     runTask(InboundTransloadController::to().getContainerSizes());
@@ -747,6 +785,7 @@ void TestPlanningScreens::aChoiceAlreadyChosenReloads()
     showInboundDistributionDialog();
     auto *dialog = openContent<InboundDistributionDialog>(QStringLiteral("inboundDistributionCard"));
     QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isBuilt());
     settle();
     QComboBox *choice = size ? dialog->sizeFilter() : dialog->releaseTypeFilter();
     QTRY_VERIFY(choice->count() > 1);

@@ -107,9 +107,12 @@ public:
         label->setGeometry(40, 90, 220, 30);
     }
 
+    int paints = 0;
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        ++paints;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(25, 29, 49), 3));
@@ -155,6 +158,7 @@ private Q_SLOTS:
     void changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses();
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data();
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut();
+    void theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -706,6 +710,70 @@ void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut()
         }
     }
     QVERIFY2(worst <= 4, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void TestShell::theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade()
+{
+    const int sliceMs = Timings::current().shellPictureSliceMs;
+    const int fadeMs = Timings::current().shellFadeMs;
+    // A band a turn, and a fade long enough to watch many of its frames.
+    Timings::forTests().shellPictureSliceMs = 0;
+    Timings::forTests().shellFadeMs = 60000;
+    const auto restore = qScopeGuard([sliceMs, fadeMs] {
+        Timings::forTests().shellPictureSliceMs = sliceMs;
+        Timings::forTests().shellFadeMs = fadeMs;
+    });
+    ShellBody body;
+    body.resize(400, 300);
+    body.setShellGeometry(400, false);
+    body.QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    body.show(new QLabel(QStringLiteral("Task List")));
+    QPointer<PaintedScreen> next = new PaintedScreen;
+    next->resize(400, 300);
+    const QImage expected = next->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    body.show(next);
+
+    // Shown under the old screen's picture, then pictured itself, a band a
+    // turn; the fade runs over that picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!body.arrivingPicture().isNull(), 10000);
+    QVERIFY(next->isVisible());
+    QVERIFY(body.isFading());
+    const QImage arriving = body.arrivingPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(arriving.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < arriving.height(); ++y)
+        for (int x = 0; x < arriving.width(); ++x) {
+            const QRgb a = arriving.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    QVERIFY2(worst <= 4, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+
+    // Frames of the fade paint the two pictures, never the screen under them.
+    auto *fade = body.findChild<QWidget *>(QStringLiteral("shellBodyFade"));
+    QVERIFY(fade);
+    PaintCounter fadePaints(fade);
+    const int screenPaints = next->paints;
+    QTRY_VERIFY_WITH_TIMEOUT(fadePaints.paints >= 5, 10000);
+    QCOMPARE(next->paints, screenPaints);
 }
 
 QTEST_MAIN(TestShell)

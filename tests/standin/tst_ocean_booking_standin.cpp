@@ -11,6 +11,7 @@
 #include "controller/registry.h"
 #include "controller/yard/yard_controller.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace yard;
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void inboundUnitsOfAnOrder();
     void distributionPlansOfTheYard();
     void aBookingContainerIsFoundInTheYard();
+    void aBiggerDayRepeatsBookingsAndPlans_data();
+    void aBiggerDayRepeatsBookingsAndPlans();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -177,6 +180,67 @@ void TestOceanBookingStandin::aBookingContainerIsFoundInTheYard()
     yard.eqNoController = *gone;
     runTask(yard.getEquipmentYard());
     QCOMPARE(yard.yardEquipment.rowCount(), 0);
+}
+
+void TestOceanBookingStandin::aBiggerDayRepeatsBookingsAndPlans_data()
+{
+    QTest::addColumn<int>("dayScale");
+    QTest::newRow("the sample's day") << 1;
+    QTest::newRow("four times the sample") << 4;
+}
+
+void TestOceanBookingStandin::aBiggerDayRepeatsBookingsAndPlans()
+{
+    QFETCH(int, dayScale);
+    OceanBookingController &c = ocean();
+    const qint64 sampleBookings = *c.oceanBookingList.model().totalCount->toInt();
+    const qint64 samplePlans = *c.distributionPlanList.model().totalCount->toInt();
+
+    // The same application against a stand-in serving a bigger day.
+    standin::StandinOptions options;
+    options.demoPassword = QStringLiteral("big-day-pw");
+    options.log = [](const QString &) {};
+    options.dayScale = dayScale;
+    auto big = std::make_unique<standin::StandinServer>(options);
+    QVERIFY(big->listen(QHostAddress::LocalHost, 0));
+    useStandin(*big);
+    QVERIFY(!signInAtStandin(*m_app, *big, QStringLiteral("big-day-pw")).isEmpty());
+    runTask(c.getOceanBookings());
+    runTask(c.getDistributionPlan());
+    QCOMPARE(c.oceanBookingList.failure(), QString());
+    QCOMPARE(c.distributionPlanList.failure(), QString());
+    QCOMPARE(*c.oceanBookingList.model().totalCount->toInt(), sampleBookings * dayScale);
+    QCOMPARE(*c.distributionPlanList.model().totalCount->toInt(), samplePlans * dayScale);
+
+    // Page after page, every booking once: its own id and number.
+    while (!c.oceanBookingList.atEnd())
+        runTask(c.getMoreOceanBookings());
+    QCOMPARE(c.oceanBookingList.rowCount(), int(sampleBookings * dayScale));
+    QSet<QString> ids;
+    QSet<QString> numbers;
+    for (const auto &row : c.oceanBookingList.rows()) {
+        QVERIFY(row.id && row.bookingNumber && row.customer);
+        ids << *row.id;
+        numbers << *row.bookingNumber;
+    }
+    QCOMPARE(ids.size(), c.oceanBookingList.rowCount());
+    QCOMPARE(numbers.size(), c.oceanBookingList.rowCount());
+    while (!c.distributionPlanList.atEnd())
+        runTask(c.getMoreDistributionPlan());
+    QSet<QString> releases;
+    for (const auto &plan : c.distributionPlanList.rows())
+        releases << plan.releaseNumber.value_or(QString());
+    QCOMPARE(releases.size(), int(samplePlans * dayScale));
+
+    // The last booking found by its whole number, alone.
+    const QString last = *c.oceanBookingList.rows().back().bookingNumber;
+    c.bookingNumberController = last;
+    runTask(c.getOceanBookings());
+    QCOMPARE(c.oceanBookingList.rowCount(), 1);
+    QCOMPARE(c.oceanBookingList.rows().front().bookingNumber, last);
+    c.bookingNumberController = QString();
+
+    m_server = std::move(big);
 }
 
 QTEST_MAIN(TestOceanBookingStandin)

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void threeDButton_data();
     void threeDButton();
     void panesKeepTheirStateAcrossTabs();
+    void summaryLineFitsItsText_data();
+    void summaryLineFitsItsText();
     void locationChipFollowsTheCurrentYard();
 
     void firstVisitGoesLiveAndShowsChanges_data();
@@ -260,6 +262,47 @@ void TestYardPlacementView::threeDButton()
         QVERIFY(browser.opened.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(errorPopupMessages(), QStringList{QStringLiteral("Could not open the 3D yard map.")}, kWait);
     }
+}
+
+void TestYardPlacementView::summaryLineFitsItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << QStringLiteral("EASTPIER: 20 bays, 6000 placements in position (live)") << 1;
+    QTest::newRow("wrapped to two") << QStringLiteral("EASTPIER: 20 bays, 6000 placements in position (live) ").repeated(2)
+                                    << 2;
+    QTest::newRow("nothing") << QString() << 0;
+}
+
+// The line of what the map holds is redrawn alone on a change, so its height
+// is its own: it must still grow with a text that wraps, and show it whole.
+void TestYardPlacementView::summaryLineFitsItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    PanelPlaceholder panel(QStringLiteral("add_box"), QStringLiteral("New Placement"), QStringLiteral("Not yet."));
+    panel.resize(900, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto *line = panel.findChild<QWidget *>(QStringLiteral("panelPlaceholderSummary"));
+    QVERIFY(line);
+    const int shortHeight = line->fontMetrics().lineSpacing();
+    panel.setSummary(QStringLiteral("EASTPIER: 1 bay"));
+    QTRY_VERIFY_WITH_TIMEOUT(line->width() > 300, kWait);
+
+    panel.setSummary(text);
+    QCOMPARE(panel.summary(), text);
+    // No text takes no room.
+    const int needed = text.isEmpty() ? 0
+                                      : line->fontMetrics()
+                                            .boundingRect(QRect(0, 0, line->width(), 100000),
+                                                          int(Qt::AlignHCenter | Qt::TextWordWrap), text)
+                                            .height();
+    QTRY_COMPARE_WITH_TIMEOUT(line->height(), needed, kWait);
+    QVERIFY2(line->height() >= lines * shortHeight - lines, qPrintable(QString::number(line->height())));
+    QVERIFY(line->height() < (lines + 1) * shortHeight);
+    // Inside its card, whole.
+    QTRY_VERIFY_WITH_TIMEOUT(line->parentWidget()->rect().contains(line->geometry()), kWait);
 }
 
 void TestYardPlacementView::panesKeepTheirStateAcrossTabs()

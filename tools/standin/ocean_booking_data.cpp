@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 
 namespace yard::standin {
@@ -151,8 +152,9 @@ OceanBookingStore::OceanBookingStore(QObject *parent)
 }
 
 void OceanBookingStore::seed(const TaskListStore *, const LoadingInstructionStore *instructions,
-                             const TransloadStore *transload)
+                             const TransloadStore *transload, int dayScale)
 {
+    dayScale = std::max(1, dayScale);
     bookings.clear();
     distributionPlans.clear();
     orderNumbers.clear();
@@ -174,6 +176,9 @@ void OceanBookingStore::seed(const TaskListStore *, const LoadingInstructionStor
         for (const StandinTransloadBooking &b : transload->bookings) {
             StandinOceanBooking ocean;
             ocean.bookingId = text(b.record, "id");
+            ocean.sourceId = ocean.bookingId;
+            ocean.bookingNumber = text(b.record, "bookingNumber");
+            ocean.customer = text(b.record, "customer");
             ocean.index = n;
             ocean.status = QString::fromLatin1(kStatuses[std::size_t(n) % kStatuses.size()]);
             // One booking in ten is cancelled: the Planning list does not ask for it.
@@ -217,8 +222,35 @@ void OceanBookingStore::seed(const TaskListStore *, const LoadingInstructionStor
         }
     }
 
-    for (int p = 0; p < 34; ++p)
-        distributionPlans.append(plan(p, now, numbers));
+    // A bigger day repeats the sample's bookings under their own ids and
+    // numbers, each with its sample's status; the repeats hold no container
+    // yet.
+    const qsizetype sample = bookings.size();
+    for (int copy = 1; copy < dayScale; ++copy) {
+        for (qsizetype i = 0; i < sample; ++i) {
+            StandinOceanBooking repeat = bookings.at(i);
+            const int index = int(copy * sample + i);
+            repeat.bookingId = QStringLiteral("%1-r%2").arg(repeat.sourceId).arg(copy);
+            repeat.bookingNumber = QStringLiteral("%1-%2").arg(repeat.bookingNumber).arg(copy, 3, 10, QLatin1Char('0'));
+            repeat.index = index;
+            bookings.append(std::move(repeat));
+        }
+    }
+
+    // And its plans: each yard has that many times the sample's, a plan's
+    // repeats released with it (so the newest still come first).
+    constexpr int kSamplePlans = 34;
+    for (int p = 0; p < kSamplePlans; ++p) {
+        for (int copy = 0; copy < dayScale; ++copy) {
+            boost::json::object repeat = plan(p, now, numbers);
+            if (copy > 0) {
+                const QString suffix = QStringLiteral("-%1").arg(copy, 3, 10, QLatin1Char('0'));
+                for (const std::string_view key : {"distributionPlanId", "requestReleasedId", "releaseNumber"})
+                    repeat[key] = toJsonString(text(repeat, key) + suffix);
+            }
+            distributionPlans.append(std::move(repeat));
+        }
+    }
 }
 
 boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking, const TransloadStore *transload) const
@@ -226,7 +258,7 @@ boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking
     boost::json::object source;
     QString orderId;
     if (transload) {
-        if (const StandinTransloadBooking *b = transload->booking(booking.bookingId)) {
+        if (const StandinTransloadBooking *b = transload->booking(booking.sourceId)) {
             source = transload->bookingRecord(*b);
             orderId = b->transloadOrderId;
         }
@@ -313,7 +345,7 @@ boost::json::object OceanBookingStore::record(const StandinOceanBooking &booking
     r["isForwarderOnly"] = false;
     r["customer"] = copyOf(source, "customer");
     r["consignee"] = boost::json::object{{"name", "Nordic Resin AS"}};
-    r["bookingNumber"] = copyOf(source, "bookingNumber");
+    r["bookingNumber"] = toJsonString(booking.bookingNumber);
     r["forwarderReferenceNumber"] = toJsonString(QStringLiteral("FR-%1").arg(1100 + n));
     r["shipperReferenceNumber"] = nullptr;
     r["shouldHold"] = booking.shouldHold;

@@ -20,8 +20,14 @@ class TransloadStore;
 // fills. Its containers are the transload store's.
 struct StandinOceanBooking
 {
-    QString bookingId; // the booking of the transload workspace (its `id`)
+    QString bookingId; // its `id`: the workspace booking's own, or a repeat's
+    // The booking of the transload workspace its record is drawn from (its
+    // `id`): the booking itself, or the one a repeat of a bigger day repeats.
+    QString sourceId;
     int index = 0;     // its place in the sample, for the figures drawn from it
+    // What the list is searched by, kept so that a search reads no record.
+    QString bookingNumber;
+    QString customer;
     QString status;
     bool shouldHold = false;
     bool allowSplit = false;
@@ -37,6 +43,9 @@ struct StandinOceanBooking
 // containers assigned in the workspace show in it at once), the inbound
 // units of the task lists as the orders' inbound equipment, and the inbound
 // distribution plans sent to the yards.
+//
+// A list request reads only what it filters by; the records it sends are
+// built for the rows of the page asked for alone.
 class OceanBookingStore : public QObject
 {
     Q_OBJECT
@@ -48,8 +57,11 @@ public:
     // The number of each transload order, by its id.
     QHash<QString, QString> orderNumbers;
 
+    // A day of `dayScale` holds that many times the sample's bookings (the
+    // repeats under their own ids and numbers, with no containers yet) and
+    // distribution plans.
     void seed(const TaskListStore *tasks, const LoadingInstructionStore *instructions,
-              const TransloadStore *transload);
+              const TransloadStore *transload, int dayScale = 1);
 
     // The booking as the ocean booking list sends it, with the containers
     // its workspace booking holds now (each under the order it was assigned

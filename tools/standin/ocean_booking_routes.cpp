@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 namespace yard::standin {
@@ -36,8 +37,14 @@ bool contains(const QString &value, const QString &search)
     return search.isEmpty() || value.contains(search, Qt::CaseInsensitive);
 }
 
-// The page asked for by the query (`page` from 1, `perPage`), in the envelope.
-ServedReply pageOf(const StandinCall &call, const QList<boost::json::object> &rows)
+// The page asked for by the query (`page` from 1, `perPage`): the rows' range.
+struct PageRange
+{
+    qsizetype first = 0;
+    qsizetype end = 0;
+};
+
+PageRange pageRange(const StandinCall &call, qsizetype rowCount)
 {
     bool ok = false;
     int page = call.request.query.queryItemValue(QStringLiteral("page")).toInt(&ok);
@@ -46,16 +53,29 @@ ServedReply pageOf(const StandinCall &call, const QList<boost::json::object> &ro
     int perPage = call.request.query.queryItemValue(QStringLiteral("perPage")).toInt(&ok);
     if (!ok || perPage < 1 || perPage > 500)
         perPage = 21;
-    boost::json::array data;
-    const qsizetype first = qsizetype(page - 1) * perPage;
-    for (qsizetype i = first; i < rows.size() && i < first + perPage; ++i)
-        data.push_back(rows.at(i));
+    const qsizetype first = std::min(rowCount, qsizetype(page - 1) * perPage);
+    return {first, std::min(rowCount, first + perPage)};
+}
+
+// A page of `total` rows in the envelope.
+ServedReply pageReply(boost::json::array data, qsizetype total)
+{
     return jsonReply(200, boost::json::object{{"success", true},
                                               {"errors", nullptr},
                                               {"errorDetail", nullptr},
                                               {"messages", boost::json::array{}},
-                                              {"totalCount", std::int64_t(rows.size())},
+                                              {"totalCount", std::int64_t(total)},
                                               {"data", std::move(data)}});
+}
+
+// The page asked for by the query (`page` from 1, `perPage`), in the envelope.
+ServedReply pageOf(const StandinCall &call, const QList<boost::json::object> &rows)
+{
+    const PageRange page = pageRange(call, rows.size());
+    boost::json::array data;
+    for (qsizetype i = page.first; i < page.end; ++i)
+        data.push_back(rows.at(i));
+    return pageReply(std::move(data), rows.size());
 }
 
 ServedReply oceanBookings(OceanBookingStore &store, TransloadStore *transload, const StandinCall &call)
@@ -68,16 +88,20 @@ ServedReply oceanBookings(OceanBookingStore &store, TransloadStore *transload, c
     QSet<QString> statuses;
     for (const QString &status : text(*body, "status").split(QLatin1Char(','), Qt::SkipEmptyParts))
         statuses << status.trimmed().toUpper();
-    QList<boost::json::object> rows;
+    // Only the page's records are built.
+    QList<const StandinOceanBooking *> rows;
     for (const StandinOceanBooking &booking : std::as_const(store.bookings)) {
         if (!statuses.isEmpty() && !statuses.contains(booking.status))
             continue;
-        boost::json::object record = store.record(booking, transload);
-        if (!contains(text(record, "bookingNumber"), number) || !contains(text(record, "customer"), customer))
+        if (!contains(booking.bookingNumber, number) || !contains(booking.customer, customer))
             continue;
-        rows.append(std::move(record));
+        rows.append(&booking);
     }
-    return pageOf(call, rows);
+    const PageRange page = pageRange(call, rows.size());
+    boost::json::array data;
+    for (qsizetype i = page.first; i < page.end; ++i)
+        data.push_back(store.record(*rows.at(i), transload));
+    return pageReply(std::move(data), rows.size());
 }
 
 ServedReply distributionPlans(OceanBookingStore &store, const StandinCall &call)
@@ -91,7 +115,8 @@ ServedReply distributionPlans(OceanBookingStore &store, const StandinCall &call)
     const QString line = text(*body, "shippingLine").trimmed();
     const auto size = textAt(*body, "canSize");
     const auto type = textAt(*body, "releaseType");
-    QList<boost::json::object> rows;
+    // Only the page's plans are copied.
+    QList<const boost::json::object *> rows;
     for (const boost::json::object &plan : std::as_const(store.distributionPlans)) {
         if (text(plan, "dropOffYard").compare(yard, Qt::CaseInsensitive) != 0)
             continue;
@@ -101,9 +126,13 @@ ServedReply distributionPlans(OceanBookingStore &store, const StandinCall &call)
             continue;
         if ((size && text(plan, "canSize") != *size) || (type && text(plan, "releaseType") != *type))
             continue;
-        rows.append(plan);
+        rows.append(&plan);
     }
-    return pageOf(call, rows);
+    const PageRange page = pageRange(call, rows.size());
+    boost::json::array data;
+    for (qsizetype i = page.first; i < page.end; ++i)
+        data.push_back(*rows.at(i));
+    return pageReply(std::move(data), rows.size());
 }
 
 // The task lists' inbound units that bring the cargo of the order.
@@ -172,7 +201,7 @@ void addOceanBookingRoutes(StandinServer &server)
     auto *store = new OceanBookingStore(&server);
     QPointer<TransloadStore> transload(transloadStore(server));
     QPointer<TaskListStore> tasks(taskListStore(server));
-    store->seed(tasks.data(), loadingInstructionStore(server), transload.data());
+    store->seed(tasks.data(), loadingInstructionStore(server), transload.data(), server.dayScale());
     QPointer<OceanBookingStore> guard(store);
     const auto unavailable = [] { return errorReply(503, QStringLiteral("The planning data is not available.")); };
     server.addRoute("POST", QStringLiteral("/OceanBooking/GetAllOceanBookingsList"), StandinServer::Access::SignedIn,

@@ -34,7 +34,8 @@ struct StandinOptions
     QString secondPassword;
     std::chrono::seconds tokenLifetime = std::chrono::hours(12);
     // The size of the day: N times the inbound units, storage rows, schedule
-    // rows and transactions of the sample yard (1: the sample itself).
+    // rows, transactions, ocean bookings and distribution plans of the
+    // sample yard (1: the sample itself).
     int dayScale = 1;
     // Receives the log: one line per call, and the crash reports received.
     // Standard output when empty.

@@ -1,5 +1,8 @@
 #include "controller/equipment_check/check_controller.h"
 
+#include "controller/yard/yard_controller.h"
+
+#include "net/failure_report.h"
 #include "net/service_error.h"
 #include "net/notices.h"
 #include "net/service_call.h"
@@ -565,10 +568,19 @@ QCoro::Task<void> InspectionController::reloadInboundJobs()
 
 QCoro::Task<void> InspectionController::reloadSelectedYardEquipment()
 {
-    // RELOAD CALL SITE: the selected yard equipment
-    // (YardController::refreshSelectedYeardEq) is read again here once the
-    // yard controller offers that load.
-    co_return;
+    // The yard details show the selected record: it is read again so they
+    // show what was just saved.
+    // A failed re-read is told here: the save it follows has ended as it did.
+    YardController *yard = Registry::instance().find<YardController>();
+    if (!yard)
+        co_return;
+    try {
+        auto reload = yard->refreshSelectedYeardEq();
+        co_await std::move(reload);
+    } catch (const std::exception &) {
+        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
+                      QStringLiteral("Failed to load yard equipment"));
+    }
 }
 
 } // namespace yard

@@ -8,6 +8,7 @@
 #include "net/notices.h"
 #include "net/service_error.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/yard/yard_controller.h"
 #include "services/transload/container_change_service.h"
 
 #include <QDebug>
@@ -88,6 +89,16 @@ QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipe
     }
     if (reply->success)
         notices::closeDialog(dialog);
+    // The yard details, when they show this unit, show what was saved.
+    try {
+        auto yardRecord = YardController::to().refreshSelectedYeardEq();
+        co_await std::move(yardRecord);
+    } catch (const std::exception &) {
+        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
+                      QStringLiteral("Failed to load yard equipment"));
+    }
+    if (!self)
+        co_return false;
     if (refreshTransloadContainers) {
         try {
             auto reload = getOutBoundEquipment();

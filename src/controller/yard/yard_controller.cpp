@@ -2,7 +2,14 @@
 
 #include "controller/current_yard.h"
 #include "net/notices.h"
+#include "net/failure_report.h"
+#include "net/service_error.h"
 #include "services/yard/yard_service.h"
+#include "utils/timings.h"
+#include "utils/launch.h"
+#include "utils/settle.h"
+
+#include <QDebug>
 
 #include <QPointer>
 
@@ -10,6 +17,7 @@
 #include <exception>
 
 namespace yard {
+
 
 namespace {
 
@@ -19,23 +27,58 @@ PagedListOptions inventoryOptions()
     options.name = QStringLiteral("yard equipment");
     options.path = QString::fromLatin1(YardService::kInventoryPath);
     options.perPage = YardService::kInventoryPageSize;
+    options.firstFailureNotice = QStringLiteral("Failed to load yard equipment");
+    options.moreFailureLog = QStringLiteral("Error loading more jobs: ");
     return options;
+}
+
+const RowIdentity<YardEqDatum> &sameEquipment()
+{
+    static const RowIdentity<YardEqDatum> identity{[](const YardEqDatum &row) { return row.id; },
+                                                   [](const YardEqDatum &row) { return row.equipmentNumber; }};
+    return identity;
 }
 
 } // namespace
 
 YardController::YardController()
-    : yardEquipment(inventoryOptions(), [this](int page) {
-        YardInventoryFilter filter;
-        filter.yardLocation = selectedYardLocation.value();
-        filter.equipmentNumber = eqNoController.value();
-        filter.equipmentType = equipmentTypeFilter.value();
-        filter.referenceNumber = bookingRefController.value();
-        return YardService::getYardEqPaginated(std::move(filter), page);
-    })
+    : yardEquipment(inventoryOptions(),
+                    [this](int page) {
+                        YardInventoryFilter filter;
+                        filter.yardLocation = selectedYardLocation.value();
+                        filter.equipmentNumber = eqNoController.value();
+                        filter.equipmentType = equipmentTypeFilter.value();
+                        filter.referenceNumber = bookingRefController.value();
+                        return YardService::getYardEqPaginated(std::move(filter), page);
+                    })
+    , inTransitDebounce([] { return Timings::current().inTransitSearchDelayMs; }, QStringLiteral("in-transit equipment"))
 {
     selectedYardLocation = CurrentYard::value();
 }
+
+void YardController::onInit()
+{
+    _initializeLocationList();
+    _setupLocationListener();
+}
+
+void YardController::resetForSignOut()
+{
+    yardEquipment.reset();
+    equipmentTypeFilter = QString::fromLatin1(kAllTypes);
+    bookingRefController = QString();
+    ++m_selectedRefetch;
+    selectedYardEq = YardEqDatum{};
+    inTransitDebounce.stop();
+    inTransitEquipment.drop();
+    inTransitEquipment.set({});
+    inTransitSearchController = QString();
+    selectedYardLocation = CurrentYard::value();
+    yardLocations = sites::locationOrder();
+    _updateLocationList(CurrentYard::value());
+}
+
+// --- Inventory ------------------------------------------------------------------
 
 QCoro::Task<void> YardController::getEquipmentYard()
 {
@@ -43,19 +86,176 @@ QCoro::Task<void> YardController::getEquipmentYard()
     co_await std::move(load);
 }
 
-void YardController::onSearchChangedInbound(QString text)
+QCoro::Task<void> YardController::getMoreEqYard()
 {
-    Q_UNUSED(text);
+    auto load = yardEquipment.loadMore();
+    co_await std::move(load);
 }
 
-void YardController::resetForSignOut()
+void YardController::onSearchChangedInbound(QString text)
 {
-    equipmentTypeFilter = QStringLiteral("ALL");
-    eqNoController = QString();
-    bookingRefController = QString();
-    selectedYardLocation = CurrentYard::value();
-    yardEquipment.reset();
-    selectedYardEq = YardEqDatum{};
+    // The list's timer reloads for a text of 3 characters or more: the
+    // changed text, or else the Booking/Ref # text, decides.
+    const QString decides = text.size() >= SearchDebounce::kMinLength ? text : bookingRefController.value();
+    yardEquipment.searchChanged(decides);
+}
+
+void YardController::chooseEquipmentType(QString type)
+{
+    equipmentTypeFilter = std::move(type);
+    launch(getEquipmentYard(), QStringLiteral("yard equipment of a type"));
+}
+
+void YardController::chooseYardLocation(QString location)
+{
+    selectedYardLocation = std::move(location);
+    launch(getEquipmentYard(), QStringLiteral("yard equipment of a yard"));
+}
+
+QCoro::Task<void> YardController::refreshSelectedYeardEq()
+{
+    const YardEqDatum selected = selectedYardEq.value();
+    const QString number = selected.equipmentNumber.value_or(QString());
+    if (number.isEmpty())
+        co_return;
+    const quint64 refetch = ++m_selectedRefetch;
+
+    QPointer<YardController> self(this);
+    YardInventoryFilter filter;
+    filter.yardLocation = selectedYardLocation.value();
+    filter.equipmentNumber = number;
+    filter.equipmentType = equipmentTypeFilter.value();
+    auto call = YardService::getYardEqPaginated(std::move(filter), 1);
+    const YardEquipment reply = co_await std::move(call);
+    if (!self || refetch != m_selectedRefetch)
+        co_return;
+    // The operator may have opened another record meanwhile.
+    const YardEqDatum now = selectedYardEq.value();
+    if (now.id != selected.id || now.equipmentNumber != selected.equipmentNumber)
+        co_return;
+    if (const YardEqDatum *found = sameRow(reply.data, now, sameEquipment()))
+        selectedYardEq = *found;
+    else
+        qInfo().noquote() << "Refreshing the selected yard equipment: no " + number + " in the reply; kept as it was";
+}
+
+void YardController::_initializeLocationList()
+{
+    const QString location = CurrentYard::value();
+    if (sites::isAway(location)) {
+        QStringList locations = yardLocations.value();
+        locations.append(QString::fromLatin1(sites::kAway));
+        yardLocations = locations;
+    }
+}
+
+void YardController::_setupLocationListener()
+{
+    CurrentYard::follow(this, [this](const QString &location) { _updateLocationList(location); });
+}
+
+void YardController::_updateLocationList(const QString &location)
+{
+    const QString away = QString::fromLatin1(sites::kAway);
+    const bool isAway = sites::isAway(location);
+    QStringList locations = yardLocations.value();
+    if (isAway && !locations.contains(away))
+        locations.append(away);
+    else if (!isAway)
+        locations.removeAll(away);
+    if (locations != yardLocations.value())
+        yardLocations = locations;
+    if (selectedYardLocation.value() == away && !isAway) {
+        selectedYardLocation = location;
+        // The inventory shown was of no yard: the new one loads, when the
+        // list was loaded at all.
+        if (yardEquipment.isLive())
+            launch(getEquipmentYard(), QStringLiteral("yard equipment of the new yard"));
+    }
+}
+
+// --- In transit -------------------------------------------------------------------
+
+void YardController::openInTransit()
+{
+    inTransitDebounce.stop();
+    inTransitSearchController = QString();
+    launch(fetchInTransitEquipment(), QStringLiteral("in-transit equipment"));
+}
+
+QCoro::Task<void> YardController::fetchInTransitEquipment()
+{
+    QPointer<YardController> self(this);
+    auto load = inTransitEquipment.begin();
+    const QString search = inTransitSearchController.value().trimmed();
+    auto call = settle(YardService::getAllEquipmentInTransit(search.isEmpty() ? std::nullopt
+                                                                              : std::optional<QString>(search)));
+    Settled<YardMoveInTransit> reply = co_await std::move(call);
+    if (!self || !load.current())
+        co_return;
+    if (reply.error) {
+        qWarning().noquote() << "Error fetching in-transit equipment: " + ServiceError::textOf(reply.error);
+        // No rows of another search stay under this one.
+        inTransitEquipment.set({});
+        inTransitEquipment.setFailure(
+            reportFailure(reply.error, QStringLiteral("In-transit equipment"),
+                          QStringLiteral("Failed to load in-transit equipment")));
+        co_return;
+    }
+    inTransitEquipment.set(std::move(reply.value->data));
+}
+
+void YardController::onSearchChangedInTransit(QString text)
+{
+    auto change = inTransitDebounce.changed(std::move(text), inTransitSearchController.value().isEmpty(),
+                                            [this] { return fetchInTransitEquipment(); });
+    launch(std::move(change), QStringLiteral("search in-transit equipment"));
+}
+
+QString YardController::inTransitDestination(const InTransitEquipment &row)
+{
+    if (row.toLocation)
+        return *row.toLocation;
+    const QString current = CurrentYard::value();
+    return CurrentYard::isReal(current) ? current : QString();
+}
+
+QCoro::Task<bool> YardController::completeInTransitMove(InTransitEquipment row, QDateTime movementDate,
+                                                        QString toLocation, QPointer<OverlayDialog> dialog)
+{
+    const QString from = row.lastYardLocation.value_or(QString());
+    const QString number = row.equipmentNumber.value_or(QString());
+    if (from.isEmpty()) {
+        notices::error(QStringLiteral("Missing from location for this yard move"));
+        co_return false;
+    }
+    if (toLocation.isEmpty()) {
+        notices::error(QString::fromLatin1(CurrentYard::kNoYardText));
+        co_return false;
+    }
+    if (number.isEmpty()) {
+        notices::error(QStringLiteral("Missing container number for this yard move"));
+        co_return false;
+    }
+
+    QPointer<YardController> self(this);
+    YardMoveCompletion move{{number}, from, movementDate, toLocation};
+    auto call = settle(YardService::completeYardMove(std::move(move)));
+    Settled<SaveAnswer> answer = co_await std::move(call);
+    if (!self)
+        co_return false;
+    if (answer.error) {
+        qWarning().noquote() << "Error completing yard move: " + ServiceError::textOf(answer.error);
+        reportFailure(answer.error, QStringLiteral("Error completing in-transit move"));
+        co_return false;
+    }
+    if (answer.value->done) {
+        notices::closeDialog(dialog);
+        const std::optional<QStringList> messages = answer.value->messages();
+        notices::success(messages ? messages->join(QStringLiteral(", ")) : QStringLiteral("Yard move completed"));
+    }
+    launch(fetchInTransitEquipment(), QStringLiteral("in-transit equipment after a yard move"));
+    co_return answer.value->done;
 }
 
 QCoro::Task<bool> YardController::selectEquipmentByNumber(QString number)

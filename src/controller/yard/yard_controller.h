@@ -1,46 +1,76 @@
 #pragma once
 
+#include "controller/load.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "controller/search_debounce.h"
 #include "model/sites.h"
 #include "model/yard/yard_equipment.h"
+#include "model/yard/yard_move_in_transit.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QProperty>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
 namespace yard {
 
-// The Yard section's inventory by yard, type and search.
+class OverlayDialog;
+
+// The Yard section: the inventory of one yard by type and search, the record
+// open in the yard details, and the units in transit between yards. It lives
+// for the run; its lists, searches and selection end at sign-out.
 class YardController : public Controller
 {
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(YardController)
 
+    static constexpr auto kAllTypes = "ALL";
+
     YardController();
 
-    // The yard inventory: pages of 21 for the selected yard, the EQ # text,
-    // the type and the Booking/Ref # text.
+    // --- Inventory ----------------------------------------------------------
+    // Pages of 21 for the selected yard, the EQ # text, the type and the
+    // Booking/Ref # text. Its busy flag, page, end and searched flag (the
+    // timer's search done) are the list's own; its search text is EQ #.
     PagedList<YardEquipment> yardEquipment;
+    QProperty<QString> &eqNoController = yardEquipment.search;
+    QProperty<QString> bookingRefController;
     // The record open in the yard details; none selected: every field absent.
     QProperty<YardEqDatum> selectedYardEq;
-    // The texts of the "EQ #" and "Booking/Ref #" search fields.
-    QProperty<QString> eqNoController;
-    QProperty<QString> bookingRefController;
-    QProperty<QString> equipmentTypeFilter{QStringLiteral("ALL")};
+    QProperty<QString> equipmentTypeFilter{QString::fromLatin1(kAllTypes)};
     // The yard whose inventory is shown: the current yard when the
-    // controller is made.
+    // controller is made; "Away" follows the current yard to a real one.
     QProperty<QString> selectedYardLocation;
-    // The entries of the yard selector.
+    // The entries of the yard selector; "Away" while the current yard is.
     QProperty<QStringList> yardLocations{sites::locationOrder()};
 
-    // A change of the Yard section's search. The section's screen comes
-    // later; until then nothing is fetched.
-    void onSearchChangedInbound(QString text);
-
-    // Page 1 of the inventory for the filters as they stand. A failure is
-    // shown (once) and passed on to the caller.
+    // Page 1 for the filters as they stand. A failure shows "Failed to load
+    // yard equipment" (once) and passes on to the caller.
     QCoro::Task<void> getEquipmentYard();
+    // The page after the last one read, appended; nothing while a load runs
+    // or at the end. A failed page is logged and asked for again next time.
+    QCoro::Task<void> getMoreEqYard();
+    // A change of either search field (the field already holds `text`).
+    // While EQ # is empty it reloads at once; then a reload follows on the
+    // next turn when `text` or the Booking/Ref # text has 3 characters or
+    // more, and counts as searched.
+    void onSearchChangedInbound(QString text);
+    // A choice of the type menu or the yard selector: page 1 again.
+    void chooseEquipmentType(QString type);
+    void chooseYardLocation(QString location);
+    // Reads the selected record again (its yard, number and the type
+    // filter; page 1) and selects the row of the same id, else of the same
+    // number in any letter case; without one the selection stays. Nothing is
+    // sent without a selected number; a failure passes on to the caller, and
+    // a re-read overtaken by a newer one (or another selection) changes
+    // nothing.
+    QCoro::Task<void> refreshSelectedYeardEq();
 
     // The jump from another section to a container's yard record: reloads
     // the inventory with `number` as the EQ # search and selects the row of
@@ -49,7 +79,49 @@ public:
     // equipment not found").
     QCoro::Task<bool> selectEquipmentByNumber(QString number);
 
+
+    // --- In transit -----------------------------------------------------------
+    // The units moving between yards; its busy flag is the in-transit
+    // loading flag. A failed load empties it and keeps its failure.
+    Load<std::vector<InTransitEquipment>> inTransitEquipment;
+    QProperty<QString> inTransitSearchController;
+    SearchDebounce inTransitDebounce;
+
+    // The in-transit screen opened: its search empties and the list loads
+    // unfiltered.
+    void openInTransit();
+    // Loads the list for the search text (trimmed; none sends `{}`). A
+    // failure shows "Failed to load in-transit equipment" and never passes on.
+    QCoro::Task<void> fetchInTransitEquipment();
+    // A change of the in-transit search (the field already holds `text`):
+    // an empty text reloads at once, 3 characters or more (blanks counted)
+    // reload after `Timings::inTransitSearchDelayMs`.
+    void onSearchChangedInTransit(QString text);
+    // Where a row's move ends: its `toLocation`, else the current yard while
+    // it is a real one; empty otherwise.
+    static QString inTransitDestination(const InTransitEquipment &row);
+    // Completes the row's move into `toLocation` at `movementDate` (local).
+    // Refused before anything is sent, in this order: no From ("Missing from
+    // location for this yard move"), no To ("No yard location selected"),
+    // no number ("Missing container number for this yard move"). Taken:
+    // `dialog` closes, the server's messages (or "Yard move completed") show
+    // and the list reloads; true. Refused by the server: its errors show,
+    // the dialog stays and the list reloads; false. Any other failure: shown
+    // once, nothing reloads; false.
+    QCoro::Task<bool> completeInTransitMove(InTransitEquipment row, QDateTime movementDate, QString toLocation,
+                                            QPointer<OverlayDialog> dialog);
+
+    void onInit() override;
     void resetForSignOut() override;
+
+private:
+    void _initializeLocationList();
+    void _setupLocationListener();
+    void _updateLocationList(const QString &location);
+
+    // Counts the re-reads of the selected record; only the latest may
+    // replace it.
+    quint64 m_selectedRefetch = 0;
 };
 
 } // namespace yard

@@ -193,7 +193,12 @@ void YardMapController::setPlacements(QList<Placement> list)
 {
     m_slots.reset();
     m_placementIndex.clear();
-    m_placementIndex.reserve(list.size());
+    // Room for the yard to double before the list or its index is moved
+    // whole: growing a large yard's list at one upsert of a live burst
+    // would hold that upsert for milliseconds.
+    const qsizetype room = 2 * list.size() + 64;
+    list.reserve(room);
+    m_placementIndex.reserve(room);
     m_placementIdsRepeat = false;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (m_placementIndex.contains(list[i].id))

@@ -3,6 +3,8 @@
 #include "net/failure_report.h"
 #include "net/notices.h"
 #include "net/service_call.h"
+#include "net/service_error.h"
+#include "utils/json.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 
@@ -30,15 +32,68 @@ QCoro::Task<YardEquipment> YardService::getYardEqPaginated(YardInventoryFilter f
     body["yardLocation"] = json::toValue(filter.yardLocation);
     body["equipmentNumber"] = json::toValue(filter.equipmentNumber);
     body["equipmentType"] = json::toValue(filter.equipmentType);
-    body["referenceNumber"] = json::toValue(filter.referenceNumber);
+    if (filter.referenceNumber)
+        body["referenceNumber"] = json::toValue(*filter.referenceNumber);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kInventoryPageSize));
     auto call = service_call::fetch<YardEquipment>(
         makeRequest("POST", QString::fromLatin1(kInventoryPath), query, json::serialize(body)),
-        call_rules::load(QStringLiteral("Failed to load yard equipment"),
-                         QStringLiteral("Failed to load yard eq data, status code: ")));
+        call_rules::load(QString(), QStringLiteral("Failed to load yard eq data, status code: ")));
     co_return co_await std::move(call);
+}
+
+QCoro::Task<YardMoveInTransit> YardService::getAllEquipmentInTransit(std::optional<QString> equipmentNumber)
+{
+    boost::json::object body;
+    if (equipmentNumber)
+        body["equipmentNumber"] = json::toValue(*equipmentNumber);
+    auto call = service_call::fetch<YardMoveInTransit>(
+        makeRequest("POST", QString::fromLatin1(kInTransitPath), {}, json::serialize(body)),
+        call_rules::load(QString(), QStringLiteral("Failed to load in-transit equipment, status code: ")));
+    co_return co_await std::move(call);
+}
+
+static QString yardMoveRefusal(const SaveAnswer &answer)
+{
+    if (answer.status != 200)
+        return QStringLiteral("Failed to complete yard move");
+    if (!answer.hasSuccessFlag() || answer.done)
+        return QString();
+    // The server's errors as their list reads: in brackets, a comma and a
+    // blank between them.
+    const boost::json::value *errors = answer.document.get_object().if_contains("errors");
+    if (errors && errors->is_string())
+        return json::fromStd(std::string_view(errors->get_string()));
+    if (const std::optional<QStringList> items = answer.errors())
+        return QStringLiteral("[") + items->join(QStringLiteral(", ")) + QStringLiteral("]");
+    return QStringLiteral("Failed to complete yard move");
+}
+
+QCoro::Task<SaveAnswer> YardService::completeYardMove(YardMoveCompletion move)
+{
+    boost::json::object body;
+    body["movementDate"] = json::toValue(DateTimeUtils::toUtcString(move.movementDate));
+    body["fromLocation"] = json::toValue(move.fromLocation);
+    body["toLocation"] = json::toValue(move.toLocation);
+    boost::json::array numbers;
+    for (const QString &number : std::as_const(move.containerNumbers))
+        numbers.emplace_back(json::toValue(number));
+    body["containerNumbers"] = std::move(numbers);
+    const QByteArray written = json::serialize(body);
+    qInfo().noquote() << "Complete Yard Move: " + QString::fromUtf8(written);
+
+    auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kCompleteYardMovePath), {}, written),
+                                   &yardMoveRefusal);
+    SaveAnswer answer = co_await std::move(call);
+    if (answer.status != 200)
+        throw ServiceError(ServiceError::Kind::Status,
+                           QStringLiteral("Failed to complete yard move, status code: ") + QString::number(answer.status),
+                           answer.status, /*told=*/true);
+    // A reply without `success` counts as taken.
+    if (!answer.hasSuccessFlag())
+        answer.done = true;
+    co_return answer;
 }
 
 QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange change)

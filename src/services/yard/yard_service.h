@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/yard/yard_equipment.h"
+#include "model/yard/yard_move_in_transit.h"
+#include "net/service_call.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,13 +23,23 @@ struct EquipmentDateChange
 };
 
 // The filter of the yard inventory, sent in this key order, empty texts as
-// empty texts.
+// empty texts. The re-read of one record sends no `referenceNumber`.
 struct YardInventoryFilter
 {
     QString yardLocation;
     QString equipmentNumber;
     QString equipmentType;
-    QString referenceNumber;
+    std::optional<QString> referenceNumber;
+};
+
+// The arrival of units moved from one yard to another.
+struct YardMoveCompletion
+{
+    QStringList containerNumbers;
+    QString fromLocation;
+    // Local time; sent in UTC.
+    QDateTime movementDate;
+    QString toLocation;
 };
 
 // The yard equipment's REST calls that other sections use.
@@ -37,11 +49,25 @@ public:
     static constexpr auto kSetEquipmentDatesPath = "/Equipment/SetEquipmentDates";
     static constexpr auto kInventoryPath = "/Equipment/GetEquipmentInventory";
     static constexpr int kInventoryPageSize = 21;
+    static constexpr auto kInTransitPath = "/YardMove/GetAllEquipmentInTransit";
+    static constexpr auto kCompleteYardMovePath = "/YardMove/CompleteYardMove";
 
     // One page of the yard inventory. A status other than 200 fails with
-    // "Failed to load yard eq data, status code: N" after the popup "Failed
-    // to load yard equipment"; a reply that does not read fails naming the key.
+    // "Failed to load yard eq data, status code: N"; a reply that does not
+    // read fails naming the key. It tells nothing itself: the caller does.
     static QCoro::Task<YardEquipment> getYardEqPaginated(YardInventoryFilter filter, int page);
+
+    // The units moving between yards; an `equipmentNumber` narrows them
+    // (none sends `{}`). A status other than 200 fails with "Failed to load
+    // in-transit equipment, status code: N" and tells nothing itself.
+    static QCoro::Task<YardMoveInTransit> getAllEquipmentInTransit(std::optional<QString> equipmentNumber);
+
+    // POSTs {"movementDate", "fromLocation", "toLocation",
+    // "containerNumbers"}. HTTP 200 answers (done when `success` is true or
+    // absent); 200 with `success` false has shown the server's errors in
+    // brackets first. Any other status shows "Failed to complete yard move"
+    // and fails with "Failed to complete yard move, status code: N".
+    static QCoro::Task<SaveAnswer> completeYardMove(YardMoveCompletion move);
 
     // POSTs {"action", "newDate", "yardLocation", "equipmentIds"}. True on
     // HTTP 200 with `success` true. On 200 with `success` false it shows the

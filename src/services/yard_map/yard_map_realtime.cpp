@@ -387,7 +387,7 @@ void YardMapRealtime::takePlacementsSnapshot(boost::json::array list)
         if (epoch != m_epoch)
             return; // the connection or the yard changed meanwhile
         m_reading = false;
-        SnapshotRead<Placement> read = watcher->result();
+        SnapshotRead<Placement> read = watcher->future().takeResult();
         QPointer<YardMapRealtime> self(this);
         if (!read.failure.isEmpty()) {
             snapshotRefused(read.failure);

@@ -5,6 +5,7 @@
 #include "widgets/ocean_booking/ocean_booking_grid.h"
 #include "widgets/ocean_booking/ocean_booking_header.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -19,11 +20,17 @@ OceanBookingList::OceanBookingList(QWidget *parent)
     column->setSpacing(10);
     m_header = new OceanBookingHeader(content);
     column->addWidget(m_header);
-    m_grid = new OceanBookingGrid([] { return new YardDetails; }, content);
-    column->addWidget(m_grid, 1);
+    column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new RightSideContainer(content, this));
+    // The grid comes in a turn of its own: the tap that opens the section
+    // builds only the header.
+    QTimer::singleShot(0, this, [this, column, content] {
+        delete column->takeAt(column->count() - 1);
+        m_grid = new OceanBookingGrid([] { return new YardDetails; }, content);
+        column->addWidget(m_grid, 1);
+    });
 }
 
 } // namespace yard

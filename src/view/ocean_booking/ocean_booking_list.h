@@ -10,6 +10,8 @@ class OceanBookingHeader;
 // The Planning section: the booking header over the booking grid, in the
 // white content panel. It holds nothing and loads nothing as it opens: the
 // controller keeps the bookings, the searches and the plans.
+// The grid is built in the turn after the screen (grid() is null until
+// then).
 class OceanBookingList : public QWidget
 {
     Q_OBJECT

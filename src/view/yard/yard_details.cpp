@@ -1,14 +1,329 @@
 #include "view/yard/yard_details.h"
 
 #include "controller/yard/yard_controller.h"
+#include "widgets/overlays/popups.h"
+#include "utils/date_time_utils.h"
+#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/customized_app_bar.h"
-#include "widgets/sidebar/section_placeholder.h"
+#include "widgets/chrome/flow_layout.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/screen_fragments.h"
+#include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/theme.h"
+#include "widgets/transload/inbound_transload_card.h"
+#include "widgets/yard/inspection_card_details.h"
+#include "widgets/yard/yard_picture_tile.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace yard {
+
+namespace {
+
+YardEqDatum detailsSelected()
+{
+    return YardController::to().selectedYardEq.value();
+}
+
+QString detailsText(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("--");
+}
+
+// A number as the server wrote it, 0 when absent, and " kg".
+QString detailsKilograms(const std::optional<JsonNumber> &value)
+{
+    return (value ? value->toString() : QStringLiteral("0")) + QStringLiteral(" kg");
+}
+
+QLabel *detailsLabel(const QString &text, int size, int weight, const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(size, weight));
+    theme::setTextColor(label, colour);
+    return label;
+}
+
+QFrame *detailsRule()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("cardDivider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// A white card with a title and a divider; its body goes into the returned
+// layout.
+QWidget *detailsCard(const QString &name, const QString &title, QVBoxLayout **body)
+{
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    box->setProperty("sectionBox", true);
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(8);
+    column->addWidget(detailsLabel(title, 15, 700, theme::navy));
+    column->addWidget(detailsRule());
+    *body = column;
+    return box;
+}
+
+QString detailsCargoType(const YardEqDatum &record)
+{
+    if (record.cargo.empty() || !record.cargo.front().cargoType)
+        return QStringLiteral("--");
+    return *record.cargo.front().cargoType;
+}
+
+QList<RichTextLine> detailsEquipmentRows(const YardEqDatum &r)
+{
+    return {
+        {QStringLiteral("Type"), QStringLiteral("category"), detailsText(r.equipmentType), false, QStringLiteral("Size"),
+         QStringLiteral("straighten"), detailsText(r.equipmentSize)},
+        {QStringLiteral("Status"), QStringLiteral("info"), detailsText(r.equipmentStatus), false, QStringLiteral("Line"),
+         QStringLiteral("directions_boat"), detailsText(r.line)},
+        {QStringLiteral("Max Weight"), QStringLiteral("fitness_center"), detailsKilograms(r.maxWeight), false,
+         QStringLiteral("Tare Weight"), QStringLiteral("scale"), detailsKilograms(r.tare)},
+        {QStringLiteral("Current Weight"), QStringLiteral("monitor_weight"),
+         r.currentWeight ? r.currentWeight->toString() : QStringLiteral("--"), false, QStringLiteral("Cargo Type"),
+         QStringLiteral("inventory_2"), detailsCargoType(r)},
+    };
+}
+
+QList<RichTextLine> detailsLocationRows(const YardEqDatum &r)
+{
+    const auto &tracking = r.equipmentTracking;
+    return {
+        {QStringLiteral("Yard"), QStringLiteral("location_on"), detailsText(r.lastYardLocation), false,
+         QStringLiteral("Last Reference"), QStringLiteral("confirmation_number"), detailsText(r.lastBookingNumber)},
+        {QStringLiteral("Schedule Date"), QStringLiteral("event"), YardDetails::_formatDate(r.scheduleDate), false,
+         QStringLiteral("Last Date In"), QStringLiteral("login"), YardDetails::_formatDate(r.lastDateIn)},
+        {QStringLiteral("Assignment"), QStringLiteral("assignment"), detailsText(r.currentAssignmentType), false,
+         QStringLiteral("Seal Number"), QStringLiteral("lock"),
+         r.currentSealNumber && !r.currentSealNumber->isEmpty() ? *r.currentSealNumber : QStringLiteral("--")},
+        {QStringLiteral("Origin"), QStringLiteral("trip_origin"), tracking ? detailsText(tracking->origin) : QStringLiteral("--"),
+         false, QStringLiteral("Destination"), QStringLiteral("flag"),
+         tracking ? detailsText(tracking->destination) : QStringLiteral("--")},
+    };
+}
+
+// What a tap on an action of the later part of the section does for now.
+std::function<void()> detailsNotYet(const QString &label)
+{
+    return [label] { showWarningSnackBar(label + QStringLiteral(" is not available yet")); };
+}
+
+QWidget *detailsPhotosCard(const YardEqDatum &record)
+{
+    QVBoxLayout *body = nullptr;
+    QWidget *box = detailsCard(QStringLiteral("yardPhotos"), QStringLiteral("Photos"), &body);
+    if (record.pictures.empty()) {
+        QLabel *none = detailsLabel(QStringLiteral("No pictures available..."), 14, 400, theme::textSecondary);
+        none->setObjectName(QStringLiteral("yardNoPictures"));
+        none->setAlignment(Qt::AlignCenter);
+        body->addWidget(none);
+        return box;
+    }
+    auto *tiles = new QWidget;
+    auto *flow = new FlowLayout(tiles, 8, 8);
+    for (const boost::json::value &photo : record.pictures) {
+        auto *tile = new QWidget(tiles);
+        tile->setObjectName(QStringLiteral("yardPhoto"));
+        auto *column = new QVBoxLayout(tile);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(3);
+        const QString path = yardEntryText(photo, "picturePath").value_or(QString());
+        const QString type = yardEntryText(photo, "pictureType").value_or(QStringLiteral("--"));
+        const QString by = yardEntryText(photo, "uploadedBy").value_or(QStringLiteral("--"));
+        auto *picture = new YardPictureTile(path, tile);
+        const QString caption = yardEntryText(photo, "pictureType").value_or(QString()) + QStringLiteral(" - ")
+                              + yardEntryText(photo, "uploadedBy").value_or(QString()) + QLatin1Char(' ');
+        picture->setOnTap([path, caption] { openZoomableImageViewer({{path}, {caption}, 0}); });
+        column->addWidget(picture);
+        for (const auto &[text, size, weight] :
+             {std::tuple{type, 13, 700}, std::tuple{by, 12, 400},
+              std::tuple{yardEntryDate(yardEntryText(photo, "uploadDate")), 11, 400}}) {
+            QLabel *label = detailsLabel(text, size, weight, weight == 700 ? theme::textNearBlack : theme::textSecondary, tile);
+            label->setFixedWidth(YardPictureTile::kSide);
+            label->setAlignment(Qt::AlignHCenter);
+            label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, YardPictureTile::kSide));
+            column->addWidget(label);
+        }
+        flow->addWidget(tile);
+    }
+    body->addWidget(tiles);
+    return box;
+}
+
+QWidget *detailsInspectionsCard(const YardEqDatum &record)
+{
+    QVBoxLayout *body = nullptr;
+    QWidget *box = detailsCard(QStringLiteral("yardInspections"), QStringLiteral("Inspections"), &body);
+    if (record.inspections.empty()) {
+        QLabel *none = detailsLabel(QStringLiteral("No inspection available..."), 14, 400, theme::textSecondary);
+        none->setObjectName(QStringLiteral("yardNoInspections"));
+        none->setAlignment(Qt::AlignCenter);
+        body->addWidget(none);
+        return box;
+    }
+    // Only inspections with a picture are shown; the viewer pages through them.
+    ZoomableImageWithCaptionsProvider shown;
+    QList<const boost::json::value *> entries;
+    for (const boost::json::value &inspection : record.inspections) {
+        const std::optional<QString> path = inspectionPicturePath(inspection);
+        if (!path)
+            continue;
+        entries.append(&inspection);
+        shown.imageUrls.append(*path);
+        shown.captions.append(yardEntryText(inspection, "inspectionType").value_or(QString()) + QStringLiteral(" - ")
+                              + yardEntryText(inspection, "inspectedBy").value_or(QString()) + QStringLiteral(" - ")
+                              + yardEntryText(inspection, "comment").value_or(QString()));
+    }
+    auto *cards = new QWidget;
+    auto *flow = new FlowLayout(cards, 10, 10);
+    for (int i = 0; i < entries.size(); ++i) {
+        flow->addWidget(buildInspectionCard(*entries.at(i), [shown, i] {
+            ZoomableImageWithCaptionsProvider at = shown;
+            at.initialIndex = i;
+            openZoomableImageViewer(std::move(at));
+        }));
+    }
+    body->addWidget(cards);
+    return box;
+}
+
+QWidget *detailsPendingCard(const YardEqDatum &record)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("yardPending"));
+    box->setProperty("sectionBox", true);
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    const auto joined = [](const std::vector<QString> &items) {
+        QStringList list(items.begin(), items.end());
+        return list.join(QLatin1Char(','));
+    };
+    for (const auto &[title, items, name] :
+         {std::tuple{QStringLiteral("Pending Inspection:"), joined(record.pendingInspections),
+                     QStringLiteral("yardPendingInspections")},
+          std::tuple{QStringLiteral("Pending Pictures:"), joined(record.pendingPictures),
+                     QStringLiteral("yardPendingPictures")}}) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(detailsLabel(title, 14, 700, theme::textNearBlack, box));
+        QLabel *value = detailsLabel(items, 14, 600, theme::red, box);
+        value->setObjectName(name);
+        value->setWordWrap(true);
+        row->addWidget(value, 1);
+        column->addLayout(row);
+    }
+    return box;
+}
+
+} // namespace
+
+QWidget *actionButton(const QString &icon, const QString &label, std::function<void()> onTap)
+{
+    auto *button = new TappableBox;
+    button->setObjectName(QStringLiteral("yardActionButton"));
+    button->setAccessibleName(label);
+    button->setFixedSize(180, 50);
+    button->setFill(theme::navy);
+    button->setRadius(10);
+    button->setOnTap(std::move(onTap));
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+    row->addWidget(new GlyphLabel(icon, theme::white, 20, button));
+    row->addWidget(detailsLabel(label, 14, 700, theme::white, button), 1);
+    return button;
+}
+
+QList<QWidget *> buildActionButtons(QWidget *, const YardEqDatum &record)
+{
+    const QString assignment = record.currentAssignmentType.value_or(QString());
+    const QString statusText = record.equipmentStatus.value_or(QString());
+    const bool inbound = assignment == QLatin1String("INBOUND")
+                         || (assignment == QLatin1String("AVAILABLE") && statusText == QLatin1String("LOADED"));
+    const QString status = statusText.toLower();
+    const bool empty = status.contains(QLatin1String("empty"));
+    const bool loaded = status.contains(QLatin1String("loaded"));
+    const bool partial = status.contains(QLatin1String("partial"));
+    const QString cargo = detailsCargoType(record);
+    QList<QWidget *> buttons;
+    const auto add = [&buttons](const char *icon, const char *label) {
+        buttons.append(actionButton(QString::fromLatin1(icon), QString::fromLatin1(label), detailsNotYet(QString::fromLatin1(label))));
+    };
+    if (inbound) {
+        add("fact_check", "Loaded Inspection");
+        add("photo_camera", "Empty Picture");
+        add("science", "Samples");
+        add("pan_tool", "Hold");
+        add("lock_open", "Release");
+        if (empty)
+            add("logout", "Outgate");
+        add("add_photo_alternate", "Upload Photos");
+    } else {
+        add("edit", "Modify Unit");
+        if (empty)
+            add("fact_check", "Empty Inspection");
+        if (loaded) {
+            add("door_front", "Sealed Door");
+            add("pin", "Seal Number");
+        }
+        add("receipt_long", "Scale Ticket");
+        const bool bagged = (empty || partial) && cargo == QLatin1String("BAG");
+        if (cargo == QLatin1String("BLK"))
+            add("view_agenda", "Bulk Head");
+        if (bagged)
+            add("inventory", "Partial");
+        if (cargo == QLatin1String("BLK"))
+            add("label", "Bulk Head Label");
+        if (bagged) {
+            add("sell", "Tag Before");
+            add("sell", "Tag After");
+            add("inventory_2", "Packaging Before");
+            add("inventory_2", "Packaging After");
+        }
+        add("add_photo_alternate", "Upload photos");
+    }
+    add("scale", "Scale");
+    return buttons;
+}
+
+QWidget *scaledTareBadge()
+{
+    const std::optional<JsonNumber> value = YardController::to().selectedYardEq.value().scaledTare;
+    const bool shown = value && value->toDouble() > 0;
+    const QColor colour = shown ? theme::scaleIndigo : theme::scaleBlueGrey;
+    auto *badge = new TappableBox;
+    badge->setObjectName(QStringLiteral("scaledTareBadge"));
+    QColor fill = colour;
+    fill.setAlpha(shown ? 31 : 15);
+    QColor border = colour;
+    border.setAlpha(shown ? 102 : 51);
+    badge->setFill(fill);
+    badge->setOutline(border, 1);
+    badge->setRadius(8);
+    auto *row = new QHBoxLayout(badge);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(4);
+    row->addWidget(new GlyphLabel(QStringLiteral("scale"), colour, 16, badge));
+    row->addWidget(detailsLabel(QStringLiteral("Scaled Tare"), 12, 600, colour, badge));
+    QLabel *text = detailsLabel(shown ? value->toString() + QStringLiteral(" kg") : QStringLiteral("--"), 12, 700, colour, badge);
+    text->setObjectName(QStringLiteral("scaledTareValue"));
+    row->addWidget(text);
+    return badge;
+}
 
 YardDetails::YardDetails(QWidget *parent)
     : QWidget(parent)
@@ -17,19 +332,83 @@ YardDetails::YardDetails(QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(new CustomizedAppBar(QStringLiteral("Yard Details"), {}, true, {}, content));
-    const YardEqDatum selected = YardController::to().selectedYardEq.value();
-    auto *equipment = new QLabel(selected.equipmentNumber.value_or(QStringLiteral("--")), content);
-    equipment->setObjectName(QStringLiteral("yardDetailsEquipment"));
-    equipment->setTextFormat(Qt::PlainText);
-    equipment->setFont(theme::font(22, 700));
-    column->addWidget(equipment);
-    column->addWidget(SectionPlaceholder::notice(content));
-    column->addStretch(1);
+    column->setSpacing(8);
+    m_appBarHolder = new QWidget(content);
+    auto *barRow = new QVBoxLayout(m_appBarHolder);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_appBarHolder);
+    m_scroll = new QScrollArea(content);
+    m_scroll->setObjectName(QStringLiteral("yardDetailsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    column->addWidget(m_scroll, 1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new RightSideContainer(content, this));
+    m_watch = YardController::to().selectedYardEq.addNotifier([this] { redraw(); });
+    redraw();
+}
+
+QString YardDetails::_formatDate(const std::optional<QDateTime> &date)
+{
+    return date ? dateFormatAMPM().format(*date) : QStringLiteral("--");
+}
+
+void YardDetails::redraw()
+{
+    const YardEqDatum record = detailsSelected();
+    // The title bar.
+    if (QLayoutItem *old = m_appBarHolder->layout()->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    auto *bar = new CustomizedAppBar(QStringLiteral("Details - ") + record.equipmentNumber.value_or(QString()), {},
+                                     true, {}, m_appBarHolder);
+    bar->setObjectName(QStringLiteral("yardDetailsAppBar"));
+    m_appBarHolder->layout()->addWidget(bar);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("yardDetailsBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 4, 12, 12);
+    column->setSpacing(12);
+
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(12);
+    auto *info = new SectionBox({QStringLiteral("yardEquipmentInfo"), QStringLiteral("Equipment Info"),
+                                 QStringLiteral("info"), QString(), {}},
+                                [record](bool) { return detailsEquipmentRows(record); });
+    // The badge sits at the right of the box's header, before its expand button.
+    if (auto *expand = info->findChild<QWidget *>(QStringLiteral("sectionBoxExpand"))) {
+        if (auto *headerRow = qobject_cast<QHBoxLayout *>(expand->parentWidget()->layout()))
+            headerRow->insertWidget(headerRow->indexOf(expand), scaledTareBadge());
+    }
+    boxes->addWidget(info, 1);
+    boxes->addWidget(new SectionBox({QStringLiteral("yardLocationDate"), QStringLiteral("Location & Date"),
+                                     QStringLiteral("location_on"), QString(), {}},
+                                    [record](bool) { return detailsLocationRows(record); }),
+                     1);
+    column->addLayout(boxes);
+
+    QVBoxLayout *actionsBody = nullptr;
+    QWidget *actions = detailsCard(QStringLiteral("yardActions"), QStringLiteral("Actions"), &actionsBody);
+    auto *buttons = new QWidget;
+    auto *flow = new FlowLayout(buttons, 8, 8);
+    for (QWidget *button : buildActionButtons(this, record))
+        flow->addWidget(button);
+    actionsBody->addWidget(buttons);
+    column->addWidget(actions);
+    column->addWidget(detailsPhotosCard(record));
+    column->addWidget(detailsInspectionsCard(record));
+    if (!record.pendingInspections.empty() && !record.pendingPictures.empty())
+        column->addWidget(detailsPendingCard(record));
+    column->addStretch(1);
+
+    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(body);
+    // A redraw of the same record keeps the place the operator scrolled to.
+    m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
 } // namespace yard

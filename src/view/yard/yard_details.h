@@ -1,17 +1,44 @@
 #pragma once
 
+#include "model/yard/yard_equipment.h"
+
+#include <QPropertyNotifier>
 #include <QWidget>
+
+class QScrollArea;
 
 namespace yard {
 
-// The yard record of one piece of equipment, YardController's selected yard
-// equipment. The Yard section's details are not built yet: the screen names
-// the equipment and says so.
+// The buttons of the Actions card for `record`, in order (the inbound view
+// for INBOUND records and AVAILABLE LOADED ones, else the outbound view,
+// then "Scale"). Their actions come with a later part of the section: a tap
+// says so.
+QList<QWidget *> buildActionButtons(QWidget *context, const YardEqDatum &record);
+// One action button: 180 by 50, a white icon and a bold white label.
+QWidget *actionButton(const QString &icon, const QString &label, std::function<void()> onTap);
+// The "Scaled Tare" badge of the selected record: the value and " kg" in
+// indigo above 0, "--" in blue-grey at 0 or below (or none).
+QWidget *scaledTareBadge();
+
+// The record open in the yard details (YardController's selected yard
+// equipment): its information, location and dates, the actions, photos,
+// inspections and what is pending. It holds no data: it redraws from the
+// selection whenever that is replaced.
 class YardDetails : public QWidget
 {
     Q_OBJECT
 public:
     explicit YardDetails(QWidget *parent = nullptr);
+
+    // "--" for no date, else "dd MMM, yyyy - hh:mm a" as held.
+    static QString _formatDate(const std::optional<QDateTime> &date);
+
+private:
+    void redraw();
+
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_appBarHolder = nullptr;
+    QPropertyNotifier m_watch;
 };
 
 } // namespace yard

@@ -1,11 +1,182 @@
 #include "view/yard/yard_view.h"
 
+#include "controller/text_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "utils/launch.h"
+#include "view/yard/in_transit_view.h"
+#include "view/yard/yard_details.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/screen_fragments.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/theme.h"
+#include "widgets/yard/yard_grid.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace yard {
 
-YardView::YardView(QWidget *parent)
-    : SectionPlaceholder(QStringLiteral("Yard"), parent)
+QStringList YardView::equipmentTypes()
+{
+    return {QStringLiteral("ALL"),     QStringLiteral("CONTAINER"), QStringLiteral("TRAILER"),
+            QStringLiteral("RAILCAR"), QStringLiteral("TRUCK"),     QStringLiteral("CHASSIS")};
+}
+
+YardView::YardView(SidebarController::ScreenFactory streetTurns, QWidget *parent)
+    : QWidget(parent)
+    , m_streetTurns(std::move(streetTurns))
 {
     setObjectName(QStringLiteral("yardView"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(buildHeader());
+    m_grid = new YardGrid([] { return new YardDetails; }, content);
+    column->addWidget(m_grid, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, this));
+
+    YardController &c = YardController::to();
+    connect(&c.yardEquipment, &LoadState::changed, this, &YardView::redrawCount);
+    connect(&c.yardEquipment, &PagedListCore::rowsAppended, this, &YardView::redrawCount);
+    redrawCount();
+    // The section shows the first page again each time it opens.
+    launch(c.getEquipmentYard(), QStringLiteral("yard equipment"));
+}
+
+QWidget *YardView::buildHeader()
+{
+    YardController &c = YardController::to();
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("yardHeader"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(15);
+
+    auto *title = new QLabel(QStringLiteral("Yard"), bar);
+    title->setObjectName(QStringLiteral("yardTitle"));
+    title->setFont(theme::font(20, 700));
+    row->addWidget(title);
+    m_count = new QLabel(bar);
+    m_count->setObjectName(QStringLiteral("yardCount"));
+    m_count->setFont(theme::font(13, 700));
+    m_count->setContentsMargins(10, 3, 10, 3);
+    row->addWidget(m_count);
+    row->addStretch(1);
+
+    row->addWidget(headerButton(theme::updateOrange, QStringLiteral("inventory"), QStringLiteral("In Transit"), [] {
+        SidebarController::to().pushScreen([] { return new InTransitView; });
+    }));
+    row->addWidget(headerButton(theme::red, QStringLiteral("swap_horiz"), QStringLiteral("Street Turn"), [this] {
+        if (m_streetTurns)
+            SidebarController::to().pushScreen(m_streetTurns);
+    }));
+
+    // The type menu: the filter icon and the current type.
+    auto *typeBox = new QWidget(bar);
+    auto *typeRow = new QHBoxLayout(typeBox);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    typeRow->setSpacing(4);
+    typeRow->addWidget(new GlyphLabel(QStringLiteral("filter_list"), theme::textSecondary, 20, typeBox));
+    m_type = new QToolButton(typeBox);
+    m_type->setObjectName(QStringLiteral("yardTypeMenu"));
+    m_type->setFont(theme::font(14, 700));
+    m_type->setPopupMode(QToolButton::InstantPopup);
+    m_type->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_type->setAutoRaise(true);
+    auto *menu = new QMenu(m_type);
+    menu->setObjectName(QStringLiteral("yardTypeEntries"));
+    for (const QString &type : equipmentTypes()) {
+        QAction *action = menu->addAction(type);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [type] { YardController::to().chooseEquipmentType(type); });
+    }
+    m_type->setMenu(menu);
+    typeRow->addWidget(m_type);
+    row->addWidget(typeBox);
+    const auto redrawType = [this, menu] {
+        const QString current = YardController::to().equipmentTypeFilter.value();
+        m_type->setText(current + QStringLiteral(" \u25BE"));
+        for (QAction *action : menu->actions())
+            action->setChecked(action->text() == current);
+    };
+    m_watches.push_back(c.equipmentTypeFilter.addNotifier(redrawType));
+    redrawType();
+
+    m_yard = new QComboBox(bar);
+    m_yard->setObjectName(QStringLiteral("yardSelector"));
+    m_yard->setFixedSize(120, 40);
+    row->addWidget(m_yard);
+    connect(m_yard, &QComboBox::activated, this, [this](int index) {
+        YardController::to().chooseYardLocation(m_yard->itemText(index));
+    });
+    m_watches.push_back(c.yardLocations.addNotifier([this] { redrawYards(); }));
+    m_watches.push_back(c.selectedYardLocation.addNotifier([this] { redrawYards(); }));
+    redrawYards();
+
+    const auto search = [this, row](const QString &hint, TextController *text, bool button, const QString &name) {
+        BasicSearchField::Options options;
+        options.hintText = hint;
+        options.controller = text;
+        options.width = 150;
+        options.showSearchButton = button;
+        if (button)
+            options.onSearch = [] {
+                YardController &yard = YardController::to();
+                yard.onSearchChangedInbound(yard.eqNoController.value());
+            };
+        auto *field = new BasicSearchField(std::move(options), this);
+        field->setObjectName(name);
+        row->addWidget(field);
+        return field->lineEdit();
+    };
+    m_bookingText = new TextController(c.bookingRefController.value(), this);
+    m_equipmentText = new TextController(c.eqNoController.value(), this);
+    m_booking = search(QStringLiteral("Booking/Ref #"), m_bookingText, false, QStringLiteral("yardBookingSearch"));
+    m_equipment = search(QStringLiteral("EQ #"), m_equipmentText, true, QStringLiteral("yardEquipmentSearch"));
+    // Only the operator's edits search; the controller's own changes just show.
+    connect(m_booking, &QLineEdit::textEdited, this, [](const QString &text) {
+        YardController &yard = YardController::to();
+        yard.bookingRefController = text;
+        yard.onSearchChangedInbound(text);
+    });
+    connect(m_equipment, &QLineEdit::textEdited, this, [](const QString &text) {
+        YardController &yard = YardController::to();
+        yard.eqNoController = text;
+        yard.onSearchChangedInbound(text);
+    });
+    m_watches.push_back(c.bookingRefController.addNotifier(
+        [this] { m_bookingText->setText(YardController::to().bookingRefController.value()); }));
+    m_watches.push_back(
+        c.eqNoController.addNotifier([this] { m_equipmentText->setText(YardController::to().eqNoController.value()); }));
+    return bar;
+}
+
+void YardView::redrawCount()
+{
+    const YardEquipment &page = YardController::to().yardEquipment.model();
+    m_count->setText(QString::number(page.data.size()) + QStringLiteral(" / ")
+                     + (page.totalCount ? page.totalCount->toString() : QStringLiteral("0")));
+}
+
+void YardView::redrawYards()
+{
+    YardController &c = YardController::to();
+    const QSignalBlocker quiet(m_yard);
+    m_yard->clear();
+    m_yard->addItems(c.yardLocations.value());
+    // No entry is shown chosen when the selected yard is not among them.
+    m_yard->setCurrentIndex(int(c.yardLocations.value().indexOf(c.selectedYardLocation.value())));
 }
 
 } // namespace yard

@@ -375,7 +375,9 @@ int ListPanel::cardRows() const
 QString ListPanel::defaultState() const
 {
     const bool busy = m_load && m_load->isBusy();
-    if (m_paged && m_paged->isSearched() && m_paged->rowCount() == 0)
+    // A search that found nothing; while a new first page loads, its
+    // placeholders stand in instead.
+    if (m_paged && m_paged->isSearched() && m_paged->rowCount() == 0 && !busy)
         return kSearchedEmpty;
     if (busy && hasStateView(kLoading))
         return kLoading;

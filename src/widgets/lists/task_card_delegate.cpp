@@ -19,6 +19,8 @@ constexpr int kSpacing = 4;             // between the header, the divider and t
 constexpr int kHeaderIcon = 16;
 constexpr int kRowIcon = 14;
 constexpr int kMarker = 14;
+constexpr int kChipHeight = 22;
+constexpr int kChipIcon = 13;
 
 struct Fonts
 {
@@ -26,6 +28,8 @@ struct Fonts
     QFont text = theme::font(14, 400);
     QFont headerIcon = theme::iconFont(kHeaderIcon);
     QFont rowIcon = theme::iconFont(kRowIcon);
+    QFont chip = theme::font(12, 600);
+    QFont chipIcon = theme::iconFont(kChipIcon);
     int titleHeight = QFontMetrics(title).height();
     int textHeight = QFontMetrics(text).height();
     // The header row without its bottom margin of 4, and a row without its
@@ -43,7 +47,7 @@ const Fonts &fonts()
     return shared;
 }
 
-enum class PartKind { Glyph, Text, Divider };
+enum class PartKind { Glyph, Text, Divider, Chip };
 
 struct Part
 {
@@ -53,6 +57,9 @@ struct Part
     const QFont *font = nullptr;
     QColor color;
     int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // A chip's fill, and the part a tap on it hits.
+    QColor fill = {};
+    QString tapPart = {};
 };
 
 // Where each part of a card goes inside `card`, as the card's rows lay them out.
@@ -92,6 +99,32 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
     parts.append({PartKind::Text, QRect(left, y, qMax(0, right - left), headerHeight), content.title, &f.title,
                   theme::calendarInk});
     y += headerHeight + 4 + kSpacing;
+
+    // The chips, left to right, each as wide as its text (the last one cut
+    // to what is left).
+    if (!content.chips.isEmpty()) {
+        int x = inner.left();
+        const QFontMetrics metrics(f.chip);
+        for (const TaskCardChip &chip : content.chips) {
+            const int room = inner.right() + 1 - x;
+            if (room < 24)
+                break;
+            const int iconWidth = chip.icon.isEmpty() ? 0 : kChipIcon + 4;
+            const int width = qMin(room, 16 + iconWidth + metrics.horizontalAdvance(chip.text));
+            const QRect box(x, y, width, kChipHeight);
+            parts.append({PartKind::Chip, box, {}, nullptr, {}, 0, chip.fill, chip.part});
+            int textLeft = x + 8;
+            if (!chip.icon.isEmpty()) {
+                parts.append({PartKind::Glyph, QRect(textLeft, y + (kChipHeight - kChipIcon) / 2, kChipIcon, kChipIcon),
+                              chip.icon, &f.chipIcon, chip.ink, Qt::AlignCenter});
+                textLeft += iconWidth;
+            }
+            parts.append({PartKind::Text, QRect(textLeft, y, qMax(0, x + width - 8 - textLeft), kChipHeight), chip.text,
+                          &f.chip, chip.ink});
+            x += width + 8;
+        }
+        y += kChipHeight + kSpacing;
+    }
 
     parts.append({PartKind::Divider, QRect(inner.left(), y, inner.width(), 1), {}, nullptr, theme::divider});
     y += 1 + kSpacing;
@@ -199,10 +232,11 @@ void paintBox(QPainter *painter, const QRect &card, bool pressed)
 
 } // namespace
 
-int TaskCardDelegate::cardHeight(int lines)
+int TaskCardDelegate::cardHeight(int lines, bool chips)
 {
     const Fonts &f = fonts();
-    return 2 * f.inset + f.headerHeight + 4 + kSpacing + 1 + lines * (f.lineHeight + 6 + kSpacing);
+    return 2 * f.inset + f.headerHeight + 4 + kSpacing + 1 + lines * (f.lineHeight + 6 + kSpacing)
+         + (chips ? kChipHeight + kSpacing : 0);
 }
 
 QSize TaskCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -210,7 +244,7 @@ QSize TaskCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     if (index.data(card_roles::Placeholder).toBool())
         return QSize(option.rect.width(), kPlaceholderHeight);
     const auto content = index.data(card_roles::Content).value<TaskCardContent>();
-    return QSize(option.rect.width(), cardHeight(int(content.lines.size())));
+    return QSize(option.rect.width(), cardHeight(int(content.lines.size()), !content.chips.isEmpty()));
 }
 
 void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -228,6 +262,12 @@ void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->setRenderHint(QPainter::Antialiasing, false);
             painter->fillRect(part.rect, part.color);
             painter->setRenderHint(QPainter::Antialiasing, true);
+            continue;
+        }
+        if (part.kind == PartKind::Chip) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(part.fill);
+            painter->drawRoundedRect(QRectF(part.rect), part.rect.height() / 2.0, part.rect.height() / 2.0);
             continue;
         }
         painter->setFont(*part.font);
@@ -252,6 +292,18 @@ QString TaskCardDelegate::wholeTextAt(const QRect &card, const QModelIndex &inde
         return cut ? part.text : QString();
     }
     return {};
+}
+
+QString TaskCardDelegate::partAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const
+{
+    if (!index.data(card_roles::Placeholder).toBool() && card.contains(pos)) {
+        const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+        if (!content.chips.isEmpty())
+            for (const Part &part : layoutCard(card, content))
+                if (part.kind == PartKind::Chip && !part.tapPart.isEmpty() && part.rect.contains(pos))
+                    return part.tapPart;
+    }
+    return CardDelegate::partAt(card, index, pos);
 }
 
 } // namespace yard

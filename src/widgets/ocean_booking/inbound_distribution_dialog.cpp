@@ -142,78 +142,108 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(_buildHeader());
 
-    OceanBookingController &c = ocean();
-    auto &plans = c.distributionPlanList;
-    TableStyle style;
-    style.headerPadding = 12;
-    style.rowPadding = 14;
-    m_table = new TableView(new TableModel(&plans, planColumns(), planCell), style);
-    m_table->setObjectName(QStringLiteral("distributionPlansTable"));
-    m_panel = new ListPanel(&plans, m_table);
-    m_panel->setObjectName(QStringLiteral("distributionPlansPanel"));
-    m_panel->list()->setObjectName(QStringLiteral("distributionPlansList"));
-
-    auto *emptyPage = new QWidget;
-    emptyPage->setObjectName(QStringLiteral("distributionPlansEmpty"));
-    auto *empty = new QVBoxLayout(emptyPage);
-    empty->addStretch(1);
-    auto *box = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 72, emptyPage);
-    empty->addWidget(box, 0, Qt::AlignHCenter);
-    auto *none = parts::label(QStringLiteral("No distribution plans available"), 16, 500, colours::labelGrey,
-                              QStringLiteral("distributionPlansEmptyText"));
-    none->setAlignment(Qt::AlignCenter);
-    empty->addWidget(none);
-    empty->addStretch(1);
-    m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
-
-    m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("distributionPlansFailure"));
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    m_panel->setStateView(QStringLiteral("failed"), m_failure, ListPanel::Place::Page);
-
-    auto *placeholders = new QWidget;
+    // The plans' place: their placeholders until the table is built.
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("distributionPlansBody"));
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(24, 24, 24, 0);
+    m_placeholders = new QWidget;
     // Shown from the top, as far as the dialog reaches.
-    placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    auto *shimmers = new QVBoxLayout(placeholders);
+    m_placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *shimmers = new QVBoxLayout(m_placeholders);
     shimmers->setContentsMargins(0, 0, 0, 0);
     shimmers->setSpacing(16);
     for (int i = 0; i < kPlaceholders; ++i)
         shimmers->addWidget(shimmerCard(-1, 200));
-    m_panel->setStateView(QStringLiteral("placeholders"), placeholders, ListPanel::Place::Page);
+    bodyLayout->addWidget(m_placeholders);
+    column->addWidget(m_body, 1);
+
+    // The total and the failure follow the plans.
+    auto &plans = ocean().distributionPlanList;
+    m_redraw.setSingleShot(true);
+    m_redraw.setInterval(0);
+    connect(&m_redraw, &QTimer::timeout, this, &InboundDistributionDialog::redraw);
+    connect(&plans, &LoadState::changed, &m_redraw, qOverload<>(&QTimer::start));
+    connect(&plans, &LoadState::busyChanged, &m_redraw, qOverload<>(&QTimer::start));
+    connect(&plans, &LoadState::failed, &m_redraw, qOverload<>(&QTimer::start));
+    redraw();
+
+    // The tap that opens the dialog builds only what its first frame shows;
+    // the filters, the table, its panel and the panel's place follow, each
+    // in a turn of its own.
+    QTimer::singleShot(0, this, [this] {
+        _buildFilters();
+        QTimer::singleShot(0, this, [this] { _buildTable(); });
+    });
+}
+
+void InboundDistributionDialog::_buildTable()
+{
+    auto &plans = ocean().distributionPlanList;
+    TableStyle style;
+    style.headerPadding = 12;
+    style.rowPadding = 14;
+    m_table = new TableView(new TableModel(&plans, planColumns(), planCell), style, this);
+    m_table->hide();
+    m_table->setObjectName(QStringLiteral("distributionPlansTable"));
+    QTimer::singleShot(0, this, [this] { _buildPanel(); });
+}
+
+void InboundDistributionDialog::_buildPanel()
+{
+    auto &plans = ocean().distributionPlanList;
+    auto *panel = new ListPanel(&plans, m_table, ListPanel::Layout::Scrolling, m_body);
+    panel->hide();
+    panel->setObjectName(QStringLiteral("distributionPlansPanel"));
+    panel->list()->setObjectName(QStringLiteral("distributionPlansList"));
+
+    panel->setStateViewBuilder(QStringLiteral("empty"), [] {
+        auto *emptyPage = new QWidget;
+        emptyPage->setObjectName(QStringLiteral("distributionPlansEmpty"));
+        auto *empty = new QVBoxLayout(emptyPage);
+        empty->addStretch(1);
+        auto *box = new GlyphLabel(QStringLiteral("inventory_2"), colours::grey, 72, emptyPage);
+        empty->addWidget(box, 0, Qt::AlignHCenter);
+        auto *none = parts::label(QStringLiteral("No distribution plans available"), 16, 500, colours::labelGrey,
+                                  QStringLiteral("distributionPlansEmptyText"));
+        none->setAlignment(Qt::AlignCenter);
+        empty->addWidget(none);
+        empty->addStretch(1);
+        return emptyPage;
+    }, ListPanel::Place::Page);
+    panel->setStateViewBuilder(QStringLiteral("failed"), [this] {
+        m_failure = parts::label(QString(), 14, 500, colours::red, QStringLiteral("distributionPlansFailure"));
+        m_failure->setAlignment(Qt::AlignCenter);
+        m_failure->setWordWrap(true);
+        redraw();
+        return m_failure;
+    }, ListPanel::Place::Page);
     // A search that found nothing says so as an empty list does; a load
     // that runs over no plans shows the placeholders.
-    m_panel->setStateRule([&plans] {
+    panel->setStateRule([&plans] {
         if (plans.rowCount() > 0)
             return QStringLiteral("cards");
         if (plans.isBusy())
             return QStringLiteral("placeholders");
         return plans.failure().isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     });
+    QTimer::singleShot(0, this, [this, panel] { _placePanel(panel); });
+}
 
-    auto *margin = new QWidget(this);
-    auto *marginLayout = new QVBoxLayout(margin);
-    marginLayout->setContentsMargins(24, 24, 24, 0);
-    marginLayout->addWidget(m_panel);
-    column->addWidget(margin, 1);
-
-    m_watches.push_back(c.releaseNumberController.addNotifier([this] {
-        if (m_releaseNumber->text() != ocean().releaseNumberController.value())
-            m_releaseNumber->setText(ocean().releaseNumberController.value());
-    }));
-    m_watches.push_back(c.shippingLineController.addNotifier([this] {
-        if (m_shippingLine->text() != ocean().shippingLineController.value())
-            m_shippingLine->setText(ocean().shippingLineController.value());
-    }));
-    m_watches.push_back(c.selectedSize.addNotifier([this] { fillSizes(); }));
-    m_watches.push_back(c.selectedReleaseType.addNotifier([this] { fillReleaseTypes(); }));
-    m_watches.push_back(c.releaseTypes.addNotifier([this] { fillReleaseTypes(); }));
-    m_watches.push_back(InboundTransloadController::to().containerSizes.addNotifier([this] { fillSizes(); }));
-    fillSizes();
-    fillReleaseTypes();
-
-    // The size choices are the configured sizes, read again at each opening.
-    launch(InboundTransloadController::to().getContainerSizes(), QStringLiteral("container sizes"));
-    redraw();
+void InboundDistributionDialog::_placePanel(ListPanel *panel)
+{
+    // While the dialog still grows into place every frame draws all of it:
+    // the table joins it once it stands still.
+    if (const OverlayDialog *dialog = OverlayDialog::containing(this); dialog && dialog->isPoppingIn()) {
+        QTimer::singleShot(16, this, [this, panel] { _placePanel(panel); });
+        return;
+    }
+    // The placeholders shown so far are the panel's from now on.
+    m_body->layout()->removeWidget(m_placeholders);
+    panel->setStateView(QStringLiteral("placeholders"), m_placeholders, ListPanel::Place::Page);
+    m_body->layout()->addWidget(panel);
+    panel->show();
+    m_panel = panel;
 }
 
 QWidget *InboundDistributionDialog::_buildHeader()
@@ -239,18 +269,19 @@ QWidget *InboundDistributionDialog::_buildHeader()
     pillRow->addWidget(m_total);
     row->addWidget(pill);
     row->addStretch(1);
-    row->addWidget(_buildFilters());
+    // The filters come in a turn of their own, before the close button.
+    m_filters = new QWidget;
+    m_filters->setObjectName(QStringLiteral("distributionPlanFilters"));
+    row->addWidget(m_filters);
     row->addWidget(parts::closeButton(theme::white, QStringLiteral("distributionPlansClose"), [this] {
         OverlayManager::instance().closeDialog(m_handle);
     }));
     return band;
 }
 
-QWidget *InboundDistributionDialog::_buildFilters()
+void InboundDistributionDialog::_buildFilters()
 {
-    auto *filters = new QWidget;
-    filters->setObjectName(QStringLiteral("distributionPlanFilters"));
-    auto *row = new QHBoxLayout(filters);
+    auto *row = new QHBoxLayout(m_filters);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     OceanBookingController &c = ocean();
@@ -288,7 +319,24 @@ QWidget *InboundDistributionDialog::_buildFilters()
                                 QStringLiteral("planClearFilters"), [] { ocean().clearDistributionPlanSearch(); });
     clear->setToolTip(QStringLiteral("Clear Filters"));
     row->addWidget(clear);
-    return filters;
+
+    m_watches.push_back(c.releaseNumberController.addNotifier([this] {
+        if (m_releaseNumber->text() != ocean().releaseNumberController.value())
+            m_releaseNumber->setText(ocean().releaseNumberController.value());
+    }));
+    m_watches.push_back(c.shippingLineController.addNotifier([this] {
+        if (m_shippingLine->text() != ocean().shippingLineController.value())
+            m_shippingLine->setText(ocean().shippingLineController.value());
+    }));
+    m_watches.push_back(c.selectedSize.addNotifier([this] { fillSizes(); }));
+    m_watches.push_back(c.selectedReleaseType.addNotifier([this] { fillReleaseTypes(); }));
+    m_watches.push_back(c.releaseTypes.addNotifier([this] { fillReleaseTypes(); }));
+    m_watches.push_back(InboundTransloadController::to().containerSizes.addNotifier([this] { fillSizes(); }));
+    fillSizes();
+    fillReleaseTypes();
+
+    // The size choices are the configured sizes, read again at each opening.
+    launch(InboundTransloadController::to().getContainerSizes(), QStringLiteral("container sizes"));
 }
 
 void InboundDistributionDialog::fillSizes()
@@ -318,18 +366,26 @@ void InboundDistributionDialog::redraw()
     const auto &plans = ocean().distributionPlanList;
     const auto &model = plans.model();
     m_total->setText(model.totalCount ? model.totalCount->toString() : QStringLiteral("0"));
-    m_failure->setText(QStringLiteral("The distribution plans could not be loaded: ") + plans.failure());
+    if (m_failure)
+        m_failure->setText(QStringLiteral("The distribution plans could not be loaded: ") + plans.failure());
+}
+
+bool InboundDistributionDialog::isBuilt() const
+{
+    return m_panel != nullptr;
 }
 
 QString InboundDistributionDialog::state() const
 {
+    if (!m_panel)
+        return QStringLiteral("placeholders");
     const QString state = m_panel->state();
     return state == QLatin1String("cards") ? QStringLiteral("table") : state;
 }
 
 RefreshableList *InboundDistributionDialog::list() const
 {
-    return m_panel->list();
+    return m_panel ? m_panel->list() : nullptr;
 }
 
 QPointer<OverlayDialog> showInboundDistributionDialog()

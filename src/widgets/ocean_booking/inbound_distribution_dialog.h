@@ -26,6 +26,11 @@ class RefreshableList;
 // its end. The plans and filters are the controller's, so they outlive the
 // dialog; the size choices are the configured container sizes, read again
 // at every opening.
+//
+// It opens with its band and the plans' placeholders; the filters and then
+// the table are built in the turns after (isBuilt()), so that opening it
+// never holds the screen for long. Until then the table, the panel and the
+// filters' fields are null and the state is "placeholders".
 class InboundDistributionDialog : public QWidget
 {
     Q_OBJECT
@@ -33,6 +38,8 @@ public:
     explicit InboundDistributionDialog(QWidget *parent = nullptr);
 
     void setHandle(QPointer<OverlayDialog> handle) { m_handle = std::move(handle); }
+    // Whether the filters and the table are built.
+    bool isBuilt() const;
     // "placeholders", "empty", "failed" or "table".
     QString state() const;
     TableView *table() const { return m_table; }
@@ -43,19 +50,26 @@ public:
     QComboBox *sizeFilter() const { return m_size; }
     QComboBox *releaseTypeFilter() const { return m_releaseType; }
 
-    // Redraws now (the dialog redraws on its own after a change).
+    // Redraws the total and the failure now (the dialog redraws them on its
+    // own after each change of the plans).
     void redraw();
 
     static constexpr int kPlaceholders = 10;
 
 private:
     QWidget *_buildHeader();
-    QWidget *_buildFilters();
+    void _buildFilters();
+    void _buildTable();
+    void _buildPanel();
+    void _placePanel(ListPanel *panel);
     void fillSizes();
     void fillReleaseTypes();
 
     QPointer<OverlayDialog> m_handle;
     QLabel *m_total = nullptr;
+    QWidget *m_filters = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_placeholders = nullptr;
     QLineEdit *m_releaseNumber = nullptr;
     QLineEdit *m_shippingLine = nullptr;
     QComboBox *m_size = nullptr;

@@ -6,7 +6,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QHash>
 #include <QPainterPath>
+#include <QStaticText>
 
 namespace yard {
 
@@ -47,6 +49,51 @@ const Fonts &fonts()
     return shared;
 }
 
+// The texts every card draws alike (labels, icons, captions, statuses),
+// each laid out once and then drawn from its layout.
+const QStaticText &laidOut(const QString &text, const QFont &font)
+{
+    static QHash<QString, QStaticText> texts;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    auto found = texts.find(key);
+    if (found == texts.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        found = texts.insert(key, laid);
+    }
+    return *found;
+}
+
+// Draws `text` laid out once, on one line in `rect` by `align` (left or
+// centred across, centred or at the bottom or top down).
+void drawLaidOut(QPainter *p, const QRect &rect, Qt::Alignment align, const QString &text, const QFont &font)
+{
+    const QStaticText &laid = laidOut(text, font);
+    const QSizeF size = laid.size();
+    qreal x = rect.left();
+    if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    qreal y = rect.top() + (rect.height() - size.height()) / 2;
+    if (align & Qt::AlignBottom)
+        y = rect.bottom() + 1 - size.height();
+    else if (align & Qt::AlignTop)
+        y = rect.top();
+    p->setFont(font);
+    p->drawStaticText(QPointF(x, qRound(y)), laid);
+}
+
+// The width of a label every card draws, measured once.
+int labelWidth(const QString &text)
+{
+    static QHash<QString, int> widths;
+    auto found = widths.find(text);
+    if (found == widths.end())
+        found = widths.insert(text, QFontMetrics(fonts().label).horizontalAdvance(text));
+    return *found;
+}
+
 // One value of a card and where it goes.
 struct Value
 {
@@ -71,13 +118,12 @@ constexpr Half kLines[4][2] = {
 // Where the cut values of a card lie: the customer and the eight halves.
 QList<Value> valueRects(const QRect &card, const OceanBookingCard &c)
 {
-    const Fonts &f = fonts();
     QList<Value> values;
     const QRect box = card.adjusted(kShadow, kShadow, -kShadow, -kShadow);
     const int left = box.left() + kPadding;
     const int width = box.width() - 2 * kPadding;
     int y = box.top() + OceanBookingCardHeader::of(card, c).height + 1 + kPadding;
-    const int customerLabel = kIcon + 6 + QFontMetrics(f.label).horizontalAdvance(QStringLiteral("Customer: "));
+    const int customerLabel = kIcon + 6 + labelWidth(QStringLiteral("Customer: "));
     values.append({QRect(left + customerLabel, y, std::max(0, width - customerLabel), kLineHeight), c.customer});
     y += kLineHeight + kLineGap;
     const int half = (width - 10) / 2;
@@ -85,7 +131,7 @@ QList<Value> valueRects(const QRect &card, const OceanBookingCard &c)
         for (int side = 0; side < 2; ++side) {
             const Half &h = line[side];
             const int x = left + side * (half + 10);
-            const int label = kIcon + 6 + QFontMetrics(f.label).horizontalAdvance(QString::fromLatin1(h.label) + QStringLiteral(": "));
+            const int label = kIcon + 6 + labelWidth(QString::fromLatin1(h.label) + QStringLiteral(": "));
             values.append({QRect(x + label, y, std::max(0, half - label), kLineHeight), c.*(h.value)});
         }
         y += kLineHeight + kLineGap;
@@ -102,9 +148,13 @@ void drawBadge(QPainter *p, const QRect &rect, const QString &text, const QColor
     p->setPen(theme::white);
     QRect inner = rect.adjusted(8, 0, -8, 0);
     if (!icon.isEmpty()) {
-        p->setFont(f.badgeIcon);
-        p->drawText(QRect(inner.left(), rect.top(), 14, rect.height()), Qt::AlignCenter, icon);
+        drawLaidOut(p, QRect(inner.left(), rect.top(), 14, rect.height()), Qt::AlignCenter, icon, f.badgeIcon);
         inner.setLeft(inner.left() + 16);
+    }
+    // A status is one of a few texts: laid out once while it fits.
+    if (QFontMetrics(f.badge).horizontalAdvance(text) <= inner.width()) {
+        drawLaidOut(p, inner, Qt::AlignCenter, text, f.badge);
+        return;
     }
     p->setFont(f.badge);
     p->drawText(inner, Qt::AlignCenter, QFontMetrics(f.badge).elidedText(text, Qt::ElideRight, inner.width()));
@@ -202,12 +252,37 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
         return;
     }
     const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const bool sunken = option.state & QStyle::State_Sunken;
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    // A card is drawn once, then shown from its picture: a screen of cards
+    // repainted (a fade over it, a scroll) costs no text layout.
+    for (const CachedCard &cached : m_cache) {
+        if (cached.size == option.rect.size() && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
+            p->drawImage(option.rect.topLeft(), cached.picture);
+            return;
+        }
+    }
+    QImage picture((QSizeF(option.rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        paintCard(&painter, QRect(QPoint(0, 0), option.rect.size()), c, sunken);
+    }
+    p->drawImage(option.rect.topLeft(), picture);
+    if (m_cache.size() >= kCachedCards)
+        m_cache.removeFirst();
+    m_cache.append({c, option.rect.size(), sunken, dpr, std::move(picture)});
+}
+
+void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const OceanBookingCard &c, bool sunken)
+{
     const Fonts &f = fonts();
-    const QRect box = option.rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    const QRect box = rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
 
-    const OceanBookingCardHeader head = OceanBookingCardHeader::of(option.rect, c);
+    const OceanBookingCardHeader head = OceanBookingCardHeader::of(rect, c);
     const int headerHeight = head.height;
 
     // The box, its header tint and its outline.
@@ -215,7 +290,7 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     p->setPen(Qt::NoPen);
     p->setBrush(theme::softShadow);
     p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
-    p->setBrush(option.state & QStyle::State_Sunken ? theme::pageBackground : theme::white);
+    p->setBrush(sunken ? theme::pageBackground : theme::white);
     p->drawRoundedRect(box, kRadius, kRadius);
     QPainterPath header;
     header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
@@ -246,15 +321,13 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     p->drawLine(box.left(), box.top() + headerHeight, box.right(), box.top() + headerHeight);
 
     // The lines: an icon, the label in grey, the value in bold.
-    const QList<Value> values = valueRects(option.rect, c);
+    const QList<Value> values = valueRects(rect, c);
     const auto drawLine = [&](int x, int y, const QString &icon, const QString &label, const Value &value) {
-        p->setFont(f.icon);
         p->setPen(colours::blueGrey);
-        p->drawText(QRect(x, y, kIcon + 2, kLineHeight), Qt::AlignCenter, icon);
-        p->setFont(f.label);
+        drawLaidOut(p, QRect(x, y, kIcon + 2, kLineHeight), Qt::AlignCenter, icon, f.icon);
         p->setPen(colours::labelGrey);
-        p->drawText(QRect(x + kIcon + 6, y, value.rect.left() - x - kIcon - 6, kLineHeight),
-                    Qt::AlignVCenter | Qt::AlignLeft, label);
+        drawLaidOut(p, QRect(x + kIcon + 6, y, value.rect.left() - x - kIcon - 6, kLineHeight),
+                    Qt::AlignVCenter | Qt::AlignLeft, label, f.label);
         p->setFont(f.value);
         p->setPen(colours::valueInk);
         p->drawText(value.rect, Qt::AlignVCenter | Qt::AlignLeft,
@@ -294,10 +367,9 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
         p->setPen(figures[i].color);
         p->drawText(cell.adjusted(0, 6, 0, -cell.height() / 2 + 8), Qt::AlignHCenter | Qt::AlignBottom,
                     QString::number(figures[i].value));
-        p->setFont(f.caption);
         p->setPen(colours::labelGrey);
-        p->drawText(cell.adjusted(0, cell.height() / 2 + 6, 0, -4), Qt::AlignHCenter | Qt::AlignTop,
-                    QString::fromLatin1(figures[i].label));
+        drawLaidOut(p, cell.adjusted(0, cell.height() / 2 + 6, 0, -4), Qt::AlignHCenter | Qt::AlignTop,
+                    QString::fromLatin1(figures[i].label), f.caption);
         if (i > 0) {
             p->setPen(QPen(colours::rule, 1));
             p->drawLine(cell.left(), cell.center().y() - 15, cell.left(), cell.center().y() + 15);

@@ -4,6 +4,8 @@
 #include "widgets/lists/card_grid_view.h"
 
 #include <QColor>
+#include <QImage>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -31,6 +33,7 @@ struct OceanBookingCard
     qint64 outstanding = 0;
 
     static OceanBookingCard of(const ocean_booking::Datum &booking);
+    bool operator==(const OceanBookingCard &) const = default;
 };
 
 // Where the header of a booking card puts its parts, in the card's
@@ -52,7 +55,9 @@ struct OceanBookingCardHeader
 // the booking number, the status badge and the "ON HOLD" badge, a divider,
 // the customer, four lines of two label-and-value halves with icons, and
 // the panel of the three quantities. The outline takes the status colour.
-// A tap anywhere on the card is a tap of the card.
+// A tap anywhere on the card is a tap of the card. The last cards drawn are
+// kept as pictures (as long as their content, size and pressed look stay),
+// so a repaint of cards already drawn lays out no text.
 class OceanBookingCardDelegate : public CardDelegate
 {
     Q_OBJECT
@@ -65,6 +70,22 @@ public:
 
     // The height of a card whose header takes one line.
     static constexpr int kCardHeight = 272;
+    // How many cards' pictures are kept: a screenful and more.
+    static constexpr int kCachedCards = 24;
+
+private:
+    // Draws card `c` in `rect`.
+    static void paintCard(QPainter *painter, const QRect &rect, const OceanBookingCard &c, bool sunken);
+
+    struct CachedCard
+    {
+        OceanBookingCard card;
+        QSize size;
+        bool sunken = false;
+        qreal dpr = 1.0;
+        QImage picture;
+    };
+    mutable QList<CachedCard> m_cache;
 };
 
 } // namespace yard

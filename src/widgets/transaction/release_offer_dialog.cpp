@@ -86,11 +86,11 @@ QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okNa
 
 } // namespace
 
-QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial)
+QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDate first)
 {
     auto *calendar = new QCalendarWidget;
     calendar->setObjectName(QStringLiteral("releaseCalendar"));
-    calendar->setMinimumDate(ReleaseOfferDialog::firstDate());
+    calendar->setMinimumDate(first);
     calendar->setMaximumDate(QDate::currentDate());
     calendar->setSelectedDate(initial.date());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -147,7 +147,7 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     , m_inbound(std::move(inbound))
     , m_number(m_inbound.equipmentNumber.value_or(QString()))
     , m_chosen(QDateTime::currentDateTime())
-    , m_picker(&pickReleaseDateTime)
+    , m_picker([](QDateTime initial) { return pickReleaseDateTime(std::move(initial)); })
 {
     setObjectName(QStringLiteral("releaseOfferDialog"));
     setFill(theme::white);

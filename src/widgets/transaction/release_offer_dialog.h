@@ -70,7 +70,8 @@ private:
 };
 
 // The date, then the time, each in its own small dialog; none when either is
-// cancelled. The date runs from 1 January 2024 to today.
-QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial);
+// cancelled. The date runs from `first` (1 January 2024 unless told) to
+// today.
+QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDate first = QDate(2024, 1, 1));
 
 } // namespace yard

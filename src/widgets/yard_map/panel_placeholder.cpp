@@ -1,29 +1,36 @@
 #include "widgets/yard_map/panel_placeholder.h"
 
+#include "widgets/box_shadow.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/theme.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace yard {
 
 namespace {
 
-// The card of the section: white, rounded, on a soft grey shadow.
+// The card of the section: white, rounded, on a soft grey shadow, kept
+// rather than blurred again whenever a line inside the card changes.
 class Card : public QWidget
 {
 public:
     explicit Card(QWidget *parent)
         : QWidget(parent)
     {
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(theme::softShadow);
-        shadow->setOffset(0, 2);
-        shadow->setBlurRadius(14);
-        setGraphicsEffect(shadow);
+        BoxShadow shadow;
+        shadow.colour = theme::softShadow;
+        shadow.offset = QPointF(0, 2);
+        shadow.blur = 14;
+        shadow.radius = 12;
+        shadow.face = theme::white;
+        shadow.border = theme::divider;
+        shadow.borderWidth = 1;
+        setGraphicsEffect(new BoxShadowEffect(shadow, this));
     }
 
 protected:
@@ -49,6 +56,56 @@ QLabel *text(const QString &value, int size, int weight, const QColor &color, co
     return label;
 }
 
+// The line of what the yard map holds: it changes with every live update,
+// so a change redraws the line alone. Its height follows the lines the text
+// wraps to; only a change of that count lays the card out again.
+class SummaryLine : public QWidget
+{
+public:
+    explicit SummaryLine(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("panelPlaceholderSummary"));
+        setFont(theme::font(13, 600));
+        theme::setTextColor(this, theme::navy);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(0);
+    }
+
+    QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        fitHeight();
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { fitHeight(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), m_text);
+    }
+
+private:
+    void fitHeight()
+    {
+        const int height = m_text.isEmpty() ? 0
+                                            : fontMetrics()
+                                                  .boundingRect(QRect(0, 0, std::max(1, width()), 100000),
+                                                                int(Qt::AlignHCenter | Qt::TextWordWrap), m_text)
+                                                  .height();
+        if (height != this->height())
+            setFixedHeight(height);
+    }
+
+    QString m_text;
+};
+
 } // namespace
 
 PanelPlaceholder::PanelPlaceholder(const QString &icon, const QString &title, const QString &notice, QWidget *parent)
@@ -67,7 +124,7 @@ PanelPlaceholder::PanelPlaceholder(const QString &icon, const QString &title, co
     m_title = text(title, 20, 700, theme::textNearBlack, QStringLiteral("panelPlaceholderTitle"), m_card);
     column->addWidget(m_title);
     column->addWidget(text(notice, 14, 400, theme::textSecondary, QStringLiteral("panelPlaceholderNotice"), m_card));
-    m_summary = text(QString(), 13, 600, theme::navy, QStringLiteral("panelPlaceholderSummary"), m_card);
+    m_summary = new SummaryLine(m_card);
     column->addSpacing(4);
     column->addWidget(m_summary);
 
@@ -85,12 +142,12 @@ QString PanelPlaceholder::title() const
 
 void PanelPlaceholder::setSummary(const QString &text)
 {
-    m_summary->setText(text);
+    static_cast<SummaryLine *>(m_summary)->setText(text);
 }
 
 QString PanelPlaceholder::summary() const
 {
-    return m_summary->text();
+    return static_cast<SummaryLine *>(m_summary)->text();
 }
 
 } // namespace yard

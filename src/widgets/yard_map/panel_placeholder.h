@@ -22,7 +22,7 @@ public:
 private:
     QWidget *m_card = nullptr;
     QLabel *m_title = nullptr;
-    QLabel *m_summary = nullptr;
+    QWidget *m_summary = nullptr;
 };
 
 } // namespace yard

@@ -1,0 +1,98 @@
+#pragma once
+
+// Signing in through the sign-in screen of the window the application builds
+// (its root view, route decision, sign-in screen and shell), and tapping
+// through the shell, for the benchmarks that measure the program as an
+// operator drives it.
+
+#include "app/calvoro_sidebar.h"
+#include "view/app/my_app.h"
+#include "view/auth/login_screen.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace yard::bench {
+
+// Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
+inline bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// A press and a release at `at`, as a tap.
+inline void click(QWidget *widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Signs the demo operator in through the sign-in screen of `root` (shown)
+// and waits for the shell to be placed; a failure text when a step did not
+// come, else empty and `*shell` set.
+inline QString signInToShell(MyApp *root, const QString &password, CalvoroSidebar **shell)
+{
+    if (!waitUntil([root] { return root->findChild<LoginScreen *>() != nullptr; }, 10000))
+        return QStringLiteral("no sign-in screen");
+    auto *login = root->findChild<LoginScreen *>();
+    auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
+    auto *secret = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
+    if (!user || !secret || !signIn)
+        return QStringLiteral("no sign-in form");
+    // As typed: the form hands what is edited to the sign-in.
+    user->setText(QStringLiteral("operator@eastpier.yard"));
+    Q_EMIT user->textEdited(user->text());
+    secret->setText(password);
+    Q_EMIT secret->textEdited(secret->text());
+    signIn->click();
+    if (!waitUntil([root] { return root->findChild<CalvoroSidebar *>() != nullptr; }, 20000))
+        return QStringLiteral("no shell after signing in");
+    auto *home = root->findChild<CalvoroSidebar *>();
+    // The shell may still slide in (the route's transition moves the whole
+    // window's contents, repainting all of it on every step) and its panel
+    // may still open; the entries take taps once both are placed.
+    waitUntil([root, home] {
+        const auto moves = root->findChildren<QAbstractAnimation *>();
+        const bool moving = std::any_of(moves.cbegin(), moves.cend(), [](const QAbstractAnimation *move) {
+            return move->state() == QAbstractAnimation::Running;
+        });
+        return !moving && !home->sidebar()->isAnimating();
+    }, 5000);
+    *shell = home;
+    return {};
+}
+
+// The shell's entry labelled `label`; -1 when there is none.
+inline int shellEntry(const CalvoroSidebar *home, const QString &label)
+{
+    for (int i = 0; i < int(home->items().size()); ++i)
+        if (home->items().at(std::size_t(i)).label == label)
+            return i;
+    return -1;
+}
+
+} // namespace yard::bench

@@ -1,0 +1,176 @@
+#include "view/yard/in_transit_view.h"
+
+#include "controller/text_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
+#include "widgets/theme.h"
+#include "widgets/yard/complete_yard_move_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+const std::vector<InTransitEquipment> &inTransitRows()
+{
+    return YardController::to().inTransitEquipment.value();
+}
+
+QString inTransitText(const std::optional<QString> &value)
+{
+    return value && !value->isEmpty() ? *value : QStringLiteral("--");
+}
+
+// The green "Arrive" button of a row, centred in its cell.
+QRect inTransitArriveRect(const QRect &cell)
+{
+    const QSize size(96, 30);
+    return QRect(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2, size.width(),
+                 size.height());
+}
+
+QList<TableColumn> inTransitColumns()
+{
+    TableColumn number{.title = QStringLiteral("Equipment #"), .kind = TableColumn::Kind::Text,
+                       .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 3, .identifies = true, .weight = 700};
+    TableColumn size{.title = QStringLiteral("Size"), .kind = TableColumn::Kind::Outlined, .flex = 2};
+    TableColumn line{.title = QStringLiteral("Line"), .flex = 2};
+    TableColumn action{.title = QStringLiteral("Action"), .kind = TableColumn::Kind::Custom, .flex = 2};
+    action.paint = [](QPainter &painter, const QRect &cell, int) {
+        const QRect button = inTransitArriveRect(cell);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(button), 8, 8);
+        painter.fillPath(path, theme::buttonSuccess);
+        painter.setPen(theme::white);
+        painter.setFont(theme::font(13, 700));
+        painter.drawText(button, Qt::AlignCenter, QStringLiteral("Arrive"));
+        painter.restore();
+    };
+    action.measure = [](int) { return 110; };
+    action.parts = [](int, const QRect &cell) {
+        return QList<TablePart>{{QString::fromLatin1(InTransitView::kArrivePart), inTransitArriveRect(cell)}};
+    };
+    return {number, size, line, action};
+}
+
+TableCell inTransitCell(int row, int column)
+{
+    const InTransitEquipment &r = inTransitRows()[std::size_t(row)];
+    switch (column) {
+    case 0:
+        return {inTransitText(r.equipmentNumber)};
+    case 1:
+        return {inTransitText(r.equipmentSize), theme::textSecondary};
+    case 2:
+        return {inTransitText(r.line)};
+    default:
+        return {};
+    }
+}
+
+QLabel *inTransitLabel(const QString &text, int size, int weight, const QColor &colour, const QString &name = {})
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(size, weight));
+    label->setAlignment(Qt::AlignCenter);
+    theme::setTextColor(label, colour);
+    return label;
+}
+
+} // namespace
+
+InTransitView::InTransitView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("inTransitView"));
+    YardController &c = YardController::to();
+    // The search empties before the field shows it.
+    c.openInTransit();
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    m_searchText = new TextController(c.inTransitSearchController.value(), this);
+    BasicSearchField::Options options;
+    options.hintText = QStringLiteral("Search equipment...");
+    options.controller = m_searchText;
+    options.width = 220;
+    auto *field = new BasicSearchField(std::move(options), content);
+    field->setObjectName(QStringLiteral("inTransitSearch"));
+    m_search = field->lineEdit();
+    connect(m_search, &QLineEdit::textEdited, this, [](const QString &text) {
+        YardController &yard = YardController::to();
+        yard.inTransitSearchController = text;
+        yard.onSearchChangedInTransit(text);
+    });
+    m_watches.push_back(c.inTransitSearchController.addNotifier(
+        [this] { m_searchText->setText(YardController::to().inTransitSearchController.value()); }));
+    auto *bar = new CustomizedAppBar(QStringLiteral("Yard Move - In Transit"), {field}, true, {}, content);
+    bar->setObjectName(QStringLiteral("inTransitAppBar"));
+    column->addWidget(bar);
+
+    auto *model = new TableModel(&c.inTransitEquipment, [] { return int(inTransitRows().size()); }, inTransitColumns(), &inTransitCell,
+                                 TableModel::Placeholders::Never, this);
+    m_table = new TableView(model);
+    m_table->setObjectName(QStringLiteral("inTransitTable"));
+    m_panel = new ListPanel(&c.inTransitEquipment, m_table, ListPanel::Layout::Scrolling, content);
+    m_panel->setObjectName(QStringLiteral("inTransitPanel"));
+    m_panel->setOnRefresh([] { return YardController::to().fetchInTransitEquipment(); });
+
+    auto *spinnerPage = new QWidget;
+    auto *spinnerColumn = new QVBoxLayout(spinnerPage);
+    auto *spinner = new CircularProgress(spinnerPage, 36);
+    spinner->setObjectName(QStringLiteral("inTransitSpinner"));
+    spinnerColumn->addStretch(1);
+    spinnerColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    spinnerColumn->addStretch(1);
+    m_panel->setStateView(QStringLiteral("loading"), spinnerPage, ListPanel::Place::Page);
+
+    auto *emptyPage = new QWidget;
+    auto *empty = new QVBoxLayout(emptyPage);
+    empty->addStretch(1);
+    auto *truck = new GlyphLabel(QStringLiteral("local_shipping"), theme::textHint, 64, emptyPage);
+    truck->setAlignment(Qt::AlignCenter);
+    empty->addWidget(truck, 0, Qt::AlignHCenter);
+    empty->addWidget(inTransitLabel(QStringLiteral("No In-Transit Equipment"), 18, 700, theme::textNearBlack,
+                           QStringLiteral("inTransitEmpty")));
+    empty->addWidget(inTransitLabel(QStringLiteral("All yard moves have been completed"), 14, 400, theme::textSecondary));
+    empty->addStretch(1);
+    m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
+    m_panel->showFailureLine();
+
+    connect(m_panel, &ListPanel::tapped, this, [this](int row, const QString &part) {
+        if (part == QLatin1String(kArrivePart))
+            arrive(row);
+    });
+    column->addWidget(m_panel, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new RightSideContainer(content, this));
+}
+
+void InTransitView::arrive(int row)
+{
+    if (row < 0 || row >= int(inTransitRows().size()))
+        return;
+    (new CompleteYardMoveDialog(inTransitRows()[std::size_t(row)]))->open();
+}
+
+} // namespace yard

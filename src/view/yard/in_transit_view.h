@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPropertyNotifier>
+#include <QWidget>
+
+#include <vector>
+
+class QLineEdit;
+
+namespace yard {
+
+class ListPanel;
+class TableView;
+class TextController;
+
+// "Yard Move - In Transit": the units moving between yards, searched by
+// number, each with "Arrive", which opens the completion of its move.
+// Opening it empties the search and loads the whole list.
+class InTransitView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr auto kArrivePart = "arrive";
+
+    explicit InTransitView(QWidget *parent = nullptr);
+
+    ListPanel *panel() const { return m_panel; }
+    TableView *table() const { return m_table; }
+    QLineEdit *search() const { return m_search; }
+
+private:
+    void arrive(int row);
+
+    ListPanel *m_panel = nullptr;
+    TableView *m_table = nullptr;
+    QLineEdit *m_search = nullptr;
+    TextController *m_searchText = nullptr;
+    std::vector<QPropertyNotifier> m_watches;
+};
+
+} // namespace yard

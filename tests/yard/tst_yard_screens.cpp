@@ -1,0 +1,300 @@
+// The Yard section's screens where they show a fault: the grid's cards and
+// taps, the details drawn from the selected record, and the completion
+// dialog of a move in transit against the fake back end.
+
+#include "app_fixture.h"
+#include "task_runner.h"
+
+#include "app/calvoro_sidebar.h"
+#include "controller/location/location_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
+#include "controller/yard/yard_controller.h"
+#include "services/yard/yard_service.h"
+#include "utils/json.h"
+#include "view/yard/yard_details.h"
+#include "view/yard/yard_view.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/yard/complete_yard_move_dialog.h"
+#include "widgets/yard/yard_grid.h"
+#include "utils/timings.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+using namespace yard;
+using namespace yard::test;
+
+namespace {
+
+const QString kScreensInventoryPath = QString::fromLatin1(YardService::kInventoryPath);
+const QString kScreensInTransitPath = QString::fromLatin1(YardService::kInTransitPath);
+const QString kScreensCompletePath = QString::fromLatin1(YardService::kCompleteYardMovePath);
+
+YardEqDatum screensDatum(const QByteArray &json)
+{
+    return YardEqDatum::fromJson(json::parse(json));
+}
+
+// The texts the labels under `root` show, rich ones as plain text.
+QStringList screensLabelTexts(const QWidget *root)
+{
+    QStringList out;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        out << (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(label->text())
+                    ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                    : label->text());
+    return out;
+}
+
+} // namespace
+
+class TestYardScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void gridSkipsUnnumberedRecordsButCountsThem();
+    void cardTaps_data();
+    void cardTaps();
+    void aBookingChipSearchesTheBooking();
+    void cardsOfEachType_data();
+    void cardsOfEachType();
+    void detailsDrawTheSelection_data();
+    void detailsDrawTheSelection();
+    void detailsFollowAReplacedSelection();
+    void completionKeepsTheDialogUnlessTaken_data();
+    void completionKeepsTheDialogUnlessTaken();
+
+private:
+    FakeBackend &backend() { return m_app->backend(); }
+
+    std::unique_ptr<AppFixture> m_app;
+};
+
+void TestYardScreens::init()
+{
+    Timings::forTests().buttonResultHoldMs = 50;
+    m_app = std::make_unique<AppFixture>();
+    LocationController::to().currentLocation = QStringLiteral("EASTPIER");
+    YardController::to().selectedYardLocation = QStringLiteral("EASTPIER");
+    backend().on("POST", kScreensInventoryPath,
+                 CannedReply::json(200, R"({"success":true,"totalCount":134,"data":[
+                     {"id":"a","equipmentNumber":"MSCU1","equipmentType":"CONTAINER","lastBookingNumber":"BK-9"},
+                     {"id":"b","equipmentNumber":"","equipmentType":"CONTAINER"},
+                     {"id":"c","equipmentType":"TRAILER"},
+                     {"id":"d","equipmentNumber":"TRK-1","equipmentType":"TRUCK"},
+                     {"id":"e","equipmentNumber":"CHZ1","equipmentType":"CHASSIS"}]})"));
+    backend().on("POST", kScreensInTransitPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
+}
+
+void TestYardScreens::cleanup()
+{
+    QTRY_VERIFY(backend().pendingCount() == 0 && !YardController::to().yardEquipment.isBusy());
+    AppFixture::closeOverlays();
+    m_app.reset();
+}
+
+void TestYardScreens::gridSkipsUnnumberedRecordsButCountsThem()
+{
+    YardView view;
+    view.resize(1100, 700);
+    view.show();
+    QTRY_VERIFY(!YardController::to().yardEquipment.isBusy() && YardController::to().yardEquipment.rowCount() == 5);
+    QTRY_COMPARE(cardTitles(view.grid()->panel()->view()), (QStringList{"MSCU1", "TRK-1", "CHZ1"}));
+    QCOMPARE(view.countChip()->text(), QStringLiteral("5 / 134"));
+    QCOMPARE(view.grid()->recordRow(1), 3);
+}
+
+void TestYardScreens::cardTaps_data()
+{
+    QTest::addColumn<int>("card");
+    QTest::addColumn<bool>("opens");
+    QTest::addRow("a container opens its details") << 0 << true;
+    QTest::addRow("a truck only warns") << 1 << false;
+    QTest::addRow("a chassis only warns") << 2 << false;
+}
+
+void TestYardScreens::cardTaps()
+{
+    QFETCH(int, card);
+    QFETCH(bool, opens);
+    SnackbarLog snackbars;
+    YardView view;
+    view.resize(1100, 700);
+    view.show();
+    QTRY_COMPARE(cardTitles(view.grid()->panel()->view()).size(), 3);
+    const int stack = int(SidebarController::to().screenStack.size());
+    YardController::to().selectedYardEq = YardEqDatum{};
+    tapCard(view.grid()->panel()->view(), card);
+    if (opens) {
+        QCOMPARE(YardController::to().selectedYardEq.value().equipmentNumber, QStringLiteral("MSCU1"));
+        QCOMPARE(int(SidebarController::to().screenStack.size()), stack + 1);
+    } else {
+        showToldNotices();
+        QTRY_VERIFY(!snackbars.shown.isEmpty());
+        QVERIFY2(snackbars.shown.front().endsWith(QStringLiteral("This equipment type is not interactive")),
+                 qPrintable(snackbars.shown.front()));
+        QVERIFY(!YardController::to().selectedYardEq.value().equipmentNumber);
+        QCOMPARE(int(SidebarController::to().screenStack.size()), stack);
+    }
+}
+
+void TestYardScreens::aBookingChipSearchesTheBooking()
+{
+    YardView view;
+    view.resize(1100, 700);
+    view.show();
+    QTRY_COMPARE(cardTitles(view.grid()->panel()->view()).size(), 3);
+    backend().clearRequests();
+    Q_EMIT view.grid()->panel()->tapped(0, QString::fromLatin1(YardGrid::kBookingPart));
+    QCOMPARE(YardController::to().bookingRefController.value(), QStringLiteral("BK-9"));
+    QCOMPARE(view.bookingSearch()->text(), QStringLiteral("BK-9"));
+    QTRY_VERIFY(YardController::to().yardEquipment.isSearched());
+    const auto sent = backend().requestsTo(kScreensInventoryPath);
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(json::displayText(json::parse(sent.last().body).as_object().at("referenceNumber")), QStringLiteral("BK-9"));
+    YardController::to().bookingRefController = QString();
+}
+
+void TestYardScreens::cardsOfEachType_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addRow("a truck without a current movement")
+        << QByteArray(R"({"equipmentNumber":"T1","equipmentType":"TRUCK","movements":[{"isCurrentMovement":false,
+            "transportationCompanyName":"Old Co"}]})")
+        << QStringList{"TRUCK", "N/A", "--", "--", "--", "N/A", "-- (Max)", "-- (Tare)"};
+    QTest::addRow("a truck's blank company and trimmed driver")
+        << QByteArray(R"({"equipmentNumber":"T1","equipmentType":"TRUCK","line":"GD","maxWeight":30000,"tare":8000.5,
+            "movements":[{"isCurrentMovement":true,"transportationCompanyName":"  ","driverName":"Sam ",
+            "movementType":"INGATE"}]})")
+        << QStringList{"TRUCK", "GD", "--", "Sam ", "INGATE", "N/A", "30000 (Max)", "8000.5 (Tare)"};
+    QTest::addRow("a chassis with an empty age shows its status alone")
+        << QByteArray(R"({"equipmentNumber":"C1","equipmentType":"CHASSIS","equipmentStatus":"EMPTY","age":""})")
+        << QStringList{"CHASSIS", "N/A", "--", "N/A", "EMPTY", "", "-- (Max)", "-- (Tare)"};
+    QTest::addRow("a container with an empty status")
+        << QByteArray(R"({"equipmentNumber":"M1","equipmentType":"CONTAINER","equipmentStatus":"",
+            "lastYardLocation":"EASTPIER","equipmentSize":"40HC"})")
+        << QStringList{"CONTAINER", "N/A", "EASTPIER", "40HC", "-- (Max)", "-- (Tare)", "N/A", "N/A"};
+}
+
+void TestYardScreens::cardsOfEachType()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, rows);
+    const TaskCardContent card = yardCard(screensDatum(record));
+    QStringList texts;
+    for (const TaskCardLine &line : card.lines)
+        texts << line.first.text << line.second.text;
+    QCOMPARE(texts, rows);
+}
+
+void TestYardScreens::detailsDrawTheSelection_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addRow("nothing to show")
+        << QByteArray(R"({"equipmentNumber":"MSCU1","scaledTare":0})")
+        << QStringList{"Details - MSCU1", "No pictures available...", "No inspection available...", "--",
+                       "Max Weight: 0 kg", "Current Weight: --", "Cargo Type: --", "Seal Number: --"}
+        << QStringList{"Pending Inspection:"};
+    QTest::addRow("inspections without pictures leave the card empty")
+        << QByteArray(R"({"equipmentNumber":"MSCU1","inspections":[{"inspectionType":"EMPTY"}],
+            "pendingInspections":["EMPTY"]})")
+        << QStringList{"No pictures available..."}
+        << QStringList{"No inspection available...", "EMPTY", "Pending Inspection:"};
+    QTest::addRow("both pending lists and a scaled tare")
+        << QByteArray(R"({"equipmentNumber":"MSCU1","scaledTare":2350.0,"currentSealNumber":"","pendingInspections":["A","B"],
+            "pendingPictures":["DOOR"],"inspections":[{"inspectionType":"","comment":"   ","inspectionPicture":{"picturePath":""}}]})")
+        << QStringList{"2350.0 kg", "A,B", "DOOR", "No Title Found", "Pending Inspection:", "Seal Number: --"}
+        << QStringList{"No inspection available..."};
+}
+
+void TestYardScreens::detailsDrawTheSelection()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    YardController::to().selectedYardEq = screensDatum(record);
+    YardDetails details;
+    details.resize(1100, 700);
+    details.show();
+    const QStringList texts = screensLabelTexts(&details);
+    for (const QString &text : shown)
+        QVERIFY2(texts.contains(text), qPrintable(text + QStringLiteral(" not in ") + texts.join(QLatin1Char('|'))));
+    for (const QString &text : hidden)
+        QVERIFY2(!texts.contains(text), qPrintable(text));
+}
+
+void TestYardScreens::detailsFollowAReplacedSelection()
+{
+    YardController &c = YardController::to();
+    c.selectedYardEq = screensDatum(R"({"equipmentNumber":"MSCU1","id":"a"})");
+    YardDetails details;
+    details.show();
+    QVERIFY(screensLabelTexts(&details).contains(QStringLiteral("No pictures available...")));
+    // A re-read after an upload brings the new picture into the same screen.
+    backend().on("POST", kScreensInventoryPath,
+                 CannedReply::json(200, R"({"success":true,"data":[{"id":"a","equipmentNumber":"MSCU1",
+                     "pictures":[{"picturePath":"","pictureType":"DOOR","uploadedBy":"sam"}]}]})"));
+    runTask(c.refreshSelectedYeardEq());
+    const QStringList texts = screensLabelTexts(&details);
+    QVERIFY(!texts.contains(QStringLiteral("No pictures available...")));
+    QVERIFY(texts.contains(QStringLiteral("DOOR")));
+    QVERIFY(details.findChild<QWidget *>(QStringLiteral("yardPictureBroken")));
+}
+
+void TestYardScreens::completionKeepsTheDialogUnlessTaken_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<AnimatedButton::State>("face");
+    QTest::addRow("taken") << CannedReply::json(200, R"({"success":true})") << true << AnimatedButton::State::Success;
+    QTest::addRow("refused") << CannedReply::json(200, R"({"success":false,"errors":["No"]})") << false
+                             << AnimatedButton::State::Error;
+    QTest::addRow("400") << CannedReply::json(400, "{}") << false << AnimatedButton::State::Error;
+}
+
+void TestYardScreens::completionKeepsTheDialogUnlessTaken()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(bool, closes);
+    QFETCH(AnimatedButton::State, face);
+    m_app->window().show();
+    backend().on("POST", kScreensCompletePath, reply);
+    InTransitEquipment row;
+    row.equipmentNumber = QStringLiteral("MSCU1");
+    row.lastYardLocation = QStringLiteral("BAYSIDE");
+    auto *dialog = new CompleteYardMoveDialog(row);
+    const QDateTime chosen(QDate(2026, 3, 5), QTime(14, 5), Qt::LocalTime);
+    dialog->setDateTimePicker([chosen](QDateTime) -> QCoro::Task<std::optional<QDateTime>> { co_return chosen; });
+    QPointer<OverlayDialog> handle = dialog->open();
+    QVERIFY(handle);
+    // No destination: the current yard.
+    QCOMPARE(dialog->toLocation(), QStringLiteral("EASTPIER"));
+    runTask(dialog->pickMovementDate());
+    QSignalSpy faces(dialog->completeButton(), &AnimatedButton::stateChanged);
+    QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
+    QTRY_VERIFY(faces.size() >= 2);
+    QCOMPARE(faces.at(1).first().value<AnimatedButton::State>(), face);
+    QCOMPARE(backend().count(kScreensCompletePath), 1);
+    if (closes) {
+        QTRY_VERIFY(!handle);
+    } else {
+        // The dialog stays with its date.
+        QVERIFY(handle);
+        QCOMPARE(dialog->movementDate(), chosen);
+    }
+}
+
+QTEST_MAIN(TestYardScreens)
+#include "tst_yard_screens.moc"
