@@ -42,6 +42,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -355,7 +356,7 @@ int main(int argc, char **argv)
     theme::apply(app);
     installUiHooks();
     offscreen::awaitTask(GlobalInit::initMainConfig());
-    LoginScreen::signInDelayMs = 0;
+    Timings::forTests().signInDelayMs = 0;
 
     Session session;
     g_session = &session;

@@ -28,6 +28,7 @@
 #include "widgets/ocean_booking/ocean_booking_grid.h"
 #include "widgets/ocean_booking/ocean_booking_header.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -289,7 +290,7 @@ int main(int argc, char **argv)
     theme::apply(app);
     installUiHooks();
     offscreen::awaitTask(GlobalInit::initMainConfig());
-    LoginScreen::signInDelayMs = 0;
+    Timings::forTests().signInDelayMs = 0;
 
     Session session;
     g_session = &session;

@@ -22,6 +22,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,8 +160,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the sign-in at the stand-in failed\n");
         return 1;
     }
-    CollapsibleSidebar::animationMs = 0;
-    ShellBody::fadeMs = 0;
+    Timings::forTests().sidebarAnimationMs = 0;
+    Timings::forTests().shellFadeMs = 0;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,6 +11,7 @@
 #include "view/print/printing_preview.h"
 #include "widgets/print/print_tag_document.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +81,7 @@ void BM_PreviewKeystroke(benchmark::State &state)
         registry.put(std::make_unique<LoadingInstructionController>(), true);
     if (!registry.has<InboundTransloadController>())
         registry.put(std::make_unique<InboundTransloadController>(), true);
-    PrintingPreview::previewDelayMs = 60000; // the rebuild waits for the typing to settle
+    Timings::forTests().printPreviewDelayMs = 60000; // the rebuild waits for the typing to settle
     InboundDatum row;
     row.id = QStringLiteral("in-1");
     row.equipmentNumber = QStringLiteral("MSCU4829301");

@@ -21,6 +21,7 @@
 #include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -39,9 +40,6 @@
 
 namespace yard {
 
-int ShellBody::fadeMs = 300;
-int ShellBody::pictureSliceMs = 4;
-int CalvoroSidebar::snackMs = 4000;
 
 // --- ShellBody ---------------------------------------------------------------
 
@@ -162,7 +160,7 @@ void ShellBody::show(QWidget *screen)
     discardLeaving();
 
     QWidget *old = m_screen;
-    if (screen && old && fadeMs > 0 && old->isVisible() && isVisible()) {
+    if (screen && old && Timings::current().shellFadeMs > 0 && old->isVisible() && isVisible()) {
         // Built now, shown once the old screen's picture is taken.
         m_next = screen;
         screen->setParent(this);
@@ -172,7 +170,7 @@ void ShellBody::show(QWidget *screen)
         return;
     }
     QImage picture;
-    if (old && fadeMs > 0 && old->isVisible() && isVisible())
+    if (old && Timings::current().shellFadeMs > 0 && old->isVisible() && isVisible())
         picture = old->grab().toImage();
     swapTo(screen, std::move(picture));
 }
@@ -250,7 +248,7 @@ void ShellBody::renderBands(QWidget *screen, QImage &picture, int &rows)
             std::memset(picture.scanLine(line), 0, std::size_t(picture.bytesPerLine()));
         screen->render(&picture, band.topLeft(), QRegion(band), flags);
         rows = band.bottom() + 1;
-        if (spent.elapsed() >= pictureSliceMs)
+        if (spent.elapsed() >= Timings::current().shellPictureSliceMs)
             break;
     }
 }
@@ -285,7 +283,7 @@ void ShellBody::takeMoreOfNextPicture()
 
 void ShellBody::startFade()
 {
-    m_fadeAnimation->setDuration(fadeMs);
+    m_fadeAnimation->setDuration(Timings::current().shellFadeMs);
     m_fadeAnimation->start();
 }
 
@@ -562,7 +560,7 @@ void CalvoroSidebar::showSnack(const QString &text)
     m_snack->show();
     m_snack->raise();
     placeOverlays();
-    m_snackTimer->start(snackMs);
+    m_snackTimer->start(Timings::current().shellSnackMs);
 }
 
 void CalvoroSidebar::updateButtonVisibility()

@@ -35,11 +35,6 @@ class ShellBody : public QWidget
 {
     Q_OBJECT
 public:
-    static int fadeMs; // 300
-    // How long one turn of taking the old or the new screen's picture may
-    // work before it lets the event loop run.
-    static int pictureSliceMs; // 4
-
     explicit ShellBody(QWidget *parent = nullptr);
 
     void show(QWidget *screen);
@@ -124,7 +119,6 @@ public:
     // The room below the body while "UPDATE PENDING" shows, the button
     // centred in it.
     static constexpr int kUpdateBandHeight = 64;
-    static int snackMs; // 4000
 
     explicit CalvoroSidebar(QWidget *parent = nullptr);
     ~CalvoroSidebar() override;

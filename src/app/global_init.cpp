@@ -26,6 +26,7 @@
 #include "platform/orientation.h"
 #include "utils/first_frame.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QTimer>
 
@@ -52,7 +53,6 @@ void putPermanentOnce()
 }
 } // namespace
 
-int GlobalInit::versionCheckFirstDelayMs = 2000;
 
 QCoro::Task<void> GlobalInit::initMainConfig()
 {
@@ -117,7 +117,7 @@ void GlobalInit::_initVersionCheckOnce()
         return;
     g_versionCheckStarted = true;
     launch(LocalStorage::remove(LocalStorage::kDismissedVersion), QStringLiteral("forget postponed update"));
-    QTimer::singleShot(versionCheckFirstDelayMs, [] {
+    QTimer::singleShot(Timings::current().versionCheckFirstDelayMs, [] {
         launch(UpdateController::instance().checkVersion(), QStringLiteral("update check"));
         UpdateController::instance().startPeriodicVersionCheck();
     });

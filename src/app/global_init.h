@@ -30,7 +30,6 @@ public:
     // first check 2 s later; later calls do nothing.
     static void _initVersionCheckOnce();
     static bool versionCheckStarted();
-    static int versionCheckFirstDelayMs; // 2000; tests shorten it
 };
 
 } // namespace yard

@@ -89,7 +89,7 @@ public:
 
     // The operator's search text.
     QProperty<QString> search;
-    QTimer &searchTimer() { return m_search.timer(); }
+    ClockTimer &searchTimer() { return m_search.timer(); }
 
     // The first page, and the page after the last one read.
     virtual QCoro::Task<void> loadFirst() = 0;

@@ -15,7 +15,7 @@ SearchDebounce::SearchDebounce(std::function<int()> delayMs, QString name, int m
     , m_emptyKeepsTimer(emptyKeepsTimer)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    connect(&m_timer, &ClockTimer::timeout, this, [this] {
         if (m_pendingReloads && m_reload)
             launch(timerFired(m_change), QStringLiteral("search ") + m_name);
     });

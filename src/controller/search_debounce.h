@@ -1,8 +1,9 @@
 #pragma once
 
+#include "utils/clock.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +14,8 @@ namespace yard {
 // The debounce of one search field, with the rule every searched list
 // follows: a change that leaves the field empty reloads at once; a change
 // whose text has `minLength` characters or more (kMinLength unless told)
-// reloads when the timer fires, `delayMs` after the last change. A later
+// reloads when the timer fires, `delayMs` after the last change (on the
+// clock: a test that sets it moves the search on with Clock::advance()). A later
 // change stops the steps of an earlier one: its timer is not restarted and
 // its reload is not counted as searched. With `emptyKeepsTimer`, a change
 // that empties the field leaves the timer of an earlier change running.
@@ -34,7 +36,7 @@ public:
     SearchDebounce(std::function<int()> delayMs, QString name, int minLength = kMinLength,
                    bool emptyKeepsTimer = false);
 
-    QTimer &timer() { return m_timer; }
+    ClockTimer &timer() { return m_timer; }
     void setEmptiedFieldReloads(bool on) { m_emptiedFieldReloads = on; }
 
     // A change of the field. `text` is the text that changed, `fieldEmpty`
@@ -59,7 +61,7 @@ private:
     int m_minLength = kMinLength;
     bool m_emptyKeepsTimer = false;
     bool m_emptiedFieldReloads = false;
-    QTimer m_timer;
+    ClockTimer m_timer;
     // Bumped by each change: an older change's steps stop.
     quint64 m_change = 0;
     // Whether the timer of the latest change reloads, and the reload.

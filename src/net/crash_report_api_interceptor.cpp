@@ -6,6 +6,7 @@
 #include "net/recent_api_calls.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
+#include "utils/timings.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -82,7 +83,6 @@ const boost::json::value *firstPresent(const boost::json::object &o, std::initia
 
 } // namespace
 
-int CrashReportApiInterceptor::throttleMs = 30'000;
 
 std::shared_ptr<CrashReportApiInterceptor> CrashReportApiInterceptor::shared()
 {
@@ -99,7 +99,8 @@ bool CrashReportApiInterceptor::claimReport(const QString &key)
 {
     const QDateTime now = CrashReportClient::now();
     auto &table = lastReported();
-    if (const auto it = table.constFind(key); it != table.cend() && it->msecsTo(now) < throttleMs)
+    if (const auto it = table.constFind(key);
+        it != table.cend() && it->msecsTo(now) < Timings::current().crashReportThrottleMs)
         return false;
     table.insert(key, now);
     return true;

@@ -43,8 +43,6 @@ public:
     // The failure in a line, by the client's failure kind; scrubbed.
     static QString failureText(const ServiceError &failure);
 
-    // How long a report suppresses its repeats; tests shorten it.
-    static int throttleMs;
     // Forgets when each failure was last reported.
     static void resetThrottle();
     // True when nothing was reported under this key in the last throttleMs,

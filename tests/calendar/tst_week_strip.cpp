@@ -13,6 +13,7 @@
 #include "widgets/calendar/calendar_src/week_page.h"
 #include "widgets/calendar/calendar_src/weekly_calendar.h"
 #include "widgets/calendar/weekview_calendar.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QTest>
@@ -151,8 +152,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        WeekPage::slideMs = 0;
-        DayCell::fadeMs = 0;
+        Timings::forTests().weekSlideMs = 0;
+        Timings::forTests().dayCellFadeMs = 0;
         m_app = std::make_unique<AppFixture>();
         m_app->window().show();
     }

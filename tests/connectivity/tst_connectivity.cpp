@@ -10,6 +10,7 @@
 #include "services/device/device_service.h"
 #include "view/connectivity/connectivity_wrapper.h"
 #include "view/connectivity/no_internet_screen.h"
+#include "utils/timings.h"
 
 #include <QAbstractButton>
 #include <QGraphicsEffect>
@@ -181,10 +182,10 @@ void TestConnectivity::init()
 {
     m_platform = new FakeConnectivity;
     Connectivity::setInstance(m_platform);
-    DeviceService::probeTimeoutMs = 100;
-    ConnectivityGate::reprobeIntervalMs = 50;
-    ConnectivityWrapper::fadeMs = 0;
-    ConnectivityWrapper::restoredNoticeMs = 60;
+    Timings::forTests().deviceProbeTimeoutMs = 100;
+    Timings::forTests().reprobeIntervalMs = 50;
+    Timings::forTests().connectivityFadeMs = 0;
+    Timings::forTests().connectionRestoredNoticeMs = 60;
 }
 
 void TestConnectivity::cleanup()
@@ -410,7 +411,7 @@ void TestConnectivity::gateCheckPageEndsWhenTheProbeNeverAnswers()
 void TestConnectivity::gateRecoversOnAConnectedStatus()
 {
     m_platform->mode = FakeConnectivity::Mode::Fail;
-    ConnectivityGate::reprobeIntervalMs = 60000; // only the stream may bring it back here
+    Timings::forTests().reprobeIntervalMs = 60000; // only the stream may bring it back here
     Gate g;
     QTRY_COMPARE(g.gate->currentPage(), g.gate->noInternetScreen());
 
@@ -475,7 +476,7 @@ void TestConnectivity::gateIgnoresRepeatedStatuses()
 
 void TestConnectivity::gateLosesAndRegainsTheConnection()
 {
-    ConnectivityGate::reprobeIntervalMs = 60000;
+    Timings::forTests().reprobeIntervalMs = 60000;
     Gate g;
     QTRY_COMPARE(g.gate->currentPage(), g.child.data());
 
@@ -493,8 +494,8 @@ void TestConnectivity::gateLosesAndRegainsTheConnection()
 
 void TestConnectivity::gateFadesBetweenPages()
 {
-    ConnectivityWrapper::fadeMs = 40;
-    ConnectivityGate::reprobeIntervalMs = 60000;
+    Timings::forTests().connectivityFadeMs = 40;
+    Timings::forTests().reprobeIntervalMs = 60000;
     Gate g;
     QTRY_COMPARE(g.gate->currentPage(), g.child.data());
     // The first page after the check shows without a fade.

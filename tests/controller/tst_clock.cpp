@@ -10,6 +10,7 @@
 #include "controller/schedule/rail_spotting_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -183,14 +184,14 @@ void TestClock::aControllersTimersRunOnTheSetClock()
     QSignalSpy refocused(&scanner, &ScanInOutController::focusRequested);
     // The keep-alive drops the focus every period and takes it back a moment
     // later, with no wait in the test.
-    Clock::advance(ScanInOutController::keepAliveMs - 1);
+    Clock::advance(Timings::current().scanKeepAliveMs - 1);
     QCOMPARE(released.size(), 0);
     Clock::advance(1);
     QCOMPARE(released.size(), 1);
     QCOMPARE(refocused.size(), 0);
-    Clock::advance(ScanInOutController::refocusDelayMs);
+    Clock::advance(Timings::current().scanRefocusDelayMs);
     QCOMPARE(refocused.size(), 1);
-    Clock::advance(ScanInOutController::keepAliveMs);
+    Clock::advance(Timings::current().scanKeepAliveMs);
     QCOMPARE(released.size(), 2);
     scanner.onClose();
 }

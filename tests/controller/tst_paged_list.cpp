@@ -10,6 +10,7 @@
 #include "controller/paged_list.h"
 #include "controller/section_failure.h"
 #include "services/task_list/task_list_service.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 
 #include <QScopeGuard>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void searchFollowsTheCharacterRule_data();
     void searchFollowsTheCharacterRule();
     void laterSearchChangeStopsAnEarlierOne();
+    void searchWaitsForTheClock();
     void endIsApartFromThePageSize_data();
     void endIsApartFromThePageSize();
     void refreshKeepsTheSelection_data();
@@ -322,6 +324,26 @@ void TestPagedList::searchFollowsTheCharacterRule()
     QTRY_VERIFY(!list().isBusy());
     QTRY_COMPARE(list().isSearched(), searched);
     QCOMPARE(sentSearches(), sent);
+}
+
+// The delay runs on the clock: a set clock holds the search until it has
+// been moved on by the whole delay.
+void TestPagedList::searchWaitsForTheClock()
+{
+    ClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
+    m_delayMs = 500;
+    m_app->backend().on("POST", kPath, CannedReply::json(200, rows(1, 2)));
+    list().search = QStringLiteral("ABC");
+    list().searchChanged(QStringLiteral("ABC"));
+    QTRY_VERIFY(list().searchTimer().isActive());
+    Clock::advance(499);
+    QCoreApplication::processEvents();
+    QVERIFY(list().searchTimer().isActive());
+    QCOMPARE(sentSearches(), QStringList{});
+    Clock::advance(1);
+    QVERIFY(!list().searchTimer().isActive());
+    QTRY_VERIFY(list().isSearched());
+    QCOMPARE(sentSearches(), QStringList{"ABC"});
 }
 
 void TestPagedList::laterSearchChangeStopsAnEarlierOne()

@@ -9,6 +9,7 @@
 #include "controller/location/location_controller.h"
 #include "utils/launch.h"
 #include "widgets/dashboard/schedule_details_dialog.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -247,7 +248,7 @@ private Q_SLOTS:
 
     void packagingSearchWaitsUnlessEmpty()
     {
-        DashboardController::packagingSearchDelayMs = 50;
+        Timings::forTests().packagingSearchDelayMs = 50;
         backend().on("POST", kAlerts, CannedReply::json(200, kAlertsReply));
         // Blanks only is not empty: it waits, then sends an empty name.
         controller().packagingSearchText = QStringLiteral("   ");
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(backend().requestsTo(kAlerts).size(), 1);
         QTRY_COMPARE(backend().requestsTo(kAlerts).size(), 2);
         QVERIFY(backend().lastRequestTo(kAlerts).body.contains(R"("customerName":"")"));
-        DashboardController::packagingSearchDelayMs = 300;
+        Timings::forTests().packagingSearchDelayMs = 300;
     }
 };
 

@@ -14,6 +14,7 @@
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/theme.h"
 #include "widgets/inventory/packaging_grid.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -186,10 +187,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QWidget *surface = grid.list()->viewport();
         const QPoint from(20, grid.view()->height() + 60);
-        QVERIFY(from.y() + PullIndicator::threshold + 20 < surface->height());
+        QVERIFY(from.y() + Timings::current().pullThreshold + 20 < surface->height());
         QTest::mousePress(surface, Qt::LeftButton, {}, from);
-        QTest::mouseMove(surface, from + QPoint(0, PullIndicator::threshold + 20));
-        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, PullIndicator::threshold + 20));
+        QTest::mouseMove(surface, from + QPoint(0, Timings::current().pullThreshold + 20));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, Timings::current().pullThreshold + 20));
         QTRY_COMPARE(backend.count(path), 1);
         QTRY_VERIFY(!grid.list()->isRefreshing());
         QCOMPARE(grid.model()->rowCount(), 1);

@@ -19,6 +19,7 @@
 #include "widgets/dashboard/print_shortcuts.h"
 #include "widgets/dashboard/schedule_eq.h"
 #include "widgets/print/tags_bulkhead_tab.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,7 +98,7 @@ class TestPrintShortcuts : public QObject
 private Q_SLOTS:
     void init()
     {
-        TaskListController::printSearchDelayMs = 0;
+        Timings::forTests().printSearchDelayMs = 0;
         m_app = std::make_unique<AppFixture>();
         answerTaskListsEmpty(backend());
         backend().on("POST", kOrders, CannedReply::json(200, kOrderReply));
@@ -118,7 +119,7 @@ private Q_SLOTS:
             idle = QTest::qWaitFor([orders] { return !orders->transloadOrders.isBusy(); }, 10000) && idle;
         AppFixture::closeOverlays();
         m_app.reset();
-        TaskListController::printSearchDelayMs = 300;
+        Timings::forTests().printSearchDelayMs = 300;
         QVERIFY2(idle, "a load was still running at the end of the test");
     }
 
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QFETCH(int, delayMs);
         QFETCH(QString, search);
         QFETCH(bool, reloads);
-        TaskListController::printSearchDelayMs = delayMs;
+        Timings::forTests().printSearchDelayMs = delayMs;
         tasks().inboundPrint.search = QStringLiteral("OLD-SEARCH");
 
         showInboundPrintDialog(item(json), [] { return new InboundPrintTaskGridCardScreen; }, QSize(1280, 800));

@@ -17,6 +17,7 @@
 #include "widgets/equipment_check/resin_check_dialog.h"
 #include "widgets/equipment_check/single_check_dialog.h"
 #include "widgets/equipment_check/single_photo_dialog.h"
+#include "utils/timings.h"
 
 #include <QCalendarWidget>
 #include <QDesktopServices>
@@ -131,8 +132,8 @@ private:
 
 void TestCheckDialogs::initTestCase()
 {
-    AnimatedButton::resultHoldMs = 20;
-    AnimatedButton::faceChangeMs = 0;
+    Timings::forTests().buttonResultHoldMs = 20;
+    Timings::forTests().buttonFaceChangeMs = 0;
 }
 
 void TestCheckDialogs::init()

@@ -22,6 +22,7 @@
 #include "widgets/equipment_check/single_check_dialog.h"
 #include "widgets/equipment_check/single_photo_dialog.h"
 #include "widgets/fields/picture_picker_widget.h"
+#include "utils/timings.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +122,8 @@ private:
 
 void TestPictureLifetimes::initTestCase()
 {
-    AnimatedButton::resultHoldMs = 20;
-    AnimatedButton::faceChangeMs = 0;
+    Timings::forTests().buttonResultHoldMs = 20;
+    Timings::forTests().buttonFaceChangeMs = 0;
 }
 
 void TestPictureLifetimes::init()

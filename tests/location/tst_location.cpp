@@ -7,6 +7,7 @@
 #include "config/local_storage.h"
 #include "controller/location/location_controller.h"
 #include "platform/geolocation.h"
+#include "utils/timings.h"
 
 #include <QSignalSpy>
 
@@ -116,7 +117,7 @@ private Q_SLOTS:
 void TestLocation::initTestCase()
 {
     qputenv("YARD_SITES", sitesSetting());
-    LocationController::awayPopupDelayMs = 40;
+    Timings::forTests().awayPopupDelayMs = 40;
 }
 
 void TestLocation::init()
@@ -233,7 +234,7 @@ void TestLocation::storedYardIsRestoredBeforeTheGeolocationEnds()
 
 void TestLocation::awayIsStoredAndAnnouncedAfterASecond()
 {
-    QCOMPARE(LocationController::awayPopupDelayMs, 40); // 1000 in the application
+    QCOMPARE(Timings::current().awayPopupDelayMs, 40); // 1000 in the application
     m_geo->position = GeoPosition{51.5, -0.12};
     AppFixture app;
     QTRY_COMPARE(LocationController::to().currentLocation.value(), QStringLiteral("Away"));
@@ -303,7 +304,7 @@ void TestLocation::failuresKeepTheRestoredYard()
     // The yard stays the restored one, nothing is stored, no away popup.
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
     QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("QUAV"));
-    QTest::qWait(2 * LocationController::awayPopupDelayMs);
+    QTest::qWait(2 * Timings::current().awayPopupDelayMs);
     QVERIFY(openDialogNames().isEmpty());
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
 }
@@ -341,7 +342,7 @@ void TestLocation::overrideDuringThePassWins()
     m_geo->release();
     // Stored for the next run, but the override stays, without a popup.
     QTRY_COMPARE(LocalStorage::text(LocalStorage::kLocation), std::optional<QString>(stored));
-    QTest::qWait(2 * LocationController::awayPopupDelayMs);
+    QTest::qWait(2 * Timings::current().awayPopupDelayMs);
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
     QVERIFY(openDialogNames().isEmpty());
     m_geo->hold = false;
@@ -357,7 +358,7 @@ void TestLocation::overrideAfterThePass()
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("Away"));
     LocationController::to().changeSelectedLocation(QStringLiteral("NOT-A-SITE"));
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("NOT-A-SITE"));
-    QTest::qWait(2 * LocationController::awayPopupDelayMs);
+    QTest::qWait(2 * Timings::current().awayPopupDelayMs);
     QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("BAYSIDE"));
     QVERIFY(openDialogNames().isEmpty());
     QVERIFY(bars.shown.isEmpty());

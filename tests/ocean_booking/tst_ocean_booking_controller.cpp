@@ -12,6 +12,7 @@
 #include "services/ocean_booking/ocean_booking_service.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
+#include "utils/timings.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -117,7 +118,7 @@ private:
 
 void TestOceanBookingController::init()
 {
-    OceanBookingController::searchDelayMs = 40;
+    Timings::forTests().planningSearchDelayMs = 40;
     m_app = std::make_unique<AppFixture>();
     backend().on("POST", kOceanPath, CannedReply::json(200, bookings(3)));
     backend().on("POST", kPlanPath, CannedReply::json(200, plans(2)));
@@ -260,12 +261,12 @@ void TestOceanBookingController::searchWaitsForThreeCharactersOfEitherField()
 {
     OceanBookingController &c = ocean();
     backend().clearRequests();
-    QSignalSpy fired(&c.oceanBookingList.searchTimer(), &QTimer::timeout);
+    QSignalSpy fired(&c.oceanBookingList.searchTimer(), &ClockTimer::timeout);
 
     c.bookingNumberController = QStringLiteral("OB");
     c.onSearchChangedOceanBookings(QStringLiteral("OB"));
     QVERIFY(c.oceanBookingList.searchTimer().isActive());
-    QCOMPARE(c.oceanBookingList.searchTimer().interval(), OceanBookingController::searchDelayMs);
+    QCOMPARE(c.oceanBookingList.searchTimer().interval(), Timings::current().planningSearchDelayMs);
     QVERIFY(fired.wait());
     // Two characters: the timer ran out and nothing loads.
     QVERIFY(!c.oceanBookingList.isBusy());
@@ -398,7 +399,7 @@ void TestOceanBookingController::planTextFiltersNeedTwoCharacters()
 {
     OceanBookingController &c = ocean();
     backend().clearRequests();
-    QSignalSpy fired(&c.distributionPlanList.searchTimer(), &QTimer::timeout);
+    QSignalSpy fired(&c.distributionPlanList.searchTimer(), &ClockTimer::timeout);
     c.shippingLineController = QStringLiteral("M");
     c.onSearchChangedDistributionPlan(QStringLiteral("M"));
     QVERIFY(fired.wait());

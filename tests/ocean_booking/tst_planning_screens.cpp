@@ -35,6 +35,7 @@
 #include "widgets/lists/table_view.h"
 #include "widgets/theme.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "utils/timings.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -156,7 +157,7 @@ private:
 
 void TestPlanningScreens::init()
 {
-    OceanBookingController::searchDelayMs = 30;
+    Timings::forTests().planningSearchDelayMs = 30;
     m_app = std::make_unique<AppFixture>();
     m_app->window().resize(1280, 800);
     backend().on("POST", kPlanningOceanPath, CannedReply::json(200, R"({"success":true,"totalCount":0,"data":[]})"));

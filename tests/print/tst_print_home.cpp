@@ -17,6 +17,7 @@
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/print/tags_bulkhead_tab.h"
 #include "widgets/task_list/task_card_grid.h"
+#include "utils/timings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,7 +96,7 @@ class TestPrintHome : public QObject
 private Q_SLOTS:
     void init()
     {
-        TaskListController::printSearchDelayMs = 0;
+        Timings::forTests().printSearchDelayMs = 0;
         m_app = std::make_unique<AppFixture>();
         m_app->window().show();
     }

@@ -15,6 +15,7 @@
 #include "view/print/print_pdf_screens.h"
 #include "view/print/printing_preview.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
+#include "utils/timings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -134,7 +135,7 @@ private Q_SLOTS:
     void init()
     {
         m_app = std::make_unique<AppFixture>();
-        PrintingPreview::previewDelayMs = 0;
+        Timings::forTests().printPreviewDelayMs = 0;
         m_printing = std::make_unique<UiServicesOverride>([this](UiServices &ui) { ui.printing.sink = &m_sink; });
         m_sink.jobs.clear();
         m_amount = R"("amountRequest":"ALL",)";
@@ -419,7 +420,7 @@ private Q_SLOTS:
     // The preview is rebuilt once after the typing settles, not per key.
     void previewRebuildsOnceTypingSettles()
     {
-        PrintingPreview::previewDelayMs = 60000; // fired by hand below
+        Timings::forTests().printPreviewDelayMs = 60000; // fired by hand below
         open();
         UniversalPrintPdfScreen *tag = m_screen->tagScreen();
         QTRY_COMPARE(tag->buildCount(), 1);

@@ -13,6 +13,7 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "utils/timings.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -210,8 +211,8 @@ void TestProfile::emptyAvatarLoadsNothing()
 void TestProfile::signOutGoesThroughTheConfirmation()
 {
     AppFixture app;
-    CollapsibleSidebar::animationMs = 0;
-    ShellBody::fadeMs = 0;
+    Timings::forTests().sidebarAnimationMs = 0;
+    Timings::forTests().shellFadeMs = 0;
     app.backend().on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
     app.storeTokens(makeJwt(3600), QStringLiteral("ref"));
     User user;

@@ -24,6 +24,7 @@
 #include "widgets/scan_in_out/scanner_status_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -133,8 +134,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        ScanInOutController::debounceMs = 80;
-        SubmitDialogWidget::closeDelayMs = 50;
+        Timings::forTests().scanDebounceMs = 80;
+        Timings::forTests().scanSubmitCloseDelayMs = 50;
         m_app = std::make_unique<AppFixture>();
         m_snacks = std::make_unique<SnackbarLog>();
         ScanInOutController::to().resetForSignOut();
@@ -290,7 +291,7 @@ private Q_SLOTS:
     // The status pill follows the focus and blinks only while shown.
     void statusPill()
     {
-        ScannerStatusWidget::blinkMs = 10;
+        Timings::forTests().scannerBlinkMs = 10;
         auto &scan = ScanInOutController::to();
         ScannerStatusWidget pill(scan);
         scan.onFocusChange(false);
@@ -308,7 +309,7 @@ private Q_SLOTS:
         pill.show();
         QTest::mouseClick(&pill, Qt::LeftButton);
         QCOMPARE(asked.size(), 1);
-        ScannerStatusWidget::blinkMs = 800;
+        Timings::forTests().scannerBlinkMs = 800;
     }
 
     void nextChecks_data()
@@ -639,7 +640,7 @@ private Q_SLOTS:
     // The keep-alive gives a focused field up and takes it back.
     void keepAlive()
     {
-        ScanInOutController::refocusDelayMs = 10;
+        Timings::forTests().scanRefocusDelayMs = 10;
         auto &scan = ScanInOutController::to();
         auto *screen = new ScanInOut(&m_app->window());
         m_app->window().show();
@@ -825,7 +826,7 @@ private Q_SLOTS:
     // told so; a key or two on a button is not a scan.
     void scanWhileADialogIsOpenIsTold()
     {
-        ScannerFocusGuard::burstMs = 50;
+        Timings::forTests().scannerBurstMs = 50;
         ScanInOut *screen = activeScreen();
         QVERIFY(screen);
         addTags({tag(QStringLiteral("7"))});
@@ -835,13 +836,13 @@ private Q_SLOTS:
         // The keys land where the dialog put the focus.
         QTRY_VERIFY(QApplication::focusWidget() && OverlayDialog::containing(QApplication::focusWidget()));
         typeIntoFocus(QStringLiteral(" "));
-        QTest::qWait(ScannerFocusGuard::burstMs * 3);
+        QTest::qWait(Timings::current().scannerBurstMs * 3);
         QVERIFY(told().isEmpty());
         typeIntoFocus(tag(QStringLiteral("8")));
         QTRY_VERIFY2(told().join(QLatin1Char('|')).contains(QString::fromLatin1(ScannerFocusGuard::kNotReadText)),
                      qPrintable(told().join(QLatin1Char('|'))));
         QCOMPARE(pallets(), QStringList{QStringLiteral("7")});
-        ScannerFocusGuard::burstMs = 500;
+        Timings::forTests().scannerBurstMs = 500;
         delete screen;
     }
 

@@ -18,6 +18,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "controller/update/update_controller.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,9 +134,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-        CollapsibleSidebar::animationMs = 60;
-        ShellBody::fadeMs = 30;
-        CollapsibleItemWidget::longPressMs = 30;
+        Timings::forTests().sidebarAnimationMs = 60;
+        Timings::forTests().shellFadeMs = 30;
+        Timings::forTests().sidebarLongPressMs = 30;
     }
     void signInOpensTheShellOnTheDashboard();
     void entriesSwitchSectionsAndEmptyTheStack_data();
@@ -454,8 +455,8 @@ void TestShell::titleOfTheNewEntryStaysReadableWhileTheHighlightSlides()
     QVERIFY(shell);
     tapRow(shell->sidebar()->toggleRow()); // expanded: titles show
     QTRY_VERIFY(!shell->sidebar()->isAnimating());
-    const int savedMs = CollapsibleSidebar::animationMs;
-    CollapsibleSidebar::animationMs = 60000; // the slide stays at its start
+    const int savedMs = Timings::current().sidebarAnimationMs;
+    Timings::forTests().sidebarAnimationMs = 60000; // the slide stays at its start
     tapRow(shell->sidebar()->entryRow(8));
     CollapsibleItemWidget *row = shell->sidebar()->entryRow(8);
     QVERIFY(row->isSelected());
@@ -469,7 +470,7 @@ void TestShell::titleOfTheNewEntryStaysReadableWhileTheHighlightSlides()
         for (int y = 0; y < picture.height(); ++y)
             if (qGray(picture.pixel(x, y)) < 235)
                 ++inked;
-    CollapsibleSidebar::animationMs = savedMs;
+    Timings::forTests().sidebarAnimationMs = savedMs;
     QVERIFY2(inked > 30, qPrintable(QString::number(inked)));
 }
 
@@ -505,9 +506,9 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
 
     // The farewell stays a moment before the sign-in screen, as in the
     // application.
-    const int navigateDelay = AuthService::timing.navigateDelayMs;
-    AuthService::timing.navigateDelayMs = 300;
-    const auto restore = qScopeGuard([navigateDelay] { AuthService::timing.navigateDelayMs = navigateDelay; });
+    const int navigateDelay = Timings::current().signOutFarewellMs;
+    Timings::forTests().signOutFarewellMs = 300;
+    const auto restore = qScopeGuard([navigateDelay] { Timings::forTests().signOutFarewellMs = navigateDelay; });
     QCOMPARE(errorPopupMessages(), QStringList());
     SnackbarLog snackbars;
     runTask(AuthService().logout());
@@ -649,14 +650,14 @@ void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data()
 void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut()
 {
     QFETCH(bool, changedAgain);
-    const int sliceMs = ShellBody::pictureSliceMs;
-    const int fadeMs = ShellBody::fadeMs;
+    const int sliceMs = Timings::current().shellPictureSliceMs;
+    const int fadeMs = Timings::current().shellFadeMs;
     // A band a turn, and a fade long enough to look at its picture.
-    ShellBody::pictureSliceMs = 0;
-    ShellBody::fadeMs = 60000;
+    Timings::forTests().shellPictureSliceMs = 0;
+    Timings::forTests().shellFadeMs = 60000;
     const auto restore = qScopeGuard([sliceMs, fadeMs] {
-        ShellBody::pictureSliceMs = sliceMs;
-        ShellBody::fadeMs = fadeMs;
+        Timings::forTests().shellPictureSliceMs = sliceMs;
+        Timings::forTests().shellFadeMs = fadeMs;
     });
     ShellBody body;
     body.resize(400, 300);
@@ -729,14 +730,14 @@ protected:
 
 void TestShell::theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade()
 {
-    const int sliceMs = ShellBody::pictureSliceMs;
-    const int fadeMs = ShellBody::fadeMs;
+    const int sliceMs = Timings::current().shellPictureSliceMs;
+    const int fadeMs = Timings::current().shellFadeMs;
     // A band a turn, and a fade long enough to watch many of its frames.
-    ShellBody::pictureSliceMs = 0;
-    ShellBody::fadeMs = 60000;
+    Timings::forTests().shellPictureSliceMs = 0;
+    Timings::forTests().shellFadeMs = 60000;
     const auto restore = qScopeGuard([sliceMs, fadeMs] {
-        ShellBody::pictureSliceMs = sliceMs;
-        ShellBody::fadeMs = fadeMs;
+        Timings::forTests().shellPictureSliceMs = sliceMs;
+        Timings::forTests().shellFadeMs = fadeMs;
     });
     ShellBody body;
     body.resize(400, 300);

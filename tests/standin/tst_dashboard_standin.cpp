@@ -8,6 +8,7 @@
 #include "controller/task_list/task_list_controller.h"
 #include "widgets/dashboard/complete_third_party_check.h"
 #include "widgets/dashboard/print_shortcuts.h"
+#include "utils/timings.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -107,9 +108,9 @@ private Q_SLOTS:
             Registry::instance().put(std::make_unique<TaskListController>(), true);
         TaskListController &tasks = TaskListController::to();
         QTRY_VERIFY(!tasks.anyBusy());
-        const int delay = TaskListController::printSearchDelayMs;
-        TaskListController::printSearchDelayMs = 0;
-        const auto restore = qScopeGuard([delay] { TaskListController::printSearchDelayMs = delay; });
+        const int delay = Timings::current().printSearchDelayMs;
+        Timings::forTests().printSearchDelayMs = 0;
+        const auto restore = qScopeGuard([delay] { Timings::forTests().printSearchDelayMs = delay; });
 
         showInboundPrintDialog(*unit, [] { return new QWidget; }, QSize(1280, 800));
         auto listed = [&tasks, &number] {

@@ -31,6 +31,7 @@
 #include "widgets/lists/table_model.h"
 #include "widgets/transload/transactions_view.h"
 #include "widgets/transload/transload_containers_view.h"
+#include "utils/timings.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -102,14 +103,14 @@ private:
 
 void TestModifyContainerWalkthrough::init()
 {
-    AnimatedButton::resultHoldMs = 0;
+    Timings::forTests().buttonResultHoldMs = 0;
     walkthrough::startWithStandin(m_app, m_standin);
 }
 
 void TestModifyContainerWalkthrough::cleanup()
 {
     walkthrough::stopWithStandin(m_app, m_standin);
-    AnimatedButton::resultHoldMs = -1;
+    Timings::forTests().buttonResultHoldMs = -1;
 }
 
 void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()

@@ -17,6 +17,7 @@
 #include "standin_server.h"
 #include "view/print/printing_preview.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
+#include "utils/timings.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!TaskListController::to().anyBusy());
         m_printing = std::make_unique<UiServicesOverride>([this](UiServices &ui) { ui.printing.sink = &m_sink; });
         m_sink.jobs.clear();
-        PrintingPreview::previewDelayMs = 0;
+        Timings::forTests().printPreviewDelayMs = 0;
     }
     void cleanup()
     {

@@ -26,6 +26,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -185,7 +186,7 @@ private:
 
 void TestRestPaints::init()
 {
-    TaskListController::taskSearchDelayMs = 0;
+    Timings::forTests().taskSearchDelayMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_standin = startQuietStandin(QStringLiteral("rest-pw"));
     QVERIFY(m_standin);
@@ -214,9 +215,9 @@ void TestRestPaints::taskListAtRestDoesNothing()
 {
     QFETCH(int, tab);
     // The screen change's cross-fade runs, shortened.
-    const int fadeMs = ShellBody::fadeMs;
-    ShellBody::fadeMs = 60;
-    auto restoreFade = qScopeGuard([fadeMs] { ShellBody::fadeMs = fadeMs; });
+    const int fadeMs = Timings::current().shellFadeMs;
+    Timings::forTests().shellFadeMs = 60;
+    auto restoreFade = qScopeGuard([fadeMs] { Timings::forTests().shellFadeMs = fadeMs; });
 
     // The root view decides on the sign-in screen; signed in through it.
     auto root = std::make_unique<MyApp>();

@@ -60,8 +60,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        ScanInOutController::debounceMs = 50;
-        SubmitDialogWidget::closeDelayMs = 20;
+        Timings::forTests().scanDebounceMs = 50;
+        Timings::forTests().scanSubmitCloseDelayMs = 20;
         Timings::forTests().pendingCheckReloadMs = 20;
         m_app = std::make_unique<AppFixture>();
         m_snacks = std::make_unique<SnackbarLog>();

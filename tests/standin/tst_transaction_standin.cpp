@@ -24,6 +24,7 @@
 #include "task_list_data.h"
 #include "transload_data.h"
 #include "utils/json_values.h"
+#include "utils/timings.h"
 
 #include <QTest>
 
@@ -69,8 +70,8 @@ private:
 
 void TestTransactionStandin::init()
 {
-    m_savedDelay = transaction_follow_ups::refreshDelayMs;
-    transaction_follow_ups::refreshDelayMs = 0;
+    m_savedDelay = Timings::current().transactionRefreshDelayMs;
+    Timings::forTests().transactionRefreshDelayMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_server = startQuietStandin(QStringLiteral("transaction-pw"));
     QVERIFY(m_server);
@@ -109,7 +110,7 @@ void TestTransactionStandin::cleanup()
     m_app.reset();
     m_server.reset();
     qunsetenv("YARD_API_BASE_URL");
-    transaction_follow_ups::refreshDelayMs = m_savedDelay;
+    Timings::forTests().transactionRefreshDelayMs = m_savedDelay;
 }
 
 boost::json::array TestTransactionStandin::materials(const QString &itemId)

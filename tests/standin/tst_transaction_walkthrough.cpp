@@ -37,6 +37,7 @@
 #include "widgets/transaction/bag/pallet_instructions.h"
 #include "widgets/transaction/current_transaction.h"
 #include "widgets/transload/transload_containers_view.h"
+#include "utils/timings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -86,15 +87,15 @@ private:
 
 void TestTransactionWalkthrough::init()
 {
-    m_savedDelay = transaction_follow_ups::refreshDelayMs;
-    transaction_follow_ups::refreshDelayMs = 0;
+    m_savedDelay = Timings::current().transactionRefreshDelayMs;
+    Timings::forTests().transactionRefreshDelayMs = 0;
     walkthrough::startWithStandin(m_app, m_standin);
 }
 
 void TestTransactionWalkthrough::cleanup()
 {
     walkthrough::stopWithStandin(m_app, m_standin);
-    transaction_follow_ups::refreshDelayMs = m_savedDelay;
+    Timings::forTests().transactionRefreshDelayMs = m_savedDelay;
 }
 
 void TestTransactionWalkthrough::bagTransactionFromTheTransloadScreen()

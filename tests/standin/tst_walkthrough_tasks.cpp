@@ -45,6 +45,7 @@
 #include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/fields/picture_picker_widget.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -167,7 +168,7 @@ private:
 
 void TestWalkthroughTasks::init()
 {
-    TaskListController::taskSearchDelayMs = 0;
+    Timings::forTests().taskSearchDelayMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_snackbars = std::make_unique<SnackbarLog>();
     m_standin = startQuietStandin(walkthrough::kPassword);

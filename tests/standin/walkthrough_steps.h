@@ -46,6 +46,7 @@
 #include "widgets/transaction/current_transaction.h"
 #include "widgets/transaction/transload_app_bar.h"
 #include "widgets/transload/transload_containers_view.h"
+#include "utils/timings.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -97,7 +98,7 @@ Card *openCardOf()
 // the demo operator's password), the Task List searching at once.
 inline void startWithStandin(std::unique_ptr<AppFixture> &app, std::unique_ptr<standin::StandinServer> &server)
 {
-    TaskListController::taskSearchDelayMs = 0;
+    Timings::forTests().taskSearchDelayMs = 0;
     app = std::make_unique<AppFixture>();
     server = startQuietStandin(kPassword);
     QVERIFY(server);

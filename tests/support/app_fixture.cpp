@@ -17,6 +17,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/navigation/navigator.h"
+#include "utils/timings.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -69,13 +70,13 @@ AppFixture::AppFixture(bool start)
     Navigator::instance().setHost(body);
     Navigator::instance().setAnimationsEnabled(false);
 
-    LoginScreen::signInDelayMs = 0;
-    AuthController::homeDelayMs = 0;
-    AuthService::timing.navigateDelayMs = 0;
-    AuthService::timing.tokenCheckTimeoutMs = 2000;
-    AuthService::timing.logoutTimeoutMs = 2000;
-    AnimatedButton::resultHoldMs = 50;
-    GlobalInit::versionCheckFirstDelayMs = 10;
+    Timings::forTests().signInDelayMs = 0;
+    Timings::forTests().homeDelayMs = 0;
+    Timings::forTests().signOutFarewellMs = 0;
+    Timings::forTests().tokenCheckTimeoutMs = 2000;
+    Timings::forTests().logoutTimeoutMs = 2000;
+    Timings::forTests().buttonResultHoldMs = 50;
+    Timings::forTests().versionCheckFirstDelayMs = 10;
 
     installQuietGeolocation();
     if (start) {

@@ -16,6 +16,7 @@
 #include "widgets/lists/task_card_delegate.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QAbstractItemModelTester>
 #include <QPainter>
@@ -214,12 +215,12 @@ private Q_SLOTS:
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
 
-        const int longPressBefore = longPressMs;
-        longPressMs = 20;
+        const int longPressBefore = Timings::current().tipLongPressMs;
+        Timings::forTests().tipLongPressMs = 20;
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
         QTRY_COMPARE(QToolTip::text(), customer);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-        longPressMs = longPressBefore;
+        Timings::forTests().tipLongPressMs = longPressBefore;
         QVERIFY(Page::s_opened.isEmpty());
 
         // The title fits: nothing to show.

@@ -13,6 +13,7 @@
 #include "services/task_list/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
+#include "utils/timings.h"
 
 #include <QTest>
 
@@ -45,7 +46,7 @@ struct ListAccess
     int page(TaskListController &c) const { return list(c).page(); }
     bool noMore(TaskListController &c) const { return list(c).atEnd(); }
     bool searched(TaskListController &c) const { return list(c).isSearched(); }
-    QTimer &timer(TaskListController &c) const { return list(c).searchTimer(); }
+    ClockTimer &timer(TaskListController &c) const { return list(c).searchTimer(); }
     QProperty<QString> &field(TaskListController &c) const { return list(c).search; }
     void changed(TaskListController &c, QString text) const { list(c).searchChanged(std::move(text)); }
 };
@@ -142,8 +143,8 @@ private:
 
 void TestTaskListController::init()
 {
-    m_taskDelay = TaskListController::taskSearchDelayMs;
-    m_printDelay = TaskListController::printSearchDelayMs;
+    m_taskDelay = Timings::current().taskSearchDelayMs;
+    m_printDelay = Timings::current().printSearchDelayMs;
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     for (const QString &path : {kInbound, kStorage, kTemporary})
@@ -154,8 +155,8 @@ void TestTaskListController::cleanup()
 {
     AppFixture::closeOverlays();
     m_app.reset();
-    TaskListController::taskSearchDelayMs = m_taskDelay;
-    TaskListController::printSearchDelayMs = m_printDelay;
+    Timings::forTests().taskSearchDelayMs = m_taskDelay;
+    Timings::forTests().printSearchDelayMs = m_printDelay;
 }
 
 // Registers the controller as the shell does and waits for its first loads.
@@ -276,7 +277,7 @@ void TestTaskListController::searchFollowsTheThreeCharacterRule()
     runTask(l.first(c));
     backend.clearRequests();
 
-    QTimer &timer = l.timer(c);
+    ClockTimer &timer = l.timer(c);
     const auto type = [&](const QString &text) {
         l.field(c) = text;
         l.changed(c, text);

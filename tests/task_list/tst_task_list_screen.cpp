@@ -31,6 +31,7 @@
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/task_list/task_list_grid.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -145,8 +146,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        WeekPage::slideMs = 0;
-        TaskListController::taskSearchDelayMs = 0;
+        Timings::forTests().weekSlideMs = 0;
+        Timings::forTests().taskSearchDelayMs = 0;
         m_app = std::make_unique<AppFixture>();
         m_app->window().show();
     }

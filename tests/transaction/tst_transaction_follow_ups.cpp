@@ -15,6 +15,7 @@
 #include "controller/task_list/task_list_controller.h"
 #include "services/transload/transload_screen_service.h"
 #include "services/transload/transload_service.h"
+#include "utils/timings.h"
 
 #include <QTest>
 
@@ -110,8 +111,8 @@ private:
 
 void TestTransactionFollowUps::init()
 {
-    m_savedDelay = transaction_follow_ups::refreshDelayMs;
-    transaction_follow_ups::refreshDelayMs = 0;
+    m_savedDelay = Timings::current().transactionRefreshDelayMs;
+    Timings::forTests().transactionRefreshDelayMs = 0;
     m_app = startApp();
     m_app->backend().on("POST", kOutboundPath, CannedReply::json(200, kNoRows));
     m_app->backend().on("POST", kCargoPath,
@@ -123,7 +124,7 @@ void TestTransactionFollowUps::cleanup()
 {
     AppFixture::closeOverlays();
     m_app.reset();
-    transaction_follow_ups::refreshDelayMs = m_savedDelay;
+    Timings::forTests().transactionRefreshDelayMs = m_savedDelay;
 }
 
 void TestTransactionFollowUps::pathFollowsSourceAndInstruction_data()
@@ -186,7 +187,7 @@ void TestTransactionFollowUps::pathFollowsSourceAndInstruction()
 
 void TestTransactionFollowUps::doneSaveFollowsUpInOrder()
 {
-    transaction_follow_ups::refreshDelayMs = 300;
+    Timings::forTests().transactionRefreshDelayMs = 300;
     select(SelectionType::inbound, false);
     m_app->backend().on("PUT", kSavePrefix + "FromInbound/Bag", CannedReply::json(200, kSaved));
     SidebarController::to().pushScreen(&blankScreen);

@@ -27,6 +27,7 @@
 #include "widgets/transaction/current_transaction.h"
 #include "widgets/transaction/transaction_sections.h"
 #include "widgets/transaction/transload_app_bar.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -167,7 +168,7 @@ void TestTransactionScreens::init()
     backend.clearRequests();
     InboundTransloadController::to().packagingIssues = QList<ConfigCache>();
     InspectionController::to().selectedEmployees = QStringList();
-    AnimatedButton::resultHoldMs = 0;
+    Timings::forTests().buttonResultHoldMs = 0;
     SidebarController::to().resetStack();
 }
 
@@ -176,7 +177,7 @@ void TestTransactionScreens::cleanup()
     AppFixture::closeOverlays();
     SidebarController::to().resetStack();
     m_app.reset();
-    AnimatedButton::resultHoldMs = -1;
+    Timings::forTests().buttonResultHoldMs = -1;
 }
 
 template <typename Screen>

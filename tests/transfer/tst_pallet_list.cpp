@@ -1,5 +1,6 @@
 #include "widgets/task_list/temporary_storage/pallet_list_widget.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -88,7 +89,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         theme::initResources();
-        PalletChip::animationMs = 0;
+        Timings::forTests().palletChipAnimationMs = 0;
     }
 
     void dateLabel_data();

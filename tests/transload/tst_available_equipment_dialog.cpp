@@ -25,6 +25,7 @@
 #include "platform/container_assignment_hub.h"
 #include "platform/live_link.h"
 #include "widgets/transload/available_equipment_dialog.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -134,7 +135,7 @@ void TestAvailableEquipmentDialog::init()
     auto &planning = Registry::instance().put(std::make_unique<OceanBookingController>(), true);
     QTRY_VERIFY(!planning.oceanBookingList.isBusy() && !planning.distributionPlanList.isBusy());
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    AnimatedButton::resultHoldMs = 0;
+    Timings::forTests().buttonResultHoldMs = 0;
     m_app->backend().clearRequests();
 }
 

@@ -14,6 +14,7 @@
 #include "utils/json.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/transload/cleaning_log_dialog.h"
+#include "utils/timings.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -110,14 +111,14 @@ void TestCleaningLog::init()
 {
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    m_debounce = InboundTransloadController::fromEquipmentSearchDebounceMs;
-    InboundTransloadController::fromEquipmentSearchDebounceMs = 40;
+    m_debounce = Timings::current().fromEquipmentSearchDebounceMs;
+    Timings::forTests().fromEquipmentSearchDebounceMs = 40;
     transload().openCleaningLogManually();
 }
 
 void TestCleaningLog::cleanup()
 {
-    InboundTransloadController::fromEquipmentSearchDebounceMs = m_debounce;
+    Timings::forTests().fromEquipmentSearchDebounceMs = m_debounce;
     AppFixture::closeOverlays();
     m_app.reset();
 }
@@ -317,7 +318,7 @@ void TestCleaningLog::fromSearchDebounceAndCharacterRule()
     // One or two characters (blanks around them do not count) ask nothing.
     QTest::keyClicks(eq, " C");
     QTest::keyClicks(eq, "N ");
-    QTest::qWait(InboundTransloadController::fromEquipmentSearchDebounceMs * 3);
+    QTest::qWait(Timings::current().fromEquipmentSearchDebounceMs * 3);
     QCOMPARE(backend.count(kSearchPath), 0);
     QVERIFY(transload().fromEquipmentSummary.value().data.empty());
     // The third character searches once, for the text as typed.
@@ -389,7 +390,7 @@ void TestCleaningLog::applyingACandidate()
     QCOMPARE(dialog->specificationField()->currentText(), QStringLiteral("ORGANIC"));
     QVERIFY(transload().fromEquipmentSummary.value().data.empty());
     QTRY_VERIFY(!dialog->candidatePanel()->isVisibleTo(dialog));
-    QTest::qWait(InboundTransloadController::fromEquipmentSearchDebounceMs * 3);
+    QTest::qWait(Timings::current().fromEquipmentSearchDebounceMs * 3);
     QCOMPARE(backend.count(kSearchPath), 0);
 
     // An unknown value leaves "Select".

@@ -21,6 +21,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/fields/picture_picker_widget.h"
 #include "widgets/transload/modify_container_dialog.h"
+#include "utils/timings.h"
 
 #include <QFile>
 #include <QImage>
@@ -96,7 +97,7 @@ private:
 
 void TestModifyContainer::init()
 {
-    AnimatedButton::resultHoldMs = 0;
+    Timings::forTests().buttonResultHoldMs = 0;
     m_app = std::make_unique<AppFixture>();
     enterInboundWorkspace(m_app->backend());
     m_app->backend().on("GET", kSizesPath,
@@ -109,7 +110,7 @@ void TestModifyContainer::cleanup()
 {
     AppFixture::closeOverlays();
     m_app.reset();
-    AnimatedButton::resultHoldMs = -1;
+    Timings::forTests().buttonResultHoldMs = -1;
 }
 
 ModifyContainerContent *TestModifyContainer::open(const QByteArray &row, bool refresh)

@@ -18,6 +18,7 @@
 #include "widgets/lists/table_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/transactions_view.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -86,7 +87,7 @@ private:
 
 void TestTransactionsView::init()
 {
-    AnimatedButton::resultHoldMs = 0;
+    Timings::forTests().buttonResultHoldMs = 0;
     m_app = std::make_unique<AppFixture>();
     enterInboundWorkspace(m_app->backend());
 }
@@ -96,7 +97,7 @@ void TestTransactionsView::cleanup()
     m_view.reset();
     AppFixture::closeOverlays();
     m_app.reset();
-    AnimatedButton::resultHoldMs = -1;
+    Timings::forTests().buttonResultHoldMs = -1;
 }
 
 CardViewTransloadTransaction *TestTransactionsView::openView()

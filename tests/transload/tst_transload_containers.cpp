@@ -23,6 +23,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/container_cards.h"
 #include "widgets/transload/transload_containers_view.h"
+#include "utils/timings.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -373,8 +374,8 @@ void TestTransloadContainers::pullReloadsTheContainers()
     const QPoint from = view->grid()->viewport()->mapTo(panel, QPoint(20, below));
     QVERIFY(from.y() + 100 < panel->height());
     QTest::mousePress(panel, Qt::LeftButton, {}, from);
-    QTest::mouseMove(panel, from + QPoint(0, PullIndicator::threshold + 20));
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(0, PullIndicator::threshold + 20));
+    QTest::mouseMove(panel, from + QPoint(0, Timings::current().pullThreshold + 20));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(0, Timings::current().pullThreshold + 20));
     QTRY_COMPARE(m_app->backend().count(kContainersOutboundPath), 2);
     QTRY_COMPARE(view->state(), QStringLiteral("cards"));
     QTRY_VERIFY(!panel->isRefreshing());

@@ -256,7 +256,7 @@ void TestTransloadController::initialState()
     QVERIFY(!c.selectedOutboundEquipment.value().equipmentId);
     QVERIFY(c.inboundEquipment.value().data.empty());
     QVERIFY(!c.cargoAmount.value());
-    for (QTimer *timer : {&c.outboundEquipmentSearch.timer(), &c.transactionSearch.timer(), &c.bookingSearch.timer(),
+    for (ClockTimer *timer : {&c.outboundEquipmentSearch.timer(), &c.transactionSearch.timer(), &c.bookingSearch.timer(),
                           &c.availableEquipmentSearch.timer(), &c.fromEquipmentSearchTimer})
         QVERIFY(!timer->isActive());
 }
@@ -740,7 +740,7 @@ void TestTransloadController::searches()
     const QString path = containers ? kControllerOutboundPath : kControllerTransactionPath;
     m_app->backend().on("POST", path, CannedReply::json(200, envelope({})));
     InboundTransloadController &c = transload();
-    QTimer &timer = containers ? c.outboundEquipmentSearch.timer() : c.transactionSearch.timer();
+    ClockTimer &timer = containers ? c.outboundEquipmentSearch.timer() : c.transactionSearch.timer();
 
     if (containers)
         c.outboundEquipmentSearchField = text;

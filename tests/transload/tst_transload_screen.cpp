@@ -21,6 +21,7 @@
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/transload/requirement_tabs.h"
+#include "utils/timings.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -120,7 +121,7 @@ private:
 
 void TestTransloadScreen::init()
 {
-    InboundTransloadController::searchDebounceMs = 0;
+    Timings::forTests().transloadSearchDebounceMs = 0;
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     registerEmptyTaskLists(m_app->backend());

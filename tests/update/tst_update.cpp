@@ -10,6 +10,7 @@
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
 #include "widgets/update/version_check.h"
+#include "utils/timings.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,7 @@ void TestUpdate::initTestCase()
     qputenv("TMPDIR", QFile::encodeName(tempRoot.path()));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.5"));
     // The real schedule before any test shortens it.
-    QCOMPARE(GlobalInit::versionCheckFirstDelayMs, 2000);
+    QCOMPARE(Timings::current().versionCheckFirstDelayMs, 2000);
     const UpdateTiming defaults;
     QCOMPARE(defaults.periodMs, 300'000);
     QCOMPARE(defaults.attempts, 3);

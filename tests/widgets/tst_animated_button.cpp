@@ -2,6 +2,7 @@
 
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
+#include "utils/timings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -28,16 +29,16 @@ class TestAnimatedButton : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        AnimatedButton::faceChangeMs = 0;
+        Timings::forTests().buttonFaceChangeMs = 0;
         setLaunchFailureHook([this](const QString &, const QString &error) { m_escaped.append(error); });
     }
 
     void init()
     {
         m_escaped.clear();
-        AnimatedButton::resultHoldMs = -1;
-        AnimatedButton::successHoldMs = 2000;
-        AnimatedButton::failureHoldMs = 4000;
+        Timings::forTests().buttonResultHoldMs = -1;
+        Timings::forTests().buttonSuccessHoldMs = 2000;
+        Timings::forTests().buttonFailureHoldMs = 4000;
     }
 
     // How the action ends decides the face and how long it stays.
@@ -77,8 +78,8 @@ private Q_SLOTS:
             co_return outcome == Outcome::Completes;
         });
         // The face is held long enough to look at; the test lets it go itself.
-        AnimatedButton::successHoldMs = holdIsFailure ? 600000 : 40;
-        AnimatedButton::failureHoldMs = holdIsFailure ? 40 : 600000;
+        Timings::forTests().buttonSuccessHoldMs = holdIsFailure ? 600000 : 40;
+        Timings::forTests().buttonFailureHoldMs = holdIsFailure ? 40 : 600000;
         // Each face as it is entered, with its text; the short hold may end
         // before a poll would see the face, so it is looked at as it comes.
         QList<QPair<AnimatedButton::State, QString>> faces;
@@ -113,8 +114,8 @@ private Q_SLOTS:
 
     void holdsAreTheirOwn()
     {
-        QCOMPARE(AnimatedButton::successHoldMs, 2000);
-        QCOMPARE(AnimatedButton::failureHoldMs, 4000);
+        QCOMPARE(Timings::current().buttonSuccessHoldMs, 2000);
+        QCOMPARE(Timings::current().buttonFailureHoldMs, 4000);
     }
 
     void buttonGoneWhileRunning()

@@ -9,6 +9,7 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -298,8 +299,8 @@ void TestFragments::cutTextShowsTheWholeTextOnHoverAndLongPress()
     QFETCH(QString, kind);
     QFETCH(int, width);
     QFETCH(QString, tip);
-    const int savedLongPress = longPressMs;
-    longPressMs = 10;
+    const int savedLongPress = Timings::current().tipLongPressMs;
+    Timings::forTests().tipLongPressMs = 10;
 
     auto *box = new TappableBox;
     int taps = 0;
@@ -346,7 +347,7 @@ void TestFragments::cutTextShowsTheWholeTextOnHoverAndLongPress()
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
         QCOMPARE(taps, 1);
     }
-    longPressMs = savedLongPress;
+    Timings::forTests().tipLongPressMs = savedLongPress;
 }
 
 // Radio buttons and check boxes are targets of at least 24 px in the

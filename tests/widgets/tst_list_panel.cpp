@@ -10,6 +10,7 @@
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"
 #include "widgets/lists/refreshable_list.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QFETCH(ListPanel::Layout, layout);
         QFETCH(bool, scrolledDown);
         QFETCH(int, refreshes);
-        PullIndicator::threshold = 60;
+        Timings::forTests().pullThreshold = 60;
         WidgetHost host;
         Fixture f(layout);
         // The in-place panel sits under a tall header in a scrolling screen.
@@ -283,7 +284,7 @@ private Q_SLOTS:
     void noRefreshNoPull()
     {
         QFETCH(ListPanel::Layout, layout);
-        PullIndicator::threshold = 60;
+        Timings::forTests().pullThreshold = 60;
         WidgetHost host;
         Fixture f(layout);
         host.setBody(f.panel);

@@ -3,6 +3,7 @@
 #include "utils/launch.h"
 #include "widgets/lists/pull_indicator.h"
 #include "widgets/lists/refreshable_list.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -159,7 +160,7 @@ private Q_SLOTS:
     void pullDownRefreshes()
     {
         WidgetHost host;
-        PullIndicator::threshold = 60;
+        Timings::forTests().pullThreshold = 60;
         auto *list = new RefreshableList;
         host.setBody(list);
         list->setItems(cards(5));

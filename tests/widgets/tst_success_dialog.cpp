@@ -4,6 +4,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/success_dialog.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,7 @@ class TestSuccessDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { SuccessDialog::autoCloseMs = 2800; }
+    void init() { Timings::forTests().successAutoCloseMs = 2800; }
 
     // Whatever closes it, the dialog closes once, the caller goes on, and
     // the dialog under it stays.
@@ -52,7 +53,7 @@ private Q_SLOTS:
         QFETCH(CloseBy, closeBy);
         WidgetHost host;
         if (closeBy == CloseBy::Timer)
-            SuccessDialog::autoCloseMs = 30;
+            Timings::forTests().successAutoCloseMs = 30;
         const QPointer<OverlayDialog> beneath = showErrorSnackBar(QStringLiteral("Beneath"));
         QSignalSpy closings(&OverlayManager::instance(), &OverlayManager::dialogClosed);
 

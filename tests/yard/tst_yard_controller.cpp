@@ -12,6 +12,7 @@
 #include "services/yard/yard_service.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
+#include "utils/timings.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -118,7 +119,7 @@ private:
 
 void TestYardController::init()
 {
-    YardController::inTransitSearchDelayMs = 30;
+    Timings::forTests().inTransitSearchDelayMs = 30;
     m_app = std::make_unique<AppFixture>();
     LocationController::to().currentLocation = QStringLiteral("EASTPIER");
     backend().on("POST", kInventoryPath, CannedReply::json(200, units(3)));
@@ -201,7 +202,7 @@ void TestYardController::searchCases()
     c.bookingRefController = refBefore;
     runTask(c.getEquipmentYard());
     backend().clearRequests();
-    QSignalSpy fired(&c.yardEquipment.searchTimer(), &QTimer::timeout);
+    QSignalSpy fired(&c.yardEquipment.searchTimer(), &ClockTimer::timeout);
 
     (changeEq ? c.eqNoController : c.bookingRefController) = typed;
     c.onSearchChangedInbound(typed);
@@ -445,7 +446,7 @@ void TestYardController::inTransitSearchNeedsThreeCharacters()
         c.inTransitSearchController = text;
         c.onSearchChangedInTransit(text);
     };
-    QSignalSpy fired(&c.inTransitDebounce.timer(), &QTimer::timeout);
+    QSignalSpy fired(&c.inTransitDebounce.timer(), &ClockTimer::timeout);
     type(QStringLiteral("M"));
     type(QStringLiteral("MS"));
     QVERIFY(fired.wait());

@@ -19,6 +19,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/yard/complete_yard_move_dialog.h"
 #include "widgets/yard/yard_grid.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ private:
 
 void TestYardScreens::init()
 {
-    AnimatedButton::resultHoldMs = 50;
+    Timings::forTests().buttonResultHoldMs = 50;
     m_app = std::make_unique<AppFixture>();
     LocationController::to().currentLocation = QStringLiteral("EASTPIER");
     YardController::to().selectedYardLocation = QStringLiteral("EASTPIER");

@@ -30,6 +30,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,8 +198,8 @@ User sampleOperator()
 
 CalvoroSidebar *openShell()
 {
-    CollapsibleSidebar::animationMs = 0;
-    ShellBody::fadeMs = 0;
+    Timings::forTests().sidebarAnimationMs = 0;
+    Timings::forTests().shellFadeMs = 0;
     awaitTask(LocalStorage::saveUserInfo(sampleOperator()));
     showRoute("/home");
     // Nothing answers here: the start-up loads end in failures.

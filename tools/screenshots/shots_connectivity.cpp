@@ -10,6 +10,7 @@
 #include "view/app/route_decision_view.h"
 #include "view/connectivity/connectivity_wrapper.h"
 #include "widgets/navigation/navigator.h"
+#include "utils/timings.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -60,10 +61,10 @@ StagedConnectivity &staged()
 
 ConnectivityWrapper *showGate()
 {
-    ConnectivityWrapper::fadeMs = 0;
-    ConnectivityGate::reprobeIntervalMs = 600000;
-    ConnectivityWrapper::restoredNoticeMs = 600000;
-    DeviceService::probeTimeoutMs = 600000;
+    Timings::forTests().connectivityFadeMs = 0;
+    Timings::forTests().reprobeIntervalMs = 600000;
+    Timings::forTests().connectionRestoredNoticeMs = 600000;
+    Timings::forTests().deviceProbeTimeoutMs = 600000;
     auto *gate = new ConnectivityWrapper(new RouteDecisionView());
     Navigator::instance().setHome(gate);
     return gate;

@@ -20,6 +20,7 @@
 #include "widgets/fields/check_widgets.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -314,7 +315,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
      QSize(1280, 800)},
     {"success_dialog", [] {
          showRoute("/login");
-         SuccessDialog::autoCloseMs = 600000;
+         Timings::forTests().successAutoCloseMs = 600000;
          openSuccessDialog(QStringLiteral("Container placed"),
                            QStringLiteral("TGHU 482913-0 is now in its slot on the yard map."),
                            {{QStringLiteral("Container"), QStringLiteral("TGHU 482913-0")},
@@ -334,7 +335,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
      }},
     {"success_dialog_plain", [] {
          showRoute("/login");
-         SuccessDialog::autoCloseMs = 600000;
+         Timings::forTests().successAutoCloseMs = 600000;
          openSuccessDialog(QStringLiteral("Saved"), QStringLiteral("The transaction was saved."));
      }},
 });

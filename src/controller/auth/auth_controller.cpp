@@ -3,13 +3,13 @@
 #include "config/local_storage.h"
 #include "config/session_hooks.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace yard {
 
-int AuthController::homeDelayMs = 1000;
 
 void AuthController::onInit()
 {
@@ -30,7 +30,8 @@ QCoro::Task<bool> AuthController::login()
     if (ok && self) {
         userNameField = QString();
         passwordField = QString();
-        Clock::singleShot(homeDelayMs, QCoreApplication::instance(), [] { session_hooks::showHome(); });
+        Clock::singleShot(Timings::current().homeDelayMs, QCoreApplication::instance(),
+                          [] { session_hooks::showHome(); });
     }
     co_return ok;
 }

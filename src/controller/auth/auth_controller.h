@@ -21,8 +21,6 @@ public:
     QProperty<QString> passwordField;
     AuthService authService;
 
-    static int homeDelayMs; // 1000: a successful sign-in opens "/home" after it
-
     // Signs in with the fields' texts; on success clears them and, after the
     // delay, opens the shell in place of every route.
     QCoro::Task<bool> login();

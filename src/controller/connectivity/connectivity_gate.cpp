@@ -2,13 +2,13 @@
 
 #include "services/device/device_service.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QPointer>
 #include <QScopeGuard>
 
 namespace yard {
 
-int ConnectivityGate::reprobeIntervalMs = 10000;
 
 ConnectivityGate::ConnectivityGate(QObject *parent)
     : QObject(parent)
@@ -92,7 +92,7 @@ void ConnectivityGate::updateReprobeTimer()
 {
     const bool offline = !m_isChecking && !m_isConnected;
     if (offline && !m_reprobeTimer.isActive())
-        m_reprobeTimer.start(reprobeIntervalMs);
+        m_reprobeTimer.start(Timings::current().reprobeIntervalMs);
     else if (!offline)
         m_reprobeTimer.stop();
 }

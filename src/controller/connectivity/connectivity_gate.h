@@ -18,9 +18,6 @@ class ConnectivityGate : public QObject
 {
     Q_OBJECT
 public:
-    // Between probes while offline; tests shorten it.
-    static int reprobeIntervalMs;
-
     explicit ConnectivityGate(QObject *parent = nullptr);
     ~ConnectivityGate() override;
 

@@ -15,7 +15,6 @@
 
 namespace yard {
 
-int DashboardController::packagingSearchDelayMs = 300;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "model/dashboard/schedule_list_dashboard.h"
 #include "model/dashboard/third_party_check.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 
 #include <QDateTime>
 #include <QProperty>
@@ -33,9 +34,6 @@ class DashboardController : public Controller
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(DashboardController)
-
-    // The pause of the Inventory search after the last change.
-    static int packagingSearchDelayMs;
 
     DashboardController();
     Q_DISABLE_COPY_MOVE(DashboardController)
@@ -76,14 +74,15 @@ public:
     // A change of the Inventory search (or its search button): an empty text
     // fetches at once, any other after the pause.
     QCoro::Task<void> onSearchChangedFetchPackagingAlerts();
-    QTimer &searchDebounce() { return _packagingSearch.timer(); }
+    ClockTimer &searchDebounce() { return _packagingSearch.timer(); }
 
     void resetForSignOut() override;
 
 private:
     // Any text waits (blanks too); emptying the field leaves a waiting
     // search to run.
-    SearchDebounce _packagingSearch{[] { return packagingSearchDelayMs; }, QStringLiteral("packaging search"), 1, true};
+    SearchDebounce _packagingSearch{[] { return Timings::current().packagingSearchDelayMs; },
+                                    QStringLiteral("packaging search"), 1, true};
 };
 
 } // namespace yard

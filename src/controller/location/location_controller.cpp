@@ -6,6 +6,7 @@
 #include "platform/geolocation.h"
 #include "utils/first_frame.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QPointer>
 
@@ -13,7 +14,6 @@
 
 namespace yard {
 
-int LocationController::awayPopupDelayMs = 1000;
 
 LocationController::LocationController()
     : yardLocations(Settings::instance().sites)
@@ -129,7 +129,7 @@ QCoro::Task<void> LocationController::updateLocation()
     if (!_overridden) {
         currentLocation = candidate;
         if (candidate == QLatin1String(kAway))
-            _awayPopup.start(awayPopupDelayMs);
+            _awayPopup.start(Timings::current().awayPopupDelayMs);
     }
     qInfo().noquote() << "Current yard:" << currentLocation.value();
 }

@@ -30,9 +30,6 @@ public:
         "You are currently away from all yard locations. Please ensure you are within range of a known location "
         "or update your location settings if necessary.";
 
-    // How long after an "Away" result its popup shows.
-    static int awayPopupDelayMs;
-
     LocationController();
     ~LocationController() override;
 

@@ -6,13 +6,13 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QPointer>
 
 namespace yard {
 
-int OceanBookingController::searchDelayMs = 500;
 
 namespace {
 
@@ -22,7 +22,7 @@ PagedListOptions bookingOptions(std::function<bool()> customerEmpty)
     options.name = QStringLiteral("ocean bookings");
     options.path = QString::fromLatin1(OceanBookingService::kListPath);
     options.perPage = OceanBookingController::kPageSize;
-    options.searchDelayMs = [] { return OceanBookingController::searchDelayMs; };
+    options.searchDelayMs = [] { return Timings::current().planningSearchDelayMs; };
     options.otherSearchesEmpty = std::move(customerEmpty);
     options.firstFailureLog = QStringLiteral("Error loading ocean bookings: ");
     options.moreFailureLog = QStringLiteral("Error loading more ocean bookings: ");
@@ -35,7 +35,7 @@ PagedListOptions distributionOptions(std::function<bool()> shippingLineEmpty)
     options.name = QStringLiteral("distribution plans");
     options.path = QString::fromLatin1(OceanBookingService::kDistributionPath);
     options.perPage = OceanBookingService::kPageSize;
-    options.searchDelayMs = [] { return OceanBookingController::searchDelayMs; };
+    options.searchDelayMs = [] { return Timings::current().planningSearchDelayMs; };
     options.searchMinLength = 2;
     options.otherSearchesEmpty = std::move(shippingLineEmpty);
     options.firstFailureLog = QStringLiteral("Error loading distribution plan: ");

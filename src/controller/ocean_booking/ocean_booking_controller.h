@@ -36,8 +36,6 @@ public:
 
     static constexpr int kPageSize = 21;
     static constexpr auto kAll = "ALL";
-    // How long a search change waits before it reloads (tests shorten it).
-    static int searchDelayMs;
 
     OceanBookingController();
 

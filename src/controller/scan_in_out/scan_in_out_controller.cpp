@@ -9,6 +9,7 @@
 #include "services/transload/transload_service.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -17,9 +18,6 @@
 
 namespace yard {
 
-int ScanInOutController::debounceMs = 500;
-int ScanInOutController::keepAliveMs = 120000;
-int ScanInOutController::refocusDelayMs = 100;
 
 namespace {
 
@@ -78,7 +76,7 @@ void ScanInOutController::onScanDataChanged(const QString &text)
 {
     scanBuffer = text;
     scanField = text;
-    debounceTimer.start(debounceMs);
+    debounceTimer.start(Timings::current().scanDebounceMs);
 }
 
 void ScanInOutController::processScanBuffer()
@@ -230,14 +228,14 @@ void ScanInOutController::onFocusChange(bool hasFocus) { isScannerFocused = hasF
 
 void ScanInOutController::resumeScan() { Q_EMIT focusRequested(); }
 
-void ScanInOutController::_startKeepAlive() { keepAliveTimer.start(keepAliveMs); }
+void ScanInOutController::_startKeepAlive() { keepAliveTimer.start(Timings::current().scanKeepAliveMs); }
 
 void ScanInOutController::keepAlive()
 {
     if (!isScannerFocused.value())
         return;
     Q_EMIT focusReleaseRequested();
-    Clock::singleShot(refocusDelayMs, this, [this] { Q_EMIT focusRequested(); });
+    Clock::singleShot(Timings::current().scanRefocusDelayMs, this, [this] { Q_EMIT focusRequested(); });
 }
 
 std::optional<int> ScanInOutController::totalBags() const

@@ -32,13 +32,6 @@ class ScanInOutController : public Controller
 public:
     YARD_CONTROLLER_LOOKUP(ScanInOutController)
 
-    // The quiet time that ends a scan.
-    static int debounceMs;
-    // How often a focused hidden field gives up the focus and takes it back,
-    // and after how long it takes it back.
-    static int keepAliveMs;
-    static int refocusDelayMs;
-
     ScanInOutController();
 
     QString scanBuffer;

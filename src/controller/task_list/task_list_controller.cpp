@@ -6,13 +6,12 @@
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 
 #include <initializer_list>
 
 namespace yard {
 
-int TaskListController::taskSearchDelayMs = 0;
-int TaskListController::printSearchDelayMs = 300;
 
 namespace {
 
@@ -52,7 +51,7 @@ PagedListOptions taskOptions(const char *name, const char *path, const char *mor
     options.name = QString::fromLatin1(name);
     options.path = QString::fromLatin1(path);
     options.perPage = TaskListController::kPerPage;
-    options.searchDelayMs = [] { return TaskListController::taskSearchDelayMs; };
+    options.searchDelayMs = [] { return Timings::current().taskSearchDelayMs; };
     options.moreFailureLog = QString::fromLatin1(moreFailureLog);
     options.followsYard = followsYard;
     return options;
@@ -64,7 +63,7 @@ PagedListOptions printOptions(const char *name, const char *path)
     options.name = QString::fromLatin1(name);
     options.path = QString::fromLatin1(path);
     options.perPage = TaskListController::kPerPage;
-    options.searchDelayMs = [] { return TaskListController::printSearchDelayMs; };
+    options.searchDelayMs = [] { return Timings::current().printSearchDelayMs; };
     options.passMoreFailureOn = true;
     options.followsYard = true;
     return options;

@@ -36,9 +36,6 @@ public:
     YARD_CONTROLLER_LOOKUP(TaskListController)
 
     static constexpr int kPerPage = 21;
-    // How long the search timers wait after a change; tests shorten them.
-    static int taskSearchDelayMs;  // the three task lists: 0
-    static int printSearchDelayMs; // the two print-job lists: 300
 
     static constexpr auto kFilterGrade = "Grade";
     static constexpr auto kFilterLot = "Lot #";

@@ -19,8 +19,6 @@
 
 namespace yard {
 
-int InboundTransloadController::searchDebounceMs = 0;
-int InboundTransloadController::fromEquipmentSearchDebounceMs = 400;
 
 namespace {
 

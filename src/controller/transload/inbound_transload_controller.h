@@ -16,6 +16,7 @@
 #include "model/transload/tranaload_transaction.h"
 #include "model/transload/transload_booking.h"
 #include "services/transload/assignment_updates.h"
+#include "utils/timings.h"
 
 #include <QList>
 #include <QPointer>
@@ -50,11 +51,6 @@ class InboundTransloadController : public Controller
 public:
     YARD_CONTROLLER_LOOKUP(InboundTransloadController)
 
-    // The search debounce of the container and transaction searches.
-    static int searchDebounceMs;
-    // The debounce of the cleaning log's "From" search.
-    static int fromEquipmentSearchDebounceMs;
-
     static QStringList defaultContainerSizes();
     // The pseudo container that stands for the warehouse, in `yard`.
     static OutboundEquipementDatum warehouseEquipment(const QString &yard);
@@ -85,9 +81,12 @@ public:
     QProperty<QString> tareWeightField;
     QProperty<bool> isAvailableEquipmentEmpty{false};
     // The container, transaction and booking searches.
-    SearchDebounce outboundEquipmentSearch{[] { return searchDebounceMs; }, QStringLiteral("container search")};
-    SearchDebounce transactionSearch{[] { return searchDebounceMs; }, QStringLiteral("transaction search")};
-    SearchDebounce bookingSearch{[] { return searchDebounceMs; }, QStringLiteral("booking search")};
+    SearchDebounce outboundEquipmentSearch{[] { return Timings::current().transloadSearchDebounceMs; },
+                                           QStringLiteral("container search")};
+    SearchDebounce transactionSearch{[] { return Timings::current().transloadSearchDebounceMs; },
+                                     QStringLiteral("transaction search")};
+    SearchDebounce bookingSearch{[] { return Timings::current().transloadSearchDebounceMs; },
+                                 QStringLiteral("booking search")};
     QProperty<QString> outboundEquipmentSearchField;
     QProperty<QString> transactionSearchField;
     QProperty<QString> bookingSearchField;
@@ -316,9 +315,9 @@ public:
 public:
     // The "From" search: every edit restarts the debounce; a text of fewer
     // than 3 characters (trimmed) empties the candidates and asks nothing.
-    SearchDebounce fromEquipmentSearch{[] { return fromEquipmentSearchDebounceMs; },
+    SearchDebounce fromEquipmentSearch{[] { return Timings::current().fromEquipmentSearchDebounceMs; },
                                        QStringLiteral("cleaning log From search")};
-    QTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
+    ClockTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
     // The candidates of the From search.
     Load<DataSummaryReport> fromEquipmentSummary;
     // The characteristics of the load about to run (the "To" load), without

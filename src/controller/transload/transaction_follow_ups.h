@@ -14,9 +14,6 @@ namespace yard {
 // (UiServices::transactions; until it is installed nothing is offered).
 namespace transaction_follow_ups {
 
-// The wait before the cargo amounts reload after a save; tests shorten it.
-extern int refreshDelayMs;
-
 // Opens the release offer for `saved` when its conditions hold; returns at once.
 void offerRelease(const AddTransactionModel &saved);
 

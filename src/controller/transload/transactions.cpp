@@ -8,6 +8,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "services/transload/transload_service.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QPointer>
 
@@ -18,8 +19,6 @@
 namespace yard {
 
 namespace transaction_follow_ups {
-
-int refreshDelayMs = 1000;
 
 void offerRelease(const AddTransactionModel &saved)
 {
@@ -88,7 +87,7 @@ QCoro::Task<void> InboundTransloadController::blkTransload(AddTransactionModel m
 QCoro::Task<void> InboundTransloadController::refreshTransloadScreen()
 {
     QPointer<InboundTransloadController> self(this);
-    auto delay = QCoro::sleepFor(std::chrono::milliseconds(transaction_follow_ups::refreshDelayMs));
+    auto delay = QCoro::sleepFor(std::chrono::milliseconds(Timings::current().transactionRefreshDelayMs));
     co_await std::move(delay);
     if (!self)
         co_return;

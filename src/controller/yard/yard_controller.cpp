@@ -5,6 +5,7 @@
 #include "net/failure_report.h"
 #include "net/service_error.h"
 #include "services/yard/yard_service.h"
+#include "utils/timings.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
 
@@ -17,7 +18,6 @@
 
 namespace yard {
 
-int YardController::inTransitSearchDelayMs = 300;
 
 namespace {
 
@@ -51,7 +51,7 @@ YardController::YardController()
                         filter.referenceNumber = bookingRefController.value();
                         return YardService::getYardEqPaginated(std::move(filter), page);
                     })
-    , inTransitDebounce([] { return inTransitSearchDelayMs; }, QStringLiteral("in-transit equipment"))
+    , inTransitDebounce([] { return Timings::current().inTransitSearchDelayMs; }, QStringLiteral("in-transit equipment"))
 {
     selectedYardLocation = CurrentYard::value();
 }

@@ -33,8 +33,6 @@ public:
     YARD_CONTROLLER_LOOKUP(YardController)
 
     static constexpr auto kAllTypes = "ALL";
-    // How long a change of the in-transit search waits (tests shorten it).
-    static int inTransitSearchDelayMs;
 
     YardController();
 
@@ -99,7 +97,7 @@ public:
     QCoro::Task<void> fetchInTransitEquipment();
     // A change of the in-transit search (the field already holds `text`):
     // an empty text reloads at once, 3 characters or more (blanks counted)
-    // reload after inTransitSearchDelayMs.
+    // reload after `Timings::inTransitSearchDelayMs`.
     void onSearchChangedInTransit(QString text);
     // Where a row's move ends: its `toLocation`, else the current yard while
     // it is a real one; empty otherwise.

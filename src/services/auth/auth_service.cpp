@@ -16,6 +16,7 @@
 #include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/jwt.h"
+#include "utils/timings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,7 +26,6 @@
 
 namespace yard {
 
-AuthService::Timing AuthService::timing;
 
 namespace {
 
@@ -209,7 +209,8 @@ QCoro::Task<bool> AuthService::isTokenExpired()
 
     auto client = monitoredHttpClient();
     try {
-        auto checking = client->send(bearerGet(QStringLiteral("/Auth/IsValidToken"), timing.tokenCheckTimeoutMs));
+        auto checking =
+            client->send(bearerGet(QStringLiteral("/Auth/IsValidToken"), Timings::current().tokenCheckTimeoutMs));
         const HttpReply reply = co_await std::move(checking);
         if (reply.status != 200)
             co_return true;
@@ -252,7 +253,7 @@ QCoro::Task<void> AuthService::logout()
     auto client = monitoredHttpClient();
     bool reached = true;
     try {
-        auto telling = client->send(bearerGet(QStringLiteral("/Auth/Logout"), timing.logoutTimeoutMs));
+        auto telling = client->send(bearerGet(QStringLiteral("/Auth/Logout"), Timings::current().logoutTimeoutMs));
         co_await std::move(telling);
     } catch (const std::exception &) {
         reached = false;
@@ -278,7 +279,7 @@ QCoro::Task<void> AuthService::logout()
         notices::success(QStringLiteral("We hope to see you soon!"));
     else
         notices::error(QString::fromLatin1(kSignInNotRemovedText));
-    auto farewell = delay(timing.navigateDelayMs);
+    auto farewell = delay(Timings::current().signOutFarewellMs);
     co_await std::move(farewell);
     session_hooks::showSignIn();
 }

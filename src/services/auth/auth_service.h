@@ -12,15 +12,6 @@ namespace yard {
 class AuthService
 {
 public:
-    // Delays and time-outs; tests shorten them.
-    struct Timing
-    {
-        int navigateDelayMs = 1000;      // sign-out: the farewell before "/login"
-        int tokenCheckTimeoutMs = 30000; // no reply by then: the token decides
-        int logoutTimeoutMs = 10000;     // no reply by then: sign out locally
-    };
-    static Timing timing;
-
     // True when the operator is signed in and the tokens and user are
     // stored. Never fails: every failure is shown in the failure alert.
     QCoro::Task<bool> login(QString email, QString password);

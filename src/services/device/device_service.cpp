@@ -4,6 +4,7 @@
 #include "platform/connectivity.h"
 #include "utils/first_frame.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QPointer>
 
@@ -29,7 +30,6 @@ Q_SIGNALS:
 
 } // namespace
 
-int DeviceService::probeTimeoutMs = 5000;
 
 DeviceService::DeviceService(QObject *parent)
     : QObject(parent)
@@ -55,7 +55,8 @@ QCoro::Task<bool> DeviceService::hasInternet(QString host)
     auto wait = std::make_unique<LookupWait>();
     Connectivity &platform = Connectivity::instance();
     // Listening starts before the look-up, so no answer can slip past.
-    auto answer = qCoro(wait.get(), &LookupWait::answered, std::chrono::milliseconds(probeTimeoutMs));
+    auto answer = qCoro(wait.get(), &LookupWait::answered,
+                        std::chrono::milliseconds(Timings::current().deviceProbeTimeoutMs));
     const int id = platform.lookupHost(host, wait.get(), [w = wait.get()](const QStringList &addresses, const QString &) {
         w->reachable = !addresses.isEmpty() && !addresses.first().isEmpty();
         Q_EMIT w->answered();

@@ -21,9 +21,6 @@ class DeviceService : public QObject
 public:
     static constexpr auto kNoInternet = "No Internet";
 
-    // A probe that has not answered after this long counts as unreachable.
-    static int probeTimeoutMs;
-
     explicit DeviceService(QObject *parent = nullptr);
 
     // Subscribes `listener` to the status texts ("Connected - WiFi",

@@ -6,6 +6,7 @@
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,6 @@
 
 namespace yard {
 
-int LoginScreen::signInDelayMs = 1000;
 
 namespace {
 
@@ -215,10 +215,10 @@ QCoro::Task<bool> LoginScreen::signIn()
         showErrorSnackBar(QStringLiteral("Please enter valid email and password."));
         co_return false;
     }
-    if (signInDelayMs > 0) {
+    if (Timings::current().signInDelayMs > 0) {
         QTimer timer;
         timer.setSingleShot(true);
-        timer.start(signInDelayMs);
+        timer.start(Timings::current().signInDelayMs);
         co_await timer;
     }
     if (!self)

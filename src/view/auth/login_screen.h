@@ -22,8 +22,6 @@ class LoginScreen : public SignInBackdrop
 public:
     explicit LoginScreen(QWidget *parent = nullptr);
 
-    static int signInDelayMs; // 1000: "Sign In" waits this long before the request
-
 private:
     // Shows the messages under the fields; true when both rules hold.
     bool validate();

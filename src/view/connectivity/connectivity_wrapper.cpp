@@ -4,6 +4,7 @@
 #include "view/connectivity/no_internet_screen.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -15,8 +16,6 @@
 
 namespace yard {
 
-int ConnectivityWrapper::fadeMs = 300;
-int ConnectivityWrapper::restoredNoticeMs = 2000;
 
 namespace {
 
@@ -130,7 +129,7 @@ void ConnectivityWrapper::showPage(QWidget *page, bool fade)
     if (m_notice)
         m_notice->raise();
     Q_EMIT pageChanged(page);
-    if (!fade || fadeMs <= 0)
+    if (!fade || Timings::current().connectivityFadeMs <= 0)
         return;
 
     // The new page fades in over the old one's place.
@@ -140,7 +139,7 @@ void ConnectivityWrapper::showPage(QWidget *page, bool fade)
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    animation->setDuration(fadeMs);
+    animation->setDuration(Timings::current().connectivityFadeMs);
     QPointer<QWidget> target(page);
     connect(animation, &QVariantAnimation::valueChanged, effect,
             [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
@@ -180,7 +179,7 @@ void ConnectivityWrapper::showRestoredNotice()
     placeNotice();
     notice->show();
     notice->raise();
-    m_noticeTimer.start(restoredNoticeMs);
+    m_noticeTimer.start(Timings::current().connectionRestoredNoticeMs);
 }
 
 void ConnectivityWrapper::placeNotice()

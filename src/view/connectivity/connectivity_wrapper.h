@@ -25,10 +25,6 @@ class ConnectivityWrapper : public QWidget
 {
     Q_OBJECT
 public:
-    // Timings; tests shorten them (the probes' interval is the gate's).
-    static int fadeMs;              // between the child and the offline page
-    static int restoredNoticeMs;    // how long "Connection Restored" stays
-
     explicit ConnectivityWrapper(QWidget *child, QWidget *parent = nullptr);
     // Builds the child with the wrapper as its parent. A widget tree built
     // where it will live is styled once; a tree moved under a new parent is

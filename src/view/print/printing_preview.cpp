@@ -10,6 +10,7 @@
 #include "widgets/overlays/popups.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +27,6 @@
 
 namespace yard {
 
-int PrintingPreview::previewDelayMs = 400;
 
 namespace {
 
@@ -681,7 +681,7 @@ void PrintingPreview::syncChecks()
 void PrintingPreview::schedulePreview()
 {
     syncChecks();
-    m_previewTimer.start(previewDelayMs);
+    m_previewTimer.start(Timings::current().printPreviewDelayMs);
 }
 
 void PrintingPreview::rebuildPreview()

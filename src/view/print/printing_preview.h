@@ -31,9 +31,6 @@ class PrintingPreview : public QWidget
 {
     Q_OBJECT
 public:
-    // How long the preview waits after the last edit before it is rebuilt.
-    static int previewDelayMs;
-
     explicit PrintingPreview(PrintPreviewForm::Source source, QWidget *parent = nullptr);
     ~PrintingPreview() override;
 

@@ -3,6 +3,7 @@
 #include "utils/launch.h"
 #include "widgets/chrome/symbol_view.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,10 +12,6 @@
 
 namespace yard {
 
-int AnimatedButton::successHoldMs = 2000;
-int AnimatedButton::failureHoldMs = 4000;
-int AnimatedButton::resultHoldMs = -1;
-int AnimatedButton::faceChangeMs = 250;
 
 namespace {
 
@@ -97,7 +94,9 @@ QCoro::Task<void> AnimatedButton::run()
 void AnimatedButton::finish(bool ok)
 {
     setState(ok ? State::Success : State::Error);
-    const int hold = resultHoldMs >= 0 ? resultHoldMs : (ok ? successHoldMs : failureHoldMs);
+    const Timings &timings = Timings::current();
+    const int hold = timings.buttonResultHoldMs >= 0 ? timings.buttonResultHoldMs
+                                                     : (ok ? timings.buttonSuccessHoldMs : timings.buttonFailureHoldMs);
     m_hold.start(hold);
 }
 
@@ -131,9 +130,9 @@ void AnimatedButton::setState(State state)
     style()->unpolish(this);
     style()->polish(this);
     m_faceChange->stop();
-    if (faceChangeMs > 0 && isVisible()) {
+    if (Timings::current().buttonFaceChangeMs > 0 && isVisible()) {
         m_faceProgress = 0.0;
-        m_faceChange->setDuration(faceChangeMs);
+        m_faceChange->setDuration(Timings::current().buttonFaceChangeMs);
         m_faceChange->start();
     } else {
         m_faceProgress = 1.0;

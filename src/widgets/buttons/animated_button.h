@@ -38,14 +38,6 @@ public:
     void setBorderRadius(qreal radius);
     void setTextColor(const QColor &color);
 
-    // How long "SUCCESS" and "FAILED" stay before the button is idle again.
-    static int successHoldMs;
-    static int failureHoldMs;
-    // When not negative, both holds at once (tests shorten them this way).
-    static int resultHoldMs;
-    // Length of the change between two faces.
-    static int faceChangeMs;
-
 Q_SIGNALS:
     void stateChanged(yard::AnimatedButton::State state);
 

@@ -1,4 +1,5 @@
 #include "widgets/chrome/elided_label.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,8 +10,6 @@
 #include <QToolTip>
 
 namespace yard {
-
-int longPressMs = 500;
 
 namespace {
 
@@ -43,7 +42,7 @@ protected:
             m_shown = false;
             if (mouse->button() == Qt::LeftButton && !m_widget->toolTip().isEmpty()) {
                 m_pressGlobal = mouse->globalPosition().toPoint();
-                m_timer.start(longPressMs);
+                m_timer.start(Timings::current().tipLongPressMs);
             }
             break;
         }

@@ -32,9 +32,8 @@ private:
 void setWholeTextTip(QWidget *widget, bool cut, const QString &whole);
 
 // Shows the tooltip of `widget`, when it has one, while the widget is held
-// down for longPressMs: a touch screen has no hover. The press that showed it
-// ends without a tap on whatever holds the widget.
+// down for `Timings::tipLongPressMs`: a touch screen has no hover. The press
+// that showed it ends without a tap on whatever holds the widget.
 void showTipOnLongPress(QWidget *widget);
-extern int longPressMs; // 500
 
 } // namespace yard

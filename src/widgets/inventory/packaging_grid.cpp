@@ -11,6 +11,7 @@
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,7 +162,6 @@ private:
 
 } // namespace
 
-int PackagingGrid::levelGrowMs = 800;
 
 // ---- AlertPictures ----
 
@@ -391,9 +391,9 @@ void PackagingGrid::growLevels()
         return;
     // Each time the cards are built, their level bars grow from empty.
     m_grow->stop();
-    if (levelGrowMs > 0) {
+    if (Timings::current().packagingLevelGrowMs > 0) {
         m_delegate->levelProgress = 0;
-        m_grow->setDuration(levelGrowMs);
+        m_grow->setDuration(Timings::current().packagingLevelGrowMs);
         m_grow->start();
     } else {
         m_delegate->levelProgress = 1;

@@ -99,9 +99,6 @@ public:
     // How far the level bars have grown (0..1) since the cards were built.
     qreal levelProgress() const;
 
-    // How long the level bars take to grow from empty; tests shorten it.
-    static int levelGrowMs;
-
 private:
     void growLevels();
     void tapped(int row, const QString &part);

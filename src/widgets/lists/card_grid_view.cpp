@@ -2,6 +2,7 @@
 
 #include "widgets/chrome/elided_label.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -22,7 +23,6 @@ constexpr int kTopMargin = 8;
 constexpr int kGap = 8;
 } // namespace
 
-int CardGridView::shimmerSweepMs = 1500;
 
 int cardGridColumns(int available)
 {
@@ -375,7 +375,7 @@ void CardGridView::updateShimmer()
                               && source->index(0, 0, rootIndex()).data(card_roles::Placeholder).toBool();
     const bool run = placeholders && isVisible();
     if (run && m_sweep->state() != QAbstractAnimation::Running) {
-        m_sweep->setDuration(qMax(1, shimmerSweepMs));
+        m_sweep->setDuration(qMax(1, Timings::current().cardShimmerSweepMs));
         m_sweep->start();
     } else if (!run && m_sweep->state() != QAbstractAnimation::Stopped) {
         m_sweep->stop();
@@ -428,7 +428,7 @@ void CardGridView::mousePressEvent(QMouseEvent *event)
     m_pressPos = event->position().toPoint();
     m_pressGlobal = event->globalPosition().toPoint();
     m_longPressed = false;
-    m_longPress.start(longPressMs);
+    m_longPress.start(Timings::current().tipLongPressMs);
     viewport()->update(visualRect(index));
     event->accept();
 }

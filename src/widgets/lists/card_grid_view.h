@@ -110,8 +110,6 @@ public:
     qint64 paintedCards() const { return m_paintedCards; }
     bool isShimmering() const;
 
-    static int shimmerSweepMs;
-
 Q_SIGNALS:
     void tapped(const QModelIndex &index, const QString &part);
 

@@ -1,4 +1,5 @@
 #include "widgets/lists/horizontal_swipe.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -7,7 +8,6 @@
 
 namespace yard {
 
-int HorizontalSwipe::distance = 80;
 
 HorizontalSwipe::HorizontalSwipe(QWidget *area)
     : QObject(area)
@@ -52,7 +52,7 @@ bool HorizontalSwipe::eventFilter(QObject *watched, QEvent *event)
         if (!m_tracking || m_swiping || !inArea(watched))
             break;
         const QPoint moved = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_start;
-        if (std::abs(moved.x()) >= distance && std::abs(moved.x()) > 2 * std::abs(moved.y()))
+        if (std::abs(moved.x()) >= Timings::current().swipeDistance && std::abs(moved.x()) > 2 * std::abs(moved.y()))
             m_swiping = true;
         break;
     }
@@ -64,7 +64,7 @@ bool HorizontalSwipe::eventFilter(QObject *watched, QEvent *event)
         const int dx = mouse->globalPosition().toPoint().x() - m_start.x();
         m_tracking = false;
         m_swiping = false;
-        if (!swiping || std::abs(dx) < distance)
+        if (!swiping || std::abs(dx) < Timings::current().swipeDistance)
             break;
         // The release goes on far outside, so the widget that took the press
         // ends it there and taps nothing.

@@ -15,8 +15,6 @@ class HorizontalSwipe : public QObject
 {
     Q_OBJECT
 public:
-    static int distance; // 80 px
-
     explicit HorizontalSwipe(QWidget *area);
     ~HorizontalSwipe() override;
 

@@ -2,13 +2,13 @@
 
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace yard {
 
-int PullIndicator::threshold = 80;
 
 PullIndicator::PullIndicator(QWidget *parent)
     : QWidget(parent)
@@ -44,7 +44,7 @@ bool PullIndicator::release()
     if (!m_following)
         return false;
     m_following = false;
-    const bool pulled = m_pull >= threshold;
+    const bool pulled = m_pull >= Timings::current().pullThreshold;
     setPull(0);
     return pulled;
 }
@@ -67,7 +67,7 @@ void PullIndicator::setPull(int distance)
     m_pull = qMax(0, distance);
     setVisible(m_pull > 0);
     m_spinner->setVisible(false);
-    m_hint->setText(m_pull >= threshold ? QStringLiteral("Release to refresh")
+    m_hint->setText(m_pull >= Timings::current().pullThreshold ? QStringLiteral("Release to refresh")
                                                              : QStringLiteral("Pull to refresh"));
 }
 

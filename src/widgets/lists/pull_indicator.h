@@ -30,10 +30,6 @@ public:
     void setRefreshing(bool refreshing);
     bool isRefreshing() const { return m_refreshing; }
 
-    // How far a list is pulled down (or scrolled past its top with the
-    // wheel) before it refreshes; one for every list.
-    static int threshold;
-
 private:
     void setPull(int distance);
 

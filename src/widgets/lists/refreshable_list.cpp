@@ -5,6 +5,7 @@
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/lists/pull_indicator.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,6 @@
 
 namespace yard {
 
-int RefreshableList::loadMoreDistance = 80;
 
 RefreshableList::RefreshableList(QWidget *parent)
     : QScrollArea(parent)
@@ -181,7 +181,7 @@ void RefreshableList::updateFooter()
 void RefreshableList::checkNearBottom()
 {
     QScrollBar *bar = verticalScrollBar();
-    if (bar->maximum() > 0 && bar->value() >= bar->maximum() - loadMoreDistance)
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum() - Timings::current().loadMoreDistance)
         loadMore();
 }
 
@@ -210,7 +210,7 @@ bool RefreshableList::eventFilter(QObject *watched, QEvent *event)
             if (m_wheelRefreshes && dy > 0 && verticalScrollBar()->value() == 0) {
                 // Scrolling on past the top pulls.
                 m_wheelPull += dy / 4;
-                if (m_wheelPull >= PullIndicator::threshold) {
+                if (m_wheelPull >= Timings::current().pullThreshold) {
                     m_wheelPull = 0;
                     refresh();
                 }

@@ -58,10 +58,6 @@ public:
     QWidget *footer() const { return m_footer; }
     QPushButton *loadMoreButton() const { return m_loadMoreButton; }
 
-    // How near the bottom the next page is asked for (how far a pull goes
-    // is PullIndicator::threshold).
-    static int loadMoreDistance;
-
 Q_SIGNALS:
     void refreshingChanged(bool refreshing);
     void loadingMoreChanged(bool loadingMore);

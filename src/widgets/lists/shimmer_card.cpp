@@ -1,6 +1,7 @@
 #include "widgets/lists/shimmer_card.h"
 
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,7 +10,6 @@
 
 namespace yard {
 
-int ShimmerCard::sweepMs = 1500;
 
 ShimmerCard::ShimmerCard(int width, int height, QWidget *parent)
     : QWidget(parent)
@@ -33,7 +33,7 @@ ShimmerCard::ShimmerCard(int width, int height, QWidget *parent)
 void ShimmerCard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_sweep->setDuration(qMax(1, sweepMs));
+    m_sweep->setDuration(qMax(1, Timings::current().shimmerSweepMs));
     m_sweep->start();
 }
 

@@ -13,7 +13,6 @@ class ShimmerCard : public QWidget
     Q_OBJECT
 public:
     explicit ShimmerCard(int width, int height = 150, QWidget *parent = nullptr);
-    static int sweepMs;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "widgets/overlays/error_popup.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QEasingCurve>
 #include <QGridLayout>
@@ -16,8 +17,6 @@
 
 namespace yard {
 
-int AnimatedCheck::drawMs = 750;
-int SuccessDialog::autoCloseMs = 2800;
 
 namespace {
 
@@ -82,11 +81,11 @@ void AnimatedCheck::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    if (drawMs <= 0) {
+    if (Timings::current().successCheckDrawMs <= 0) {
         setProgress(1.0);
         return;
     }
-    m_animation->setDuration(drawMs);
+    m_animation->setDuration(Timings::current().successCheckDrawMs);
     m_animation->start();
 }
 
@@ -275,8 +274,8 @@ void SuccessDialog::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    m_timer.start(qMax(0, autoCloseMs));
-    m_countdownAnimation->setDuration(qMax(1, autoCloseMs));
+    m_timer.start(qMax(0, Timings::current().successAutoCloseMs));
+    m_countdownAnimation->setDuration(qMax(1, Timings::current().successAutoCloseMs));
     m_countdownAnimation->start();
 }
 

@@ -29,8 +29,6 @@ public:
     qreal ringProgress() const;
     qreal tickProgress() const;
 
-    static int drawMs; // 750 ms
-
     QSize sizeHint() const override { return {m_size, m_size}; }
 
 protected:
@@ -73,8 +71,6 @@ public:
     SuccessDialog(const QString &title, const QString &message, const DetailRows &details,
                   QWidget *parent = nullptr);
     ~SuccessDialog() override;
-
-    static int autoCloseMs; // 2800 ms
 
     QPushButton *doneButton() const { return m_done; }
     CountdownBar *countdown() const { return m_countdown; }

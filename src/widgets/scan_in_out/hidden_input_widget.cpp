@@ -3,6 +3,7 @@
 #include "controller/scan_in_out/scan_in_out_controller.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
+#include "utils/timings.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -50,7 +51,6 @@ void HiddenInputWidget::focusOutEvent(QFocusEvent *event)
     m_controller.onFocusChange(false);
 }
 
-int ScannerFocusGuard::burstMs = 500;
 
 namespace {
 
@@ -131,7 +131,7 @@ bool ScannerFocusGuard::eventFilter(QObject *watched, QEvent *event)
         // A dialog or a drop-down list has the keys: a scan that arrives now
         // is not read, and the operator hears so.
         m_lost += key->text();
-        m_burst.start(burstMs);
+        m_burst.start(Timings::current().scannerBurstMs);
         return false;
     }
     if (!inWindow)

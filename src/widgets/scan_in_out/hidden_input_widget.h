@@ -42,8 +42,6 @@ class ScannerFocusGuard : public QObject
 public:
     static constexpr auto kNotReadText = "Scan not read: the scanner is inactive while a dialog is open. "
                                          "Close it and scan again.";
-    // The quiet time that ends a burst of keystrokes the scanner lost.
-    static int burstMs;
 
     ScannerFocusGuard(QWidget *screen, HiddenInputWidget *field);
 

@@ -5,6 +5,7 @@
 #include "widgets/lists/table_view.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -19,7 +20,6 @@
 
 namespace yard {
 
-int ScannedDataGridWidget::longPressMs = 500;
 
 namespace {
 
@@ -127,7 +127,7 @@ bool ScannedDataGridWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_longPressed = false;
-            m_longPress.start(longPressMs);
+            m_longPress.start(Timings::current().scannedRowLongPressMs);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             m_longPress.stop();
         }

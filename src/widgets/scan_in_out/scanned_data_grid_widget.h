@@ -23,8 +23,6 @@ class ScannedDataGridWidget : public QWidget
 {
     Q_OBJECT
 public:
-    static int longPressMs;
-
     explicit ScannedDataGridWidget(ScanInOutController &controller, QWidget *parent = nullptr);
 
     static constexpr int kActionColumn = 5;

@@ -2,6 +2,7 @@
 
 #include "controller/scan_in_out/scan_in_out_controller.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -9,7 +10,6 @@
 
 namespace yard {
 
-int ScannerStatusWidget::blinkMs = 800;
 
 namespace {
 
@@ -80,7 +80,7 @@ void ScannerStatusWidget::mouseReleaseEvent(QMouseEvent *event)
 void ScannerStatusWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_blink.start(blinkMs);
+    m_blink.start(Timings::current().scannerBlinkMs);
 }
 
 void ScannerStatusWidget::hideEvent(QHideEvent *event)

@@ -16,8 +16,6 @@ class ScannerStatusWidget : public QWidget
 {
     Q_OBJECT
 public:
-    static int blinkMs;
-
     explicit ScannerStatusWidget(ScanInOutController &controller, QWidget *parent = nullptr);
 
     QString text() const;

@@ -12,6 +12,7 @@
 #include "widgets/fields/picture_picker_widget.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +22,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace yard {
 #include <exception>
 
+namespace yard {
 
-int SubmitDialogWidget::closeDelayMs = 5000;
 
 namespace {
 
@@ -322,7 +322,7 @@ QCoro::Task<bool> SubmitDialogWidget::save()
     transload.transloadBookings.set({});
     transload.outboundEquipment.set({});
     const QPointer<OverlayDialog> dialog = m_dialog;
-    QTimer::singleShot(closeDelayMs, &OverlayManager::instance(), [dialog] {
+    QTimer::singleShot(Timings::current().scanSubmitCloseDelayMs, &OverlayManager::instance(), [dialog] {
         auto &overlays = OverlayManager::instance();
         for (int guard = 0; guard < 32 && overlays.currentSnackbar(); ++guard)
             overlays.closeSnackbar(overlays.currentSnackbar());

@@ -28,8 +28,6 @@ class SubmitDialogWidget : public QWidget
 {
     Q_OBJECT
 public:
-    static int closeDelayMs;
-
     explicit SubmitDialogWidget(QString outboundNumberText, QWidget *parent = nullptr);
 
     // Opens the dialog over the window.

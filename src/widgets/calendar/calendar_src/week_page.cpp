@@ -1,6 +1,7 @@
 #include "widgets/calendar/calendar_src/week_page.h"
 
 #include "widgets/calendar/calendar_src/date_functions.h"
+#include "utils/timings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,8 +10,6 @@
 
 namespace yard {
 
-int DayCell::fadeMs = 300;
-int WeekPage::slideMs = 250;
 
 namespace {
 
@@ -59,11 +58,11 @@ void DayCell::setDay(const QDateTime &date, const QDateTime &selectedDate, const
     if (target != m_targetFill) {
         m_targetFill = target;
         m_fade->stop();
-        if (sameCell && fadeMs > 0 && isVisible()) {
+        if (sameCell && Timings::current().dayCellFadeMs > 0 && isVisible()) {
             // A transparent end fades the circle's own colour out.
             QColor from = m_fill.alpha() ? m_fill : QColor(target.red(), target.green(), target.blue(), 0);
             QColor to = target.alpha() ? target : QColor(from.red(), from.green(), from.blue(), 0);
-            m_fade->setDuration(fadeMs);
+            m_fade->setDuration(Timings::current().dayCellFadeMs);
             m_fade->setStartValue(from);
             m_fade->setEndValue(to);
             m_fade->start();
@@ -251,7 +250,7 @@ bool WeekPage::isSliding() const
 void WeekPage::slideTo(int page)
 {
     const int end = page == m_page ? 0 : (page > m_page ? -width() : width());
-    if (slideMs <= 0 || !isVisible()) {
+    if (Timings::current().weekSlideMs <= 0 || !isVisible()) {
         m_offset = 0;
         if (page != m_page)
             settleOn(page);
@@ -261,7 +260,7 @@ void WeekPage::slideTo(int page)
     }
     m_slideTarget = page;
     m_slide->stop();
-    m_slide->setDuration(slideMs);
+    m_slide->setDuration(Timings::current().weekSlideMs);
     m_slide->setStartValue(m_offset);
     m_slide->setEndValue(end);
     m_slide->start();

@@ -20,9 +20,6 @@ class DayCell : public QWidget
 {
     Q_OBJECT
 public:
-    // How long a change of the circle's fill takes.
-    static int fadeMs; // 300
-
     DayCell(const QDateTime &date, const QDateTime &selectedDate, const QDateTime &today, const CalendarStyle &style,
             QWidget *parent = nullptr);
 
@@ -74,8 +71,6 @@ class WeekPage : public QWidget
     Q_OBJECT
 public:
     static constexpr int kStartPage = 999;
-    // How long the slide to the next or previous week takes.
-    static int slideMs; // 250
 
     struct Options
     {

@@ -3,6 +3,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -77,10 +78,10 @@ void CollapsibleItemSelection::setTargetOffset(int offsetY)
     const int from = m_oldOffsetY;
     m_oldOffsetY = offsetY;
     m_animation->stop();
-    m_animation->setDuration(collapsible_motion::animationMs);
+    m_animation->setDuration(Timings::current().sidebarAnimationMs);
     m_animation->setStartValue(qreal(from));
     m_animation->setEndValue(qreal(offsetY));
-    if (collapsible_motion::animationMs <= 0 || from == offsetY) {
+    if (Timings::current().sidebarAnimationMs <= 0 || from == offsetY) {
         moveTo(offsetY);
         return;
     }

@@ -1,6 +1,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -8,7 +9,6 @@
 
 namespace yard {
 
-int CollapsibleItemWidget::longPressMs = 500;
 
 CollapsibleItemWidget::CollapsibleItemWidget(QString icon, QString title, QFont titleFont, QWidget *parent)
     : QWidget(parent)
@@ -73,7 +73,7 @@ void CollapsibleItemWidget::mousePressEvent(QMouseEvent *event)
         return QWidget::mousePressEvent(event);
     m_pressed = true;
     if (m_hasLongPress)
-        m_longPress.start(longPressMs);
+        m_longPress.start(Timings::current().sidebarLongPressMs);
     event->accept();
 }
 

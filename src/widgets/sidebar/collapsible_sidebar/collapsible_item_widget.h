@@ -20,7 +20,6 @@ public:
     static constexpr int kIconSize = 35;
     static constexpr int kPadding = 7;
     static constexpr int kHeight = kIconSize + 2 * kPadding; // 49
-    static int longPressMs;                                  // 500
 
     CollapsibleItemWidget(QString icon, QString title, QFont titleFont, QWidget *parent = nullptr);
 

@@ -5,10 +5,6 @@
 
 namespace yard::collapsible_motion {
 
-// How long the sidebar's panel and its highlight move (500 ms; tests
-// shorten it, 0 jumps).
-inline int animationMs = 500;
-
 // Fast start, long slow settle.
 inline QEasingCurve curve()
 {

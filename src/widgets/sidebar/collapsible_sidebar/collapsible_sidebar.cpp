@@ -4,6 +4,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +19,6 @@
 
 namespace yard {
 
-int &CollapsibleSidebar::animationMs = collapsible_motion::animationMs;
 
 namespace {
 
@@ -191,12 +191,12 @@ void CollapsibleSidebar::setCollapsed(bool collapsed)
 void CollapsibleSidebar::_animateTo(qreal target)
 {
     m_widthAnimation->stop();
-    if (animationMs <= 0 || qFuzzyCompare(_currWidth, target)) {
+    if (Timings::current().sidebarAnimationMs <= 0 || qFuzzyCompare(_currWidth, target)) {
         onTick(target);
         onAnimationFinished();
         return;
     }
-    m_widthAnimation->setDuration(animationMs);
+    m_widthAnimation->setDuration(Timings::current().sidebarAnimationMs);
     m_widthAnimation->setStartValue(_currWidth);
     m_widthAnimation->setEndValue(target);
     m_widthAnimation->start();

@@ -34,7 +34,6 @@ public:
     static constexpr qreal collapsedWidth = 70;
     static constexpr qreal expandedWidth = 270;
     static constexpr int kMargin = 4;
-    static int &animationMs; // 500, shared with the highlight
     static QEasingCurve curve();
 
     CollapsibleSidebar(Items entries, QWidget *body, bool collapsed,

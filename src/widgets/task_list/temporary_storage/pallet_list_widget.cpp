@@ -6,6 +6,7 @@
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,7 +103,6 @@ QList<PalletGroupEntry> palletGroupsOf(const temporary_storage::Datum &row)
 
 // --- PalletChip --------------------------------------------------------------
 
-int PalletChip::animationMs = 200;
 
 PalletChip::PalletChip(const Pallet &pallet, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
@@ -132,12 +132,12 @@ void PalletChip::setSelected(bool selected)
     m_selected = selected;
     m_animation->stop();
     const qreal target = selected ? 1.0 : 0.0;
-    if (animationMs <= 0 || !isVisible()) {
+    if (Timings::current().palletChipAnimationMs <= 0 || !isVisible()) {
         m_progress = target;
         update();
         return;
     }
-    m_animation->setDuration(animationMs);
+    m_animation->setDuration(Timings::current().palletChipAnimationMs);
     m_animation->setStartValue(m_progress);
     m_animation->setEndValue(target);
     m_animation->start();

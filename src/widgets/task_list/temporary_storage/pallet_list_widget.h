@@ -55,8 +55,6 @@ class PalletChip : public QWidget
     Q_OBJECT
     Q_PROPERTY(bool selected READ isSelected)
 public:
-    static int animationMs;
-
     PalletChip(const temporary_storage::Pallet &pallet, std::function<void()> onTap, QWidget *parent = nullptr);
 
     const temporary_storage::Pallet &pallet() const { return m_pallet; }

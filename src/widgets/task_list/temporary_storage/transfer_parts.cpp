@@ -2,6 +2,7 @@
 
 #include "widgets/chrome/elided_label.h"
 #include "widgets/theme.h"
+#include "utils/timings.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +29,6 @@ void TransferElidedLabel::resizeEvent(QResizeEvent *event)
     setWholeTextTip(this, shown != m_full, m_full);
 }
 
-int ToggleSwitch::animationMs = 150;
 
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : QAbstractButton(parent)
@@ -42,12 +42,12 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     });
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
         m_animation->stop();
-        if (animationMs <= 0 || !isVisible()) {
+        if (Timings::current().toggleSwitchAnimationMs <= 0 || !isVisible()) {
             m_knob = on ? 1 : 0;
             update();
             return;
         }
-        m_animation->setDuration(animationMs);
+        m_animation->setDuration(Timings::current().toggleSwitchAnimationMs);
         m_animation->setStartValue(m_knob);
         m_animation->setEndValue(on ? 1.0 : 0.0);
         m_animation->start();

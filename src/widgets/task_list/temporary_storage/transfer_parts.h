@@ -35,7 +35,6 @@ class ToggleSwitch : public QAbstractButton
 public:
     explicit ToggleSwitch(QWidget *parent = nullptr);
     QSize sizeHint() const override;
-    static int animationMs;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
