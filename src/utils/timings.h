@@ -62,6 +62,18 @@ struct Timings
     int inTransitSearchDelayMs = 300;
     // The packaging search of the dashboard.
     int packagingSearchDelayMs = 300;
+    // The Schedule section's search.
+    int scheduleSearchDelayMs = 300;
+    // The street-turn filters: page 1 reloads this long after the last edit.
+    int streetTurnFilterDelayMs = 400;
+
+    // --- Rail spotting ---------------------------------------------------------
+    // The railcar actions: before a progress dialog closes after its
+    // success, before a refusal is shown, and how long "Release completed!"
+    // stays.
+    int railActionDonePauseMs = 500;
+    int railActionRefusalPauseMs = 300;
+    int railActionCompletedShowMs = 900;
 
     // --- Scanning ------------------------------------------------------------
     // The quiet time that ends a scan.

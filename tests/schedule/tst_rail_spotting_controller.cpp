@@ -14,6 +14,8 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 
+#include "utils/timings.h"
+
 #include <QTest>
 
 using namespace yard;
@@ -125,9 +127,9 @@ private:
 
 void TestRailSpottingController::init()
 {
-    RailSpottingController::donePauseMs = 0;
-    RailSpottingController::refusalPauseMs = 0;
-    RailSpottingController::completedShowMs = 0;
+    Timings::forTests().railActionDonePauseMs = 0;
+    Timings::forTests().railActionRefusalPauseMs = 0;
+    Timings::forTests().railActionCompletedShowMs = 0;
     m_app = std::make_unique<AppFixture>();
     if (!Registry::instance().has<RailSpottingController>())
         Registry::instance().put(std::make_unique<RailSpottingController>(), true);

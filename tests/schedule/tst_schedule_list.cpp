@@ -11,6 +11,8 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 
+#include "utils/timings.h"
+
 #include <QTest>
 
 using namespace yard;
@@ -59,7 +61,7 @@ private:
 
 void TestScheduleList::init()
 {
-    YardController::scheduleSearchDelayMs = 40;
+    Timings::forTests().scheduleSearchDelayMs = 40;
     m_app = std::make_unique<AppFixture>();
     LocationController::to().currentLocation = QStringLiteral("EASTPIER");
     backend().on("POST", kPath, CannedReply::json(200, rows(3)));

@@ -29,6 +29,8 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include "utils/timings.h"
+
 #include <QTest>
 
 using namespace yard;
@@ -120,9 +122,9 @@ private:
 
 void TestScheduleScreens::init()
 {
-    RailSpottingController::donePauseMs = 0;
-    RailSpottingController::refusalPauseMs = 0;
-    RailSpottingController::completedShowMs = 0;
+    Timings::forTests().railActionDonePauseMs = 0;
+    Timings::forTests().railActionRefusalPauseMs = 0;
+    Timings::forTests().railActionCompletedShowMs = 0;
     m_app = std::make_unique<AppFixture>();
     if (!Registry::instance().has<RailSpottingController>())
         Registry::instance().put(std::make_unique<RailSpottingController>(), true);

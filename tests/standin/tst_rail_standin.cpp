@@ -10,6 +10,8 @@
 #include "controller/schedule/rail_spotting_controller.h"
 #include "controller/yard/yard_controller.h"
 
+#include "utils/timings.h"
+
 #include <QTest>
 
 using namespace yard;
@@ -35,9 +37,9 @@ private:
 
 void TestRailStandin::init()
 {
-    RailSpottingController::donePauseMs = 0;
-    RailSpottingController::refusalPauseMs = 0;
-    RailSpottingController::completedShowMs = 0;
+    Timings::forTests().railActionDonePauseMs = 0;
+    Timings::forTests().railActionRefusalPauseMs = 0;
+    Timings::forTests().railActionCompletedShowMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_server = startQuietStandin(QStringLiteral("rail-pw"));
     QVERIFY(m_server);

@@ -13,6 +13,8 @@
 #include "utils/json_values.h"
 #include "widgets/overlays/overlay_manager.h"
 
+#include "utils/timings.h"
+
 #include <QTest>
 
 using namespace yard;
@@ -104,7 +106,7 @@ private:
 
 void TestStreetTurnController::init()
 {
-    StreetTurnController::filterDelayMs = 40;
+    Timings::forTests().streetTurnFilterDelayMs = 40;
     m_app = std::make_unique<AppFixture>();
     backend().on("POST", kListPath, CannedReply::json(200, page(3)));
 }
@@ -320,7 +322,7 @@ void TestStreetTurnController::everyFilterEditReloadsOnceAfterTheLast()
     QFETCH(QStringList, edits);
     QFETCH(QByteArray, body);
     StreetTurnController &c = streetTurns();
-    StreetTurnController::filterDelayMs = 150;
+    Timings::forTests().streetTurnFilterDelayMs = 150;
     for (const QString &edit : edits) {
         c.equipmentNumberController = edit;
         c.onFilterChanged(edit);

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "utils/timings.h"
+
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -122,7 +124,7 @@ private:
 
 void TestStreetTurnScreen::init()
 {
-    StreetTurnController::filterDelayMs = 40;
+    Timings::forTests().streetTurnFilterDelayMs = 40;
     AnimatedButton::resultHoldMs = 60000; // the outcome stays to be read
     m_app = std::make_unique<AppFixture>();
     m_app->window().resize(1280, 800);
@@ -303,7 +305,7 @@ void TestStreetTurnScreen::theSizeSearchButtonReloadsAtOnce()
     streetTurnsShown().sizeController = QStringLiteral("40HC");
     QCOMPARE(screen->sizeField()->text(), QStringLiteral("40HC"));
     backend().clearRequests();
-    StreetTurnController::filterDelayMs = 60000; // no edit reloads meanwhile
+    Timings::forTests().streetTurnFilterDelayMs = 60000; // no edit reloads meanwhile
     tap(screen->sizeSearchButton());
     QTRY_COMPARE(backend().count(kStreetListPath), 1);
     QCOMPARE(backend().lastRequestTo(kStreetListPath).body,

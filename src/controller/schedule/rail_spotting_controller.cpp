@@ -8,6 +8,7 @@
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/settle.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 
@@ -18,9 +19,6 @@
 
 namespace yard {
 
-int RailSpottingController::donePauseMs = 500;
-int RailSpottingController::refusalPauseMs = 300;
-int RailSpottingController::completedShowMs = 900;
 
 namespace {
 
@@ -541,14 +539,14 @@ QCoro::Task<void> RailSpottingController::runRelease(QStringList ids, QDateTime 
     if (succeeded(reply)) {
         if (actionUi.progressDone)
             actionUi.progressDone(dialog, doneText);
-        co_await pause(donePauseMs);
+        co_await pause(Timings::current().railActionDonePauseMs);
         notices::closeDialog(dialog);
         if (self)
             co_await reloadAfterAction();
         co_return;
     }
     notices::closeDialog(dialog);
-    co_await pause(refusalPauseMs);
+    co_await pause(Timings::current().railActionRefusalPauseMs);
     if (!self)
         co_return;
     const QString text = YardService::errorsText(reply);
@@ -565,11 +563,11 @@ QCoro::Task<void> RailSpottingController::runRelease(QStringList ids, QDateTime 
 QCoro::Task<void> RailSpottingController::showReleaseCompleted()
 {
     QPointer<RailSpottingController> self(this);
-    co_await pause(refusalPauseMs);
+    co_await pause(Timings::current().railActionRefusalPauseMs);
     if (!self)
         co_return;
     const QPointer<OverlayDialog> dialog = actionUi.openReleaseCompleted ? actionUi.openReleaseCompleted() : QPointer<OverlayDialog>();
-    co_await pause(completedShowMs);
+    co_await pause(Timings::current().railActionCompletedShowMs);
     notices::closeDialog(dialog);
     if (self)
         co_await reloadAfterAction();
@@ -642,7 +640,7 @@ QCoro::Task<void> RailSpottingController::runOutgate(QStringList ids, QDateTime 
     }
     if (actionUi.progressDone)
         actionUi.progressDone(dialog, QStringLiteral("Outgate completed!"));
-    co_await pause(donePauseMs);
+    co_await pause(Timings::current().railActionDonePauseMs);
     notices::closeDialog(dialog);
     if (self)
         co_await reloadAfterAction();

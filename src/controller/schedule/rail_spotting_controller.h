@@ -67,12 +67,6 @@ public:
 
     // Sequences 1 to this are valid on every track, whatever its slots.
     static constexpr int kMaxSequence = 20;
-    // The pauses of the actions (tests shorten them): before a progress
-    // dialog closes after its success, before a refusal is shown, and how
-    // long "Release completed!" stays.
-    static int donePauseMs;
-    static int refusalPauseMs;
-    static int completedShowMs;
 
     // The loads of the spotting list: busy while one runs; a newer load
     // supersedes an older one, whose reply is dropped.

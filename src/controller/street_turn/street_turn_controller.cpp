@@ -2,6 +2,7 @@
 
 #include "net/failure_report.h"
 #include "net/notices.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -9,7 +10,6 @@
 
 namespace yard {
 
-int StreetTurnController::filterDelayMs = 400;
 
 namespace {
 
@@ -19,7 +19,7 @@ PagedListOptions listOptions()
     options.name = QStringLiteral("street turn requests");
     options.path = QString::fromLatin1(StreetTurnService::kListPath);
     options.perPage = StreetTurnController::kPageSize;
-    options.searchDelayMs = [] { return StreetTurnController::filterDelayMs; };
+    options.searchDelayMs = [] { return Timings::current().streetTurnFilterDelayMs; };
     // Every edit reloads after the delay, however short the text.
     options.searchMinLength = 0;
     options.emptiedSearchWaits = true;

@@ -35,9 +35,6 @@ public:
     YARD_CONTROLLER_LOOKUP(StreetTurnController)
 
     static constexpr int kPageSize = StreetTurnService::kPageSize;
-    // How long after the last edit of a filter page 1 reloads (tests
-    // shorten it).
-    static int filterDelayMs;
 
     StreetTurnController();
 

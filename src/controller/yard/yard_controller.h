@@ -123,7 +123,6 @@ public:
     // field; a search waits 300 ms and needs 3 characters (or none).
     static constexpr int kSchedulePageSize = 22;
     static constexpr int kScheduleEndsBelow = 21;
-    static int scheduleSearchDelayMs;
     PagedList<ScheduleEquipment> scheduleEq{scheduleOptions(),
                                             [this](int page) { return fetchSchedulePage(page); }};
     QProperty<QString> &scheduleSearchController = scheduleEq.search;

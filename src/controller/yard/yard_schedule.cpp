@@ -4,6 +4,7 @@
 #include "services/transload/transload_service.h"
 #include "services/yard/yard_service.h"
 #include "utils/settle.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 namespace yard {
 
-int YardController::scheduleSearchDelayMs = 300;
 
 PagedListOptions YardController::scheduleOptions()
 {
@@ -20,7 +20,7 @@ PagedListOptions YardController::scheduleOptions()
     options.path = QString::fromLatin1(YardService::kSchedulePath);
     options.perPage = kSchedulePageSize;
     options.endsBelow = kScheduleEndsBelow;
-    options.searchDelayMs = [] { return scheduleSearchDelayMs; };
+    options.searchDelayMs = [] { return Timings::current().scheduleSearchDelayMs; };
     options.firstFailureLog = QStringLiteral("Error loading scheduleEq: ");
     options.moreFailureLog = QStringLiteral("Error loading more scheduleEq: ");
     // A change of yard reloads page 1, so a card never stands for a unit of
