@@ -39,12 +39,12 @@ using namespace yard::test;
 namespace {
 
 const QString kSchedulePath = QString::fromLatin1(YardService::kSchedulePath);
-const QString kSpottingPath = QString::fromLatin1(RailSpottingService::kSpottingPath);
+const QString kScreensSpottingPath = QString::fromLatin1(RailSpottingService::kSpottingPath);
 const QString kHoldPath = QString::fromLatin1(YardService::kHoldPath);
-const QString kDatesPath = QString::fromLatin1(YardService::kSetEquipmentDatesPath);
-const QString kSequencePath = QString::fromLatin1(YardService::kTrackSequencePath);
+const QString kScreensDatesPath = QString::fromLatin1(YardService::kSetEquipmentDatesPath);
+const QString kScreensSequencePath = QString::fromLatin1(YardService::kTrackSequencePath);
 
-RailSpottingController &rail()
+RailSpottingController &railEditor()
 {
     return RailSpottingController::to();
 }
@@ -129,7 +129,7 @@ void TestScheduleScreens::init()
     if (!Registry::instance().has<RailSpottingController>())
         Registry::instance().put(std::make_unique<RailSpottingController>(), true);
     backend().on("POST", kSchedulePath, CannedReply::json(200, R"({"success":true,"data":[]})"));
-    backend().on("GET", kSpottingPath, CannedReply::json(200, kTracks));
+    backend().on("GET", kScreensSpottingPath, CannedReply::json(200, kTracks));
     LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
 }
 
@@ -138,7 +138,7 @@ void TestScheduleScreens::cleanup()
     QTRY_COMPARE(backend().pendingCount(), 0);
     m_screen.reset();
     AppFixture::closeOverlays();
-    rail().resetForSignOut();
+    railEditor().resetForSignOut();
     YardController::to().resetForSignOut();
     m_app.reset();
 }
@@ -150,7 +150,7 @@ void TestScheduleScreens::openRespotting()
     m_view = view;
     view->resize(1280, 760);
     view->show();
-    QTRY_VERIFY(!rail().isLoading() && rail().trackSlots().size() == 5);
+    QTRY_VERIFY(!railEditor().isLoading() && railEditor().trackSlots().size() == 5);
     QTRY_VERIFY(view->grid() && view->grid()->slotLists().first()->viewport()->width() > 100);
 }
 
@@ -233,13 +233,13 @@ void TestScheduleScreens::gridDrops()
         railcar.id = QStringLiteral("n");
         railcar.equipmentNumber = QStringLiteral("N");
     } else {
-        railcar = *rail().trackSlots().find(dragged);
+        railcar = *railEditor().trackSlots().find(dragged);
     }
     const auto [track, sequence] = SlotMap::split(target);
     TrackSlotList *list = view->grid()->slotList(track);
     QVERIFY(list);
     QCOMPARE(drop(list, railcar, *sequence), taken);
-    QCOMPARE(rail().trackSlots().find(target)->equipmentNumber, after);
+    QCOMPARE(railEditor().trackSlots().find(target)->equipmentNumber, after);
     QLabel *badge = view->findChild<QLabel *>(QStringLiteral("respottingUnsavedText"));
     QCOMPARE(badge->isVisible(), !pending.isEmpty());
     if (!pending.isEmpty())
@@ -284,8 +284,8 @@ void TestScheduleScreens::cardButtonsFollowTheRailcarsState()
     rail_spotting::Datum outside;
     outside.id = QStringLiteral("n");
     outside.equipmentNumber = QStringLiteral("N");
-    rail().addToTrackAtSequence(outside, QStringLiteral("T2"), 5);
-    rail().moveToTrackAtSequence(QStringLiteral("T2"), 5, QStringLiteral("T2"), 6);
+    railEditor().addToTrackAtSequence(outside, QStringLiteral("T2"), 5);
+    railEditor().moveToTrackAtSequence(QStringLiteral("T2"), 5, QStringLiteral("T2"), 6);
     QCOMPARE(names(QStringLiteral("T2"), 6), QStringList());
 
     // "Release" opens the confirmation for that railcar.
@@ -299,9 +299,9 @@ void TestScheduleScreens::cardButtonsFollowTheRailcarsState()
 void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
 {
     openRespotting();
-    backend().queue("POST", kDatesPath, CannedReply::json(200, R"({"success":false,"errors":["Please Confirm: not empty"]})"));
-    backend().queue("POST", kDatesPath, CannedReply::json(200, R"({"success":true,"messages":["done"]})"));
-    launch(rail().releaseEquipment(*rail().trackSlots().find(QStringLiteral("T1-1")), QDateTime::currentDateTime()),
+    backend().queue("POST", kScreensDatesPath, CannedReply::json(200, R"({"success":false,"errors":["Please Confirm: not empty"]})"));
+    backend().queue("POST", kScreensDatesPath, CannedReply::json(200, R"({"success":true,"messages":["done"]})"));
+    launch(railEditor().releaseEquipment(*railEditor().trackSlots().find(QStringLiteral("T1-1")), QDateTime::currentDateTime()),
            QStringLiteral("test release"));
     QTRY_VERIFY(openCard(QStringLiteral("releaseEmptyConfirmDialog")));
     QCOMPARE(topDialogText(QStringLiteral("releaseConfirmSubtitle")),
@@ -311,7 +311,7 @@ void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
     // Released: the choice closes, the tracks reload.
     QTRY_VERIFY(!openCard(QStringLiteral("releaseEmptyConfirmDialog")));
     QTRY_COMPARE(backend().count(kSpottingPath), 2);
-    QCOMPARE(json::parse(backend().requestsTo(kDatesPath).last().body).as_object().at("ConfirmReleaseEmpty").as_bool(),
+    QCOMPARE(json::parse(backend().requestsTo(kScreensDatesPath).last().body).as_object().at("ConfirmReleaseEmpty").as_bool(),
              false);
 }
 
@@ -337,7 +337,7 @@ void TestScheduleScreens::aHoldClosesItsProgressInEveryOutcome()
     backend().on("GET", QStringLiteral("/ConfigCache"),
                  CannedReply::json(200, R"([{"type":"HoldReason","name":"DAMAGED"},{"type":"HoldReason","name":"BAD ORDER"}])"));
     backend().on("POST", kHoldPath, reply);
-    railcar_actions::showHoldDialog(*rail().trackSlots().find(QStringLiteral("T1-1")));
+    railcar_actions::showHoldDialog(*railEditor().trackSlots().find(QStringLiteral("T1-1")));
     QWidget *card = openCard(QStringLiteral("holdDialog"));
     QVERIFY(card);
     QTRY_COMPARE(backend().lastRequestTo(QStringLiteral("/ConfigCache")).query.toString(), QStringLiteral("type=HoldReason"));
@@ -371,11 +371,11 @@ void TestScheduleScreens::saveWithoutChangesAsksFirst()
     tap(openCard(QStringLiteral("noChangesDialog"))->findChild<QWidget *>(QStringLiteral("noChangesContinue")));
     QCOMPARE(topDialogText(QStringLiteral("confirmSaveSummary")),
              QStringLiteral("No railcars moved, the report will be regenerated"));
-    backend().on("POST", kSequencePath, CannedReply::json(200, R"({"success":true,"messages":[]})"));
+    backend().on("POST", kScreensSequencePath, CannedReply::json(200, R"({"success":true,"messages":[]})"));
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
-    QTRY_COMPARE(backend().count(kSequencePath), 1);
+    QTRY_COMPARE(backend().count(kScreensSequencePath), 1);
     // A forced save sends every occupied slot.
-    const auto list = json::parse(backend().lastRequestTo(kSequencePath).body).as_object().at("trackSequenceList").as_array();
+    const auto list = json::parse(backend().lastRequestTo(kScreensSequencePath).body).as_object().at("trackSequenceList").as_array();
     QCOMPARE(list.size(), std::size_t(5));
     QVERIFY(json::displayText(list.front().at("placementDate")).endsWith('Z'));
 }
@@ -384,23 +384,23 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
 {
     openRespotting();
     RespottingView *view = m_view;
-    rail().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
+    railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
     const int loads = backend().count(kSpottingPath);
-    backend().queue("POST", kSequencePath, CannedReply::json(400, R"({"success":false})"));
+    backend().queue("POST", kScreensSequencePath, CannedReply::json(400, R"({"success":false})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
     QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed to modify track sequence"});
-    QTRY_VERIFY(!rail().isSaving);
+    QTRY_VERIFY(!railEditor().isSaving);
     QCOMPARE(backend().count(kSpottingPath), loads);
-    QCOMPARE(rail().trackSlots().find(QStringLiteral("T2-4"))->equipmentNumber, QStringLiteral("A"));
+    QCOMPARE(railEditor().trackSlots().find(QStringLiteral("T2-4"))->equipmentNumber, QStringLiteral("A"));
     AppFixture::closeOverlays();
 
     // Save works again; taken, the tracks reload from the server.
-    backend().queue("POST", kSequencePath, CannedReply::json(200, R"({"success":true,"messages":["A moved"]})"));
+    backend().queue("POST", kScreensSequencePath, CannedReply::json(200, R"({"success":true,"messages":["A moved"]})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
     QTRY_COMPARE(backend().count(kSpottingPath), loads + 1);
-    QTRY_VERIFY(!rail().hasUnsavedChanges());
+    QTRY_VERIFY(!railEditor().hasUnsavedChanges());
 }
 
 void TestScheduleScreens::backWithEditsAsks()
@@ -408,13 +408,13 @@ void TestScheduleScreens::backWithEditsAsks()
     SidebarController &sidebar = SidebarController::to();
     openRespotting();
     RespottingView *view = m_view;
-    rail().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
+    railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
     const int depth = int(sidebar.screenStack.size());
     view->_onBack();
     QCOMPARE(topDialogText(QStringLiteral("unsavedChangesTitle")), QStringLiteral("Unsaved Changes"));
     tap(openCard(QStringLiteral("unsavedChanges"))->findChild<QWidget *>(QStringLiteral("unsavedChangesStay")));
     QCOMPARE(int(sidebar.screenStack.size()), depth);
-    QVERIFY(rail().hasUnsavedChanges());
+    QVERIFY(railEditor().hasUnsavedChanges());
 }
 
 QTEST_MAIN(TestScheduleScreens)

@@ -125,7 +125,7 @@ private:
 void TestStreetTurnScreen::init()
 {
     Timings::forTests().streetTurnFilterDelayMs = 40;
-    AnimatedButton::resultHoldMs = 60000; // the outcome stays to be read
+    Timings::forTests().buttonResultHoldMs = 60000; // the outcome stays to be read
     m_app = std::make_unique<AppFixture>();
     m_app->window().resize(1280, 800);
     backend().on("POST", kStreetListPath, CannedReply::json(200, rows(21)));
@@ -137,7 +137,7 @@ void TestStreetTurnScreen::cleanup()
     AppFixture::closeOverlays();
     delete m_screen;
     m_app.reset();
-    AnimatedButton::resultHoldMs = -1;
+    Timings::forTests().buttonResultHoldMs = -1;
 }
 
 void TestStreetTurnScreen::settle()

@@ -18,13 +18,13 @@ using namespace yard::test;
 
 namespace {
 
-TerminalController &terminal()
+TerminalController &terminalController()
 {
     return TerminalController::to();
 }
 
 const QString kReferencesPath = QString::fromLatin1(TerminalService::kReferencesPath);
-const QString kDriverPath = QString::fromLatin1(TerminalService::kDriverSearchPath);
+const QString kControllerDriverPath = QString::fromLatin1(TerminalService::kDriverSearchPath);
 
 QByteArray references(const QString &number)
 {
@@ -40,14 +40,14 @@ QByteArray driverReply(const QByteArray &id, const QByteArray &company = "Gulf D
 QStringList referenceNumbers()
 {
     QStringList out;
-    for (const MovingRefDatum &ref : terminal().movingReference.value().data)
+    for (const MovingRefDatum &ref : terminalController().movingReference.value().data)
         out << ref.referenceNumber.value_or(QString());
     return out;
 }
 
 int listSize(const QString &path)
 {
-    TerminalController &c = terminal();
+    TerminalController &c = terminalController();
     if (path == QLatin1String(TerminalService::kTruckingCompaniesPath))
         return int(c.truckingCompanies.value().size());
     if (path == QLatin1String(TerminalService::kShippingLinesPath))
@@ -61,7 +61,7 @@ int listSize(const QString &path)
 
 QCoro::Task<void> lookUp(const QString &path)
 {
-    TerminalController &c = terminal();
+    TerminalController &c = terminalController();
     if (path == QLatin1String(TerminalService::kTruckingCompaniesPath))
         return c.getAllCompany();
     if (path == QLatin1String(TerminalService::kShippingLinesPath))
@@ -202,21 +202,21 @@ void TestTerminalController::aReplyOfAnotherShapeFailsSilently()
 void TestTerminalController::referencesOfAnEmptyLineAreEmptiedAndNothingIsSent()
 {
     backend().on("POST", kReferencesPath, CannedReply::json(200, references("R-1")));
-    runTask(terminal().getReference(QStringLiteral("MSC")));
+    runTask(terminalController().getReference(QStringLiteral("MSC")));
     QCOMPARE(referenceNumbers(), QStringList{"R-1"});
     const RecordedRequest sent = backend().lastRequestTo(kReferencesPath);
     QCOMPARE(sent.query.toString(), QStringLiteral("perPage=1000"));
     QCOMPARE(sent.body, QByteArray(R"({"type":"RELEASE","SSLineCode":"MSC"})"));
 
-    runTask(terminal().getReference(QString()));
+    runTask(terminalController().getReference(QString()));
     QCOMPARE(backend().count(kReferencesPath), 1);
-    QCOMPARE(terminal().movingReference.value(), MovingReference::emptied());
+    QCOMPARE(terminalController().movingReference.value(), MovingReference::emptied());
 }
 
 void TestTerminalController::aLineOfBlanksIsSent()
 {
     backend().on("POST", kReferencesPath, CannedReply::json(200, R"({"success":true})"));
-    runTask(terminal().getReference(QStringLiteral("  ")));
+    runTask(terminalController().getReference(QStringLiteral("  ")));
     QCOMPARE(backend().lastRequestTo(kReferencesPath).body, QByteArray(R"({"type":"RELEASE","SSLineCode":"  "})"));
     QCOMPARE(referenceNumbers(), QStringList());
 }
@@ -227,23 +227,23 @@ void TestTerminalController::theNewestLineWins()
     late.delayMs = 400;
     backend().queue("POST", kReferencesPath, late);
     backend().queue("POST", kReferencesPath, CannedReply::json(200, references("NEW")));
-    launch(terminal().getReference(QStringLiteral("MSC")), QStringLiteral("first line"));
+    launch(terminalController().getReference(QStringLiteral("MSC")), QStringLiteral("first line"));
     QTRY_COMPARE(backend().count(kReferencesPath), 1);
-    runTask(terminal().getReference(QStringLiteral("CMA")));
+    runTask(terminalController().getReference(QStringLiteral("CMA")));
     QCOMPARE(referenceNumbers(), QStringList{"NEW"});
     // The reply for the earlier line arrives last and is dropped.
     QTRY_COMPARE(backend().pendingCount(), 0);
     QTest::qWait(0);
     QCOMPARE(referenceNumbers(), QStringList{"NEW"});
-    QVERIFY(!terminal().movingReference.isBusy());
+    QVERIFY(!terminalController().movingReference.isBusy());
 }
 
 void TestTerminalController::aFailedReferenceLoadLeavesNoReferences()
 {
     backend().on("POST", kReferencesPath, CannedReply::json(200, references("R-1")));
-    runTask(terminal().getReference(QStringLiteral("MSC")));
+    runTask(terminalController().getReference(QStringLiteral("MSC")));
     backend().on("POST", kReferencesPath, CannedReply::json(400, "{}"));
-    QVERIFY_THROWS_EXCEPTION(std::exception, runTask(terminal().getReference(QStringLiteral("CMA"))));
+    QVERIFY_THROWS_EXCEPTION(std::exception, runTask(terminalController().getReference(QStringLiteral("CMA"))));
     QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed to load MovingReference data"});
     QCOMPARE(referenceNumbers(), QStringList());
 }
@@ -277,19 +277,19 @@ void TestTerminalController::driverSearch()
     QFETCH(QString, popup);
 
     // A driver found earlier is forgotten by any change of the search.
-    backend().on("POST", kDriverPath, CannedReply::json(200, driverReply("drv-0")));
-    runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("earlier")));
-    QVERIFY(terminal().isDriverSelected.value());
+    backend().on("POST", kControllerDriverPath, CannedReply::json(200, driverReply("drv-0")));
+    runTask(terminalController().driverSearchKeyOnChanged(QStringLiteral("earlier")));
+    QVERIFY(terminalController().isDriverSelected.value());
     backend().clearRequests();
 
-    backend().on("POST", kDriverPath, reply);
-    const User user = runTask(terminal().driverSearchKeyOnChanged(text));
-    QCOMPARE(backend().count(kDriverPath), sent ? 1 : 0);
+    backend().on("POST", kControllerDriverPath, reply);
+    const User user = runTask(terminalController().driverSearchKeyOnChanged(text));
+    QCOMPARE(backend().count(kControllerDriverPath), sent ? 1 : 0);
     if (sent)
-        QCOMPARE(backend().lastRequestTo(kDriverPath).body, R"({"searchKey":")" + text.toUtf8() + "\"}");
+        QCOMPARE(backend().lastRequestTo(kControllerDriverPath).body, R"({"searchKey":")" + text.toUtf8() + "\"}");
     QCOMPARE(user.id.value_or(QString()), found);
-    QCOMPARE(terminal().isDriverSelected.value(), !found.isEmpty());
-    QCOMPARE(terminal().driver.value().id.value_or(QString()), found);
+    QCOMPARE(terminalController().isDriverSelected.value(), !found.isEmpty());
+    QCOMPARE(terminalController().driver.value().id.value_or(QString()), found);
     QTRY_COMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
 }
 
@@ -297,19 +297,19 @@ void TestTerminalController::anOlderDriverReplyIsDropped()
 {
     CannedReply late = CannedReply::json(200, driverReply("drv-old"));
     late.delayMs = 400;
-    backend().queue("POST", kDriverPath, late);
-    backend().queue("POST", kDriverPath, CannedReply::json(200, driverReply("drv-new")));
+    backend().queue("POST", kControllerDriverPath, late);
+    backend().queue("POST", kControllerDriverPath, CannedReply::json(200, driverReply("drv-new")));
     launch(
         []() -> QCoro::Task<void> {
-            const User older = co_await terminal().driverSearchKeyOnChanged(QStringLiteral("555"));
+            const User older = co_await terminalController().driverSearchKeyOnChanged(QStringLiteral("555"));
             Q_UNUSED(older);
         }(),
         QStringLiteral("older search"));
-    QTRY_COMPARE(backend().count(kDriverPath), 1);
-    runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("5550")));
+    QTRY_COMPARE(backend().count(kControllerDriverPath), 1);
+    runTask(terminalController().driverSearchKeyOnChanged(QStringLiteral("5550")));
     QTRY_COMPARE(backend().pendingCount(), 0);
     QTest::qWait(0);
-    QCOMPARE(terminal().driver.value().id.value_or(QString()), QStringLiteral("drv-new"));
+    QCOMPARE(terminalController().driver.value().id.value_or(QString()), QStringLiteral("drv-new"));
 }
 
 void TestTerminalController::theWorkspaceReadsTheOneSizeList()
@@ -321,28 +321,28 @@ void TestTerminalController::theWorkspaceReadsTheOneSizeList()
     runTask(workspace.getContainerSizes());
     QCOMPARE(backend().count(path), 1);
     QCOMPARE(workspace.containerSizes.value(), (QStringList{"45HC", ""}));
-    QCOMPARE(terminal().containerSizes.value().size(), std::size_t(2));
+    QCOMPARE(terminalController().containerSizes.value().size(), std::size_t(2));
 
     // A failed look-up keeps both.
     backend().on("GET", path, CannedReply::json(500, "{}"));
     runTask(workspace.getContainerSizes());
     QCOMPARE(workspace.containerSizes.value(), (QStringList{"45HC", ""}));
-    QCOMPARE(terminal().containerSizes.value().size(), std::size_t(2));
+    QCOMPARE(terminalController().containerSizes.value().size(), std::size_t(2));
 }
 
 void TestTerminalController::signOutForgetsTheLists()
 {
     backend().on("GET", QString::fromLatin1(TerminalService::kShippingLinesPath),
                  CannedReply::json(200, R"([{"companyCode":"MSC"}])"));
-    runTask(terminal().getShippingLines());
-    backend().on("POST", kDriverPath, CannedReply::json(200, driverReply("drv-1")));
-    terminal().driverSearchController.setText(QStringLiteral("5550101"));
-    runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("5550101")));
-    terminal().resetForSignOut();
-    QVERIFY(terminal().shippingLines.value().empty());
-    QVERIFY(!terminal().isDriverSelected.value());
-    QVERIFY(terminal().driver.value().isEmpty());
-    QCOMPARE(terminal().driverSearchController.text(), QString());
+    runTask(terminalController().getShippingLines());
+    backend().on("POST", kControllerDriverPath, CannedReply::json(200, driverReply("drv-1")));
+    terminalController().driverSearchController.setText(QStringLiteral("5550101"));
+    runTask(terminalController().driverSearchKeyOnChanged(QStringLiteral("5550101")));
+    terminalController().resetForSignOut();
+    QVERIFY(terminalController().shippingLines.value().empty());
+    QVERIFY(!terminalController().isDriverSelected.value());
+    QVERIFY(terminalController().driver.value().isEmpty());
+    QCOMPARE(terminalController().driverSearchController.text(), QString());
 }
 
 QTEST_MAIN(TestTerminalController)

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kScheduleIndex = 8;
 
-standin::StandinServer *sample()
+standin::StandinServer *scheduleSample()
 {
     static std::unique_ptr<standin::StandinServer> server = [] {
         standin::StandinOptions options;
@@ -62,7 +62,7 @@ void showSchedule(const QString &yard)
     YardController &c = YardController::to();
     c.scheduleEq.drop();
     boost::json::array rows;
-    for (const boost::json::object &row : standin::railStore(*sample())->schedule(yard, QString()))
+    for (const boost::json::object &row : standin::railStore(*scheduleSample())->schedule(yard, QString()))
         if (rows.size() < 22)
             rows.push_back(row);
     c.scheduleEq.setModel(ScheduleEquipment::fromJson(boost::json::object{{"success", true}, {"data", rows}}));
@@ -79,7 +79,7 @@ RailSpottingController &showRespotting(const QString &yard)
     RailSpottingController &c = RailSpottingController::to();
     c.spottingLoad.drop();
     boost::json::array rows;
-    for (const boost::json::object &row : standin::railStore(*sample())->spotted(yard))
+    for (const boost::json::object &row : standin::railStore(*scheduleSample())->spotted(yard))
         rows.push_back(row);
     c.applySpotting(RailSpotting::fromJson(boost::json::object{{"success", true}, {"data", rows}}));
     settle(400);

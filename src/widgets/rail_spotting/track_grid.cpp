@@ -26,7 +26,7 @@ namespace {
 
 using rail_spotting::Datum;
 
-constexpr int kGap = 6;        // between slots
+constexpr int kSlotGap = 6;        // between slots
 constexpr int kPad = 8;        // inside a card
 constexpr int kFirstRow = 24;
 constexpr int kSecondRow = 18;
@@ -120,7 +120,7 @@ void TrackSlotList::relayout()
         slot.railcar = std::move(bySequence[std::size_t(sequence)]);
         slot.isNew = slot.railcar && rail().isNewlyPlaced(*slot.railcar);
         slot.height = slot.railcar ? cardHeight(*slot.railcar, slot.isNew) : kEmptySlotHeight;
-        top += slot.height + kGap;
+        top += slot.height + kSlotGap;
         m_slots.push_back(std::move(slot));
     }
     m_contentHeight = top;
@@ -153,7 +153,7 @@ QRect TrackSlotList::slotRect(int sequence) const
 const TrackSlotList::Slot *TrackSlotList::slotAt(const QPoint &pos) const
 {
     for (const Slot &slot : m_slots) {
-        if (rectOf(slot).adjusted(0, -kGap / 2, 0, kGap / 2).contains(pos))
+        if (rectOf(slot).adjusted(0, -kSlotGap / 2, 0, kSlotGap / 2).contains(pos))
             return &slot;
     }
     return nullptr;

@@ -49,12 +49,12 @@ protected:
     }
 };
 
-QLabel *text(const QString &value, int size, int weight, const QColor &color, const QString &name, QWidget *parent)
+QLabel *text(const QString &value, theme::TextStyle style, const QColor &color, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(value, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(size, weight));
+    label->setFont(theme::font(style));
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
     theme::setTextColor(label, color);
