@@ -72,7 +72,7 @@ public:
     // The moves between yards still in transit, in the in-transit row shape.
     QList<boost::json::object> yardMoves;
     // The served pictures' bytes, by name.
-    QHash<QString, QByteArray> yardPictures;
+    QHash<QString, int> yardPictures; // a picture's name: the seed it is drawn from when asked for
 
     void seedYard(const TaskListStore *tasks, const TransloadStore *transload, int dayScale = 1);
 
@@ -97,6 +97,8 @@ boost::json::object ingateUnit(OceanBookingStore &store, const QString &equipmen
 // A unit leaves by a gate: it is gone from the inventory and from the moves
 // in transit. False when no unit has that number.
 bool outgateUnit(OceanBookingStore &store, const QString &equipmentNumber);
+// The PNG of a yard picture, drawn from its seed when it is asked for.
+QByteArray yardPictureOf(int seed);
 
 // The inbound units of the task lists whose work belongs to the order, as
 // the Planning section's inbound equipment list sends them.

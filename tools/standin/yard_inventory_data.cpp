@@ -164,7 +164,7 @@ boost::json::array yardTexts(std::initializer_list<const char *> items)
 // One unit of the inventory, every key of the record in its order.
 boost::json::object yardUnit(int n, const QString &id, const QString &number, const QString &type, const QString &yard,
                          const QString &size, const QString &status, const QString &bookingNumber,
-                         const QDateTime &now, QHash<QString, QByteArray> &pictures)
+                         const QDateTime &now, QHash<QString, int> &pictures)
 {
     const bool truckOrChassis = type == QLatin1String("TRUCK") || type == QLatin1String("CHASSIS");
     const QDateTime in = now.addSecs(-qint64(n % 97) * 5 * 3600 - 1800);
@@ -264,7 +264,7 @@ boost::json::object yardUnit(int n, const QString &id, const QString &number, co
     const int photoCount = n % 5 == 0 ? 0 : 1 + n % 3;
     for (int p = 0; p < photoCount; ++p) {
         const QString name = QStringLiteral("unit-%1-%2.png").arg(n).arg(p);
-        pictures.insert(name, yardPicture(n * 3 + p));
+        pictures.insert(name, n * 3 + p);
         photos.push_back(boost::json::object{
             {"picturePath", yardStr(QStringLiteral("/yard-pictures/") + name)},
             {"pictureType", kYardPictureTypes[std::size_t(n + p) % kYardPictureTypes.size()]},
@@ -290,7 +290,7 @@ boost::json::object yardUnit(int n, const QString &id, const QString &number, co
                                        {"inspectionDate", yardStr(yardUtc(in.addSecs(3600 * (i + 1))))}};
         if ((n + i) % 3 != 2) {
             const QString name = QStringLiteral("inspection-%1-%2.png").arg(n).arg(i);
-            pictures.insert(name, yardPicture(n * 5 + i + 1));
+            pictures.insert(name, n * 5 + i + 1);
             inspection["inspectionPicture"] =
                 boost::json::object{{"picturePath", yardStr(QStringLiteral("/yard-pictures/") + name)}};
         } else {
@@ -352,6 +352,11 @@ boost::json::object yardMove(int n, const QString &number, const QString &size, 
 }
 
 } // namespace
+
+QByteArray yardPictureOf(int seed)
+{
+    return yardPicture(seed);
+}
 
 void OceanBookingStore::seedYard(const TaskListStore *tasks, const TransloadStore *transload, int dayScale)
 {

@@ -217,7 +217,7 @@ void addYardRoutes(StandinServer &server, OceanBookingStore *store)
                         ServedReply reply;
                         reply.status = 200;
                         reply.contentType = "image/png";
-                        reply.body = found.value();
+                        reply.body = yardPictureOf(found.value());
                         return reply;
                     });
 }
