@@ -299,7 +299,7 @@ HELPERS = [
      sized(2, 3, lambda m, a, s: label_call(a[0], s, a[4], [a[1]] + a[5:]))),
     # Helpers that do more than style a label take the style in place of size and weight.
     ("src/view/yard/in_transit_view.cpp", r"inTransitLabel", sized(1, 2, lambda m, a, s: same(m, [a[0], s] + a[3:]))),
-    ("src/widgets/yard/inspection_card_details.cpp", r"inspectionLine",
+    ("src/widgets/yard/check_card_details.cpp", r"inspectionLine",
      sized(1, 2, lambda m, a, s: same(m, [a[0], s] + a[3:]))),
     # Helpers taking a font made from a size and a weight.
     # plainLabel(text, font, colour, name)

@@ -9,9 +9,9 @@ import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("theme_convert", ROOT / "scripts" / "theme-convert.py")
-tc = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(tc)
+module_plan = importlib.util.spec_from_file_location("theme_convert", ROOT / "scripts" / "theme-convert.py")
+tc = importlib.util.module_from_spec(module_plan)
+module_plan.loader.exec_module(tc)
 
 THEME = '#include "widgets/theme.h"\n'
 

@@ -11,7 +11,7 @@
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/theme.h"
 #include "widgets/transload/inbound_transload_card.h"
-#include "widgets/yard/inspection_card_details.h"
+#include "widgets/yard/check_card_details.h"
 #include "widgets/yard/yard_picture_tile.h"
 
 #include <QFrame>

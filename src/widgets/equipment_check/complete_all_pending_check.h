@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/equipment_check/pending_inspections.h"
+#include "controller/equipment_check/pending_checks.h"
 
 #include <QDateTime>
 #include <QList>

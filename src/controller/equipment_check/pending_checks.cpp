@@ -1,4 +1,4 @@
-#include "controller/equipment_check/pending_inspections.h"
+#include "controller/equipment_check/pending_checks.h"
 
 #include "controller/equipment_check/check_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"

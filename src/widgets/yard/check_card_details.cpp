@@ -1,4 +1,4 @@
-#include "widgets/yard/inspection_card_details.h"
+#include "widgets/yard/check_card_details.h"
 
 #include "utils/date_time_utils.h"
 #include "utils/json.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/equipment_check/pending_inspection.h"
+#include "model/equipment_check/pending_check.h"
 
 #include <QDateTime>
 #include <QList>
