@@ -283,6 +283,8 @@ void TestLocation::failuresKeepTheRestoredYard_data()
 
 void TestLocation::failuresKeepTheRestoredYard()
 {
+    // Held still, so the away popup's delay passes when the test says.
+    ClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(8, 0)));
     QFETCH(bool, enabled);
     QFETCH(int, checked);
     QFETCH(int, requested);
@@ -304,7 +306,8 @@ void TestLocation::failuresKeepTheRestoredYard()
     // The yard stays the restored one, nothing is stored, no away popup.
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
     QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("QUAV"));
-    QTest::qWait(2 * Timings::current().awayPopupDelayMs);
+    Clock::advance(2 * Timings::current().awayPopupDelayMs);
+    QCoreApplication::processEvents();
     QVERIFY(openDialogNames().isEmpty());
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
 }
@@ -330,6 +333,8 @@ void TestLocation::overrideDuringThePassWins_data()
 
 void TestLocation::overrideDuringThePassWins()
 {
+    // Held still, so the away popup's delay passes when the test says.
+    ClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(8, 0)));
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     QFETCH(QString, stored);
@@ -342,7 +347,8 @@ void TestLocation::overrideDuringThePassWins()
     m_geo->release();
     // Stored for the next run, but the override stays, without a popup.
     QTRY_COMPARE(LocalStorage::text(LocalStorage::kLocation), std::optional<QString>(stored));
-    QTest::qWait(2 * Timings::current().awayPopupDelayMs);
+    Clock::advance(2 * Timings::current().awayPopupDelayMs);
+    QCoreApplication::processEvents();
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("QUAV"));
     QVERIFY(openDialogNames().isEmpty());
     m_geo->hold = false;
@@ -350,6 +356,8 @@ void TestLocation::overrideDuringThePassWins()
 
 void TestLocation::overrideAfterThePass()
 {
+    // Held still, so the away popup's delay passes when the test says.
+    ClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(8, 0)));
     m_geo->position = kBayside;
     AppFixture app;
     QTRY_COMPARE(LocationController::to().currentLocation.value(), QStringLiteral("BAYSIDE"));
@@ -358,7 +366,8 @@ void TestLocation::overrideAfterThePass()
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("Away"));
     LocationController::to().changeSelectedLocation(QStringLiteral("NOT-A-SITE"));
     QCOMPARE(LocationController::to().currentLocation.value(), QStringLiteral("NOT-A-SITE"));
-    QTest::qWait(2 * Timings::current().awayPopupDelayMs);
+    Clock::advance(2 * Timings::current().awayPopupDelayMs);
+    QCoreApplication::processEvents();
     QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("BAYSIDE"));
     QVERIFY(openDialogNames().isEmpty());
     QVERIFY(bars.shown.isEmpty());
