@@ -365,6 +365,9 @@ void TestSocketIoClient::endedWhileTheTransportIsBusy()
         peer.send(command("big", {{QStringLiteral("bytes"), 8 * 1024 * 1024}}));
         QTRY_VERIFY_WITH_TIMEOUT(!peer.of(QStringLiteral("done")).isEmpty(), 4 * kWait);
     }
+    // What the client handled before its end counts for nothing: only calls
+    // after it do.
+    calls = 0;
     if (destroyed)
         ended.reset();
     else

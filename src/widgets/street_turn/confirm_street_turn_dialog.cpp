@@ -10,6 +10,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/screen_fragments.h"
 #include "widgets/theme.h"
+#include "widgets/overlays/ask_in_card.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -42,43 +43,6 @@ QWidget *captioned(const QString &caption, const QString &value, const char *val
     shown->setWordWrap(true);
     column->addWidget(shown);
     return box;
-}
-
-// One small dialog with `content` above CANCEL and OK; true for OK.
-QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okName)
-{
-    auto *card = new OverlayCard;
-    card->setObjectName(QString::fromLatin1(name));
-    card->setFill(theme::white);
-    card->setRadius(16);
-    card->setFixedWidth(380);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 18, 20, 12);
-    content->setParent(card);
-    column->addWidget(content);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("CANCEL"), card);
-    cancel->setObjectName(QStringLiteral("streetTurnPickerCancel"));
-    cancel->setFlat(true);
-    auto *ok = new QPushButton(QStringLiteral("OK"), card);
-    ok->setObjectName(QString::fromLatin1(okName));
-    ok->setFlat(true);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    column->addLayout(row);
-    auto accepted = std::make_shared<bool>(false);
-    const QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, true);
-    if (!handle)
-        co_return false;
-    QObject::connect(cancel, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
-    QObject::connect(ok, &QPushButton::clicked, card, [handle, accepted] {
-        *accepted = true;
-        OverlayManager::instance().closeDialog(handle);
-    });
-    auto closed = qCoro(handle.data(), &OverlayDialog::closed);
-    co_await std::move(closed);
-    co_return *accepted;
 }
 
 // A weight field: keeps the leading digits-and-one-point part of each edit.
@@ -120,7 +84,7 @@ QCoro::Task<std::optional<QDateTime>> pickStreetTurnDateTime(QDateTime initial)
     calendar->setSelectedDate(initial.date());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QPointer<QCalendarWidget> dateSource(calendar);
-    auto pickingDate = askInCard(calendar, "streetTurnDatePicker", "streetTurnDateOk");
+    auto pickingDate = askInCard(calendar, "streetTurnDatePicker", "streetTurnDateOk", "streetTurnPickerCancel");
     const bool datePicked = co_await std::move(pickingDate);
     if (!datePicked || !dateSource)
         co_return std::nullopt;
@@ -134,7 +98,7 @@ QCoro::Task<std::optional<QDateTime>> pickStreetTurnDateTime(QDateTime initial)
     time->setAlignment(Qt::AlignCenter);
     time->setMinimumHeight(64);
     const QPointer<QTimeEdit> timeSource(time);
-    auto pickingTime = askInCard(time, "streetTurnTimePicker", "streetTurnTimeOk");
+    auto pickingTime = askInCard(time, "streetTurnTimePicker", "streetTurnTimeOk", "streetTurnPickerCancel");
     const bool timePicked = co_await std::move(pickingTime);
     if (!timePicked || !timeSource)
         co_return std::nullopt;

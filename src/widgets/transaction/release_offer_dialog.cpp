@@ -10,6 +10,7 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/theme.h"
+#include "widgets/overlays/ask_in_card.h"
 #include "widgets/overlays/popups.h"
 
 #include <QCalendarWidget>
@@ -38,43 +39,6 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-// One small dialog with `content` above CANCEL and OK; true for OK.
-QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okName)
-{
-    auto *card = new OverlayCard;
-    card->setObjectName(QString::fromLatin1(name));
-    card->setFill(theme::white);
-    card->setRadius(16);
-    card->setFixedWidth(380);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 18, 20, 12);
-    content->setParent(card);
-    column->addWidget(content);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("CANCEL"), card);
-    cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    cancel->setFlat(true);
-    auto *ok = new QPushButton(QStringLiteral("OK"), card);
-    ok->setObjectName(QString::fromLatin1(okName));
-    ok->setFlat(true);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    column->addLayout(row);
-    auto accepted = std::make_shared<bool>(false);
-    const QPointer<OverlayDialog> handle = OverlayManager::instance().openDialog(card, true);
-    if (!handle)
-        co_return false;
-    QObject::connect(cancel, &QPushButton::clicked, card, [handle] { OverlayManager::instance().closeDialog(handle); });
-    QObject::connect(ok, &QPushButton::clicked, card, [handle, accepted] {
-        *accepted = true;
-        OverlayManager::instance().closeDialog(handle);
-    });
-    auto closed = qCoro(handle.data(), &OverlayDialog::closed);
-    co_await std::move(closed);
-    co_return *accepted;
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDate first)
@@ -86,7 +50,7 @@ QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDa
     calendar->setSelectedDate(initial.date());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QPointer<QCalendarWidget> dateSource(calendar);
-    auto pickingDate = askInCard(calendar, "releaseDatePicker", "datePickerOk");
+    auto pickingDate = askInCard(calendar, "releaseDatePicker", "datePickerOk", "datePickerCancel");
     const bool datePicked = co_await std::move(pickingDate);
     if (!datePicked || !dateSource)
         co_return std::nullopt;
@@ -100,7 +64,7 @@ QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDa
     time->setAlignment(Qt::AlignCenter);
     time->setMinimumHeight(64);
     const QPointer<QTimeEdit> timeSource(time);
-    auto pickingTime = askInCard(time, "releaseTimePicker", "timePickerOk");
+    auto pickingTime = askInCard(time, "releaseTimePicker", "timePickerOk", "datePickerCancel");
     const bool timePicked = co_await std::move(pickingTime);
     if (!timePicked || !timeSource)
         co_return std::nullopt;
