@@ -73,12 +73,7 @@ void TestRailStandin::schedulePages()
 
 void TestRailStandin::movesSavedStayInPlace()
 {
-    bool done = false;
-    auto editing = [&]() -> QCoro::Task<void> {
-        co_await rail().startEditing();
-        done = true;
-    }();
-    QTRY_VERIFY(done);
+    runTask(rail().startEditing());
     QCOMPARE(rail().spottingLoad.failure(), QString());
     // The later of the two railcars reported for T2-4 holds it.
     const rail_spotting::Datum *shared = rail().trackSlots().find(QStringLiteral("T2-4"));
@@ -88,21 +83,10 @@ void TestRailStandin::movesSavedStayInPlace()
     rail().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("STORAGE"), 5);
     rail().moveToTrackAtSequence(QStringLiteral("T3"), 2, QStringLiteral("T1"), 1);
     QCOMPARE(rail().pendingChangesCount(), 2);
-    bool saved = false;
-    done = false;
-    auto saving = [&]() -> QCoro::Task<void> {
-        saved = co_await rail().saveAndReload(false);
-        done = true;
-    }();
-    QTRY_VERIFY(done);
+    const bool saved = runTask(rail().saveAndReload(false));
     QVERIFY(saved);
     // Opened again: the railcars are where they were put.
-    done = false;
-    auto again = [&]() -> QCoro::Task<void> {
-        co_await rail().startEditing();
-        done = true;
-    }();
-    QTRY_VERIFY(done);
+    runTask(rail().startEditing());
     QCOMPARE(rail().trackSlots().find(QStringLiteral("STORAGE-5"))->equipmentNumber, first);
     QCOMPARE(rail().trackSlots().find(QStringLiteral("T1-1"))->equipmentNumber, second);
     QVERIFY(!rail().trackSlots().contains(QStringLiteral("T3-2")));
@@ -111,12 +95,7 @@ void TestRailStandin::movesSavedStayInPlace()
 
 void TestRailStandin::aLoadedRailcarAsksHowToRelease()
 {
-    bool done = false;
-    auto editing = [&]() -> QCoro::Task<void> {
-        co_await rail().startEditing();
-        done = true;
-    }();
-    QTRY_VERIFY(done);
+    runTask(rail().startEditing());
     QList<ReleaseConfirmItem> asked;
     std::function<QCoro::Task<bool>(bool)> send;
     rail().actionUi = {};
@@ -129,21 +108,10 @@ void TestRailStandin::aLoadedRailcarAsksHowToRelease()
         if (entry.second.equipmentStatus == QLatin1String("LOADED") && !entry.second.isReleased())
             loaded = entry.second;
     QVERIFY(loaded.id);
-    done = false;
-    auto releasing = [&]() -> QCoro::Task<void> {
-        co_await rail().releaseEquipment(loaded, QDateTime::currentDateTime());
-        done = true;
-    }();
-    QTRY_VERIFY(done);
+    runTask(rail().releaseEquipment(loaded, QDateTime::currentDateTime()));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().equipmentNumber, *loaded.equipmentNumber);
-    bool released = false;
-    done = false;
-    auto choosing = [&]() -> QCoro::Task<void> {
-        released = co_await send(true);
-        done = true;
-    }();
-    QTRY_VERIFY(done);
+    const bool released = runTask(send(true));
     QVERIFY(released);
 }
 

@@ -123,7 +123,9 @@ void openTransloadInformation(bool unacknowledged)
         return;
     QPointer<PictureThumbnails> thumbnails = screen->thumbnails();
     launch(
-        [thumbnails]() -> QCoro::Task<void> { co_await confirmPackagingIfRequired(thumbnails); }(),
+        [](QPointer<PictureThumbnails> shown) -> QCoro::Task<void> {
+            co_await confirmPackagingIfRequired(shown);
+        }(thumbnails),
         QStringLiteral("screenshot transload information"));
     settle(400);
     if (unacknowledged) {
