@@ -108,7 +108,8 @@ private Q_SLOTS:
 
     void saveWithoutChangesAsksFirst();
     void aFailedSaveKeepsTheMovesAndASuccessReloads();
-    void backWithEditsAsks();
+    void leavingWithEditsAsks_data();
+    void leavingWithEditsAsks();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -403,18 +404,48 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     QTRY_VERIFY(!railEditor().hasUnsavedChanges());
 }
 
-void TestScheduleScreens::backWithEditsAsks()
+void TestScheduleScreens::leavingWithEditsAsks_data()
 {
+    QTest::addColumn<bool>("fromSidebar");
+    QTest::addRow("back arrow") << false;
+    QTest::addRow("another section") << true;
+}
+
+void TestScheduleScreens::leavingWithEditsAsks()
+{
+    QFETCH(bool, fromSidebar);
     SidebarController &sidebar = SidebarController::to();
+    sidebar.pushScreen([] { return static_cast<QWidget *>(nullptr); });
     openRespotting();
     RespottingView *view = m_view;
+    int left = 0;
+    auto tryToLeave = [&] {
+        if (fromSidebar) {
+            if (sidebar.mayLeaveNow([&left] { ++left; }))
+                ++left;
+        } else {
+            view->_onBack();
+        }
+    };
+    auto gone = [&] { return fromSidebar ? left : 1 - int(sidebar.screenStack.size()); };
+
+    // Without edits it goes at once.
+    if (fromSidebar) {
+        tryToLeave();
+        QCOMPARE(left, 1);
+        left = 0;
+    }
     railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
-    const int depth = int(sidebar.screenStack.size());
-    view->_onBack();
+    tryToLeave();
     QCOMPARE(topDialogText(QStringLiteral("unsavedChangesTitle")), QStringLiteral("Unsaved Changes"));
     tap(openCard(QStringLiteral("unsavedChanges"))->findChild<QWidget *>(QStringLiteral("unsavedChangesStay")));
-    QCOMPARE(int(sidebar.screenStack.size()), depth);
+    QCOMPARE(gone(), 0);
     QVERIFY(railEditor().hasUnsavedChanges());
+
+    tryToLeave();
+    tap(openCard(QStringLiteral("unsavedChanges"))->findChild<QWidget *>(QStringLiteral("unsavedChangesLeave")));
+    QTRY_COMPARE(gone(), 1);
+    sidebar.resetStack();
 }
 
 QTEST_MAIN(TestScheduleScreens)

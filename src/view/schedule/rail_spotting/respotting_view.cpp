@@ -71,6 +71,12 @@ RespottingView::RespottingView(QWidget *parent)
 {
     setObjectName(QStringLiteral("respottingView"));
     m_screen = SidebarController::to().topScreenId();
+    SidebarController::to().guardLeaving(m_screen, [self = QPointer<RespottingView>(this)](std::function<void()> go) {
+        if (self)
+            self->askLeaving(std::move(go));
+        else
+            go();
+    });
 
     // The app bar's actions: the unsaved badge, the yard, Reset and Save.
     m_unsaved = new QWidget;
@@ -325,17 +331,22 @@ QPointer<OverlayDialog> RespottingView::_showConfirmSaveDialog(bool noChanges)
 
 QPointer<OverlayDialog> RespottingView::_onBack()
 {
+    QPointer<RespottingView> self(this);
+    return askLeaving([self] {
+        if (self)
+            self->leave();
+    });
+}
+
+QPointer<OverlayDialog> RespottingView::askLeaving(std::function<void()> go)
+{
     if (!rail().hasUnsavedChanges()) {
-        leave();
+        go();
         return {};
     }
-    QPointer<RespottingView> self(this);
     return askDialog(QStringLiteral("unsavedChanges"), QStringLiteral("Unsaved Changes"),
                      QStringLiteral("You have unsaved changes. Are you sure you want to leave?"), QStringLiteral("Stay"),
-                     QStringLiteral("Leave"), [self] {
-                         if (self)
-                             self->leave();
-                     });
+                     QStringLiteral("Leave"), std::move(go));
 }
 
 void RespottingView::leave()

@@ -37,7 +37,8 @@ public:
     QPointer<OverlayDialog> _onSave();
     QPointer<OverlayDialog> _showNoChangesDialog();
     QPointer<OverlayDialog> _showConfirmSaveDialog(bool noChanges);
-    // The back arrow: asks "Unsaved Changes" while there are edits.
+    // The back arrow: asks "Unsaved Changes" while there are edits. A
+    // change of section from the sidebar asks the same.
     QPointer<OverlayDialog> _onBack();
 
 protected:
@@ -47,6 +48,7 @@ private:
     void redraw();
     void placeGrid();
     void leave();
+    QPointer<OverlayDialog> askLeaving(std::function<void()> leave);
     void yardChanged(const QString &yard);
 
     SidebarController::ScreenId m_screen = 0;
