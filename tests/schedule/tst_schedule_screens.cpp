@@ -101,6 +101,7 @@ private Q_SLOTS:
     void gridDrops();
     void theGridShowsWhatTheTracksHold();
     void cardButtonsFollowTheRailcarsState();
+    void aMovedCardIsDrawnAsANewGridDrawsIt();
 
     void aConfirmRefusalOpensTheChoice();
     void aHoldClosesItsProgressInEveryOutcome_data();
@@ -295,6 +296,25 @@ void TestScheduleScreens::cardButtonsFollowTheRailcarsState()
     QCOMPARE(topDialogText(QStringLiteral("releaseOneSubtitle")), QStringLiteral("A"));
     // With unsaved moves the confirmation says they go.
     QVERIFY(openCard(QStringLiteral("releaseOne"))->findChild<QLabel *>(QStringLiteral("railUnsavedNote")));
+}
+
+void TestScheduleScreens::aMovedCardIsDrawnAsANewGridDrawsIt()
+{
+    openRespotting();
+    TrackSlotList *list = m_view->grid()->slotList(QStringLiteral("T1"));
+    const QImage before = list->viewport()->grab().toImage();
+    // Cards are drawn from pictures kept by what they show: after a swap the
+    // track looks as a track drawn afresh does.
+    railEditor().moveToTrackAtSequence(QStringLiteral("T2"), 1, QStringLiteral("T1"), 1);
+    QVERIFY(list->viewport()->grab().toImage() != before);
+    TrackGridOptions options;
+    options.showActions = true;
+    options.enableDragDrop = true;
+    TrackSlotList fresh(list->track(), &options);
+    fresh.resize(list->size());
+    fresh.show();
+    QTRY_COMPARE(fresh.viewport()->size(), list->viewport()->size());
+    QCOMPARE(list->viewport()->grab().toImage(), fresh.viewport()->grab().toImage());
 }
 
 void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
