@@ -167,7 +167,7 @@ const QStringList &findKeys()
     return keys;
 }
 
-void findKey(RowWindow<Placement, QList<Placement>> &window, const QString &text)
+void findKey(PlacementFinder::Window &window, const QString &text)
 {
     const PlacementFilter filter = PlacementFilter::fromFields(text, QString());
     if (filter.isEmpty())
@@ -178,8 +178,8 @@ void findKey(RowWindow<Placement, QList<Placement>> &window, const QString &text
 
 void BM_FindPlacementsKey(benchmark::State &state)
 {
-    RowWindow<Placement, QList<Placement>> window([]() -> const QList<Placement> & { return shuffledPlacements(); });
-    window.setOrder([](const Placement &a, const Placement &b) { return a.containerNumber < b.containerNumber; });
+    const PlacementsByNumber sorted = PlacementsByNumber::of(shuffledPlacements());
+    PlacementFinder::Window window([&sorted]() -> const PlacementsByNumber & { return sorted; });
     qsizetype i = 0;
     for (auto _ : state) {
         findKey(window, findKeys()[i++ % findKeys().size()]);
@@ -188,11 +188,21 @@ void BM_FindPlacementsKey(benchmark::State &state)
 }
 BENCHMARK(BM_FindPlacementsKey)->Unit(benchmark::kMillisecond);
 
+// A change of the yard map's list: its placements put in order again.
+void BM_FindPlacementsOrder(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PlacementsByNumber sorted = PlacementsByNumber::of(shuffledPlacements());
+        benchmark::DoNotOptimize(sorted.order.data());
+    }
+}
+BENCHMARK(BM_FindPlacementsOrder)->Unit(benchmark::kMillisecond);
+
 // The slowest key of ten searches, for the target line.
 double slowestFindKeyMs()
 {
-    RowWindow<Placement, QList<Placement>> window([]() -> const QList<Placement> & { return shuffledPlacements(); });
-    window.setOrder([](const Placement &a, const Placement &b) { return a.containerNumber < b.containerNumber; });
+    const PlacementsByNumber sorted = PlacementsByNumber::of(shuffledPlacements());
+    PlacementFinder::Window window([&sorted]() -> const PlacementsByNumber & { return sorted; });
     double slowest = 0;
     for (int round = 0; round < 10; ++round) {
         for (const QString &key : findKeys()) {

@@ -183,7 +183,7 @@ void TestFindPlacementsPanel::noBookingData()
     // Once one placement carries a booking, a miss is a plain miss.
     map().realtime().onPlacementUpserted(panelRecord(
         panelPlacement("c", "MSCU1000003", {{"terminalDetails", QJsonObject{{"bookingNumber", "ZZ1"}}}})));
-    QCOMPARE(panel->state(), QStringLiteral("empty"));
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QStringLiteral("empty"), kPanelWait);
 }
 
 void TestFindPlacementsPanel::emptyYardReloads()

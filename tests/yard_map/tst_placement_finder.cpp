@@ -83,6 +83,7 @@ private Q_SLOTS:
     void whatTheAreaShows();
     void loadingWhileNothingIsHeld();
     void followsTheMapsList();
+    void burstIsMatchedOnce();
     void stackOfTheRow_data();
     void stackOfTheRow();
     void noStack_data();
@@ -268,7 +269,7 @@ void TestPlacementFinder::loadingWhileNothingIsHeld()
     QCOMPARE(finder.shows(), PlacementFinder::Shows::Loading);
     QVERIFY(changes > 0);
     runTask(std::move(refresh));
-    QCOMPARE(finder.shows(), PlacementFinder::Shows::List);
+    QTRY_COMPARE_WITH_TIMEOUT(finder.shows(), PlacementFinder::Shows::List, 15000);
     QCOMPARE(finder.matchCount(), 6);
 
     // A load over a list already held keeps showing it.
@@ -293,13 +294,45 @@ void TestPlacementFinder::followsTheMapsList()
     map().realtime().onPlacementUpserted(
         Placement::fromJson(boost::json::parse(R"({"_id": "new", "containerNumber": "TCKU0000000A", "yard": "EASTPIER",
                                                   "bayNumber": 1, "position": {"row": 2, "tier": 1}})")));
-    QCOMPARE(finder.matchCount(), 121);
+    QTRY_COMPARE_WITH_TIMEOUT(finder.matchCount(), 121, 15000);
     QCOMPARE(finder.shown(), 100);
     QCOMPARE(finder.match(1).containerNumber, QStringLiteral("TCKU0000000A"));
     map().realtime().onPlacementRemoved(QStringLiteral("p0"));
-    QCOMPARE(finder.matchCount(), 120);
+    QTRY_COMPARE_WITH_TIMEOUT(finder.matchCount(), 120, 15000);
     QCOMPARE(finder.match(0).containerNumber, QStringLiteral("TCKU0000000A"));
     QCOMPARE(finder.containerText(), QStringLiteral("TCKU"));
+}
+
+void TestPlacementFinder::burstIsMatchedOnce()
+{
+    QJsonArray list;
+    for (int i = 0; i < 60; ++i)
+        list.append(finderPlacement(QStringLiteral("p%1").arg(i), QStringLiteral("TCKU%1").arg(i, 7, 10, QLatin1Char('0'))));
+    load(list);
+    PlacementFinder finder(map());
+    int changes = 0;
+    connect(&finder, &PlacementFinder::changed, this, [&changes] { ++changes; });
+
+    // A burst in one turn: every placement removed, then ten new ones. The
+    // rows shown stay those last matched, whole, until the burst is matched.
+    for (int i = 0; i < 60; ++i)
+        map().realtime().onPlacementRemoved(QStringLiteral("p%1").arg(i));
+    for (int i = 0; i < 10; ++i)
+        map().realtime().onPlacementUpserted(Placement::fromJson(boost::json::parse(
+            QStringLiteral(R"({"_id": "n%1", "containerNumber": "NEWU%1", "yard": "EASTPIER", "bayNumber": 1,
+                              "position": {"row": 3, "tier": 1}})")
+                .arg(i)
+                .toStdString())));
+    QCOMPARE(map().placements.value().size(), 10);
+    QVERIFY(finder.isBehind());
+    QCOMPARE(finder.matchCount(), 60);
+    QCOMPARE(finder.match(49).containerNumber, QStringLiteral("TCKU0000049"));
+    QCOMPARE(changes, 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!finder.isBehind(), 15000);
+    QCOMPARE(changes, 1);
+    QCOMPARE(finder.matchCount(), 10);
+    QCOMPARE(finder.match(0).containerNumber, QStringLiteral("NEWU0"));
 }
 
 void TestPlacementFinder::stackOfTheRow_data()

@@ -393,7 +393,7 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QVERIFY(m_app->backend().requests().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
-    QCOMPARE(m_view->findPanel()->title(), QStringLiteral("1 placement"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
     QCOMPARE(m_view->findPanel()->subtitle(), QStringLiteral("EASTPIER · live"));
 
     // An upsert and a removal reach both panels.

@@ -4,18 +4,13 @@
 #include "controller/yard_map/yard_map_controller.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace yard {
 
 namespace {
-
-const QList<Placement> &finderNoPlacements()
-{
-    static const QList<Placement> none;
-    return none;
-}
 
 QString finderBookingOf(const Placement &placement)
 {
@@ -55,21 +50,40 @@ PlacementFilter PlacementFilter::fromFields(const QString &containerText, const 
 
 bool PlacementFilter::matches(const Placement &placement) const
 {
-    if (!containers.isEmpty()) {
-        const QString number = placement.containerNumber.toUpper();
-        if (std::none_of(containers.cbegin(), containers.cend(),
-                         [&](const QString &token) { return number.contains(token); }))
-            return false;
-    }
+    // The tokens are upper case: a match in any letter case, without an
+    // upper-cased copy of each number for each key.
+    if (!containers.isEmpty()
+        && std::none_of(containers.cbegin(), containers.cend(), [&](const QString &token) {
+               return placement.containerNumber.contains(token, Qt::CaseInsensitive);
+           }))
+        return false;
     if (!bookings.isEmpty()) {
-        const QString booking = finderBookingOf(placement);
-        if (booking.isEmpty())
+        if (!placement.terminalDetails || !placement.terminalDetails->bookingNumber)
+            return false;
+        const QString &booking = *placement.terminalDetails->bookingNumber;
+        // A blank booking number never matches.
+        const QString trimmed = booking.isEmpty() || (!booking.front().isSpace() && !booking.back().isSpace())
+                                    ? booking
+                                    : booking.trimmed();
+        if (trimmed.isEmpty())
             return false;
         if (std::none_of(bookings.cbegin(), bookings.cend(),
-                         [&](const QString &token) { return booking.contains(token); }))
+                         [&](const QString &token) { return trimmed.contains(token, Qt::CaseInsensitive); }))
             return false;
     }
     return true;
+}
+
+PlacementsByNumber PlacementsByNumber::of(const QList<Placement> &rows)
+{
+    PlacementsByNumber sorted;
+    sorted.rows = rows;
+    sorted.order.resize(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        sorted.order[std::size_t(i)] = i;
+    std::stable_sort(sorted.order.begin(), sorted.order.end(),
+                     [&rows](qsizetype a, qsizetype b) { return rows[a].containerNumber < rows[b].containerNumber; });
+    return sorted;
 }
 
 bool noBookingDataAtAll(const QList<Placement> &placements)
@@ -83,15 +97,37 @@ bool noBookingDataAtAll(const QList<Placement> &placements)
 PlacementFinder::PlacementFinder(YardMapController &map, QObject *parent)
     : QObject(parent)
     , m_map(&map)
-    , m_window([this]() -> const QList<Placement> & { return m_map ? m_map->placements.value() : finderNoPlacements(); },
-               &map.placements)
+    , m_rows(PlacementsByNumber::of(map.placements.value()))
+    , m_window([this]() -> const PlacementsByNumber & { return m_rows; })
 {
-    m_window.setOrder([](const Placement &a, const Placement &b) { return a.containerNumber < b.containerNumber; });
     connect(&m_window, &RowWindowCore::changed, this, &PlacementFinder::changed);
+    // At most one match a frame for the changes of the map's list.
+    m_follow = new QTimer(this);
+    m_follow->setSingleShot(true);
+    m_follow->setInterval(16);
+    m_follow->setTimerType(Qt::PreciseTimer);
+    connect(m_follow, &QTimer::timeout, this, &PlacementFinder::takeRows);
+    connect(&map.placements, &LoadState::changed, m_follow, [this] {
+        if (!m_follow->isActive())
+            m_follow->start();
+    });
     connect(&map.placements, &LoadState::busyChanged, this, &PlacementFinder::changed);
     connect(&map.spots, &LoadState::busyChanged, this, &PlacementFinder::changed);
     m_yardWatch = map.selectedYard.addNotifier([this] { Q_EMIT changed(); });
     m_liveWatch = map.realtimeConnected.addNotifier([this] { Q_EMIT changed(); });
+}
+
+void PlacementFinder::takeRows()
+{
+    if (!m_map)
+        return;
+    m_rows = PlacementsByNumber::of(m_map->placements.value());
+    m_window.rowsChanged();
+}
+
+bool PlacementFinder::isBehind() const
+{
+    return m_follow->isActive();
 }
 
 void PlacementFinder::setContainerText(const QString &text)
@@ -129,21 +165,13 @@ void PlacementFinder::refilter()
 
 PlacementFinder::Shows PlacementFinder::shows() const
 {
-    if (!m_map)
-        return Shows::EmptyYard;
-    const QList<Placement> &all = m_map->placements.value();
-    if (all.isEmpty())
-        return m_map->loadingPlacements() || m_map->loadingSpots() ? Shows::Loading : Shows::EmptyYard;
+    if (m_rows.rows.isEmpty())
+        return m_map && (m_map->loadingPlacements() || m_map->loadingSpots()) ? Shows::Loading : Shows::EmptyYard;
     if (m_window.matchCount() > 0)
         return Shows::List;
-    if (!m_bookingText.trimmed().isEmpty() && noBookingDataAtAll(all))
+    if (!m_bookingText.trimmed().isEmpty() && noBookingDataAtAll(m_rows.rows))
         return Shows::NoBookingData;
     return Shows::NoMatch;
-}
-
-int PlacementFinder::placementCount() const
-{
-    return m_map ? int(m_map->placements.value().size()) : 0;
 }
 
 QString PlacementFinder::yard() const

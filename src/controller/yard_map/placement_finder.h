@@ -12,6 +12,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
+
+class QTimer;
 
 namespace yard {
 
@@ -40,6 +43,21 @@ struct PlacementFilter
     bool matches(const Placement &placement) const;
 };
 
+// Placements in the order of their container numbers (character codes,
+// case counts; equal numbers as they stood), read through an index: the
+// list itself is shared, not copied or moved.
+struct PlacementsByNumber
+{
+    using size_type = qsizetype;
+
+    static PlacementsByNumber of(const QList<Placement> &rows);
+    qsizetype size() const { return qsizetype(order.size()); }
+    const Placement &operator[](qsizetype i) const { return rows[order[std::size_t(i)]]; }
+
+    QList<Placement> rows;
+    std::vector<qsizetype> order;
+};
+
 // Whether none of the placements carries a booking number (false when there
 // are none at all).
 bool noBookingDataAtAll(const QList<Placement> &placements);
@@ -47,9 +65,15 @@ bool noBookingDataAtAll(const QList<Placement> &placements);
 // The Find Placements search over the placements the yard map holds: the
 // two filter texts, the matches sorted by container number (character
 // codes, case counts) and the window of them shown, 50 at a time. Nothing
-// is sent; the placements are matched again whenever the map's list
-// changes, keeping the number shown, while an edit of a filter shows the
-// first 50 again.
+// is sent; an edit of a filter matches at once and shows the first 50
+// again. The placements are put in order once per change of the map's
+// list, so that a key only filters them.
+//
+// The search reads a copy of the map's list taken when it last matched
+// (shared, not copied, until the map changes its own). A change of the
+// map's list is matched once a frame, however many live updates a burst
+// brings, keeping the number shown; until then the rows shown stay those
+// of the copy, so no index ever points past the list it was taken from.
 class PlacementFinder : public QObject
 {
     Q_OBJECT
@@ -76,14 +100,17 @@ public:
 
     Shows shows() const;
     // The sorted matches and the part of them shown.
-    RowWindow<Placement, QList<Placement>> &window() { return m_window; }
-    const RowWindow<Placement, QList<Placement>> &window() const { return m_window; }
+    using Window = RowWindow<Placement, PlacementsByNumber>;
+    Window &window() { return m_window; }
+    const Window &window() const { return m_window; }
     int matchCount() const { return m_window.matchCount(); }
     int shown() const { return m_window.shown(); }
     const Placement &match(int i) const { return m_window.row(i); }
-    int placementCount() const;
+    int placementCount() const { return int(m_rows.size()); }
     QString yard() const;
     bool live() const;
+    // Whether a change of the map's list waits to be matched.
+    bool isBehind() const;
 
 Q_SIGNALS:
     // The matches, the number shown or what the area shows changed.
@@ -91,11 +118,15 @@ Q_SIGNALS:
 
 private:
     void refilter();
+    void takeRows();
 
     QPointer<YardMapController> m_map;
+    // The map's placements as last matched, in order.
+    PlacementsByNumber m_rows;
+    QTimer *m_follow = nullptr;
     QString m_containerText;
     QString m_bookingText;
-    RowWindow<Placement, QList<Placement>> m_window;
+    Window m_window;
     QPropertyNotifier m_yardWatch;
     QPropertyNotifier m_liveWatch;
 };

@@ -8,11 +8,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -60,12 +60,12 @@ protected:
         end.setAlphaF(0.78f);
         gradient.setColorAt(0, m_accent);
         gradient.setColorAt(1, end);
-        // Only the card's top corners are round.
-        QPainterPath path;
-        const QRectF r = rect();
-        path.addRoundedRect(r, 16, 16);
-        path.addRect(r.adjusted(0, r.height() / 2, 0, 0));
-        p.fillPath(path.simplified(), gradient);
+        // Only the card's top corners are round: the band's rounded box
+        // reaches below its bottom edge, which cuts it off.
+        p.setClipRect(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
     }
 
 private:
@@ -330,7 +330,8 @@ QWidget *PlacementInfoCard::header()
     number->setAutoRaise(true);
     number->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; background: transparent; padding: 0; }"));
     connect(number, &QToolButton::clicked, this, &PlacementInfoCard::copyNumber);
-    middle->addWidget(number, 0, Qt::AlignLeft);
+    // The copy icon follows the number (the button lays out right to left).
+    middle->addWidget(number, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 
     auto *tags = new QHBoxLayout;
     tags->setSpacing(6);
