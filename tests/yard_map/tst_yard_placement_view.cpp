@@ -15,6 +15,9 @@
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
+#include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
@@ -318,7 +321,7 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     field->setFocus();
     QVERIFY(view->pane(0)->isShown());
     QVERIFY(!view->pane(1)->isShown());
-    QVERIFY(!view->panel(1)->isVisible());
+    QVERIFY(!view->findPanel()->isVisible());
 
     // A tap on the second segment shows Find Placements.
     TabSwitch *tabs = view->tabSwitch();
@@ -326,7 +329,9 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     QCOMPARE(view->tab(), 1);
     QCOMPARE(tabs->index(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
-    QVERIFY(view->pane(1)->isShown() && view->panel(1)->isVisible());
+    QVERIFY(view->pane(1)->isShown() && view->findPanel()->isVisible());
+    // What its filter holds stays while the other panel is shown.
+    QTest::keyClicks(view->findPanel()->containerField(), QStringLiteral("tcku"));
     // The hidden form takes no focus and no taps, and keeps what it holds.
     QVERIFY(!view->panel(0)->isVisible());
     QVERIFY(!field->hasFocus());
@@ -340,11 +345,12 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(0).center());
     QCOMPARE(view->tab(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
-    QVERIFY(view->panel(0)->isVisible() && !view->panel(1)->isVisible());
+    QVERIFY(view->panel(0)->isVisible() && !view->findPanel()->isVisible());
     QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("formField")), field);
     QCOMPARE(field->text(), QStringLiteral("MSCU1234567"));
     QCOMPARE(view->panel(0)->title(), QStringLiteral("New Placement"));
-    QCOMPARE(view->panel(1)->title(), QStringLiteral("Find Placements"));
+    QCOMPARE(view->findPanel()->containerField()->text(), QStringLiteral("tcku"));
+    QCOMPARE(view->findPanel()->finder().containerText(), QStringLiteral("tcku"));
     // The panel stands back in its place.
     QCOMPARE(view->panel(0)->geometry(), view->pane(0)->rect());
 }
@@ -386,13 +392,17 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QVERIFY(m_app->backend().requests().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(1)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
+    QCOMPARE(m_view->findPanel()->subtitle(), QStringLiteral("EASTPIER · live"));
 
     // An upsert and a removal reach both panels.
     m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("2 placements"), kWait);
     m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p1")}}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(1)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
+    QCOMPARE(m_view->findPanel()->results()->tableModel()->rowCount(), 1);
     QCOMPARE(map.placements.value().size(), 1);
 
     // Leaving the section keeps the channel; coming back opens nothing new.

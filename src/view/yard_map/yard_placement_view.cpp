@@ -5,6 +5,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
@@ -76,12 +77,10 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     m_panels[0] = new PanelPlaceholder(QStringLiteral("add_box"), QStringLiteral("New Placement"),
                                        QStringLiteral("Placing a container from this screen is not available yet."));
     m_panels[0]->setObjectName(QStringLiteral("newPlacementPanel"));
-    m_panels[1] = new PanelPlaceholder(QStringLiteral("search"), QStringLiteral("Find Placements"),
-                                       QStringLiteral("Searching the placements from this screen is not available yet."));
-    m_panels[1]->setObjectName(QStringLiteral("findPlacementsPanel"));
+    m_find = new FindPlacementsPanel(*m_controller);
     m_panes[0] = new AnimatedPane(m_panels[0], QPointF(-0.03, 0), true, stackArea);
     m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
-    m_panes[1] = new AnimatedPane(m_panels[1], QPointF(0.03, 0), false, stackArea);
+    m_panes[1] = new AnimatedPane(m_find, QPointF(0.03, 0), false, stackArea);
     m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
     stack->addWidget(m_panes[1]);
     stack->addWidget(m_panes[0]);
@@ -197,7 +196,8 @@ void YardPlacementView::redrawMap()
     if (c.realtimeConnected.value())
         summary += QStringLiteral(" (live)");
     for (PanelPlaceholder *panel : m_panels)
-        panel->setSummary(summary);
+        if (panel)
+            panel->setSummary(summary);
 }
 
 } // namespace yard

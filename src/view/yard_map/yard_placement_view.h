@@ -11,6 +11,7 @@ class QTimer;
 namespace yard {
 
 class AnimatedPane;
+class FindPlacementsPanel;
 class LoadingChip;
 class LocationChip;
 class PanelPlaceholder;
@@ -42,6 +43,7 @@ public:
     TabSwitch *tabSwitch() const { return m_tabs; }
     AnimatedPane *pane(int tab) const { return m_panes[std::size_t(tab)]; }
     PanelPlaceholder *panel(int tab) const { return m_panels[std::size_t(tab)]; }
+    FindPlacementsPanel *findPanel() const { return m_find; }
     // How often the panels' view of the yard map was drawn again.
     int redraws() const { return m_redraws; }
 
@@ -76,6 +78,7 @@ private:
     TabSwitch *m_tabs = nullptr;
     std::array<AnimatedPane *, 2> m_panes{};
     std::array<PanelPlaceholder *, 2> m_panels{};
+    FindPlacementsPanel *m_find = nullptr;
 };
 
 } // namespace yard
