@@ -446,6 +446,18 @@ void FindPlacementsPanel::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+void FindPlacementsPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_finder->setFollowing(true);
+}
+
+void FindPlacementsPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_finder->setFollowing(false);
+}
+
 void FindPlacementsPanel::relayout()
 {
     if (m_resultsCard && m_table) {
