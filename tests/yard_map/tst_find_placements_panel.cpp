@@ -136,13 +136,23 @@ FindPlacementsPanel *TestFindPlacementsPanel::openPanel(int width, int height)
 void TestFindPlacementsPanel::resultsAndFilters()
 {
     load({panelPlacement("a", "MSCU1000001"),
-          panelPlacement("b", "ABCU2000002", {{"terminalDetails", QJsonObject{{"bookingNumber", "BK 77"}}}})});
+          panelPlacement("b", "ABCU2000002", {{"terminalDetails", QJsonObject{{"bookingNumber", "BK 77"}}},
+                                              {"placementDate", "2025-03-05T14:07:00Z"}})});
     FindPlacementsPanel *panel = openPanel();
     QCOMPARE(panel->state(), QStringLiteral("list"));
     QCOMPARE(panel->title(), QStringLiteral("2 placements"));
     QCOMPARE(panel->subtitle(), QStringLiteral("EASTPIER"));
     QCOMPARE(panel->hint(), QStringLiteral("Tap a row for full details"));
-    QCOMPARE(panel->results()->tableModel()->rowCount(), 2);
+    TableModel *model = panel->results()->tableModel();
+    QCOMPARE(model->rowCount(), 2);
+    // Sorted by number; what a placement lacks reads "—".
+    QCOMPARE(model->cell(0, 4).text, QStringLiteral("BK 77"));
+    QCOMPARE(model->cell(0, 6).text, QStringLiteral("05 Mar, 2025"));
+    QCOMPARE(model->cell(0, 6).detail, QStringLiteral("02:07 PM"));
+    QCOMPARE(model->cell(1, 1).text, QStringLiteral("20 ft"));
+    QCOMPARE(model->cell(1, 4).text, QStringLiteral("—"));
+    QCOMPARE(model->cell(1, 5).text, QStringLiteral("—"));
+    QCOMPARE(model->cell(1, 6).text, QStringLiteral("—"));
     QVERIFY(!panel->clearFiltersButton()->isEnabled());
     QVERIFY(!panel->clearShown(panel->containerField()));
 

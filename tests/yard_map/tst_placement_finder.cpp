@@ -333,6 +333,17 @@ void TestPlacementFinder::burstIsMatchedOnce()
     QCOMPARE(changes, 1);
     QCOMPARE(finder.matchCount(), 10);
     QCOMPARE(finder.match(0).containerNumber, QStringLiteral("NEWU0"));
+
+    // Not followed (its panel hidden), changes wait however long; followed
+    // again, they are matched at once.
+    finder.setFollowing(false);
+    map().realtime().onPlacementRemoved(QStringLiteral("n0"));
+    QVERIFY(finder.isBehind());
+    QCoreApplication::processEvents();
+    QCOMPARE(finder.matchCount(), 10);
+    finder.setFollowing(true);
+    QVERIFY(!finder.isBehind());
+    QCOMPARE(finder.matchCount(), 9);
 }
 
 void TestPlacementFinder::stackOfTheRow_data()

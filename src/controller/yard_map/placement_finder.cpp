@@ -108,7 +108,8 @@ PlacementFinder::PlacementFinder(YardMapController &map, QObject *parent)
     m_follow->setTimerType(Qt::PreciseTimer);
     connect(m_follow, &QTimer::timeout, this, &PlacementFinder::takeRows);
     connect(&map.placements, &LoadState::changed, m_follow, [this] {
-        if (!m_follow->isActive())
+        m_stale = true;
+        if (m_following && !m_follow->isActive())
             m_follow->start();
     });
     connect(&map.placements, &LoadState::busyChanged, this, &PlacementFinder::changed);
@@ -121,13 +122,25 @@ void PlacementFinder::takeRows()
 {
     if (!m_map)
         return;
+    m_stale = false;
     m_rows = PlacementsByNumber::of(m_map->placements.value());
     m_window.rowsChanged();
 }
 
 bool PlacementFinder::isBehind() const
 {
-    return m_follow->isActive();
+    return m_stale;
+}
+
+void PlacementFinder::setFollowing(bool following)
+{
+    m_following = following;
+    if (!following) {
+        m_follow->stop();
+        return;
+    }
+    if (m_stale)
+        takeRows();
 }
 
 void PlacementFinder::setContainerText(const QString &text)

@@ -111,6 +111,10 @@ public:
     bool live() const;
     // Whether a change of the map's list waits to be matched.
     bool isBehind() const;
+    // While not following (the panel is not shown), changes of the map's
+    // list wait; following again matches them at once.
+    void setFollowing(bool following);
+    bool isFollowing() const { return m_following; }
 
 Q_SIGNALS:
     // The matches, the number shown or what the area shows changed.
@@ -124,6 +128,8 @@ private:
     // The map's placements as last matched, in order.
     PlacementsByNumber m_rows;
     QTimer *m_follow = nullptr;
+    bool m_following = true;
+    bool m_stale = false;
     QString m_containerText;
     QString m_bookingText;
     Window m_window;

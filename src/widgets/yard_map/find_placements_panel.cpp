@@ -295,6 +295,7 @@ QWidget *FindPlacementsPanel::resultsCard()
     m_table = new TableView(m_model, style, list);
     m_table->setObjectName(QStringLiteral("findPlacementsTable"));
     m_table->setFrameShape(QFrame::NoFrame);
+    m_table->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_table, &TableView::tapped, this, [this](int row, const QString &) { openResult(row); });
     // The end of the rows shown reached: the next 50 follow. Only a table
     // on screen, at its own height, can reach its end.
@@ -444,6 +445,18 @@ void FindPlacementsPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+void FindPlacementsPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_finder->setFollowing(true);
+}
+
+void FindPlacementsPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_finder->setFollowing(false);
 }
 
 void FindPlacementsPanel::relayout()

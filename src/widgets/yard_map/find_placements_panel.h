@@ -54,6 +54,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The results follow the yard map while the panel is shown; hidden (the
+    // other tab), it lets the changes wait and catches up when shown again.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *filtersCard();
