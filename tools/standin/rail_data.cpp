@@ -230,6 +230,14 @@ ServedReply RailStore::setDates(const QString &action, const QString &date, cons
         }
         return acceptedWith(messages);
     }
+    if (action == QLatin1String("ARRIVE")) {
+        QStringList messages;
+        for (Railcar *r : std::as_const(railcars)) {
+            r->record.at("equipmentTracking").as_object()["arrivalDate"] = toJsonString(date);
+            messages << textOf(r->record, "equipmentNumber") + QStringLiteral(" arrived at ") + r->yard;
+        }
+        return acceptedWith(messages);
+    }
     if (action == QLatin1String("OUTGATE")) {
         QStringList messages;
         for (Railcar *r : std::as_const(railcars))
@@ -242,6 +250,33 @@ ServedReply RailStore::setDates(const QString &action, const QString &date, cons
         return acceptedWith(messages);
     }
     return refusedWith(QStringLiteral("Unknown action ") + action);
+}
+
+std::optional<ServedReply> RailStore::arriveScheduledContainers(const QString &date, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return std::nullopt;
+    QList<boost::json::object *> found;
+    for (const QString &id : ids) {
+        boost::json::object *match = nullptr;
+        for (boost::json::object &c : m_containers)
+            if (textOf(c, "id") == id)
+                match = &c;
+        if (!match)
+            return std::nullopt;
+        found.append(match);
+    }
+    QStringList messages;
+    for (boost::json::object *c : std::as_const(found)) {
+        (*c)["arrivalDate"] = toJsonString(date);
+        messages << textOf(*c, "equipmentNumber") + QStringLiteral(" arrived at ") + textOf(*c, "yardLocation");
+    }
+    return acceptedWith(messages);
+}
+
+bool RailStore::ownsRailcar(const QString &id) const
+{
+    return ownsAll({id});
 }
 
 ServedReply RailStore::setTrackSequence(const boost::json::object &body)

@@ -37,10 +37,14 @@ public:
 
     // Whether every id names one of the railcars here.
     bool ownsAll(const QStringList &ids) const;
-    // A release or outgate of railcars here; a release of a loaded railcar
+    // An arrival, release or outgate of railcars here; a release of a loaded railcar
     // asks for confirmation unless `confirmEmpty` says how.
     ServedReply setDates(const QString &action, const QString &date, const QStringList &ids,
                          std::optional<bool> confirmEmpty);
+    // The arrival of scheduled containers (not railcars); none when an id
+    // is none of them.
+    std::optional<ServedReply> arriveScheduledContainers(const QString &date, const QStringList &ids);
+    bool ownsRailcar(const QString &id) const;
     ServedReply setTrackSequence(const boost::json::object &body);
     ServedReply setHold(const QStringList &ids, const QStringList &reasons);
 

@@ -104,7 +104,7 @@ public:
 
     // POSTs {"action", "newDate", "yardLocation", "equipmentIds"}. True on
     // HTTP 200 with `success` true. On 200 with `success` false it shows the
-    // server's errors in the error popup and gives false. Any other status
+    // server's errors in brackets in the error popup and gives false. Any other status
     // and any failure of the call give false without a popup of its own (the
     // API client shows its dialog for its failures); it never navigates.
     static QCoro::Task<bool> updateEquipmentDatesSilent(EquipmentDateChange change);
@@ -120,13 +120,14 @@ public:
     static QCoro::Task<ScheduleEquipment> getScheduleEqPaginated(ScheduleFilter filter, int pageSize, int page);
 
     // The date change of the "Update Dates" dialog. HTTP 200 with `success`
-    // true: 500 ms later `dialog` closes (when it is still open) and the
-    // success snack bar shows the server's messages joined with ", ". HTTP
-    // 200 with `success` false: the error popup with the server's errors,
-    // the dialog stays. Any other status: the popup "Failed to modify
+    // true: 500 ms later `dialog` closes (when
+    // it is still open) and the success snack bar shows the server's
+    // messages joined with ", "; answers true. HTTP 200 with `success` false:
+    // the error popup with the server's errors in brackets, the dialog
+    // stays; answers false. Any other status: the popup "Failed to modify
     // container data", then it fails with "Failed to modify container  data,
     // status code: N".
-    static QCoro::Task<void> updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<bool> updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog = {});
 
     // The same change, judged by the caller: the reply's object on HTTP 200,
     // none for any other status, a body that is no object, or a failed call
