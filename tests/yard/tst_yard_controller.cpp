@@ -13,6 +13,7 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "utils/timings.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -312,8 +312,18 @@ QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold, QPointer<Overl
     if (answer.status != 200)
         failStatus(answer, QStringLiteral("Failed to modify hold reason"),
                    QStringLiteral("Failed to modify hold reason, status code: "));
+    // A reply that says neither yes nor no is no answer to the hold: it is
+    // not taken for one.
+    if (!answer.hasSuccessFlag()) {
+        notices::error(QStringLiteral("Failed to modify hold reason"));
+        throw ServiceError(ServiceError::Kind::Refused,
+                           QStringLiteral("Failed to modify hold reason: the reply could not be read"), answer.status,
+                           true);
+    }
     if (!answer.done) {
-        notices::error(textForm(keyOf(answer, "messages")));
+        const boost::json::value *messages = keyOf(answer, "messages");
+        notices::error(messages && !messages->is_null() ? textForm(messages)
+                                                        : QStringLiteral("The server did not accept the hold"));
         co_return false;
     }
     notices::closeDialog(dialog);

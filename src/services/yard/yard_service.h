@@ -147,9 +147,10 @@ public:
 
     // Puts equipment on hold. HTTP 200 with `success` true closes `dialog`
     // (when still open) and answers true; `success` false shows the
-    // server's messages in the error popup and answers false. Any other
-    // status: the popup "Failed to modify hold reason", then it fails with
-    // "Failed to modify hold reason, status code: N".
+    // server's messages in the error popup ("The server did not accept the
+    // hold" without any) and answers false. Any other status, or a 200
+    // without a `success` flag: the popup "Failed to modify hold reason",
+    // then it fails ("Failed to modify hold reason, status code: N").
     static QCoro::Task<bool> setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
 
     // The text of a reply's value as the popups show it: a list as its items
