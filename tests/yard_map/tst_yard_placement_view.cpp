@@ -15,6 +15,7 @@
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,11 +312,8 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     m_app = std::make_unique<AppFixture>();
     YardPlacementView *view = openView();
     // What a form holds while the other panel is shown.
-    auto *field = new QLineEdit(view->panel(0));
-    field->setObjectName(QStringLiteral("formField"));
-    field->setGeometry(20, 20, 200, 30);
-    field->show();
-    QTest::keyClicks(field, QStringLiteral("MSCU1234567"));
+    QLineEdit *field = view->newPlacementPanel()->numberField();
+    QTest::keyClicks(field, QStringLiteral("mscu-1234567"));
     field->setFocus();
     QVERIFY(view->pane(0)->isShown());
     QVERIFY(!view->pane(1)->isShown());
@@ -341,10 +340,10 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     QCOMPARE(view->tab(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
     QVERIFY(view->panel(0)->isVisible() && !view->panel(1)->isVisible());
-    QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("formField")), field);
+    QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("containerNumberField")), field);
     QCOMPARE(field->text(), QStringLiteral("MSCU1234567"));
-    QCOMPARE(view->panel(0)->title(), QStringLiteral("New Placement"));
-    QCOMPARE(view->panel(1)->title(), QStringLiteral("Find Placements"));
+    QCOMPARE(view->panel(0)->findChild<QLabel *>(QStringLiteral("newPlacementTitle"))->text(), QStringLiteral("New Placement"));
+    QCOMPARE(qobject_cast<PanelPlaceholder *>(view->panel(1))->title(), QStringLiteral("Find Placements"));
     // The panel stands back in its place.
     QCOMPARE(view->panel(0)->geometry(), view->pane(0)->rect());
 }
@@ -386,13 +385,13 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QVERIFY(m_app->backend().requests().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(1)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
 
     // An upsert and a removal reach both panels.
     m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
     m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p1")}}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(1)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
     QCOMPARE(map.placements.value().size(), 1);
 
     // Leaving the section keeps the channel; coming back opens nothing new.
@@ -427,7 +426,7 @@ void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
     QCOMPARE(view->loadingChip()->shown(), Shown::Nothing);
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
-    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
 
     // The server comes back where it was, holding the yard from its start
     // (the channel may find it before any command could reach it): the
@@ -448,7 +447,7 @@ void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->port(), port, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
 }
 
 void TestYardPlacementView::signOutClosesTheChannelForGood()
@@ -464,7 +463,7 @@ void TestYardPlacementView::signOutClosesTheChannelForGood()
     QVERIFY(!map.realtimeConnected.value());
     QVERIFY(map.spots.value().isEmpty() && map.placements.value().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(view->loadingChip()->shown(), Shown::Nothing, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("No yard data for EASTPIER is loaded."), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("No yard data for EASTPIER is loaded."), kWait);
     // Whatever the server does next, nobody comes back: a round trip
     // through it sees one connection only.
     const qsizetype done = m_peer->of(QStringLiteral("done")).size();
@@ -489,7 +488,7 @@ void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
     // Offline, the chip area is empty: no "Live", no text of its own.
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 1, kWait);
 }
 

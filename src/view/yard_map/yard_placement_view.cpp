@@ -5,6 +5,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
@@ -73,9 +74,8 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     auto *stackArea = new QWidget(body);
     auto *stack = new QStackedLayout(stackArea);
     stack->setStackingMode(QStackedLayout::StackAll);
-    m_panels[0] = new PanelPlaceholder(QStringLiteral("add_box"), QStringLiteral("New Placement"),
-                                       QStringLiteral("Placing a container from this screen is not available yet."));
-    m_panels[0]->setObjectName(QStringLiteral("newPlacementPanel"));
+    m_newPlacement = new NewPlacementPanel(m_controller.data());
+    m_panels[0] = m_newPlacement;
     m_panels[1] = new PanelPlaceholder(QStringLiteral("search"), QStringLiteral("Find Placements"),
                                        QStringLiteral("Searching the placements from this screen is not available yet."));
     m_panels[1]->setObjectName(QStringLiteral("findPlacementsPanel"));
@@ -196,8 +196,11 @@ void YardPlacementView::redrawMap()
                            counted(placed, "placement", "placements"));
     if (c.realtimeConnected.value())
         summary += QStringLiteral(" (live)");
-    for (PanelPlaceholder *panel : m_panels)
-        panel->setSummary(summary);
+    m_summary = summary;
+    for (QWidget *panel : m_panels) {
+        if (auto *placeholder = qobject_cast<PanelPlaceholder *>(panel))
+            placeholder->setSummary(summary);
+    }
 }
 
 } // namespace yard

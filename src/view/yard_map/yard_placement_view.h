@@ -13,6 +13,7 @@ namespace yard {
 class AnimatedPane;
 class LoadingChip;
 class LocationChip;
+class NewPlacementPanel;
 class PanelPlaceholder;
 class TabSwitch;
 class ThreeDButton;
@@ -41,7 +42,10 @@ public:
     ThreeDButton *threeDButton() const { return m_threeD; }
     TabSwitch *tabSwitch() const { return m_tabs; }
     AnimatedPane *pane(int tab) const { return m_panes[std::size_t(tab)]; }
-    PanelPlaceholder *panel(int tab) const { return m_panels[std::size_t(tab)]; }
+    QWidget *panel(int tab) const { return m_panels[std::size_t(tab)]; }
+    NewPlacementPanel *newPlacementPanel() const { return m_newPlacement; }
+    // What the yard map holds, in one line, as the panels last drew it.
+    QString mapSummary() const { return m_summary; }
     // How often the panels' view of the yard map was drawn again.
     int redraws() const { return m_redraws; }
 
@@ -75,7 +79,9 @@ private:
     LocationChip *m_locationChip = nullptr;
     TabSwitch *m_tabs = nullptr;
     std::array<AnimatedPane *, 2> m_panes{};
-    std::array<PanelPlaceholder *, 2> m_panels{};
+    std::array<QWidget *, 2> m_panels{};
+    NewPlacementPanel *m_newPlacement = nullptr;
+    QString m_summary;
 };
 
 } // namespace yard
