@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <memory>
 
@@ -132,6 +133,10 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              const QList<AdjacentCandidate> offered = panel->adjacentPicker()->candidates();
              if (!offered.isEmpty())
                  panel->adjacentPicker()->toggle(offered.constFirst().spot.bayNumber);
+             settle(300);
+             // The form scrolled down to the slot and its further bays.
+             if (auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("newPlacementScroll")))
+                 scroll->ensureWidgetVisible(panel->adjacentPicker(), 0, 10);
          }
          settle(500);
      }},

@@ -266,10 +266,13 @@ SpotPreviewPanel::SpotPreviewPanel(YardMapController *controller, QWidget *paren
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("spotPreviewPanel"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(16, 16, 16, 16);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(16, 14, 16, 14);
+    auto *host = new QWidget(this);
+    frame->addWidget(host);
+    m_stack = new QStackedLayout(host);
 
-    m_placeholder = new QWidget(this);
+    m_placeholder = new QWidget(host);
     auto *hold = new QVBoxLayout(m_placeholder);
     hold->addStretch(1);
     hold->addWidget(new GlyphLabel(QStringLiteral("grid_view"), theme::grey400, 44, m_placeholder), 0, Qt::AlignHCenter);
@@ -285,7 +288,7 @@ SpotPreviewPanel::SpotPreviewPanel(YardMapController *controller, QWidget *paren
     hold->addStretch(2);
     m_stack->addWidget(m_placeholder);
 
-    m_bayView = new QWidget(this);
+    m_bayView = new QWidget(host);
     auto *column = new QVBoxLayout(m_bayView);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -312,7 +315,9 @@ SpotPreviewPanel::SpotPreviewPanel(YardMapController *controller, QWidget *paren
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_grid);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
+    m_grid->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     m_legend = new QWidget(m_bayView);
     (new FlowLayout(m_legend, 12, 6))->setContentsMargins(0, 0, 0, 0);

@@ -316,6 +316,7 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     column->addStretch(1);
 
     m_scroll = new QScrollArea(m_card);
+    m_scroll->setObjectName(QStringLiteral("newPlacementScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
