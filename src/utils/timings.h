@@ -60,6 +60,8 @@ struct Timings
     int planningSearchDelayMs = 500;
     // The in-transit search of the Yard section.
     int inTransitSearchDelayMs = 300;
+    // The container suggestions of a new placement, after the last key.
+    int placementSuggestDelayMs = 350;
     // The packaging search of the dashboard.
     int packagingSearchDelayMs = 300;
     // The Schedule section's search.

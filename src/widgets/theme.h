@@ -468,6 +468,30 @@ inline constexpr QColor railSlotFill = grey100;         // an empty slot
 inline constexpr QColor railSlotBorder = grey300;
 // --- end of rail spotting block -------------------------------------------------
 
+// --- new placement block ------------------------------------------------------
+inline constexpr QColor placeHere = amber900;          // "· already here", the own cell's outline
+inline constexpr QColor placeOccupied = red500;        // "· occupied"
+inline constexpr QColor placeStackGap = amber800;      // "· stack gap"
+inline constexpr QColor placeStandingHere = amber600;  // the container's own cell
+inline constexpr QColor placePick = green500;          // the picked cell, "Your pick"
+inline constexpr QColor placePickTint = green50;
+inline constexpr QColor placePickMark = green600;
+inline constexpr QColor placeFreeFill = grey50;        // a free cell
+inline constexpr QColor placeFreeLine = grey200;
+inline constexpr QColor placeExtraLine = orange700;    // a cell filled through a further bay
+inline constexpr QColor placeOtherBay = teal500;       // a bay of any type but OPERATION
+inline constexpr QColor placeFound = green700;         // the card of a found container
+inline constexpr QColor placeFoundTint = green50;
+inline constexpr QColor placeAmber = amber900;         // already placed, move mode, missing values
+inline constexpr QColor placeAmberTint = amber50;
+inline constexpr QColor placeOversizedTint = orange50; // the oversized box while on
+inline constexpr QColor placeOversized = orange700;
+inline constexpr QColor placeBooking = teal600;        // the booking tag
+inline constexpr QColor placeDamaged = red600;         // the "Damaged" tag
+inline constexpr QColor placeInfoTint = blue50;        // the bay's information box
+inline constexpr QColor placeInfo = blue700;
+// --- end of new placement block -----------------------------------------------
+
 // The look of the application: apply() is applyStyle() and then applyFonts().
 // A program that readies the system's fonts on another thread applies the
 // style while they are read, and the fonts once they are.

@@ -18,7 +18,7 @@
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
 #include "widgets/yard_map/find_placements_panel.h"
-#include "widgets/yard_map/panel_placeholder.h"
+#include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
 #include "widgets/yard_map/yard_placement_bar.h"
@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,8 +110,6 @@ private Q_SLOTS:
     void threeDButton_data();
     void threeDButton();
     void panesKeepTheirStateAcrossTabs();
-    void summaryLineFitsItsText_data();
-    void summaryLineFitsItsText();
     void locationChipFollowsTheCurrentYard();
 
     void firstVisitGoesLiveAndShowsChanges_data();
@@ -267,57 +266,13 @@ void TestYardPlacementView::threeDButton()
     }
 }
 
-void TestYardPlacementView::summaryLineFitsItsText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("one line") << QStringLiteral("EASTPIER: 20 bays, 6000 placements in position (live)") << 1;
-    QTest::newRow("wrapped to two") << QStringLiteral("EASTPIER: 20 bays, 6000 placements in position (live) ").repeated(2)
-                                    << 2;
-    QTest::newRow("nothing") << QString() << 0;
-}
-
-// The line of what the map holds is redrawn alone on a change, so its height
-// is its own: it must still grow with a text that wraps, and show it whole.
-void TestYardPlacementView::summaryLineFitsItsText()
-{
-    QFETCH(QString, text);
-    QFETCH(int, lines);
-    PanelPlaceholder panel(QStringLiteral("add_box"), QStringLiteral("New Placement"), QStringLiteral("Not yet."));
-    panel.resize(900, 600);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    auto *line = panel.findChild<QWidget *>(QStringLiteral("panelPlaceholderSummary"));
-    QVERIFY(line);
-    const int shortHeight = line->fontMetrics().lineSpacing();
-    panel.setSummary(QStringLiteral("EASTPIER: 1 bay"));
-    QTRY_VERIFY_WITH_TIMEOUT(line->width() > 300, kWait);
-
-    panel.setSummary(text);
-    QCOMPARE(panel.summary(), text);
-    // No text takes no room.
-    const int needed = text.isEmpty() ? 0
-                                      : line->fontMetrics()
-                                            .boundingRect(QRect(0, 0, line->width(), 100000),
-                                                          int(Qt::AlignHCenter | Qt::TextWordWrap), text)
-                                            .height();
-    QTRY_COMPARE_WITH_TIMEOUT(line->height(), needed, kWait);
-    QVERIFY2(line->height() >= lines * shortHeight - lines, qPrintable(QString::number(line->height())));
-    QVERIFY(line->height() < (lines + 1) * shortHeight);
-    // Inside its card, whole.
-    QTRY_VERIFY_WITH_TIMEOUT(line->parentWidget()->rect().contains(line->geometry()), kWait);
-}
-
 void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
 {
     m_app = std::make_unique<AppFixture>();
     YardPlacementView *view = openView();
     // What a form holds while the other panel is shown.
-    auto *field = new QLineEdit(view->panel(0));
-    field->setObjectName(QStringLiteral("formField"));
-    field->setGeometry(20, 20, 200, 30);
-    field->show();
-    QTest::keyClicks(field, QStringLiteral("MSCU1234567"));
+    QLineEdit *field = view->newPlacementPanel()->numberField();
+    QTest::keyClicks(field, QStringLiteral("mscu-1234567"));
     field->setFocus();
     QVERIFY(view->pane(0)->isShown());
     QVERIFY(!view->pane(1)->isShown());
@@ -346,9 +301,9 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     QCOMPARE(view->tab(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
     QVERIFY(view->panel(0)->isVisible() && !view->findPanel()->isVisible());
-    QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("formField")), field);
+    QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("containerNumberField")), field);
     QCOMPARE(field->text(), QStringLiteral("MSCU1234567"));
-    QCOMPARE(view->panel(0)->title(), QStringLiteral("New Placement"));
+    QCOMPARE(view->panel(0)->findChild<QLabel *>(QStringLiteral("newPlacementTitle"))->text(), QStringLiteral("New Placement"));
     QCOMPARE(view->findPanel()->containerField()->text(), QStringLiteral("tcku"));
     QCOMPARE(view->findPanel()->finder().containerText(), QStringLiteral("tcku"));
     // The panel stands back in its place.
@@ -392,15 +347,16 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 1);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QVERIFY(m_app->backend().requests().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
     QCOMPARE(m_view->findPanel()->subtitle(), QStringLiteral("EASTPIER · live"));
 
     // An upsert and a removal reach both panels.
     m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("2 placements"), kWait);
     m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p1")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
     QCOMPARE(m_view->findPanel()->results()->tableModel()->rowCount(), 1);
     QCOMPARE(map.placements.value().size(), 1);
@@ -437,7 +393,7 @@ void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
     QCOMPARE(view->loadingChip()->shown(), Shown::Nothing);
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
-    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
 
     // The server comes back where it was, holding the yard from its start
     // (the channel may find it before any command could reach it): the
@@ -458,7 +414,7 @@ void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->port(), port, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
 }
 
 void TestYardPlacementView::signOutClosesTheChannelForGood()
@@ -474,7 +430,7 @@ void TestYardPlacementView::signOutClosesTheChannelForGood()
     QVERIFY(!map.realtimeConnected.value());
     QVERIFY(map.spots.value().isEmpty() && map.placements.value().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(view->loadingChip()->shown(), Shown::Nothing, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(view->panel(0)->summary(), QStringLiteral("No yard data for EASTPIER is loaded."), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("No yard data for EASTPIER is loaded."), kWait);
     // Whatever the server does next, nobody comes back: a round trip
     // through it sees one connection only.
     const qsizetype done = m_peer->of(QStringLiteral("done")).size();
@@ -499,7 +455,7 @@ void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
     // Offline, the chip area is empty: no "Live", no text of its own.
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->panel(0)->summary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 1, kWait);
 }
 

@@ -6,7 +6,7 @@
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/yard_map/find_placements_panel.h"
-#include "widgets/yard_map/panel_placeholder.h"
+#include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
 #include "widgets/yard_map/yard_placement_bar.h"
@@ -74,10 +74,9 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     auto *stackArea = new QWidget(body);
     auto *stack = new QStackedLayout(stackArea);
     stack->setStackingMode(QStackedLayout::StackAll);
-    m_panels[0] = new PanelPlaceholder(QStringLiteral("add_box"), QStringLiteral("New Placement"),
-                                       QStringLiteral("Placing a container from this screen is not available yet."));
-    m_panels[0]->setObjectName(QStringLiteral("newPlacementPanel"));
+    m_newPlacement = new NewPlacementPanel(m_controller.data());
     m_find = new FindPlacementsPanel(*m_controller);
+    m_panels = {m_newPlacement, m_find};
     m_panes[0] = new AnimatedPane(m_panels[0], QPointF(-0.03, 0), true, stackArea);
     m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
     m_panes[1] = new AnimatedPane(m_find, QPointF(0.03, 0), false, stackArea);
@@ -195,9 +194,7 @@ void YardPlacementView::redrawMap()
                            counted(placed, "placement", "placements"));
     if (c.realtimeConnected.value())
         summary += QStringLiteral(" (live)");
-    for (PanelPlaceholder *panel : m_panels)
-        if (panel)
-            panel->setSummary(summary);
+    m_summary = summary;
 }
 
 } // namespace yard

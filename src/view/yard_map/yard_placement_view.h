@@ -14,7 +14,7 @@ class AnimatedPane;
 class FindPlacementsPanel;
 class LoadingChip;
 class LocationChip;
-class PanelPlaceholder;
+class NewPlacementPanel;
 class TabSwitch;
 class ThreeDButton;
 class YardMapController;
@@ -42,8 +42,11 @@ public:
     ThreeDButton *threeDButton() const { return m_threeD; }
     TabSwitch *tabSwitch() const { return m_tabs; }
     AnimatedPane *pane(int tab) const { return m_panes[std::size_t(tab)]; }
-    PanelPlaceholder *panel(int tab) const { return m_panels[std::size_t(tab)]; }
+    QWidget *panel(int tab) const { return m_panels[std::size_t(tab)]; }
+    NewPlacementPanel *newPlacementPanel() const { return m_newPlacement; }
     FindPlacementsPanel *findPanel() const { return m_find; }
+    // What the yard map holds, in one line, as the panels last drew it.
+    QString mapSummary() const { return m_summary; }
     // How often the panels' view of the yard map was drawn again.
     int redraws() const { return m_redraws; }
 
@@ -77,8 +80,10 @@ private:
     LocationChip *m_locationChip = nullptr;
     TabSwitch *m_tabs = nullptr;
     std::array<AnimatedPane *, 2> m_panes{};
-    std::array<PanelPlaceholder *, 2> m_panels{};
+    std::array<QWidget *, 2> m_panels{};
+    NewPlacementPanel *m_newPlacement = nullptr;
     FindPlacementsPanel *m_find = nullptr;
+    QString m_summary;
 };
 
 } // namespace yard

@@ -1,0 +1,863 @@
+#include "widgets/yard_map/new_placement_panel.h"
+
+#include "controller/yard_map/new_placement_controller.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "utils/launch.h"
+#include "widgets/chrome/flow_layout.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/fields/custom_dropdown_field.h"
+#include "widgets/overlays/ask_in_card.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/success_dialog.h"
+#include "widgets/theme.h"
+#include "widgets/yard_map/adjacent_spots_picker.h"
+#include "widgets/yard_map/bay_preview.h"
+#include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/slot_picker.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+// The white card of the form.
+class NppCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(theme::divider, 1));
+        p.setBrush(theme::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+};
+
+QFrame *nppHairline(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
+    return line;
+}
+
+// A tinted box with a coloured outline, for the banners and cards.
+QFrame *nppBox(const QColor &tint, const QColor &line, const QString &name, QWidget *parent = nullptr)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                           .arg(name, tint.name(), line.name()));
+    return box;
+}
+
+QLabel *nppText(const QString &text, theme::TextStyle style, const QColor &color, const QString &name,
+                QWidget *parent, bool italic = false)
+{
+    QLabel *label = theme::textLabel(text, style, color, name, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    if (italic) {
+        QFont font = label->font();
+        font.setItalic(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QString nppButtonStyle(const QColor &fill, const QColor &text, const QColor &line)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                          " padding: 6px 12px; }")
+        .arg(fill.name(), text.name(), line.name());
+}
+
+QPushButton *nppAmberAction(const QString &icon, const QString &label, bool filled, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setObjectName(name);
+    button->setIcon(glyphIcon(icon, filled ? theme::white : theme::placeAmber, 18));
+    button->setFont(theme::font(theme::TextStyle::smallStrong));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(filled ? nppButtonStyle(theme::placeAmber, theme::white, theme::placeAmber)
+                                 : nppButtonStyle(theme::white, theme::placeAmber, theme::amber600));
+    return button;
+}
+
+QString nppStateWord(const QString &state)
+{
+    return state == QLatin1String("LOADED") ? QStringLiteral("Loaded") : QStringLiteral("Empty");
+}
+
+} // namespace
+
+NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_form(new NewPlacementController(*controller, this))
+{
+    setObjectName(QStringLiteral("newPlacementPanel"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(14);
+
+    m_card = new NppCard(this);
+    m_card->setObjectName(QStringLiteral("newPlacementCard"));
+    auto *cardColumn = new QVBoxLayout(m_card);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(0);
+
+    // Header: the tile, the title and "Reset".
+    auto *header = new QWidget(m_card);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(18, 14, 14, 12);
+    headerRow->setSpacing(10);
+    m_headerIcon = new GlyphLabel(QStringLiteral("add_box"), theme::navy, 22, header);
+    headerRow->addWidget(m_headerIcon);
+    m_title = theme::textLabel(QStringLiteral("New Placement"), theme::TextStyle::subtitleStrong, theme::textNearBlack,
+                               QStringLiteral("newPlacementTitle"), header);
+    headerRow->addWidget(m_title, 1);
+    auto *reset = new QPushButton(QStringLiteral("Reset"), header);
+    reset->setObjectName(QStringLiteral("newPlacementReset"));
+    reset->setIcon(glyphIcon(QStringLiteral("restart_alt"), theme::textSecondary, 18));
+    reset->setFlat(true);
+    reset->setCursor(Qt::PointingHandCursor);
+    reset->setFont(theme::font(theme::TextStyle::smallStrong));
+    connect(reset, &QPushButton::clicked, this, [this] { m_form->resetForm(); });
+    headerRow->addWidget(reset);
+    cardColumn->addWidget(header);
+    cardColumn->addWidget(nppHairline(m_card));
+
+    // Body.
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("newPlacementBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(18, 12, 18, 16);
+    column->setSpacing(10);
+    column->addWidget(new SectionHeading(QStringLiteral("CONTAINER"), nullptr, body));
+
+    auto *numberLine = new QWidget(body);
+    auto *numberRow = new QHBoxLayout(numberLine);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->setSpacing(8);
+    m_number = new QLineEdit(numberLine);
+    m_number->setObjectName(QStringLiteral("containerNumberField"));
+    m_number->setPlaceholderText(QStringLiteral("e.g. TCKU1234567"));
+    m_number->setMaxLength(NewPlacementController::kMaxNumberLength);
+    m_number->setFont(theme::font(theme::TextStyle::bodyStrong));
+    m_number->setMinimumHeight(38);
+    m_number->installEventFilter(this);
+    numberRow->addWidget(m_number, 1);
+    m_tick = new GlyphLabel(QStringLiteral("check_circle"), theme::placeFound, 20, numberLine);
+    numberRow->addWidget(m_tick);
+    m_suffix = new QPushButton(numberLine);
+    m_suffix->setObjectName(QStringLiteral("containerFindButton"));
+    m_suffix->setCursor(Qt::PointingHandCursor);
+    m_suffix->setFont(theme::font(theme::TextStyle::smallStrong));
+    m_suffix->setMinimumHeight(36);
+    numberRow->addWidget(m_suffix);
+    column->addWidget(new Field(QStringLiteral("Container Number (ISO BIC)"), numberLine, body));
+    connect(m_number, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString cleaned = NewPlacementController::cleanNumber(text);
+        if (cleaned != text) {
+            const int cursor = m_number->cursorPosition();
+            m_number->setText(cleaned);
+            m_number->setCursorPosition(std::min(cursor, int(cleaned.size())));
+        }
+        m_form->setNumberText(cleaned);
+        m_suggestionsOpen = true;
+        syncSuggestions();
+    });
+    connect(m_number, &QLineEdit::returnPressed, this, [this] {
+        m_suggestionsOpen = false;
+        syncSuggestions();
+        launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+            if (form)
+                co_await form->search();
+        }(m_form), QStringLiteral("find a container"));
+    });
+    connect(m_suffix, &QPushButton::clicked, this, [this] {
+        if (m_form->equipment()) {
+            pickAnother();
+            return;
+        }
+        m_suggestionsOpen = false;
+        syncSuggestions();
+        launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+            if (form)
+                co_await form->search();
+        }(m_form), QStringLiteral("find a container"));
+    });
+
+    m_suggestList = new QListWidget(body);
+    m_suggestList->setObjectName(QStringLiteral("containerSuggestions"));
+    m_suggestList->setMaximumHeight(320);
+    m_suggestList->setFont(theme::font(theme::TextStyle::detail));
+    m_suggestList->setStyleSheet(QStringLiteral("QListWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                     .arg(theme::white.name(), theme::cardBorder.name()));
+    m_suggestList->hide();
+    connect(m_suggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int index = item->data(Qt::UserRole).toInt();
+        if (index < 0 || index >= m_form->suggestions().size())
+            return;
+        m_suggestionsOpen = false;
+        const EquipmentOnYard chosen = m_form->suggestions().at(index);
+        m_form->applyEquipment(chosen);
+    });
+    column->addWidget(m_suggestList);
+
+    m_lookupHost = new QWidget(body);
+    m_lookupHost->setObjectName(QStringLiteral("lookupArea"));
+    m_lookupLayout = new QVBoxLayout(m_lookupHost);
+    m_lookupLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_lookupHost);
+
+    // The slot section.
+    m_slotSection = new QWidget(body);
+    m_slotSection->setObjectName(QStringLiteral("slotSection"));
+    auto *slotColumn = new QVBoxLayout(m_slotSection);
+    slotColumn->setContentsMargins(0, 6, 0, 0);
+    slotColumn->setSpacing(10);
+    auto *autoPick = new QPushButton(QStringLiteral("Auto-pick nearest"), m_slotSection);
+    autoPick->setObjectName(QStringLiteral("autoPickChip"));
+    autoPick->setIcon(glyphIcon(QStringLiteral("auto_awesome"), theme::navy, 16));
+    autoPick->setToolTip(QStringLiteral("Fill with the nearest free slot"));
+    autoPick->setCursor(Qt::PointingHandCursor);
+    autoPick->setFont(theme::font(theme::TextStyle::smallStrong));
+    autoPick->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
+                                           " padding: 4px 10px; }")
+                                .arg(theme::frost.name(), theme::navy.name(), theme::cardBorder.name()));
+    connect(autoPick, &QPushButton::clicked, this, [this] { m_form->autoPickSlot(); });
+    m_slotHeading = new SectionHeading(QStringLiteral("SLOT & SCHEDULE"), autoPick, m_slotSection);
+    slotColumn->addWidget(m_slotHeading);
+    m_mismatch = nppText(QString(), theme::TextStyle::smallStrong, theme::placeOccupied, QStringLiteral("yardMismatch"),
+                         m_slotSection);
+    slotColumn->addWidget(m_mismatch);
+
+    m_date = new QPushButton(m_slotSection);
+    m_date->setObjectName(QStringLiteral("placementDateButton"));
+    m_date->setIcon(glyphIcon(QStringLiteral("calendar_month"), theme::navy, 18));
+    m_date->setCursor(Qt::PointingHandCursor);
+    m_date->setFont(theme::font(theme::TextStyle::body));
+    m_date->setMinimumHeight(38);
+    m_date->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: 1px solid %2;"
+                                         " border-radius: 8px; padding: 6px 10px; color: %3; }")
+                              .arg(theme::white.name(), theme::cardBorder.name(), theme::textNearBlack.name()));
+    connect(m_date, &QPushButton::clicked, this, &NewPlacementPanel::pickDate);
+    m_dateField = new Field(QStringLiteral("Placement Date"), m_date, m_slotSection);
+    slotColumn->addWidget(m_dateField);
+
+    auto *pickerHost = new QWidget(m_slotSection);
+    m_pickerLayout = new QVBoxLayout(pickerHost);
+    m_pickerLayout->setContentsMargins(0, 0, 0, 0);
+    slotColumn->addWidget(pickerHost);
+
+    m_oversizedBox = new QFrame(m_slotSection);
+    m_oversizedBox->setObjectName(QStringLiteral("oversizedBox"));
+    auto *overColumn = new QVBoxLayout(m_oversizedBox);
+    overColumn->setContentsMargins(12, 10, 12, 10);
+    overColumn->setSpacing(6);
+    m_oversized = new QCheckBox(QStringLiteral("Oversized container"), m_oversizedBox);
+    m_oversized->setObjectName(QStringLiteral("oversizedSwitch"));
+    m_oversized->setFont(theme::font(theme::TextStyle::bodyStrong));
+    connect(m_oversized, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_form->oversized())
+            m_form->setOversized(on);
+    });
+    overColumn->addWidget(m_oversized);
+    m_oversizedNote = nppText(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("oversizedNote"),
+                              m_oversizedBox);
+    overColumn->addWidget(m_oversizedNote);
+    m_adjacent = new AdjacentSpotsPicker(controller, std::nullopt, std::nullopt,
+                                         [this](const QList<AdjacentBay> &bays) { m_form->setAdditionalBays(bays); },
+                                         m_oversizedBox);
+    overColumn->addWidget(m_adjacent);
+    slotColumn->addWidget(m_oversizedBox);
+
+    slotColumn->addWidget(new SectionHeading(QStringLiteral("NOTES"), nullptr, m_slotSection));
+    m_notes = new QPlainTextEdit(m_slotSection);
+    m_notes->setObjectName(QStringLiteral("placementNotes"));
+    m_notes->setFont(theme::font(theme::TextStyle::body));
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 18);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_form->setNotes(m_notes->toPlainText()); });
+    slotColumn->addWidget(new Field(QStringLiteral("Notes (optional)"), m_notes, m_slotSection));
+    column->addWidget(m_slotSection);
+
+    m_previewButton = new QPushButton(body);
+    m_previewButton->setObjectName(QStringLiteral("previewSheetButton"));
+    m_previewButton->setCursor(Qt::PointingHandCursor);
+    m_previewButton->setFont(theme::font(theme::TextStyle::bodyStrong));
+    m_previewButton->setMinimumHeight(52);
+    m_previewButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: 1px solid %2;"
+                                                  " border-radius: 10px; padding: 8px 12px; color: %3; }")
+                                       .arg(theme::frost.name(), theme::cardBorder.name(), theme::navy.name()));
+    connect(m_previewButton, &QPushButton::clicked, this, &NewPlacementPanel::openPreviewSheet);
+    column->addWidget(m_previewButton);
+    column->addStretch(1);
+
+    m_scroll = new QScrollArea(m_card);
+    m_scroll->setObjectName(QStringLiteral("newPlacementScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(body);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    cardColumn->addWidget(m_scroll, 1);
+    cardColumn->addWidget(nppHairline(m_card));
+
+    // Footer: the summary or hint, and the submit.
+    auto *footer = new QWidget(m_card);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(18, 12, 14, 14);
+    footerRow->setSpacing(12);
+    m_footer = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::textNearBlack,
+                                QStringLiteral("newPlacementFooter"), footer);
+    m_footer->setWordWrap(true);
+    footerRow->addWidget(m_footer, 1);
+    m_submit = new QPushButton(footer);
+    m_submit->setObjectName(QStringLiteral("placementSubmit"));
+    m_submit->setFixedSize(220, 48);
+    m_submit->setFont(theme::font(theme::TextStyle::bodyStrong));
+    connect(m_submit, &QPushButton::clicked, this, &NewPlacementPanel::submit);
+    footerRow->addWidget(m_submit);
+    cardColumn->addWidget(footer);
+
+    outer->addWidget(m_card, 11);
+    m_preview = new SpotPreviewPanel(controller, this);
+    outer->addWidget(m_preview, 8);
+
+    m_mapTimer = new QTimer(this);
+    m_mapTimer->setSingleShot(true);
+    m_mapTimer->setInterval(0);
+    connect(m_mapTimer, &QTimer::timeout, this, &NewPlacementPanel::mapChanged);
+    if (controller) {
+        connect(&controller->spots, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
+        connect(&controller->placements, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
+        m_yardWatch = controller->selectedYard.addNotifier([this] { sync(); });
+    }
+    connect(m_form, &NewPlacementController::changed, this, &NewPlacementPanel::sync);
+    connect(m_form, &NewPlacementController::suggestionsChanged, this, &NewPlacementPanel::syncSuggestions);
+    sync();
+}
+
+NewPlacementPanel::~NewPlacementPanel() = default;
+
+QString NewPlacementPanel::footerText() const
+{
+    return m_footer->text();
+}
+
+void NewPlacementPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() >= kWideFrom;
+    if (wide != m_wide) {
+        m_wide = wide;
+        syncLayout();
+    }
+}
+
+bool NewPlacementPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_number) {
+        if (event->type() == QEvent::FocusIn && !m_form->equipment()) {
+            m_suggestionsOpen = true;
+            syncSuggestions();
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            m_suggestionsOpen = false;
+            syncSuggestions();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewPlacementPanel::openSuggestions()
+{
+    m_suggestionsOpen = true;
+    syncSuggestions();
+}
+
+void NewPlacementPanel::pickAnother()
+{
+    m_form->resetForm();
+    m_number->setFocus();
+    QTimer::singleShot(0, this, [this] { openSuggestions(); });
+}
+
+void NewPlacementPanel::syncSuggestions()
+{
+    const bool open = m_suggestionsOpen && !m_form->equipment();
+    m_suggestList->setVisible(open);
+    if (!open)
+        return;
+    m_suggestList->clear();
+    if (m_form->suggesting()) {
+        auto *item = new QListWidgetItem(QStringLiteral("Searching…"), m_suggestList);
+        item->setFlags(Qt::NoItemFlags);
+        item->setData(Qt::UserRole, -1);
+    } else if (m_form->suggestions().isEmpty()) {
+        auto *item = new QListWidgetItem(m_form->suggestionsHint(), m_suggestList);
+        item->setFlags(Qt::NoItemFlags);
+        item->setData(Qt::UserRole, -1);
+    } else {
+        const QList<EquipmentOnYard> &hits = m_form->suggestions();
+        for (int i = 0; i < hits.size(); ++i) {
+            const EquipmentOnYard &hit = hits[i];
+            QStringList facts;
+            if (!hit.equipmentType.isEmpty())
+                facts << hit.equipmentType;
+            if (!hit.equipmentSize.isEmpty())
+                facts << hit.equipmentSize;
+            facts << nppStateWord(hit.derivedState());
+            if (!hit.lastPosition.isEmpty())
+                facts << QStringLiteral("Pos ") + hit.lastPosition;
+            auto *item = new QListWidgetItem(hit.equipmentNumber + QLatin1Char('\n') + facts.join(QStringLiteral(" · ")),
+                                             m_suggestList);
+            item->setData(Qt::UserRole, i);
+            item->setSizeHint(QSize(0, 44));
+        }
+    }
+    const int rows = m_suggestList->count();
+    m_suggestList->setFixedHeight(std::min(320, 8 + rows * (m_form->suggestions().isEmpty() ? 30 : 44)));
+}
+
+void NewPlacementPanel::sync()
+{
+    const NewPlacementController &f = *m_form;
+    const bool moving = f.respotting() && f.activePlacement();
+
+    // Header.
+    static_cast<GlyphLabel *>(m_headerIcon)->setGlyph(moving ? QStringLiteral("move_down") : QStringLiteral("add_box"));
+    static_cast<GlyphLabel *>(m_headerIcon)->setColor(moving ? theme::placeAmber : theme::navy);
+    m_title->setText(moving ? QStringLiteral("Move Placement") : QStringLiteral("New Placement"));
+
+    // The number field and its end.
+    if (m_number->text() != f.numberText())
+        m_number->setText(f.numberText());
+    m_number->setReadOnly(f.equipment().has_value());
+    m_tick->setVisible(f.equipment().has_value());
+    if (f.searching()) {
+        m_suffix->setText(QStringLiteral("Searching…"));
+        m_suffix->setIcon(QIcon());
+        m_suffix->setToolTip(QString());
+    } else if (f.equipment()) {
+        m_suffix->setText(QStringLiteral("Clear"));
+        m_suffix->setIcon(glyphIcon(QStringLiteral("close"), theme::textNearBlack, 16));
+        m_suffix->setToolTip(QStringLiteral("Clear and search another container"));
+        m_suffix->setStyleSheet(nppButtonStyle(theme::white, theme::textNearBlack, theme::cardBorder));
+    } else {
+        m_suffix->setText(QStringLiteral("Find"));
+        m_suffix->setIcon(glyphIcon(QStringLiteral("search"), theme::white, 16));
+        m_suffix->setToolTip(QStringLiteral("Find container in yard"));
+        m_suffix->setStyleSheet(nppButtonStyle(theme::navy, theme::white, theme::navy));
+    }
+    syncSuggestions();
+    syncLookup();
+
+    // The slot section.
+    m_slotSection->setVisible(f.showsSlotForm());
+    m_slotHeading->setTitle(moving ? QStringLiteral("NEW LOCATION") : QStringLiteral("SLOT & SCHEDULE"));
+    const QString mismatch = f.yardMismatch();
+    m_mismatch->setText(mismatch);
+    m_mismatch->setVisible(!mismatch.isEmpty());
+    m_dateField->setVisible(!moving);
+    m_date->setText(QLocale(QLocale::English, QLocale::UnitedStates)
+                        .toString(f.placementDate(), QStringLiteral("ddd, MMM d, yyyy")));
+    syncPicker();
+    const bool over = f.oversized();
+    {
+        const QSignalBlocker block(m_oversized);
+        m_oversized->setChecked(over);
+    }
+    m_oversizedBox->setStyleSheet(QStringLiteral("QFrame#oversizedBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                                      .arg((over ? theme::placeOversizedTint : theme::grey100).name(),
+                                           (over ? theme::orange300 : theme::cardBorder).name()));
+    m_oversizedNote->setText(over && f.containerSize() && *f.containerSize() > 20
+                                 ? QStringLiteral("On by default for %1ft — turn off if it fits one bay").arg(*f.containerSize())
+                                 : QStringLiteral("Occupies up to 2 extra adjacent bays"));
+    m_adjacent->setVisible(over);
+    m_adjacent->setPrimary(f.bayNumber(), f.row());
+    if (f.notes() != m_notes->toPlainText()) {
+        const QSignalBlocker block(m_notes);
+        m_notes->setPlainText(f.notes());
+    }
+    m_notes->setPlaceholderText(moving ? QStringLiteral("Why it moved (kept on the placement history)")
+                                       : QStringLiteral("Anything noteworthy"));
+
+    // The footer.
+    m_footer->setText(f.footerLine());
+    const bool hint = !f.canSubmit();
+    QFont footerFont = theme::font(hint ? theme::TextStyle::detail : theme::TextStyle::detailStrong);
+    footerFont.setItalic(hint);
+    m_footer->setFont(footerFont);
+    theme::setTextColor(m_footer, f.footerWarns() ? theme::placeAmber
+                                                  : (hint ? theme::textSecondary : theme::textNearBlack));
+    m_submit->setText(f.submitting() ? QStringLiteral("Saving…")
+                                     : (moving ? QStringLiteral("Move Container") : QStringLiteral("Create Placement")));
+    m_submit->setIcon(f.submitting() ? QIcon() : glyphIcon(QStringLiteral("check"), theme::white, 18));
+    m_submit->setCursor(f.submitting() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    const QColor fill = f.canSubmit() ? theme::navy : theme::navyLight;
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; }")
+                                .arg(fill.name(), theme::white.name()));
+
+    // The preview.
+    m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
+    if (f.bayNumber() && f.row() && f.tier()) {
+        m_previewButton->setText(QStringLiteral("Preview Bay %1\nRow %2 · Tier %3 — live occupancy grid")
+                                     .arg(*f.bayNumber())
+                                     .arg(*f.row())
+                                     .arg(*f.tier()));
+        m_previewButton->setIcon(glyphIcon(QStringLiteral("grid_view"), theme::navy, 20));
+    } else if (f.activePlacement() && f.activePlacement()->bayNumber) {
+        const Placement &p = *f.activePlacement();
+        m_previewButton->setText(QStringLiteral("Currently in Bay %1\nRow %2 · Tier %3 — where it stands now")
+                                     .arg(*p.bayNumber)
+                                     .arg(p.position ? p.position->row : 0)
+                                     .arg(p.position ? p.position->tier : 0));
+        m_previewButton->setIcon(glyphIcon(QStringLiteral("place"), theme::navy, 20));
+    }
+    syncLayout();
+}
+
+void NewPlacementPanel::syncLayout()
+{
+    const bool show = m_form->showPreview();
+    m_preview->setVisible(m_wide && show);
+    m_previewButton->setVisible(!m_wide && show);
+}
+
+void NewPlacementPanel::syncPicker()
+{
+    const NewPlacementController &f = *m_form;
+    if (m_slotPicker && m_pickerGeneration == f.formGeneration() && m_slotPicker->property("state") == f.stateDuringPlacement())
+        return;
+    m_pickerGeneration = f.formGeneration();
+    if (m_slotPicker) {
+        m_slotPicker->hide();
+        m_slotPicker->deleteLater();
+    }
+    const std::optional<Placement> &active = f.activePlacement();
+    m_slotPicker = new SlotPicker(
+        {.controller = m_controller.data(),
+         .initialBay = f.bayNumber(),
+         .initialRow = f.row(),
+         .initialTier = f.tier(),
+         .ignorePlacementId = active ? std::optional<QString>(active->id) : std::nullopt,
+         .currentSlot = f.currentSlot(),
+         .state = f.stateDuringPlacement(),
+         .onChanged = [this](std::optional<int> bay, std::optional<int> row, std::optional<int> tier) {
+             m_form->setSlot(bay, row, tier);
+         }});
+    m_slotPicker->setProperty("state", f.stateDuringPlacement());
+    m_pickerLayout->addWidget(m_slotPicker);
+}
+
+void NewPlacementPanel::mapChanged()
+{
+    if (m_slotPicker)
+        m_slotPicker->refresh();
+    m_adjacent->refresh();
+    // A yard's change can make a refusal of the yard hold or end.
+    sync();
+}
+
+void NewPlacementPanel::syncLookup()
+{
+    const NewPlacementController &f = *m_form;
+    // Rebuilt only when what it shows changes, not on each key.
+    QString key;
+    if (!f.equipment())
+        key = QStringLiteral("pending");
+    else if (f.checkingPlacement())
+        key = QStringLiteral("checking");
+    else if (!f.activePlacement())
+        key = QStringLiteral("card|%1|%2|%3|%4")
+                  .arg(f.equipment()->equipmentNumber, f.yard().value_or(QString()))
+                  .arg(f.containerSize().value_or(0))
+                  .arg(f.stateDuringPlacement());
+    else
+        key = QStringLiteral("banner|%1|%2").arg(f.activePlacement()->id).arg(f.respotting());
+    if (key == m_lookupKey)
+        return;
+    m_lookupKey = key;
+    while (QLayoutItem *item = m_lookupLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *shown = nullptr;
+    if (!f.equipment() || f.checkingPlacement()) {
+        const bool checking = f.equipment().has_value();
+        QFrame *box = nppBox(theme::grey100, theme::cardBorder, checking ? QStringLiteral("checkingBanner")
+                                                                          : QStringLiteral("pendingBanner"));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(10);
+        auto *icon = new GlyphLabel(checking ? QStringLiteral("hourglass_top") : QStringLiteral("inventory_2"),
+                                    theme::textSecondary, 20, box);
+        icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        row->addWidget(icon);
+        row->addWidget(nppText(checking ? QStringLiteral("Checking whether this container is already placed on the yard…")
+                                        : QStringLiteral("No container selected — search above and the details will "
+                                                         "auto-fill here."),
+                               theme::TextStyle::detail, theme::textSecondary, QStringLiteral("lookupText"), box, !checking),
+                       1);
+        shown = box;
+    } else if (!f.activePlacement()) {
+        shown = buildContainerCard();
+    } else {
+        shown = buildOnYardBanner();
+    }
+    m_lookupLayout->addWidget(shown);
+}
+
+QWidget *NewPlacementPanel::buildContainerCard()
+{
+    const NewPlacementController &f = *m_form;
+    const EquipmentOnYard &e = *f.equipment();
+    QFrame *card = nppBox(theme::placeFoundTint, theme::green100, QStringLiteral("containerCard"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(8);
+    auto *heading = new QHBoxLayout;
+    auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), theme::placeFound, 18, card);
+    icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    heading->addWidget(icon);
+    heading->addWidget(nppText(QStringLiteral("Loaded from yard inventory"), theme::TextStyle::smallStrong, theme::placeFound,
+                               QStringLiteral("containerCardHeading"), card),
+                       1);
+    column->addLayout(heading);
+
+    auto *tags = new QWidget(card);
+    tags->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *flow = new FlowLayout(tags, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, tags)); };
+    if (f.containerSize())
+        tag(QStringLiteral("Size: %1 ft").arg(*f.containerSize()), theme::placeFound);
+    tag(nppStateWord(f.stateDuringPlacement()), placementStateColor(f.stateDuringPlacement()));
+    if (f.yard())
+        tag(QStringLiteral("Yard: ") + *f.yard(), theme::placeFound);
+    if (!e.equipmentType.isEmpty())
+        tag(QStringLiteral("Type: ") + e.equipmentType, theme::placeFound);
+    if (!e.lastPosition.isEmpty())
+        tag(QStringLiteral("Pos: ") + e.lastPosition, theme::placeFound);
+    if (!e.line.isEmpty())
+        tag(QStringLiteral("Line: ") + e.line, theme::placeFound);
+    if (!e.lastBookingNumber.isEmpty() || !e.lastReferenceNumber.isEmpty())
+        tag((e.hasBooking() ? QStringLiteral("Booking") : QStringLiteral("Last Ref")) + QStringLiteral(": ")
+                + e.bookingOrReference(),
+            theme::placeBooking);
+    if (e.isDamaged)
+        tag(QStringLiteral("Damaged"), theme::placeDamaged);
+    column->addWidget(tags);
+
+    const auto missing = [&](const QString &label, QWidget *dropdown) {
+        QFrame *strip = nppBox(theme::placeAmberTint, theme::amber500, QStringLiteral("missing%1").arg(label));
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(10, 6, 10, 6);
+        auto *help = new GlyphLabel(QStringLiteral("help"), theme::placeAmber, 18, strip);
+        help->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        row->addWidget(help);
+        QLabel *text = nppText(label + QStringLiteral(" couldn't be determined —"), theme::TextStyle::smallStrong,
+                               theme::placeAmber, QStringLiteral("missingText"), strip);
+        text->setWordWrap(false);
+        row->addWidget(text);
+        dropdown->setParent(strip);
+        row->addWidget(dropdown, 1);
+        column->addWidget(strip);
+    };
+    if (!f.yard()) {
+        auto *yards = new CustomDropdownField<QString>(
+            {.label = QString(),
+             .items = m_controller ? m_controller->yards.value() : QStringList(),
+             .itemLabel = [](const QString &yard) { return yard; },
+             .onChanged = [this](const std::optional<QString> &yard) {
+                 if (yard) {
+                     const QString chosen = *yard;
+                     QTimer::singleShot(0, m_form, [form = QPointer(m_form), chosen] {
+                         if (form)
+                             form->setYard(chosen);
+                     });
+                 }
+             },
+             .hint = QStringLiteral("Select yard")});
+        yards->setObjectName(QStringLiteral("missingYardField"));
+        missing(QStringLiteral("Yard"), yards);
+    }
+    if (!f.containerSize()) {
+        auto *sizes = new CustomDropdownField<int>(
+            {.label = QString(),
+             .items = {20, 40, 53},
+             .itemLabel = [](const int &size) { return QStringLiteral("%1 ft").arg(size); },
+             .onChanged = [this](const std::optional<int> &size) {
+                 if (size) {
+                     const int chosen = *size;
+                     QTimer::singleShot(0, m_form, [form = QPointer(m_form), chosen] {
+                         if (form)
+                             form->setContainerSize(chosen);
+                     });
+                 }
+             },
+             .hint = QStringLiteral("Select size")});
+        sizes->setObjectName(QStringLiteral("missingSizeField"));
+        missing(QStringLiteral("Size"), sizes);
+    }
+    return card;
+}
+
+QWidget *NewPlacementPanel::buildOnYardBanner()
+{
+    const NewPlacementController &f = *m_form;
+    const Placement &p = *f.activePlacement();
+    const bool moving = f.respotting();
+    const bool inOperation = !p.position;
+    QFrame *banner = nppBox(theme::placeAmberTint, theme::amber500, QStringLiteral("onYardBanner"));
+    auto *column = new QVBoxLayout(banner);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(8);
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new GlyphLabel(moving ? QStringLiteral("move_down") : QStringLiteral("push_pin"), theme::placeAmber, 20,
+                                banner);
+    icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    titleRow->addWidget(icon);
+    QString title;
+    if (moving)
+        title = inOperation ? QStringLiteral("Setting %1 down").arg(p.containerNumber)
+                            : QStringLiteral("Moving %1 to a new bay").arg(p.containerNumber);
+    else
+        title = p.containerNumber
+                + (inOperation ? QStringLiteral(" is already in operation") : QStringLiteral(" is already on the yard"));
+    titleRow->addWidget(nppText(title, theme::TextStyle::bodyStrong, theme::placeAmber, QStringLiteral("onYardTitle"), banner), 1);
+    column->addLayout(titleRow);
+
+    auto *where = new QHBoxLayout;
+    where->addWidget(nppText(moving ? QStringLiteral("Currently")
+                                    : (inOperation ? QStringLiteral("Right now") : QStringLiteral("Standing at")),
+                             theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardWhere"), banner));
+    where->addWidget(new SlotBadge(p, banner));
+    where->addStretch(1);
+    column->addLayout(where);
+
+    QStringList facts{QStringLiteral("%1 ft").arg(p.containerSize), nppStateWord(p.stateDuringPlacement)};
+    if (p.isOversized())
+        facts << QStringLiteral("Oversized (+%1)").arg(p.additionalBays.size());
+    const QString placed = yardDateTime(p.placementDate ? p.placementDate : p.createdAt);
+    if (placed != QStringLiteral("—"))
+        facts << QStringLiteral("Placed ") + placed;
+    column->addWidget(nppText(facts.join(QStringLiteral("  ·  ")), theme::TextStyle::small, theme::textNearBlack,
+                              QStringLiteral("onYardFacts"), banner));
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    if (moving) {
+        column->addWidget(nppText(inOperation ? QStringLiteral("Pick the bay, row and tier to set it down in.")
+                                              : QStringLiteral("Pick its new bay, row and tier below — the old slot is "
+                                                               "released the moment the move is saved."),
+                                  theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardHint"), banner, true));
+        QPushButton *cancel = nppAmberAction(QStringLiteral("undo"),
+                                             inOperation ? QStringLiteral("Not now") : QStringLiteral("Leave it there"),
+                                             false, QStringLiteral("cancelRespot"), banner);
+        connect(cancel, &QPushButton::clicked, m_form, &NewPlacementController::cancelRespot);
+        actions->addWidget(cancel);
+    } else {
+        column->addWidget(nppText(inOperation ? QStringLiteral("Do you want to set it down in a bay?")
+                                              : QStringLiteral("Do you want to move it to a different bay?"),
+                                  theme::TextStyle::smallStrong, theme::textNearBlack, QStringLiteral("onYardQuestion"),
+                                  banner));
+        QPushButton *start = nppAmberAction(QStringLiteral("move_down"),
+                                            inOperation ? QStringLiteral("Set it down in a bay")
+                                                        : QStringLiteral("Move it to a new bay"),
+                                            true, QStringLiteral("startRespot"), banner);
+        connect(start, &QPushButton::clicked, m_form, &NewPlacementController::startRespot);
+        actions->addWidget(start);
+        QPushButton *other = nppAmberAction(QStringLiteral("search"), QStringLiteral("Pick another container"), false,
+                                            QStringLiteral("pickAnother"), banner);
+        connect(other, &QPushButton::clicked, this, &NewPlacementPanel::pickAnother);
+        actions->addWidget(other);
+    }
+    actions->addStretch(1);
+    column->addLayout(actions);
+    return banner;
+}
+
+void NewPlacementPanel::submit()
+{
+    if (m_form->submitting())
+        return;
+    launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+        if (!form)
+            co_return;
+        auto submitting = form->submit();
+        const std::optional<PlacementSaved> saved = co_await std::move(submitting);
+        if (!saved)
+            co_return;
+        openSuccessDialog(saved->title, saved->message, saved->rows);
+    }(m_form), QStringLiteral("submit a placement"));
+}
+
+void NewPlacementPanel::pickDate()
+{
+    launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+        if (!form)
+            co_return;
+        auto *calendar = new QCalendarWidget;
+        calendar->setObjectName(QStringLiteral("placementCalendar"));
+        calendar->setMinimumDate(QDate(2020, 1, 1));
+        calendar->setMaximumDate(QDate(2100, 1, 1));
+        calendar->setSelectedDate(form->placementDate().date());
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        const QPointer<QCalendarWidget> source(calendar);
+        auto asking = askInCard(calendar, "placementDatePicker", "placementDateOk", "placementDateCancel");
+        const bool picked = co_await std::move(asking);
+        if (picked && source && form)
+            form->setPlacementDay(source->selectedDate());
+    }(m_form), QStringLiteral("pick a placement date"));
+}
+
+void NewPlacementPanel::openPreviewSheet()
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("previewSheet"));
+    card->setFill(theme::white);
+    card->setRadius(18);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 8, 12, 12);
+    auto *handle = new QFrame(card);
+    handle->setFixedSize(44, 5);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(theme::grey300.name()));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    auto *sheetPreview = new SpotPreviewPanel(m_controller.data(), card);
+    sheetPreview->setObjectName(QStringLiteral("sheetPreview"));
+    sheetPreview->setInputs(m_form->bayNumber(), m_form->row(), m_form->tier(), m_form->activePlacement());
+    column->addWidget(sheetPreview, 1);
+    const QWidget *top = window();
+    card->setMinimumSize(std::min(720, int(top->width() * 0.9)), int(top->height() * 0.72));
+    OverlayManager::instance().openDialog(card, true);
+}
+
+} // namespace yard

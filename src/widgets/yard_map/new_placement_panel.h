@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QPointer>
+#include <QProperty>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+namespace yard {
+
+class AdjacentSpotsPicker;
+class NewPlacementController;
+class SectionHeading;
+class SlotPicker;
+class SpotPreviewPanel;
+class YardMapController;
+
+// The New Placement pane of the Yard Placement screen: the form card (the
+// container looked up in the yard inventory, then the slot, date,
+// oversized bays and notes, and the submit) and, on a wide pane, the bay
+// preview beside it; on a narrow one the preview opens in a sheet. The
+// form's state and work are its NewPlacementController's; the pane shows
+// them and passes the operator's choices on.
+class NewPlacementPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewPlacementPanel(YardMapController *controller, QWidget *parent = nullptr);
+    ~NewPlacementPanel() override;
+
+    NewPlacementController *form() const { return m_form; }
+    // Pane widths from which the preview stands beside the form.
+    static constexpr int kWideFrom = 1100;
+    bool isWide() const { return m_wide; }
+
+    QLineEdit *numberField() const { return m_number; }
+    QPushButton *findButton() const { return m_suffix; }
+    QListWidget *suggestionList() const { return m_suggestList; }
+    SlotPicker *slotPicker() const { return m_slotPicker; }
+    AdjacentSpotsPicker *adjacentPicker() const { return m_adjacent; }
+    SpotPreviewPanel *preview() const { return m_preview; }
+    QPushButton *submitButton() const { return m_submit; }
+    QPushButton *previewButton() const { return m_previewButton; }
+    QCheckBox *oversizedSwitch() const { return m_oversized; }
+    QString footerText() const;
+    QWidget *lookupArea() const { return m_lookupHost; }
+    QWidget *slotSection() const { return m_slotSection; }
+
+    // Opens the suggestion list under the number field.
+    void openSuggestions();
+    // The preview in a sheet over the window (the narrow layout's).
+    void openPreviewSheet();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sync();
+    void syncLookup();
+    void syncSuggestions();
+    void syncPicker();
+    void syncLayout();
+    void mapChanged();
+    void submit();
+    void pickDate();
+    void pickAnother();
+    QWidget *buildContainerCard();
+    QWidget *buildOnYardBanner();
+
+    QPointer<YardMapController> m_controller;
+    NewPlacementController *m_form = nullptr;
+    bool m_wide = false;
+    bool m_suggestionsOpen = false;
+    QString m_lookupKey;
+    int m_pickerGeneration = -1;
+    QTimer *m_mapTimer = nullptr;
+    QPropertyNotifier m_yardWatch;
+
+    QWidget *m_card = nullptr;
+    QLabel *m_headerIcon = nullptr;
+    QLabel *m_title = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QLineEdit *m_number = nullptr;
+    QPushButton *m_suffix = nullptr;
+    QLabel *m_tick = nullptr;
+    QListWidget *m_suggestList = nullptr;
+    QWidget *m_lookupHost = nullptr;
+    QVBoxLayout *m_lookupLayout = nullptr;
+    QWidget *m_slotSection = nullptr;
+    SectionHeading *m_slotHeading = nullptr;
+    QLabel *m_mismatch = nullptr;
+    QWidget *m_dateField = nullptr;
+    QPushButton *m_date = nullptr;
+    QVBoxLayout *m_pickerLayout = nullptr;
+    SlotPicker *m_slotPicker = nullptr;
+    QWidget *m_oversizedBox = nullptr;
+    QCheckBox *m_oversized = nullptr;
+    QLabel *m_oversizedNote = nullptr;
+    AdjacentSpotsPicker *m_adjacent = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    QLabel *m_footer = nullptr;
+    QPushButton *m_submit = nullptr;
+    QPushButton *m_previewButton = nullptr;
+    SpotPreviewPanel *m_preview = nullptr;
+};
+
+} // namespace yard
