@@ -310,7 +310,7 @@ void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
     tap(openCard(QStringLiteral("releaseEmptyConfirmDialog"))->findChild<QWidget *>(QStringLiteral("releaseAsPartial")));
     // Released: the choice closes, the tracks reload.
     QTRY_VERIFY(!openCard(QStringLiteral("releaseEmptyConfirmDialog")));
-    QTRY_COMPARE(backend().count(kSpottingPath), 2);
+    QTRY_COMPARE(backend().count(kScreensSpottingPath), 2);
     QCOMPARE(json::parse(backend().requestsTo(kScreensDatesPath).last().body).as_object().at("ConfirmReleaseEmpty").as_bool(),
              false);
 }
@@ -349,7 +349,7 @@ void TestScheduleScreens::aHoldClosesItsProgressInEveryOutcome()
     QCOMPARE(card->findChildren<TappableBox *>(QStringLiteral("holdReasonChip")).at(1)->property("selected").toBool(), true);
     tap(card->findChildren<TappableBox *>(QStringLiteral("holdReasonChip")).at(0));
     QVERIFY(save->isEnabled());
-    const int before = backend().count(kSpottingPath);
+    const int before = backend().count(kScreensSpottingPath);
     tap(save);
     QTRY_COMPARE(backend().count(kHoldPath), 1);
     QTRY_VERIFY(!openDialogNames().contains(QStringLiteral("placingOnHoldDialog")));
@@ -359,7 +359,7 @@ void TestScheduleScreens::aHoldClosesItsProgressInEveryOutcome()
     QCOMPARE(json::serialize(body.at("equipmentIds")), QByteArray(R"(["a"])"));
     QTRY_COMPARE(backend().pendingCount(), 0);
     QCOMPARE(errorPopupMessages(), popups);
-    QTRY_COMPARE(backend().count(kSpottingPath) - before, reloads);
+    QTRY_COMPARE(backend().count(kScreensSpottingPath) - before, reloads);
 }
 
 void TestScheduleScreens::saveWithoutChangesAsksFirst()
@@ -385,13 +385,13 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     openRespotting();
     RespottingView *view = m_view;
     railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
-    const int loads = backend().count(kSpottingPath);
+    const int loads = backend().count(kScreensSpottingPath);
     backend().queue("POST", kScreensSequencePath, CannedReply::json(400, R"({"success":false})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
     QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed to modify track sequence"});
     QTRY_VERIFY(!railEditor().isSaving);
-    QCOMPARE(backend().count(kSpottingPath), loads);
+    QCOMPARE(backend().count(kScreensSpottingPath), loads);
     QCOMPARE(railEditor().trackSlots().find(QStringLiteral("T2-4"))->equipmentNumber, QStringLiteral("A"));
     AppFixture::closeOverlays();
 
@@ -399,7 +399,7 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     backend().queue("POST", kScreensSequencePath, CannedReply::json(200, R"({"success":true,"messages":["A moved"]})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
-    QTRY_COMPARE(backend().count(kSpottingPath), loads + 1);
+    QTRY_COMPARE(backend().count(kScreensSpottingPath), loads + 1);
     QTRY_VERIFY(!railEditor().hasUnsavedChanges());
 }
 
