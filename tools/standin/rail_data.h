@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -48,6 +49,17 @@ public:
     ServedReply setTrackSequence(const boost::json::object &body);
     ServedReply setHold(const QStringList &ids, const QStringList &reasons);
 
+    // The railcar spotting reports of `yard`, newest first: at BAYSIDE the
+    // last switch delivery's report (and an older one), elsewhere none.
+    QList<boost::json::object> spottingReports(const QString &yard) const;
+    // When the last switch delivery at BAYSIDE arrived (UTC; invalid: none).
+    void setLastSwitchDelivery(const QDateTime &arrivedUtc) { m_lastSwitchDelivery = arrivedUtc; }
+    // A switch delivery: refused at BAYSIDE within 8 hours of the last one,
+    // refused listing the railcars that are not empty until the operator
+    // confirms them (which releases them); then every railcar is placed in
+    // its slot with the arrival as its arrival date.
+    ServedReply switchDelivery(const boost::json::object &body);
+
 private:
     struct Railcar
     {
@@ -59,6 +71,7 @@ private:
 
     QList<Railcar> m_railcars;
     QList<boost::json::object> m_containers; // scheduled containers, with "yardLocation"
+    QDateTime m_lastSwitchDelivery;
 };
 
 // The store of `server`, made on first use.

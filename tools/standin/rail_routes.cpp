@@ -98,6 +98,20 @@ void addRailRoutes(StandinServer &server)
                                 return *placed;
                         return store->setTrackSequence(*body);
                     });
+    server.addRoute("POST", QStringLiteral("/ReportingService/GetAllRailcarSpottingReportList"),
+                    StandinServer::Access::SignedIn, [store](const StandinCall &call, StandinData &) {
+                        const auto body = parseObject(call.request.body);
+                        if (!body || !store)
+                            return errorReply(400, QStringLiteral("The body must be a JSON object."));
+                        return pageOf(call, store->spottingReports(text(*body, "yardLocation")), 10, 100);
+                    });
+    server.addRoute("POST", QStringLiteral("/Schedule/SwitchDelivery"), StandinServer::Access::SignedIn,
+                    [store](const StandinCall &call, StandinData &) {
+                        const auto body = parseObject(call.request.body);
+                        if (!body || !store)
+                            return errorReply(400, QStringLiteral("The body must be a JSON object."));
+                        return store->switchDelivery(*body);
+                    });
     server.addRoute("POST", QStringLiteral("/Equipment/SetHoldEquipment"), StandinServer::Access::SignedIn,
                     [store](const StandinCall &call, StandinData &) {
                         const auto body = parseObject(call.request.body);
