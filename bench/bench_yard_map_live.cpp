@@ -28,7 +28,6 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
-#include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QApplication>
@@ -264,7 +263,7 @@ void BM_LiveBurst(benchmark::State &state)
                               {QStringLiteral("count"), kBurst},
                               {QStringLiteral("ms"), 10}});
         const bool arrived = waitUntil(
-            [&] { return map.placements.value().size() == kBurst && view->panel(0)->summary() == last; }, kWaitMs);
+            [&] { return map.placements.value().size() == kBurst && view->mapSummary() == last; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
         if (!arrived) {
@@ -361,7 +360,7 @@ void BM_LiveSnapshot(benchmark::State &state)
         // One "subscribe" for the yard, answered with its snapshots.
         LocationController::to().changeSelectedLocation(QStringLiteral("BAYSIDE"));
         const bool arrived = waitUntil(
-            [&] { return yard.live() && yard.view->panel(0)->summary() == shown; }, kWaitMs);
+            [&] { return yard.live() && yard.view->mapSummary() == shown; }, kWaitMs);
         const double totalMs = clock.nsecsElapsed() / 1e6;
         watch.stop();
         if (!arrived) {

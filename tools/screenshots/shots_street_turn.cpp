@@ -37,7 +37,7 @@ standin::StandinServer *streetTurnSample()
 }
 
 // The first page of the unconfirmed requests, counted over all of them.
-StreetTurnPage firstPage()
+StreetTurnPage streetTurnShotsFirstPage()
 {
     const boost::json::array all = standin::unconfirmedStreetTurnRequests(*streetTurnSample());
     boost::json::array rows;
@@ -57,7 +57,7 @@ void showStreetTurns()
     closeOverlays();
     StreetTurnController &c = StreetTurnController::to();
     c.requests.drop();
-    c.requests.setModel(firstPage());
+    c.requests.setModel(streetTurnShotsFirstPage());
     settle(300);
 }
 

@@ -78,7 +78,7 @@ boost::json::object served(boost::json::object unit)
 }
 
 // The first page of EASTPIER's inventory, as the section shows it.
-YardEquipment firstPage()
+YardEquipment yardShotsFirstPage()
 {
     standin::OceanBookingStore *store = standin::oceanBookingStore(*yardSample());
     boost::json::array rows;
@@ -120,7 +120,7 @@ void showYard()
     closeOverlays();
     YardController &c = YardController::to();
     c.yardEquipment.drop();
-    c.yardEquipment.setModel(firstPage());
+    c.yardEquipment.setModel(yardShotsFirstPage());
     settle(300);
 }
 

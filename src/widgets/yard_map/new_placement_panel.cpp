@@ -13,6 +13,7 @@
 #include "widgets/yard_map/adjacent_spots_picker.h"
 #include "widgets/yard_map/bay_preview.h"
 #include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/placement_parts.h"
 #include "widgets/yard_map/slot_picker.h"
 
 #include <QCalendarWidget>
@@ -656,7 +657,7 @@ QWidget *NewPlacementPanel::buildContainerCard()
     tags->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *flow = new FlowLayout(tags, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
-    const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, tags)); };
+    const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, false, false, tags)); };
     if (f.containerSize())
         tag(QStringLiteral("Size: %1 ft").arg(*f.containerSize()), theme::placeFound);
     tag(nppStateWord(f.stateDuringPlacement()), placementStateColor(f.stateDuringPlacement()));
@@ -759,7 +760,7 @@ QWidget *NewPlacementPanel::buildOnYardBanner()
     where->addWidget(nppText(moving ? QStringLiteral("Currently")
                                     : (inOperation ? QStringLiteral("Right now") : QStringLiteral("Standing at")),
                              theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardWhere"), banner));
-    where->addWidget(new SlotBadge(p, banner));
+    where->addWidget(new SlotBadge(p, false, banner));
     where->addStretch(1);
     column->addLayout(where);
 

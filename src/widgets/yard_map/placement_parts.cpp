@@ -90,6 +90,21 @@ YardTag::YardTag(const QString &text, const QColor &color, bool dense, bool onDa
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void YardTag::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void YardTag::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
 void YardTag::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -242,6 +257,11 @@ SectionHeading::SectionHeading(const QString &title, QWidget *trailing, QWidget 
     row->addWidget(line, 1, Qt::AlignVCenter);
     if (trailing)
         row->addWidget(trailing);
+}
+
+void SectionHeading::setTitle(const QString &title)
+{
+    m_title->setText(title);
 }
 
 QString SectionHeading::title() const

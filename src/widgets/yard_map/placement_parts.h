@@ -32,6 +32,8 @@ public:
             QWidget *parent = nullptr);
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
+    void setText(const QString &text);
+    void setColor(const QColor &color);
     QSize sizeHint() const override { return yardTagSize(m_text, m_dense); }
 
 protected:
@@ -89,6 +91,7 @@ class SectionHeading : public QWidget
 public:
     explicit SectionHeading(const QString &title, QWidget *trailing = nullptr, QWidget *parent = nullptr);
     QString title() const;
+    void setTitle(const QString &title);
 
 private:
     QLabel *m_title = nullptr;

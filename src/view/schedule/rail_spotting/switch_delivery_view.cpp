@@ -1,7 +1,7 @@
 #include "view/schedule/rail_spotting/switch_delivery_view.h"
 
 #include "controller/schedule/rail_spotting_controller.h"
-#include "net/notices.h"
+#include "widgets/overlays/popups.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
@@ -91,7 +91,7 @@ QPointer<OverlayDialog> SwitchDeliveryView::_onSave()
     if (c.isSaving || c.isCheckingSwitchDeliveryLock)
         return {};
     if (c.isSwitchDeliveryLocked) {
-        notices::warning(c.switchDeliveryLockMessage());
+        showWarningSnackBar(c.switchDeliveryLockMessage());
         return {};
     }
     if (!c.hasUnsavedChanges())
