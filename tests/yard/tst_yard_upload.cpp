@@ -295,6 +295,10 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
     QCOMPARE(dialog->statusText(), status);
     QCOMPARE(dialog->counterText(), QStringLiteral("3 / 3"));
     QVERIFY(dialog->closeButton()->isVisible());
+    // The end's icon: a green check, or a red error mark.
+    const bool taken = refused.isEmpty();
+    QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("uploadDoneIcon"))->isVisible(), taken);
+    QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("uploadFailedIcon"))->isVisible(), !taken);
     // The type of each picture is told before it goes; the number counts on.
     QCOMPARE(steps, (QList<UploadStep>{{"LOADED INBOUND EQUIPMENT", 1},
                                        {"LOADED INBOUND EQUIPMENT", 2},
