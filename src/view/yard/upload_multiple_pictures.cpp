@@ -198,11 +198,17 @@ void UploadMultiplePictures::closeProgress()
         OverlayManager::instance().closeDialog(m_progress->handle());
 }
 
-void openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equipmentNumber)
+bool openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equipmentNumber)
 {
+    // Pictures of a unit without an id would belong to nothing.
+    if (equipmentId.trimmed().isEmpty()) {
+        showErrorSnackBar(QString::fromLatin1(YardPictureUpload::kNoIdText));
+        return false;
+    }
     SidebarController::to().pushScreen([isInbound, equipmentId, equipmentNumber] {
         return new UploadMultiplePictures(isInbound, equipmentId, equipmentNumber);
     });
+    return true;
 }
 
 } // namespace yard
