@@ -171,7 +171,6 @@ QCoro::Task<bool> UploadMultiplePictures::save()
     QPointer<UploadMultiplePictures> self(this);
     switch (m_work->checkSave()) {
     case YardPictureUpload::SaveCheck::NoCrew:
-        showErrorSnackBar(QString::fromLatin1(YardPictureUpload::kNoCrewText));
         co_return false;
     case YardPictureUpload::SaveCheck::NoPicture:
         // Nothing to send: a snackbar of an earlier upload goes, if any.
