@@ -10,6 +10,7 @@
 
 #include "controller/equipment_check/check_controller.h"
 #include "controller/location/location_controller.h"
+#include "controller/sidebar/sidebar_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "controller/yard/yard_picture_upload.h"
 #include "services/yard/yard_service.h"
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void anUploadShowsItsProgressAndKeepsThePictures();
     void aUnitWithoutNumberNamesPicturesByType();
     void closeTakesTheSnackbarAndTheDialog();
+    void opening_data();
+    void opening();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -295,6 +298,10 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
     QCOMPARE(dialog->statusText(), status);
     QCOMPARE(dialog->counterText(), QStringLiteral("3 / 3"));
     QVERIFY(dialog->closeButton()->isVisible());
+    // The end's icon: a green check, or a red error mark.
+    const bool taken = refused.isEmpty();
+    QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("uploadDoneIcon"))->isVisible(), taken);
+    QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("uploadFailedIcon"))->isVisible(), !taken);
     // The type of each picture is told before it goes; the number counts on.
     QCOMPARE(steps, (QList<UploadStep>{{"LOADED INBOUND EQUIPMENT", 1},
                                        {"LOADED INBOUND EQUIPMENT", 2},
@@ -361,6 +368,36 @@ void TestYardUpload::closeTakesTheSnackbarAndTheDialog()
     // The screen stays with its picture.
     QVERIFY(m_screen);
     QCOMPARE(screen->work().filledSlots.value(), 1);
+}
+
+void TestYardUpload::opening_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("pushed");
+    QTest::addRow("a unit") << "u-7" << true;
+    QTest::addRow("no id") << "" << false;
+    QTest::addRow("a blank id") << "  " << false;
+}
+
+void TestYardUpload::opening()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, pushed);
+    SidebarController &shell = SidebarController::to();
+    const qsizetype before = shell.screenStack.size();
+    QCOMPARE(openUploadMultiplePictures(false, id, QStringLiteral("MSCU7")), pushed);
+    QCOMPARE(shell.screenStack.size(), before + (pushed ? 1 : 0));
+    showToldNotices();
+    QCOMPARE(errorPopupMessages(),
+             pushed ? QStringList() : QStringList{QString::fromLatin1(YardPictureUpload::kNoIdText)});
+    if (pushed) {
+        std::unique_ptr<QWidget> screen(shell.screenStack.last()());
+        auto *upload = qobject_cast<UploadMultiplePictures *>(screen.get());
+        QVERIFY(upload);
+        QCOMPARE(upload->work().equipmentId(), id);
+        QCOMPARE(upload->typeCards().size(), 11);
+        shell.resetStack();
+    }
 }
 
 QTEST_MAIN(TestYardUpload)

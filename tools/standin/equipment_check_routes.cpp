@@ -2,8 +2,10 @@
 
 #include "equipment_check_data.h"
 #include "loading_instruction_data.h"
+#include "ocean_booking_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
+#include "yard_unit_updates.h"
 
 #include <boost/json/array.hpp>
 
@@ -201,6 +203,15 @@ void addEquipmentCheckRoutes(StandinServer &server)
                             clearPendingAction(transloadStore(*host), received.equipmentId, received.inspectionType);
                             clearPendingInstructionAction(loadingInstructionStore(*host), received.equipmentId,
                                                           received.inspectionType);
+                            // A unit of the yard shows it in its details.
+                            if (OceanBookingStore *yards = oceanBookingStore(*host)) {
+                                recordYardInspection(*yards, transloadStore(*host), host->baseUrl(),
+                                                     received.equipmentId, received.inspectionType,
+                                                     textAt(received.record, "inspectedBy").value_or(QString()),
+                                                     textAt(received.record, "inspectionDate").value_or(QString()),
+                                                     received.picture ? received.picture->pictureName : QString(),
+                                                     received.picture ? received.picture->bytes : QByteArray());
+                            }
                         }
                         return reply;
                     });

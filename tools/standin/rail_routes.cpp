@@ -7,6 +7,7 @@
 #include "ocean_booking_data.h"
 #include "rail_data.h"
 #include "standin_server.h"
+#include "yard_unit_updates.h"
 
 #include <boost/json/array.hpp>
 
@@ -112,12 +113,26 @@ void addRailRoutes(StandinServer &server)
                             return errorReply(400, QStringLiteral("The body must be a JSON object."));
                         return store->switchDelivery(*body);
                     });
+    // A hold of yard units changes their records; railcars are the rail
+    // store's.
+    QPointer<StandinServer> host(&server);
     server.addRoute("POST", QStringLiteral("/Equipment/SetHoldEquipment"), StandinServer::Access::SignedIn,
-                    [store](const StandinCall &call, StandinData &) {
+                    [store, host](const StandinCall &call, StandinData &) {
                         const auto body = parseObject(call.request.body);
-                        if (!body || !store)
+                        if (!body || !store || !host)
                             return errorReply(400, QStringLiteral("The body must be a JSON object."));
-                        return store->setHold(texts(*body, "equipmentIds"), texts(*body, "holdReasons"));
+                        const QStringList ids = texts(*body, "equipmentIds");
+                        const QStringList reasons = texts(*body, "holdReasons");
+                        const QString holdDate = textAt(*body, "holdDate").value_or(QString());
+                        OceanBookingStore *yards = oceanBookingStore(*host);
+                        if (!yards || ids.isEmpty() || reasons.isEmpty() || holdDate.isEmpty())
+                            return store->setHold(ids, reasons);
+                        const QStringList railcars = holdYardUnits(*yards, ids, reasons, holdDate);
+                        if (railcars.isEmpty())
+                            return jsonReply(200, boost::json::object{{"success", true},
+                                                                      {"errors", nullptr},
+                                                                      {"messages", boost::json::array{"Placed on hold"}}});
+                        return store->setHold(railcars, reasons);
                     });
 }
 

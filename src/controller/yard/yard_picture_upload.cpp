@@ -2,6 +2,7 @@
 
 #include "controller/camera/camera_controller.h"
 #include "controller/equipment_check/check_controller.h"
+#include "net/notices.h"
 #include "utils/redaction.h"
 
 #include <QDebug>
@@ -100,8 +101,10 @@ void YardPictureUpload::removePictureAt(int type, int slot)
 
 YardPictureUpload::SaveCheck YardPictureUpload::checkSave() const
 {
-    if (InspectionController::to().selectedEmployees.value().isEmpty())
+    if (InspectionController::to().selectedEmployees.value().isEmpty()) {
+        notices::error(QString::fromLatin1(kNoCrewText));
         return SaveCheck::NoCrew;
+    }
     return filledSlots.value() > 0 ? SaveCheck::Ready : SaveCheck::NoPicture;
 }
 

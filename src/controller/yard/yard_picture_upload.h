@@ -39,6 +39,7 @@ class YardPictureUpload : public QObject
     Q_OBJECT
 public:
     static constexpr auto kNoCrewText = "Please select at least one employee who took the pictures.";
+    static constexpr auto kNoIdText = "This container has no equipment id";
 
     // The picture types of inbound or of outbound equipment, in the order
     // they are shown.

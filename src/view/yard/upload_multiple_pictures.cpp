@@ -171,7 +171,6 @@ QCoro::Task<bool> UploadMultiplePictures::save()
     QPointer<UploadMultiplePictures> self(this);
     switch (m_work->checkSave()) {
     case YardPictureUpload::SaveCheck::NoCrew:
-        showErrorSnackBar(QString::fromLatin1(YardPictureUpload::kNoCrewText));
         co_return false;
     case YardPictureUpload::SaveCheck::NoPicture:
         // Nothing to send: a snackbar of an earlier upload goes, if any.
@@ -198,11 +197,17 @@ void UploadMultiplePictures::closeProgress()
         OverlayManager::instance().closeDialog(m_progress->handle());
 }
 
-void openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equipmentNumber)
+bool openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equipmentNumber)
 {
+    // Pictures of a unit without an id would belong to nothing.
+    if (equipmentId.trimmed().isEmpty()) {
+        showErrorSnackBar(QString::fromLatin1(YardPictureUpload::kNoIdText));
+        return false;
+    }
     SidebarController::to().pushScreen([isInbound, equipmentId, equipmentNumber] {
         return new UploadMultiplePictures(isInbound, equipmentId, equipmentNumber);
     });
+    return true;
 }
 
 } // namespace yard

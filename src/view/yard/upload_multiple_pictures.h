@@ -61,6 +61,8 @@ private:
 
 // Pushes the upload screen of one yard unit onto the shell's stack; the
 // picture types are the inbound ones when `isInbound`, else the outbound.
-void openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equipmentNumber);
+// A unit without an id opens nothing ("This container has no equipment
+// id"); gives whether the screen was pushed.
+bool openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equipmentNumber);
 
 } // namespace yard

@@ -116,9 +116,12 @@ YardUploadProgressDialog::YardUploadProgressDialog(YardPictureUpload &work, std:
     iconStack->setContentsMargins(0, 0, 0, 0);
     m_spinner = new UploadSpinner(m_iconCircle);
     iconStack->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_endIcon = new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 44, m_iconCircle);
-    m_endIcon->setObjectName(QStringLiteral("uploadEndIcon"));
-    iconStack->addWidget(m_endIcon, 0, Qt::AlignCenter);
+    m_doneIcon = new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 44, m_iconCircle);
+    m_doneIcon->setObjectName(QStringLiteral("uploadDoneIcon"));
+    iconStack->addWidget(m_doneIcon, 0, Qt::AlignCenter);
+    m_failedIcon = new GlyphLabel(QStringLiteral("error"), theme::accentRed, 44, m_iconCircle);
+    m_failedIcon->setObjectName(QStringLiteral("uploadFailedIcon"));
+    iconStack->addWidget(m_failedIcon, 0, Qt::AlignCenter);
     column->addWidget(m_iconCircle, 0, Qt::AlignHCenter);
 
     m_title = theme::textLabel(QString(), theme::TextStyle::title, theme::textNearBlack,
@@ -154,8 +157,10 @@ YardUploadProgressDialog::YardUploadProgressDialog(YardPictureUpload &work, std:
     closeRow->setContentsMargins(16, 0, 16, 0);
     closeRow->setSpacing(8);
     closeRow->addStretch(1);
-    m_closeIcon = new GlyphLabel(QStringLiteral("check"), theme::white, 20, m_close);
-    closeRow->addWidget(m_closeIcon);
+    m_closeDoneIcon = new GlyphLabel(QStringLiteral("check"), theme::white, 20, m_close);
+    closeRow->addWidget(m_closeDoneIcon);
+    m_closeFailedIcon = new GlyphLabel(QStringLiteral("close"), theme::white, 20, m_close);
+    closeRow->addWidget(m_closeFailedIcon);
     closeRow->addWidget(theme::textLabel(QStringLiteral("Close"), theme::TextStyle::bodyStrong, theme::white,
                                          QStringLiteral("uploadCloseText"), m_close));
     closeRow->addStretch(1);
@@ -202,9 +207,8 @@ void YardUploadProgressDialog::redraw()
     const bool done = progress.completed.value();
     const bool ok = progress.success.value();
     m_spinner->setVisible(!done);
-    m_endIcon->setVisible(done);
-    m_endIcon->setGlyph(ok ? QStringLiteral("check_circle") : QStringLiteral("error"));
-    m_endIcon->setColor(ok ? theme::buttonSuccess : theme::accentRed);
+    m_doneIcon->setVisible(done && ok);
+    m_failedIcon->setVisible(done && !ok);
     QColor tint = uploadStateColour(progress);
     tint.setAlphaF(0.12f);
     m_iconCircle->setFill(tint);
@@ -233,7 +237,8 @@ void YardUploadProgressDialog::redraw()
         m_close->setFillGradient(theme::buttonSuccess, theme::success);
     else
         m_close->setFillGradient(theme::accentRed, theme::actionRedDark);
-    m_closeIcon->setGlyph(ok ? QStringLiteral("check") : QStringLiteral("close"));
+    m_closeDoneIcon->setVisible(ok);
+    m_closeFailedIcon->setVisible(!ok);
     m_bar->update();
 }
 

@@ -44,7 +44,8 @@ private:
     std::function<void()> m_onClose;
     QPointer<OverlayDialog> m_handle;
     QWidget *m_spinner = nullptr;
-    GlyphLabel *m_endIcon = nullptr;
+    GlyphLabel *m_doneIcon = nullptr;
+    GlyphLabel *m_failedIcon = nullptr;
     TappableBox *m_iconCircle = nullptr;
     QLabel *m_title = nullptr;
     QWidget *m_bar = nullptr;
@@ -52,7 +53,8 @@ private:
     QLabel *m_counter = nullptr;
     QLabel *m_wait = nullptr;
     TappableBox *m_close = nullptr;
-    GlyphLabel *m_closeIcon = nullptr;
+    GlyphLabel *m_closeDoneIcon = nullptr;
+    GlyphLabel *m_closeFailedIcon = nullptr;
     std::vector<QPropertyNotifier> m_watches;
 };
 

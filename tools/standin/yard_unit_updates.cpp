@@ -1,0 +1,93 @@
+// What the yard's own actions change on a unit of the yard inventory: its
+// holds, and the inspections and pictures sent for it.
+
+#include "yard_unit_updates.h"
+
+#include "ocean_booking_data.h"
+#include "standin_server.h"
+#include "transload_data.h"
+
+namespace yard::standin {
+
+namespace {
+
+boost::json::object *yardUpdateUnit(OceanBookingStore &store, const QString &id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (boost::json::object &unit : store.yardUnits)
+        if (textAt(unit, "id").value_or(QString()) == id)
+            return &unit;
+    return nullptr;
+}
+
+boost::json::array &yardUpdateList(boost::json::object &unit, std::string_view key)
+{
+    boost::json::value &list = unit[key];
+    if (!list.is_array())
+        list = boost::json::array{};
+    return list.get_array();
+}
+
+} // namespace
+
+QStringList holdYardUnits(OceanBookingStore &store, const QStringList &ids, const QStringList &reasons,
+                          const QString &holdDate)
+{
+    QStringList others;
+    for (const QString &id : ids) {
+        boost::json::object *unit = yardUpdateUnit(store, id);
+        if (!unit) {
+            others << id;
+            continue;
+        }
+        boost::json::array &holdings = yardUpdateList(*unit, "holdings");
+        for (const QString &reason : reasons)
+            holdings.push_back(boost::json::object{{"holdReason", toJsonString(reason)},
+                                                   {"holdDate", toJsonString(holdDate)},
+                                                   {"isActive", true}});
+    }
+    return others;
+}
+
+void recordYardInspection(OceanBookingStore &store, TransloadStore *pictures, const QUrl &base,
+                          const QString &equipmentId, const QString &inspectionType, const QString &inspectedBy,
+                          const QString &inspectionDate, const QString &pictureName, const QByteArray &bytes)
+{
+    boost::json::object *unit = yardUpdateUnit(store, equipmentId);
+    if (!unit)
+        return;
+    boost::json::object inspection{{"inspectionType", toJsonString(inspectionType)},
+                                   {"inspectedBy", toJsonString(inspectedBy)},
+                                   {"comment", nullptr},
+                                   {"inspectionDate", toJsonString(inspectionDate)},
+                                   {"inspectionPicture", nullptr}};
+    if (pictures && !bytes.isEmpty()) {
+        const QString key = QStringLiteral("yard-%1-%2").arg(equipmentId).arg(pictures->pictures.size() + 1);
+        pictures->pictures.insert(key, bytes);
+        QUrl address = base;
+        address.setPath(QStringLiteral("/container-pictures/") + key, QUrl::TolerantMode);
+        const QString path = address.toString();
+        inspection["inspectionPicture"] = boost::json::object{{"picturePath", toJsonString(path)}};
+        yardUpdateList(*unit, "pictures")
+            .push_back(boost::json::object{{"picturePath", toJsonString(path)},
+                                           {"pictureType", toJsonString(inspectionType)},
+                                           {"pictureName", toJsonString(pictureName)},
+                                           {"uploadedBy", toJsonString(inspectedBy)},
+                                           {"uploadDate", toJsonString(inspectionDate)}});
+    }
+    // The newest first, as the unit's details list them.
+    boost::json::array &inspections = yardUpdateList(*unit, "inspections");
+    inspections.insert(inspections.begin(), std::move(inspection));
+    // A picture of a type the unit waited for is no longer pending.
+    boost::json::array &pending = yardUpdateList(*unit, "pendingPictures");
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->is_string() && QString::fromUtf8(it->get_string().data(), qsizetype(it->get_string().size()))
+                                       .compare(inspectionType, Qt::CaseInsensitive) == 0)
+            it = pending.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace yard::standin
