@@ -132,6 +132,9 @@ FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent
     column->addWidget(filtersCard());
     column->addWidget(resultsCard(), 1);
     connect(m_finder, &PlacementFinder::changed, this, &FindPlacementsPanel::redraw);
+    // Until it is first shown (the screen opens on the other tab), the
+    // results let the yard map's changes wait.
+    m_finder->setFollowing(false);
     redraw();
 }
 
