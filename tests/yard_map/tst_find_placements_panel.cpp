@@ -17,6 +17,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <boost/json/parse.hpp>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +82,8 @@ private Q_SLOTS:
     void noBookingData();
     void emptyYardReloads();
     void scrollingShowsFiftyMore();
+    void tileFacts_data();
+    void tileFacts();
     void layoutByWidth_data();
     void layoutByWidth();
     void tapOpensTheInformation();
@@ -239,6 +243,30 @@ void TestFindPlacementsPanel::scrollingShowsFiftyMore()
     QTest::keyClicks(panel->containerField(), QStringLiteral("T"));
     QCOMPARE(table->tableModel()->rowCount(), 50);
     QCOMPARE(panel->hint(), QStringLiteral("Showing 50 of 120"));
+}
+
+void TestFindPlacementsPanel::tileFacts_data()
+{
+    QTest::addColumn<QJsonObject>("extra");
+    QTest::addColumn<QString>("facts");
+
+    QTest::newRow("none") << QJsonObject{} << QString();
+    QTest::newRow("no date: no Placed fact")
+        << QJsonObject{{"terminalDetails", QJsonObject{{"bookingNumber", "BK1"}, {"shippingLine", "ONE"}}}}
+        << QStringLiteral("Bkg BK1  ·  ONE");
+    QTest::newRow("all three") << QJsonObject{{"placementDate", "2025-03-05T14:07:00Z"},
+                                              {"terminalDetails", QJsonObject{{"bookingNumber", "BK1"}, {"shippingLine", "ONE"}}}}
+                               << QStringLiteral("Placed 05 Mar, 2025 - 02:07 PM  ·  Bkg BK1  ·  ONE");
+    QTest::newRow("date and line") << QJsonObject{{"placementDate", "2025-03-05T14:07:00Z"},
+                                                  {"terminalDetails", QJsonObject{{"shippingLine", "MSC"}}}}
+                                   << QStringLiteral("Placed 05 Mar, 2025 - 02:07 PM  ·  MSC");
+}
+
+void TestFindPlacementsPanel::tileFacts()
+{
+    QFETCH(QJsonObject, extra);
+    QFETCH(QString, facts);
+    QCOMPARE(placementTileFacts(panelRecord(panelPlacement("x", "MSCU1000001", extra))), facts);
 }
 
 void TestFindPlacementsPanel::layoutByWidth_data()

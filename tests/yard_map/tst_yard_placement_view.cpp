@@ -348,6 +348,11 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QVERIFY(m_app->backend().requests().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    // Find Placements, not shown yet, lets the map's changes wait; shown,
+    // it has them.
+    QVERIFY(m_view->findPanel()->finder().isBehind());
+    QCOMPARE(m_view->findPanel()->title(), QStringLiteral("0 placements"));
+    m_view->setTab(1);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
     QCOMPARE(m_view->findPanel()->subtitle(), QStringLiteral("EASTPIER · live"));
 

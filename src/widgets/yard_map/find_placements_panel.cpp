@@ -108,6 +108,18 @@ QWidget *findState(const QString &name, const QString &icon, const QColor &iconC
 
 } // namespace
 
+QString placementTileFacts(const Placement &placement)
+{
+    QStringList facts;
+    if (placement.placementDate)
+        facts << QStringLiteral("Placed ") + yardDateTime(placement.placementDate);
+    if (const QString booking = findBooking(placement); !booking.isEmpty())
+        facts << QStringLiteral("Bkg ") + booking;
+    if (const QString line = findLine(placement); !line.isEmpty())
+        facts << line;
+    return facts.join(QStringLiteral("  ·  "));
+}
+
 FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent)
     : QWidget(parent)
     , m_map(&map)
@@ -120,6 +132,9 @@ FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent
     column->addWidget(filtersCard());
     column->addWidget(resultsCard(), 1);
     connect(m_finder, &PlacementFinder::changed, this, &FindPlacementsPanel::redraw);
+    // Until it is first shown (the screen opens on the other tab), the
+    // results let the yard map's changes wait.
+    m_finder->setFollowing(false);
     redraw();
 }
 
@@ -414,20 +429,14 @@ void FindPlacementsPanel::setWide(bool wide)
             const int badgeHeight = slotBadgeSize(p, false).height();
             paintSlotBadge(painter, QRect(left, y, right - left, badgeHeight), p, false);
             y += badgeHeight + 4;
-            QStringList facts;
-            if (p.placementDate)
-                facts << QStringLiteral("Placed ") + yardDateTime(p.placementDate);
-            if (const QString booking = findBooking(p); !booking.isEmpty())
-                facts << QStringLiteral("Bkg ") + booking;
-            if (const QString line = findLine(p); !line.isEmpty())
-                facts << line;
+            const QString facts = placementTileFacts(p);
             if (!facts.isEmpty()) {
                 const QFont small = theme::font(theme::TextStyle::small);
                 painter.setFont(small);
                 painter.setPen(theme::textSecondary);
                 const QFontMetrics m(small);
                 painter.drawText(QRect(left, y, right - left, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                                 m.elidedText(facts.join(QStringLiteral("  ·  ")), Qt::ElideRight, right - left));
+                                 m.elidedText(facts, Qt::ElideRight, right - left));
             }
             painter.restore();
             const bool hover = table && table->hoverRow() == row;

@@ -19,6 +19,11 @@ class TableModel;
 class TableView;
 class YardMapController;
 
+// The third line of a narrow result's tile: "Placed " and the date, "Bkg "
+// and the booking, the shipping line, each only when the placement has it,
+// joined by "  ·  "; empty when it has none of them.
+QString placementTileFacts(const Placement &placement);
+
 // The Find Placements panel of the Yard Placement screen: two filter fields
 // (container numbers, booking numbers) over the results of the yard map's
 // placements, sorted by container number, 50 at a time (50 more as the
