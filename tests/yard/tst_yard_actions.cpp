@@ -114,6 +114,7 @@ private Q_SLOTS:
     void eachActionOpensItsDialog();
     void aSampleOpensThePictureOfItsType();
     void resinSkipOnlyCloses();
+    void closingTheScaleReaderReadsNothingAgain();
     void aCancelledPickKeepsThePicture_data();
     void aCancelledPickKeepsThePicture();
     void theTracksOfTheCurrentYard_data();
@@ -319,6 +320,23 @@ void TestYardActions::resinSkipOnlyCloses()
     QCOMPARE(int(SidebarController::to().screenStack.size()), stack);
     QTRY_COMPARE(backend().pendingCount(), 0);
     QCOMPARE(backend().requests().size(), 0);
+}
+
+void TestYardActions::closingTheScaleReaderReadsNothingAgain()
+{
+    const QString inventory = QString::fromLatin1(YardService::kInventoryPath);
+    YardController::to().selectedYardEq = actionsDatum(R"({"id":"a","equipmentNumber":"MSCU1234567",
+        "currentAssignmentType":"OUTBOUND","equipmentStatus":"EMPTY","tare":3800,"scaledTare":0})");
+    YardDetails details;
+    details.show();
+    tap(actionsButton(details, QStringLiteral("Scale")));
+    QTRY_VERIFY(openCard(QStringLiteral("scalePickerDialog")));
+    auto *close = openCard(QStringLiteral("scalePickerDialog"))->findChild<QWidget *>(QStringLiteral("scaleCloseButton"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!openCard(QStringLiteral("scalePickerDialog")));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    QCOMPARE(backend().count(inventory), 0);
 }
 
 void TestYardActions::aCancelledPickKeepsThePicture_data()
