@@ -74,6 +74,17 @@ UpdateDatesDialog *actionsDatesDialog()
     return nullptr;
 }
 
+// The shown widgets named `name` under `root` (a redraw drops the old ones
+// a turn later).
+QList<QWidget *> actionsShown(const QWidget *root, const QString &name)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : root->findChildren<QWidget *>(name))
+        if (w->isVisibleTo(root))
+            shown << w;
+    return shown;
+}
+
 boost::json::object actionsBody(const RecordedRequest &request)
 {
     return json::parse(request.body).as_object();
@@ -119,6 +130,7 @@ private Q_SLOTS:
     void aCancelledPickKeepsThePicture();
     void theTracksOfTheCurrentYard_data();
     void theTracksOfTheCurrentYard();
+    void aFailedTrackLookupOffersARetry();
     void railcarArrival_data();
     void railcarArrival();
     void aRailcarArrivingAtQuavTakesNoTrack();
@@ -417,6 +429,22 @@ void TestYardActions::theTracksOfTheCurrentYard()
     QCOMPARE(asked.front().query.queryItemValue(QStringLiteral("type")), type);
 }
 
+void TestYardActions::aFailedTrackLookupOffersARetry()
+{
+    backend().queue("GET", kActionsLookupPath, CannedReply::json(404, "{}"));
+    UpdateDatesDialog *dialog = openDates(QStringLiteral("BAYSIDE"), QStringLiteral("ARRIVE"), QStringLiteral("RAILCAR"));
+    QVERIFY(dialog);
+    // Which list failed is said, once, and no chip stands for a track.
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTracksFailed")).size(), 1);
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to load the yard tracks")});
+    QCOMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 0);
+    const QList<QWidget *> retry = actionsShown(dialog, QStringLiteral("updateDatesTracksRetry"));
+    QCOMPARE(retry.size(), 1);
+    tap(retry.front());
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 2);
+    QCOMPARE(backend().count(kActionsLookupPath), 2);
+}
+
 void TestYardActions::railcarArrival_data()
 {
     QTest::addColumn<QString>("track");
@@ -459,7 +487,7 @@ void TestYardActions::railcarArrival()
     QVERIFY(dialog);
     QPointer<OverlayDialog> handle = dialog->handle();
     QVERIFY(dialog->railcarArrival());
-    QCOMPARE(dialog->findChildren<QWidget *>(QStringLiteral("updateDatesTrack")).size(), 2);
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 2);
     if (!track.isEmpty())
         dialog->chooseTrack(track);
     dialog->sequenceField()->setText(sequence);
