@@ -74,6 +74,17 @@ UpdateDatesDialog *actionsDatesDialog()
     return nullptr;
 }
 
+// The shown widgets named `name` under `root` (a redraw drops the old ones
+// a turn later).
+QList<QWidget *> actionsShown(const QWidget *root, const QString &name)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : root->findChildren<QWidget *>(name))
+        if (w->isVisibleTo(root))
+            shown << w;
+    return shown;
+}
+
 boost::json::object actionsBody(const RecordedRequest &request)
 {
     return json::parse(request.body).as_object();
@@ -114,10 +125,12 @@ private Q_SLOTS:
     void eachActionOpensItsDialog();
     void aSampleOpensThePictureOfItsType();
     void resinSkipOnlyCloses();
+    void closingTheScaleReaderReadsNothingAgain();
     void aCancelledPickKeepsThePicture_data();
     void aCancelledPickKeepsThePicture();
     void theTracksOfTheCurrentYard_data();
     void theTracksOfTheCurrentYard();
+    void aFailedTrackLookupOffersARetry();
     void railcarArrival_data();
     void railcarArrival();
     void aRailcarArrivingAtQuavTakesNoTrack();
@@ -321,6 +334,23 @@ void TestYardActions::resinSkipOnlyCloses()
     QCOMPARE(backend().requests().size(), 0);
 }
 
+void TestYardActions::closingTheScaleReaderReadsNothingAgain()
+{
+    const QString inventory = QString::fromLatin1(YardService::kInventoryPath);
+    YardController::to().selectedYardEq = actionsDatum(R"({"id":"a","equipmentNumber":"MSCU1234567",
+        "currentAssignmentType":"OUTBOUND","equipmentStatus":"EMPTY","tare":3800,"scaledTare":0})");
+    YardDetails details;
+    details.show();
+    tap(actionsButton(details, QStringLiteral("Scale")));
+    QTRY_VERIFY(openCard(QStringLiteral("scalePickerDialog")));
+    auto *close = openCard(QStringLiteral("scalePickerDialog"))->findChild<QWidget *>(QStringLiteral("scaleCloseButton"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!openCard(QStringLiteral("scalePickerDialog")));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    QCOMPARE(backend().count(inventory), 0);
+}
+
 void TestYardActions::aCancelledPickKeepsThePicture_data()
 {
     QTest::addColumn<QByteArray>("record");
@@ -399,6 +429,22 @@ void TestYardActions::theTracksOfTheCurrentYard()
     QCOMPARE(asked.front().query.queryItemValue(QStringLiteral("type")), type);
 }
 
+void TestYardActions::aFailedTrackLookupOffersARetry()
+{
+    backend().queue("GET", kActionsLookupPath, CannedReply::json(404, "{}"));
+    UpdateDatesDialog *dialog = openDates(QStringLiteral("BAYSIDE"), QStringLiteral("ARRIVE"), QStringLiteral("RAILCAR"));
+    QVERIFY(dialog);
+    // Which list failed is said, once, and no chip stands for a track.
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTracksFailed")).size(), 1);
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to load the yard tracks")});
+    QCOMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 0);
+    const QList<QWidget *> retry = actionsShown(dialog, QStringLiteral("updateDatesTracksRetry"));
+    QCOMPARE(retry.size(), 1);
+    tap(retry.front());
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 2);
+    QCOMPARE(backend().count(kActionsLookupPath), 2);
+}
+
 void TestYardActions::railcarArrival_data()
 {
     QTest::addColumn<QString>("track");
@@ -441,7 +487,7 @@ void TestYardActions::railcarArrival()
     QVERIFY(dialog);
     QPointer<OverlayDialog> handle = dialog->handle();
     QVERIFY(dialog->railcarArrival());
-    QCOMPARE(dialog->findChildren<QWidget *>(QStringLiteral("updateDatesTrack")).size(), 2);
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 2);
     if (!track.isEmpty())
         dialog->chooseTrack(track);
     dialog->sequenceField()->setText(sequence);

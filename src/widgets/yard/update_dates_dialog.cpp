@@ -116,8 +116,11 @@ void UpdateDatesDialog::rebuildTracks()
         return;
     QLayout *chips = m_tracks->layout();
     while (QLayoutItem *item = chips->takeAt(0)) {
-        if (QWidget *old = item->widget())
+        // A chip may be the one whose tap runs this: it goes later, unseen.
+        if (QWidget *old = item->widget()) {
+            old->hide();
             old->deleteLater();
+        }
         delete item;
     }
     const Load<QList<ConfigCache>> &tracks = YardController::to().yardTrackList;
