@@ -9,7 +9,6 @@
 #include "task_runner.h"
 
 #include "controller/equipment_check/check_controller.h"
-
 #include "controller/location/location_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/yard/yard_controller.h"
@@ -17,12 +16,14 @@
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/timings.h"
+#include "view/yard/upload_multiple_pictures.h"
+#include "view/yard/yard_action_buttons.h"
 #include "view/yard/yard_details.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/yard/picture_type_card.h"
 #include "widgets/yard/update_dates_dialog.h"
-#include "widgets/yard/yard_action_buttons.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void buttonsOfARecord();
     void eachActionOpensItsDialog_data();
     void eachActionOpensItsDialog();
+    void uploadsPushTheirDirectionsScreen_data();
+    void uploadsPushTheirDirectionsScreen();
     void aSampleOpensThePictureOfItsType();
     void resinSkipOnlyCloses();
     void closingTheScaleReaderReadsNothingAgain();
@@ -258,7 +261,9 @@ void TestYardActions::eachActionOpensItsDialog_data()
     QTest::addRow("samples") << inbound << "Samples" << "sampleChooserDialog" << "";
     QTest::addRow("release") << inbound << "Release" << "updateDatesDialog" << "";
     QTest::addRow("outgate") << inbound << "Outgate" << "updateDatesDialog" << "";
-    QTest::addRow("hold, still to come") << inbound << "Hold" << "" << "Hold is not available yet";
+    QTest::addRow("hold") << inbound << "Hold" << "holdEquipmentDialog" << "";
+    QTest::addRow("no id: hold opens nothing") << noId << "Hold" << "" << "This container has no equipment id";
+    QTest::addRow("no id: upload opens nothing") << noId << "Upload Photos" << "" << "This container has no equipment id";
     QTest::addRow("modify unit") << outbound << "Modify Unit" << "modifyContainerDialog" << "";
     QTest::addRow("bulk head") << outbound << "Bulk Head" << "singlePhotoDialog" << "";
     QTest::addRow("scale ticket") << outbound << "Scale Ticket" << "singleInspectionDialog" << "";
@@ -294,6 +299,36 @@ void TestYardActions::eachActionOpensItsDialog()
     }
     QVERIFY2(openDialogNames().contains(dialog), qPrintable(openDialogNames().join(QLatin1Char(','))));
     QCOMPARE(errorPopupMessages(), QStringList());
+}
+
+void TestYardActions::uploadsPushTheirDirectionsScreen_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("types");
+    QTest::addRow("inbound") << QByteArray(R"({"id":"a","equipmentNumber":"MSCU1","currentAssignmentType":"INBOUND","equipmentStatus":"EMPTY"})")
+                             << "Upload Photos" << 5;
+    QTest::addRow("outbound") << QByteArray(R"({"id":"a","equipmentNumber":"MSCU1","currentAssignmentType":"OUTBOUND","equipmentStatus":"LOADED"})")
+                              << "Upload photos" << 11;
+}
+
+void TestYardActions::uploadsPushTheirDirectionsScreen()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, label);
+    QFETCH(int, types);
+    SidebarController &sidebar = SidebarController::to();
+    sidebar.resetStack();
+    YardController::to().selectedYardEq = actionsDatum(record);
+    YardDetails details;
+    details.show();
+    tap(actionsButton(details, label));
+    QCOMPARE(int(sidebar.screenStack.size()), 1);
+    std::unique_ptr<QWidget> screen(sidebar.screenStack.last()());
+    auto *upload = qobject_cast<UploadMultiplePictures *>(screen.get());
+    QVERIFY(upload);
+    QCOMPARE(int(upload->findChildren<PictureTypeCard *>().size()), types);
+    sidebar.resetStack();
 }
 
 void TestYardActions::aSampleOpensThePictureOfItsType()

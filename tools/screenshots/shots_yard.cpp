@@ -19,7 +19,7 @@
 #include "widgets/yard/complete_yard_move_dialog.h"
 #include "widgets/yard/release_empty_confirm_dialog.h"
 #include "widgets/yard/update_dates_dialog.h"
-#include "widgets/yard/yard_action_buttons.h"
+#include "view/yard/yard_action_buttons.h"
 
 #include <QLineEdit>
 #include <QScrollArea>

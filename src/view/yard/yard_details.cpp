@@ -12,7 +12,7 @@
 #include "widgets/theme.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/yard/check_card_details.h"
-#include "widgets/yard/yard_action_buttons.h"
+#include "view/yard/yard_action_buttons.h"
 #include "widgets/yard/yard_picture_tile.h"
 
 #include <QFrame>

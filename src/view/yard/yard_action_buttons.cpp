@@ -1,4 +1,7 @@
-#include "widgets/yard/yard_action_buttons.h"
+#include "view/yard/yard_action_buttons.h"
+
+#include "view/yard/upload_multiple_pictures.h"
+#include "widgets/yard/hold_equipment_dialog.h"
 
 #include "controller/yard/yard_controller.h"
 #include "model/transload/outbound_equipment_model.h"
@@ -135,17 +138,12 @@ std::function<void()> actionsModifyUnit(const YardEqDatum &record)
     };
 }
 
-// The hold of the unit comes with its own dialog; until then a tap says so.
-std::function<void()> actionsHoldNotYet(const QString &label)
+// The unit's typed pictures, all of its direction's types on one screen.
+std::function<void()> actionsUploadPictures(const YardEqDatum &record, bool inbound)
 {
-    return [label] { showWarningSnackBar(label + QStringLiteral(" is not available yet")); };
-}
-
-// The upload of several pictures comes with its own screen; until then a
-// tap says so.
-std::function<void()> actionsUploadPicturesNotYet(const QString &label)
-{
-    return [label] { showWarningSnackBar(label + QStringLiteral(" is not available yet")); };
+    return [record, inbound] {
+        openUploadMultiplePictures(inbound, record.id.value_or(QString()), record.equipmentNumber.value_or(QString()));
+    };
 }
 
 std::optional<double> actionsWeight(const std::optional<JsonNumber> &n)
@@ -261,11 +259,11 @@ QList<QWidget *> buildActionButtons(QWidget *, const YardEqDatum &record)
         add("fact_check", "Loaded Inspection", actionsLoadedInspection(record));
         add("photo_camera", "Empty Picture", actionsPhoto(record, QStringLiteral("EMPTY INBOUND EQUIPMENT")));
         add("science", "Samples", actionsSamples(record));
-        add("pan_tool", "Hold", actionsHoldNotYet(QStringLiteral("Hold")));
+        add("pan_tool", "Hold", [record] { holdEquipmentDialog(record.id.value_or(QString()), record.equipmentNumber.value_or(QString())); });
         add("lock_open", "Release", actionsDates(record, QStringLiteral("RELEASE"), true));
         if (empty)
             add("logout", "Outgate", actionsDates(record, QStringLiteral("OUTGATE"), false));
-        add("add_photo_alternate", "Upload Photos", actionsUploadPicturesNotYet(QStringLiteral("Upload Photos")));
+        add("add_photo_alternate", "Upload Photos", actionsUploadPictures(record, true));
     } else {
         add("edit", "Modify Unit", actionsModifyUnit(record));
         if (empty)
@@ -289,7 +287,7 @@ QList<QWidget *> buildActionButtons(QWidget *, const YardEqDatum &record)
             add("inventory_2", "Packaging Before", actionsPhoto(record, QStringLiteral("PACKAGING BEFORE LOAD")));
             add("inventory_2", "Packaging After", actionsPhoto(record, QStringLiteral("PACKAGING AFTER LOAD")));
         }
-        add("add_photo_alternate", "Upload photos", actionsUploadPicturesNotYet(QStringLiteral("Upload photos")));
+        add("add_photo_alternate", "Upload photos", actionsUploadPictures(record, false));
     }
     add("scale", "Scale", [record] { launch(weighYardRecord(record), QStringLiteral("weighing a yard unit")); });
     return buttons;
