@@ -1,7 +1,6 @@
 #include "view/schedule/rail_spotting/switch_delivery_view.h"
 
 #include "controller/schedule/rail_spotting_controller.h"
-#include "net/notices.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
@@ -91,7 +90,7 @@ QPointer<OverlayDialog> SwitchDeliveryView::_onSave()
     if (c.isSaving || c.isCheckingSwitchDeliveryLock)
         return {};
     if (c.isSwitchDeliveryLocked) {
-        notices::warning(c.switchDeliveryLockMessage());
+        c.tellSwitchDeliveryLock();
         return {};
     }
     if (!c.hasUnsavedChanges())
