@@ -51,7 +51,9 @@ SwitchDeliveryView::SwitchDeliveryView(QWidget *parent)
     m_checkingWatch = c.isCheckingSwitchDeliveryLock.addNotifier([this] { drawSave(); });
     m_countdownWatch = c.switchDeliveryCountdown.addNotifier([this] { drawSave(); });
 
-    launch(c.loadScheduleEquipment(), QStringLiteral("schedule equipment"));
+    // A yard without tracks only says so (the frame's failure face).
+    if (RailSpottingController::hasTracks(c.editingYard()))
+        launch(c.loadScheduleEquipment(), QStringLiteral("schedule equipment"));
     launch(c.refreshSwitchDeliveryLock(), QStringLiteral("switch delivery lock"));
     // The countdown moves on once a second; the lock ends on the first tick
     // at or after its end.
