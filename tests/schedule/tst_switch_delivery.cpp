@@ -121,6 +121,7 @@ private Q_SLOTS:
     void aSavedDeliveryLocksFromItsArrival();
     void aFailedCallClearsSavingAndPassesOn();
     void nothingOnTheTracksSendsNothing();
+    void awayFromAYardSendsNothing();
 
     void pickerPages();
     void anEmptyPageEndsTheList();
@@ -510,6 +511,16 @@ void TestSwitchDelivery::nothingOnTheTracksSendsNothing()
     QVERIFY(runTask(sdRail().switchDeliveryWithConfirmation(false)).success);
     QCOMPARE(backend().count(kSdReportPath), 0);
     QCOMPARE(backend().count(kSdSavePath), 0);
+}
+
+void TestSwitchDelivery::awayFromAYardSendsNothing()
+{
+    open(QStringLiteral("Away"), {QStringLiteral("A")});
+    const SwitchDeliveryResult result = runTask(sdRail().switchDeliveryWithConfirmation(false));
+    QVERIFY(!result.success);
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("No yard location selected")});
+    QCOMPARE(backend().count(kSdSavePath), 0);
+    QCOMPARE(backend().count(kSdReportPath), 0);
 }
 
 // --- The railcar picker ------------------------------------------------------------

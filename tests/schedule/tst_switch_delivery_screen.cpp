@@ -21,6 +21,7 @@
 #include "widgets/rail_spotting/railcar_picker.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace yard;
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void theLockedButtonCountsDownAndUnlocks();
     void saveDoesNothingWhileTheLockIsChecked();
     void aRailcarPickedFromThePickerFillsTheSlot();
+    void thePickerSearchesAndSaysWhenNothingIsLeft();
     void nonEmptyRailcarsAreConfirmedThenTheScreenCloses();
     void aRefusedSaveKeepsTheScreenAndTheTracks();
     void leavingMidSaveClosesNoOtherScreen();
@@ -201,6 +203,44 @@ void TestSwitchDeliveryScreen::aRailcarPickedFromThePickerFillsTheSlot()
     QCOMPARE(placed->equipmentNumber, QStringLiteral("TTGX2"));
     QVERIFY(switchRail().hasUnsavedChanges());
     QCOMPARE(saveText(view), QStringLiteral("Save"));
+}
+
+void TestSwitchDeliveryScreen::thePickerSearchesAndSaysWhenNothingIsLeft()
+{
+    Timings::forTests().railcarPickerSearchDelayMs = 300;
+    open(QStringLiteral("EASTPIER"));
+    SwitchDeliveryView *view = m_view;
+    switchRail().onSearchChanged(QStringLiteral("left over"));
+    QVERIFY(view->_showEquipmentSelectionDialog(QStringLiteral("F0104"), 2));
+    auto *picker = qobject_cast<RailcarPicker *>(openCard(QStringLiteral("railcarPicker")));
+    QVERIFY(picker);
+    // Opened: the search is empty and the unfiltered page 1 is asked for.
+    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy());
+    QVERIFY(backend().lastRequestTo(kScreenPickerPath).body.contains("\"equipmentNumber\":\"\""));
+    QTRY_COMPARE(picker->panel()->state(), QStringLiteral("cards"));
+    const int asked = backend().count(kScreenPickerPath);
+
+    // Two characters narrow the rows at once; nothing is asked.
+    QTest::keyClicks(picker->searchField(), QStringLiteral("x2"));
+    QCOMPARE(switchRail().filteredScheduleEquipment.shown(), 1);
+    QTest::keyClicks(picker->searchField(), QStringLiteral("z"));
+    QCOMPARE(switchRail().filteredScheduleEquipment.shown(), 0);
+    QTRY_COMPARE(picker->panel()->state(), QStringLiteral("empty"));
+    QCOMPARE(topDialogText(QStringLiteral("railcarPickerEmptyText")), QStringLiteral("No equipment available"));
+    QCOMPARE(backend().count(kScreenPickerPath), asked);
+    // The clear button shows every row again, and page 1 comes again after the delay.
+    tap(picker->findChild<QWidget *>(QStringLiteral("railcarPickerClear")));
+    QCOMPARE(picker->searchField()->text(), QString());
+    QCOMPARE(switchRail().filteredScheduleEquipment.shown(), 2);
+    Clock::advance(300);
+    QTRY_COMPARE(backend().count(kScreenPickerPath), asked + 1);
+    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy());
+
+    // A failed page 1 leaves nothing to show, and says so.
+    backend().on("POST", kScreenPickerPath, CannedReply::json(404, "{}"));
+    picker->panel()->refresh();
+    QTRY_COMPARE(errorPopupMessages().size(), 1);
+    QTRY_COMPARE(picker->panel()->state(), QStringLiteral("empty"));
 }
 
 void TestSwitchDeliveryScreen::nonEmptyRailcarsAreConfirmedThenTheScreenCloses()

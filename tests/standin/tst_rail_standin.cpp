@@ -1,7 +1,8 @@
 // The Schedule section and the respotting editor against the stand-in: the
 // yard's schedule pages, the tracks with their shared slot, a respotting of
 // two railcars saved and found in place when the editor opens again, and a
-// release that asks how to release a loaded railcar.
+// release that asks how to release a loaded railcar, and a switch delivery
+// of waiting railcars confirmed, placed on the tracks and locking the next.
 
 #include "standin_fixture.h"
 
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void schedulePages();
     void movesSavedStayInPlace();
     void aLoadedRailcarAsksHowToRelease();
+    void aSwitchDeliveryPlacesItsRailcarsAndLocks();
 
 private:
     RailSpottingController &rail() { return RailSpottingController::to(); }
@@ -113,6 +115,54 @@ void TestRailStandin::aLoadedRailcarAsksHowToRelease()
     QCOMPARE(asked.first().equipmentNumber, *loaded.equipmentNumber);
     const bool released = runTask(send(true));
     QVERIFY(released);
+}
+
+void TestRailStandin::aSwitchDeliveryPlacesItsRailcarsAndLocks()
+{
+    // The stand-in's last delivery is 10 hours old: not locked.
+    rail().clearForSwitchDelivery();
+    runTask(rail().refreshSwitchDeliveryLock());
+    QVERIFY(rail().lastSwitchDelivery.value().isValid());
+    QVERIFY(!rail().isSwitchDeliveryLocked);
+
+    // Two railcars waiting off the tracks, one of them not empty.
+    runTask(rail().startEditing());
+    QStringList onTracks;
+    for (const SlotMap::Entry &entry : rail().trackSlots().entries())
+        onTracks << entry.second.id.value_or(QString());
+    rail().clearForSwitchDelivery();
+    runTask(rail().loadScheduleEquipment());
+    std::vector<ScheduleDatum> waiting;
+    for (const ScheduleDatum &row : rail().scheduleEquipment.rows())
+        if (!onTracks.contains(row.id.value_or(QString())))
+            waiting.push_back(row);
+    QVERIFY(waiting.size() >= 2);
+    QVERIFY(rail().addToTrackAtSequence(waiting[0], QStringLiteral("T1"), 8));
+    QVERIFY(rail().addToTrackAtSequence(waiting[1], QStringLiteral("T2"), 9));
+    const QDateTime arrival = QDateTime::currentDateTime().addSecs(-3600);
+
+    SwitchDeliveryResult first = runTask(rail().saveSwitchDelivery(arrival));
+    if (first.requiresConfirmation) {
+        QVERIFY(!first.nonEmptyEquipment.empty());
+        first = runTask(rail().confirmSwitchDelivery());
+    }
+    QVERIFY(first.success);
+    // Locked from the arrival: about 7 hours left.
+    QVERIFY(rail().isSwitchDeliveryLocked);
+    QVERIFY(rail().switchDeliveryCountdown.value().startsWith(QStringLiteral("0")));
+
+    // The respotting editor shows them where the delivery put them.
+    runTask(rail().startEditing());
+    QCOMPARE(rail().trackSlots().find(QStringLiteral("T1-8"))->equipmentNumber, waiting[0].equipmentNumber);
+    QCOMPARE(rail().trackSlots().find(QStringLiteral("T2-9"))->equipmentNumber, waiting[1].equipmentNumber);
+
+    // A second delivery inside the window: the lock refuses it before sending.
+    rail().clearForSwitchDelivery();
+    QVERIFY(rail().addToTrackAtSequence(waiting[0], QStringLiteral("T3"), 1));
+    SnackbarLog snackbars;
+    QVERIFY(!runTask(rail().saveSwitchDelivery(arrival)).success);
+    QTRY_COMPARE_WITH_TIMEOUT(snackbars.shown.size(), 1, 20000);
+    QVERIFY(snackbars.shown.first().startsWith(QStringLiteral("Warning: A switch delivery was already saved for BAYSIDE.")));
 }
 
 QTEST_MAIN(TestRailStandin)

@@ -238,6 +238,13 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("switch_delivery_unlocked"), [] { showSwitchDelivery(QDateTime(), 3); }},
     {QStringLiteral("switch_delivery_locked"),
      [] { showSwitchDelivery(Clock::now().addSecs(-2 * 3600 - 754), 0); }},
+    {QStringLiteral("switch_delivery_lock_refused"),
+     [] {
+         showSwitchDelivery(Clock::now().addSecs(-2 * 3600 - 754), 2);
+         if (SwitchDeliveryView *view = switchDeliveryView())
+             view->_onSave();
+         settle(500);
+     }},
     {QStringLiteral("switch_delivery_picker"),
      [] {
          showSwitchDelivery(QDateTime(), 1);

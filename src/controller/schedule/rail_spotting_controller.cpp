@@ -182,6 +182,12 @@ void RailSpottingController::clearForSwitchDelivery()
     setLoaded(SlotMap());
 }
 
+void RailSpottingController::tellSwitchDeliveryLock() const
+{
+    if (isSwitchDeliveryLocked)
+        notices::warning(switchDeliveryLockMessage());
+}
+
 bool RailSpottingController::_isSwitchDeliveryLockYard() const
 {
     return m_editingYard == QLatin1String(sites::kSwitchDeliveryLockYard);
@@ -296,7 +302,7 @@ QCoro::Task<SwitchDeliveryResult> RailSpottingController::switchDeliveryWithConf
         qWarning().noquote() << QStringLiteral("Switch delivery blocked at save time: last delivery ")
                                     + DateTimeUtils::toIsoText(lastSwitchDelivery.value()) + QStringLiteral(", unlocks ")
                                     + DateTimeUtils::toIsoText(switchDeliveryLockedUntil.value());
-        notices::warning(switchDeliveryLockMessage());
+        tellSwitchDeliveryLock();
         co_return SwitchDeliveryResult{};
     }
 

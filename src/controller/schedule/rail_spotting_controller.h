@@ -209,6 +209,8 @@ public:
     // "A switch delivery was already saved for BAYSIDE. Available again at
     // 3:05 PM." while locked (another day: "Mar 5, 3:05 PM"); "" otherwise.
     QString switchDeliveryLockMessage() const;
+    // Tells the operator the lock message (a warning) while locked.
+    void tellSwitchDeliveryLock() const;
     bool _isSwitchDeliveryLockYard() const;
     // "hh:mm:ss" of `seconds` (negative counts as zero; hours do not wrap).
     static QString _formatCountdown(qint64 seconds);

@@ -97,25 +97,25 @@ QWidget *NonEmptyRailcarsDialog::buildWarning(const std::vector<NonEmptyEquipmen
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(8);
         row->addWidget(new GlyphLabel(QStringLiteral("train"), theme::railNonEmptyOrange, 22, tile));
-        auto *number = theme::textLabel(railcar.equipmentNumber, theme::TextStyle::bodyStrong, theme::textNearBlack,
-                                        QStringLiteral("nonEmptyNumber"), tile);
-        number->setMinimumWidth(0);
-        number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        const QString full = railcar.equipmentNumber;
-        number->setText(number->fontMetrics().elidedText(full, Qt::ElideRight, kTileWidth - 140));
-        number->setToolTip(full);
-        row->addWidget(number, 1);
         const QColor color = statusColor(railcar.equipmentStatus);
         auto *chip = new TappableBox(tile);
         chip->setObjectName(QStringLiteral("nonEmptyChip"));
         chip->setFill(color);
         chip->setRadius(8);
+        chip->setFixedHeight(22);
         chip->setMinimumWidth(24);
         auto *chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(8, 2, 8, 2);
+        chipRow->setContentsMargins(8, 0, 8, 0);
         chipRow->addWidget(theme::textLabel(railcar.equipmentStatus.toUpper(), theme::TextStyle::captionStrong, theme::white,
                                             QStringLiteral("nonEmptyStatus"), chip));
-        row->addWidget(chip);
+        // The number takes what the icon and the chip leave, cut when longer.
+        const int room = kTileWidth - 20 - 22 - 16 - chip->sizeHint().width();
+        auto *number = theme::textLabel(QString(), theme::TextStyle::bodyStrong, theme::textNearBlack,
+                                        QStringLiteral("nonEmptyNumber"), tile);
+        number->setText(number->fontMetrics().elidedText(railcar.equipmentNumber, Qt::ElideRight, room));
+        number->setToolTip(railcar.equipmentNumber);
+        row->addWidget(number, 1);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
         grid->addWidget(tile, index / 3, index % 3);
         ++index;
     }

@@ -1,7 +1,6 @@
 #include "view/schedule/rail_spotting/switch_delivery_view.h"
 
 #include "controller/schedule/rail_spotting_controller.h"
-#include "widgets/overlays/popups.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
@@ -52,7 +51,9 @@ SwitchDeliveryView::SwitchDeliveryView(QWidget *parent)
     m_checkingWatch = c.isCheckingSwitchDeliveryLock.addNotifier([this] { drawSave(); });
     m_countdownWatch = c.switchDeliveryCountdown.addNotifier([this] { drawSave(); });
 
-    launch(c.loadScheduleEquipment(), QStringLiteral("schedule equipment"));
+    // A yard without tracks only says so (the frame's failure face).
+    if (RailSpottingController::hasTracks(c.editingYard()))
+        launch(c.loadScheduleEquipment(), QStringLiteral("schedule equipment"));
     launch(c.refreshSwitchDeliveryLock(), QStringLiteral("switch delivery lock"));
     // The countdown moves on once a second; the lock ends on the first tick
     // at or after its end.
@@ -91,7 +92,7 @@ QPointer<OverlayDialog> SwitchDeliveryView::_onSave()
     if (c.isSaving || c.isCheckingSwitchDeliveryLock)
         return {};
     if (c.isSwitchDeliveryLocked) {
-        showWarningSnackBar(c.switchDeliveryLockMessage());
+        c.tellSwitchDeliveryLock();
         return {};
     }
     if (!c.hasUnsavedChanges())
