@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include "utils/timings.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -374,11 +375,13 @@ void TestStreetTurnScreen::anEmptyTareSendsNothing()
     ConfirmStreetTurnDialog *dialog = openDialogFor(row(1));
     QVERIFY(dialog);
     QTest::keyClicks(dialog->maxGrossWeightField(), QStringLiteral("30480"));
+    // The failed face shows for a while only: every face is counted.
+    QSignalSpy faces(dialog->submitButton(), &AnimatedButton::stateChanged);
     tap(dialog->submitButton());
     QTRY_COMPARE(errorPopupMessages(), QStringList{"Please enter a valid Tare Weight"});
     QCOMPARE(backend().count(kStreetApprovePath), 0);
     QVERIFY(openConfirmDialog());
-    QTRY_COMPARE(dialog->submitButton()->state(), AnimatedButton::State::Error);
+    QTRY_VERIFY(faces.contains(QVariantList{QVariant::fromValue(AnimatedButton::State::Error)}));
 }
 
 void TestStreetTurnScreen::aRefusalKeepsTheDialogAndItsInputs_data()
@@ -401,8 +404,9 @@ void TestStreetTurnScreen::aRefusalKeepsTheDialogAndItsInputs()
     QTest::keyClicks(dialog->maxGrossWeightField(), QStringLiteral("30480"));
     QTest::keyClicks(dialog->tareWeightField(), QStringLiteral("3700"));
 
+    QSignalSpy faces(dialog->submitButton(), &AnimatedButton::stateChanged);
     tap(dialog->submitButton());
-    QTRY_COMPARE(dialog->submitButton()->state(), AnimatedButton::State::Error);
+    QTRY_VERIFY(faces.contains(QVariantList{QVariant::fromValue(AnimatedButton::State::Error)}));
     QCOMPARE(backend().count(kStreetApprovePath), 1);
     QVERIFY(openConfirmDialog() == dialog);
     QCOMPARE(dialog->chosen(), chosen);

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace yard;
@@ -458,9 +459,11 @@ void TestModifyContainer::recordedLongSeal()
     QCOMPARE(errorPopupMessages(), QStringList());
 
     QPointer<AnimatedButton> save = content->saveButton();
+    // The failed face shows for a while only: every face is counted.
+    QSignalSpy faces(save.data(), &AnimatedButton::stateChanged);
     tap(save);
     QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Seal number cannot exceed 7 characters")});
-    QTRY_VERIFY(save && save->state() == AnimatedButton::State::Error);
+    QTRY_VERIFY(faces.contains(QVariantList{QVariant::fromValue(AnimatedButton::State::Error)}));
     QCOMPARE(m_app->backend().count(kUpdatePath), 0);
     QVERIFY(dialogOpen());
     QCOMPARE(content->sealText(), QStringLiteral("SL480100,S2"));
