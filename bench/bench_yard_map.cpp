@@ -2,13 +2,22 @@
 // index of filled cells, and answering 10,000 slot questions (occupied,
 // resting on a container, lowest free tier) over cells spread across the
 // yard. Targets in Release: the index under 20 ms, a question under 1 µs.
+// And Find Placements over the same yard: one key typed into a filter field
+// matches and sorts every placement again (bench/targets.h).
+#include "controller/row_window.h"
+#include "controller/yard_map/placement_finder.h"
 #include "controller/yard_map/slot_rules.h"
 
 #include "platform/process_setup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include "targets.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <vector>
@@ -135,6 +144,77 @@ void BM_SuggestNearestSlot(benchmark::State &state)
 }
 BENCHMARK(BM_SuggestNearestSlot)->Unit(benchmark::kMicrosecond);
 
+// The yard's placements in the order a yard map holds them (by bay), not by
+// number: the sort of the matches has work to do.
+const QList<Placement> &shuffledPlacements()
+{
+    static const QList<Placement> list = [] {
+        QList<Placement> out = sampleYard().placements;
+        QRandomGenerator random(12);
+        std::shuffle(out.begin(), out.end(), random);
+        return out;
+    }();
+    return list;
+}
+
+// The keys of a search typed in one field after the other: each matches
+// and sorts the whole yard again.
+const QStringList &findKeys()
+{
+    static const QStringList keys{QStringLiteral("T"),       QStringLiteral("TG"),      QStringLiteral("TGH"),
+                                  QStringLiteral("TGHU"),    QStringLiteral("TGHU0"),   QStringLiteral("TGHU00"),
+                                  QStringLiteral("TGHU003"), QStringLiteral("tghu003, 5"), QString()};
+    return keys;
+}
+
+void findKey(PlacementFinder::Window &window, const QString &text)
+{
+    const PlacementFilter filter = PlacementFilter::fromFields(text, QString());
+    if (filter.isEmpty())
+        window.setFilter({});
+    else
+        window.setFilter([filter](const Placement &p) { return filter.matches(p); });
+}
+
+void BM_FindPlacementsKey(benchmark::State &state)
+{
+    const PlacementsByNumber sorted = PlacementsByNumber::of(shuffledPlacements());
+    PlacementFinder::Window window([&sorted]() -> const PlacementsByNumber & { return sorted; });
+    qsizetype i = 0;
+    for (auto _ : state) {
+        findKey(window, findKeys()[i++ % findKeys().size()]);
+        benchmark::DoNotOptimize(window.matchCount());
+    }
+}
+BENCHMARK(BM_FindPlacementsKey)->Unit(benchmark::kMillisecond);
+
+// A change of the yard map's list: its placements put in order again.
+void BM_FindPlacementsOrder(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PlacementsByNumber sorted = PlacementsByNumber::of(shuffledPlacements());
+        benchmark::DoNotOptimize(sorted.order.data());
+    }
+}
+BENCHMARK(BM_FindPlacementsOrder)->Unit(benchmark::kMillisecond);
+
+// The slowest key of ten searches, for the target line.
+double slowestFindKeyMs()
+{
+    const PlacementsByNumber sorted = PlacementsByNumber::of(shuffledPlacements());
+    PlacementFinder::Window window([&sorted]() -> const PlacementsByNumber & { return sorted; });
+    double slowest = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (const QString &key : findKeys()) {
+            QElapsedTimer timer;
+            timer.start();
+            findKey(window, key);
+            slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+        }
+    }
+    return slowest;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,5 +224,9 @@ int main(int argc, char **argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    const double slowest = slowestFindKeyMs();
+    std::printf("Find Placements, the slowest key over %lld placements: %.2f ms (target %.0f ms)\n",
+                qlonglong(shuffledPlacements().size()), slowest, yard::bench::kFindPlacementsKeyMs);
+    yard::bench::target("find_placements_key_ms", slowest, yard::bench::kFindPlacementsKeyMs, "ms");
     return 0;
 }

@@ -29,6 +29,10 @@ inline constexpr double kLiveBurstRedrawsPerUpsert = 0.1;
 inline constexpr double kLiveSnapshotLongestPauseMs = 16;
 inline constexpr double kLiveStreamLongestPauseMs = 16;
 
+// bench_yard_map: a key typed into a Find Placements filter over a yard of
+// 6,000 placements: matched and sorted again within half a frame.
+inline constexpr double kFindPlacementsKeyMs = 8;
+
 // bench_planning_open: opening Planning, then its Distribution Plans, at the
 // stand-in's --day-scale 100; the UI thread's longest turn of its loop
 // (processor time) at most a frame, from the tap until the list is shown,

@@ -425,6 +425,14 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
 
     m_body = new ShellBody;
     m_sidebar = new CollapsibleSidebar(_items, m_body, _collapsed, [this](bool collapsed) { onCollapsedChanged(collapsed); }, this);
+    // A screen with work of its own (unsaved moves) may ask before it is
+    // left for another section; the entry is selected once it agreed.
+    m_sidebar->beforeSelect = [sidebar = QPointer<CollapsibleSidebar>(m_sidebar)](int index) {
+        return SidebarController::to().mayLeaveNow([sidebar, index] {
+            if (sidebar)
+                sidebar->selectEntry(index);
+        });
+    };
     m_body->show(_currentScreen());
 
     m_update = new UpdatePendingButton(this);

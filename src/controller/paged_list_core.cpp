@@ -16,7 +16,7 @@ PagedListCore::PagedListCore(PagedListOptions options)
     : m_options(std::move(options))
     , m_search(m_options.searchDelayMs, m_options.name, m_options.searchMinLength)
 {
-    m_search.setEmptiedFieldReloads(bool(m_options.otherSearchesEmpty));
+    m_search.setEmptiedFieldReloads(bool(m_options.otherSearchesEmpty) || m_options.emptiedSearchWaits);
     connect(&m_search, &SearchDebounce::started, this, [this] { setSearched(false); });
     connect(&m_search, &SearchDebounce::searched, this, [this] { setSearched(true); });
     if (m_options.followsYard)
@@ -56,9 +56,10 @@ void PagedListCore::firstPageFailed(std::exception_ptr failure)
         setFailure(holdFailure(failure, m_options.path));
         return;
     }
-    const QString notice = m_options.firstFailureNotice.isEmpty()
-                               ? QStringLiteral("Failed to load data ") + m_options.path
-                               : m_options.firstFailureNotice;
+    QString notice = m_options.firstFailureNotice.isEmpty() ? QStringLiteral("Failed to load data ") + m_options.path
+                                                             : m_options.firstFailureNotice;
+    if (m_options.firstFailureNoticeNamesReason)
+        notice += ServiceError::textOf(failure);
     setFailure(reportFailure(failure, m_options.path, notice));
     if (!m_options.firstFailureLog.isEmpty()) {
         qWarning().noquote() << m_options.firstFailureLog + ServiceError::textOf(failure);

@@ -27,8 +27,8 @@ struct PagedListOptions
     // How many characters a search text needs before the timer reloads.
     int searchMinLength = SearchDebounce::kMinLength;
     // A change that leaves every search field empty waits for the timer like
-    // any other change, instead of reloading at once (a list whose every
-    // edit reloads once, after the last one).
+    // any other change, instead of reloading at once, and reloads when it
+    // fires (a list whose every edit reloads once, after the last one).
     bool emptiedSearchWaits = false;
     // For a list searched by further text fields beside `search`: whether
     // they are all empty. A change that leaves every field empty reloads at
@@ -42,6 +42,8 @@ struct PagedListOptions
     // What the popup of a failed first page says, when the call told nobody;
     // empty: "Failed to load data " and the path.
     QString firstFailureNotice;
+    // The popup's text is followed by the failure's own ("...: status code: 404").
+    bool firstFailureNoticeNamesReason = false;
     // A failed next page is passed on to the caller, or else logged after
     // `moreFailureLog`.
     bool passMoreFailureOn = false;

@@ -25,7 +25,8 @@ namespace yard {
 // RowWindowCore is the untyped part (the matches as indexes into the rows,
 // the size, the signal); RowWindow<Row> adds the rows, the filter and the
 // order. A table or card model shows row(i) for i below shown() and asks
-// showMore() at its end.
+// showMore() at its end. The rows are a std::vector unless the window names
+// another indexed list (a QList a Load holds).
 class RowWindowCore : public QObject
 {
     Q_OBJECT
@@ -61,11 +62,11 @@ private:
     std::vector<int> m_matches;
 };
 
-template <typename Row>
+template <typename Row, typename List = std::vector<Row>>
 class RowWindow : public RowWindowCore
 {
 public:
-    using Rows = std::function<const std::vector<Row> &()>;
+    using Rows = std::function<const List &()>;
     using Filter = std::function<bool(const Row &)>;
     using Order = std::function<bool(const Row &, const Row &)>;
 
@@ -100,7 +101,7 @@ public:
     }
 
     // Shown (or matched) row `i`.
-    const Row &row(int i) const { return m_rows()[std::size_t(sourceRow(i))]; }
+    const Row &row(int i) const { return at(m_rows(), sourceRow(i)); }
     // The rows shown, in order.
     std::vector<Row> shownRows() const
     {
@@ -115,18 +116,21 @@ public:
     void rowsChanged() { match(false); }
 
 private:
+    static const Row &at(const List &rows, int i) { return rows[static_cast<typename List::size_type>(i)]; }
+
     void match(bool edit)
     {
-        const std::vector<Row> &rows = m_rows();
+        const List &rows = m_rows();
+        const int count = int(rows.size());
         std::vector<int> matches;
-        matches.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!m_keep || m_keep(rows[i]))
-                matches.push_back(int(i));
+        matches.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            if (!m_keep || m_keep(at(rows, i)))
+                matches.push_back(i);
         }
         if (m_before) {
             std::stable_sort(matches.begin(), matches.end(),
-                             [&](int a, int b) { return m_before(rows[std::size_t(a)], rows[std::size_t(b)]); });
+                             [&](int a, int b) { return m_before(at(rows, a), at(rows, b)); });
         }
         setMatches(std::move(matches), edit);
     }

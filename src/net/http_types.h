@@ -36,6 +36,9 @@ struct HttpRequest
     std::optional<QByteArray> body; // JSON text, already encoded
     HttpHeaders headers;
     int timeoutMs = -1;             // overrides the client's time-outs when >= 0
+    // A time-out of this call tells the operator nothing: its caller gives
+    // up on its own and says so in the log.
+    bool quietTimeout = false;
     quint64 id = 0;                 // set by the client when the call starts
     quint64 sessionEpoch = 0;       // the session the call was sent in
     // Whether the call only reads (a list, a record) and changes nothing on

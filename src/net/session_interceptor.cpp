@@ -98,6 +98,10 @@ QCoro::Task<void> SessionInterceptor::onReply(HttpRequest request, HttpReply rep
 
 QCoro::Task<ServiceError> SessionInterceptor::onFailure(ServiceError failure)
 {
+    if (failure.kind() == ServiceError::Kind::Timeout && failure.request().quietTimeout) {
+        qWarning().noquote() << QStringLiteral("Error: %1").arg(redaction::scrubText(failure.text()));
+        co_return failure;
+    }
     const ApiError error = ApiError::fromRequestError(failure);
     if (!error.isOutage() && error.statusCode())
         notices::serverAnswered();

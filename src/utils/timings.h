@@ -76,6 +76,11 @@ struct Timings
     int railActionDonePauseMs = 500;
     int railActionRefusalPauseMs = 300;
     int railActionCompletedShowMs = 900;
+    // How long the switch-delivery lock waits for the newest spotting report
+    // before it lets the delivery go ahead.
+    int switchDeliveryLockCheckTimeoutMs = 15'000;
+    // The railcar picker's search: page 1 reloads this long after the last key.
+    int railcarPickerSearchDelayMs = 300;
 
     // --- Scanning ------------------------------------------------------------
     // The quiet time that ends a scan.

@@ -508,4 +508,17 @@ void applyFonts();
 // for it before applyFonts().
 void registerBundledFonts();
 
+// The railcar picker's tracing-status badges and the switch delivery's
+// non-empty railcars.
+inline constexpr QColor railPickerOnHandFill = green50;
+inline constexpr QColor railPickerOnHandText = green800;
+inline constexpr QColor railPickerCalledFill{0xFF, 0x52, 0x52, 51}; // redA200, 20 %
+inline constexpr QColor railPickerCalledText = redDark;
+inline constexpr QColor railPickerAvailableFill = blue50;
+inline constexpr QColor railPickerAvailableText = blue800;
+inline constexpr QColor railPickerOtherFill = grey200;
+inline constexpr QColor railPickerOtherText = grey700;
+inline constexpr QColor railNonEmptyOrange = orange700;
+inline constexpr QColor railNonEmptyTint = orange50;
+
 } // namespace yard::theme

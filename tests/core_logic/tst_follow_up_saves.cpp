@@ -82,7 +82,7 @@ void TestFollowUpSaves::releaseInbound_data()
     const QByteArray done = R"({"success":true,"errors":[]})";
     QTest::addRow("released") << "EASTPIER" << 200 << done << true << QStringList{};
     QTest::addRow("refused") << "EASTPIER" << 200 << QByteArray(R"({"success":false,"errors":["Unit is on hold"]})")
-                             << false << QStringList{"error: Unit is on hold", "error: Failed to release TTGX 123456"};
+                             << false << QStringList{"error: [Unit is on hold]", "error: Failed to release TTGX 123456"};
     QTest::addRow("not found") << "EASTPIER" << 404 << QByteArray(R"({"success":false,"errors":["x"]})") << false
                                << QStringList{"error: Failed to release TTGX 123456"};
     QTest::addRow("no yard") << "" << 200 << done << false << QStringList{"error: No yard location selected"};

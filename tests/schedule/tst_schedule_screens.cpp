@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "task_runner.h"
 
+#include "controller/current_yard.h"
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/schedule/rail_spotting_controller.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include "utils/timings.h"
+#include "widgets/yard/update_dates_dialog.h"
 
 #include <QTest>
 
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void gridDrops();
     void theGridShowsWhatTheTracksHold();
     void cardButtonsFollowTheRailcarsState();
+    void aMovedCardIsDrawnAsANewGridDrawsIt();
 
     void aConfirmRefusalOpensTheChoice();
     void aHoldClosesItsProgressInEveryOutcome_data();
@@ -108,7 +111,8 @@ private Q_SLOTS:
 
     void saveWithoutChangesAsksFirst();
     void aFailedSaveKeepsTheMovesAndASuccessReloads();
-    void backWithEditsAsks();
+    void leavingWithEditsAsks_data();
+    void leavingWithEditsAsks();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -183,6 +187,8 @@ void TestScheduleScreens::aCardOpensArriveOnlyWithIdNumberAndType_data()
     QTest::addColumn<bool>("opens");
     QTest::addRow("a whole row") << QByteArray(R"({"id":"s1","equipmentNumber":"TTGX1","equipmentType":"RAILCAR"})")
                                  << true;
+    QTest::addRow("a row with its status")
+        << QByteArray(R"({"id":"s1","equipmentNumber":"TTGX1","equipmentType":"RAILCAR","equipmentStatus":"LOADED"})") << true;
     QTest::addRow("no type") << QByteArray(R"({"id":"s1","equipmentNumber":"TTGX1"})") << false;
     QTest::addRow("no id") << QByteArray(R"({"equipmentNumber":"TTGX1","equipmentType":"RAILCAR"})") << false;
 }
@@ -201,8 +207,19 @@ void TestScheduleScreens::aCardOpensArriveOnlyWithIdNumberAndType()
     QTRY_COMPARE(cardTitles(cards), QStringList{"TTGX1"});
     tapCard(cards, 0);
     QCOMPARE(openDialogNames().contains(QStringLiteral("updateDatesDialog")), opens);
-    if (opens)
-        QCOMPARE(topDialogText(QStringLiteral("updateDatesTitle")), QStringLiteral("Update Dates - ARRIVE"));
+    if (!opens)
+        return;
+    QCOMPARE(topDialogText(QStringLiteral("updateDatesTitle")), QStringLiteral("Update Dates - ARRIVE"));
+    // The dialog itself, for the row's unit: a railcar arriving asks for its
+    // track, and the row's status goes with it.
+    auto *dialog = qobject_cast<UpdateDatesDialog *>(openCard(QStringLiteral("updateDatesDialog")));
+    QVERIFY(dialog);
+    const EquipmentDatesForm form = dialog->form();
+    QCOMPARE(form.action, QStringLiteral("ARRIVE"));
+    QCOMPARE(form.equipmentId, QStringLiteral("s1"));
+    QCOMPARE(form.equipmentNumber, QStringLiteral("TTGX1"));
+    QCOMPARE(form.equipmentStatus, ScheduleDatum::fromJson(json::parse(row)).equipmentStatus.value_or(QString()));
+    QCOMPARE(dialog->railcarArrival(), CurrentYard::value().toUpper() != QLatin1String("QUAV"));
 }
 
 void TestScheduleScreens::gridDrops_data()
@@ -296,6 +313,25 @@ void TestScheduleScreens::cardButtonsFollowTheRailcarsState()
     QVERIFY(openCard(QStringLiteral("releaseOne"))->findChild<QLabel *>(QStringLiteral("railUnsavedNote")));
 }
 
+void TestScheduleScreens::aMovedCardIsDrawnAsANewGridDrawsIt()
+{
+    openRespotting();
+    TrackSlotList *list = m_view->grid()->slotList(QStringLiteral("T1"));
+    const QImage before = list->viewport()->grab().toImage();
+    // Cards are drawn from pictures kept by what they show: after a swap the
+    // track looks as a track drawn afresh does.
+    railEditor().moveToTrackAtSequence(QStringLiteral("T2"), 1, QStringLiteral("T1"), 1);
+    QVERIFY(list->viewport()->grab().toImage() != before);
+    TrackGridOptions options;
+    options.showActions = true;
+    options.enableDragDrop = true;
+    TrackSlotList fresh(list->track(), &options);
+    fresh.resize(list->size());
+    fresh.show();
+    QTRY_COMPARE(fresh.viewport()->size(), list->viewport()->size());
+    QCOMPARE(list->viewport()->grab().toImage(), fresh.viewport()->grab().toImage());
+}
+
 void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
 {
     openRespotting();
@@ -310,7 +346,7 @@ void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
     tap(openCard(QStringLiteral("releaseEmptyConfirmDialog"))->findChild<QWidget *>(QStringLiteral("releaseAsPartial")));
     // Released: the choice closes, the tracks reload.
     QTRY_VERIFY(!openCard(QStringLiteral("releaseEmptyConfirmDialog")));
-    QTRY_COMPARE(backend().count(kSpottingPath), 2);
+    QTRY_COMPARE(backend().count(kScreensSpottingPath), 2);
     QCOMPARE(json::parse(backend().requestsTo(kScreensDatesPath).last().body).as_object().at("ConfirmReleaseEmpty").as_bool(),
              false);
 }
@@ -349,7 +385,7 @@ void TestScheduleScreens::aHoldClosesItsProgressInEveryOutcome()
     QCOMPARE(card->findChildren<TappableBox *>(QStringLiteral("holdReasonChip")).at(1)->property("selected").toBool(), true);
     tap(card->findChildren<TappableBox *>(QStringLiteral("holdReasonChip")).at(0));
     QVERIFY(save->isEnabled());
-    const int before = backend().count(kSpottingPath);
+    const int before = backend().count(kScreensSpottingPath);
     tap(save);
     QTRY_COMPARE(backend().count(kHoldPath), 1);
     QTRY_VERIFY(!openDialogNames().contains(QStringLiteral("placingOnHoldDialog")));
@@ -359,7 +395,7 @@ void TestScheduleScreens::aHoldClosesItsProgressInEveryOutcome()
     QCOMPARE(json::serialize(body.at("equipmentIds")), QByteArray(R"(["a"])"));
     QTRY_COMPARE(backend().pendingCount(), 0);
     QCOMPARE(errorPopupMessages(), popups);
-    QTRY_COMPARE(backend().count(kSpottingPath) - before, reloads);
+    QTRY_COMPARE(backend().count(kScreensSpottingPath) - before, reloads);
 }
 
 void TestScheduleScreens::saveWithoutChangesAsksFirst()
@@ -385,13 +421,13 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     openRespotting();
     RespottingView *view = m_view;
     railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
-    const int loads = backend().count(kSpottingPath);
+    const int loads = backend().count(kScreensSpottingPath);
     backend().queue("POST", kScreensSequencePath, CannedReply::json(400, R"({"success":false})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
     QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed to modify track sequence"});
     QTRY_VERIFY(!railEditor().isSaving);
-    QCOMPARE(backend().count(kSpottingPath), loads);
+    QCOMPARE(backend().count(kScreensSpottingPath), loads);
     QCOMPARE(railEditor().trackSlots().find(QStringLiteral("T2-4"))->equipmentNumber, QStringLiteral("A"));
     AppFixture::closeOverlays();
 
@@ -399,22 +435,52 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     backend().queue("POST", kScreensSequencePath, CannedReply::json(200, R"({"success":true,"messages":["A moved"]})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
-    QTRY_COMPARE(backend().count(kSpottingPath), loads + 1);
+    QTRY_COMPARE(backend().count(kScreensSpottingPath), loads + 1);
     QTRY_VERIFY(!railEditor().hasUnsavedChanges());
 }
 
-void TestScheduleScreens::backWithEditsAsks()
+void TestScheduleScreens::leavingWithEditsAsks_data()
 {
+    QTest::addColumn<bool>("fromSidebar");
+    QTest::addRow("back arrow") << false;
+    QTest::addRow("another section") << true;
+}
+
+void TestScheduleScreens::leavingWithEditsAsks()
+{
+    QFETCH(bool, fromSidebar);
     SidebarController &sidebar = SidebarController::to();
+    sidebar.pushScreen([] { return static_cast<QWidget *>(nullptr); });
     openRespotting();
     RespottingView *view = m_view;
+    int left = 0;
+    auto tryToLeave = [&] {
+        if (fromSidebar) {
+            if (sidebar.mayLeaveNow([&left] { ++left; }))
+                ++left;
+        } else {
+            view->_onBack();
+        }
+    };
+    auto gone = [&] { return fromSidebar ? left : 1 - int(sidebar.screenStack.size()); };
+
+    // Without edits it goes at once.
+    if (fromSidebar) {
+        tryToLeave();
+        QCOMPARE(left, 1);
+        left = 0;
+    }
     railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 4);
-    const int depth = int(sidebar.screenStack.size());
-    view->_onBack();
+    tryToLeave();
     QCOMPARE(topDialogText(QStringLiteral("unsavedChangesTitle")), QStringLiteral("Unsaved Changes"));
     tap(openCard(QStringLiteral("unsavedChanges"))->findChild<QWidget *>(QStringLiteral("unsavedChangesStay")));
-    QCOMPARE(int(sidebar.screenStack.size()), depth);
+    QCOMPARE(gone(), 0);
     QVERIFY(railEditor().hasUnsavedChanges());
+
+    tryToLeave();
+    tap(openCard(QStringLiteral("unsavedChanges"))->findChild<QWidget *>(QStringLiteral("unsavedChangesLeave")));
+    QTRY_COMPARE(gone(), 1);
+    sidebar.resetStack();
 }
 
 QTEST_MAIN(TestScheduleScreens)

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void entriesSwitchSectionsAndEmptyTheStack();
     void tapOnTheSelectedEntryChangesNothing();
     void pushedScreensAreBuiltAfresh();
+    void aGuardedScreenIsLeftOnlyOnceItAgrees();
     void toggleExpandsAndNarrowsTheBody();
     void dragSnapsByThresholds_data();
     void dragSnapsByThresholds();
@@ -262,6 +263,50 @@ void TestShell::tapOnTheSelectedEntryChangesNothing()
     QCOMPARE(shell->shownScreen(), top.data());
     QCOMPARE(SidebarController::to().screenStack.size(), 1);
     QCOMPARE(pushed.built, 1);
+}
+
+void TestShell::aGuardedScreenIsLeftOnlyOnceItAgrees()
+{
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+    tapRow(shell->sidebar()->entryRow(1));
+    SidebarController &nav = SidebarController::to();
+    Counted editor{QStringLiteral("editor")};
+    nav.pushScreen(editor.factory());
+    int asked = 0;
+    std::function<void()> agreed;
+    nav.guardLeaving(nav.topScreenId(), [&](std::function<void()> leave) {
+        ++asked;
+        agreed = std::move(leave);
+    });
+
+    // Asked, and nothing moves until it agrees.
+    tapRow(shell->sidebar()->entryRow(3));
+    QCOMPARE(asked, 1);
+    QCOMPARE(shell->shownScreen()->objectName(), QStringLiteral("editor"));
+    QCOMPARE(shell->sidebar()->selectedItemIndex(), 1);
+    QVERIFY(shell->items().at(1).isSelected);
+    QVERIFY(!shell->items().at(3).isSelected);
+    QCOMPARE(nav.selectedIndex.value(), 1);
+
+    // Staying drops the continuation; asking again asks again.
+    agreed = nullptr;
+    tapRow(shell->sidebar()->entryRow(3));
+    QCOMPARE(asked, 2);
+    QVERIFY(agreed);
+    agreed();
+    QCOMPARE(asked, 2);
+    QCOMPARE(shell->sidebar()->selectedItemIndex(), 3);
+    QCOMPARE(nav.selectedIndex.value(), 3);
+    QVERIFY(nav.screenStack.isEmpty());
+    QVERIFY(shell->shownScreen()->objectName() != QStringLiteral("editor"));
+
+    // The guard ended with its screen: the next change goes at once.
+    nav.pushScreen(editor.factory());
+    tapRow(shell->sidebar()->entryRow(1));
+    QCOMPARE(asked, 2);
+    QCOMPARE(shell->sidebar()->selectedItemIndex(), 1);
 }
 
 void TestShell::pushedScreensAreBuiltAfresh()

@@ -266,7 +266,8 @@ void TestTransactionStandin::releaseMarksTheUnit()
 
     QVERIFY(!runTask(YardService::updateEquipmentDatesSilent(
         {QStringLiteral("RELEASE"), when, QStringLiteral("EASTPIER"), {QStringLiteral("no-such-unit")}})));
-    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Unknown equipment.")});
+    // Refused: the server's errors in brackets, as every yard refusal shows them.
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("[Unknown equipment.]")});
 }
 
 void TestTransactionStandin::uploadedPicturesListWithTheContainer()

@@ -1,7 +1,9 @@
 // The Yard section against the stand-in: the inventory of each yard pages
 // to its end with every type, its searches, one unit's pictures served
-// without a token, the moves in transit and the completion of one, and the
-// gate's hooks that add and remove units.
+// without a token, the moves in transit and the completion of one, the
+// gate's hooks that add and remove units, and the dates of a unit: a loaded
+// release that waits for the operator's confirmation, a railcar's arrival
+// on a yard track.
 
 #include "standin_fixture.h"
 
@@ -12,6 +14,7 @@
 #include "widgets/overlays/overlay_manager.h"
 
 #include "ocean_booking_data.h"
+#include "task_list_data.h"
 
 #include <QSet>
 #include <QTest>
@@ -24,6 +27,33 @@ namespace {
 YardController &yardc()
 {
     return YardController::to();
+}
+
+QString ydText(const boost::json::object &o, const char *key)
+{
+    return standin::textAt(o, key).value_or(QString());
+}
+
+// The first unit of the yard inventory that is no inbound unit of the task
+// lists and matches `wanted`.
+const boost::json::object *ydUnit(standin::StandinServer &server,
+                                  const std::function<bool(const boost::json::object &)> &wanted)
+{
+    QSet<QString> inbound;
+    for (const standin::StandinInboundTask &task : standin::taskListStore(server)->inbound)
+        inbound.insert(ydText(task.record, "id"));
+    for (const boost::json::object &unit : std::as_const(standin::oceanBookingStore(server)->yardUnits))
+        if (!inbound.contains(ydText(unit, "id")) && wanted(unit))
+            return &unit;
+    return nullptr;
+}
+
+const boost::json::object *ydUnitById(standin::StandinServer &server, const QString &id)
+{
+    for (const boost::json::object &unit : std::as_const(standin::oceanBookingStore(server)->yardUnits))
+        if (ydText(unit, "id") == id)
+            return &unit;
+    return nullptr;
 }
 
 } // namespace
@@ -42,6 +72,9 @@ private Q_SLOTS:
     void picturesAreServedWithoutAToken();
     void aMoveInTransitIsCompleted();
     void theGateAddsAndRemovesUnits();
+    void aLoadedReleaseWaitsForTheConfirmation_data();
+    void aLoadedReleaseWaitsForTheConfirmation();
+    void aRailcarArrivesOnAYardTrack();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -200,6 +233,94 @@ void TestYardStandin::theGateAddsAndRemovesUnits()
     QVERIFY(!standin::outgateUnit(*store, QStringLiteral("GATE1234567")));
     runTask(c.getEquipmentYard());
     QCOMPARE(c.yardEquipment.rowCount(), 0);
+}
+
+void TestYardStandin::aLoadedReleaseWaitsForTheConfirmation_data()
+{
+    QTest::addColumn<bool>("asEmpty");
+    QTest::addColumn<QString>("status"); // the unit's status afterwards
+    QTest::addRow("as partial or loaded") << false << "LOADED";
+    QTest::addRow("as empty") << true << "EMPTY";
+}
+
+void TestYardStandin::aLoadedReleaseWaitsForTheConfirmation()
+{
+    QFETCH(bool, asEmpty);
+    QFETCH(QString, status);
+    const boost::json::object *found = ydUnit(*m_server, [](const boost::json::object &u) {
+        return ydText(u, "equipmentStatus") == QLatin1String("LOADED") && ydText(u, "lastYardLocation") == QLatin1String("EASTPIER");
+    });
+    QVERIFY(found);
+    const QString id = ydText(*found, "id");
+    const QString number = ydText(*found, "equipmentNumber");
+
+    QList<ReleaseConfirmItem> shown;
+    std::function<QCoro::Task<bool>(bool)> send;
+    std::function<QCoro::Task<void>()> done;
+    yardc().confirmReleaseEmpty = [&](QList<ReleaseConfirmItem> items, std::function<QCoro::Task<bool>(bool)> s,
+                                      std::function<QCoro::Task<void>()> d) {
+        shown = std::move(items);
+        send = std::move(s);
+        done = std::move(d);
+    };
+    EquipmentDatesForm form;
+    form.action = QStringLiteral("RELEASE");
+    form.equipmentId = id;
+    form.equipmentNumber = number;
+    form.equipmentType = ydText(*found, "equipmentType");
+    form.equipmentStatus = QStringLiteral("LOADED");
+    form.chosenDate = QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::UTC);
+    QVERIFY(!runTask(yardc().saveEquipmentDates(form, {})));
+    // Refused until the operator says how: nothing changed yet.
+    QCOMPARE(shown, (QList<ReleaseConfirmItem>{{number, QStringLiteral("LOADED")}}));
+    QVERIFY(send && done);
+    QVERIFY(ydText(*ydUnitById(*m_server, id), "currentAssignmentType") != QLatin1String("RELEASED"));
+
+    QVERIFY(runTask(send(asEmpty)));
+    const boost::json::object *after = ydUnitById(*m_server, id);
+    QCOMPARE(ydText(*after, "currentAssignmentType"), QStringLiteral("RELEASED"));
+    QCOMPARE(ydText(*after, "equipmentStatus"), status);
+    QCOMPARE(ydText(after->at("equipmentTracking").as_object(), "releaseDate"), QStringLiteral("2026-03-05T09:30:00.000Z"));
+    // A second release of the same unit is refused.
+    QVERIFY(!runTask(send(asEmpty)));
+    yardc().confirmReleaseEmpty = {};
+}
+
+void TestYardStandin::aRailcarArrivesOnAYardTrack()
+{
+    LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
+    runTask(yardc().getYardTrack());
+    QStringList tracks;
+    for (const ConfigCache &track : yardc().yardTrackList.value())
+        tracks << track.name.value_or(QString());
+    QCOMPARE(tracks, (QStringList{"T1", "T2", "T3", "STORAGE"}));
+
+    const boost::json::object *found = ydUnit(*m_server, [](const boost::json::object &u) {
+        return ydText(u, "equipmentType") == QLatin1String("RAILCAR") && ydText(u, "lastYardLocation") != QLatin1String("BAYSIDE");
+    });
+    QVERIFY(found);
+    const QString id = ydText(*found, "id");
+    EquipmentDatesForm form;
+    form.action = QStringLiteral("ARRIVE");
+    form.equipmentId = id;
+    form.equipmentNumber = ydText(*found, "equipmentNumber");
+    form.equipmentType = QStringLiteral("RAILCAR");
+    form.chosenDate = QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::UTC);
+    form.railcarArrival = YardController::isRailcarArrival(form.action, form.equipmentType, QStringLiteral("BAYSIDE"));
+    form.track = QStringLiteral("T2");
+    form.sequence = QStringLiteral(" 4 ");
+    QVERIFY(form.railcarArrival);
+    QVERIFY(runTask(yardc().saveEquipmentDates(form, {})));
+    const boost::json::object *after = ydUnitById(*m_server, id);
+    QCOMPARE(ydText(*after, "lastYardLocation"), QStringLiteral("BAYSIDE"));
+    QCOMPARE(ydText(*after, "track"), QStringLiteral("T2"));
+    QCOMPARE(after->at("sequence").as_int64(), 4);
+
+    // A sequence that is no position is refused, and the track stays.
+    form.track = QStringLiteral("T3");
+    form.sequence = QStringLiteral("fourth");
+    QVERIFY(!runTask(yardc().saveEquipmentDates(form, {})));
+    QCOMPARE(ydText(*ydUnitById(*m_server, id), "track"), QStringLiteral("T2"));
 }
 
 QTEST_MAIN(TestYardStandin)

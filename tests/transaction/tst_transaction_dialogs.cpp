@@ -329,7 +329,7 @@ void TestTransactionDialogs::failedReleaseKeepsTheOfferForAnotherTry_data()
     QTest::addColumn<QStringList>("popups");
 
     QTest::addRow("refused") << 200 << QByteArray(R"({"success":false,"errors":["Unit is on hold"]})")
-                             << QStringList{"Unit is on hold", "Failed to release TTGX 123456"};
+                             << QStringList{"[Unit is on hold]", "Failed to release TTGX 123456"};
     QTest::addRow("not found") << 404 << QByteArray(R"({"success":false,"errors":["x"]})")
                                << QStringList{"Failed to release TTGX 123456"};
     QTest::addRow("200 without success") << 200 << QByteArray(R"({"data":1})")

@@ -13,6 +13,7 @@
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "utils/timings.h"
+#include "widgets/overlays/overlay_manager.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -511,7 +512,7 @@ void TestYardController::completionIsRefusedBeforeSending()
     QFETCH(InTransitEquipment, row);
     QFETCH(QString, to);
     QFETCH(QString, popup);
-    const bool done = runTask(yardc().completeInTransitMove(row, QDateTime::currentDateTime(), to, nullptr));
+    const bool done = runTask(yardc().completeInTransitMove(row, QDateTime::currentDateTime(), to, {}));
     QVERIFY(!done);
     QCOMPARE(errorPopupMessages(), QStringList{popup});
     QCOMPARE(backend().count(kCompletePath), 0);
@@ -526,7 +527,7 @@ void TestYardController::completionWithoutToUsesTheCurrentYard()
     LocationController::to().currentLocation = QStringLiteral("Away");
     QCOMPARE(YardController::inTransitDestination(row), QString());
     QVERIFY(!runTask(yardc().completeInTransitMove(row, QDateTime::currentDateTime(),
-                                                   YardController::inTransitDestination(row), nullptr)));
+                                                   YardController::inTransitDestination(row), {})));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("No yard location selected")});
     QCOMPARE(backend().count(kCompletePath), 0);
     // A row's own destination holds whatever the current yard is.
@@ -571,7 +572,7 @@ void TestYardController::completionOutcomes()
     const InTransitEquipment row = moving(QStringLiteral("MSCU1"), QStringLiteral("BAYSIDE"), QStringLiteral("QUAV"));
     if (reloads == 0)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error completing yard move: .+400")));
-    QCOMPARE(runTask(yardc().completeInTransitMove(row, at, QStringLiteral("QUAV"), nullptr)), done);
+    QCOMPARE(runTask(yardc().completeInTransitMove(row, at, QStringLiteral("QUAV"), {})), done);
     settle();
     const QString utc = at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
     QCOMPARE(backend().lastRequestTo(kCompletePath).body,

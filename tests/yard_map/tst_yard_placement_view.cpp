@@ -15,8 +15,10 @@
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
+#include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
-#include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
 #include "widgets/yard_map/yard_placement_bar.h"
@@ -108,8 +110,6 @@ private Q_SLOTS:
     void threeDButton_data();
     void threeDButton();
     void panesKeepTheirStateAcrossTabs();
-    void summaryLineFitsItsText_data();
-    void summaryLineFitsItsText();
     void locationChipFollowsTheCurrentYard();
 
     void firstVisitGoesLiveAndShowsChanges_data();
@@ -266,47 +266,6 @@ void TestYardPlacementView::threeDButton()
     }
 }
 
-void TestYardPlacementView::summaryLineFitsItsText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("one line") << QStringLiteral("EASTPIER: 20 bays, 6000 placements in position (live)") << 1;
-    QTest::newRow("wrapped to two") << QStringLiteral("EASTPIER: 20 bays, 6000 placements in position (live) ").repeated(2)
-                                    << 2;
-    QTest::newRow("nothing") << QString() << 0;
-}
-
-// The line of what the map holds is redrawn alone on a change, so its height
-// is its own: it must still grow with a text that wraps, and show it whole.
-void TestYardPlacementView::summaryLineFitsItsText()
-{
-    QFETCH(QString, text);
-    QFETCH(int, lines);
-    PanelPlaceholder panel(QStringLiteral("add_box"), QStringLiteral("New Placement"), QStringLiteral("Not yet."));
-    panel.resize(900, 600);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    auto *line = panel.findChild<QWidget *>(QStringLiteral("panelPlaceholderSummary"));
-    QVERIFY(line);
-    const int shortHeight = line->fontMetrics().lineSpacing();
-    panel.setSummary(QStringLiteral("EASTPIER: 1 bay"));
-    QTRY_VERIFY_WITH_TIMEOUT(line->width() > 300, kWait);
-
-    panel.setSummary(text);
-    QCOMPARE(panel.summary(), text);
-    // No text takes no room.
-    const int needed = text.isEmpty() ? 0
-                                      : line->fontMetrics()
-                                            .boundingRect(QRect(0, 0, line->width(), 100000),
-                                                          int(Qt::AlignHCenter | Qt::TextWordWrap), text)
-                                            .height();
-    QTRY_COMPARE_WITH_TIMEOUT(line->height(), needed, kWait);
-    QVERIFY2(line->height() >= lines * shortHeight - lines, qPrintable(QString::number(line->height())));
-    QVERIFY(line->height() < (lines + 1) * shortHeight);
-    // Inside its card, whole.
-    QTRY_VERIFY_WITH_TIMEOUT(line->parentWidget()->rect().contains(line->geometry()), kWait);
-}
-
 void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
 {
     m_app = std::make_unique<AppFixture>();
@@ -317,7 +276,7 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     field->setFocus();
     QVERIFY(view->pane(0)->isShown());
     QVERIFY(!view->pane(1)->isShown());
-    QVERIFY(!view->panel(1)->isVisible());
+    QVERIFY(!view->findPanel()->isVisible());
 
     // A tap on the second segment shows Find Placements.
     TabSwitch *tabs = view->tabSwitch();
@@ -325,7 +284,9 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     QCOMPARE(view->tab(), 1);
     QCOMPARE(tabs->index(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
-    QVERIFY(view->pane(1)->isShown() && view->panel(1)->isVisible());
+    QVERIFY(view->pane(1)->isShown() && view->findPanel()->isVisible());
+    // What its filter holds stays while the other panel is shown.
+    QTest::keyClicks(view->findPanel()->containerField(), QStringLiteral("tcku"));
     // The hidden form takes no focus and no taps, and keeps what it holds.
     QVERIFY(!view->panel(0)->isVisible());
     QVERIFY(!field->hasFocus());
@@ -339,11 +300,12 @@ void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(0).center());
     QCOMPARE(view->tab(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
-    QVERIFY(view->panel(0)->isVisible() && !view->panel(1)->isVisible());
+    QVERIFY(view->panel(0)->isVisible() && !view->findPanel()->isVisible());
     QCOMPARE(view->panel(0)->findChild<QLineEdit *>(QStringLiteral("containerNumberField")), field);
     QCOMPARE(field->text(), QStringLiteral("MSCU1234567"));
     QCOMPARE(view->panel(0)->findChild<QLabel *>(QStringLiteral("newPlacementTitle"))->text(), QStringLiteral("New Placement"));
-    QCOMPARE(qobject_cast<PanelPlaceholder *>(view->panel(1))->title(), QStringLiteral("Find Placements"));
+    QCOMPARE(view->findPanel()->containerField()->text(), QStringLiteral("tcku"));
+    QCOMPARE(view->findPanel()->finder().containerText(), QStringLiteral("tcku"));
     // The panel stands back in its place.
     QCOMPARE(view->panel(0)->geometry(), view->pane(0)->rect());
 }
@@ -386,12 +348,17 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     QCOMPARE(m_peer->events(QStringLiteral("subscribe")).size(), 1);
     QVERIFY(m_app->backend().requests().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
+    QCOMPARE(m_view->findPanel()->subtitle(), QStringLiteral("EASTPIER · live"));
 
     // An upsert and a removal reach both panels.
     m_peer->send(command("upsert", {{QStringLiteral("placement"), placement(QStringLiteral("p2"), QStringLiteral("EASTPIER"), 3, 2)}}));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 2 placements in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("2 placements"), kWait);
     m_peer->send(command("remove", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")}, {QStringLiteral("id"), QStringLiteral("p1")}}));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 1 placement in position (live)"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->findPanel()->title(), QStringLiteral("1 placement"), kWait);
+    QCOMPARE(m_view->findPanel()->results()->tableModel()->rowCount(), 1);
     QCOMPARE(map.placements.value().size(), 1);
 
     // Leaving the section keeps the channel; coming back opens nothing new.

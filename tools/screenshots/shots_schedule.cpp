@@ -1,6 +1,7 @@
-// The Schedule section and its respotting editor on the stand-in's sample
-// data: the schedule cards, the tracks of BAYSIDE and EASTPIER, and each
-// dialog of the editor and its railcar actions.
+// The Schedule section and its rail-spotting editors on the stand-in's
+// sample data: the schedule cards, the tracks of BAYSIDE and EASTPIER, each
+// dialog of the respotting editor and its railcar actions, and the switch
+// delivery with its lock, its railcar picker and its non-empty railcars.
 
 #include "shots.h"
 
@@ -11,8 +12,12 @@
 #include "controller/yard/yard_controller.h"
 #include "utils/json.h"
 #include "view/schedule/rail_spotting/respotting_view.h"
+#include "view/schedule/rail_spotting/switch_delivery_view.h"
+#include "utils/clock.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_actions.h"
+#include "widgets/rail_spotting/railcar_picker.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/yard/release_empty_confirm_dialog.h"
@@ -90,6 +95,49 @@ rail_spotting::Datum railcarAt(const QString &key)
 {
     const rail_spotting::Datum *found = RailSpottingController::to().trackSlots().find(key);
     return found ? *found : rail_spotting::Datum{};
+}
+
+// The stand-in's railcars of `yard` not outgated, as a picker page.
+ScheduleEquipment notOutgatedPage(const QString &yard)
+{
+    boost::json::array rows;
+    for (const boost::json::object &row : standin::railStore(*scheduleSample())->notOutgated(yard, QString()))
+        rows.push_back(row);
+    return ScheduleEquipment::fromJson(boost::json::object{{"success", true}, {"data", rows}});
+}
+
+// The switch-delivery editor at BAYSIDE, its lock read as `lastDelivery`
+// (invalid: none), with the picker's list and the first `placed` railcars
+// waiting off the tracks placed on T1 and T2.
+RailSpottingController &showSwitchDelivery(const QDateTime &lastDelivery, int placed)
+{
+    showSchedule(QStringLiteral("BAYSIDE"));
+    SidebarController::to().pushScreen([] { return new SwitchDeliveryView; });
+    settle(400);
+    closeOverlays();
+    RailSpottingController &c = RailSpottingController::to();
+    c.isCheckingSwitchDeliveryLock = false;
+    c.lastSwitchDelivery = lastDelivery;
+    c.evaluateSwitchDeliveryLock();
+    c.scheduleEquipment.drop();
+    c.scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
+    QStringList onTracks;
+    for (const boost::json::object &spotted : standin::railStore(*scheduleSample())->spotted(QStringLiteral("BAYSIDE")))
+        onTracks << QString::fromUtf8(spotted.at("id").as_string().c_str());
+    int n = 0;
+    for (const ScheduleDatum &row : c.scheduleEquipment.rows()) {
+        if (n >= placed || onTracks.contains(row.id.value_or(QString())))
+            continue;
+        c.addToTrackAtSequence(row, n % 2 ? QStringLiteral("T2") : QStringLiteral("T1"), n / 2 + 1);
+        ++n;
+    }
+    settle(300);
+    return c;
+}
+
+SwitchDeliveryView *switchDeliveryView()
+{
+    return window().findChild<SwitchDeliveryView *>();
 }
 
 const RegisterShots YARD_SHOTS_REGISTRATION({
@@ -185,6 +233,37 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          c.moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 6);
          if (auto *view = window().findChild<RespottingView *>())
              view->_onBack();
+         settle(300);
+     }},
+    {QStringLiteral("switch_delivery_unlocked"), [] { showSwitchDelivery(QDateTime(), 3); }},
+    {QStringLiteral("switch_delivery_locked"),
+     [] { showSwitchDelivery(Clock::now().addSecs(-2 * 3600 - 754), 0); }},
+    {QStringLiteral("switch_delivery_picker"),
+     [] {
+         showSwitchDelivery(QDateTime(), 1);
+         RailcarPicker::open(QStringLiteral("T2"), 3);
+         settle(300);
+         closeErrorPopups();
+         RailSpottingController &c = RailSpottingController::to();
+         c.scheduleEquipment.drop();
+         c.scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
+         settle(300);
+     }},
+    {QStringLiteral("switch_delivery_confirm_save"),
+     [] {
+         showSwitchDelivery(QDateTime(), 3);
+         if (SwitchDeliveryView *view = switchDeliveryView())
+             view->_onSave();
+         settle(300);
+     }},
+    {QStringLiteral("switch_delivery_non_empty"),
+     [] {
+         showSwitchDelivery(QDateTime(), 3);
+         if (SwitchDeliveryView *view = switchDeliveryView())
+             view->_showNonEmptyRailcarsDialog({{QStringLiteral("TTGX880136"), QStringLiteral("LOADED")},
+                                                {QStringLiteral("TTGX880138"), QStringLiteral("PARTIAL")},
+                                                {QStringLiteral("TTGX880140"), QStringLiteral("loaded")},
+                                                {QStringLiteral("TTGX880142"), QString()}});
          settle(300);
      }},
 });

@@ -1,6 +1,7 @@
 // The Yard section on the stand-in's sample inventory: the grid, one unit's
-// details with its pictures and inspections, the moves in transit and the
-// completion of one.
+// details with its pictures and inspections, the actions of an inbound and
+// an outbound unit, the dates dialog, the sample chooser, the release
+// confirmation, the moves in transit and the completion of one.
 
 #include "shots.h"
 
@@ -13,7 +14,15 @@
 #include "view/yard/yard_details.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
+#include "controller/location/location_controller.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/yard/complete_yard_move_dialog.h"
+#include "widgets/yard/release_empty_confirm_dialog.h"
+#include "widgets/yard/update_dates_dialog.h"
+#include "widgets/yard/yard_action_buttons.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
 
 #include "standin/ocean_booking_data.h"
 #include "standin/standin_server.h"
@@ -123,6 +132,62 @@ void showDetails()
     settle(1200); // the pictures arrive over loopback
 }
 
+// Only the error popups of the loads that found no server go.
+void yardShotsCloseErrorPopups()
+{
+    for (const auto &dialog : OverlayManager::instance().openDialogs())
+        if (dialog && dialog->card() && dialog->card()->objectName() == QLatin1String("errorPopup"))
+            OverlayManager::instance().closeDialog(dialog);
+}
+
+// The details of `unit` scrolled to its Actions card.
+void showActions(YardEqDatum unit)
+{
+    showYard();
+    YardController::to().selectedYardEq = std::move(unit);
+    SidebarController::to().pushScreen([] { return new YardDetails; });
+    settle(600);
+    auto *scroll = window().findChild<QScrollArea *>(QStringLiteral("yardDetailsScroll"));
+    QWidget *actions = scroll ? scroll->findChild<QWidget *>(QStringLiteral("yardActions")) : nullptr;
+    if (scroll && actions)
+        scroll->ensureWidgetVisible(actions, 0, 12);
+    settle(300);
+}
+
+YardEqDatum unitAs(const char *assignment, const char *status, const char *cargoType)
+{
+    YardEqDatum unit = richUnit();
+    unit.currentAssignmentType = QString::fromLatin1(assignment);
+    unit.equipmentStatus = QString::fromLatin1(status);
+    if (!unit.cargo.empty())
+        unit.cargo.front().cargoType = QString::fromLatin1(cargoType);
+    return unit;
+}
+
+// The dates dialog at `yard`, with the sample tracks of BAYSIDE.
+void showDates(const QString &yard, const QString &action, const QString &type)
+{
+    showYard();
+    LocationController::to().currentLocation = yard;
+    updateDates(action, QStringLiteral("rc-21"), QStringLiteral("TTGX880121"), type, QStringLiteral("LOADED"));
+    settle(300);
+    yardShotsCloseErrorPopups();
+    YardController &c = YardController::to();
+    c.yardTrackList.drop();
+    QList<ConfigCache> tracks;
+    for (const char *name : {"T1", "T2", "T3", "STORAGE"})
+        tracks.append(ConfigCache{QStringLiteral("BaysideYardTrack"), std::nullopt, QString::fromLatin1(name), std::nullopt});
+    c.yardTrackList.set(tracks);
+    if (auto *dialog = window().findChild<UpdateDatesDialog *>()) {
+        dialog->setChosenDate(QDateTime(QDate(2026, 3, 5), QTime(14, 5)));
+        if (dialog->railcarArrival()) {
+            dialog->chooseTrack(QStringLiteral("T2"));
+            dialog->sequenceField()->setText(QStringLiteral("4"));
+        }
+    }
+    settle(300);
+}
+
 void showInTransit()
 {
     showYard();
@@ -142,6 +207,26 @@ void showInTransit()
 const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("yard_grid"), [] { showYard(); }},
     {QStringLiteral("yard_details"), [] { showDetails(); }},
+    {QStringLiteral("yard_actions_inbound"), [] { showActions(unitAs("INBOUND", "EMPTY", "BAG")); }},
+    {QStringLiteral("yard_actions_outbound"), [] { showActions(unitAs("OUTBOUND", "PARTIAL", "BAG")); }},
+    {QStringLiteral("yard_dates_arrive"),
+     [] { showDates(QStringLiteral("BAYSIDE"), QStringLiteral("ARRIVE"), QStringLiteral("RAILCAR")); }},
+    {QStringLiteral("yard_dates_release"),
+     [] { showDates(QStringLiteral("EASTPIER"), QStringLiteral("RELEASE"), QStringLiteral("CONTAINER")); }},
+    {QStringLiteral("yard_samples"),
+     [] {
+         showActions(unitAs("INBOUND", "LOADED", "BAG"));
+         openSampleChooser(QStringLiteral("yu-1"), QStringLiteral("MSCU1234567"));
+         settle(300);
+     }},
+    {QStringLiteral("yard_release_confirm"),
+     [] {
+         showActions(unitAs("INBOUND", "LOADED", "BAG"));
+         showReleaseEmptyConfirmDialog({{QStringLiteral("MSCU1234567"), QStringLiteral("LOADED")}},
+                                       [](bool) -> QCoro::Task<bool> { co_return false; },
+                                       []() -> QCoro::Task<void> { co_return; });
+         settle(300);
+     }},
     {QStringLiteral("yard_in_transit"), [] { showInTransit(); }},
     {QStringLiteral("yard_complete_move"),
      [] {

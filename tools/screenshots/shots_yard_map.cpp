@@ -8,6 +8,8 @@
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/yard_map/find_placements_panel.h"
+#include "widgets/yard_map/placement_info_dialog.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
@@ -15,6 +17,7 @@
 #include "standin/yard_map_data.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -69,6 +72,29 @@ void deliverSnapshots()
     settle(500);
 }
 
+// The Find Placements panel of the section shown, live on the stand-in's
+// yard map.
+FindPlacementsPanel *showFindPlacements()
+{
+    showYardPlacement();
+    deliverSnapshots();
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *view = qobject_cast<YardPlacementView *>(widget); view && view->isVisible()) {
+            view->setTab(1);
+            settle(500);
+            return view->findPanel();
+        }
+    }
+    return nullptr;
+}
+
+void typeFilter(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->setText(text);
+    settle(300);
+}
+
 const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("yard_placement_loading"), [] { showYardPlacement(); }},
     {QStringLiteral("yard_placement_live"),
@@ -84,6 +110,58 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              if (auto *view = qobject_cast<YardPlacementView *>(widget); view && view->isVisible())
                  view->setTab(1);
          settle(500);
+     }},
+    {QStringLiteral("yard_placement_find_filtered"),
+     [] {
+         if (FindPlacementsPanel *panel = showFindPlacements())
+             typeFilter(panel->containerField(), QStringLiteral("u1, 2"));
+     }},
+    {QStringLiteral("yard_placement_find_booking"),
+     [] {
+         if (FindPlacementsPanel *panel = showFindPlacements())
+             typeFilter(panel->bookingField(), QStringLiteral("BK701"));
+     }},
+    {QStringLiteral("yard_placement_find_no_match"),
+     [] {
+         if (FindPlacementsPanel *panel = showFindPlacements())
+             typeFilter(panel->containerField(), QStringLiteral("NOSUCH99"));
+     }},
+    {QStringLiteral("yard_placement_find_empty_yard"),
+     [] {
+         showYardPlacement();
+         YardMapRealtime &channel = YardMapController::to().realtime();
+         QList<Spot> spots;
+         for (const boost::json::object &bay : sample()->spots.value(kYard))
+             spots << Spot::fromJson(bay);
+         channel.onSpotsSnapshot(spots);
+         channel.onPlacementsSnapshot({});
+         channel.onConnectionChanged(true);
+         for (QWidget *widget : QApplication::allWidgets())
+             if (auto *view = qobject_cast<YardPlacementView *>(widget); view && view->isVisible())
+                 view->setTab(1);
+         settle(500);
+     }},
+    {QStringLiteral("yard_placement_info"),
+     [] {
+         FindPlacementsPanel *panel = showFindPlacements();
+         if (!panel)
+             return;
+         // The fullest placement of the yard: one with terminal details, in
+         // a stack, with notes when one has them.
+         PlacementFinder &finder = panel->finder();
+         int best = 0;
+         int bestScore = -1;
+         for (int i = 0; i < finder.matchCount(); ++i) {
+             const Placement &p = finder.match(i);
+             const int score = (p.terminalDetails ? 4 : 0) + (p.notes ? 2 : 0) + (p.position && p.position->tier > 1 ? 1 : 0);
+             if (score > bestScore) {
+                 best = i;
+                 bestScore = score;
+             }
+         }
+         if (finder.matchCount() > 0)
+             showPlacementInfoDialog(finder.match(best));
+         settle(600);
      }},
     {QStringLiteral("yard_placement_offline"),
      [] {

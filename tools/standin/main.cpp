@@ -3,7 +3,7 @@
 //
 //   yard_standin [--port N] [--host 127.0.0.1] [--scale-http-port N] [--scale-command-port N]
 //                [--tls-cert FILE --tls-key FILE] [--day-scale N]
-//                [--placement-channel-port N]
+//                [--placement-channel-port N] [--switch-delivery-age HOURS]
 //
 // --day-scale N serves a day N times the sample's size: N times the inbound
 // units, storage rows, schedule rows and transactions, and a yard map grown
@@ -33,6 +33,7 @@
 #include "gate_data.h"
 #include "ocean_booking_data.h"
 #include "placement_channel.h"
+#include "rail_data.h"
 #include "scale_sim.h"
 #include "standin_server.h"
 #include "yard_map_data.h"
@@ -110,6 +111,12 @@ int main(int argc, char *argv[])
         QStringLiteral("placement-channel-port"),
         QStringLiteral("Port of the live placement channel (socket.io, with Node.js; default 5083, 0: none)."),
         QStringLiteral("N"), QStringLiteral("5083"));
+    const QCommandLineOption switchAgeOption(
+        QStringLiteral("switch-delivery-age"),
+        QStringLiteral("Hours since the last switch delivery at BAYSIDE (default 10; under 8 the next one is "
+                       "locked; -1: none)."),
+        QStringLiteral("HOURS"), QStringLiteral("10"));
+    parser.addOption(switchAgeOption);
     parser.addOption(channelOption);
     parser.addOption(dayScaleOption);
     parser.addOption(certOption);
@@ -159,6 +166,14 @@ int main(int argc, char *argv[])
     options.secondPassword = qEnvironmentVariable("STANDIN_SECOND_PASSWORD");
 
     yard::standin::StandinServer server(options);
+    bool ageOk = false;
+    const double switchAge = parser.value(switchAgeOption).toDouble(&ageOk);
+    if (!ageOk || switchAge > 24 * 365) {
+        printLine(stderr, QStringLiteral("yard_standin: --switch-delivery-age needs a number of hours"));
+        return 2;
+    }
+    yard::standin::railStore(server)->setLastSwitchDelivery(
+        switchAge < 0 ? QDateTime() : QDateTime::currentDateTimeUtc().addSecs(-qint64(switchAge * 3600)));
     // Gate moves are logged; the yard's inventory learns of them where a
     // hook connects it.
     yard::standin::GateHooks &gate = yard::standin::gateHooks();

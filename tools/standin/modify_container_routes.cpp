@@ -6,6 +6,7 @@
 // received are kept in memory and served from a public picture route, the
 // way the stored pictures of the server are fetched without the token.
 
+#include "ocean_booking_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
 
@@ -152,6 +153,8 @@ ServedReply configCache(const StandinCall &call)
                                                   {"name", reason},
                                                   {"description", reason}});
     }
+    if (type.endsWith(QLatin1String("YardTrack")))
+        entries = yardTrackLookup(type);
     return jsonReply(200, entries);
 }
 

@@ -8,6 +8,12 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <optional>
+
+namespace yard {
+struct ServedReply;
+}
+
 namespace yard::standin {
 
 class LoadingInstructionStore;
@@ -97,6 +103,21 @@ boost::json::object ingateUnit(OceanBookingStore &store, const QString &equipmen
 // A unit leaves by a gate: it is gone from the inventory and from the moves
 // in transit. False when no unit has that number.
 bool outgateUnit(OceanBookingStore &store, const QString &equipmentNumber);
+// The dates of yard units: an ARRIVE moves them to `yard`, a RELEASE of a
+// unit that is not empty is refused with "confirm" in its error until
+// `confirmEmpty` says how (true: released as empty), an OUTGATE takes them
+// out of the inventory. None when an id is no yard unit.
+std::optional<ServedReply> setYardUnitDates(OceanBookingStore &store, const QString &action, const QString &date,
+                                            const QString &yard, const QStringList &ids,
+                                            std::optional<bool> confirmEmpty);
+// The yard units of `ids` (those there are) show the release of `date`.
+void markYardUnitsReleased(OceanBookingStore &store, const QStringList &ids, const QString &date);
+// The track and sequence of yard units (a railcar's arrival); none when an
+// id of the list is no yard unit.
+std::optional<ServedReply> setYardUnitTrackSequence(OceanBookingStore &store, const boost::json::object &body);
+// The tracks of a yard as the lookup "<Yard>YardTrack" lists them; empty
+// for any other type.
+boost::json::array yardTrackLookup(const QString &type);
 // The PNG of a yard picture, drawn from its seed when it is asked for.
 QByteArray yardPictureOf(int seed);
 

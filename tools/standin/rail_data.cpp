@@ -107,6 +107,8 @@ RailStore::RailStore(int dayScale, QObject *parent)
         m_railcars.last().record["track"] = nullptr;
         m_railcars.last().record["sequence"] = nullptr;
     }
+    // The last switch delivery at BAYSIDE, long enough ago to allow another.
+    m_lastSwitchDelivery = QDateTime::currentDateTimeUtc().addSecs(-10 * 3600);
     // Scheduled containers: enough for several pages a yard, more with the day scale.
     const QStringList yards{QStringLiteral("EASTPIER"), QStringLiteral("BAYSIDE"), QStringLiteral("QUAV")};
     int container = 0;
@@ -230,6 +232,14 @@ ServedReply RailStore::setDates(const QString &action, const QString &date, cons
         }
         return acceptedWith(messages);
     }
+    if (action == QLatin1String("ARRIVE")) {
+        QStringList messages;
+        for (Railcar *r : std::as_const(railcars)) {
+            r->record.at("equipmentTracking").as_object()["arrivalDate"] = toJsonString(date);
+            messages << textOf(r->record, "equipmentNumber") + QStringLiteral(" arrived at ") + r->yard;
+        }
+        return acceptedWith(messages);
+    }
     if (action == QLatin1String("OUTGATE")) {
         QStringList messages;
         for (Railcar *r : std::as_const(railcars))
@@ -242,6 +252,33 @@ ServedReply RailStore::setDates(const QString &action, const QString &date, cons
         return acceptedWith(messages);
     }
     return refusedWith(QStringLiteral("Unknown action ") + action);
+}
+
+std::optional<ServedReply> RailStore::arriveScheduledContainers(const QString &date, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return std::nullopt;
+    QList<boost::json::object *> found;
+    for (const QString &id : ids) {
+        boost::json::object *match = nullptr;
+        for (boost::json::object &c : m_containers)
+            if (textOf(c, "id") == id)
+                match = &c;
+        if (!match)
+            return std::nullopt;
+        found.append(match);
+    }
+    QStringList messages;
+    for (boost::json::object *c : std::as_const(found)) {
+        (*c)["arrivalDate"] = toJsonString(date);
+        messages << textOf(*c, "equipmentNumber") + QStringLiteral(" arrived at ") + textOf(*c, "yardLocation");
+    }
+    return acceptedWith(messages);
+}
+
+bool RailStore::ownsRailcar(const QString &id) const
+{
+    return ownsAll({id});
 }
 
 ServedReply RailStore::setTrackSequence(const boost::json::object &body)
@@ -280,6 +317,94 @@ ServedReply RailStore::setHold(const QStringList &ids, const QStringList &reason
         r->record["isOnHold"] = true;
     }
     return acceptedWith({QStringLiteral("Placed on hold")});
+}
+
+QList<boost::json::object> RailStore::spottingReports(const QString &yard) const
+{
+    QList<boost::json::object> out;
+    if (yard != QLatin1String("BAYSIDE") || !m_lastSwitchDelivery.isValid())
+        return out;
+    const auto report = [&yard](const QString &id, const QDateTime &at) {
+        return boost::json::object{{"id", toJsonString(id)},
+                                   {"reportDate", toJsonString(at.toString(Qt::ISODateWithMs))},
+                                   {"yardLocation", toJsonString(yard)},
+                                   {"isSwitchDelivery", true},
+                                   {"switchDeliveryTime", toJsonString(at.toString(Qt::ISODateWithMs))},
+                                   {"status", "COMPLETED"},
+                                   {"onHand", 14},
+                                   {"atServingYard", 3},
+                                   {"totalAvailable", 11},
+                                   {"totalPipeline", 6},
+                                   {"isSoftDeleted", false},
+                                   {"createdBy", "operator@eastpier.yard"},
+                                   {"lastModifiedBy", nullptr},
+                                   {"createdDate", toJsonString(at.toString(Qt::ISODateWithMs))},
+                                   {"lastModifiedDate", nullptr}};
+    };
+    out.append(report(QStringLiteral("rsr-2"), m_lastSwitchDelivery));
+    out.append(report(QStringLiteral("rsr-1"), m_lastSwitchDelivery.addDays(-1)));
+    return out;
+}
+
+ServedReply RailStore::switchDelivery(const boost::json::object &body)
+{
+    const QString yard = textOf(body, "yardLocation");
+    const QDateTime arrival = QDateTime::fromString(textOf(body, "switchDeliveryTime"), Qt::ISODateWithMs);
+    const boost::json::value *confirmed = body.if_contains("isConfirmedByOperator");
+    const boost::json::value *list = body.if_contains("trackSequenceList");
+    if (yard.isEmpty() || !arrival.isValid() || !confirmed || !confirmed->is_bool())
+        return refusedWith(QStringLiteral("yardLocation, switchDeliveryTime and isConfirmedByOperator are required."));
+    if (!list || !list->is_array() || list->get_array().empty())
+        return refusedWith(QStringLiteral("trackSequenceList is required."));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (yard == QLatin1String("BAYSIDE") && m_lastSwitchDelivery.isValid() && now < m_lastSwitchDelivery.addSecs(8 * 3600))
+        return refusedWith(QStringLiteral("A switch delivery was already saved for BAYSIDE in the last 8 hours."));
+
+    struct Placed
+    {
+        Railcar *railcar;
+        QString track;
+        int sequence;
+    };
+    QList<Placed> placed;
+    boost::json::array notEmpty;
+    for (const boost::json::value &item : list->get_array()) {
+        if (!item.is_object())
+            return refusedWith(QStringLiteral("Each entry must be an object."));
+        const boost::json::object &entry = item.get_object();
+        bool ok = false;
+        const int sequence = textOf(entry, "sequence").toInt(&ok);
+        Railcar *r = find(textOf(entry, "equipmentId"));
+        if (!r || r->yard != yard || !ok || sequence < 1 || sequence > 20 || textOf(entry, "track").isEmpty())
+            return refusedWith(QStringLiteral("Unknown railcar or slot in the switch delivery."));
+        if (r->record.at("equipmentTracking").as_object().contains("outgateDate"))
+            return refusedWith(textOf(r->record, "equipmentNumber") + QStringLiteral(" was outgated."));
+        placed.append({r, textOf(entry, "track"), sequence});
+        if (textOf(r->record, "equipmentStatus") != QLatin1String("EMPTY"))
+            notEmpty.push_back(boost::json::object{{"equipmentId", r->record.at("id")},
+                                                   {"equipmentNumber", r->record.at("equipmentNumber")},
+                                                   {"equipmentStatus", r->record.at("equipmentStatus")}});
+    }
+    if (!notEmpty.empty() && !confirmed->get_bool()) {
+        return jsonReply(200, boost::json::object{{"success", false},
+                                                  {"errors", boost::json::array{"Some railcars are not empty."}},
+                                                  {"messages", boost::json::array{}},
+                                                  {"data", std::move(notEmpty)}});
+    }
+    const QString arrived = arrival.toUTC().toString(Qt::ISODateWithMs);
+    for (const Placed &p : placed) {
+        boost::json::object &record = p.railcar->record;
+        boost::json::object &tracking = record.at("equipmentTracking").as_object();
+        // The railcars the operator confirmed are released as they arrive.
+        if (textOf(record, "equipmentStatus") != QLatin1String("EMPTY"))
+            tracking["releaseDate"] = toJsonString(arrived);
+        tracking["arrivalDate"] = toJsonString(arrived);
+        record["track"] = toJsonString(p.track);
+        record["sequence"] = std::int64_t(p.sequence);
+    }
+    if (yard == QLatin1String("BAYSIDE"))
+        m_lastSwitchDelivery = arrival.toUTC();
+    return acceptedWith({QStringLiteral("Switch delivery saved: %1 railcar(s) placed").arg(placed.size())});
 }
 
 RailStore *railStore(StandinServer &server)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,12 +38,27 @@ public:
 
     // Whether every id names one of the railcars here.
     bool ownsAll(const QStringList &ids) const;
-    // A release or outgate of railcars here; a release of a loaded railcar
+    // An arrival, release or outgate of railcars here; a release of a loaded railcar
     // asks for confirmation unless `confirmEmpty` says how.
     ServedReply setDates(const QString &action, const QString &date, const QStringList &ids,
                          std::optional<bool> confirmEmpty);
+    // The arrival of scheduled containers (not railcars); none when an id
+    // is none of them.
+    std::optional<ServedReply> arriveScheduledContainers(const QString &date, const QStringList &ids);
+    bool ownsRailcar(const QString &id) const;
     ServedReply setTrackSequence(const boost::json::object &body);
     ServedReply setHold(const QStringList &ids, const QStringList &reasons);
+
+    // The railcar spotting reports of `yard`, newest first: at BAYSIDE the
+    // last switch delivery's report (and an older one), elsewhere none.
+    QList<boost::json::object> spottingReports(const QString &yard) const;
+    // When the last switch delivery at BAYSIDE arrived (UTC; invalid: none).
+    void setLastSwitchDelivery(const QDateTime &arrivedUtc) { m_lastSwitchDelivery = arrivedUtc; }
+    // A switch delivery: refused at BAYSIDE within 8 hours of the last one,
+    // refused listing the railcars that are not empty until the operator
+    // confirms them (which releases them); then every railcar is placed in
+    // its slot with the arrival as its arrival date.
+    ServedReply switchDelivery(const boost::json::object &body);
 
 private:
     struct Railcar
@@ -55,6 +71,7 @@ private:
 
     QList<Railcar> m_railcars;
     QList<boost::json::object> m_containers; // scheduled containers, with "yardLocation"
+    QDateTime m_lastSwitchDelivery;
 };
 
 // The store of `server`, made on first use.

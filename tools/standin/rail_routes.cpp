@@ -4,6 +4,7 @@
 // railcars go through the date route (transaction_routes.cpp), the hold
 // reasons through the lookups (modify_container_routes.cpp).
 
+#include "ocean_booking_data.h"
 #include "rail_data.h"
 #include "standin_server.h"
 
@@ -58,6 +59,7 @@ ServedReply pageOf(const StandinCall &call, const QList<boost::json::object> &ro
 void addRailRoutes(StandinServer &server)
 {
     QPointer<RailStore> store(railStore(server));
+    QPointer<OceanBookingStore> yardUnits(oceanBookingStore(server));
     server.addRoute("POST", QStringLiteral("/Equipment/GetScheduleEquipmentMobile"), StandinServer::Access::SignedIn,
                     [store](const StandinCall &call, StandinData &) {
                         const auto body = parseObject(call.request.body);
@@ -85,11 +87,30 @@ void addRailRoutes(StandinServer &server)
                                       21, 500);
                     });
     server.addRoute("POST", QStringLiteral("/Equipment/AddUpdateTrackSequence"), StandinServer::Access::SignedIn,
+                    [store, yardUnits](const StandinCall &call, StandinData &) {
+                        const auto body = parseObject(call.request.body);
+                        if (!body || !store)
+                            return errorReply(400, QStringLiteral("The body must be a JSON object."));
+                        // A railcar arriving at a yard from the Schedule section is
+                        // placed in the yard inventory when it is none of the tracks'.
+                        if (yardUnits)
+                            if (std::optional<ServedReply> placed = setYardUnitTrackSequence(*yardUnits, *body))
+                                return *placed;
+                        return store->setTrackSequence(*body);
+                    });
+    server.addRoute("POST", QStringLiteral("/ReportingService/GetAllRailcarSpottingReportList"),
+                    StandinServer::Access::SignedIn, [store](const StandinCall &call, StandinData &) {
+                        const auto body = parseObject(call.request.body);
+                        if (!body || !store)
+                            return errorReply(400, QStringLiteral("The body must be a JSON object."));
+                        return pageOf(call, store->spottingReports(text(*body, "yardLocation")), 10, 100);
+                    });
+    server.addRoute("POST", QStringLiteral("/Schedule/SwitchDelivery"), StandinServer::Access::SignedIn,
                     [store](const StandinCall &call, StandinData &) {
                         const auto body = parseObject(call.request.body);
                         if (!body || !store)
                             return errorReply(400, QStringLiteral("The body must be a JSON object."));
-                        return store->setTrackSequence(*body);
+                        return store->switchDelivery(*body);
                     });
     server.addRoute("POST", QStringLiteral("/Equipment/SetHoldEquipment"), StandinServer::Access::SignedIn,
                     [store](const StandinCall &call, StandinData &) {

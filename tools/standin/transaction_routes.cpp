@@ -6,6 +6,7 @@
 // an emptied inbound unit.
 
 #include "rail_data.h"
+#include "ocean_booking_data.h"
 #include "standin_server.h"
 #include "task_list_data.h"
 #include "transload_data.h"
@@ -286,7 +287,8 @@ ServedReply addTransaction(TransloadStore *transload, TaskListStore *tasks, Mate
 }
 
 // The release of inbound units: their task rows get the release date.
-ServedReply setEquipmentDates(TaskListStore *tasks, RailStore *rail, const StandinCall &call)
+ServedReply setEquipmentDates(TaskListStore *tasks, RailStore *rail, OceanBookingStore *yardUnits,
+                              const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
@@ -305,6 +307,29 @@ ServedReply setEquipmentDates(TaskListStore *tasks, RailStore *rail, const Stand
             confirm = flag->get_bool();
         return rail->setDates(action, date, texts(*ids), confirm);
     }
+    if (rail && action == QLatin1String("ARRIVE"))
+        if (std::optional<ServedReply> arrived = rail->arriveScheduledContainers(date, texts(*ids)))
+            return *arrived;
+    const QStringList wantedIds = texts(*ids);
+    // The task lists' inbound units are released as the task lists know
+    // them (the transload release offer sends no confirmation); the other
+    // units of the yard inventory go by their own status.
+    bool inboundUnits = tasks != nullptr;
+    if (tasks)
+        for (const QString &id : wantedIds) {
+            bool known = false;
+            for (const StandinInboundTask &task : std::as_const(tasks->inbound))
+                known = known || text(task.record, "id") == id;
+            inboundUnits = inboundUnits && known;
+        }
+    if (yardUnits && !(inboundUnits && action == QLatin1String("RELEASE"))) {
+        std::optional<bool> confirm;
+        if (const boost::json::value *flag = body->if_contains("ConfirmReleaseEmpty"); flag && flag->is_bool())
+            confirm = flag->get_bool();
+        if (std::optional<ServedReply> reply = setYardUnitDates(*yardUnits, action, date, text(*body, "yardLocation"),
+                                                                wantedIds, confirm))
+            return *reply;
+    }
     if (action != QLatin1String("RELEASE"))
         return refused(QStringLiteral("Only RELEASE is supported here."));
     const QStringList wanted = texts(*ids);
@@ -317,6 +342,8 @@ ServedReply setEquipmentDates(TaskListStore *tasks, RailStore *rail, const Stand
             }
     if (changed != wanted.size())
         return refused(QStringLiteral("Unknown equipment."));
+    if (yardUnits)
+        markYardUnitsReleased(*yardUnits, wanted, date);
     return saved(QStringLiteral("Equipment released"));
 }
 
@@ -368,7 +395,8 @@ void addTransactionRoutes(StandinServer &server)
                     });
     server.addRoute("POST", QStringLiteral("/Equipment/SetEquipmentDates"), StandinServer::Access::SignedIn,
                     [tasks, self](const StandinCall &call, StandinData &) {
-                        return setEquipmentDates(tasks.data(), self ? railStore(*self) : nullptr, call);
+                        return setEquipmentDates(tasks.data(), self ? railStore(*self) : nullptr,
+                                                 self ? oceanBookingStore(*self) : nullptr, call);
                     });
 }
 

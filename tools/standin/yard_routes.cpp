@@ -182,7 +182,159 @@ ServedReply yardCompleteMove(OceanBookingStore &store, const StandinCall &call)
                                                                            + QStringLiteral(" arrived at ") + to)}}});
 }
 
+qsizetype yardUnitIndex(const OceanBookingStore &store, const QString &id)
+{
+    for (qsizetype i = 0; i < store.yardUnits.size(); ++i)
+        if (yardText(store.yardUnits.at(i), "id") == id)
+            return i;
+    return -1;
+}
+
+boost::json::object &yardTrackingOf(boost::json::object &unit)
+{
+    boost::json::value &tracking = unit["equipmentTracking"];
+    if (!tracking.is_object())
+        tracking = boost::json::object{};
+    return tracking.as_object();
+}
+
+ServedReply yardAccepted(const QStringList &messages)
+{
+    boost::json::array list;
+    for (const QString &m : messages)
+        list.push_back(toJsonString(m));
+    return jsonReply(200, boost::json::object{{"success", true}, {"errors", nullptr}, {"messages", std::move(list)}});
+}
+
 } // namespace
+
+std::optional<ServedReply> setYardUnitDates(OceanBookingStore &store, const QString &action, const QString &date,
+                                            const QString &yard, const QStringList &ids,
+                                            std::optional<bool> confirmEmpty)
+{
+    QList<qsizetype> found;
+    for (const QString &id : ids) {
+        const qsizetype at = yardUnitIndex(store, id);
+        if (at < 0)
+            return std::nullopt;
+        found.append(at);
+    }
+    if (found.isEmpty())
+        return std::nullopt;
+    QStringList messages;
+    if (action == QLatin1String("RELEASE")) {
+        for (qsizetype at : std::as_const(found)) {
+            boost::json::object &u = store.yardUnits[at];
+            const QString number = yardText(u, "equipmentNumber");
+            const boost::json::value *tracking = u.if_contains("equipmentTracking");
+            if (tracking && tracking->is_object() && !textAt(tracking->get_object(), "releaseDate").value_or(QString()).isEmpty())
+                return yardRefused(number + QStringLiteral(" is already released."));
+            if (!yardText(u, "equipmentStatus").toUpper().contains(QLatin1String("EMPTY")) && !confirmEmpty)
+                return yardRefused(number + QStringLiteral(" is not empty: confirm how to release it."));
+        }
+        for (qsizetype at : std::as_const(found)) {
+            boost::json::object &u = store.yardUnits[at];
+            if (confirmEmpty.value_or(false))
+                u["equipmentStatus"] = "EMPTY";
+            messages << yardText(u, "equipmentNumber") + QStringLiteral(" released");
+        }
+        markYardUnitsReleased(store, ids, date);
+        return yardAccepted(messages);
+    }
+    if (action == QLatin1String("ARRIVE")) {
+        for (qsizetype at : std::as_const(found)) {
+            boost::json::object &u = store.yardUnits[at];
+            u["lastYardLocation"] = toJsonString(yard);
+            u["lastDateIn"] = toJsonString(date);
+            yardTrackingOf(u)["arrivalDate"] = toJsonString(date);
+            yardTrackingOf(u)["servingYard"] = toJsonString(yard);
+            messages << yardText(u, "equipmentNumber") + QStringLiteral(" arrived at ") + yard;
+        }
+        return yardAccepted(messages);
+    }
+    if (action == QLatin1String("OUTGATE")) {
+        QStringList numbers;
+        for (qsizetype at : std::as_const(found))
+            numbers << yardText(store.yardUnits.at(at), "equipmentNumber");
+        for (const QString &number : std::as_const(numbers)) {
+            outgateUnit(store, number);
+            messages << number + QStringLiteral(" outgated from ") + yard;
+        }
+        return yardAccepted(messages);
+    }
+    return yardRefused(QStringLiteral("Unknown action ") + action);
+}
+
+void markYardUnitsReleased(OceanBookingStore &store, const QStringList &ids, const QString &date)
+{
+    for (const QString &id : ids) {
+        const qsizetype at = yardUnitIndex(store, id);
+        if (at < 0)
+            continue;
+        boost::json::object &u = store.yardUnits[at];
+        yardTrackingOf(u)["releaseDate"] = toJsonString(date);
+        yardTrackingOf(u)["tracingStatus"] = "RELEASED";
+        u["currentAssignmentType"] = "RELEASED";
+    }
+}
+
+std::optional<ServedReply> setYardUnitTrackSequence(OceanBookingStore &store, const boost::json::object &body)
+{
+    const boost::json::value *list = body.if_contains("trackSequenceList");
+    if (!list || !list->is_array() || list->get_array().empty())
+        return std::nullopt;
+    QList<std::pair<qsizetype, const boost::json::object *>> items;
+    for (const boost::json::value &item : list->get_array()) {
+        if (!item.is_object())
+            return std::nullopt;
+        const qsizetype at = yardUnitIndex(store, yardText(item.get_object(), "equipmentId"));
+        if (at < 0)
+            return std::nullopt;
+        items.append({at, &item.get_object()});
+    }
+    QStringList messages;
+    for (const auto &[at, entry] : std::as_const(items)) {
+        const QString track = yardText(*entry, "track");
+        bool ok = false;
+        const int sequence = yardText(*entry, "sequence").toInt(&ok);
+        if (track.isEmpty() || !ok || sequence < 1)
+            return jsonReply(200, boost::json::object{
+                                      {"success", false},
+                                      {"messages", boost::json::array{"The track and a sequence of 1 or more are required."}}});
+        boost::json::object &u = store.yardUnits[at];
+        u["track"] = toJsonString(track);
+        u["sequence"] = std::int64_t(sequence);
+        yardTrackingOf(u)["trackSequence"] = toJsonString(QStringLiteral("%1-%2").arg(track).arg(sequence));
+        messages << QStringLiteral("%1 placed at %2-%3").arg(yardText(u, "equipmentNumber"), track).arg(sequence);
+    }
+    return yardAccepted(messages);
+}
+
+boost::json::array yardTrackLookup(const QString &type)
+{
+    struct Tracks
+    {
+        const char *type;
+        std::initializer_list<const char *> names;
+    };
+    static const Tracks kTracks[] = {
+        {"EastpierYardTrack", {"A (F0101)", "B (F0102)", "C (F0103)", "F0104", "STORAGE"}},
+        {"BaysideYardTrack", {"T1", "T2", "T3", "STORAGE"}},
+        {"QuavYardTrack", {"Q1", "Q2"}},
+    };
+    boost::json::array entries;
+    for (const Tracks &tracks : kTracks) {
+        if (type != QLatin1String(tracks.type))
+            continue;
+        int n = 0;
+        for (const char *name : tracks.names)
+            entries.push_back(boost::json::object{{"type", tracks.type},
+                                                  {"id", toJsonString(QStringLiteral("%1-%2").arg(QLatin1String(tracks.type)).arg(++n))},
+                                                  {"name", name},
+                                                  {"description", name}});
+    }
+    return entries;
+}
 
 void addYardRoutes(StandinServer &server, OceanBookingStore *store)
 {

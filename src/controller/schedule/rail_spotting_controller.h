@@ -1,10 +1,13 @@
 #pragma once
 
 #include "controller/load_state.h"
+#include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "controller/row_window.h"
 #include "controller/schedule/slot_map.h"
 #include "model/schedule/rail_spotting.h"
 #include "model/schedule/schedule_equipment.h"
+#include "model/schedule/switch_delivery.h"
 #include "model/sites.h"
 #include "model/yard/release_confirm_item.h"
 #include "utils/clock.h"
@@ -64,6 +67,8 @@ class RailSpottingController : public Controller
     Q_OBJECT
 public:
     YARD_CONTROLLER_LOOKUP(RailSpottingController)
+
+    RailSpottingController();
 
     // Sequences 1 to this are valid on every track, whatever its slots.
     static constexpr int kMaxSequence = 20;
@@ -151,6 +156,79 @@ public:
 
     static rail_spotting::Datum scheduleDatumToDatum(const ScheduleDatum &row);
 
+    // --- The railcar picker ------------------------------------------------
+    // The picker's page size, and the row count under which a page is the
+    // last one.
+    static constexpr int kPickerPageSize = 21;
+    static constexpr int kPickerEndsBelow = 20;
+    // The not-outgated railcars of the yard being edited, 21 a page, searched
+    // by equipment number (`search` is the picker's search text).
+    PagedList<ScheduleEquipment> scheduleEquipment;
+    // The rows the picker shows: the loaded railcars that are not on the
+    // tracks and, while the search text is not empty, whose number, line or
+    // commodity type holds it in any letter case.
+    RowWindow<ScheduleDatum> filteredScheduleEquipment;
+    // Page 1 in place of the list; a failure shows "Failed to load schedule
+    // equipment: " and the reason, and leaves the list empty.
+    QCoro::Task<void> loadScheduleEquipment();
+    // The picker opens: the search emptied (its timer stopped) and page 1
+    // loaded anew.
+    QCoro::Task<void> reopenScheduleEquipment();
+    // The page after the last one read; a failure shows "Failed to load more
+    // schedule equipment: " and the reason, and the same page is asked for
+    // next time.
+    QCoro::Task<void> loadMoreScheduleEquipment();
+    // The picker's search field changed: the shown rows follow at once; page
+    // 1 reloads 300 ms after the last change when the text is empty or has
+    // three characters or more.
+    void onSearchChanged(const QString &text);
+
+    // --- The switch delivery -------------------------------------------------
+    // How long the lock holds after a switch delivery at the locked yard.
+    static constexpr qint64 kSwitchDeliveryLockSeconds = 28'800;
+    // The arrival of the last switch delivery at the locked yard (local
+    // time; invalid: none known).
+    QProperty<QDateTime> lastSwitchDelivery;
+    QProperty<bool> isSwitchDeliveryLocked{false};
+    // The end of the lock; invalid while unlocked.
+    QProperty<QDateTime> switchDeliveryLockedUntil;
+    QProperty<bool> isCheckingSwitchDeliveryLock{false};
+    // The time left as "hh:mm:ss"; "" while unlocked.
+    QProperty<QString> switchDeliveryCountdown;
+
+    // Prepares a switch delivery at the current yard: empty tracks, nothing
+    // loaded, nothing added.
+    void clearForSwitchDelivery();
+    // Reads the newest spotting report at the locked yard (while the yard
+    // being edited is that yard), then evaluates the lock. A report that
+    // cannot be had leaves the delivery unlocked.
+    QCoro::Task<void> refreshSwitchDeliveryLock();
+    // The lock, its end and the countdown from the last delivery, the yard
+    // and the present moment.
+    void evaluateSwitchDeliveryLock();
+    // "A switch delivery was already saved for BAYSIDE. Available again at
+    // 3:05 PM." while locked (another day: "Mar 5, 3:05 PM"); "" otherwise.
+    QString switchDeliveryLockMessage() const;
+    bool _isSwitchDeliveryLockYard() const;
+    // "hh:mm:ss" of `seconds` (negative counts as zero; hours do not wrap).
+    static QString _formatCountdown(qint64 seconds);
+    static bool _isSameLocalDay(const QDateTime &a, const QDateTime &b);
+    // Saves the railcars on the tracks as a switch delivery arrived at
+    // `selectedDate`, after reading the lock again; `isSaving` holds while
+    // the request runs and is cleared in every outcome. Refused while locked
+    // (the lock message as a warning) or away from a real yard; a failed
+    // call passes on to the caller after the API client told of it.
+    QCoro::Task<SwitchDeliveryResult> switchDeliveryWithConfirmation(bool isConfirmedByOperator);
+    // The screen's two saves: the first request for railcars that arrived
+    // at `arrival`, and the confirming one. A failed call (told to the
+    // operator already) answers a failure result.
+    QCoro::Task<SwitchDeliveryResult> saveSwitchDelivery(QDateTime arrival);
+    QCoro::Task<SwitchDeliveryResult> confirmSwitchDelivery();
+    // The lock starts from the arrival time chosen for the saved delivery.
+    void markSwitchDeliverySaved();
+    // Every occupied slot as a track-sequence entry, in slot map order.
+    boost::json::array _buildTrackSequenceList() const;
+
     // --- Railcar actions (sent at once; a success reloads the tracks) --------
     QCoro::Task<void> releaseEquipment(rail_spotting::Datum railcar, QDateTime date);
     QCoro::Task<void> releaseAllOnTrack(QString trackCode, QDateTime date);
@@ -180,6 +258,9 @@ private:
                                  std::optional<QString> failureText);
     QCoro::Task<void> showReleaseCompleted();
     static QCoro::Task<void> releaseCompletedOf(QPointer<RailSpottingController> controller);
+
+    static PagedListOptions pickerOptions();
+    void matchPicker();
 
     QString m_editingYard;
     SlotMap m_trackSlots;

@@ -18,6 +18,7 @@ void SidebarController::popScreen()
     screenStack.removeLast();
     if (!m_screenIds.isEmpty())
         m_screenIds.removeLast();
+    dropGuardsOffTheStack();
     stackRevision = stackRevision + 1;
 }
 
@@ -41,7 +42,43 @@ void SidebarController::resetStack()
 {
     screenStack.clear();
     m_screenIds.clear();
+    m_leaveGuards.clear();
     stackRevision = stackRevision + 1;
+}
+
+void SidebarController::guardLeaving(ScreenId id, LeaveGuard guard)
+{
+    if (id == 0 || !m_screenIds.contains(id))
+        return;
+    if (guard)
+        m_leaveGuards.insert(id, std::move(guard));
+    else
+        m_leaveGuards.remove(id);
+}
+
+bool SidebarController::mayLeaveNow(std::function<void()> leave)
+{
+    const ScreenId top = topScreenId();
+    if (m_leaveAgreed || !m_leaveGuards.contains(top))
+        return true;
+    // A copy: the guard may end its own entry.
+    const LeaveGuard guard = m_leaveGuards.value(top);
+    guard([this, leave = std::move(leave)] {
+        m_leaveAgreed = true;
+        leave();
+        m_leaveAgreed = false;
+    });
+    return false;
+}
+
+void SidebarController::dropGuardsOffTheStack()
+{
+    for (auto it = m_leaveGuards.begin(); it != m_leaveGuards.end();) {
+        if (m_screenIds.contains(it.key()))
+            ++it;
+        else
+            it = m_leaveGuards.erase(it);
+    }
 }
 
 void SidebarController::resetForSignOut()

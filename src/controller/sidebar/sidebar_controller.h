@@ -2,6 +2,7 @@
 
 #include "controller/registry.h"
 
+#include <QHash>
 #include <QProperty>
 
 #include <functional>
@@ -40,12 +41,27 @@ public:
     ScreenId topScreenId() const;
     void resetStack();
 
+    // Asked before the operator leaves the screen `id` for another section,
+    // while `id` is on top: the guard calls `leave` when leaving may go on
+    // (at once, or after the operator agreed) and drops it to stay. It ends
+    // with the entry; signing out never asks.
+    using LeaveGuard = std::function<void(std::function<void()> leave)>;
+    void guardLeaving(ScreenId id, LeaveGuard guard);
+    // Whether the shown screen may be left for another section now. When
+    // its guard must ask first, gives false and runs `leave` once the
+    // operator agreed; `leave` is then let through without asking again.
+    bool mayLeaveNow(std::function<void()> leave);
+
     void resetForSignOut() override;
 
 private:
     // One per entry of screenStack, in step with it.
     QList<ScreenId> m_screenIds;
     ScreenId m_lastScreenId = 0;
+    QHash<ScreenId, LeaveGuard> m_leaveGuards;
+    bool m_leaveAgreed = false;
+
+    void dropGuardsOffTheStack();
 };
 
 } // namespace yard

@@ -77,6 +77,8 @@ void YardController::resetForSignOut()
     yardLocations = sites::locationOrder();
     _updateLocationList(CurrentYard::value());
     resetSchedule();
+    yardTrackList.drop();
+    yardTrackList.set({});
 }
 
 // --- Inventory ------------------------------------------------------------------

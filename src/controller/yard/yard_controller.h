@@ -7,6 +7,8 @@
 #include "model/sites.h"
 #include "model/schedule/schedule_equipment.h"
 #include "model/transload/packaging_issue.h"
+#include "model/yard/equipment_dates_form.h"
+#include "model/yard/release_confirm_item.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 
@@ -17,6 +19,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace yard {
@@ -140,7 +144,49 @@ public:
     // leaves them empty, with the failure shown and kept as the list's.
     QCoro::Task<void> getHoldReason();
 
+    // --- Dates of a unit (implemented in yard_dates.cpp) -------------------------
+    // The yard tracks of the current yard, in the server's order: the chips
+    // of a railcar's arrival.
+    Load<QList<ConfigCache>> yardTrackList;
+    // Empties the tracks and loads those of the current yard (the lookup
+    // "<Yard>YardTrack", BaysideYardTrack for BAYSIDE). While the current
+    // yard is no known yard ("Away", empty) nothing is fetched and the list
+    // stays empty. A failed load leaves it empty with its failure shown and
+    // kept ("Failed to load the yard tracks").
+    QCoro::Task<void> getYardTrack();
+    // The lookup type of `location`'s tracks; none for anything but a known
+    // yard code (any letter case).
+    static std::optional<QString> yardTrackType(const QString &location);
+    // Whether the dates dialog asks for a track and a sequence: an ARRIVE of
+    // a RAILCAR (any letter case) at a yard other than QUAV.
+    static bool isRailcarArrival(const QString &action, const QString &equipmentType, const QString &location);
+
+    // The Save of the dates dialog `dialog`, in this order: a railcar's
+    // arrival needs a track and a sequence ("Please select yard track and
+    // enter sequence"); a real current yard is needed ("No yard location
+    // selected"); nothing is sent otherwise. A RELEASE goes the release
+    // path: accepted, the dialog closes at once with the server's messages
+    // (or "Released successfully"); refused with "confirm" in its errors, the
+    // dialog closes and the confirmation opens 300 ms later, resending the
+    // release with the operator's choice; refused otherwise, the errors show
+    // and the dialog stays. Any other action sends
+    // the date change (its dialog closes 500 ms after acceptance) and, for a
+    // railcar's arrival, then the track sequence, also after a refusal of the
+    // dates, not after a failure. True only when everything sent was taken.
+    QCoro::Task<bool> saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog);
+
+    // How the UI asks the operator to confirm a release of units that are not
+    // empty: it shows `items` and runs `send` with the choice (true: as
+    // empty), then `done` after a send that answered true. Installed by the
+    // dates dialog; without it a refusal is only shown.
+    using ConfirmReleaseUi = std::function<void(QList<ReleaseConfirmItem> items,
+                                                std::function<QCoro::Task<bool>(bool confirm)> send,
+                                                std::function<QCoro::Task<void>()> done)>;
+    ConfirmReleaseUi confirmReleaseEmpty;
+
 private:
+    QCoro::Task<bool> releaseFromDates(EquipmentDatesForm form, QString yard, QPointer<OverlayDialog> dialog);
+
     void _initializeLocationList();
     void _setupLocationListener();
     void _updateLocationList(const QString &location);

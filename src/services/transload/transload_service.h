@@ -160,14 +160,15 @@ public:
     // break, a blank and the reply body, and fails; a reply whose `success`
     // is missing or no boolean fails without a popup.
     static QCoro::Task<MaterialInventory> getMaterialInventory(MaterialInventoryFilter filter);
-    // A server-side lookup list (for example kPackagingIssuePath), in the
-    // order received. Another status than 200 shows "No issues found" and
-    // fails with "Failed to load data, status code: N".
-    static QCoro::Task<QList<ConfigCache>> getConfigCache(QString path);
-    // The same for a lookup chosen by its query (path "/ConfigCache",
-    // query type=HoldReason); a failure shows `failureNotice`, which names
-    // the list that could not be loaded.
-    static QCoro::Task<QList<ConfigCache>> getConfigCache(QString path, QUrlQuery query, QString failureNotice);
+    // The one sender of the server's lookup lists (a bare JSON list of
+    // entries, each with its `type`): GET `path` with `query` (for example
+    // kPackagingIssuePath, or "/ConfigCache" with type=HoldReason), the
+    // entries in the order received. An entry without `type`, or with a value
+    // of another kind, fails the whole list. Another status than 200 shows
+    // `failureNotice` ("No issues found" when none is given) and fails with
+    // "Failed to load data, status code: N".
+    static QCoro::Task<QList<ConfigCache>> getConfigCache(QString path, QUrlQuery query = {},
+                                                          QString failureNotice = {});
     // Transaction sources end
     // Temporary-storage transfers
     static constexpr auto kMoveToPermanentStoragePath = "/TemporaryTransaction/MoveFromTemporaryToPermanentStorage";

@@ -87,22 +87,17 @@ QCoro::Task<MaterialInventory> TransloadService::getMaterialInventory(MaterialIn
     co_return inventory;
 }
 
-QCoro::Task<QList<ConfigCache>> TransloadService::getConfigCache(QString path)
-{
-    auto call = service_call::fetch<QList<ConfigCache>>(makeRequest("GET", std::move(path)), lookupRules(), &readLookup);
-    QList<ConfigCache> entries = co_await std::move(call);
-    co_return entries;
-}
-
 QCoro::Task<QList<ConfigCache>> TransloadService::getConfigCache(QString path, QUrlQuery query, QString failureNotice)
 {
     CallRules rules = lookupRules();
-    rules.word = [failureNotice](const CallFailure &failure) {
-        const QString text = failure.kind == ServiceError::Kind::Status
-                               ? QStringLiteral("Failed to load data, status code: ") + QString::number(failure.status)
-                               : failure.reason;
-        return CallWording{text, failureNotice};
-    };
+    if (!failureNotice.isEmpty()) {
+        rules.word = [failureNotice](const CallFailure &failure) {
+            const QString text = failure.kind == ServiceError::Kind::Status
+                                   ? QStringLiteral("Failed to load data, status code: ") + QString::number(failure.status)
+                                   : failure.reason;
+            return CallWording{text, failureNotice};
+        };
+    }
     auto call = service_call::fetch<QList<ConfigCache>>(makeRequest("GET", std::move(path), std::move(query)),
                                                         std::move(rules), &readLookup);
     QList<ConfigCache> entries = co_await std::move(call);

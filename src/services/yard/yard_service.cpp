@@ -19,13 +19,24 @@ namespace yard {
 
 namespace {
 
-// The server's `errors` for the popup, one per line.
-QString silentRefusalText(const QByteArray &body)
+// A refusal's list as the popups show it (in brackets), or `fallback` when
+// the reply names nothing.
+QString yardServiceRefusalText(const boost::json::value *value, const QString &fallback)
 {
-    const std::optional<QStringList> errors = service_call::errorItems(body);
-    if (!errors || errors->isEmpty())
-        return QStringLiteral("The server did not accept the date change");
-    return errors->join(QLatin1Char('\n'));
+    if (!value || value->is_null())
+        return fallback;
+    return YardService::textForm(value);
+}
+
+// An accepted date change closes its dialog this long after the reply.
+constexpr int kYardServiceDatesCloseMs = 500;
+
+QCoro::Task<void> yardServicePause(int ms)
+{
+    if (ms <= 0)
+        co_return;
+    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_await std::move(sleeping);
 }
 
 } // namespace
@@ -139,8 +150,12 @@ QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange ch
         auto call = service_call::save(
             makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
             [](const SaveAnswer &answer) {
-                // Only a refusal the server worded is shown.
-                return answer.status == 200 && answer.hasSuccessFlag() ? silentRefusalText(answer.body) : QString();
+                // Only a refusal the server worded is shown, its errors in
+                // brackets as every yard refusal shows them.
+                if (answer.status != 200 || !answer.hasSuccessFlag() || !answer.document.is_object())
+                    return QString();
+                return yardServiceRefusalText(answer.document.get_object().if_contains("errors"),
+                                              QStringLiteral("The server did not accept the date change"));
             });
         co_return (co_await std::move(call)).done;
     } catch (const ServiceError &) {
@@ -229,7 +244,7 @@ QCoro::Task<ScheduleEquipment> YardService::getScheduleEqPaginated(ScheduleFilte
     co_return co_await std::move(call);
 }
 
-QCoro::Task<void> YardService::updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> YardService::updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog)
 {
     const boost::json::object body = change.toJson();
     qDebug().noquote() << "Update Equipment Dates: " + QString::fromUtf8(json::serialize(body));
@@ -241,13 +256,14 @@ QCoro::Task<void> YardService::updateEquipmentDates(EquipmentDateChange change, 
         failStatus(answer, QStringLiteral("Failed to modify container data"),
                    QStringLiteral("Failed to modify container  data, status code: "));
     if (!answer.done) {
-        notices::error(textForm(keyOf(answer, "errors")));
-        co_return;
+        notices::error(yardServiceRefusalText(keyOf(answer, "errors"), QStringLiteral("Failed to modify container data")));
+        co_return false;
     }
-    auto pause = QCoro::sleepFor(std::chrono::milliseconds(500));
+    auto pause = yardServicePause(kYardServiceDatesCloseMs);
     co_await std::move(pause);
     notices::closeDialog(dialog);
     notices::success(answer.messages().value_or(QStringList()).join(QStringLiteral(", ")));
+    co_return true;
 }
 
 QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change,
@@ -279,7 +295,7 @@ QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
         failStatus(answer, QStringLiteral("Failed to modify track sequence"),
                    QStringLiteral("Failed to modify track sequence, status code: "));
     if (!answer.done) {
-        notices::error(textForm(keyOf(answer, "messages")));
+        notices::error(yardServiceRefusalText(keyOf(answer, "messages"), QStringLiteral("Failed to modify track sequence")));
         co_return false;
     }
     notices::success(trackSequenceMessage(answer.messages().value_or(QStringList())));
@@ -296,8 +312,18 @@ QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold, QPointer<Overl
     if (answer.status != 200)
         failStatus(answer, QStringLiteral("Failed to modify hold reason"),
                    QStringLiteral("Failed to modify hold reason, status code: "));
+    // A reply that says neither yes nor no is no answer to the hold: it is
+    // not taken for one.
+    if (!answer.hasSuccessFlag()) {
+        notices::error(QStringLiteral("Failed to modify hold reason"));
+        throw ServiceError(ServiceError::Kind::Refused,
+                           QStringLiteral("Failed to modify hold reason: the reply could not be read"), answer.status,
+                           true);
+    }
     if (!answer.done) {
-        notices::error(textForm(keyOf(answer, "messages")));
+        const boost::json::value *messages = keyOf(answer, "messages");
+        notices::error(messages && !messages->is_null() ? textForm(messages)
+                                                        : QStringLiteral("The server did not accept the hold"));
         co_return false;
     }
     notices::closeDialog(dialog);

@@ -104,7 +104,7 @@ public:
 
     // POSTs {"action", "newDate", "yardLocation", "equipmentIds"}. True on
     // HTTP 200 with `success` true. On 200 with `success` false it shows the
-    // server's errors in the error popup and gives false. Any other status
+    // server's errors in brackets in the error popup and gives false. Any other status
     // and any failure of the call give false without a popup of its own (the
     // API client shows its dialog for its failures); it never navigates.
     static QCoro::Task<bool> updateEquipmentDatesSilent(EquipmentDateChange change);
@@ -120,13 +120,14 @@ public:
     static QCoro::Task<ScheduleEquipment> getScheduleEqPaginated(ScheduleFilter filter, int pageSize, int page);
 
     // The date change of the "Update Dates" dialog. HTTP 200 with `success`
-    // true: 500 ms later `dialog` closes (when it is still open) and the
-    // success snack bar shows the server's messages joined with ", ". HTTP
-    // 200 with `success` false: the error popup with the server's errors,
-    // the dialog stays. Any other status: the popup "Failed to modify
+    // true: 500 ms later `dialog` closes (when
+    // it is still open) and the success snack bar shows the server's
+    // messages joined with ", "; answers true. HTTP 200 with `success` false:
+    // the error popup with the server's errors in brackets, the dialog
+    // stays; answers false. Any other status: the popup "Failed to modify
     // container data", then it fails with "Failed to modify container  data,
     // status code: N".
-    static QCoro::Task<void> updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<bool> updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog = {});
 
     // The same change, judged by the caller: the reply's object on HTTP 200,
     // none for any other status, a body that is no object, or a failed call
@@ -146,9 +147,10 @@ public:
 
     // Puts equipment on hold. HTTP 200 with `success` true closes `dialog`
     // (when still open) and answers true; `success` false shows the
-    // server's messages in the error popup and answers false. Any other
-    // status: the popup "Failed to modify hold reason", then it fails with
-    // "Failed to modify hold reason, status code: N".
+    // server's messages in the error popup ("The server did not accept the
+    // hold" without any) and answers false. Any other status, or a 200
+    // without a `success` flag: the popup "Failed to modify hold reason",
+    // then it fails ("Failed to modify hold reason, status code: N").
     static QCoro::Task<bool> setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
 
     // The text of a reply's value as the popups show it: a list as its items

@@ -12,6 +12,7 @@
 #include "widgets/theme.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/yard/check_card_details.h"
+#include "widgets/yard/yard_action_buttons.h"
 #include "widgets/yard/yard_picture_tile.h"
 
 #include <QFrame>
@@ -104,12 +105,6 @@ QList<RichTextLine> detailsLocationRows(const YardEqDatum &r)
          false, QStringLiteral("Destination"), QStringLiteral("flag"),
          tracking ? detailsText(tracking->destination) : QStringLiteral("--")},
     };
-}
-
-// What a tap on an action of the later part of the section does for now.
-std::function<void()> detailsNotYet(const QString &label)
-{
-    return [label] { showWarningSnackBar(label + QStringLiteral(" is not available yet")); };
 }
 
 QWidget *detailsPhotosCard(const YardEqDatum &record)
@@ -222,75 +217,6 @@ QWidget *detailsPendingCard(const YardEqDatum &record)
 }
 
 } // namespace
-
-QWidget *actionButton(const QString &icon, const QString &label, std::function<void()> onTap)
-{
-    auto *button = new TappableBox;
-    button->setObjectName(QStringLiteral("yardActionButton"));
-    button->setAccessibleName(label);
-    button->setFixedSize(180, 50);
-    button->setFill(theme::navy);
-    button->setRadius(10);
-    button->setOnTap(std::move(onTap));
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(8);
-    row->addWidget(new GlyphLabel(icon, theme::white, 20, button));
-    row->addWidget(theme::textLabel(label, theme::TextStyle::bodyStrong, theme::white, button), 1);
-    return button;
-}
-
-QList<QWidget *> buildActionButtons(QWidget *, const YardEqDatum &record)
-{
-    const QString assignment = record.currentAssignmentType.value_or(QString());
-    const QString statusText = record.equipmentStatus.value_or(QString());
-    const bool inbound = assignment == QLatin1String("INBOUND")
-                         || (assignment == QLatin1String("AVAILABLE") && statusText == QLatin1String("LOADED"));
-    const QString status = statusText.toLower();
-    const bool empty = status.contains(QLatin1String("empty"));
-    const bool loaded = status.contains(QLatin1String("loaded"));
-    const bool partial = status.contains(QLatin1String("partial"));
-    const QString cargo = detailsCargoType(record);
-    QList<QWidget *> buttons;
-    const auto add = [&buttons](const char *icon, const char *label) {
-        buttons.append(actionButton(QString::fromLatin1(icon), QString::fromLatin1(label), detailsNotYet(QString::fromLatin1(label))));
-    };
-    if (inbound) {
-        add("fact_check", "Loaded Inspection");
-        add("photo_camera", "Empty Picture");
-        add("science", "Samples");
-        add("pan_tool", "Hold");
-        add("lock_open", "Release");
-        if (empty)
-            add("logout", "Outgate");
-        add("add_photo_alternate", "Upload Photos");
-    } else {
-        add("edit", "Modify Unit");
-        if (empty)
-            add("fact_check", "Empty Inspection");
-        if (loaded) {
-            add("door_front", "Sealed Door");
-            add("pin", "Seal Number");
-        }
-        add("receipt_long", "Scale Ticket");
-        const bool bagged = (empty || partial) && cargo == QLatin1String("BAG");
-        if (cargo == QLatin1String("BLK"))
-            add("view_agenda", "Bulk Head");
-        if (bagged)
-            add("inventory", "Partial");
-        if (cargo == QLatin1String("BLK"))
-            add("label", "Bulk Head Label");
-        if (bagged) {
-            add("sell", "Tag Before");
-            add("sell", "Tag After");
-            add("inventory_2", "Packaging Before");
-            add("inventory_2", "Packaging After");
-        }
-        add("add_photo_alternate", "Upload photos");
-    }
-    add("scale", "Scale");
-    return buttons;
-}
 
 QWidget *scaledTareBadge()
 {

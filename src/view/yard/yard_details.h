@@ -9,13 +9,6 @@ class QScrollArea;
 
 namespace yard {
 
-// The buttons of the Actions card for `record`, in order (the inbound view
-// for INBOUND records and AVAILABLE LOADED ones, else the outbound view,
-// then "Scale"). Their actions come with a later part of the section: a tap
-// says so.
-QList<QWidget *> buildActionButtons(QWidget *context, const YardEqDatum &record);
-// One action button: 180 by 50, a white icon and a bold white label.
-QWidget *actionButton(const QString &icon, const QString &label, std::function<void()> onTap);
 // The "Scaled Tare" badge of the selected record: the value and " kg" in
 // indigo above 0, "--" in blue-grey at 0 or below (or none).
 QWidget *scaledTareBadge();

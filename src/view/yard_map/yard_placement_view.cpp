@@ -5,8 +5,8 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
-#include "widgets/yard_map/panel_placeholder.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/tab_switch.h"
 #include "widgets/yard_map/yard_placement_bar.h"
@@ -75,13 +75,11 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     auto *stack = new QStackedLayout(stackArea);
     stack->setStackingMode(QStackedLayout::StackAll);
     m_newPlacement = new NewPlacementPanel(m_controller.data());
-    m_panels[0] = m_newPlacement;
-    m_panels[1] = new PanelPlaceholder(QStringLiteral("search"), QStringLiteral("Find Placements"),
-                                       QStringLiteral("Searching the placements from this screen is not available yet."));
-    m_panels[1]->setObjectName(QStringLiteral("findPlacementsPanel"));
+    m_find = new FindPlacementsPanel(*m_controller);
+    m_panels = {m_newPlacement, m_find};
     m_panes[0] = new AnimatedPane(m_panels[0], QPointF(-0.03, 0), true, stackArea);
     m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
-    m_panes[1] = new AnimatedPane(m_panels[1], QPointF(0.03, 0), false, stackArea);
+    m_panes[1] = new AnimatedPane(m_find, QPointF(0.03, 0), false, stackArea);
     m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
     stack->addWidget(m_panes[1]);
     stack->addWidget(m_panes[0]);
@@ -197,10 +195,6 @@ void YardPlacementView::redrawMap()
     if (c.realtimeConnected.value())
         summary += QStringLiteral(" (live)");
     m_summary = summary;
-    for (QWidget *panel : m_panels) {
-        if (auto *placeholder = qobject_cast<PanelPlaceholder *>(panel))
-            placeholder->setSummary(summary);
-    }
 }
 
 } // namespace yard

@@ -11,10 +11,10 @@ class QTimer;
 namespace yard {
 
 class AnimatedPane;
+class FindPlacementsPanel;
 class LoadingChip;
 class LocationChip;
 class NewPlacementPanel;
-class PanelPlaceholder;
 class TabSwitch;
 class ThreeDButton;
 class YardMapController;
@@ -44,6 +44,7 @@ public:
     AnimatedPane *pane(int tab) const { return m_panes[std::size_t(tab)]; }
     QWidget *panel(int tab) const { return m_panels[std::size_t(tab)]; }
     NewPlacementPanel *newPlacementPanel() const { return m_newPlacement; }
+    FindPlacementsPanel *findPanel() const { return m_find; }
     // What the yard map holds, in one line, as the panels last drew it.
     QString mapSummary() const { return m_summary; }
     // How often the panels' view of the yard map was drawn again.
@@ -81,6 +82,7 @@ private:
     std::array<AnimatedPane *, 2> m_panes{};
     std::array<QWidget *, 2> m_panels{};
     NewPlacementPanel *m_newPlacement = nullptr;
+    FindPlacementsPanel *m_find = nullptr;
     QString m_summary;
 };
 

@@ -71,6 +71,8 @@ QPushButton *textButton(const QString &text, const char *name, QWidget *parent)
 QCoro::Task<void> runPicker(QPointer<PhotoSourceDialog> dialog, bool camera)
 {
     InspectionController &controller = InspectionController::to();
+    if (dialog)
+        dialog->pickStarting(controller.pictureFiles.value());
     auto pick = camera ? controller.inspectionPictureFromCamera() : controller.inspectionPictureFromGallery();
     const std::optional<QString> path = co_await std::move(pick);
     // A chooser closed meanwhile belongs to a dialog that is gone: its
@@ -268,7 +270,17 @@ PictureBox::PictureBox(int height, QWidget *parent)
     m_icon = new GlyphLabel(QStringLiteral("add_a_photo"), theme::pictureBoxIcon, 56, this);
     m_icon->setObjectName(QStringLiteral("pictureBoxIcon"));
     layout->addWidget(m_icon, 0, Qt::AlignCenter);
-    setOnTap([] { openPhotoSourceChooser(); });
+    setOnTap([this] {
+        bool keep = false;
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+            if (auto *card = qobject_cast<CheckDialogCard *>(up)) {
+                keep = card->keepsPictureOnCancel();
+                break;
+            }
+        auto *chooser = new PhotoSourceDialog;
+        chooser->setKeepOnCancel(keep);
+        chooser->open();
+    });
     m_files = InspectionController::to().pictureFiles.addNotifier([this] { refresh(); });
     refresh();
 }
@@ -377,9 +389,12 @@ void PhotoSourceDialog::picked(const std::optional<QString> &path)
         OverlayManager::instance().closeDialog(handle);
         return;
     }
-    if (!path)
-        return;
     InspectionController &controller = InspectionController::to();
+    if (!path) {
+        if (m_keepOnCancel)
+            controller.pictureFiles = m_shownBefore;
+        return;
+    }
     controller.pictureFiles = controller.pictureFiles.value() + QStringList{*path};
     OverlayManager::instance().closeDialog(m_handle);
 }

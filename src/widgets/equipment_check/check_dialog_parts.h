@@ -55,6 +55,10 @@ public:
     // The widget the dialog lays its content out in.
     QWidget *content() const { return m_content; }
     QPointer<OverlayDialog> handle() const { return m_handle; }
+    // Whether a cancelled pick in its picture box keeps the picture that was
+    // shown (the yard details' dialogs); otherwise the box is left empty.
+    void setKeepsPictureOnCancel(bool keeps) { m_keepsPictureOnCancel = keeps; }
+    bool keepsPictureOnCancel() const { return m_keepsPictureOnCancel; }
     // Opens the card as a modal dialog that a tap outside closes.
     QPointer<OverlayDialog> open();
     void close();
@@ -63,6 +67,7 @@ private:
     QWidget *m_content = nullptr;
     qreal m_fraction;
     QPointer<OverlayDialog> m_handle;
+    bool m_keepsPictureOnCancel = false;
 };
 
 // The inspection date as "Date & Time" over its value chip; a tap picks a
@@ -131,7 +136,9 @@ private:
 
 // The "Photo Source" chooser: "Camera" or "Gallery". A picked file is added
 // to the controller's pictureFiles and the chooser closes; a cancelled pick
-// leaves it open. With a result handler, every result (a cancel too) goes to
+// leaves it open, and the picture box empty unless the chooser keeps the
+// pictures on a cancel (setKeepOnCancel), which puts back those shown
+// before the pick. With a result handler, every result (a cancel too) goes to
 // the handler instead and the chooser closes.
 class PhotoSourceDialog : public OverlayCard
 {
@@ -144,10 +151,15 @@ public:
     QPointer<OverlayDialog> open();
     // The picker ran and gave `path` (or nothing).
     void picked(const std::optional<QString> &path);
+    void setKeepOnCancel(bool keep) { m_keepOnCancel = keep; }
+    // The pictures shown as a pick starts, put back when it is cancelled.
+    void pickStarting(const QStringList &shown) { m_shownBefore = shown; }
 
 private:
     QPointer<OverlayDialog> m_handle;
     ResultHandler m_onResult;
+    bool m_keepOnCancel = false;
+    QStringList m_shownBefore;
 };
 QPointer<OverlayDialog> openPhotoSourceChooser();
 QPointer<OverlayDialog> openPhotoSourceChooser(PhotoSourceDialog::ResultHandler handler);

@@ -246,7 +246,7 @@ QCoro::Task<void> ListPanel::runLoadMore()
     QPointer<ListPanel> self(this);
     if (!m_paged)
         co_return;
-    auto load = quietly(m_paged->loadMore(), "List next page");
+    auto load = quietly(m_onMore ? m_onMore() : m_paged->loadMore(), "List next page");
     co_await std::move(load);
     if (!self || !m_paged || !m_list)
         co_return;

@@ -105,6 +105,9 @@ public:
     // given another refresh). A failure has been told to the operator by
     // whoever loaded; the panel only logs it.
     void setOnRefresh(std::function<QCoro::Task<void>()> refresh);
+    // What the end of a paged list's cards runs in place of its next page
+    // (a load that tells its own failure, or more of rows already loaded).
+    void setOnMore(std::function<QCoro::Task<void>()> more) { m_onMore = std::move(more); }
     // Runs the refresh as a pull does, with the pull's indicator.
     void refresh();
     bool isRefreshing() const;
@@ -175,6 +178,7 @@ private:
     QPointer<QAbstractItemModel> m_cards;
     Layout m_layout;
     std::function<QCoro::Task<void>()> m_onRefresh;
+    std::function<QCoro::Task<void>()> m_onMore;
     std::function<QString()> m_rule;
     QHash<QString, QWidget *> m_views;
     struct Builder

@@ -12,6 +12,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/theme.h"
+#include "widgets/yard/hold_reason_chips.h"
 #include "widgets/yard/release_empty_confirm_dialog.h"
 
 #include <QHBoxLayout>
@@ -283,8 +284,7 @@ QPointer<OverlayDialog> showOutgateAllConfirmation(const sites::TrackConfig &tra
 
 namespace {
 
-// The hold dialog's chips, spinner and Save, redrawn from the reason list
-// and the choice.
+// The hold dialog's choice and Save, over the shared reason chips.
 class HoldDialog : public QObject
 {
 public:
@@ -295,55 +295,13 @@ public:
     }
 
     QPointer<OverlayDialog> handle;
-    QWidget *chips = nullptr;
-    FlowLayout *flow = nullptr;
-    QWidget *loading = nullptr;
-    QWidget *failed = nullptr;
-    QLabel *failedText = nullptr;
+    HoldReasonChips *chips = nullptr;
     TappableBox *save = nullptr;
     QStringList chosen;
 
     void redraw()
     {
-        YardController &yard = YardController::to();
-        const bool busy = yard.holdReasonList.isBusy();
-        const QString failure = yard.holdReasonList.failure();
-        loading->setVisible(busy);
-        failed->setVisible(!busy && !failure.isEmpty());
-        failedText->setText(QStringLiteral("The hold reasons could not be loaded: ") + failure);
-        // A chip may be redrawn from its own tap: the old ones go later.
-        while (QLayoutItem *item = flow->takeAt(0)) {
-            if (QWidget *old = item->widget()) {
-                old->hide();
-                old->setObjectName(QString());
-                old->deleteLater();
-            }
-            delete item;
-        }
-        if (!busy) {
-            for (const ConfigCache &reason : yard.holdReasonList.value()) {
-                const QString name = reason.name.value_or(QString());
-                const bool on = chosen.contains(name);
-                auto *chip = new TappableBox(chips);
-                chip->setObjectName(QStringLiteral("holdReasonChip"));
-                chip->setProperty("reason", name);
-                chip->setProperty("selected", on);
-                QColor tint = theme::accentRed;
-                tint.setAlphaF(0.1f);
-                chip->setFill(on ? tint : theme::white);
-                chip->setOutline(on ? theme::accentRed : theme::inputBorder, 1);
-                chip->setRadius(16);
-                auto *row = new QHBoxLayout(chip);
-                row->setContentsMargins(10, 4, 10, 4);
-                row->setSpacing(4);
-                if (on)
-                    row->addWidget(new GlyphLabel(QStringLiteral("check"), theme::accentRed, 16, chip));
-                row->addWidget(theme::textLabel(name, on ? theme::TextStyle::detailStrong : theme::TextStyle::detail, on ? theme::accentRed : theme::textNearBlack,
-                                                 QStringLiteral("holdReasonText"), chip));
-                chip->setOnTap([this, name] { toggle(name); });
-                flow->addWidget(chip);
-            }
-        }
+        chips->redraw();
         save->setEnabled(!chosen.isEmpty());
     }
 
@@ -406,32 +364,12 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
                                         theme::textNearBlack, QStringLiteral("holdLocation"), card));
     column->addWidget(theme::textLabel(QStringLiteral("Select Hold Reasons:"), theme::TextStyle::bodyStrong, theme::textNearBlack,
                                         QString(), card));
-    state->loading = new QWidget(card);
-    auto *loadingRow = new QHBoxLayout(state->loading);
-    loadingRow->setContentsMargins(0, 0, 0, 0);
-    loadingRow->addWidget(new CircularProgress(state->loading, 22));
-    loadingRow->addWidget(theme::textLabel(QStringLiteral("Loading hold reasons..."), theme::TextStyle::detail, theme::textSecondary,
-                                            QStringLiteral("holdLoading"), state->loading), 1);
-    column->addWidget(state->loading);
-    state->failed = new QWidget(card);
-    auto *failedRow = new QHBoxLayout(state->failed);
-    failedRow->setContentsMargins(0, 0, 0, 0);
-    state->failedText = theme::textLabel(QString(), theme::TextStyle::detail, theme::accentRed, QStringLiteral("holdFailure"), state->failed);
-    state->failedText->setWordWrap(true);
-    failedRow->addWidget(state->failedText, 1);
-    failedRow->addWidget(rail_parts::outlinedButton(QStringLiteral("Retry"), [] {
-        launch(YardController::to().getHoldReason(), QStringLiteral("load hold reasons"));
-    }, QStringLiteral("holdRetry"), state->failed));
-    column->addWidget(state->failed);
-    state->chips = new QWidget(card);
-    state->flow = new FlowLayout(state->chips, 8, 8);
+    state->chips = new HoldReasonChips([state](const QString &name) { return state->chosen.contains(name); },
+                                       [state](const QString &name) { state->toggle(name); }, card);
     column->addWidget(state->chips);
     state->save = rail_parts::solidButton(QString(), QStringLiteral("Save"), theme::accentRed, [state] { state->submit(); },
                                           QStringLiteral("holdSave"), card);
     column->addWidget(state->save);
-
-    QObject::connect(&yard.holdReasonList, &LoadState::busyChanged, state, [state] { state->redraw(); });
-    QObject::connect(&yard.holdReasonList, &LoadState::changed, state, [state] { state->redraw(); });
     state->redraw();
     state->handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
     return state->handle;

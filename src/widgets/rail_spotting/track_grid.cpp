@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextStream>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -207,15 +208,56 @@ void TrackSlotList::paintEvent(QPaintEvent *)
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     const QRect visible = viewport()->rect();
+    m_cardPicturesUsed.clear();
     for (const Slot &slot : m_slots) {
         const QRect r = rectOf(slot);
         if (!r.intersects(visible))
             continue;
-        if (slot.railcar)
+        if (!slot.railcar)
+            paintEmpty(p, slot, r);
+        else if (m_hover == slot.sequence || m_dragging == slot.sequence)
             paintCard(p, slot, r);
         else
-            paintEmpty(p, slot, r);
+            paintCardPicture(p, slot, r);
     }
+    // Keep the pictures of what is shown, and a few more while scrolling.
+    if (m_cardPictures.size() > 2 * int(m_slots.size()) + 8) {
+        for (auto it = m_cardPictures.begin(); it != m_cardPictures.end();)
+            it = m_cardPicturesUsed.contains(it.key()) ? std::next(it) : m_cardPictures.erase(it);
+    }
+}
+
+QString TrackSlotList::cardPictureKey(const Slot &slot, const QRect &r) const
+{
+    const Datum &railcar = *slot.railcar;
+    const auto &tracking = railcar.equipmentTracking;
+    QString key;
+    QTextStream out(&key);
+    out << slot.sequence << '|' << slot.isNew << railcar.isOnHoldNow() << railcar.isReleased() << railcar.isOutgated()
+        << showsButtons(slot) << '|' << r.width() << 'x' << r.height() << '|'
+        << railcar.equipmentNumber.value_or(QString()) << '|' << railcar.transloadServices.value_or(QString()) << '|'
+        << railcar.commodityNames.value_or(QString()) << '|' << railcar.equipmentStatus.value_or(QString()) << '|'
+        << (tracking && tracking->releaseDate ? tracking->releaseDate->toMSecsSinceEpoch() : 0);
+    return key;
+}
+
+void TrackSlotList::paintCardPicture(QPainter &p, const Slot &slot, const QRect &r) const
+{
+    const QString key = cardPictureKey(slot, r);
+    m_cardPicturesUsed.insert(key);
+    auto found = m_cardPictures.constFind(key);
+    if (found == m_cardPictures.cend()) {
+        const qreal ratio = viewport()->devicePixelRatioF();
+        QPixmap picture(r.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        paintCard(onPicture, slot, QRect(QPoint(0, 0), r.size()));
+        onPicture.end();
+        found = m_cardPictures.insert(key, picture);
+    }
+    p.drawPixmap(r.topLeft(), *found);
 }
 
 void TrackSlotList::paintEmpty(QPainter &p, const Slot &slot, const QRect &r) const

@@ -5,6 +5,9 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QHash>
+#include <QPixmap>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -95,6 +98,9 @@ private:
     QRect rectOf(const Slot &slot) const;
     void paintEmpty(QPainter &p, const Slot &slot, const QRect &r) const;
     void paintCard(QPainter &p, const Slot &slot, const QRect &r) const;
+    // A card as last painted, from its picture while nothing it shows changed.
+    void paintCardPicture(QPainter &p, const Slot &slot, const QRect &r) const;
+    QString cardPictureKey(const Slot &slot, const QRect &r) const;
     QList<QPair<QString, QRect>> buttonsIn(const Slot &slot, const QRect &r) const;
     // Whether the dragged payload may land on `slot`.
     bool accepts(const QMimeData *mime, const Slot *slot) const;
@@ -108,6 +114,10 @@ private:
     std::optional<int> m_dragging;
     QPoint m_pressPos;
     std::optional<int> m_pressed;
+    // Pictures of cards by what they show: a move repaints every track, and
+    // only the cards that changed are laid out and drawn again.
+    mutable QHash<QString, QPixmap> m_cardPictures;
+    mutable QSet<QString> m_cardPicturesUsed;
 };
 
 // The tracks of the yard being edited, one column each in the table's order:

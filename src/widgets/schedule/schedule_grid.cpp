@@ -106,7 +106,7 @@ bool ScheduleGrid::openArrive(const ScheduleDatum &row)
     if (row.id.value_or(QString()).isEmpty() || row.equipmentNumber.value_or(QString()).isEmpty()
         || row.equipmentType.value_or(QString()).isEmpty())
         return false;
-    updateDates(QStringLiteral("ARRIVE"), *row.id, *row.equipmentNumber, *row.equipmentType);
+    updateDates(QStringLiteral("ARRIVE"), *row.id, *row.equipmentNumber, *row.equipmentType, row.equipmentStatus);
     return true;
 }
 

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "controller/sidebar/sidebar_controller.h"
+#include "widgets/rail_spotting/rail_editor_frame.h"
 #include "widgets/rail_spotting/track_grid.h"
 
 #include <QPointer>
-#include <QPropertyNotifier>
 #include <QWidget>
-
-class QLabel;
-class QScrollArea;
-class QStackedLayout;
 
 namespace yard {
 
 class OverlayDialog;
-class TappableBox;
 
 
 // The respotting editor: the tracks of the yard it was opened at, their
@@ -26,46 +20,24 @@ class RespottingView : public QWidget
 public:
     explicit RespottingView(QWidget *parent = nullptr);
 
-    // The track columns' width for `width` available: 200 from 600 to 1199,
-    // else 240; and the width `tracks` columns of it need.
-    static int columnWidthFor(int width);
-    static int neededWidth(int tracks, int columnWidth);
+    // The track columns' width for `width` available, and the width `tracks`
+    // columns of it need (the editors' frame's).
+    static int columnWidthFor(int width) { return RailEditorFrame::columnWidthFor(width); }
+    static int neededWidth(int tracks, int columnWidth) { return RailEditorFrame::neededWidth(tracks, columnWidth); }
 
-    TrackGrid *grid() const { return m_grid; }
+    TrackGrid *grid() const { return m_frame->grid(); }
     // The Save button's tap: the confirm-save dialog with changes, else the
     // no-changes dialog.
     QPointer<OverlayDialog> _onSave();
     QPointer<OverlayDialog> _showNoChangesDialog();
     QPointer<OverlayDialog> _showConfirmSaveDialog(bool noChanges);
     // The back arrow: asks "Unsaved Changes" while there are edits.
-    QPointer<OverlayDialog> _onBack();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    QPointer<OverlayDialog> _onBack() { return m_frame->onBack(); }
 
 private:
-    void redraw();
-    void placeGrid();
-    void leave();
-    void yardChanged(const QString &yard);
+    void drawSave();
 
-    SidebarController::ScreenId m_screen = 0;
-    QWidget *m_unsaved = nullptr;
-    QLabel *m_unsavedText = nullptr;
-    QLabel *m_yard = nullptr;
-    TappableBox *m_reset = nullptr;
-    TappableBox *m_save = nullptr;
-    QLabel *m_saveText = nullptr;
-    QWidget *m_area = nullptr;
-    QStackedLayout *m_pages = nullptr;
-    QWidget *m_loading = nullptr;
-    QLabel *m_failure = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QPointer<TrackGrid> m_grid;
-    bool m_gridFills = true;
-    int m_gridColumn = 0;
-    QPointer<OverlayDialog> m_yardDialog;
-    QPropertyNotifier m_savingWatch;
+    RailEditorFrame *m_frame = nullptr;
 };
 
 } // namespace yard

@@ -1,27 +1,147 @@
 #include "view/schedule/rail_spotting/switch_delivery_view.h"
 
-#include "widgets/chrome/customized_app_bar.h"
-#include "widgets/sidebar/section_placeholder.h"
+#include "controller/schedule/rail_spotting_controller.h"
+#include "net/notices.h"
+#include "utils/clock.h"
+#include "utils/launch.h"
+#include "widgets/buttons/tappable_box.h"
+#include "widgets/rail_spotting/non_empty_railcars_dialog.h"
+#include "widgets/rail_spotting/railcar_picker.h"
+#include "widgets/theme.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace yard {
+
+namespace {
+
+RailSpottingController &railOfSwitch()
+{
+    return RailSpottingController::to();
+}
+
+} // namespace
 
 SwitchDeliveryView::SwitchDeliveryView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("switchDeliveryView"));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new CustomizedAppBar(QStringLiteral("Switch Delivery")));
-    QLabel *notice = SectionPlaceholder::notice(content);
-    notice->setAlignment(Qt::AlignCenter);
-    column->addWidget(notice, 1);
+    RailSpottingController &c = railOfSwitch();
+    // The tracks start empty at the yard shown now.
+    c.clearForSwitchDelivery();
+
+    RailEditorOptions options;
+    options.title = QStringLiteral("Switch Delivery");
+    options.name = QStringLiteral("switchDelivery");
+    options.grid.showActions = false;
+    options.grid.enableDragDrop = false;
+    QPointer<SwitchDeliveryView> self(this);
+    options.grid.onEmptySlotTap = [self](const QString &trackCode, int sequence) {
+        if (self)
+            self->_showEquipmentSelectionDialog(trackCode, sequence);
+    };
+    options.grid.onRemove = [](const QString &trackCode, int sequence) { railOfSwitch().removeFromTrack(trackCode, sequence); };
+    options.onSave = [this] { _onSave(); };
+    options.redrawn = [this] { drawSave(); };
+    m_frame = new RailEditorFrame(std::move(options), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
+    outer->addWidget(m_frame);
+
+    m_lockedWatch = c.isSwitchDeliveryLocked.addNotifier([this] { drawSave(); });
+    m_checkingWatch = c.isCheckingSwitchDeliveryLock.addNotifier([this] { drawSave(); });
+    m_countdownWatch = c.switchDeliveryCountdown.addNotifier([this] { drawSave(); });
+
+    launch(c.loadScheduleEquipment(), QStringLiteral("schedule equipment"));
+    launch(c.refreshSwitchDeliveryLock(), QStringLiteral("switch delivery lock"));
+    // The countdown moves on once a second; the lock ends on the first tick
+    // at or after its end.
+    m_lockTicker = new ClockTimer(this);
+    connect(m_lockTicker, &ClockTimer::timeout, this, [] {
+        if (railOfSwitch().isSwitchDeliveryLocked)
+            railOfSwitch().evaluateSwitchDeliveryLock();
+    });
+    m_lockTicker->start(kLockTickMs);
+    m_frame->redraw();
+}
+
+void SwitchDeliveryView::drawSave()
+{
+    RailSpottingController &c = railOfSwitch();
+    const bool saving = c.isSaving;
+    const bool checking = c.isCheckingSwitchDeliveryLock;
+    const bool locked = c.isSwitchDeliveryLocked;
+    const bool ready = !saving && !checking && !locked && c.hasUnsavedChanges();
+    const QColor fill = ready ? theme::accentRed : theme::textHint;
+    if (saving) {
+        m_frame->setSaveFace(fill, true, QStringLiteral("save"), QStringLiteral("Saving..."));
+        return;
+    }
+    if (locked) {
+        m_frame->setSaveFace(fill, false, QStringLiteral("lock_clock"), c.switchDeliveryCountdown.value(), true,
+                             c.switchDeliveryLockMessage());
+        return;
+    }
+    m_frame->setSaveFace(fill, false, QStringLiteral("save"), QStringLiteral("Save"));
+}
+
+QPointer<OverlayDialog> SwitchDeliveryView::_onSave()
+{
+    RailSpottingController &c = railOfSwitch();
+    if (c.isSaving || c.isCheckingSwitchDeliveryLock)
+        return {};
+    if (c.isSwitchDeliveryLocked) {
+        notices::warning(c.switchDeliveryLockMessage());
+        return {};
+    }
+    if (!c.hasUnsavedChanges())
+        return {};
+    return _showConfirmSaveDialog();
+}
+
+QPointer<OverlayDialog> SwitchDeliveryView::_showConfirmSaveDialog()
+{
+    rail_parts::ConfirmSaveTexts texts;
+    texts.subtitle = QStringLiteral("Confirm switch delivery");
+    texts.summaryIcon = QStringLiteral("train");
+    texts.summary = QString::number(railOfSwitch().trackSlots().size()) + QStringLiteral(" railcar(s) will be updated");
+    texts.summaryColor = theme::railNewGreen;
+    texts.dateLabel = QStringLiteral("Arrival Date & Time");
+    QPointer<SwitchDeliveryView> self(this);
+    return rail_parts::confirmSaveDialog(texts, [self](QDateTime chosen) {
+        if (self)
+            launch(self->save(chosen), QStringLiteral("save switch delivery"));
+    });
+}
+
+QCoro::Task<void> SwitchDeliveryView::save(QDateTime arrival)
+{
+    QPointer<SwitchDeliveryView> self(this);
+    auto call = railOfSwitch().saveSwitchDelivery(arrival);
+    SwitchDeliveryResult result = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (result.success) {
+        // Only this screen, and only while it is the top of the stack.
+        m_frame->leave();
+        co_return;
+    }
+    if (result.requiresConfirmation)
+        _showNonEmptyRailcarsDialog(std::move(result.nonEmptyEquipment));
+}
+
+QPointer<OverlayDialog> SwitchDeliveryView::_showNonEmptyRailcarsDialog(std::vector<NonEmptyEquipment> railcars)
+{
+    QPointer<SwitchDeliveryView> self(this);
+    return NonEmptyRailcarsDialog::open(std::move(railcars), [self] {
+        if (self)
+            self->m_frame->leave();
+    });
+}
+
+QPointer<OverlayDialog> SwitchDeliveryView::_showEquipmentSelectionDialog(const QString &trackCode, int sequence)
+{
+    return RailcarPicker::open(trackCode, sequence);
 }
 
 } // namespace yard

@@ -235,8 +235,12 @@ void CollapsibleSidebar::onEntryTapped(int index)
     CollapsibleItem &item = (*m_items)[index];
     if (item.isSelected)
         return;
-    // The action may rebuild the owner's body; the entries stay ours.
     QPointer<CollapsibleSidebar> self(this);
+    if (beforeSelect && !beforeSelect(index))
+        return;
+    if (!self || index >= int(m_items->size()))
+        return;
+    // The action may rebuild the owner's body; the entries stay ours.
     if (item.onSelect)
         item.onSelect();
     if (!self)

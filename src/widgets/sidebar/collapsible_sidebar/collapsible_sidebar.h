@@ -57,6 +57,9 @@ public:
 
     // Selects an entry as a tap on it does (nothing when it is selected).
     void selectEntry(int index) { onEntryTapped(index); }
+    // Asked before an entry is selected: false leaves the selection as it
+    // is (the owner may select the entry later).
+    std::function<bool(int index)> beforeSelect;
 
     CollapsibleItemWidget *entryRow(int index) const;
     CollapsibleItemWidget *toggleRow() const { return m_toggle; }

@@ -1,0 +1,56 @@
+#include "controller/yard/hold_equipment.h"
+
+#include "controller/yard/yard_controller.h"
+#include "net/failure_report.h"
+#include "net/notices.h"
+#include "services/yard/yard_service.h"
+#include "utils/clock.h"
+#include "utils/launch.h"
+#include "utils/settle.h"
+
+namespace yard {
+
+HoldEquipment::HoldEquipment(QString equipmentId, QString equipmentNumber, QObject *parent)
+    : QObject(parent)
+    , m_equipmentId(std::move(equipmentId))
+    , m_equipmentNumber(std::move(equipmentNumber))
+{
+}
+
+void HoldEquipment::loadReasons()
+{
+    launch(YardController::to().getHoldReason(), QStringLiteral("load hold reasons"));
+}
+
+void HoldEquipment::toggle(const QString &name)
+{
+    QStringList chosen = chosenReasons.value();
+    if (!chosen.removeOne(name))
+        chosen.append(name);
+    chosenReasons = chosen;
+}
+
+QCoro::Task<bool> HoldEquipment::save(QPointer<OverlayDialog> dialog)
+{
+    if (chosenReasons.value().isEmpty()) {
+        notices::error(QString::fromLatin1(kNoReasonText));
+        co_return false;
+    }
+    if (m_equipmentId.trimmed().isEmpty()) {
+        notices::error(QString::fromLatin1(kNoIdText));
+        co_return false;
+    }
+    HoldRequest hold;
+    hold.holdDate = Clock::now();
+    hold.equipmentIds = {m_equipmentId};
+    hold.holdReasons = chosenReasons.value();
+    auto call = settle(YardService::setHoldEquipment(std::move(hold), dialog));
+    Settled<bool> reply = co_await std::move(call);
+    if (reply.error) {
+        reportFailure(reply.error, QStringLiteral("Error placing on hold"));
+        co_return false;
+    }
+    co_return *reply.value;
+}
+
+} // namespace yard

@@ -1,0 +1,216 @@
+// The dates of one unit: the yard tracks of a railcar's arrival and the
+// Save of the "Update Dates" dialog, with its release path.
+
+#include "controller/current_yard.h"
+#include "controller/yard/yard_controller.h"
+#include "model/sites.h"
+#include "net/failure_report.h"
+#include "net/notices.h"
+#include "services/transload/transload_service.h"
+#include "services/yard/yard_service.h"
+#include "utils/json.h"
+#include "utils/settle.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <memory>
+
+namespace yard {
+
+namespace {
+
+constexpr auto kDatesReleasedText = "Released successfully";
+// The dates dialog has closed this long before the confirmation opens.
+constexpr int kDatesConfirmOpenMs = 300;
+
+QCoro::Task<void> datesPause(int ms)
+{
+    if (ms <= 0)
+        co_return;
+    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_await std::move(sleeping);
+}
+
+bool datesSucceeded(const std::optional<boost::json::object> &reply)
+{
+    if (!reply)
+        return false;
+    const boost::json::value *success = reply->if_contains("success");
+    return success && success->is_bool() && success->get_bool();
+}
+
+// The reply's `messages` as one text: a list's items joined with ", ", any
+// other value as its text; nothing for none or an empty list.
+QString datesMessagesOf(const std::optional<boost::json::object> &reply)
+{
+    if (!reply)
+        return QString();
+    const boost::json::value *messages = reply->if_contains("messages");
+    if (!messages || messages->is_null())
+        return QString();
+    if (messages->is_array()) {
+        QStringList items;
+        for (const boost::json::value &item : messages->get_array())
+            items << json::displayText(item);
+        return items.join(QStringLiteral(", "));
+    }
+    return json::displayText(*messages);
+}
+
+// The release sent again from the confirmation with the operator's choice:
+// the same date, the current yard read again. Its acceptance keeps its
+// message for the done step.
+QCoro::Task<bool> datesResendRelease(EquipmentDateChange change, bool confirm, std::shared_ptr<QString> message)
+{
+    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    if (!yard)
+        co_return false;
+    change.yardLocation = *yard;
+    auto resend = YardService::setEquipmentDatesRaw(change, confirm);
+    const std::optional<boost::json::object> reply = co_await std::move(resend);
+    if (datesSucceeded(reply)) {
+        const QString text = datesMessagesOf(reply);
+        *message = text.isEmpty() ? QString::fromLatin1(kDatesReleasedText) : text;
+        co_return true;
+    }
+    notices::error(YardService::errorsText(reply));
+    co_return false;
+}
+
+QCoro::Task<void> datesReleaseDone(std::shared_ptr<QString> message)
+{
+    notices::success(message->isEmpty() ? QString::fromLatin1(kDatesReleasedText) : *message);
+    co_return;
+}
+
+boost::json::object datesTrackSequenceBody(const EquipmentDatesForm &form)
+{
+    boost::json::object item;
+    item["equipmentId"] = json::toValue(form.equipmentId);
+    item["equipmentNumber"] = json::toValue(form.equipmentNumber);
+    item["servingType"] = json::toValue(QString::fromLatin1(sites::kYardServingType));
+    item["track"] = json::toValue(form.track);
+    item["sequence"] = json::toValue(form.sequence.trimmed());
+    boost::json::object body;
+    body["trackSequenceList"] = boost::json::array{std::move(item)};
+    return body;
+}
+
+} // namespace
+
+std::optional<QString> YardController::yardTrackType(const QString &location)
+{
+    const QString code = location.trimmed();
+    if (!sites::isYard(code))
+        return std::nullopt;
+    return code.left(1).toUpper() + code.mid(1).toLower() + QStringLiteral("YardTrack");
+}
+
+bool YardController::isRailcarArrival(const QString &action, const QString &equipmentType, const QString &location)
+{
+    return action.toUpper() == QLatin1String("ARRIVE")
+           && sites::arrivalTakesTrack(location)
+           && equipmentType.toUpper() == QLatin1String("RAILCAR");
+}
+
+QCoro::Task<void> YardController::getYardTrack()
+{
+    QPointer<YardController> self(this);
+    auto load = yardTrackList.begin();
+    yardTrackList.set({});
+    const std::optional<QString> type = yardTrackType(CurrentYard::value());
+    if (!type)
+        co_return;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("type"), *type);
+    auto call = settle(TransloadService::getConfigCache(QStringLiteral("/ConfigCache"), std::move(query),
+                                                        QStringLiteral("Failed to load the yard tracks")));
+    Settled<QList<ConfigCache>> reply = co_await std::move(call);
+    if (!self || !load.current())
+        co_return;
+    if (reply.error) {
+        yardTrackList.setFailure(reportFailure(reply.error, QStringLiteral("Error loading yard tracks")));
+        co_return;
+    }
+    yardTrackList.set(std::move(*reply.value));
+}
+
+QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog)
+{
+    if (form.railcarArrival && (form.track.isEmpty() || form.sequence.trimmed().isEmpty())) {
+        notices::error(QStringLiteral("Please select yard track and enter sequence"));
+        co_return false;
+    }
+    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    if (!yard)
+        co_return false;
+    if (form.action.toUpper() == QLatin1String("RELEASE")) {
+        auto release = releaseFromDates(std::move(form), *yard, dialog);
+        co_return co_await std::move(release);
+    }
+
+    EquipmentDateChange change{form.action, form.chosenDate, *yard, {form.equipmentId}};
+    bool taken = false;
+    try {
+        auto call = YardService::updateEquipmentDates(std::move(change), dialog);
+        taken = co_await std::move(call);
+    } catch (const std::exception &) {
+        // The service has told the operator; nothing further is sent.
+        logFailure(std::current_exception(), QStringLiteral("Error updating equipment dates"));
+        co_return false;
+    }
+    if (!form.railcarArrival)
+        co_return taken;
+    // The track sequence goes also when the dates were refused.
+    try {
+        auto call = YardService::updateTrackSequence(datesTrackSequenceBody(form));
+        const bool placed = co_await std::move(call);
+        co_return taken && placed;
+    } catch (const std::exception &) {
+        logFailure(std::current_exception(), QStringLiteral("Error updating the track sequence"));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> YardController::releaseFromDates(EquipmentDatesForm form, QString yard, QPointer<OverlayDialog> dialog)
+{
+    QPointer<YardController> self(this);
+    EquipmentDateChange change{QStringLiteral("RELEASE"), form.chosenDate, yard, {form.equipmentId}};
+    auto call = YardService::setEquipmentDatesRaw(change);
+    const std::optional<boost::json::object> reply = co_await std::move(call);
+    if (!reply) {
+        notices::error(QStringLiteral("Failed to release ") + form.equipmentNumber);
+        co_return false;
+    }
+    if (datesSucceeded(reply)) {
+        notices::closeDialog(dialog);
+        const QString text = datesMessagesOf(reply);
+        notices::success(text.isEmpty() ? QString::fromLatin1(kDatesReleasedText) : text);
+        co_return true;
+    }
+    const QString text = YardService::errorsText(reply);
+    if (!text.toLower().contains(QLatin1String("confirm")) || !self || !self->confirmReleaseEmpty) {
+        notices::error(text);
+        co_return false;
+    }
+    // The operator decides how the unit goes: the dates dialog gives way to
+    // the confirmation, which resends the release with the choice.
+    notices::closeDialog(dialog);
+    auto pause = datesPause(kDatesConfirmOpenMs);
+    co_await std::move(pause);
+    if (!self || !self->confirmReleaseEmpty)
+        co_return false;
+    auto message = std::make_shared<QString>();
+    auto send = [change, message](bool confirm) { return datesResendRelease(change, confirm, message); };
+    auto done = [message]() { return datesReleaseDone(message); };
+    self->confirmReleaseEmpty({ReleaseConfirmItem{form.equipmentNumber, form.equipmentStatus}}, std::move(send),
+                              std::move(done));
+    co_return false;
+}
+
+} // namespace yard

@@ -1,0 +1,620 @@
+#include "widgets/yard_map/find_placements_panel.h"
+
+#include "controller/yard_map/yard_map_controller.h"
+#include "utils/launch.h"
+#include "widgets/chrome/glyph_label.h"
+#include "widgets/lists/no_data_animation.h"
+#include "widgets/lists/shimmer_card.h"
+#include "widgets/lists/table_model.h"
+#include "widgets/lists/table_view.h"
+#include "widgets/theme.h"
+#include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/placement_info_dialog.h"
+#include "widgets/yard_map/placement_parts.h"
+
+#include <QAction>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace yard {
+
+namespace {
+
+constexpr int kFindRowsFrom = 980;
+constexpr int kFindOneLineFrom = 780;
+constexpr int kFindRowHeight = 54;
+constexpr int kFindTileHeight = 86;
+const QString kFindNone = QStringLiteral("—");
+
+enum FindPage { FindLoading, FindEmptyYard, FindNoBooking, FindNoMatch, FindList };
+
+QString findBooking(const Placement &p)
+{
+    return p.terminalDetails && p.terminalDetails->bookingNumber ? *p.terminalDetails->bookingNumber : QString();
+}
+
+QString findLine(const Placement &p)
+{
+    return p.terminalDetails && p.terminalDetails->shippingLine ? *p.terminalDetails->shippingLine : QString();
+}
+
+QString findStateText(const Placement &p)
+{
+    return p.stateDuringPlacement == QLatin1String("LOADED") ? QStringLiteral("Loaded") : QStringLiteral("Empty");
+}
+
+void findChevron(QPainter &painter, const QRect &cell, bool hover)
+{
+    painter.save();
+    painter.setFont(theme::iconFont(20));
+    painter.setPen(hover ? theme::navy : theme::grey500);
+    painter.drawText(cell.adjusted(hover ? 4 : 0, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("chevron_right"));
+    painter.restore();
+}
+
+// The loading placeholder: six rows of a colour bar and two text bars.
+class FindShimmer : public QWidget
+{
+public:
+    explicit FindShimmer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("findPlacementsLoading"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(10);
+        for (int i = 0; i < 6; ++i)
+            column->addWidget(shimmerCard(-1, 46));
+        column->addStretch(1);
+    }
+};
+
+// A centred state of the results card: an icon, a title, a message and
+// what follows (a button).
+QWidget *findState(const QString &name, const QString &icon, const QColor &iconColor, QLabel **title,
+                   QLabel **message, QWidget *action = nullptr)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(new GlyphLabel(icon, iconColor, 44, page), 0, Qt::AlignHCenter);
+    *title = theme::textLabel(QString(), theme::TextStyle::subtitleStrong, theme::grey900, name + QStringLiteral("Title"), page);
+    (*title)->setAlignment(Qt::AlignHCenter);
+    column->addWidget(*title);
+    *message = theme::textLabel(QString(), theme::TextStyle::detail, theme::textSecondary, name + QStringLiteral("Message"), page);
+    (*message)->setAlignment(Qt::AlignHCenter);
+    (*message)->setWordWrap(true);
+    column->addWidget(*message);
+    if (action)
+        column->addWidget(action, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent)
+    : QWidget(parent)
+    , m_map(&map)
+    , m_finder(new PlacementFinder(map, this))
+{
+    setObjectName(QStringLiteral("findPlacementsPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(filtersCard());
+    column->addWidget(resultsCard(), 1);
+    connect(m_finder, &PlacementFinder::changed, this, &FindPlacementsPanel::redraw);
+    redraw();
+}
+
+QWidget *FindPlacementsPanel::filtersCard()
+{
+    auto *card = new YardCard(this);
+    card->setObjectName(QStringLiteral("findPlacementsFilters"));
+    m_filterGrid = new QGridLayout(card);
+    m_filterGrid->setContentsMargins(16, 14, 16, 4);
+    m_filterGrid->setHorizontalSpacing(12);
+    m_filterGrid->setVerticalSpacing(0);
+
+    auto field = [card](const QString &name, const QString &hint, QLineEdit **out) {
+        auto *edit = new QLineEdit(card);
+        edit->setObjectName(name);
+        applyInputDecoration(edit, hint);
+        edit->setClearButtonEnabled(false);
+        QAction *clear = edit->addAction(glyphIcon(QStringLiteral("close"), theme::grey600, 18), QLineEdit::TrailingPosition);
+        clear->setObjectName(name + QStringLiteral("Clear"));
+        clear->setToolTip(QStringLiteral("Clear"));
+        clear->setVisible(false);
+        connect(clear, &QAction::triggered, edit, &QLineEdit::clear);
+        connect(edit, &QLineEdit::textChanged, clear, [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+        // The search key puts the keyboard away.
+        connect(edit, &QLineEdit::returnPressed, edit, [edit] { edit->clearFocus(); });
+        *out = edit;
+        return edit;
+    };
+    QLineEdit *container = field(QStringLiteral("findContainerNumber"), QStringLiteral("Filter by number…"), &m_container);
+    container->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
+    field(QStringLiteral("findBookingNumber"), QStringLiteral("Filter by booking…"), &m_booking);
+    m_booking->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    connect(m_container, &QLineEdit::textChanged, m_finder, &PlacementFinder::setContainerText);
+    connect(m_booking, &QLineEdit::textChanged, m_finder, &PlacementFinder::setBookingText);
+
+    m_containerField = new Field(QStringLiteral("Container Number"), m_container, card);
+    m_bookingField = new Field(QStringLiteral("Booking Number"), m_booking, card);
+
+    m_clearFilters = new QPushButton(glyphIcon(QStringLiteral("close"), theme::navy, 16), QStringLiteral("Clear filters"), card);
+    m_clearFilters->setObjectName(QStringLiteral("findClearFilters"));
+    m_clearFilters->setFont(theme::font(theme::TextStyle::detailStrong));
+    m_clearFilters->setCursor(Qt::PointingHandCursor);
+    m_clearFilters->setFlat(true);
+    m_clearFilters->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px 12px; background: transparent; }"
+                                                 "QPushButton:hover { background: %2; border-radius: 8px; }")
+                                      .arg(theme::navy.name(), theme::grey100.name()));
+    m_clearFade = new QGraphicsOpacityEffect(m_clearFilters);
+    m_clearFade->setOpacity(0);
+    m_clearFilters->setGraphicsEffect(m_clearFade);
+    m_clearFilters->setEnabled(false);
+    connect(m_clearFilters, &QPushButton::clicked, this, [this] {
+        m_container->clear();
+        m_booking->clear();
+        m_finder->clearFilters();
+    });
+    relayout();
+    return card;
+}
+
+QWidget *FindPlacementsPanel::resultsCard()
+{
+    auto *card = new YardCard(this);
+    card->setObjectName(QStringLiteral("findPlacementsResults"));
+    m_resultsCard = card;
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_states = new QStackedWidget(card);
+    column->addWidget(m_states);
+
+    m_states->insertWidget(FindLoading, new FindShimmer(m_states));
+
+    auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Reload"));
+    reload->setObjectName(QStringLiteral("findPlacementsReload"));
+    reload->setFlat(true);
+    reload->setCursor(Qt::PointingHandCursor);
+    reload->setFont(theme::font(theme::TextStyle::bodyStrong));
+    reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
+    connect(reload, &QPushButton::clicked, this, [this] {
+        if (m_map)
+            launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
+    });
+    QLabel *emptyMessage = nullptr;
+    m_states->insertWidget(FindEmptyYard, findState(QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
+                                                    theme::grey500, &m_emptyYardTitle, &emptyMessage, reload));
+    emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
+
+    QLabel *noBookingTitle = nullptr;
+    m_states->insertWidget(FindNoBooking, findState(QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
+                                                    theme::orange800, &noBookingTitle, &m_noBookingMessage));
+    noBookingTitle->setText(QStringLiteral("No booking numbers loaded"));
+
+    auto *noMatch = new QWidget;
+    noMatch->setObjectName(QStringLiteral("findPlacementsNoMatch"));
+    auto *noMatchColumn = new QVBoxLayout(noMatch);
+    noMatchColumn->addStretch(1);
+    auto *animation = new NoDataAnimation(noMatch);
+    noMatchColumn->addWidget(animation, 0, Qt::AlignHCenter);
+    m_noMatchMessage = theme::textLabel(QString(), theme::TextStyle::bodyMedium, theme::textSecondary,
+                                        QStringLiteral("findPlacementsNoMatchMessage"), noMatch);
+    m_noMatchMessage->setAlignment(Qt::AlignHCenter);
+    m_noMatchMessage->setWordWrap(true);
+    noMatchColumn->addWidget(m_noMatchMessage);
+    noMatchColumn->addStretch(1);
+    auto *noMatchScroll = new QScrollArea;
+    noMatchScroll->setWidget(noMatch);
+    noMatchScroll->setWidgetResizable(true);
+    noMatchScroll->setFrameShape(QFrame::NoFrame);
+    noMatchScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_states->insertWidget(FindNoMatch, noMatchScroll);
+
+    // The list: its header line over the table.
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("findPlacementsList"));
+    auto *listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 12, 0, 0);
+    listColumn->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(16, 0, 16, 0);
+    head->setSpacing(10);
+    head->addWidget(new GlyphLabel(QStringLiteral("inventory_2"), theme::navy, 22, list));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    m_title = theme::textLabel(QString(), theme::TextStyle::subtitleStrong, theme::grey900, QStringLiteral("findPlacementsTitle"), list);
+    m_subtitle = theme::textLabel(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("findPlacementsYard"), list);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    head->addLayout(titles, 1);
+    m_hint = theme::textLabel(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("findPlacementsHint"), list);
+    QFont italic = m_hint->font();
+    italic.setItalic(true);
+    m_hint->setFont(italic);
+    head->addWidget(m_hint, 0, Qt::AlignVCenter);
+    listColumn->addLayout(head);
+
+    PlacementFinder *finder = m_finder;
+    m_model = new TableModel(static_cast<const LoadState *>(nullptr), [this] { return m_rowsShown; }, {},
+                             [finder](int row, int column) -> TableCell {
+                                 const Placement &p = finder->match(row);
+                                 switch (column) {
+                                 case 1:
+                                     return {QStringLiteral("%1 ft").arg(p.containerSize)};
+                                 case 4: {
+                                     const QString booking = findBooking(p);
+                                     return booking.isEmpty() ? TableCell(kFindNone, theme::grey400) : TableCell(booking);
+                                 }
+                                 case 5: {
+                                     const QString line = findLine(p);
+                                     return line.isEmpty() ? TableCell(kFindNone, theme::grey400) : TableCell(line);
+                                 }
+                                 case 6:
+                                     if (!p.placementDate)
+                                         return {kFindNone, theme::grey400};
+                                     return {yardDate(p.placementDate), {}, yardTime(p.placementDate)};
+                                 default:
+                                     return {};
+                                 }
+                             },
+                             TableModel::Placeholders::Never, this);
+    TableStyle style;
+    style.fitsRows = false;
+    style.alternate = false;
+    style.rowFill = theme::grey50;
+    style.hoverFill = theme::white;
+    style.divider = theme::grey200;
+    style.headerFill = theme::white;
+    style.headerInk = theme::textSecondary;
+    style.headerFontSize = 11;
+    style.headerWeight = 800;
+    style.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    style.headerPadding = 8;
+    style.fontSize = 13;
+    style.cellPadding = 6;
+    m_table = new TableView(m_model, style, list);
+    m_table->setObjectName(QStringLiteral("findPlacementsTable"));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_table, &TableView::tapped, this, [this](int row, const QString &) { openResult(row); });
+    // The end of the rows shown reached: the next 50 follow. Only a table
+    // on screen, at its own height, can reach its end.
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_table->isVisible() && value >= m_table->verticalScrollBar()->maximum())
+            reachedEnd();
+    });
+    connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_table->isVisible() && m_table->viewport()->height() > 0 && m_table->verticalScrollBar()->value() >= max)
+            reachedEnd();
+    });
+    listColumn->addWidget(m_table, 1);
+    m_states->insertWidget(FindList, list);
+    setWide(true);
+    return card;
+}
+
+void FindPlacementsPanel::setWide(bool wide)
+{
+    m_wide = wide;
+    PlacementFinder *finder = m_finder;
+    QList<TableColumn> columns;
+    if (wide) {
+        TableColumn container{.title = QStringLiteral("CONTAINER"), .align = Qt::AlignLeft | Qt::AlignVCenter,
+                              .flex = 1, .identifies = true, .weight = 700};
+        container.kind = TableColumn::Kind::Custom;
+        container.paint = [finder](QPainter &painter, const QRect &cell, int row) {
+            const Placement &p = finder->match(row);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(placementStateColor(p.stateDuringPlacement));
+            painter.drawRoundedRect(QRectF(cell.left() + 6, cell.center().y() - 15, 5, 30), 2.5, 2.5);
+            QFont bold = theme::font(theme::TextStyle::bodyStrong);
+            painter.setFont(bold);
+            painter.setPen(theme::grey900);
+            const int textLeft = cell.left() + 20;
+            const int tagRoom = p.isOversized() ? yardTagSize(QStringLiteral("OS"), true).width() + 6 : 0;
+            const QRect text(textLeft, cell.top(), std::max(0, cell.right() - textLeft - tagRoom), cell.height());
+            const QString shown = QFontMetrics(bold).elidedText(p.containerNumber, Qt::ElideRight, text.width());
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
+            if (p.isOversized()) {
+                const int x = textLeft + QFontMetrics(bold).horizontalAdvance(shown) + 6;
+                paintYardTag(painter, QPoint(x, cell.center().y() - yardTagSize(QStringLiteral("OS"), true).height() / 2),
+                             QStringLiteral("OS"), theme::yardExtraBays, true);
+            }
+            painter.restore();
+        };
+        container.measure = [finder](int row) {
+            const Placement &p = finder->match(row);
+            int w = 20 + QFontMetrics(theme::font(theme::TextStyle::bodyStrong)).horizontalAdvance(p.containerNumber) + 8;
+            if (p.isOversized())
+                w += yardTagSize(QStringLiteral("OS"), true).width() + 6;
+            return w;
+        };
+        TableColumn size{.title = QStringLiteral("SIZE"), .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 0,
+                         .minWidth = 56, .maxWidth = 56};
+        TableColumn state{.title = QStringLiteral("STATE"), .kind = TableColumn::Kind::Custom,
+                          .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 0, .minWidth = 74, .maxWidth = 74};
+        state.paint = [finder](QPainter &painter, const QRect &cell, int row) {
+            const Placement &p = finder->match(row);
+            const QString text = findStateText(p);
+            const QSize s = yardTagSize(text, true);
+            paintYardTag(painter, QPoint(cell.left() + 4, cell.center().y() - s.height() / 2), text,
+                         placementStateColor(p.stateDuringPlacement), true);
+        };
+        state.measure = [](int) { return 74; };
+        TableColumn location{.title = QStringLiteral("LOCATION"), .kind = TableColumn::Kind::Custom,
+                             .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 1};
+        location.paint = [finder](QPainter &painter, const QRect &cell, int row) {
+            paintSlotBadge(painter, cell.adjusted(4, 0, -4, 0), finder->match(row), false);
+        };
+        location.measure = [](int) { return 120; };
+        TableColumn booking{.title = QStringLiteral("BOOKING"), .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 1,
+                            .maxWidth = 220};
+        TableColumn line{.title = QStringLiteral("SHIPPING LINE"), .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 1,
+                         .maxWidth = 220};
+        TableColumn placed{.title = QStringLiteral("PLACED"), .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 0,
+                           .minWidth = 104, .maxWidth = 104};
+        TableColumn chevron{.title = QString(), .kind = TableColumn::Kind::Custom, .flex = 0, .minWidth = 24, .maxWidth = 24};
+        TableView *table = m_table;
+        chevron.paint = [table](QPainter &painter, const QRect &cell, int row) {
+            findChevron(painter, cell, table && table->hoverRow() == row);
+        };
+        chevron.measure = [](int) { return 24; };
+        columns = {container, size, state, location, booking, line, placed, chevron};
+        m_table->setRowHeight(kFindRowHeight);
+    } else {
+        TableColumn tile{.title = QString(), .kind = TableColumn::Kind::Custom, .align = Qt::AlignLeft, .flex = 1,
+                         .identifies = true};
+        TableView *table = m_table;
+        tile.paint = [finder, table](QPainter &painter, const QRect &cell, int row) {
+            const Placement &p = finder->match(row);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(placementStateColor(p.stateDuringPlacement));
+            painter.drawRoundedRect(QRectF(cell.left() + 8, cell.center().y() - 23, 6, 46), 3, 3);
+            const int left = cell.left() + 26;
+            const int right = cell.right() - 34;
+            const QFont bold = theme::font(theme::TextStyle::bodyStrong);
+            const QFontMetrics boldMetrics(bold);
+            const QString size = QStringLiteral("%1ft").arg(p.containerSize);
+            const QString state = findStateText(p);
+            const int tags = yardTagSize(size, true).width() + yardTagSize(state, true).width() + 12;
+            int y = cell.top() + 8;
+            const QString number = boldMetrics.elidedText(p.containerNumber, Qt::ElideRight, std::max(40, right - left - tags));
+            painter.setFont(bold);
+            painter.setPen(theme::grey900);
+            painter.drawText(QRect(left, y, right - left, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, number);
+            int x = left + boldMetrics.horizontalAdvance(number) + 8;
+            const int tagY = y + (boldMetrics.height() - yardTagSize(size, true).height()) / 2;
+            x += paintYardTag(painter, QPoint(x, tagY), size, {}, true) + 4;
+            paintYardTag(painter, QPoint(x, tagY), state, placementStateColor(p.stateDuringPlacement), true);
+            y += boldMetrics.height() + 4;
+            const int badgeHeight = slotBadgeSize(p, false).height();
+            paintSlotBadge(painter, QRect(left, y, right - left, badgeHeight), p, false);
+            y += badgeHeight + 4;
+            QStringList facts;
+            if (p.placementDate)
+                facts << QStringLiteral("Placed ") + yardDateTime(p.placementDate);
+            if (const QString booking = findBooking(p); !booking.isEmpty())
+                facts << QStringLiteral("Bkg ") + booking;
+            if (const QString line = findLine(p); !line.isEmpty())
+                facts << line;
+            if (!facts.isEmpty()) {
+                const QFont small = theme::font(theme::TextStyle::small);
+                painter.setFont(small);
+                painter.setPen(theme::textSecondary);
+                const QFontMetrics m(small);
+                painter.drawText(QRect(left, y, right - left, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                                 m.elidedText(facts.join(QStringLiteral("  ·  ")), Qt::ElideRight, right - left));
+            }
+            painter.restore();
+            const bool hover = table && table->hoverRow() == row;
+            findChevron(painter, QRect(cell.right() - 30 + (hover ? 2 : 0), cell.top(), 30, cell.height()), hover);
+        };
+        tile.measure = [](int) { return 240; };
+        columns = {tile};
+        m_table->setRowHeight(kFindTileHeight);
+    }
+    m_model->setColumns(columns);
+    m_table->horizontalHeader()->setVisible(wide);
+}
+
+void FindPlacementsPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void FindPlacementsPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_finder->setFollowing(true);
+}
+
+void FindPlacementsPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_finder->setFollowing(false);
+}
+
+void FindPlacementsPanel::relayout()
+{
+    if (m_resultsCard && m_table) {
+        const bool wide = m_resultsCard->width() >= kFindRowsFrom;
+        if (wide != m_wide)
+            setWide(wide);
+    }
+    const bool oneLine = width() >= kFindOneLineFrom;
+    if (oneLine == m_oneLine && m_filterGrid->count() > 0)
+        return;
+    m_oneLine = oneLine;
+    m_filterGrid->removeWidget(m_containerField);
+    m_filterGrid->removeWidget(m_bookingField);
+    m_filterGrid->removeWidget(m_clearFilters);
+    m_filterGrid->addWidget(m_containerField, 0, 0);
+    m_filterGrid->addWidget(m_bookingField, 0, 1);
+    if (oneLine) {
+        m_filterGrid->addWidget(m_clearFilters, 0, 2, Qt::AlignBottom);
+        m_filterGrid->setColumnStretch(2, 0);
+    } else {
+        m_filterGrid->addWidget(m_clearFilters, 1, 0, 1, 2, Qt::AlignRight);
+    }
+    m_filterGrid->setColumnStretch(0, 1);
+    m_filterGrid->setColumnStretch(1, 1);
+}
+
+void FindPlacementsPanel::redraw()
+{
+    // "Clear filters" fades in while a field holds more than blanks.
+    const bool filters = m_finder->hasFilters();
+    if (m_clearFilters->isEnabled() != filters) {
+        m_clearFilters->setEnabled(filters);
+        auto *fade = new QPropertyAnimation(m_clearFade, "opacity", m_clearFilters);
+        fade->setDuration(200);
+        fade->setEndValue(filters ? 1.0 : 0.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+    const QString yard = m_finder->yard();
+    const PlacementFinder::Shows shows = m_finder->shows();
+    switch (shows) {
+    case PlacementFinder::Shows::Loading:
+        m_states->setCurrentIndex(FindLoading);
+        break;
+    case PlacementFinder::Shows::EmptyYard:
+        m_emptyYardTitle->setText(QStringLiteral("No placements in ") + yard);
+        m_states->setCurrentIndex(FindEmptyYard);
+        break;
+    case PlacementFinder::Shows::NoBookingData:
+        m_noBookingMessage->setText(QStringLiteral("None of the %1 placements in %2 came back with Terminal details, so "
+                                                   "there is nothing to match a booking against.\nContainer number "
+                                                   "filtering still works.")
+                                        .arg(m_finder->placementCount())
+                                        .arg(yard));
+        m_states->setCurrentIndex(FindNoBooking);
+        break;
+    case PlacementFinder::Shows::NoMatch:
+        m_noMatchMessage->setText(QStringLiteral("No container in %1 matches that filter.").arg(yard));
+        m_states->setCurrentIndex(FindNoMatch);
+        break;
+    case PlacementFinder::Shows::List:
+        m_states->setCurrentIndex(FindList);
+        break;
+    }
+
+    const int matches = m_finder->matchCount();
+    const int shown = m_finder->shown();
+    m_title->setText(QStringLiteral("%1 %2").arg(matches).arg(matches == 1 ? QStringLiteral("placement") : QStringLiteral("placements")));
+    m_subtitle->setText(m_finder->live() ? yard + QStringLiteral(" · live") : yard);
+    if (m_finder->window().hasMore())
+        m_hint->setText(QStringLiteral("Showing %1 of %2").arg(shown).arg(matches));
+    else
+        m_hint->setText(filters ? QStringLiteral("Filtered — tap a row for details") : QStringLiteral("Tap a row for full details"));
+
+    // More of the same matches: the rows are added under those shown.
+    // Anything else (an edit, a change of the yard map's list) reads the
+    // rows again.
+    const int before = m_rowsShown;
+    m_rowsShown = shows == PlacementFinder::Shows::List ? shown : 0;
+    if (m_growing && m_rowsShown > before)
+        m_model->appendRows(before, m_rowsShown - before);
+    else if (m_rowsShown == before && m_rowsShown > 0)
+        m_model->contentChanged();
+    else
+        m_model->reload();
+}
+
+void FindPlacementsPanel::reachedEnd()
+{
+    if (m_growing || !m_finder->window().hasMore() || m_states->currentIndex() != FindList)
+        return;
+    m_growing = true;
+    m_finder->window().showMore();
+    m_growing = false;
+}
+
+QPointer<OverlayDialog> FindPlacementsPanel::openResult(int row)
+{
+    if (row < 0 || row >= m_rowsShown)
+        return {};
+    return showPlacementInfoDialog(m_finder->match(row));
+}
+
+QString FindPlacementsPanel::state() const
+{
+    switch (m_states->currentIndex()) {
+    case FindLoading:
+        return QStringLiteral("loading");
+    case FindEmptyYard:
+        return QStringLiteral("empty-yard");
+    case FindNoBooking:
+        return QStringLiteral("no-booking-data");
+    case FindNoMatch:
+        return QStringLiteral("empty");
+    default:
+        return QStringLiteral("list");
+    }
+}
+
+QString FindPlacementsPanel::title() const
+{
+    return m_title->text();
+}
+
+QString FindPlacementsPanel::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+QString FindPlacementsPanel::hint() const
+{
+    return m_hint->text();
+}
+
+QString FindPlacementsPanel::message() const
+{
+    switch (m_states->currentIndex()) {
+    case FindEmptyYard:
+        return m_emptyYardTitle->text();
+    case FindNoBooking:
+        return m_noBookingMessage->text();
+    case FindNoMatch:
+        return m_noMatchMessage->text();
+    default:
+        return {};
+    }
+}
+
+bool FindPlacementsPanel::clearShown(QLineEdit *field) const
+{
+    const QList<QAction *> actions = field->actions();
+    for (QAction *action : actions) {
+        if (action->objectName().endsWith(QLatin1String("Clear")))
+            return action->isVisible();
+    }
+    return false;
+}
+
+} // namespace yard
