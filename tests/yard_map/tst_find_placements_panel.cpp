@@ -17,6 +17,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <boost/json/parse.hpp>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

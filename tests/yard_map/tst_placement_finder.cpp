@@ -11,6 +11,8 @@
 #include "controller/yard_map/placement_finder.h"
 #include "controller/yard_map/yard_map_controller.h"
 
+#include <boost/json/parse.hpp>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
