@@ -13,6 +13,7 @@
 #include "widgets/yard_map/adjacent_spots_picker.h"
 #include "widgets/yard_map/bay_preview.h"
 #include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/placement_parts.h"
 #include "widgets/yard_map/slot_picker.h"
 
 #include <QCalendarWidget>
@@ -238,18 +239,24 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     auto *slotColumn = new QVBoxLayout(m_slotSection);
     slotColumn->setContentsMargins(0, 6, 0, 0);
     slotColumn->setSpacing(10);
-    auto *autoPick = new QPushButton(QStringLiteral("Auto-pick nearest"), m_slotSection);
-    autoPick->setObjectName(QStringLiteral("autoPickChip"));
-    autoPick->setIcon(glyphIcon(QStringLiteral("auto_awesome"), theme::navy, 16));
-    autoPick->setToolTip(QStringLiteral("Fill with the nearest free slot"));
-    autoPick->setCursor(Qt::PointingHandCursor);
-    autoPick->setFont(theme::font(theme::TextStyle::smallStrong));
-    autoPick->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
-                                           " padding: 4px 10px; }")
-                                .arg(theme::frost.name(), theme::navy.name(), theme::cardBorder.name()));
-    connect(autoPick, &QPushButton::clicked, this, [this] { m_form->autoPickSlot(); });
-    m_slotHeading = new SectionHeading(QStringLiteral("SLOT & SCHEDULE"), autoPick, m_slotSection);
+    // The heading reads "NEW LOCATION" in move mode; each has its chip.
+    const auto autoPickChip = [this] {
+        auto *autoPick = new QPushButton(QStringLiteral("Auto-pick nearest"), m_slotSection);
+        autoPick->setObjectName(QStringLiteral("autoPickChip"));
+        autoPick->setIcon(glyphIcon(QStringLiteral("auto_awesome"), theme::navy, 16));
+        autoPick->setToolTip(QStringLiteral("Fill with the nearest free slot"));
+        autoPick->setCursor(Qt::PointingHandCursor);
+        autoPick->setFont(theme::font(theme::TextStyle::smallStrong));
+        autoPick->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                               " border-radius: 14px; padding: 4px 10px; }")
+                                    .arg(theme::frost.name(), theme::navy.name(), theme::cardBorder.name()));
+        connect(autoPick, &QPushButton::clicked, this, [this] { m_form->autoPickSlot(); });
+        return autoPick;
+    };
+    m_slotHeading = new SectionHeading(QStringLiteral("SLOT & SCHEDULE"), autoPickChip(), m_slotSection);
     slotColumn->addWidget(m_slotHeading);
+    m_moveHeading = new SectionHeading(QStringLiteral("NEW LOCATION"), autoPickChip(), m_slotSection);
+    slotColumn->addWidget(m_moveHeading);
     m_mismatch = nppText(QString(), theme::TextStyle::smallStrong, theme::placeOccupied, QStringLiteral("yardMismatch"),
                          m_slotSection);
     slotColumn->addWidget(m_mismatch);
@@ -478,7 +485,8 @@ void NewPlacementPanel::sync()
 
     // The slot section.
     m_slotSection->setVisible(f.showsSlotForm());
-    m_slotHeading->setTitle(moving ? QStringLiteral("NEW LOCATION") : QStringLiteral("SLOT & SCHEDULE"));
+    m_slotHeading->setVisible(!moving);
+    m_moveHeading->setVisible(moving);
     const QString mismatch = f.yardMismatch();
     m_mismatch->setText(mismatch);
     m_mismatch->setVisible(!mismatch.isEmpty());
@@ -656,7 +664,7 @@ QWidget *NewPlacementPanel::buildContainerCard()
     tags->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *flow = new FlowLayout(tags, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
-    const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, tags)); };
+    const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, false, false, tags)); };
     if (f.containerSize())
         tag(QStringLiteral("Size: %1 ft").arg(*f.containerSize()), theme::placeFound);
     tag(nppStateWord(f.stateDuringPlacement()), placementStateColor(f.stateDuringPlacement()));
@@ -759,7 +767,7 @@ QWidget *NewPlacementPanel::buildOnYardBanner()
     where->addWidget(nppText(moving ? QStringLiteral("Currently")
                                     : (inOperation ? QStringLiteral("Right now") : QStringLiteral("Standing at")),
                              theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardWhere"), banner));
-    where->addWidget(new SlotBadge(p, banner));
+    where->addWidget(new SlotBadge(p, false, banner));
     where->addStretch(1);
     column->addLayout(where);
 
