@@ -45,6 +45,10 @@ inline constexpr double kAfterScreenChangeLongestTurnMs = 16;
 // 20 railcars) dropped and painted again within one frame.
 inline constexpr double kTrackGridDropMs = 16;
 
+// bench_bay_preview: a placement upsert over the live channel with 6,000
+// placements loaded, until the preview of a full bay has painted it again.
+inline constexpr double kBayPreviewUpsertMs = 8;
+
 inline void target(const char *figure, double value, double limit, const char *unit)
 {
     std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);

@@ -5,7 +5,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/theme.h"
 #include "widgets/yard_map/placement_common.h"
-#include "widgets/yard_map/placement_parts.h"
+#include "widgets/yard_map/yard_pill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -300,7 +300,9 @@ SpotPreviewPanel::SpotPreviewPanel(YardMapController *controller, QWidget *paren
     m_bayChip->setMark(YardPill::Mark::Icon, QStringLiteral("place"));
     m_bayChip->setTint(0.12, 0.3);
     header->addWidget(m_bayChip);
-    m_typeTag = new YardTag(QString(), theme::accentRed, false, false, m_bayView);
+    m_typeTag = new YardPill(theme::accentRed, m_bayView);
+    m_typeTag->setObjectName(QStringLiteral("previewBayType"));
+    m_typeTag->setTint(0.12, 0.25);
     header->addWidget(m_typeTag);
     header->addStretch(1);
     m_count = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::textNearBlack,

@@ -18,7 +18,6 @@ namespace yard {
 
 class YardMapController;
 class YardPill;
-class YardTag;
 
 // One bay of the yard map as a grid, painted: its rows side by side, its
 // tiers from the highest down, each filled cell in the colour of its
@@ -111,7 +110,7 @@ private:
     QLabel *m_placeholderText = nullptr;
     QWidget *m_bayView = nullptr;
     YardPill *m_bayChip = nullptr;
-    YardTag *m_typeTag = nullptr;
+    YardPill *m_typeTag = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_line = nullptr;
     SpotGrid *m_grid = nullptr;

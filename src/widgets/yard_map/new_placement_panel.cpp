@@ -239,18 +239,24 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     auto *slotColumn = new QVBoxLayout(m_slotSection);
     slotColumn->setContentsMargins(0, 6, 0, 0);
     slotColumn->setSpacing(10);
-    auto *autoPick = new QPushButton(QStringLiteral("Auto-pick nearest"), m_slotSection);
-    autoPick->setObjectName(QStringLiteral("autoPickChip"));
-    autoPick->setIcon(glyphIcon(QStringLiteral("auto_awesome"), theme::navy, 16));
-    autoPick->setToolTip(QStringLiteral("Fill with the nearest free slot"));
-    autoPick->setCursor(Qt::PointingHandCursor);
-    autoPick->setFont(theme::font(theme::TextStyle::smallStrong));
-    autoPick->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
-                                           " padding: 4px 10px; }")
-                                .arg(theme::frost.name(), theme::navy.name(), theme::cardBorder.name()));
-    connect(autoPick, &QPushButton::clicked, this, [this] { m_form->autoPickSlot(); });
-    m_slotHeading = new SectionHeading(QStringLiteral("SLOT & SCHEDULE"), autoPick, m_slotSection);
+    // The heading reads "NEW LOCATION" in move mode; each has its chip.
+    const auto autoPickChip = [this] {
+        auto *autoPick = new QPushButton(QStringLiteral("Auto-pick nearest"), m_slotSection);
+        autoPick->setObjectName(QStringLiteral("autoPickChip"));
+        autoPick->setIcon(glyphIcon(QStringLiteral("auto_awesome"), theme::navy, 16));
+        autoPick->setToolTip(QStringLiteral("Fill with the nearest free slot"));
+        autoPick->setCursor(Qt::PointingHandCursor);
+        autoPick->setFont(theme::font(theme::TextStyle::smallStrong));
+        autoPick->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                               " border-radius: 14px; padding: 4px 10px; }")
+                                    .arg(theme::frost.name(), theme::navy.name(), theme::cardBorder.name()));
+        connect(autoPick, &QPushButton::clicked, this, [this] { m_form->autoPickSlot(); });
+        return autoPick;
+    };
+    m_slotHeading = new SectionHeading(QStringLiteral("SLOT & SCHEDULE"), autoPickChip(), m_slotSection);
     slotColumn->addWidget(m_slotHeading);
+    m_moveHeading = new SectionHeading(QStringLiteral("NEW LOCATION"), autoPickChip(), m_slotSection);
+    slotColumn->addWidget(m_moveHeading);
     m_mismatch = nppText(QString(), theme::TextStyle::smallStrong, theme::placeOccupied, QStringLiteral("yardMismatch"),
                          m_slotSection);
     slotColumn->addWidget(m_mismatch);
@@ -479,7 +485,8 @@ void NewPlacementPanel::sync()
 
     // The slot section.
     m_slotSection->setVisible(f.showsSlotForm());
-    m_slotHeading->setTitle(moving ? QStringLiteral("NEW LOCATION") : QStringLiteral("SLOT & SCHEDULE"));
+    m_slotHeading->setVisible(!moving);
+    m_moveHeading->setVisible(moving);
     const QString mismatch = f.yardMismatch();
     m_mismatch->setText(mismatch);
     m_mismatch->setVisible(!mismatch.isEmpty());

@@ -97,6 +97,7 @@ private:
     QVBoxLayout *m_lookupLayout = nullptr;
     QWidget *m_slotSection = nullptr;
     SectionHeading *m_slotHeading = nullptr;
+    SectionHeading *m_moveHeading = nullptr;
     QLabel *m_mismatch = nullptr;
     QWidget *m_dateField = nullptr;
     QPushButton *m_date = nullptr;

@@ -3,10 +3,7 @@
 #include "utils/date_time_utils.h"
 #include "widgets/theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
-#include <QVBoxLayout>
 
 #include <cmath>
 

@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class QLabel;
-
 namespace yard {
 
 // The colour of a container's state: exactly "LOADED" (case counts) is the
