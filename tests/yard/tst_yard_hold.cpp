@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace yard;
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void theReasonLookup();
     void aFailedLookupCanBeRetried();
     void aUnitWithoutIdOpensNothing();
+    void theCardGrowsToTheReasonsThatArriveLate();
     void theYardShownFollowsTheCurrentYard();
 
 private:
@@ -254,6 +257,26 @@ void TestYardHold::aFailedLookupCanBeRetried()
     QTRY_COMPARE(holdChipNames(dialog), (QStringList{"A", "B", "C"}));
     QVERIFY(!holdShown("holdFailure", dialog));
     QCOMPARE(backend().count(kHoldLookupPath), 2);
+}
+
+// Opened before its reasons arrive, the card grows to hold them: Save
+// stays whole inside it, with nothing to scroll.
+void TestYardHold::theCardGrowsToTheReasonsThatArriveLate()
+{
+    CannedReply late = CannedReply::json(200, R"([
+        {"type":"HoldReason","name":"DAMAGED"},{"type":"HoldReason","name":"CUSTOMS HOLD"},
+        {"type":"HoldReason","name":"BAD ORDER"},{"type":"HoldReason","name":"PAPERWORK"},
+        {"type":"HoldReason","name":"CUSTOMER REQUEST"},{"type":"HoldReason","name":"WEIGHT CHECK"},
+        {"type":"HoldReason","name":"SEAL MISSING"},{"type":"HoldReason","name":"LINE RELEASE"}])");
+    late.delayMs = 300;
+    backend().on("GET", kHoldLookupPath, late);
+    HoldEquipmentDialog *dialog = openHold(8);
+    QVERIFY(dialog);
+    QWidget *save = dialog->saveButton();
+    QTRY_VERIFY(dialog->rect().contains(QRect(save->mapTo(dialog, QPoint(0, 0)), save->size())));
+    const auto *area = dialog->findChild<QScrollArea *>();
+    QVERIFY(area);
+    QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
 }
 
 void TestYardHold::aUnitWithoutIdOpensNothing()
