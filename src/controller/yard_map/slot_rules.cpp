@@ -1,6 +1,7 @@
 #include "controller/yard_map/slot_rules.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace yard {
 
@@ -25,8 +26,8 @@ SlotIndex::SlotIndex(const QList<Spot> &spots, const QList<Placement> &placement
             mainTier = placement.position->tier;
             if (placement.bayNumber) {
                 const Key main{*placement.bayNumber, placement.position->row, mainTier};
-                add(m_cells, main, &placement);
-                add(m_mainCells, main, &placement);
+                m_cells.add(main, &placement);
+                m_mainCells.add(main, &placement);
                 m_occupants[main.bay].push_back({&placement, main.row, main.tier, false});
             }
         }
@@ -34,23 +35,42 @@ SlotIndex::SlotIndex(const QList<Spot> &spots, const QList<Placement> &placement
             if (!extra.bay)
                 continue;
             const Key cell{*extra.bay, extra.row, extra.tier == 0 ? mainTier : extra.tier};
-            add(m_cells, cell, &placement);
+            m_cells.add(cell, &placement);
             m_occupants[cell.bay].push_back({&placement, cell.row, cell.tier, true});
         }
     }
+    m_cells.finish();
+    m_mainCells.finish();
 }
 
-void SlotIndex::add(Cells &cells, Key key, const Placement *placement)
+void SlotIndex::Cells::finish()
 {
-    auto [it, inserted] = cells.try_emplace(key, Fill{placement, false});
-    if (!inserted && it->second.first->id != placement->id)
-        it->second.mixed = true;
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto out = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (out != m_entries.begin() && std::prev(out)->first == it->first) {
+            Fill &fill = std::prev(out)->second;
+            if (fill.first->id != it->second.first->id)
+                fill.mixed = true;
+            continue;
+        }
+        *out++ = *it;
+    }
+    m_entries.erase(out, m_entries.end());
+}
+
+const SlotIndex::Fill *SlotIndex::Cells::find(Key key) const
+{
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                     [](const auto &entry, const Key &k) { return entry.first < k; });
+    return it != m_entries.end() && it->first == key ? &it->second : nullptr;
 }
 
 bool SlotIndex::taken(const Cells &cells, Key key, const std::optional<QString> &exclude)
 {
-    const auto it = cells.find(key);
-    return it != cells.end() && it->second.takenFor(exclude);
+    const Fill *fill = cells.find(key);
+    return fill && fill->takenFor(exclude);
 }
 
 const Spot *SlotIndex::bayByNumber(int bayNumber) const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -104,16 +105,7 @@ private:
         int row;
         int tier;
         friend bool operator==(const Key &, const Key &) = default;
-    };
-    struct KeyHash
-    {
-        std::size_t operator()(const Key &k) const noexcept
-        {
-            std::uint64_t h = std::uint32_t(k.bay);
-            h = h * 0x9E3779B97F4A7C15ULL ^ std::uint32_t(k.row);
-            h = h * 0x9E3779B97F4A7C15ULL ^ std::uint32_t(k.tier);
-            return std::size_t(h ^ (h >> 29));
-        }
+        friend auto operator<=>(const Key &, const Key &) = default;
     };
     // Who fills a cell: the first placement, and whether another one with a
     // different id fills it too. A cell is taken for `exclude` unless every
@@ -127,9 +119,23 @@ private:
             return mixed || !exclude || first->id != *exclude;
         }
     };
-    using Cells = std::unordered_map<Key, Fill, KeyHash>;
+    // The filled cells in key order, built once: one block of memory that a
+    // live map rebuilds on every change, looked up by halving.
+    class Cells
+    {
+    public:
+        void reserve(std::size_t n) { m_entries.reserve(n); }
+        void add(Key key, const Placement *placement) { m_entries.push_back({key, Fill{placement, false}}); }
+        // Sorts the cells and folds the entries of one cell into one: the
+        // first placement added, mixed when another id fills it too.
+        void finish();
+        const Fill *find(Key key) const;
+        std::size_t size() const { return m_entries.size(); }
 
-    static void add(Cells &cells, Key key, const Placement *placement);
+    private:
+        std::vector<std::pair<Key, Fill>> m_entries;
+    };
+
     static bool taken(const Cells &cells, Key key, const std::optional<QString> &exclude);
 
     std::unordered_map<int, const Spot *> m_bays;
