@@ -120,6 +120,14 @@ QString placementTileFacts(const Placement &placement)
     return facts.join(QStringLiteral("  ·  "));
 }
 
+FindPlacementsPanel::~FindPlacementsPanel()
+{
+    // The table's scroll bar tells its last changes while the children go,
+    // after this panel has stopped being one: it tells nobody here.
+    if (m_table)
+        m_table->verticalScrollBar()->disconnect(this);
+}
+
 FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent)
     : QWidget(parent)
     , m_map(&map)

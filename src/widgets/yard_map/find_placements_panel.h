@@ -37,6 +37,7 @@ class FindPlacementsPanel : public QWidget
     Q_OBJECT
 public:
     explicit FindPlacementsPanel(YardMapController &map, QWidget *parent = nullptr);
+    ~FindPlacementsPanel() override;
 
     PlacementFinder &finder() { return *m_finder; }
     QLineEdit *containerField() const { return m_container; }
