@@ -4,6 +4,7 @@
 // of the day). The pictures come from a stand-in's picture route on
 // loopback, as they would from a server.
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/equipment_check/check_controller.h"
@@ -64,15 +65,7 @@ const char *kInstructions = R"({"success":true,"data":[
 // The stand-in whose picture route serves the tagging pictures.
 standin::StandinServer *pictureServer()
 {
-    static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        auto s = std::make_unique<standin::StandinServer>(options);
-        if (!s->listen(QHostAddress::LocalHost, 0))
-            s.reset();
-        return s;
-    }();
+    static std::unique_ptr<standin::StandinServer> server = makeShotsStandin(true);
     return server.get();
 }
 

@@ -4,6 +4,7 @@
 // banner, a refused submit and the preview's sheet.
 
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/location/location_controller.h"
@@ -34,12 +35,7 @@ const QString kNpsYard = QStringLiteral("EASTPIER");
 
 standin::YardMapStore *npsSample()
 {
-    static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        return std::make_unique<standin::StandinServer>(options);
-    }();
+    static std::unique_ptr<standin::StandinServer> server = makeShotsStandin();
     return standin::yardMapStore(*server);
 }
 

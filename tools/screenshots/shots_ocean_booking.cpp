@@ -3,6 +3,7 @@
 // distribution plans.
 
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
@@ -35,12 +36,7 @@ constexpr int kPlanningIndex = 4;
 // The stand-in whose data the shots show (never asked over the network).
 standin::StandinServer *sample()
 {
-    static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        return std::make_unique<standin::StandinServer>(options);
-    }();
+    static std::unique_ptr<standin::StandinServer> server = makeShotsStandin();
     return server.get();
 }
 

@@ -4,6 +4,7 @@
 // delivery with its lock, its railcar picker and its non-empty railcars.
 
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/location/location_controller.h"
@@ -38,12 +39,7 @@ constexpr int kScheduleIndex = 8;
 
 standin::StandinServer *scheduleSample()
 {
-    static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        return std::make_unique<standin::StandinServer>(options);
-    }();
+    static std::unique_ptr<standin::StandinServer> server = makeShotsStandin();
     return server.get();
 }
 

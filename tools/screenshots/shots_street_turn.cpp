@@ -3,6 +3,7 @@
 // empty container with its weights typed.
 
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/sidebar/sidebar_controller.h"
@@ -27,12 +28,7 @@ namespace {
 // The stand-in whose data the shots show (never asked over the network).
 standin::StandinServer *streetTurnSample()
 {
-    static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        return std::make_unique<standin::StandinServer>(options);
-    }();
+    static std::unique_ptr<standin::StandinServer> server = makeShotsStandin();
     return server.get();
 }
 

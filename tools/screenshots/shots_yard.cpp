@@ -4,6 +4,7 @@
 // confirmation, the moves in transit and the completion of one.
 
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/registry.h"
@@ -41,13 +42,10 @@ constexpr int kYardIndex = 2;
 // loopback.
 standin::StandinServer *yardSample()
 {
+    // Without a port its pictures do not load, but the shots still show.
     static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        auto made = std::make_unique<standin::StandinServer>(options);
-        made->listen(QHostAddress::LocalHost, 0);
-        return made;
+        auto listening = makeShotsStandin(true);
+        return listening ? std::move(listening) : makeShotsStandin();
     }();
     return server.get();
 }

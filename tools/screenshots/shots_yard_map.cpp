@@ -2,6 +2,7 @@
 // offline after the live channel dropped (the map as last loaded, no chip).
 
 #include "shots.h"
+#include "shots_standin.h"
 
 #include "app/calvoro_sidebar.h"
 #include "controller/location/location_controller.h"
@@ -31,12 +32,7 @@ const QString kYard = QStringLiteral("EASTPIER");
 // The stand-in whose yard map the shots show (never asked over the network).
 standin::YardMapStore *sample()
 {
-    static std::unique_ptr<standin::StandinServer> server = [] {
-        standin::StandinOptions options;
-        options.demoPassword = QStringLiteral("screenshots");
-        options.log = [](const QString &) {};
-        return std::make_unique<standin::StandinServer>(options);
-    }();
+    static std::unique_ptr<standin::StandinServer> server = makeShotsStandin();
     return standin::yardMapStore(*server);
 }
 
