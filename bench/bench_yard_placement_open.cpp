@@ -22,6 +22,7 @@
 #include "mapped_libraries.h"
 #include "store_support.h"
 #include "task_runner.h"
+#include "stall_trace.h"
 #include "ui_turns.h"
 
 #include "app/global_init.h"
@@ -115,8 +116,16 @@ void BM_OpenYardPlacement(benchmark::State &state)
         yard::bench::UiTurnCost cost;
         watch.start();
         cost.start();
+        auto *tracing = static_cast<yard::bench::TracingApplication *>(qApp);
+        tracing->tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
+        QElapsedTimer showing;
+        showing.start();
+        const qint64 showCpuBefore = yard::bench::threadCpuNs();
         view->show();
+        const double showMs = showing.nsecsElapsed() / 1e6;
+        const double showCpuMs = double(yard::bench::threadCpuNs() - showCpuBefore) / 1e6;
         yard::bench::runFor(kWatchMs);
+        tracing->tracing = false;
         cost.stop();
         watch.stop();
         const QList<double> top = cost.longest(3);
@@ -127,6 +136,8 @@ void BM_OpenYardPlacement(benchmark::State &state)
                     g_cold ? "TLS back end not readied" : "TLS back end readied after the first frame",
                     loadedBefore ? "yes" : "no", top.value(0), top.value(1), top.value(2), watch.longestPauseMs(),
                     watch.longestPauseCpuMs(), watch.ticks(), kWatchMs);
+        std::printf("the show itself (polish and layout of the screen): %.2f ms, %.2f ms of processor time\n",
+                    showMs, showCpuMs);
         std::fflush(stdout);
         state.counters["longest_turn_ms"] = top.value(0);
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
@@ -154,7 +165,7 @@ int main(int argc, char **argv)
         }
     }
     yard::bench::prepareOffscreen();
-    QApplication app(argc, argv);
+    yard::bench::TracingApplication app(argc, argv);
     yard::bench::styleLikeTheApplication(app);
     YardMapRealtime::timing() = {200, 1000};
     if (!g_cold) {
