@@ -16,6 +16,8 @@
 #include "controller/yard_map/new_placement_controller.h"
 #include "controller/yard_map/slot_choice.h"
 #include "controller/yard_map/yard_map_controller.h"
+#include "net/api.h"
+#include "net/http_client.h"
 #include "utils/clock.h"
 #include "utils/timings.h"
 
@@ -35,6 +37,26 @@ namespace {
 constexpr int kNpWait = 15000;
 const QString kNpSpots = QStringLiteral("/spots");
 const QString kNpPlacements = QStringLiteral("/placements");
+
+// Counts the placement answers the client has taken in: the callers' own
+// continuations have run once the count is seen from the test's loop.
+class NpAnswersSeen : public Interceptor
+{
+public:
+    explicit NpAnswersSeen(std::shared_ptr<int> count)
+        : m_count(std::move(count))
+    {
+    }
+    QCoro::Task<void> onReply(HttpRequest request, HttpReply) override
+    {
+        if (request.path == kNpPlacements)
+            ++*m_count;
+        co_return;
+    }
+
+private:
+    std::shared_ptr<int> m_count;
+};
 const QString kNpInventory = QStringLiteral("/Equipment/GetEquipmentInventory");
 
 // Bays 1, 2, 3, 5 and 8 of EASTPIER: bay 1 takes 20 and 40 ft, tiers 2
@@ -409,6 +431,8 @@ void TestNewPlacement::clearDuringTheCheckDropsItsAnswer()
         "yard": "EASTPIER", "bayNumber": 1, "position": {"row": 1, "tier": 1}}]})");
     late.delayMs = 300;
     m_core->backend().on("GET", kNpPlacements, late);
+    auto answers = std::make_shared<int>(0);
+    Api::instance().client().addInterceptor(std::make_shared<NpAnswersSeen>(answers));
     NewPlacementController form(map());
     form.applyEquipment(npRecord(npHit("E1", "TCKU1234567")));
     QVERIFY(form.checkingPlacement());
@@ -416,8 +440,7 @@ void TestNewPlacement::clearDuringTheCheckDropsItsAnswer()
     form.resetForm(); // "Clear"
     QVERIFY(!form.checkingPlacement());
     QVERIFY(!form.equipment());
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->backend().pendingCount(), 0, kNpWait);
-    QTest::qWait(50); // let the answer's continuation run
+    QTRY_COMPARE_WITH_TIMEOUT(*answers, 1, kNpWait);
     QVERIFY(!form.activePlacement());
     QVERIFY(!form.checkingPlacement());
     QCOMPARE(changes.size(), 1); // the reset only
@@ -427,8 +450,7 @@ void TestNewPlacement::clearDuringTheCheckDropsItsAnswer()
     m_core->backend().on("GET", kNpPlacements, CannedReply::json(200, R"({"data": []})"));
     form.applyEquipment(npRecord(npHit("E2", "TCKU7654321")));
     QTRY_VERIFY_WITH_TIMEOUT(!form.checkingPlacement(), kNpWait);
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->backend().pendingCount(), 0, kNpWait);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(*answers, 3, kNpWait);
     QVERIFY(!form.activePlacement());
     QCOMPARE(form.equipment()->equipmentNumber, QStringLiteral("TCKU7654321"));
 }

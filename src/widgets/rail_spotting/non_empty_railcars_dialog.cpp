@@ -1,7 +1,6 @@
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 
 #include "controller/schedule/rail_spotting_controller.h"
-#include "net/failure_report.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
