@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <boost/json/parse.hpp>
 
 using namespace yard;
@@ -209,13 +211,29 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(placed.size(), 1, 20000);
         QCOMPARE(screen.previewPageCount(), pages);
-        QList<report::PreviewPage *> shown;
-        QTRY_COMPARE((shown = screen.findChildren<report::PreviewPage *>()).size(), pages);
-        std::sort(shown.begin(), shown.end(),
-                  [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        // The pages are laid out on a later turn; read their order once they
+        // stand one under another.
+        const auto pageIndexesTopDown = [&screen] {
+            QList<report::PreviewPage *> shown = screen.findChildren<report::PreviewPage *>();
+            std::sort(shown.begin(), shown.end(),
+                      [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+            QList<int> indexes;
+            int lastY = -1;
+            for (const report::PreviewPage *page : shown) {
+                if (page->y() <= lastY)
+                    return QList<int>{};
+                lastY = page->y();
+                indexes.append(page->index());
+            }
+            return indexes;
+        };
+        QList<int> expected;
         for (int i = 0; i < pages; ++i)
-            QCOMPARE(shown.at(i)->index(), i);
-        QVERIFY(shown.first()->isDrawn());
+            expected.append(i);
+        QTRY_COMPARE(pageIndexesTopDown(), expected);
+        const auto shown = screen.findChildren<report::PreviewPage *>();
+        QVERIFY(std::any_of(shown.begin(), shown.end(),
+                            [](const report::PreviewPage *page) { return page->index() == 0 && page->isDrawn(); }));
         DashboardController::to().scheduleEquipment.set({});
     }
 
