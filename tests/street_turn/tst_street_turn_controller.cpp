@@ -78,6 +78,7 @@ private Q_SLOTS:
     void bodiesFollowTheFilters();
     void pagesAppendAndEndAtAShortPage();
     void aShortFirstPageEndsTheList();
+    void anEmptySecondPageEndsTheList();
     void aFailedNextPageIsAskedForAgain();
     void aLateOlderFirstPageChangesNothing();
     void aFailedFirstPageIsToldOnceAndKeepsTheCount_data();
@@ -207,6 +208,27 @@ void TestStreetTurnController::aShortFirstPageEndsTheList()
     backend().on("POST", kListPath, CannedReply::json(200, page(20, 1, 20)));
     runTask(c.getStreetTurnRequests());
     QVERIFY(c.requests.atEnd());
+    backend().clearRequests();
+    runTask(c.getMoreStreetTurnRequests());
+    QCOMPARE(backend().count(kListPath), 0);
+}
+
+void TestStreetTurnController::anEmptySecondPageEndsTheList()
+{
+    StreetTurnController &c = streetTurns();
+    backend().on("POST", kListPath, CannedReply::json(200, page(21, 1, 21)));
+    runTask(c.getStreetTurnRequests());
+    QVERIFY(!c.requests.atEnd());
+
+    backend().on("POST", kListPath, CannedReply::json(200, page(0, 22, 21)));
+    runTask(c.getMoreStreetTurnRequests());
+    QCOMPARE(backend().lastRequestTo(kListPath).query.toString(), QStringLiteral("page=2&perPage=21"));
+    QVERIFY(c.requests.atEnd());
+    QCOMPARE(c.requests.rowCount(), 21);
+    QCOMPARE(numbers().first(), QStringLiteral("MSCU5200001"));
+    QCOMPARE(numbers().last(), QStringLiteral("MSCU5200021"));
+    QCOMPARE(c.requests.model().totalCount, qint64(21));
+
     backend().clearRequests();
     runTask(c.getMoreStreetTurnRequests());
     QCOMPARE(backend().count(kListPath), 0);

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void statusChip_data();
     void statusChip();
     void sixPlaceholdersOnlyWhilePageOneLoads();
+    void aFailedPageOneShowsTheFailureNotTheEmptyView_data();
     void aFailedPageOneShowsTheFailureNotTheEmptyView();
     void filtersOutliveTheScreenUntilSignOut();
     void theSizeSearchButtonReloadsAtOnce();
@@ -261,11 +262,29 @@ void TestStreetTurnScreen::sixPlaceholdersOnlyWhilePageOneLoads()
     QCOMPARE(model->rowCount(), 21);
 }
 
+void TestStreetTurnScreen::aFailedPageOneShowsTheFailureNotTheEmptyView_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("popup"); // empty: any one popup
+
+    QTest::addRow("404") << 404 << QByteArray(R"({"success":false})") << "Failed to load street turn requests";
+    QTest::addRow("a row of the wrong shape") << 200 << QByteArray(R"({"data":[{"equipmentNumber":5}]})") << QString();
+    QTest::addRow("neither rows nor a list") << 200 << QByteArray(R"({"success":true})") << QString();
+    QTest::addRow("no JSON") << 200 << QByteArray("<html>") << QString();
+}
+
 void TestStreetTurnScreen::aFailedPageOneShowsTheFailureNotTheEmptyView()
 {
-    backend().on("POST", kStreetListPath, CannedReply::json(404, R"({"success":false})"));
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, popup);
+    backend().on("POST", kStreetListPath, CannedReply::json(status, body));
     StreetTurnRequestScreen *screen = openScreen();
-    QCOMPARE(errorPopupMessages(), QStringList{"Failed to load street turn requests"});
+    const QStringList popups = errorPopupMessages();
+    QCOMPARE(popups.size(), 1);
+    if (!popup.isEmpty())
+        QCOMPARE(popups.first(), popup);
     QCOMPARE(screen->panel()->state(), QStringLiteral("failed"));
 
     // An answer with no rows is the empty view.
