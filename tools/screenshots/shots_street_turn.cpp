@@ -12,11 +12,14 @@
 #include "utils/json_values.h"
 #include "view/street_turn/street_turn_request_screen.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
+#include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/street_turn/confirm_street_turn_dialog.h"
 
 #include "standin/standin_server.h"
 #include "standin/street_turn_data.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <memory>
@@ -24,6 +27,8 @@
 namespace yard::screenshots {
 
 namespace {
+
+constexpr int kStreetTurnYardIndex = 2;
 
 // The stand-in whose data the shots show (never asked over the network).
 standin::StandinServer *streetTurnSample()
@@ -48,7 +53,19 @@ void showStreetTurns()
     CalvoroSidebar *shell = openShell();
     if (!shell)
         return;
-    SidebarController::to().pushScreen([] { return new StreetTurnRequestScreen; });
+    // As the operator gets there: the Yard section, then its "Street Turn"
+    // button.
+    tap(shell->sidebar()->entryRow(kStreetTurnYardIndex));
+    settle(200);
+    closeOverlays();
+    QWidget *button = nullptr;
+    for (QLabel *label : shell->findChildren<QLabel *>(QStringLiteral("headerButtonLabel")))
+        if (label->text() == QLatin1String("Street Turn") && label->isVisible())
+            button = label->parentWidget();
+    if (button)
+        tap(button);
+    else
+        SidebarController::to().pushScreen([] { return new StreetTurnRequestScreen; });
     settle(300); // its own load fails here for want of a server
     closeOverlays();
     StreetTurnController &c = StreetTurnController::to();
