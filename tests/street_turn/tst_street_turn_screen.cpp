@@ -19,6 +19,7 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/street_turn/confirm_street_turn_dialog.h"
 #include "widgets/street_turn/street_turn_card_delegate.h"
+#include "widgets/theme.h"
 
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -28,7 +29,12 @@
 #include <QPushButton>
 #include "utils/timings.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -112,6 +118,7 @@ private Q_SLOTS:
     void closingTheDialogMidRequestBreaksNothing();
     void dateChoice();
     void datePickerBounds();
+    void theDatePickerShowsTheWholeMonth();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -521,6 +528,7 @@ void TestStreetTurnScreen::datePickerBounds()
     QCOMPARE(calendar->minimumDate(), QDate(2025, 1, 1));
     QCOMPARE(calendar->maximumDate(), QDate(2026, 6, 10));
     QCOMPARE(calendar->selectedDate(), initial.date());
+    // The month shows whole: its seven columns fit the card.
     calendar->setSelectedDate(QDate(2026, 6, 10));
     tap(dateCard->findChild<QPushButton *>(QStringLiteral("streetTurnDateOk")));
 
@@ -540,6 +548,28 @@ void TestStreetTurnScreen::datePickerBounds()
     tap(openCard(QStringLiteral("streetTurnTimePicker"))
             ->findChild<QPushButton *>(QStringLiteral("streetTurnPickerCancel")));
     QCOMPARE(runTask(std::move(again)), std::optional<QDateTime>());
+}
+
+void TestStreetTurnScreen::theDatePickerShowsTheWholeMonth()
+{
+    // In the application's own look, whose day cells are wider than the
+    // toolkit's.
+    theme::apply(*qobject_cast<QApplication *>(QApplication::instance()));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    m_app->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    ConfirmStreetTurnDialog *dialog = openDialogFor(row(1));
+    QVERIFY(dialog);
+    auto picking = pickStreetTurnDateTime(dialog->chosen());
+    QWidget *dateCard = nullptr;
+    QTRY_VERIFY((dateCard = openCard(QStringLiteral("streetTurnDatePicker"))));
+    auto *days = dateCard->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    // All seven columns show: the days never scroll sideways.
+    QTRY_VERIFY(days->isVisible() && days->viewport()->width() > 0);
+    QCOMPARE(days->horizontalScrollBar()->maximum(), 0);
+    tap(dateCard->findChild<QPushButton *>(QStringLiteral("streetTurnPickerCancel")));
+    QCOMPARE(runTask(std::move(picking)), std::optional<QDateTime>());
 }
 
 QTEST_MAIN(TestStreetTurnScreen)
