@@ -87,6 +87,11 @@ void TestStreetTurnStandin::requestsPageAndFilter()
     QVERIFY(passed > 0);
     QVERIFY(noDeadline > 0);
     QCOMPARE(noId, 1);
+    // The request without an id passes the card's checks: Submit tells the
+    // missing id.
+    for (const StreetTurnRequest &r : c.requests.rows())
+        if (!r.equipmentId)
+            QCOMPARE(StreetTurnController::refusalOf(r), std::optional<QString>());
 
     // The filters narrow it.
     const StreetTurnRequest first = c.requests.rows().front();

@@ -188,8 +188,10 @@ void StreetTurnStore::seed(const TransloadStore *transload, int scale)
         }
         boost::json::object r;
         r["id"] = toJsonString(QStringLiteral("ST-%1").arg(n + 1, 4, 10, QLatin1Char('0')));
-        // One request reached the yard without its container's id.
-        r["equipmentId"] = n == 11 ? boost::json::value(nullptr) : boost::json::value(toJsonString(c.id));
+        // One request reached the yard without its container's id; its
+        // container is empty and its deadline ahead, so that Submit gets as
+        // far as the missing id.
+        r["equipmentId"] = n == 12 ? boost::json::value(nullptr) : boost::json::value(toJsonString(c.id));
         r["equipmentNumber"] = toJsonString(c.number);
         r["equipmentType"] = "CONTAINER";
         r["equipmentSize"] = textOrNull(c.size);
