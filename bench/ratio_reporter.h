@@ -65,13 +65,14 @@ inline double threadSeconds()
 // A reading benchmark: "BM_BareParse" parses `reply` with Boost.JSON alone,
 // `measured` reads it into the application's records with `read` (which
 // hands its result to benchmark::DoNotOptimize); both print. Then the ratio
-// of the two under `what` (target at most 1.5x), taken in pairs: each round
+// of the two under `what` (target at most `limit`, 1.5x unless told), taken
+// in pairs: each round
 // times the bare parse and the reading one after the other (in turn first),
 // in this thread's processor time, and the median of the rounds' ratios is
 // the figure, so a busy machine moves both sides of each pair alike.
 // Returns main's exit status.
 inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const char *measured, const char *what,
-                         std::function<void(const QByteArray &)> read)
+                         std::function<void(const QByteArray &)> read, double limit = kRecordsPerParse)
 {
     const auto bareParse = [&reply] {
         boost::system::error_code ec;
@@ -121,8 +122,7 @@ inline int runParseRatio(int argc, char **argv, const QByteArray &reply, const c
     const double median = ratios[ratios.size() / 2];
     std::printf("%s / bare parse, %d paired rounds (processor time), min / median / max: %.2f / %.2f / %.2fx "
                 "(target at most %.2fx) %s\n",
-                what, kRounds, ratios.front(), median, ratios.back(), kRecordsPerParse,
-                median <= kRecordsPerParse ? "OK" : "OVER");
-    yard::bench::target((std::string(what) + " / bare parse").c_str(), median, kRecordsPerParse, "x");
+                what, kRounds, ratios.front(), median, ratios.back(), limit, median <= limit ? "OK" : "OVER");
+    yard::bench::target((std::string(what) + " / bare parse").c_str(), median, limit, "x");
     return 0;
 }

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void refreshKeepsTheSelection();
     void refreshSendsNothingWithoutANumber();
     void aFailedRefreshPassesOnAndKeepsTheSelection();
+    void numbersAndEdiStatusesComeBackAsSent();
     void awayJoinsAndLeavesTheYardSelector();
     void aSelectedYardIsNotChangedByTheLocation();
 
@@ -288,15 +289,21 @@ void TestYardController::aLateOlderFirstPageChangesNothing()
 void TestYardController::aFailedFirstPageIsShownOnce_data()
 {
     QTest::addColumn<CannedReply>("reply");
-    QTest::addRow("refused status") << CannedReply::json(404, R"({"errors":["gone"]})");
-    QTest::addRow("not JSON") << CannedReply::text(200, "<html>");
+    QTest::addColumn<QStringList>("dialogs");
+    const QStringList popup{QStringLiteral("errorPopup")};
+    QTest::addRow("refused status") << CannedReply::json(404, R"({"errors":["gone"]})") << popup;
+    QTest::addRow("not JSON") << CannedReply::text(200, "<html>") << popup;
     QTest::addRow("a number as the equipment number")
-        << CannedReply::json(200, R"({"success":true,"data":[{"equipmentNumber":7}]})");
+        << CannedReply::json(200, R"({"success":true,"data":[{"equipmentNumber":7}]})") << popup;
+    // The client has told the operator already: nothing more.
+    QTest::addRow("server error") << CannedReply::json(500, R"({"traceId":"t-1"})")
+                                  << QStringList{QStringLiteral("apiErrorDialog")};
 }
 
 void TestYardController::aFailedFirstPageIsShownOnce()
 {
     QFETCH(CannedReply, reply);
+    QFETCH(QStringList, dialogs);
     YardController &c = yardc();
     runTask(c.getEquipmentYard());
     backend().on("POST", kInventoryPath, reply);
@@ -308,7 +315,9 @@ void TestYardController::aFailedFirstPageIsShownOnce()
     }
     // It passes on to the caller, after the one popup; no rows pass as "no data".
     QVERIFY(raised);
-    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to load yard equipment")});
+    QCOMPARE(openDialogNames(), dialogs);
+    if (dialogs == QStringList{QStringLiteral("errorPopup")})
+        QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to load yard equipment")});
     QVERIFY(c.yardEquipment.rows().empty());
     QVERIFY(!c.yardEquipment.failure().isEmpty());
     QVERIFY(!c.yardEquipment.isBusy());
@@ -391,6 +400,26 @@ void TestYardController::aFailedRefreshPassesOnAndKeepsTheSelection()
     QCOMPARE(c.selectedYardEq.value(), selected);
 }
 
+void TestYardController::numbersAndEdiStatusesComeBackAsSent()
+{
+    YardController &c = yardc();
+    const QByteArray unit = R"({"id":"eq-7","equipmentNumber":"MSCU7","scaledTare":2350.0,"tare":3750,
+        "maxWeight":30480.5,"lastIngateEDIStatus":"SENT","lastOutgateEDIStatus":"PENDING"})";
+    backend().on("POST", kInventoryPath, CannedReply::json(200, R"({"success":true,"data":[)" + unit + "]}"));
+    runTask(c.getEquipmentYard());
+    QCOMPARE(c.yardEquipment.rowCount(), 1);
+    c.selectedYardEq = c.yardEquipment.rows().front();
+    runTask(c.refreshSelectedYeardEq());
+    for (const YardEqDatum &row : {c.yardEquipment.rows().front(), c.selectedYardEq.value()}) {
+        QCOMPARE(row.scaledTare->toString(), QStringLiteral("2350.0"));
+        QCOMPARE(row.lastIngateEdiStatus, QStringLiteral("SENT"));
+        const QByteArray written = json::serialize(row.toJson());
+        for (const char *kept : {R"("scaledTare":2350.0)", R"("tare":3750)", R"("maxWeight":30480.5)",
+                                 R"("lastIngateEDIStatus":"SENT")", R"("lastOutgateEDIStatus":"PENDING")"})
+            QVERIFY2(written.contains(kept), kept);
+    }
+}
+
 void TestYardController::awayJoinsAndLeavesTheYardSelector()
 {
     LocationController::to().currentLocation = QStringLiteral("Away");
@@ -459,11 +488,12 @@ void TestYardController::inTransitSearchNeedsThreeCharacters()
     QCOMPARE(backend().lastRequestTo(kInTransitPath).body, normalized(R"({"equipmentNumber":"MS"})"));
     QCOMPARE(c.inTransitEquipment.value().size(), std::size_t(1));
 
-    // Emptied: the whole list at once.
+    // Emptied: the whole list, on the timer as well.
     type(QString());
-    QVERIFY(c.inTransitEquipment.isBusy());
+    QVERIFY(!c.inTransitEquipment.isBusy());
+    QCOMPARE(backend().count(kInTransitPath), 1);
+    QTRY_COMPARE(backend().count(kInTransitPath), 2);
     settle();
-    QCOMPARE(backend().count(kInTransitPath), 2);
     QCOMPARE(backend().lastRequestTo(kInTransitPath).body, QByteArray("{}"));
 }
 

@@ -14,13 +14,16 @@
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
+#include "widgets/lists/no_data_animation.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/yard/complete_yard_move_dialog.h"
 #include "widgets/yard/yard_grid.h"
 #include "utils/timings.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void cleanup();
 
     void gridSkipsUnnumberedRecordsButCountsThem();
+    void aFailedFirstPageShowsItsFailureNotNoData_data();
+    void aFailedFirstPageShowsItsFailureNotNoData();
     void cardTaps_data();
     void cardTaps();
     void aBookingChipSearchesTheBooking();
@@ -71,6 +76,7 @@ private Q_SLOTS:
     void detailsDrawTheSelection_data();
     void detailsDrawTheSelection();
     void detailsFollowAReplacedSelection();
+    void inspectionsOpenTheViewerAtTheirPlace();
     void completionKeepsTheDialogUnlessTaken_data();
     void completionKeepsTheDialogUnlessTaken();
 
@@ -112,6 +118,46 @@ void TestYardScreens::gridSkipsUnnumberedRecordsButCountsThem()
     QTRY_COMPARE(cardTitles(view.grid()->panel()->view()), (QStringList{"MSCU1", "TRK-1", "CHZ1"}));
     QCOMPARE(view.countChip()->text(), QStringLiteral("5 / 134"));
     QCOMPARE(view.grid()->recordRow(1), 3);
+}
+
+void TestYardScreens::aFailedFirstPageShowsItsFailureNotNoData_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<bool>("searchedBefore");
+    QTest::addRow("refused") << CannedReply::json(404, R"({"errors":["gone"]})") << false;
+    QTest::addRow("not JSON") << CannedReply::text(200, "<html>") << false;
+    QTest::addRow("a record of the wrong kind") << CannedReply::json(200, R"({"data":[{"tare":"heavy"}]})") << false;
+    QTest::addRow("refused after a search had found rows") << CannedReply::json(404, "{}") << true;
+    QTest::addRow("not JSON after a search had found rows") << CannedReply::text(200, "<html>") << true;
+}
+
+void TestYardScreens::aFailedFirstPageShowsItsFailureNotNoData()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(bool, searchedBefore);
+    YardController &c = YardController::to();
+    YardView view;
+    view.resize(1100, 700);
+    view.show();
+    ListPanel *panel = view.grid()->panel();
+    QTRY_COMPARE(panel->state(), QStringLiteral("cards"));
+    if (searchedBefore) {
+        c.eqNoController = QStringLiteral("MSCU");
+        c.onSearchChangedInbound(QStringLiteral("MSCU"));
+        QTRY_VERIFY(c.yardEquipment.isSearched() && !c.yardEquipment.isBusy());
+        QCOMPARE(panel->state(), QStringLiteral("cards"));
+    }
+    backend().on("POST", kScreensInventoryPath, reply);
+    // Another yard: its first page fails.
+    c.chooseYardLocation(QStringLiteral("BAYSIDE"));
+    QTRY_VERIFY(!c.yardEquipment.isBusy() && backend().pendingCount() == 0);
+    QTRY_COMPARE(panel->state(), QStringLiteral("failed"));
+    QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Failed to load yard equipment")});
+    for (const NoDataAnimation *animation : view.findChildren<NoDataAnimation *>())
+        QVERIFY(!animation->isVisible());
+    QVERIFY(cardTitles(panel->view()).isEmpty());
+    QCOMPARE(view.countChip()->text(), QStringLiteral("0 / 0"));
+    c.eqNoController = QString();
 }
 
 void TestYardScreens::cardTaps_data()
@@ -254,15 +300,55 @@ void TestYardScreens::detailsFollowAReplacedSelection()
     QVERIFY(details.findChild<QWidget *>(QStringLiteral("yardPictureBroken")));
 }
 
+void TestYardScreens::inspectionsOpenTheViewerAtTheirPlace()
+{
+    m_app->window().show();
+    QByteArray record = R"({"equipmentNumber":"MSCU1","inspections":[
+        {"inspectionType":"A","comment":"one"},
+        {"inspectionType":"B","inspectedBy":"dana","comment":"two","inspectionPicture":{"picturePath":"P2"}},
+        {"inspectionType":"C","comment":"three","inspectionPicture":null},
+        {"inspectionType":"D","inspectedBy":"lee","comment":"four","inspectionPicture":{"picturePath":"P4"}},
+        {"inspectionType":"E","comment":"five"}]})";
+    record.replace("P2", backend().url(QStringLiteral("/pictures/two.png")).toEncoded());
+    record.replace("P4", backend().url(QStringLiteral("/pictures/four.png")).toEncoded());
+    YardController::to().selectedYardEq = screensDatum(record);
+    YardDetails details;
+    details.resize(1100, 700);
+    details.show();
+    const QList<QWidget *> cards = details.findChildren<QWidget *>(QStringLiteral("yardInspectionCard"));
+    QCOMPARE(cards.size(), 2);
+    tap(cards.at(1));
+    const auto viewer = [] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *shown = qobject_cast<ZoomableImageViewer *>(widget); shown && shown->isVisible())
+                return shown;
+        return static_cast<ZoomableImageViewer *>(nullptr);
+    };
+    QTRY_VERIFY(viewer());
+    // The second shown card: index 1 of the two pictures, each with its own caption.
+    QCOMPARE(viewer()->currentIndex(), 1);
+    QCOMPARE(viewer()->currentCaption(), QStringLiteral("D - lee - four"));
+    viewer()->setCurrentIndex(0);
+    QCOMPARE(viewer()->currentCaption(), QStringLiteral("B - dana - two"));
+    QTRY_VERIFY(backend().pendingCount() == 0);
+}
+
 void TestYardScreens::completionKeepsTheDialogUnlessTaken_data()
 {
     QTest::addColumn<CannedReply>("reply");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<AnimatedButton::State>("face");
-    QTest::addRow("taken") << CannedReply::json(200, R"({"success":true})") << true << AnimatedButton::State::Success;
+    QTest::addColumn<bool>("hasFrom");
+    QTest::addColumn<QStringList>("popups");
+    QTest::addRow("taken") << CannedReply::json(200, R"({"success":true})") << true << AnimatedButton::State::Success
+                           << true << QStringList();
     QTest::addRow("refused") << CannedReply::json(200, R"({"success":false,"errors":["No"]})") << false
-                             << AnimatedButton::State::Error;
-    QTest::addRow("400") << CannedReply::json(400, "{}") << false << AnimatedButton::State::Error;
+                             << AnimatedButton::State::Error << true << QStringList{"[No]"};
+    QTest::addRow("400") << CannedReply::json(400, "{}") << false << AnimatedButton::State::Error << true
+                         << QStringList{"Failed to complete yard move"};
+    QTest::addRow("no From: refused here, nothing sent")
+        << CannedReply::json(200, R"({"success":true})") << false << AnimatedButton::State::Error << false
+        << QStringList{"Missing from location for this yard move"};
 }
 
 void TestYardScreens::completionKeepsTheDialogUnlessTaken()
@@ -270,11 +356,14 @@ void TestYardScreens::completionKeepsTheDialogUnlessTaken()
     QFETCH(CannedReply, reply);
     QFETCH(bool, closes);
     QFETCH(AnimatedButton::State, face);
+    QFETCH(bool, hasFrom);
+    QFETCH(QStringList, popups);
     m_app->window().show();
     backend().on("POST", kScreensCompletePath, reply);
     InTransitEquipment row;
     row.equipmentNumber = QStringLiteral("MSCU1");
-    row.lastYardLocation = QStringLiteral("BAYSIDE");
+    if (hasFrom)
+        row.lastYardLocation = QStringLiteral("BAYSIDE");
     auto *dialog = new CompleteYardMoveDialog(row);
     const QDateTime chosen(QDate(2026, 3, 5), QTime(14, 5), Qt::LocalTime);
     dialog->setDateTimePicker([chosen](QDateTime) -> QCoro::Task<std::optional<QDateTime>> { co_return chosen; });
@@ -287,7 +376,8 @@ void TestYardScreens::completionKeepsTheDialogUnlessTaken()
     QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
     QTRY_VERIFY(faces.size() >= 2);
     QCOMPARE(faces.at(1).first().value<AnimatedButton::State>(), face);
-    QCOMPARE(backend().count(kScreensCompletePath), 1);
+    QCOMPARE(backend().count(kScreensCompletePath), hasFrom ? 1 : 0);
+    QTRY_COMPARE(errorPopupMessages(), popups);
     if (closes) {
         QTRY_VERIFY(!handle);
     } else {

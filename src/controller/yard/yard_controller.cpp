@@ -54,6 +54,8 @@ YardController::YardController()
     , inTransitDebounce([] { return Timings::current().inTransitSearchDelayMs; }, QStringLiteral("in-transit equipment"))
 {
     selectedYardLocation = CurrentYard::value();
+    // An emptied in-transit search waits for its timer too.
+    inTransitDebounce.setEmptiedFieldReloads(true);
 }
 
 void YardController::onInit()
@@ -210,7 +212,7 @@ QCoro::Task<void> YardController::fetchInTransitEquipment()
 
 void YardController::onSearchChangedInTransit(QString text)
 {
-    auto change = inTransitDebounce.changed(std::move(text), inTransitSearchController.value().isEmpty(),
+    auto change = inTransitDebounce.changed(std::move(text), /*fieldEmpty=*/false,
                                             [this] { return fetchInTransitEquipment(); });
     launch(std::move(change), QStringLiteral("search in-transit equipment"));
 }

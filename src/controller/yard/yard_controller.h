@@ -100,8 +100,9 @@ public:
     // failure shows "Failed to load in-transit equipment" and never passes on.
     QCoro::Task<void> fetchInTransitEquipment();
     // A change of the in-transit search (the field already holds `text`):
-    // an empty text reloads at once, 3 characters or more (blanks counted)
-    // reload after `Timings::inTransitSearchDelayMs`.
+    // `Timings::inTransitSearchDelayMs` after the last change, an empty text
+    // or one of 3 characters or more (blanks counted) reloads; 1 or 2
+    // characters reload nothing.
     void onSearchChangedInTransit(QString text);
     // Where a row's move ends: its `toLocation`, else the current yard while
     // it is a real one; empty otherwise.

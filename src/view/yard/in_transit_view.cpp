@@ -12,6 +12,7 @@
 #include "widgets/theme.h"
 #include "widgets/yard/complete_yard_move_dialog.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,10 +41,40 @@ QRect inTransitArriveRect(const QRect &cell)
                  size.height());
 }
 
+// The equipment number in bold beside a small box icon.
+constexpr int kInTransitIconSide = 18;
+constexpr int kInTransitIconGap = 8;
+// Left and right of every cell's content.
+constexpr int kInTransitPadding = 12;
+
+QFont inTransitNumberFont()
+{
+    return theme::font(theme::TextStyle::bodyStrong);
+}
+
 QList<TableColumn> inTransitColumns()
 {
-    TableColumn number{.title = QStringLiteral("Equipment #"), .kind = TableColumn::Kind::Text,
+    TableColumn number{.title = QStringLiteral("Equipment #"), .kind = TableColumn::Kind::Custom,
                        .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 3, .identifies = true, .weight = 700};
+    number.paint = [](QPainter &painter, const QRect &cell, int row) {
+        painter.save();
+        const QRect inner = cell.adjusted(kInTransitPadding, 0, -kInTransitPadding, 0);
+        const QRect icon(inner.left(), cell.center().y() - kInTransitIconSide / 2, kInTransitIconSide,
+                         kInTransitIconSide);
+        painter.setFont(theme::iconFont(kInTransitIconSide));
+        painter.setPen(theme::textSecondary);
+        painter.drawText(icon, Qt::AlignCenter, QStringLiteral("inventory_2"));
+        painter.setFont(inTransitNumberFont());
+        painter.setPen(theme::textNearBlack);
+        painter.drawText(inner.adjusted(kInTransitIconSide + kInTransitIconGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         inTransitText(inTransitRows()[std::size_t(row)].equipmentNumber));
+        painter.restore();
+    };
+    number.measure = [](int row) {
+        return 2 * kInTransitPadding + kInTransitIconSide + kInTransitIconGap
+             + QFontMetrics(inTransitNumberFont())
+                   .horizontalAdvance(inTransitText(inTransitRows()[std::size_t(row)].equipmentNumber));
+    };
     TableColumn size{.title = QStringLiteral("Size"), .kind = TableColumn::Kind::Outlined, .flex = 2};
     TableColumn line{.title = QStringLiteral("Line"), .flex = 2};
     TableColumn action{.title = QStringLiteral("Action"), .kind = TableColumn::Kind::Custom, .flex = 2};
@@ -128,7 +159,9 @@ InTransitView::InTransitView(QWidget *parent)
 
     auto *model = new TableModel(&c.inTransitEquipment, [] { return int(inTransitRows().size()); }, inTransitColumns(), &inTransitCell,
                                  TableModel::Placeholders::Never, this);
-    m_table = new TableView(model);
+    TableStyle style;
+    style.cellPadding = kInTransitPadding;
+    m_table = new TableView(model, style);
     m_table->setObjectName(QStringLiteral("inTransitTable"));
     m_panel = new ListPanel(&c.inTransitEquipment, m_table, ListPanel::Layout::Scrolling, content);
     m_panel->setObjectName(QStringLiteral("inTransitPanel"));

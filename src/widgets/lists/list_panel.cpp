@@ -375,9 +375,11 @@ int ListPanel::cardRows() const
 QString ListPanel::defaultState() const
 {
     const bool busy = m_load && m_load->isBusy();
+    const bool failed = m_load && !m_load->failure().isEmpty();
     // A search that found nothing; while a new first page loads, its
-    // placeholders stand in instead.
-    if (m_paged && m_paged->isSearched() && m_paged->rowCount() == 0 && !busy)
+    // placeholders stand in instead, and a load that failed after it shows
+    // its failure, never "no data".
+    if (m_paged && m_paged->isSearched() && m_paged->rowCount() == 0 && !busy && !failed)
         return kSearchedEmpty;
     if (busy && hasStateView(kLoading))
         return kLoading;
@@ -387,7 +389,7 @@ QString ListPanel::defaultState() const
         return kCards;
     if (busy && m_paged)
         return kPlaceholders;
-    return m_load && !m_load->failure().isEmpty() ? kFailed : kEmpty;
+    return failed ? kFailed : kEmpty;
 }
 
 void ListPanel::redraw()
