@@ -11,6 +11,7 @@
 #include "standin_fixture.h"
 #include "placement_channel.h"
 #include "yard_map_data.h"
+#include "socket_io_peer.h"
 
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
@@ -66,12 +67,6 @@ class TestPlacementChannelStandin : public QObject
         QVERIFY(m_server->listen(QHostAddress::LocalHost, 0, tls));
         m_channel = std::make_unique<standin::PlacementChannel>(*standin::yardMapStore(*m_server), peersDir(),
                                                                 [](const QString &) {});
-        const QString missing = m_channel->missing();
-        if (!missing.isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL(qPrintable(missing));
-            QSKIP(qPrintable(missing));
-        }
         m_channel->tlsCertFile = m_tls.filePath(QStringLiteral("server.pem"));
         m_channel->tlsKeyFile = m_tls.filePath(QStringLiteral("server.key"));
         QCOMPARE(m_channel->scheme(), QStringLiteral("https"));
@@ -98,6 +93,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        // Skipped here rather than in a helper, so that no test goes on
+        // without its channel.
+        YARD_REQUIRE_SOCKET_IO_PEER();
         YardMapRealtime::timing() = {20, 100};
         YardMapController::fallbackDelayMs() = 600000;
     }
