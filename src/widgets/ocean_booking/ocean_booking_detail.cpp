@@ -17,7 +17,6 @@
 #include "widgets/transload/available_equipment_dialog.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,40 +84,6 @@ TableCell equipmentCell(const ocean_booking::BookingEquipment &e, int row, int c
     default:
         return {};
     }
-}
-
-// What is shown now: the section chosen and the screens pushed over it.
-struct ShownScreen
-{
-    int section = -1;
-    SidebarController::ScreenId top = 0;
-    qsizetype depth = 0;
-
-    static ShownScreen now()
-    {
-        const SidebarController &shell = SidebarController::to();
-        return {shell.selectedIndex.value(), shell.topScreenId(), shell.screenStack.size()};
-    }
-    friend bool operator==(const ShownScreen &, const ShownScreen &) = default;
-};
-
-// Copies the number and asks the Yard section to select the container; once
-// it is selected, closes the detail and opens the container's yard record:
-// nothing of the detail is needed after the reload, which may outlive it.
-QCoro::Task<void> yardJump(QString number, QPointer<OverlayDialog> detail,
-                           SidebarController::ScreenFactory yardDetails)
-{
-    QGuiApplication::clipboard()->setText(number);
-    const ShownScreen planning = ShownScreen::now();
-    auto selecting = YardController::to().selectEquipmentByNumber(number);
-    if (!co_await std::move(selecting))
-        co_return;
-    OverlayManager::instance().closeDialog(detail);
-    // The operator may have moved on while the inventory loaded.
-    if (ShownScreen::now() == planning && yardDetails)
-        SidebarController::to().pushScreen(std::move(yardDetails));
-    else
-        qInfo().noquote() << "Yard jump: Planning is no longer shown; the yard record of" << number << "is not opened";
 }
 
 } // namespace
@@ -382,8 +347,13 @@ void OceanBookingDetail::addContainer(const std::optional<QString> &transloadOrd
 
 QCoro::Task<void> OceanBookingDetail::jumpToYard(QString equipmentNumber)
 {
-    // Nothing of this detail is used after the first wait: it may be gone by then.
-    auto jump = yardJump(std::move(equipmentNumber), m_handle, m_yardDetails);
+    QGuiApplication::clipboard()->setText(equipmentNumber);
+    // Nothing of this detail is used after the first wait: it may be gone by
+    // then. Once the container is selected the detail closes, and the yard
+    // record opens over Planning.
+    QPointer<OverlayDialog> detail = m_handle;
+    auto jump = YardController::to().openEquipmentRecord(
+        std::move(equipmentNumber), [detail] { OverlayManager::instance().closeDialog(detail); }, m_yardDetails);
     co_await std::move(jump);
 }
 

@@ -1,6 +1,5 @@
 #include "widgets/task_list/task_list_grid.h"
 
-#include "controller/sidebar/sidebar_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
@@ -155,21 +154,13 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
             if (onBookingTap)
                 onBookingTap(text);
             else
-                searchYardForBooking(text);
+                YardController::to().searchForBooking(text);
         });
         row->addWidget(booking, 0, Qt::AlignVCenter);
     }
     if (status)
         row->addWidget(statusMarker(*status, 15), 0, Qt::AlignVCenter);
     return rowWidget;
-}
-
-void searchYardForBooking(const QString &bookingNumber)
-{
-    auto &yard = YardController::to();
-    yard.bookingRefController = bookingNumber;
-    yard.onSearchChangedInbound(bookingNumber);
-    SidebarController::to().selectedIndex = SidebarController::kYardSection;
 }
 
 QColor widgetBorderColor(const QString &status)

@@ -30,15 +30,11 @@ QWidget *gridRowHeader(const QString &icon, const QString &title, std::optional<
 
 // The header of a yard or schedule card: the title over a status badge in the
 // status colour, a booking badge when `lastBookingNumber` is given (a tap
-// hands the number to `onBookingTap`, by default searchYardForBooking), and
+// hands the number to `onBookingTap`, by default the Yard section's booking search), and
 // the marker of gridRowHeader.
 QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, const QString &statusText,
                               const std::optional<QString> &lastBookingNumber,
                               std::function<void(const QString &)> onBookingTap = {});
-
-// Puts `bookingNumber` into the Yard section's "Booking/Ref #" search, runs
-// that search and opens the Yard section.
-void searchYardForBooking(const QString &bookingNumber);
 
 // The colour of an equipment status badge; the whole text, exactly.
 QColor widgetBorderColor(const QString &status);
