@@ -331,6 +331,14 @@ GateMove containerMove(const boost::json::object &item, const QString &status)
     move.equipmentStatus = status;
     move.equipmentSize = textOf(item, "equipmentSize");
     move.line = textOf(item, "line");
+    const auto number = [&item](std::string_view key) -> std::optional<double> {
+        const boost::json::value *v = item.if_contains(key);
+        if (!v || !v->is_number())
+            return std::nullopt;
+        return v->to_number<double>();
+    };
+    move.tare = number("tare");
+    move.maxWeight = number("maxWeight");
     return move;
 }
 
