@@ -281,6 +281,46 @@ private Q_SLOTS:
         QCOMPARE(field->currentIndex(), -1);
     }
 
+    void aSuggestionOfTwoLinesKeepsBothApart()
+    {
+        // The app's style sheet pads every suggestion; a built row still
+        // gets the height it asks for.
+        const QString appStyle = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QListWidget#typeAheadList::item { padding: 8px 12px; }"));
+        {
+            WidgetHost host;
+            TextController controller;
+            SingleTypeAheadField<Company>::Options options;
+            options.label = QStringLiteral("Trucking Company");
+            options.controller = &controller;
+            options.items = companies();
+            options.itemLabel = [](const Company &c) { return c.code; };
+            options.searchText = [](const Company &c) { return c.name; };
+            options.itemBuilder = [](const Company &c) -> QWidget * {
+                auto *row = new QWidget;
+                auto *column = new QVBoxLayout(row);
+                column->setContentsMargins(8, 4, 8, 4);
+                column->setSpacing(0);
+                column->addWidget(new QLabel(c.name));
+                column->addWidget(new QLabel(QStringLiteral("Code: ") + c.code));
+                return row;
+            };
+            auto *field = new SingleTypeAheadField<Company>(options);
+            host.setBody(field);
+            field->box()->setFocus();
+            QTest::keyClicks(field->box(), QStringLiteral("r"));
+            QTRY_VERIFY(field->isSuggestionListOpen());
+            QListWidget *list = field->suggestionList();
+            QVERIFY(list->count() > 1);
+            for (int i = 0; i < list->count(); ++i) {
+                QWidget *row = list->itemWidget(list->item(i));
+                QVERIFY(row);
+                QTRY_VERIFY(row->height() >= row->sizeHint().height());
+            }
+        }
+        qApp->setStyleSheet(appStyle);
+    }
+
     void dropdownDrawsTheChosenRecordWithItsBuilder()
     {
         WidgetHost host;

@@ -11,11 +11,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 namespace yard {
 
 namespace {
+
+// How much of an item's height the list's style keeps for padding around
+// what the item shows (the app's style sheet pads every suggestion).
+int typeAheadRowPadding(const QListWidget *list)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = QRect(0, 0, 200, 200);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const QRect shown = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    return qMax(0, option.rect.height() - shown.height());
+}
 
 constexpr int kListMaxHeight = 300;
 
@@ -181,7 +194,9 @@ void TypeAheadField::fillList()
         auto *item = new QListWidgetItem(m_list);
         item->setData(Qt::UserRole, index);
         if (QWidget *row = buildRow(index)) {
-            item->setSizeHint(row->sizeHint().expandedTo(QSize(0, 36)));
+            // The row gets the cell less the style's item padding: ask for
+            // that much more, so a row of two lines keeps both apart.
+            item->setSizeHint((row->sizeHint() + QSize(0, typeAheadRowPadding(m_list))).expandedTo(QSize(0, 36)));
             m_list->setItemWidget(item, row);
         } else {
             item->setText(itemLabelAt(index));
