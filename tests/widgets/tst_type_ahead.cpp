@@ -2,8 +2,10 @@
 
 #include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/fields/single_type_ahead_field.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -286,7 +288,10 @@ private Q_SLOTS:
         // The app's style sheet pads every suggestion; a built row still
         // gets the height it asks for.
         const QString appStyle = qApp->styleSheet();
-        qApp->setStyleSheet(QStringLiteral("QListWidget#typeAheadList::item { padding: 8px 12px; }"));
+        theme::initResources();
+        QFile styleFile(theme::styleSheetPath);
+        QVERIFY(styleFile.open(QIODevice::ReadOnly | QIODevice::Text));
+        qApp->setStyleSheet(QString::fromUtf8(styleFile.readAll()));
         {
             WidgetHost host;
             TextController controller;
@@ -316,6 +321,8 @@ private Q_SLOTS:
                 QWidget *row = list->itemWidget(list->item(i));
                 QVERIFY(row);
                 QTRY_VERIFY(row->height() >= row->sizeHint().height());
+                QVERIFY2(row->height() <= row->sizeHint().height() + 2,
+                         qPrintable(QStringLiteral("%1 for %2").arg(row->height()).arg(row->sizeHint().height())));
             }
         }
         qApp->setStyleSheet(appStyle);

@@ -11,24 +11,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace yard {
 
 namespace {
 
-// How much of an item's height the list's style keeps for padding around
-// what the item shows (the app's style sheet pads every suggestion).
-int typeAheadRowPadding(const QListWidget *list)
+// Draws the suggestions as the list's style does, but gives a row that
+// draws itself the whole cell: the style's item padding is for text rows,
+// and would squeeze a built row of two lines into one.
+class TypeAheadRowDelegate : public QStyledItemDelegate
 {
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.rect = QRect(0, 0, 200, 200);
-    option.features = QStyleOptionViewItem::HasDisplay;
-    const QRect shown = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
-    return qMax(0, option.rect.height() - shown.height());
-}
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+};
 
 constexpr int kListMaxHeight = 300;
 
@@ -83,6 +86,7 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
     popupLayout->setContentsMargins(1, 4, 1, 4);
     m_list = new QListWidget(m_popup);
     m_list->setObjectName(QStringLiteral("typeAheadList"));
+    m_list->setItemDelegate(new TypeAheadRowDelegate(m_list));
     m_list->setFont(theme::font(theme::TextStyle::body));
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -194,9 +198,7 @@ void TypeAheadField::fillList()
         auto *item = new QListWidgetItem(m_list);
         item->setData(Qt::UserRole, index);
         if (QWidget *row = buildRow(index)) {
-            // The row gets the cell less the style's item padding: ask for
-            // that much more, so a row of two lines keeps both apart.
-            item->setSizeHint((row->sizeHint() + QSize(0, typeAheadRowPadding(m_list))).expandedTo(QSize(0, 36)));
+            item->setSizeHint(row->sizeHint().expandedTo(QSize(0, 36)));
             m_list->setItemWidget(item, row);
         } else {
             item->setText(itemLabelAt(index));
