@@ -177,8 +177,11 @@ void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
     form.truckNumberController.setText(QStringLiteral("TRK-207"));
     runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("555-0101")));
     form.addContainerControllers();
+    form.addContainerControllers();
     form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU4410021"));
     QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("gate-c1"));
+    form.containerRow(2)->containerNumber.setText(QStringLiteral("CMAU2230457"));
+    QTRY_COMPARE(form.containerStatuses.value(2), QStringLiteral("LOADED"));
     // A container the system does not know: what the operator writes goes.
     form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU5550001"));
     form.containerRow(1)->shippingLine.setText(QStringLiteral("HLC"));
@@ -202,6 +205,12 @@ void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
     QVERIFY(known);
     QCOMPARE(known->at("line").as_string(), "MSC");
     QCOMPARE(known->at("tare").to_number<double>(), 3750.0);
+    // A loaded container's body names no line or size: the gate's record does.
+    const std::optional<boost::json::object> loaded = unitOf(QStringLiteral("CMAU2230457"));
+    QVERIFY(loaded);
+    QCOMPARE(loaded->at("line").as_string(), "CMA");
+    QCOMPARE(loaded->at("equipmentSize").as_string(), "20SD");
+    QCOMPARE(loaded->at("equipmentStatus").as_string(), "LOADED");
     QVERIFY(unitOf(QStringLiteral("TRK-207")));
 
     // One of them leaves again.
