@@ -10,6 +10,7 @@
 #include "controller/terminal/terminal_controller.h"
 #include "controller/terminal/terminal_form.h"
 #include "gate_data.h"
+#include "ocean_booking_data.h"
 
 #include <QTest>
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void lookupsAndReferences();
     void driverSearch();
     void aTruckBringsTwoContainersAndTakesOneAway();
+    void theYardInventoryShowsWhatTheGateWrote();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -152,6 +154,77 @@ void TestGateStandin::aTruckBringsTwoContainersAndTakesOneAway()
     QCOMPARE(m_moves[0].toLocation, QStringLiteral("BCT"));
     const ContainerDetailsData gone = runTask(terminal().fetchContainerDetailsData(QStringLiteral("CMAU2230457")));
     QCOMPARE(gone.isOnYard, std::optional<bool>(false));
+}
+
+void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
+{
+    standin::OceanBookingStore *store = standin::oceanBookingStore(*m_server);
+    QVERIFY(store);
+    standin::gateHooks() = standin::inventoryGateHooks(store);
+    const auto unitOf = [store](const QString &number) -> std::optional<boost::json::object> {
+        for (const boost::json::object &unit : store->yardUnits) {
+            const boost::json::value *n = unit.if_contains("equipmentNumber");
+            if (n && n->is_string() && QString::fromUtf8(n->get_string().data(), qsizetype(n->get_string().size())) == number)
+                return unit;
+        }
+        return std::nullopt;
+    };
+    QVERIFY(!unitOf(QStringLiteral("TGHU5550001")));
+
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(true);
+    form.truckNumberController.setText(QStringLiteral("TRK-207"));
+    runTask(terminal().driverSearchKeyOnChanged(QStringLiteral("555-0101")));
+    form.addContainerControllers();
+    form.addContainerControllers();
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU4410021"));
+    QTRY_COMPARE(form.equipmentIds.value(0), QStringLiteral("gate-c1"));
+    form.containerRow(2)->containerNumber.setText(QStringLiteral("CMAU2230457"));
+    QTRY_COMPARE(form.containerStatuses.value(2), QStringLiteral("LOADED"));
+    // A container the system does not know: what the operator writes goes.
+    form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU5550001"));
+    form.containerRow(1)->shippingLine.setText(QStringLiteral("HLC"));
+    form.containerRow(1)->containerSize.setText(QStringLiteral("20SD"));
+    form.containerRow(1)->maxWeight.setText(QStringLiteral("30480"));
+    form.containerRow(1)->tareWeight.setText(QStringLiteral("2200.5"));
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    QTRY_COMPARE(terminal().movingReference.isBusy(), false);
+    QVERIFY(runTask(form.submitTerminalData()));
+
+    const std::optional<boost::json::object> added = unitOf(QStringLiteral("TGHU5550001"));
+    QVERIFY(added);
+    QCOMPARE(added->at("lastYardLocation").as_string(), "EASTPIER");
+    QCOMPARE(added->at("line").as_string(), "HLC");
+    QCOMPARE(added->at("equipmentSize").as_string(), "20SD");
+    QCOMPARE(added->at("equipmentStatus").as_string(), "EMPTY");
+    QCOMPARE(added->at("tare").to_number<double>(), 2200.5);
+    QCOMPARE(added->at("maxWeight").to_number<double>(), 30480.0);
+    QCOMPARE(added->at("lastModifiedDate"), added->at("lastDateIn"));
+    const std::optional<boost::json::object> known = unitOf(QStringLiteral("MSCU4410021"));
+    QVERIFY(known);
+    QCOMPARE(known->at("line").as_string(), "MSC");
+    QCOMPARE(known->at("tare").to_number<double>(), 3750.0);
+    // A loaded container's body names no line or size: the gate's record does.
+    const std::optional<boost::json::object> loaded = unitOf(QStringLiteral("CMAU2230457"));
+    QVERIFY(loaded);
+    QCOMPARE(loaded->at("line").as_string(), "CMA");
+    QCOMPARE(loaded->at("equipmentSize").as_string(), "20SD");
+    QCOMPARE(loaded->at("equipmentStatus").as_string(), "LOADED");
+    QVERIFY(unitOf(QStringLiteral("TRK-207")));
+
+    // One of them leaves again.
+    form.setMultipleEquipment(false);
+    form.selectMovementType(QStringLiteral("OUTGATE"));
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("TGHU5550001"));
+    form.toLocationController.setText(QStringLiteral("North Pier Terminal"));
+    form.truckingCompanyController.setText(QStringLiteral("GDR"));
+    form.truckingTruckNumberController.setText(QStringLiteral("T 88"));
+    QTRY_COMPARE(terminal().movingReference.isBusy(), false);
+    QVERIFY(runTask(form.submitTerminalData()));
+    QVERIFY(!unitOf(QStringLiteral("TGHU5550001")));
+    QVERIFY(unitOf(QStringLiteral("MSCU4410021")));
 }
 
 QTEST_MAIN(TestGateStandin)

@@ -1,8 +1,9 @@
 // The gate form against the fake back end: each mode, movement and service
-// posts its endpoint with its query and body; the checks before sending, in
-// their order; the outcomes of a submission; the container look-up and its
-// answers for rows that changed meanwhile; the release references' prefill;
-// the rows; and the driver search.
+// shows its fields and posts its endpoint with its query and body; the checks
+// before sending, in their order; the outcomes of a submission and the
+// button's face after each; the container look-up and its answers for rows
+// that changed meanwhile; the release references' prefill; the rows; and the
+// driver search.
 
 #include "app_fixture.h"
 #include "task_runner.h"
@@ -12,7 +13,12 @@
 #include "controller/terminal/terminal_form.h"
 #include "utils/clock.h"
 #include "utils/json.h"
+#include "widgets/buttons/animated_button.h"
+#include "widgets/terminal/gate_form_view.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -87,6 +93,93 @@ void fill(TerminalForm &form, const QString &status, int rows)
         row->maxWeight.setText(QStringLiteral("30480"));
         row->tareWeight.setText(QStringLiteral("2200.5"));
     }
+}
+
+// The fields the view shows, top to bottom, by their labels; a field the
+// operator cannot type in is marked. The driver search shows as its hint.
+QStringList shownFields(const QWidget *view)
+{
+    QStringList fields;
+    for (const QWidget *w : view->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(view))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(w)) {
+            const QString name = label->objectName();
+            if (name == QLatin1String("typeAheadLabel")) {
+                fields << label->text();
+            } else if (name == QLatin1String("singleInputLabel")) {
+                const auto *edit = label->parentWidget()->findChild<QLineEdit *>();
+                fields << label->text() + (edit && edit->isReadOnly() ? QStringLiteral(" (read-only)") : QString());
+            }
+        } else if (const auto *edit = qobject_cast<const QLineEdit *>(w);
+                   edit && edit->objectName() != QLatin1String("typeAheadBox") && !edit->placeholderText().isEmpty()) {
+            fields << edit->placeholderText();
+        }
+    }
+    return fields;
+}
+
+// Every value of the form an operator can see or that a submission sends.
+QStringList snapshot(const TerminalForm &form)
+{
+    QStringList out;
+    out << QString::number(form.isMultipleEquipment.value()) << form.selectedMovementType.value()
+        << form.selectedServiceType.value() << form.selectedTruckingCompany.companyCode.value_or(QStringLiteral("-"));
+    for (const TextController *field :
+         {&form.firstNameController, &form.lastNameController, &form.driverLicenseController, &form.portPassController,
+          &form.phoneNumberController, &form.driverCompanyController, &form.truckNumberController,
+          &form.truckingCompanyController, &form.truckingTruckNumberController, &form.trailerNumberController,
+          &form.licensePlateController, &form.trailerStatusController, &form.trailerReferenceController,
+          &form.customerController, &form.trailerSealController, &form.fromLocationController,
+          &form.toLocationController})
+        out << field->text();
+    for (const auto &chassis : form.chassisRows())
+        out << chassis->text();
+    for (const auto &row : form.containerRows()) {
+        for (const TextController *field : {&row->containerNumber, &row->shippingLine, &row->containerStatus,
+                                            &row->referenceNumber, &row->containerSize, &row->maxWeight,
+                                            &row->tareWeight, &row->sealNumber})
+            out << field->text();
+    }
+    const auto mapText = [](const QMap<int, QString> &map) {
+        QStringList items;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            items << QString::number(it.key()) + QLatin1Char('=') + it.value();
+        return items.join(QLatin1Char(','));
+    };
+    QMap<int, QString> references;
+    for (auto it = form.selectedReferences.cbegin(); it != form.selectedReferences.cend(); ++it)
+        references[it.key()] = it.value().referenceNumber.value_or(QString());
+    out << mapText(form.containerStatuses) << mapText(form.equipmentIds) << mapText(references)
+        << mapText(form.referenceSizeLocks) << mapText(form.referenceLocationLocks);
+    const TerminalController &c = TerminalController::to();
+    out << QString::number(c.isDriverSelected.value()) << c.driver.value().id.value_or(QString())
+        << c.driverSearchController.text();
+    return out;
+}
+
+// Taps "Submit" and waits until the button shows how it ended.
+AnimatedButton::State submitByButton(GateFormView &view)
+{
+    AnimatedButton *button = view.submitButton();
+    QSignalSpy faces(button, &AnimatedButton::stateChanged);
+    button->click();
+    const auto ended = [&faces] {
+        for (const QList<QVariant> &face : faces) {
+            const auto state = face.first().value<AnimatedButton::State>();
+            if (state == AnimatedButton::State::Success || state == AnimatedButton::State::Error)
+                return true;
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(ended, 10000))
+        return AnimatedButton::State::Loading;
+    for (const QList<QVariant> &face : faces) {
+        const auto state = face.first().value<AnimatedButton::State>();
+        if (state == AnimatedButton::State::Success || state == AnimatedButton::State::Error)
+            return state;
+    }
+    return AnimatedButton::State::Loading;
 }
 
 } // namespace
@@ -177,53 +270,77 @@ void TestGateForm::eachMovePostsItsEndpoint_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("fields");
 
     const QByteArray trucking = "&truckingCompanyCode=ABC&truckNumber=T+12";
+    const QStringList driver{"Phone/License/Port Pass", "First Name (read-only)", "Last Name (read-only)",
+                             "Driver License No. (read-only)", "Port Pass No. (read-only)",
+                             "Phone Number (read-only)", "Company Name"};
+    const QStringList truckingFields{"Trucking Company", "Truck Number"};
+    const QStringList details{"Shipping Line", "Container Status", "Reference #", "Container Size",
+                              "Max Weight", "Tare Weight", "Seal Number"};
+    QStringList loadedDetails = details;
+    loadedDetails.removeAll(QStringLiteral("Reference #"));
+    const QStringList inLocations{"From Location", "To Location (read-only)"};
+    const QStringList outLocations{"To Location", "From Location (read-only)"};
     const QByteArray emptyContainer = R"({"equipmentNumber":"MSCU1234567","referenceNumber":"","equipmentSize":"40HC",
         "line":"MSC","releaseType":"RELEASE","tare":2200.5,"maxWeight":30480,"invalidFields":[]})";
     const QByteArray loadedContainer = R"({"equipmentId":"","equipmentNumber":"MSCU1234567","tare":2200.5,
         "maxWeight":30480,"invalidFields":[]})";
 
     QTest::addRow("truck in") << false << "INGATE" << "TRUCK" << "EMPTY" << "/Ingate/IngateTruck"
-                              << kDate + "&toLocation=EASTPIER" << kTruck;
+                              << kDate + "&toLocation=EASTPIER" << kTruck << QStringList{"Truck #"} + driver;
     QTest::addRow("truck out") << false << "OUTGATE" << "TRUCK" << "EMPTY" << "/Outgate/OutgateTruck"
-                               << kDate + "&fromLocation=EASTPIER" << kTruck;
+                               << kDate + "&fromLocation=EASTPIER" << kTruck << QStringList{"Truck #"} + driver;
     QTest::addRow("chassis in") << false << "INGATE" << "CHASSIS" << "EMPTY" << "/Ingate/IngateChassis"
                                 << kDate + "&toLocation=EASTPIER" + trucking
-                                << QByteArray(R"({"equipmentNumber":"CHS-100"})");
+                                << QByteArray(R"({"equipmentNumber":"CHS-100"})")
+                                << QStringList{"Chassis 1"} + truckingFields;
     QTest::addRow("chassis out") << false << "OUTGATE" << "CHASSIS" << "EMPTY" << "/Outgate/OutgateChassis"
                                  << kDate + "&fromLocation=EASTPIER" + trucking
-                                 << QByteArray(R"({"equipmentNumber":"CHS-100"})");
+                                 << QByteArray(R"({"equipmentNumber":"CHS-100"})")
+                                 << QStringList{"Chassis 1"} + truckingFields;
     QTest::addRow("trailer in") << false << "INGATE" << "TRAILER" << "EMPTY" << "/Ingate/IngateTrailer"
                                 << kDate + "&toLocation=EASTPIER" + trucking
                                 << QByteArray(R"({"equipmentNumber":"TRL-5","licensePlate":null,"customerName":null,
-                                    "referenceNumber":null,"isLoaded":true})");
+                                    "referenceNumber":null,"isLoaded":true})")
+                                << QStringList{"Trailer #", "License Plate", "Trailer Status", "Reference #", "Customer"}
+                                       + truckingFields;
     QTest::addRow("trailer out") << false << "OUTGATE" << "TRAILER" << "EMPTY" << "/Outgate/OutgateTrailer"
                                  << kDate + "&fromLocation=EASTPIER" + trucking
                                  << QByteArray(R"({"equipmentNumber":"TRL-5","licensePlate":null,
                                      "equipmentStatus":"LOADED","truckingCompanyCode":"ABC","truckNumber":"T 12",
-                                     "sealNumbers":["S1","S2"],"invalidFields":[]})");
+                                     "sealNumbers":["S1","S2"],"invalidFields":[]})")
+                                 << QStringList{"Trailer #", "License Plate", "Trailer Status", "Seal Number"}
+                                        + truckingFields;
     QTest::addRow("empty container in")
         << false << "INGATE" << "CONTAINER" << "EMPTY" << "/Ingate/IngateSingleEmptyContainer"
-        << kDate + "&fromLocation=Bayport+Terminal&toLocation=EASTPIER" + trucking << emptyContainer;
+        << kDate + "&fromLocation=Bayport+Terminal&toLocation=EASTPIER" + trucking << emptyContainer
+        << QStringList{"Container #"} + details + truckingFields + inLocations;
     QTest::addRow("loaded container in")
         << false << "INGATE" << "CONTAINER" << "LOADED" << "/Ingate/IngateSingleLoadedContainer"
-        << kDate + "&fromLocation=Bayport+Terminal&toLocation=EASTPIER" + trucking << loadedContainer;
+        << kDate + "&fromLocation=Bayport+Terminal&toLocation=EASTPIER" + trucking << loadedContainer
+        << QStringList{"Container #"} + loadedDetails + truckingFields + inLocations;
     QTest::addRow("loaded container out goes the empty way")
         << false << "OUTGATE" << "CONTAINER" << "LOADED" << "/Outgate/OutgateSingleEmptyContainer"
         << kDate + "&fromLocation=EASTPIER&toLocation=Bayport+Terminal" + trucking
-        << QByteArray(R"({"equipmentNumber":"MSCU1234567","invalidFields":[]})");
+        << QByteArray(R"({"equipmentNumber":"MSCU1234567","invalidFields":[]})")
+        << QStringList{"Container #"} + truckingFields + outLocations;
     QTest::addRow("several in")
         << true << "INGATE" << "TRUCK" << "EMPTY" << "/Ingate/IngateMultipleEquipment" << QByteArray()
         << R"({"movementDate":"2025-03-07T14:05:09.000Z","fromLocation":"Bayport Terminal","toLocation":"EASTPIER",
             "truck":)" + kTruck + R"(,"chassisList":[{"equipmentNumber":"CHS-100"}],"emptyContainerList":[)"
                + emptyContainer + R"(],"loadedContainerList":[{"equipmentId":"","equipmentNumber":"TGHU7654321",
-            "tare":2200.5,"maxWeight":30480,"invalidFields":[]}]})";
+            "tare":2200.5,"maxWeight":30480,"invalidFields":[]}]})"
+        << QStringList{"Truck #", "Chassis 1", "Container #"} + details + QStringList{"Container #"} + loadedDetails
+               + inLocations + driver;
     QTest::addRow("several out")
         << true << "OUTGATE" << "CONTAINER" << "EMPTY" << "/Outgate/OutgateMultipleEquipment" << QByteArray()
         << R"({"movementDate":"2025-03-07T14:05:09.000Z","fromLocation":"EASTPIER","toLocation":"Bayport Terminal",
             "truck":)" + kTruck + R"(,"chassisList":[{"equipmentNumber":"CHS-100"}],"containerList":[
-            {"equipmentNumber":"MSCU1234567","invalidFields":[]},{"equipmentNumber":"TGHU7654321","invalidFields":[]}]})";
+            {"equipmentNumber":"MSCU1234567","invalidFields":[]},{"equipmentNumber":"TGHU7654321","invalidFields":[]}]})"
+        << QStringList{"Truck #", "Chassis 1", "Container #"} + loadedDetails + QStringList{"Container #"}
+               + loadedDetails + outLocations + driver;
 }
 
 void TestGateForm::eachMovePostsItsEndpoint()
@@ -235,10 +352,12 @@ void TestGateForm::eachMovePostsItsEndpoint()
     QFETCH(QString, path);
     QFETCH(QByteArray, query);
     QFETCH(QByteArray, body);
+    QFETCH(QStringList, fields);
 
     backend().on("POST", path, CannedReply::json(200, R"({"success":true,"errors":["ignored"]})"));
     TerminalForm form;
     form.start();
+    GateFormView view(&form);
     form.setMultipleEquipment(multiple);
     form.selectMovementType(movement);
     form.selectServiceType(service);
@@ -246,8 +365,9 @@ void TestGateForm::eachMovePostsItsEndpoint()
     (movement == QLatin1String("INGATE") ? form.fromLocationController : form.toLocationController)
         .setText(QStringLiteral("Bayport Terminal"));
     QTRY_COMPARE(backend().pendingCount(), 0);
+    QTRY_COMPARE(shownFields(&view), fields);
 
-    QVERIFY(runTask(form.submitTerminalData()));
+    QCOMPARE(submitByButton(view), AnimatedButton::State::Success);
     QCOMPARE(backend().count(path), 1);
     const RecordedRequest sent = backend().lastRequestTo(path);
     QCOMPARE(sent.rawQuery, query);
@@ -356,11 +476,14 @@ void TestGateForm::checksBeforeSending()
     }
     QTRY_COMPARE(backend().pendingCount(), 0);
     backend().clearRequests();
+    GateFormView view(&form);
+    const QStringList before = snapshot(form);
 
-    QVERIFY(!runTask(form.submitTerminalData()));
+    QCOMPARE(submitByButton(view), AnimatedButton::State::Error);
     QTRY_COMPARE(errorPopupMessages(), QStringList{message});
     QVERIFY(backend().requests().isEmpty());
     QVERIFY(!form.isSubmitting.value());
+    QCOMPARE(snapshot(form), before);
 }
 
 void TestGateForm::refusedSubmissionsKeepTheForm_data()
@@ -392,18 +515,25 @@ void TestGateForm::refusedSubmissionsKeepTheForm()
     form.selectServiceType(QStringLiteral("CONTAINER"));
     fill(form, QStringLiteral("EMPTY"), 1);
     form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    // Rows and values the single move does not send must stay as well.
+    form.addContainerControllers();
+    form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU765"));
+    form.equipmentIds[0] = QStringLiteral("eq-kept");
+    form.chooseReference(0, MovingRefDatum::fromJson(json::parse(
+                                R"({"referenceNumber":"R-1","releaseTerminal":"NPT","equipmentSize":"40HC"})")));
     QTRY_COMPARE(backend().pendingCount(), 0);
+    GateFormView view(&form);
+    const QStringList before = snapshot(form);
 
-    QVERIFY(!runTask(form.submitTerminalData()));
+    QCOMPARE(submitByButton(view), AnimatedButton::State::Error);
     QCOMPARE(backend().count(path), 1);
     QTRY_COMPARE(errorPopupMessages(), popups);
     QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Failed to submit terminal operation")));
     if (reply.status == 500)
         QTRY_VERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
+    QCOMPARE(snapshot(form), before);
     QCOMPARE(form.containerRow(0)->containerNumber.text(), QStringLiteral("MSCU1234567"));
-    QCOMPARE(form.containerRow(0)->tareWeight.text(), QStringLiteral("2200.5"));
-    QCOMPARE(form.truckingTruckNumberController.text(), QStringLiteral("T 12"));
-    QCOMPARE(form.fromLocationController.text(), QStringLiteral("Bayport Terminal"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
     QVERIFY(!form.isSubmitting.value());
 
     // Away from every yard nothing is sent at all.

@@ -1,13 +1,15 @@
 // The gate section's controller against the fake back end: the look-up
 // lists with their failures, the release references of the newest line,
-// the driver search, and the one home of the container sizes that the
-// transload workspace and the distribution plans read.
+// the driver search, the query of a single gate move as it goes on the wire,
+// and the one home of the container sizes that the transload workspace and
+// the distribution plans read.
 
 #include "app_fixture.h"
 #include "task_runner.h"
 
 #include "controller/terminal/terminal_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 
@@ -107,6 +109,8 @@ private Q_SLOTS:
     void driverSearch_data();
     void driverSearch();
     void anOlderDriverReplyIsDropped();
+
+    void aSingleMoveQueryAsSent();
 
     void theWorkspaceReadsTheOneSizeList();
     void signOutForgetsTheLists();
@@ -310,6 +314,33 @@ void TestTerminalController::anOlderDriverReplyIsDropped()
     QTRY_COMPARE(backend().pendingCount(), 0);
     QTest::qWait(0);
     QCOMPARE(terminalController().driver.value().id.value_or(QString()), QStringLiteral("drv-new"));
+}
+
+void TestTerminalController::aSingleMoveQueryAsSent()
+{
+    // Missing locations go as empty keys; trucking texts are trimmed and left
+    // out when empty; delimiters inside a value are escaped, blanks are "+".
+    const ClockOverride clock(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::UTC));
+    const QString path = QStringLiteral("/Ingate/IngateSingleLoadedContainer");
+    backend().on("POST", path, CannedReply::json(200, R"({"success":true})"));
+    const json::value formData = json::parse(R"({"containerStatus":"LOADED","trucking":{"companyCode":"  ",
+        "companyName":" A&B+C=D: 1 ","truckNumber":""},"container":{"equipmentNumber":"MSCU1"}})");
+    QVERIFY(runTask(terminalController().submitTerminalOperation(formData.as_object(), false, QStringLiteral("INGATE"),
+                                                                 QStringLiteral("CONTAINER"))));
+    const RecordedRequest sent = backend().lastRequestTo(path);
+    QCOMPARE(sent.rawQuery, QByteArray("movementDate=2025-03-07+14%3A05%3A09&fromLocation=&toLocation="
+                                       "&truckingCompanyName=A%26B%2BC%3DD%3A+1"));
+    QCOMPARE(sent.body, QByteArray(R"({"equipmentNumber":"MSCU1"})"));
+
+    // A truck move sends no trucking query, whatever the form data holds.
+    const QString truckPath = QStringLiteral("/Outgate/OutgateTruck");
+    backend().on("POST", truckPath, CannedReply::json(200, R"({"success":true})"));
+    const json::value truckData = json::parse(R"({"fromLocation":"EAST PIER","trucking":{"companyCode":"GDR",
+        "truckNumber":"T1"},"truck":{"equipmentNumber":"TRK 7"}})");
+    QVERIFY(runTask(terminalController().submitTerminalOperation(truckData.as_object(), false,
+                                                                 QStringLiteral("OUTGATE"), QStringLiteral("TRUCK"))));
+    QCOMPARE(backend().lastRequestTo(truckPath).rawQuery,
+             QByteArray("movementDate=2025-03-07+14%3A05%3A09&fromLocation=EAST+PIER"));
 }
 
 void TestTerminalController::theWorkspaceReadsTheOneSizeList()

@@ -2,8 +2,10 @@
 
 #include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/fields/single_type_ahead_field.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -279,6 +281,51 @@ private Q_SLOTS:
         QCOMPARE(field->currentIndex(), 1);
         field->setValue(std::nullopt);
         QCOMPARE(field->currentIndex(), -1);
+    }
+
+    void aSuggestionOfTwoLinesKeepsBothApart()
+    {
+        // The app's style sheet pads every suggestion; a built row still
+        // gets the height it asks for.
+        const QString appStyle = qApp->styleSheet();
+        theme::initResources();
+        QFile styleFile(theme::styleSheetPath);
+        QVERIFY(styleFile.open(QIODevice::ReadOnly | QIODevice::Text));
+        qApp->setStyleSheet(QString::fromUtf8(styleFile.readAll()));
+        {
+            WidgetHost host;
+            TextController controller;
+            SingleTypeAheadField<Company>::Options options;
+            options.label = QStringLiteral("Trucking Company");
+            options.controller = &controller;
+            options.items = companies();
+            options.itemLabel = [](const Company &c) { return c.code; };
+            options.searchText = [](const Company &c) { return c.name; };
+            options.itemBuilder = [](const Company &c) -> QWidget * {
+                auto *row = new QWidget;
+                auto *column = new QVBoxLayout(row);
+                column->setContentsMargins(8, 4, 8, 4);
+                column->setSpacing(0);
+                column->addWidget(new QLabel(c.name));
+                column->addWidget(new QLabel(QStringLiteral("Code: ") + c.code));
+                return row;
+            };
+            auto *field = new SingleTypeAheadField<Company>(options);
+            host.setBody(field);
+            field->box()->setFocus();
+            QTest::keyClicks(field->box(), QStringLiteral("r"));
+            QTRY_VERIFY(field->isSuggestionListOpen());
+            QListWidget *list = field->suggestionList();
+            QVERIFY(list->count() > 1);
+            for (int i = 0; i < list->count(); ++i) {
+                QWidget *row = list->itemWidget(list->item(i));
+                QVERIFY(row);
+                QTRY_VERIFY(row->height() >= row->sizeHint().height());
+                QVERIFY2(row->height() <= row->sizeHint().height() + 2,
+                         qPrintable(QStringLiteral("%1 for %2").arg(row->height()).arg(row->sizeHint().height())));
+            }
+        }
+        qApp->setStyleSheet(appStyle);
     }
 
     void dropdownDrawsTheChosenRecordWithItsBuilder()

@@ -188,6 +188,35 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          fillTrucking(form);
          quiet();
      }},
+    {QStringLiteral("terminal_trailer_in"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("TRAILER"));
+         form->trailerNumberController.setText(QStringLiteral("TRL-5521"));
+         form->licensePlateController.setText(QStringLiteral("TX 4KD-221"));
+         form->trailerReferenceController.setText(QStringLiteral("PO-7781"));
+         form->customerController.setText(QStringLiteral("Halvorsen Polymers"));
+         fillTrucking(form);
+         quiet();
+     }},
+    {QStringLiteral("terminal_multiple_out"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->setMultipleEquipment(true);
+         form->selectMovementType(QStringLiteral("OUTGATE"));
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         form->chassisRows()[0]->setText(QStringLiteral("GDRZ100231"));
+         form->addContainerControllers();
+         fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
+         fillContainer(form, 1, QStringLiteral("CMAU2230457"), QStringLiteral("LOADED"));
+         form->toLocationController.setText(QStringLiteral("North Pier Terminal"));
+         findDriver(form);
+         quiet();
+     }},
     {QStringLiteral("terminal_multiple"),
      [] {
          TerminalForm *form = showTerminal();
@@ -227,6 +256,64 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          form->selectServiceType(QStringLiteral("CONTAINER"));
          fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
          fillTrucking(form);
+         submit();
+     }},
+    {QStringLiteral("terminal_check_driver_company"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         findDriver(form);
+         TerminalController::to().driver = User::fromJson(json::parse(R"({"id":"drv-103","firstName":"Omar",
+             "lastName":"Diaz","phoneNumber":"555-0103","company":null})"));
+         submit();
+     }},
+    {QStringLiteral("terminal_check_equipment"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->setMultipleEquipment(true);
+         form->truckNumberController.setText(QStringLiteral("TRK-207"));
+         findDriver(form);
+         submit();
+     }},
+    {QStringLiteral("terminal_check_chassis"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("CHASSIS"));
+         fillTrucking(form);
+         submit();
+     }},
+    {QStringLiteral("terminal_check_trailer"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("TRAILER"));
+         form->trailerNumberController.setText(QStringLiteral("   "));
+         submit();
+     }},
+    {QStringLiteral("terminal_check_container"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectServiceType(QStringLiteral("CONTAINER"));
+         fillTrucking(form);
+         submit();
+     }},
+    {QStringLiteral("terminal_check_outgate_trucking"),
+     [] {
+         TerminalForm *form = showTerminal();
+         if (!form)
+             return;
+         form->selectMovementType(QStringLiteral("OUTGATE"));
+         form->selectServiceType(QStringLiteral("CONTAINER"));
+         form->containerRow(0)->containerNumber.setText(QStringLiteral("CMAU2230457"));
          submit();
      }},
     {QStringLiteral("terminal_check_weight"),

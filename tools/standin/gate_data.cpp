@@ -1,10 +1,58 @@
 #include "gate_data.h"
 
+#include "ocean_booking_data.h"
+#include "standin_server.h"
+
+#include <cmath>
+#include <cstdint>
+
 namespace yard::standin {
+
+namespace {
+
+boost::json::value gateWeight(double value)
+{
+    if (std::trunc(value) == value)
+        return std::int64_t(value);
+    return value;
+}
+
+} // namespace
 
 GateHooks &gateHooks()
 {
     static GateHooks hooks;
+    return hooks;
+}
+
+GateHooks inventoryGateHooks(OceanBookingStore *inventory, std::function<void(const GateMove &move)> log)
+{
+    GateHooks hooks;
+    hooks.ingate = [inventory, log](const GateMove &move) {
+        if (log)
+            log(move);
+        const QString yardName = move.toLocation.isEmpty() ? move.fromLocation : move.toLocation;
+        if (!inventory || move.equipmentNumber.isEmpty() || yardName.isEmpty())
+            return;
+        ingateUnit(*inventory, move.equipmentNumber, move.equipmentType.toUpper(), yardName, move.equipmentSize,
+                   move.equipmentStatus);
+        // The unit stands first now; its card shows what the gate wrote.
+        boost::json::object &unit = inventory->yardUnits.front();
+        if (const boost::json::value *in = unit.if_contains("lastDateIn"))
+            unit["lastModifiedDate"] = *in;
+        if (!move.line.isEmpty())
+            unit["line"] = toJsonString(move.line);
+        if (move.tare)
+            unit["tare"] = gateWeight(*move.tare);
+        if (move.maxWeight)
+            unit["maxWeight"] = gateWeight(*move.maxWeight);
+    };
+    hooks.outgate = [inventory, log](const GateMove &move) {
+        if (log)
+            log(move);
+        if (inventory && !move.equipmentNumber.isEmpty())
+            outgateUnit(*inventory, move.equipmentNumber);
+    };
     return hooks;
 }
 

@@ -18,6 +18,8 @@ struct GateMove
     QString equipmentStatus; // "EMPTY" or "LOADED"; empty when the move names none
     QString equipmentSize;
     QString line;
+    std::optional<double> tare;      // a container's weights, when the move sends them
+    std::optional<double> maxWeight;
     QString fromLocation;
     QString toLocation;
     QString movementDate;    // as the client sent it
@@ -37,6 +39,13 @@ struct GateHooks
 
 // The hooks of this process's stand-in (main.cpp sets them).
 GateHooks &gateHooks();
+
+class OceanBookingStore;
+
+// Hooks that tell the yard's inventory of each move: a unit gated in joins
+// it at its yard, with what the gate wrote of it (line, size, status,
+// weights, the time); a unit gated out leaves it. `log` hears every move.
+GateHooks inventoryGateHooks(OceanBookingStore *inventory, std::function<void(const GateMove &move)> log = {});
 
 // A container the container look-up knows.
 struct GateContainer

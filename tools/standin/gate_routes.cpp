@@ -293,7 +293,7 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
             return refused(QStringLiteral("Container %1 is already on the yard.").arg(move.equipmentNumber));
     }
     QStringList numbers;
-    for (const GateMove &move : call.moves) {
+    for (GateMove move : call.moves) {
         numbers << move.equipmentNumber;
         if (move.equipmentType == QLatin1String("CONTAINER")) {
             const QString key = move.equipmentNumber.toUpper();
@@ -308,7 +308,19 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
                 c.size = move.equipmentSize;
             if (!move.line.isEmpty())
                 c.line = move.line;
+            if (move.tare)
+                c.tare = *move.tare;
+            if (move.maxWeight)
+                c.maxWeight = *move.maxWeight;
             c.onYard = call.movementType == QLatin1String("INGATE");
+            // What the move leaves out (a loaded container sends no line or
+            // size), the gate's record of the container tells the hooks.
+            move.equipmentSize = c.size;
+            move.line = c.line;
+            if (!move.tare && c.tare > 0)
+                move.tare = c.tare;
+            if (!move.maxWeight && c.maxWeight > 0)
+                move.maxWeight = c.maxWeight;
         }
         const auto &hook = call.movementType == QLatin1String("INGATE") ? gateHooks().ingate : gateHooks().outgate;
         if (hook)
@@ -331,6 +343,14 @@ GateMove containerMove(const boost::json::object &item, const QString &status)
     move.equipmentStatus = status;
     move.equipmentSize = textOf(item, "equipmentSize");
     move.line = textOf(item, "line");
+    const auto number = [&item](std::string_view key) -> std::optional<double> {
+        const boost::json::value *v = item.if_contains(key);
+        if (!v || !v->is_number())
+            return std::nullopt;
+        return v->to_number<double>();
+    };
+    move.tare = number("tare");
+    move.maxWeight = number("maxWeight");
     return move;
 }
 

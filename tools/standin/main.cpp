@@ -174,26 +174,12 @@ int main(int argc, char *argv[])
     }
     yard::standin::railStore(server)->setLastSwitchDelivery(
         switchAge < 0 ? QDateTime() : QDateTime::currentDateTimeUtc().addSecs(-qint64(switchAge * 3600)));
-    // Gate moves are logged; the yard's inventory learns of them where a
-    // hook connects it.
-    yard::standin::GateHooks &gate = yard::standin::gateHooks();
-    const auto logMove = [&server](const yard::standin::GateMove &move) {
-        server.log(QStringLiteral("gate: %1 %2 %3").arg(move.movementType, move.equipmentType, move.equipmentNumber));
-    };
-    // The gate's moves change the yard inventory the Yard section lists.
-    yard::standin::OceanBookingStore *inventory = yard::standin::oceanBookingStore(server);
-    gate.ingate = [logMove, inventory](const yard::standin::GateMove &move) {
-        logMove(move);
-        const QString yardName = move.toLocation.isEmpty() ? move.fromLocation : move.toLocation;
-        if (inventory && !move.equipmentNumber.isEmpty() && !yardName.isEmpty())
-            yard::standin::ingateUnit(*inventory, move.equipmentNumber, move.equipmentType.toUpper(), yardName,
-                                      move.equipmentSize, move.equipmentStatus);
-    };
-    gate.outgate = [logMove, inventory](const yard::standin::GateMove &move) {
-        logMove(move);
-        if (inventory && !move.equipmentNumber.isEmpty())
-            yard::standin::outgateUnit(*inventory, move.equipmentNumber);
-    };
+    // Gate moves are logged, and change the yard inventory the Yard section
+    // lists.
+    yard::standin::gateHooks() = yard::standin::inventoryGateHooks(
+        yard::standin::oceanBookingStore(server), [&server](const yard::standin::GateMove &move) {
+            server.log(QStringLiteral("gate: %1 %2 %3").arg(move.movementType, move.equipmentType, move.equipmentNumber));
+        });
     if (parser.isSet(tagsOption)) {
         for (const auto &[what, payload] : yard::standin::samplePalletTags(server)) {
             printLine(stdout, QStringLiteral("# ") + what);

@@ -49,6 +49,23 @@ std::optional<QString> optTextOf(const json::object &object, std::string_view ke
     return json::fromStd(std::string_view(v->get_string()));
 }
 
+// The query of a single move, taken now: the date, both locations (a
+// missing one as the empty text) and the trucking texts; each call keeps
+// what its endpoint takes.
+GateQuery singleQuery(const json::object &formData)
+{
+    GateQuery query;
+    query.movementDate = TerminalController::formatMovementDate(Clock::now());
+    query.fromLocation = textOf(formData, "fromLocation");
+    query.toLocation = textOf(formData, "toLocation");
+    if (const json::value *trucking = formData.if_contains("trucking"); trucking && trucking->is_object()) {
+        const json::object &t = trucking->get_object();
+        query.trucking = TruckingTexts{optTextOf(t, "companyCode"), optTextOf(t, "companyName"),
+                                       optTextOf(t, "truckNumber")};
+    }
+    return query;
+}
+
 json::value bodyOf(const json::object &formData, std::string_view key)
 {
     const json::value *v = formData.if_contains(boost::json::string_view(key.data(), key.size()));
@@ -168,15 +185,7 @@ QString TerminalController::formatMovementDate(const QDateTime &at)
 
 QCoro::Task<json::object> TerminalController::handleSingleIngate(QString serviceType, json::object formData)
 {
-    GateQuery query;
-    query.movementDate = formatMovementDate(Clock::now());
-    query.fromLocation = textOf(formData, "fromLocation");
-    query.toLocation = textOf(formData, "toLocation");
-    if (const json::value *trucking = formData.if_contains("trucking"); trucking && trucking->is_object()) {
-        const json::object &t = trucking->get_object();
-        query.trucking = TruckingTexts{optTextOf(t, "companyCode"), optTextOf(t, "companyName"),
-                                       optTextOf(t, "truckNumber")};
-    }
+    const GateQuery query = singleQuery(formData);
     if (serviceType == QLatin1String("TRUCK"))
         co_return co_await terminalService.ingateTruck(bodyOf(formData, "truck"), query);
     if (serviceType == QLatin1String("CHASSIS"))
@@ -193,15 +202,7 @@ QCoro::Task<json::object> TerminalController::handleSingleIngate(QString service
 
 QCoro::Task<json::object> TerminalController::handleSingleOutgate(QString serviceType, json::object formData)
 {
-    GateQuery query;
-    query.movementDate = formatMovementDate(Clock::now());
-    query.fromLocation = textOf(formData, "fromLocation");
-    query.toLocation = textOf(formData, "toLocation");
-    if (const json::value *trucking = formData.if_contains("trucking"); trucking && trucking->is_object()) {
-        const json::object &t = trucking->get_object();
-        query.trucking = TruckingTexts{optTextOf(t, "companyCode"), optTextOf(t, "companyName"),
-                                       optTextOf(t, "truckNumber")};
-    }
+    const GateQuery query = singleQuery(formData);
     if (serviceType == QLatin1String("TRUCK"))
         co_return co_await terminalService.outgateTruck(bodyOf(formData, "truck"), query);
     if (serviceType == QLatin1String("CHASSIS"))

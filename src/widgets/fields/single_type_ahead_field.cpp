@@ -11,11 +11,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace yard {
 
 namespace {
+
+// Draws the suggestions as the list's style does, but gives a row that
+// draws itself the whole cell: the style's item padding is for text rows,
+// and would squeeze a built row of two lines into one.
+class TypeAheadRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+};
 
 constexpr int kListMaxHeight = 300;
 
@@ -70,6 +86,7 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
     popupLayout->setContentsMargins(1, 4, 1, 4);
     m_list = new QListWidget(m_popup);
     m_list->setObjectName(QStringLiteral("typeAheadList"));
+    m_list->setItemDelegate(new TypeAheadRowDelegate(m_list));
     m_list->setFont(theme::font(theme::TextStyle::body));
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

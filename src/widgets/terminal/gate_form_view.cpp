@@ -55,8 +55,11 @@ struct ChoiceField
     QString name;
     TextController *controller = nullptr;
     QList<T> items;
+    // What choosing the entry writes into the field.
     std::function<QString(const T &)> itemLabel;
     std::function<QString(const T &)> searchText;
+    // The suggestion's two lines; the first is the written text unless given.
+    std::function<QString(const T &)> title;
     std::function<QString(const T &)> secondLine;
     std::function<void(const T &)> onSelected;
     bool dropDown = false;
@@ -84,9 +87,10 @@ QWidget *choiceField(ChoiceField<T> choice)
     options.items = choice.items;
     options.itemLabel = choice.itemLabel;
     options.searchText = choice.searchText;
-    if (choice.secondLine) {
-        options.itemBuilder = [title = choice.itemLabel, second = choice.secondLine](const T &item) {
-            return suggestionRow(title(item), second(item));
+    if (choice.secondLine || choice.title) {
+        options.itemBuilder = [title = choice.title ? choice.title : choice.itemLabel,
+                               second = choice.secondLine](const T &item) {
+            return suggestionRow(title(item), second ? second(item) : QString());
         };
     }
     options.onSelected = choice.onSelected;
@@ -412,8 +416,9 @@ QWidget *GateFormView::truckingDetails(QWidget *)
     trucking.items = QList<AllCompany>(companies.begin(), companies.end());
     trucking.itemLabel = [](const AllCompany &c) { return c.companyCode.value_or(QString()); };
     trucking.searchText = [](const AllCompany &c) { return orEmpty(c.companyCode) + QLatin1Char(' ') + orEmpty(c.label); };
+    trucking.title = [](const AllCompany &c) { return c.label ? *c.label : QStringLiteral("Unnamed Company"); };
     trucking.secondLine = [](const AllCompany &c) {
-        return orEmpty(c.label).isEmpty() ? QStringLiteral("Unnamed Company") : orEmpty(c.label);
+        return c.companyCode ? QStringLiteral("Code: ") + *c.companyCode : QString();
     };
     trucking.onSelected = [this](const AllCompany &c) { m_form->chooseTruckingCompany(c); };
     trucking.onCleared = [this] { m_form->clearTruckingCompany(); };
@@ -454,6 +459,11 @@ QWidget *GateFormView::trailerDetails(QWidget *)
         customer.controller = &f.customerController;
         customer.items = QList<AllCustomer>(customers.begin(), customers.end());
         customer.itemLabel = [](const AllCustomer &c) {
+            if (c.companyName)
+                return *c.companyName;
+            return c.label.value_or(QString());
+        };
+        customer.title = [](const AllCustomer &c) {
             if (c.companyName)
                 return *c.companyName;
             return c.label ? *c.label : QStringLiteral("Unnamed Customer");
@@ -517,7 +527,8 @@ QWidget *GateFormView::containerBlock(int row)
         line.name = QStringLiteral("shippingLine_%1").arg(row);
         line.controller = &r->shippingLine;
         line.items = QList<ShippingLine>(c.shippingLines.value().begin(), c.shippingLines.value().end());
-        line.itemLabel = [](const ShippingLine &l) {
+        line.itemLabel = [](const ShippingLine &l) { return orEmpty(l.companyCode); };
+        line.title = [](const ShippingLine &l) {
             return l.companyCode ? *l.companyCode : QStringLiteral("Unnamed Shipping Line");
         };
         line.searchText = [](const ShippingLine &l) { return orEmpty(l.companyCode) + QLatin1Char(' ') + orEmpty(l.label); };
@@ -543,7 +554,8 @@ QWidget *GateFormView::containerBlock(int row)
             reference.name = QStringLiteral("referenceNumber_%1").arg(row);
             reference.controller = &r->referenceNumber;
             reference.items = QList<MovingRefDatum>(refs.begin(), refs.end());
-            reference.itemLabel = [](const MovingRefDatum &m) {
+            reference.itemLabel = [](const MovingRefDatum &m) { return orEmpty(m.referenceNumber); };
+            reference.title = [](const MovingRefDatum &m) {
                 return m.referenceNumber ? *m.referenceNumber : QStringLiteral("--");
             };
             reference.searchText = [](const MovingRefDatum &m) { return orEmpty(m.referenceNumber); };
@@ -561,9 +573,8 @@ QWidget *GateFormView::containerBlock(int row)
             size.name = QStringLiteral("containerSize_%1").arg(row);
             size.controller = &r->containerSize;
             size.items = QList<container_size::ContainerSize>(sizes.begin(), sizes.end());
-            size.itemLabel = [](const container_size::ContainerSize &s) {
-                return s.id ? *s.id : QStringLiteral("--");
-            };
+            size.itemLabel = [](const container_size::ContainerSize &s) { return orEmpty(s.id); };
+            size.title = [](const container_size::ContainerSize &s) { return s.id ? *s.id : QStringLiteral("--"); };
             size.secondLine = [](const container_size::ContainerSize &s) { return orEmpty(s.name); };
             size.dropDown = true;
             fields << choiceField(size);
@@ -598,9 +609,9 @@ QWidget *GateFormView::locationRow()
         terminal.controller = ingate ? &f.fromLocationController : &f.toLocationController;
         terminal.items = QList<ContainerTerminal>(terminals.begin(), terminals.end());
         terminal.itemLabel = [](const ContainerTerminal &t) { return orEmpty(t.companyName); };
-        terminal.secondLine = [](const ContainerTerminal &t) {
-            const QString code = t.companyCode ? *t.companyCode : QStringLiteral("-");
-            return code;
+        terminal.title = [](const ContainerTerminal &t) {
+            const auto part = [](const std::optional<QString> &text) { return text ? *text : QStringLiteral("-"); };
+            return part(t.companyCode) + QStringLiteral(" - ") + part(t.companyName);
         };
         terminal.dropDown = true;
         farEnd = choiceField(terminal);
