@@ -109,6 +109,8 @@ private Q_SLOTS:
     void chipByLoadsAndChannel();
     void threeDButton_data();
     void threeDButton();
+    void panesComeInTheTurnsAfterTheScreen_data();
+    void panesComeInTheTurnsAfterTheScreen();
     void panesKeepTheirStateAcrossTabs();
     void locationChipFollowsTheCurrentYard();
 
@@ -186,6 +188,9 @@ YardPlacementView *TestYardPlacementView::openView()
     m_view = std::make_unique<YardPlacementView>();
     m_view->resize(1280, 800);
     m_view->show();
+    // The panes come in the turns after the screen.
+    if (!QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait))
+        qWarning("the panes of the screen did not come");
     return m_view.get();
 }
 
@@ -266,10 +271,57 @@ void TestYardPlacementView::threeDButton()
     }
 }
 
+void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("New Placement") << 0;
+    QTest::newRow("Find Placements chosen before the panes came") << 1;
+}
+
+// The tap that opens the screen builds its bar and switch only; the New
+// Placement pane comes in the next turn, the Find Placements one after it,
+// and a tab chosen before is the one they show.
+void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
+{
+    QFETCH(int, tab);
+    m_app = std::make_unique<AppFixture>();
+    m_view = std::make_unique<YardPlacementView>();
+    YardPlacementView *view = m_view.get();
+    QVERIFY(view->tabSwitch() && view->loadingChip() && view->locationChip());
+    QVERIFY(!view->isBuilt());
+    QVERIFY(!view->pane(0) && !view->pane(1) && !view->newPlacementPanel() && !view->findPanel());
+    view->setTab(tab);
+    QCOMPARE(view->tabSwitch()->index(), tab);
+
+    // One turn: the events posted before it (and none it posts itself).
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(view->pane(0) && view->newPlacementPanel() && view->panel(0) == view->newPlacementPanel());
+    QVERIFY(!view->pane(1) && !view->findPanel());
+
+    view->resize(1280, 800);
+    view->show();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isBuilt(), kWait);
+    QCOMPARE(view->panel(1), view->findPanel());
+    QCOMPARE(view->pane(0)->isShown(), tab == 0);
+    QCOMPARE(view->pane(1)->isShown(), tab == 1);
+    QWidget *shown = view->panel(tab);
+    QWidget *hidden = view->panel(1 - tab);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->isVisible() && view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
+    QVERIFY(!hidden->isVisible());
+    QVERIFY(view->pane(tab)->isEnabled() && !view->pane(1 - tab)->isEnabled());
+    // The shown pane stands over the other (last among its siblings) and in
+    // its place.
+    const QWidgetList panes = view->pane(0)->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(panes.size(), 2);
+    QCOMPARE(panes.last(), view->pane(tab));
+    QCOMPARE(shown->geometry(), view->pane(tab)->rect());
+}
+
 void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
 {
     m_app = std::make_unique<AppFixture>();
     YardPlacementView *view = openView();
+    QVERIFY(view->isBuilt());
     // What a form holds while the other panel is shown.
     QLineEdit *field = view->newPlacementPanel()->numberField();
     QTest::keyClicks(field, QStringLiteral("mscu-1234567"));
@@ -336,6 +388,7 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
     YardMapController &map = YardMapController::to();
     m_view = std::make_unique<YardPlacementView>();
     ChipLog chip(m_view->loadingChip());
+    QVERIFY(QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait));
     // Nothing opens before the screen is shown.
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 0);
     m_view->show();
@@ -454,6 +507,7 @@ void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
     m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     m_view = std::make_unique<YardPlacementView>();
     ChipLog chip(m_view->loadingChip());
+    QVERIFY(QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait));
     m_view->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->loadingChip()->shown(), Shown::Nothing, kWait);
