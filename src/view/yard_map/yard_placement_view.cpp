@@ -12,7 +12,7 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QHBoxLayout>
-#include <QStackedLayout>
+#include <QGridLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,9 +76,12 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     m_tabs->onChanged = [this](int index) { setTab(index); };
     bodyColumn->addWidget(m_tabs);
 
+    // The panes lie one over the other in one cell. (A stacked layout would
+    // show the first pane at once, styling and laying it out ahead of the
+    // screen.)
     m_stackArea = new QWidget(body);
-    m_stack = new QStackedLayout(m_stackArea);
-    m_stack->setStackingMode(QStackedLayout::StackAll);
+    m_stack = new QGridLayout(m_stackArea);
+    m_stack->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_stackArea, 1);
     column->addWidget(body, 1);
     // The panes come in the turns after the tap that opens the screen: the
@@ -144,7 +147,7 @@ void YardPlacementView::buildPane(int tab)
     }
     AnimatedPane *pane = m_panes[std::size_t(tab)];
     m_panels[std::size_t(tab)] = pane->child();
-    m_stack->addWidget(pane);
+    m_stack->addWidget(pane, 0, 0);
     // The selected pane stands over the other.
     if (shown)
         pane->raise();

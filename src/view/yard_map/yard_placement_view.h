@@ -6,7 +6,7 @@
 
 #include <array>
 
-class QStackedLayout;
+class QGridLayout;
 class QTimer;
 
 namespace yard {
@@ -90,7 +90,7 @@ private:
     LocationChip *m_locationChip = nullptr;
     TabSwitch *m_tabs = nullptr;
     QWidget *m_stackArea = nullptr;
-    QStackedLayout *m_stack = nullptr;
+    QGridLayout *m_stack = nullptr;
     std::array<AnimatedPane *, 2> m_panes{};
     std::array<QWidget *, 2> m_panels{};
     NewPlacementPanel *m_newPlacement = nullptr;

@@ -363,8 +363,7 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     cardColumn->addWidget(footer);
 
     outer->addWidget(m_card, 11);
-    m_preview = new SpotPreviewPanel(controller, this);
-    outer->addWidget(m_preview, 8);
+    // The preview beside the form is built the first time it shows there.
 
     m_mapTimer = new QTimer(this);
     m_mapTimer->setSingleShot(true);
@@ -543,7 +542,8 @@ void NewPlacementPanel::sync()
                                 .arg(fill.name(), theme::white.name()));
 
     // The preview.
-    m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
+    if (m_preview)
+        m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
     if (f.bayNumber() && f.row() && f.tier()) {
         m_previewButton->setText(QStringLiteral("Preview Bay %1\nRow %2 · Tier %3 — live occupancy grid")
                                      .arg(*f.bayNumber())
@@ -564,7 +564,15 @@ void NewPlacementPanel::sync()
 void NewPlacementPanel::syncLayout()
 {
     const bool show = m_form->showPreview();
-    nppSetShown(m_preview, m_wide && show);
+    if (m_wide && show && !m_preview) {
+        const NewPlacementController &f = *m_form;
+        m_preview = new SpotPreviewPanel(m_controller.data(), this);
+        m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
+        static_cast<QBoxLayout *>(layout())->addWidget(m_preview, 8);
+        m_preview->show();
+    }
+    if (m_preview)
+        nppSetShown(m_preview, m_wide && show);
     nppSetShown(m_previewButton, !m_wide && show);
 }
 

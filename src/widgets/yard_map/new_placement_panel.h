@@ -26,9 +26,10 @@ class YardMapController;
 // The New Placement pane of the Yard Placement screen: the form card (the
 // container looked up in the yard inventory, then the slot, date,
 // oversized bays and notes, and the submit) and, on a wide pane, the bay
-// preview beside it; on a narrow one the preview opens in a sheet. The
-// form's state and work are its NewPlacementController's; the pane shows
-// them and passes the operator's choices on.
+// preview beside it (built the first time it shows); on a narrow one the
+// preview opens in a sheet. The form's state and work are its
+// NewPlacementController's; the pane shows them and passes the operator's
+// choices on.
 class NewPlacementPanel : public QWidget
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ public:
     QListWidget *suggestionList() const { return m_suggestList; }
     SlotPicker *slotPicker() const { return m_slotPicker; }
     AdjacentSpotsPicker *adjacentPicker() const { return m_adjacent; }
+    // The preview beside the form; null until it first shows there.
     SpotPreviewPanel *preview() const { return m_preview; }
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *previewButton() const { return m_previewButton; }
