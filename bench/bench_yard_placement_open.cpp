@@ -10,8 +10,8 @@
 // within one turn of its loop (its processor time, so that a busy machine
 // does not count; target: 16 ms, one frame), the three longest, and the
 // loop's longest pause on the wall clock beside them; with them the tap's
-// own turn (the screen's construction) and how long the change took to come
-// to rest.
+// own turn (the screen's construction), how long the change took to come
+// to rest and whether both of the screen's panes were built by the end.
 //
 // For comparison the program starts itself again with --tls-cold: the same
 // opening in a process that has not readied the TLS back end, which then
@@ -173,8 +173,8 @@ void BM_OpenYardPlacement(benchmark::State &state)
                     loadedBefore ? "yes" : "no", top.value(0), top.value(1), top.value(2), watch.longestPauseMs(),
                     watch.longestPauseCpuMs(), watch.ticks(), qint64(since.elapsed()));
         std::printf("the tap's turn (the screen built and handed to the shell): %.2f ms of processor time; "
-                    "the change of screen at rest after %lld ms\n",
-                    tapCpuMs, qint64(settledMs));
+                    "the change of screen at rest after %lld ms; both panes built: %s\n",
+                    tapCpuMs, qint64(settledMs), view && view->isBuilt() ? "yes" : "no");
         std::fflush(stdout);
         state.counters["longest_turn_ms"] = top.value(0);
         state.counters["longest_pause_ms"] = watch.longestPauseMs();

@@ -14,6 +14,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
+#include "utils/timings.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
@@ -279,8 +280,9 @@ void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen_data()
 }
 
 // The tap that opens the screen builds its bar and switch only; the New
-// Placement pane comes in the next turn, the Find Placements one after it,
-// and a tab chosen before is the one they show.
+// Placement pane comes in the next turn, the hidden Find Placements one once
+// the screen has been shown a while, or at once when its tab is chosen; a
+// tab chosen before the panes came is the one they show.
 void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
 {
     QFETCH(int, tab);
@@ -290,13 +292,22 @@ void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
     QVERIFY(view->tabSwitch() && view->loadingChip() && view->locationChip());
     QVERIFY(!view->isBuilt());
     QVERIFY(!view->pane(0) && !view->pane(1) && !view->newPlacementPanel() && !view->findPanel());
-    view->setTab(tab);
+    if (tab == 1) {
+        // The chosen pane is built at once.
+        view->setTab(tab);
+        QVERIFY(view->findPanel() && view->panel(1) == view->findPanel());
+        QVERIFY(!view->newPlacementPanel());
+    }
     QCOMPARE(view->tabSwitch()->index(), tab);
 
     // One turn: the events posted before it (and none it posts itself).
     QCoreApplication::sendPostedEvents();
     QVERIFY(view->pane(0) && view->newPlacementPanel() && view->panel(0) == view->newPlacementPanel());
-    QVERIFY(!view->pane(1) && !view->findPanel());
+    QCOMPARE(view->findPanel() != nullptr, tab == 1);
+    // Not shown: nothing more comes.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::sendPostedEvents();
+    QCOMPARE(view->isBuilt(), tab == 1);
 
     view->resize(1280, 800);
     view->show();
@@ -315,6 +326,12 @@ void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
     QCOMPARE(panes.size(), 2);
     QCOMPARE(panes.last(), view->pane(tab));
     QCOMPARE(shown->geometry(), view->pane(tab)->rect());
+
+    // The other tab chosen: its pane shows in place.
+    view->setTab(1 - tab);
+    QTRY_VERIFY_WITH_TIMEOUT(hidden->isVisible() && view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(hidden->geometry(), view->pane(1 - tab)->rect());
 }
 
 void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
@@ -385,13 +402,17 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
 {
     QFETCH(QStringList, serverOptions);
     START_PEER(serverOptions);
+    // The hidden Find Placements pane is built in the turn after the show,
+    // before the channel can answer.
+    TimingsOverride timings;
+    timings->placementFindPaneMs = 0;
     YardMapController &map = YardMapController::to();
     m_view = std::make_unique<YardPlacementView>();
     ChipLog chip(m_view->loadingChip());
-    QVERIFY(QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait));
     // Nothing opens before the screen is shown.
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 0);
     m_view->show();
+    QVERIFY(QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait));
     QTRY_VERIFY_WITH_TIMEOUT(m_view->loadingChip()->shown() == Shown::Live, kWait);
     // Both loads first, then live, and nothing in between that says otherwise.
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
@@ -507,7 +528,6 @@ void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
     m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     m_view = std::make_unique<YardPlacementView>();
     ChipLog chip(m_view->loadingChip());
-    QVERIFY(QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait));
     m_view->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->loadingChip()->shown(), Shown::Nothing, kWait);

@@ -4,6 +4,7 @@
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
@@ -84,10 +85,11 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_stackArea, 1);
     column->addWidget(body, 1);
-    // The panes come in the turns after the tap that opens the screen: the
-    // New Placement one first, then its style, then the Find Placements one
-    // and its style, each in a turn of its own. The shell shows the screen
-    // only later, complete.
+    // The New Placement pane comes in the turn after the tap that opens the
+    // screen, and its style in the turn after that; the shell shows the
+    // screen only later, complete. The Find Placements pane, hidden, comes
+    // once the screen has been shown a while (see showEvent), or at once
+    // when its tab is chosen.
     QTimer::singleShot(0, this, [this] { buildStep(0); });
 
     m_redraw = new QTimer(this);
@@ -122,16 +124,18 @@ YardPlacementView::YardPlacementView(QWidget *parent)
 void YardPlacementView::buildStep(int step)
 {
     const int tab = step / 2;
-    if (step % 2 == 0)
+    if (step % 2 == 0) {
         buildPane(tab);
-    else
-        m_panes[std::size_t(tab)]->ensurePolished();
-    if (step < 3)
         QTimer::singleShot(0, this, [this, step] { buildStep(step + 1); });
+    } else {
+        m_panes[std::size_t(tab)]->ensurePolished();
+    }
 }
 
 void YardPlacementView::buildPane(int tab)
 {
+    if (m_panes[std::size_t(tab)])
+        return;
     YardMapController *controller = m_controller.data();
     const bool shown = m_tab == tab;
     if (tab == 0) {
@@ -166,7 +170,9 @@ void YardPlacementView::setTab(int tab)
         return;
     m_tab = tab;
     m_tabs->setIndex(tab);
-    // A pane not built yet takes the tab as it is built.
+    // The chosen pane is built now if it was not yet; the other one takes
+    // the tab as it is built.
+    buildPane(tab);
     for (std::size_t i = 0; i < m_panes.size(); ++i)
         if (m_panes[i])
             m_panes[i]->setShown(tab == int(i));
@@ -180,6 +186,7 @@ void YardPlacementView::showEvent(QShowEvent *event)
     m_firstShown = true;
     // The first frame comes first; the channel opens after it.
     QTimer::singleShot(0, this, &YardPlacementView::afterFirstFrame);
+    QTimer::singleShot(Timings::current().placementFindPaneMs, this, [this] { buildStep(2); });
 }
 
 void YardPlacementView::afterFirstFrame()

@@ -24,9 +24,10 @@ class YardMapController;
 // chip of the yard map's loads and live channel and the current yard; under
 // it the switch between the New Placement and the Find Placements panels,
 // both kept built so that each keeps its state while the other is shown.
-// The tap that opens the screen builds the bar and the switch; the panes
-// come in the turns after it, the New Placement one first (null until
-// then).
+// The tap that opens the screen builds the bar and the switch; the New
+// Placement pane comes in the turn after it, the hidden Find Placements
+// one once the screen has been shown a while, or when its tab is chosen
+// (each null until then).
 //
 // The yard map (bays, placements, loads, live channel) belongs to the
 // shared YardMapController, which outlives the screen: leaving the section
