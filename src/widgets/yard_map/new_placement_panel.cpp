@@ -228,22 +228,9 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
         }(m_form), QStringLiteral("find a container"));
     });
 
-    m_suggestList = new QListWidget(body);
-    m_suggestList->setObjectName(QStringLiteral("containerSuggestions"));
-    m_suggestList->setMaximumHeight(320);
-    m_suggestList->setFont(theme::font(theme::TextStyle::detail));
-    m_suggestList->setStyleSheet(QStringLiteral("QListWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                     .arg(theme::white.name(), theme::cardBorder.name()));
-    m_suggestList->hide();
-    connect(m_suggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int index = item->data(Qt::UserRole).toInt();
-        if (index < 0 || index >= m_form->suggestions().size())
-            return;
-        m_suggestionsOpen = false;
-        const EquipmentOnYard chosen = m_form->suggestions().at(index);
-        m_form->applyEquipment(chosen);
-    });
-    column->addWidget(m_suggestList);
+    // The suggestion list is built the first time it opens, here.
+    m_bodyColumn = column;
+    m_suggestAt = column->count();
 
     m_lookupHost = new QWidget(body);
     m_lookupHost->setObjectName(QStringLiteral("lookupArea"));
@@ -424,9 +411,33 @@ void NewPlacementPanel::pickAnother()
     QTimer::singleShot(0, this, [this] { openSuggestions(); });
 }
 
+void NewPlacementPanel::buildSuggestList()
+{
+    m_suggestList = new QListWidget(m_bodyColumn->parentWidget());
+    m_suggestList->setObjectName(QStringLiteral("containerSuggestions"));
+    m_suggestList->setMaximumHeight(320);
+    m_suggestList->setFont(theme::font(theme::TextStyle::detail));
+    m_suggestList->setStyleSheet(QStringLiteral("QListWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                     .arg(theme::white.name(), theme::cardBorder.name()));
+    connect(m_suggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int index = item->data(Qt::UserRole).toInt();
+        if (index < 0 || index >= m_form->suggestions().size())
+            return;
+        m_suggestionsOpen = false;
+        const EquipmentOnYard chosen = m_form->suggestions().at(index);
+        m_form->applyEquipment(chosen);
+    });
+    m_bodyColumn->insertWidget(m_suggestAt, m_suggestList);
+}
+
 void NewPlacementPanel::syncSuggestions()
 {
     const bool open = m_suggestionsOpen && !m_form->equipment();
+    if (!m_suggestList) {
+        if (!open)
+            return;
+        buildSuggestList();
+    }
     m_suggestList->setVisible(open);
     if (!open)
         return;

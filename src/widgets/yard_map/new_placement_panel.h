@@ -44,6 +44,7 @@ public:
 
     QLineEdit *numberField() const { return m_number; }
     QPushButton *findButton() const { return m_suffix; }
+    // The suggestions under the number field; null until they first open.
     QListWidget *suggestionList() const { return m_suggestList; }
     SlotPicker *slotPicker() const { return m_slotPicker; }
     AdjacentSpotsPicker *adjacentPicker() const { return m_adjacent; }
@@ -69,6 +70,7 @@ private:
     void sync();
     void syncLookup();
     void syncSuggestions();
+    void buildSuggestList();
     void syncPicker();
     void syncLayout();
     void mapChanged();
@@ -95,6 +97,8 @@ private:
     QPushButton *m_suffix = nullptr;
     QLabel *m_tick = nullptr;
     QListWidget *m_suggestList = nullptr;
+    QVBoxLayout *m_bodyColumn = nullptr;
+    int m_suggestAt = 0;
     QWidget *m_lookupHost = nullptr;
     QVBoxLayout *m_lookupLayout = nullptr;
     QWidget *m_slotSection = nullptr;
