@@ -1,11 +1,17 @@
 // Opening Yard Placement the first time, as the program does it: a first
 // window has painted (so the work held until then has run, the TLS back end
-// readied on a worker among it) and the operator opens the screen, whose
-// channel then opens towards a wss address. From the screen's show until
-// its channel's first attempts are over: the longest time the UI thread
-// worked within one turn of its loop (its processor time, so that a busy
-// machine does not count; target: 16 ms, one frame), the three longest, and
-// the loop's longest pause on the wall clock beside them.
+// readied on a worker among it) and the operator, on another screen of the
+// shell, taps the section's entry. As in the shell, the screen is built in
+// the tap's turn; the screen left is pictured a band a turn, the new one is
+// shown under that picture, pictured a band a turn itself, and the old
+// picture fades out over it; the screen's channel then opens towards a wss
+// address. From the tap until the change of screen has come to rest and the
+// channel's first attempts are over: the longest time the UI thread worked
+// within one turn of its loop (its processor time, so that a busy machine
+// does not count; target: 16 ms, one frame), the three longest, and the
+// loop's longest pause on the wall clock beside them; with them the tap's
+// own turn (the screen's construction), how long the change took to come
+// to rest and whether both of the screen's panes were built by the end.
 //
 // For comparison the program starts itself again with --tls-cold: the same
 // opening in a process that has not readied the TLS back end, which then
@@ -25,6 +31,7 @@
 #include "stall_trace.h"
 #include "ui_turns.h"
 
+#include "app/calvoro_sidebar.h"
 #include "app/global_init.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
@@ -38,12 +45,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,9 +66,11 @@ using namespace yard;
 
 bool g_cold = false;
 
-// How long the screen is watched after it is shown: its channel's first
-// attempt and a retry or two.
+// How long the opening is watched from the tap: the change of screen, its
+// channel's first attempt and a retry or two.
 constexpr int kWatchMs = 1500;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
 constexpr int kWaitMs = 30000;
 
 void BM_OpenYardPlacement(benchmark::State &state)
@@ -93,58 +105,83 @@ void BM_OpenYardPlacement(benchmark::State &state)
         LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
         Registry::instance().put(std::make_unique<YardMapController>());
 
+        // The shell's body in a window, showing the screen the operator
+        // leaves.
+        QWidget window;
+        window.resize(kWidth, kHeight);
+        auto *shell = new ShellBody(&window);
+        auto *windowColumn = new QVBoxLayout(&window);
+        windowColumn->setContentsMargins(0, 0, 0, 0);
+        windowColumn->addWidget(shell);
+        shell->setShellGeometry(kWidth, false);
+        auto *left = new QWidget;
+        left->setObjectName(QStringLiteral("screenLeft"));
+        shell->show(left);
         if (!g_cold) {
-            // The program's start: work held until a first window painted.
+            // The program's start: work held until its first window painted.
             holdUntilFirstFrame();
             GlobalInit::startLateWork();
-            QWidget first;
-            first.resize(640, 480);
-            first.show();
-            if (!QTest::qWaitFor([] { return !isHoldingUntilFirstFrame(); }, kWaitMs)) {
-                state.SkipWithError("the first window did not paint");
-                return;
-            }
-            // The operator takes a moment before opening the section.
-            QThreadPool::globalInstance()->waitForDone();
-            first.hide();
         }
+        window.show();
+        if (!QTest::qWaitFor([&window] { return !isHoldingUntilFirstFrame() && window.isVisible(); }, kWaitMs)) {
+            state.SkipWithError("the first window did not paint");
+            return;
+        }
+        // The operator takes a moment before opening the section.
+        QThreadPool::globalInstance()->waitForDone();
+        yard::bench::runFor(200);
 
         const bool loadedBefore = !yard::test::mappedLibraries(QStringLiteral("/tls/")).isEmpty();
-        auto view = std::make_unique<YardPlacementView>();
-        view->resize(1280, 800);
         yard::bench::UiLoopWatch watch;
         yard::bench::UiTurnCost cost;
+        auto *tracing = static_cast<yard::bench::TracingApplication *>(qApp);
+        QPointer<YardPlacementView> view;
+        double tapCpuMs = 0;
+        // The tap, in a turn of its own: the section's screen is built and
+        // handed to the shell's body.
+        QTimer::singleShot(0, shell, [shell, &view, &tapCpuMs] {
+            const qint64 before = yard::bench::threadCpuNs();
+            view = new YardPlacementView;
+            shell->show(view);
+            tapCpuMs = double(yard::bench::threadCpuNs() - before) / 1e6;
+        });
         watch.start();
         cost.start();
-        auto *tracing = static_cast<yard::bench::TracingApplication *>(qApp);
         tracing->tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
-        QElapsedTimer showing;
-        showing.start();
-        const qint64 showCpuBefore = yard::bench::threadCpuNs();
-        view->show();
-        const double showMs = showing.nsecsElapsed() / 1e6;
-        const double showCpuMs = double(yard::bench::threadCpuNs() - showCpuBefore) / 1e6;
-        yard::bench::runFor(kWatchMs);
+        QElapsedTimer since;
+        since.start();
+        // Looked at every 10 ms by the loop itself, which never sleeps.
+        bool settled = false;
+        while (!(settled = view && view->isVisible() && shell->isSettled()) && since.elapsed() < kWaitMs)
+            yard::bench::runFor(10);
+        const qint64 settledMs = since.elapsed();
+        if (since.elapsed() < kWatchMs)
+            yard::bench::runFor(int(kWatchMs - since.elapsed()));
         tracing->tracing = false;
         cost.stop();
         watch.stop();
+        if (!settled) {
+            state.SkipWithError("the change of screen did not come to rest");
+            return;
+        }
         const QList<double> top = cost.longest(3);
 
         std::printf("%s (loaded before the screen opened: %s): the UI thread's longest turns %.2f, %.2f, %.2f ms "
                     "of processor time; the loop's longest pause %.2f ms on the wall clock (%.2f ms of it working), "
-                    "over %d turns in %d ms after the show\n",
+                    "over %d turns in %lld ms from the tap\n",
                     g_cold ? "TLS back end not readied" : "TLS back end readied after the first frame",
                     loadedBefore ? "yes" : "no", top.value(0), top.value(1), top.value(2), watch.longestPauseMs(),
-                    watch.longestPauseCpuMs(), watch.ticks(), kWatchMs);
-        std::printf("the show itself (polish and layout of the screen): %.2f ms, %.2f ms of processor time\n",
-                    showMs, showCpuMs);
+                    watch.longestPauseCpuMs(), watch.ticks(), qint64(since.elapsed()));
+        std::printf("the tap's turn (the screen built and handed to the shell): %.2f ms of processor time; "
+                    "the change of screen at rest after %lld ms; both panes built: %s\n",
+                    tapCpuMs, qint64(settledMs), view && view->isBuilt() ? "yes" : "no");
         std::fflush(stdout);
         state.counters["longest_turn_ms"] = top.value(0);
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
         if (!g_cold)
             yard::bench::target("opening Yard Placement the first time: longest UI turn", top.value(0),
                                 yard::bench::kYardPlacementOpenLongestPauseMs, "ms");
-        view.reset();
+        delete view.data();
         Registry::instance().clear();
     }
 }

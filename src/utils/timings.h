@@ -62,6 +62,11 @@ struct Timings
     int inTransitSearchDelayMs = 300;
     // The container suggestions of a new placement, after the last key.
     int placementSuggestDelayMs = 350;
+    // How long after Yard Placement is first shown its Find Placements pane
+    // (hidden until its tab is chosen) is built: once the shell's change of
+    // screen (the pictures and the fade) is over, so that the building does
+    // not fall in one of the change's busy turns.
+    int placementFindPaneMs = 400;
     // The packaging search of the dashboard.
     int packagingSearchDelayMs = 300;
     // The Schedule section's search.

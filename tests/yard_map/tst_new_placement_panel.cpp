@@ -108,7 +108,8 @@ void TestNewPlacementPanel::findChooseAndSubmit()
     panel.show();
     QVERIFY(panel.isWide());
     QVERIFY(panel.lookupArea()->findChild<QWidget *>(QStringLiteral("pendingBanner")));
-    QVERIFY(!panel.preview()->isVisible());
+    // No slot picked: no preview beside the form, and none built yet.
+    QVERIFY(!panel.preview());
 
     // Typed with a dash: only letters and digits stay, upper-cased.
     QTest::keyClicks(panel.numberField(), QStringLiteral("tcku-123"));
@@ -135,6 +136,7 @@ void TestNewPlacementPanel::findChooseAndSubmit()
     QVERIFY(!model->item(2)->isEnabled());
     QCOMPARE(picker->infoText(), QStringLiteral("Tier limit (EMPTY): 3 · Sizes: "));
     QCOMPARE(panel.footerText(), QStringLiteral("TCKU1234567 · 20ft · Empty   →   Bay 10 · Row 3 · Tier 2"));
+    QVERIFY(panel.preview());
     QTRY_COMPARE_WITH_TIMEOUT(panel.preview()->shownBay(), std::optional<int>(10), kNppWait);
     QVERIFY(panel.preview()->isVisible());
 

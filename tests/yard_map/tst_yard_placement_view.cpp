@@ -14,6 +14,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
+#include "utils/timings.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void chipByLoadsAndChannel();
     void threeDButton_data();
     void threeDButton();
+    void panesComeInTheTurnsAfterTheScreen_data();
+    void panesComeInTheTurnsAfterTheScreen();
     void panesKeepTheirStateAcrossTabs();
     void locationChipFollowsTheCurrentYard();
 
@@ -186,6 +189,9 @@ YardPlacementView *TestYardPlacementView::openView()
     m_view = std::make_unique<YardPlacementView>();
     m_view->resize(1280, 800);
     m_view->show();
+    // The panes come in the turns after the screen.
+    if (!QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait))
+        qWarning("the panes of the screen did not come");
     return m_view.get();
 }
 
@@ -266,10 +272,73 @@ void TestYardPlacementView::threeDButton()
     }
 }
 
+void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("New Placement") << 0;
+    QTest::newRow("Find Placements chosen before the panes came") << 1;
+}
+
+// The tap that opens the screen builds its bar and switch only; the New
+// Placement pane comes in the next turn, the hidden Find Placements one once
+// the screen has been shown a while, or at once when its tab is chosen; a
+// tab chosen before the panes came is the one they show.
+void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
+{
+    QFETCH(int, tab);
+    m_app = std::make_unique<AppFixture>();
+    m_view = std::make_unique<YardPlacementView>();
+    YardPlacementView *view = m_view.get();
+    QVERIFY(view->tabSwitch() && view->loadingChip() && view->locationChip());
+    QVERIFY(!view->isBuilt());
+    QVERIFY(!view->pane(0) && !view->pane(1) && !view->newPlacementPanel() && !view->findPanel());
+    if (tab == 1) {
+        // The chosen pane is built at once.
+        view->setTab(tab);
+        QVERIFY(view->findPanel() && view->panel(1) == view->findPanel());
+        QVERIFY(!view->newPlacementPanel());
+    }
+    QCOMPARE(view->tabSwitch()->index(), tab);
+
+    // One turn: the events posted before it (and none it posts itself).
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(view->pane(0) && view->newPlacementPanel() && view->panel(0) == view->newPlacementPanel());
+    QCOMPARE(view->findPanel() != nullptr, tab == 1);
+    // Not shown: nothing more comes.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::sendPostedEvents();
+    QCOMPARE(view->isBuilt(), tab == 1);
+
+    view->resize(1280, 800);
+    view->show();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isBuilt(), kWait);
+    QCOMPARE(view->panel(1), view->findPanel());
+    QCOMPARE(view->pane(0)->isShown(), tab == 0);
+    QCOMPARE(view->pane(1)->isShown(), tab == 1);
+    QWidget *shown = view->panel(tab);
+    QWidget *hidden = view->panel(1 - tab);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->isVisible() && view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
+    QVERIFY(!hidden->isVisible());
+    QVERIFY(view->pane(tab)->isEnabled() && !view->pane(1 - tab)->isEnabled());
+    // The shown pane stands over the other (last among its siblings) and in
+    // its place.
+    const QWidgetList panes = view->pane(0)->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(panes.size(), 2);
+    QCOMPARE(panes.last(), view->pane(tab));
+    QCOMPARE(shown->geometry(), view->pane(tab)->rect());
+
+    // The other tab chosen: its pane shows in place.
+    view->setTab(1 - tab);
+    QTRY_VERIFY_WITH_TIMEOUT(hidden->isVisible() && view->pane(0)->isSettled() && view->pane(1)->isSettled(), kWait);
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(hidden->geometry(), view->pane(1 - tab)->rect());
+}
+
 void TestYardPlacementView::panesKeepTheirStateAcrossTabs()
 {
     m_app = std::make_unique<AppFixture>();
     YardPlacementView *view = openView();
+    QVERIFY(view->isBuilt());
     // What a form holds while the other panel is shown.
     QLineEdit *field = view->newPlacementPanel()->numberField();
     QTest::keyClicks(field, QStringLiteral("mscu-1234567"));
@@ -333,12 +402,17 @@ void TestYardPlacementView::firstVisitGoesLiveAndShowsChanges()
 {
     QFETCH(QStringList, serverOptions);
     START_PEER(serverOptions);
+    // The hidden Find Placements pane is built in the turn after the show,
+    // before the channel can answer.
+    TimingsOverride timings;
+    timings->placementFindPaneMs = 0;
     YardMapController &map = YardMapController::to();
     m_view = std::make_unique<YardPlacementView>();
     ChipLog chip(m_view->loadingChip());
     // Nothing opens before the screen is shown.
     QCOMPARE(m_peer->of(QStringLiteral("handshake")).size(), 0);
     m_view->show();
+    QVERIFY(QTest::qWaitFor([this] { return m_view->isBuilt(); }, kWait));
     QTRY_VERIFY_WITH_TIMEOUT(m_view->loadingChip()->shown() == Shown::Live, kWait);
     // Both loads first, then live, and nothing in between that says otherwise.
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));

@@ -4,6 +4,7 @@
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
@@ -12,7 +13,7 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QHBoxLayout>
-#include <QStackedLayout>
+#include <QGridLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,7 +42,12 @@ YardPlacementView::YardPlacementView(QWidget *parent)
 {
     setObjectName(QStringLiteral("yardPlacementView"));
 
+    // Each part is made under the parent it keeps: a widget moved to another
+    // parent restyles every widget in it.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
+    outer->addWidget(new RightSideContainer(content, this));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -58,7 +64,7 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     actionRow->addWidget(m_loadingChip);
     actionRow->addSpacing(10);
     actionRow->addWidget(m_locationChip);
-    column->addWidget(new CustomizedAppBar(QStringLiteral("Yard Placement"), {actions}, false));
+    column->addWidget(new CustomizedAppBar(QStringLiteral("Yard Placement"), {actions}, false, {}, content));
 
     auto *body = new QWidget(content);
     auto *bodyColumn = new QVBoxLayout(body);
@@ -71,25 +77,20 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     m_tabs->onChanged = [this](int index) { setTab(index); };
     bodyColumn->addWidget(m_tabs);
 
-    auto *stackArea = new QWidget(body);
-    auto *stack = new QStackedLayout(stackArea);
-    stack->setStackingMode(QStackedLayout::StackAll);
-    m_newPlacement = new NewPlacementPanel(m_controller.data());
-    m_find = new FindPlacementsPanel(*m_controller);
-    m_panels = {m_newPlacement, m_find};
-    m_panes[0] = new AnimatedPane(m_panels[0], QPointF(-0.03, 0), true, stackArea);
-    m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
-    m_panes[1] = new AnimatedPane(m_find, QPointF(0.03, 0), false, stackArea);
-    m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
-    stack->addWidget(m_panes[1]);
-    stack->addWidget(m_panes[0]);
-    m_panes[0]->raise();
-    bodyColumn->addWidget(stackArea, 1);
+    // The panes lie one over the other in one cell. (A stacked layout would
+    // show the first pane at once, styling and laying it out ahead of the
+    // screen.)
+    m_stackArea = new QWidget(body);
+    m_stack = new QGridLayout(m_stackArea);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(m_stackArea, 1);
     column->addWidget(body, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
+    // The New Placement pane comes in the turn after the tap that opens the
+    // screen, and its style in the turn after that; the shell shows the
+    // screen only later, complete. The Find Placements pane, hidden, comes
+    // once the screen has been shown a while (see showEvent), or at once
+    // when its tab is chosen.
+    QTimer::singleShot(0, this, [this] { buildStep(0); });
 
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
@@ -120,14 +121,61 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     redrawMap();
 }
 
+void YardPlacementView::buildStep(int step)
+{
+    const int tab = step / 2;
+    if (step % 2 == 0) {
+        buildPane(tab);
+        QTimer::singleShot(0, this, [this, step] { buildStep(step + 1); });
+    } else {
+        m_panes[std::size_t(tab)]->ensurePolished();
+    }
+}
+
+void YardPlacementView::buildPane(int tab)
+{
+    if (m_panes[std::size_t(tab)])
+        return;
+    YardMapController *controller = m_controller.data();
+    const bool shown = m_tab == tab;
+    if (tab == 0) {
+        m_panes[0] = new AnimatedPane(
+            [this, controller](QWidget *pane) { return m_newPlacement = new NewPlacementPanel(controller, pane); },
+            QPointF(-0.03, 0), shown, m_stackArea);
+        m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
+    } else {
+        m_panes[1] = new AnimatedPane(
+            [this, controller](QWidget *pane) { return m_find = new FindPlacementsPanel(*controller, pane); },
+            QPointF(0.03, 0), shown, m_stackArea);
+        m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
+    }
+    AnimatedPane *pane = m_panes[std::size_t(tab)];
+    m_panels[std::size_t(tab)] = pane->child();
+    m_stack->addWidget(pane, 0, 0);
+    // The selected pane stands over the other.
+    if (shown)
+        pane->raise();
+    else
+        pane->lower();
+}
+
+bool YardPlacementView::isBuilt() const
+{
+    return m_panes[0] && m_panes[1];
+}
+
 void YardPlacementView::setTab(int tab)
 {
     if (tab < 0 || tab > 1)
         return;
     m_tab = tab;
     m_tabs->setIndex(tab);
-    m_panes[0]->setShown(tab == 0);
-    m_panes[1]->setShown(tab == 1);
+    // The chosen pane is built now if it was not yet; the other one takes
+    // the tab as it is built.
+    buildPane(tab);
+    for (std::size_t i = 0; i < m_panes.size(); ++i)
+        if (m_panes[i])
+            m_panes[i]->setShown(tab == int(i));
 }
 
 void YardPlacementView::showEvent(QShowEvent *event)
@@ -138,6 +186,7 @@ void YardPlacementView::showEvent(QShowEvent *event)
     m_firstShown = true;
     // The first frame comes first; the channel opens after it.
     QTimer::singleShot(0, this, &YardPlacementView::afterFirstFrame);
+    QTimer::singleShot(Timings::current().placementFindPaneMs, this, [this] { buildStep(2); });
 }
 
 void YardPlacementView::afterFirstFrame()

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QGridLayout;
 class QTimer;
 
 namespace yard {
@@ -23,6 +24,10 @@ class YardMapController;
 // chip of the yard map's loads and live channel and the current yard; under
 // it the switch between the New Placement and the Find Placements panels,
 // both kept built so that each keeps its state while the other is shown.
+// The tap that opens the screen builds the bar and the switch; the New
+// Placement pane comes in the turn after it, the hidden Find Placements
+// one once the screen has been shown a while, or when its tab is chosen
+// (each null until then).
 //
 // The yard map (bays, placements, loads, live channel) belongs to the
 // shared YardMapController, which outlives the screen: leaving the section
@@ -36,6 +41,8 @@ public:
 
     int tab() const { return m_tab; }
     void setTab(int tab);
+    // Whether both panes are built.
+    bool isBuilt() const;
 
     LoadingChip *loadingChip() const { return m_loadingChip; }
     LocationChip *locationChip() const { return m_locationChip; }
@@ -54,6 +61,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // One step of building the panes: the New Placement pane (0), its
+    // style (1), the Find Placements pane (2), its style (3).
+    void buildStep(int step);
+    void buildPane(int tab);
     void afterFirstFrame();
     // The chip shows the flags as a turn of the event loop leaves them: a
     // reload raises one flag, then the other, and must read as both.
@@ -79,6 +90,8 @@ private:
     LoadingChip *m_loadingChip = nullptr;
     LocationChip *m_locationChip = nullptr;
     TabSwitch *m_tabs = nullptr;
+    QWidget *m_stackArea = nullptr;
+    QGridLayout *m_stack = nullptr;
     std::array<AnimatedPane *, 2> m_panes{};
     std::array<QWidget *, 2> m_panels{};
     NewPlacementPanel *m_newPlacement = nullptr;

@@ -2,6 +2,7 @@
 
 #include "widgets/theme.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace yard {
@@ -48,9 +49,20 @@ QPixmap glyphPixmap(const QString &ligature, const QColor &color, int pixelSize,
 
 QIcon glyphIcon(const QString &ligature, const QColor &color, int pixelSize)
 {
+    // Drawn once per glyph, colour and size: screens ask for the same few
+    // again and again (each pane's buttons, each redraw of a button).
+    static QHash<QString, QIcon> drawn;
+    const QString key = QStringLiteral("%1|%2|%3").arg(ligature).arg(color.rgba()).arg(pixelSize);
+    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+        return *found;
     QIcon icon;
     icon.addPixmap(glyphPixmap(ligature, color, pixelSize, 1.0));
     icon.addPixmap(glyphPixmap(ligature, color, pixelSize, 2.0));
+    // The glyphs, colours and sizes are the code's own, a few dozen; the
+    // bound only keeps a mistake from growing it for ever.
+    if (drawn.size() >= 512)
+        drawn.clear();
+    drawn.insert(key, icon);
     return icon;
 }
 

@@ -130,15 +130,17 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
 
     m_combo = new DropdownBox(this);
     m_combo->setObjectName(QStringLiteral("dropdownBox"));
-    m_combo->setFont(theme::font(theme::TextStyle::body));
-    m_combo->setPlaceholderText(hint);
-    m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_combo->setMaxVisibleItems(8);
-    auto *view = new QListView(m_combo);
+    // The list first: a change of font makes the box build its popup, with
+    // a list of its own that the one set here would then replace.
+    auto *view = new QListView;
     view->setObjectName(QStringLiteral("dropdownMenu"));
     view->setTextElideMode(Qt::ElideRight);
     m_combo->setView(view);
     m_combo->setItemDelegate(new ElidingDelegate(m_combo));
+    m_combo->setFont(theme::font(theme::TextStyle::body));
+    m_combo->setPlaceholderText(hint);
+    m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_combo->setMaxVisibleItems(8);
     column->addWidget(m_combo);
 
     connect(m_combo, &QComboBox::activated, this, [this](int index) {

@@ -83,10 +83,10 @@ public:
 
 // A centred state of the results card: an icon, a title, a message and
 // what follows (a button).
-QWidget *findState(const QString &name, const QString &icon, const QColor &iconColor, QLabel **title,
+QWidget *findState(QWidget *parent, const QString &name, const QString &icon, const QColor &iconColor, QLabel **title,
                    QLabel **message, QWidget *action = nullptr)
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(parent);
     page->setObjectName(name);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -214,6 +214,8 @@ QWidget *FindPlacementsPanel::resultsCard()
 
     m_states->insertWidget(FindLoading, new FindShimmer(m_states));
 
+    // Each page is made under the stack it stays in: a widget moved to
+    // another parent restyles every widget in it.
     auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Reload"));
     reload->setObjectName(QStringLiteral("findPlacementsReload"));
     reload->setFlat(true);
@@ -225,16 +227,18 @@ QWidget *FindPlacementsPanel::resultsCard()
             launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
     });
     QLabel *emptyMessage = nullptr;
-    m_states->insertWidget(FindEmptyYard, findState(QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
+    m_states->insertWidget(FindEmptyYard, findState(m_states, QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
                                                     theme::grey500, &m_emptyYardTitle, &emptyMessage, reload));
     emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
 
     QLabel *noBookingTitle = nullptr;
-    m_states->insertWidget(FindNoBooking, findState(QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
+    m_states->insertWidget(FindNoBooking, findState(m_states, QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
                                                     theme::orange800, &noBookingTitle, &m_noBookingMessage));
     noBookingTitle->setText(QStringLiteral("No booking numbers loaded"));
 
+    auto *noMatchScroll = new QScrollArea(m_states);
     auto *noMatch = new QWidget;
+    noMatchScroll->setWidget(noMatch);
     noMatch->setObjectName(QStringLiteral("findPlacementsNoMatch"));
     auto *noMatchColumn = new QVBoxLayout(noMatch);
     noMatchColumn->addStretch(1);
@@ -246,15 +250,13 @@ QWidget *FindPlacementsPanel::resultsCard()
     m_noMatchMessage->setWordWrap(true);
     noMatchColumn->addWidget(m_noMatchMessage);
     noMatchColumn->addStretch(1);
-    auto *noMatchScroll = new QScrollArea;
-    noMatchScroll->setWidget(noMatch);
     noMatchScroll->setWidgetResizable(true);
     noMatchScroll->setFrameShape(QFrame::NoFrame);
     noMatchScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_states->insertWidget(FindNoMatch, noMatchScroll);
 
     // The list: its header line over the table.
-    auto *list = new QWidget;
+    auto *list = new QWidget(m_states);
     list->setObjectName(QStringLiteral("findPlacementsList"));
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 12, 0, 0);

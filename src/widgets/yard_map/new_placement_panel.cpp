@@ -105,6 +105,16 @@ QPushButton *nppAmberAction(const QString &icon, const QString &label, bool fill
     return button;
 }
 
+// Shows or hides `widget`. A widget never hidden shows with its parent:
+// showing it ahead would style and lay out all of it at once, before its
+// parent is shown.
+void nppSetShown(QWidget *widget, bool shown)
+{
+    if (shown && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    widget->setVisible(shown);
+}
+
 QString nppStateWord(const QString &state)
 {
     return state == QLatin1String("LOADED") ? QStringLiteral("Loaded") : QStringLiteral("Empty");
@@ -149,8 +159,16 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     cardColumn->addWidget(header);
     cardColumn->addWidget(nppHairline(m_card));
 
-    // Body.
+    // Body, in the scroll area from the start: a widget moved to another
+    // parent restyles every widget in it, and the area sizes what it is
+    // given.
+    m_scroll = new QScrollArea(m_card);
+    m_scroll->setObjectName(QStringLiteral("newPlacementScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
+    m_scroll->setWidget(body);
     body->setObjectName(QStringLiteral("newPlacementBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(18, 12, 18, 16);
@@ -210,22 +228,9 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
         }(m_form), QStringLiteral("find a container"));
     });
 
-    m_suggestList = new QListWidget(body);
-    m_suggestList->setObjectName(QStringLiteral("containerSuggestions"));
-    m_suggestList->setMaximumHeight(320);
-    m_suggestList->setFont(theme::font(theme::TextStyle::detail));
-    m_suggestList->setStyleSheet(QStringLiteral("QListWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                     .arg(theme::white.name(), theme::cardBorder.name()));
-    m_suggestList->hide();
-    connect(m_suggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int index = item->data(Qt::UserRole).toInt();
-        if (index < 0 || index >= m_form->suggestions().size())
-            return;
-        m_suggestionsOpen = false;
-        const EquipmentOnYard chosen = m_form->suggestions().at(index);
-        m_form->applyEquipment(chosen);
-    });
-    column->addWidget(m_suggestList);
+    // The suggestion list is built the first time it opens, here.
+    m_bodyColumn = column;
+    m_suggestAt = column->count();
 
     m_lookupHost = new QWidget(body);
     m_lookupHost->setObjectName(QStringLiteral("lookupArea"));
@@ -322,12 +327,6 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     column->addWidget(m_previewButton);
     column->addStretch(1);
 
-    m_scroll = new QScrollArea(m_card);
-    m_scroll->setObjectName(QStringLiteral("newPlacementScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(body);
     m_scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     cardColumn->addWidget(m_scroll, 1);
@@ -351,8 +350,7 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     cardColumn->addWidget(footer);
 
     outer->addWidget(m_card, 11);
-    m_preview = new SpotPreviewPanel(controller, this);
-    outer->addWidget(m_preview, 8);
+    // The preview beside the form is built the first time it shows there.
 
     m_mapTimer = new QTimer(this);
     m_mapTimer->setSingleShot(true);
@@ -413,9 +411,33 @@ void NewPlacementPanel::pickAnother()
     QTimer::singleShot(0, this, [this] { openSuggestions(); });
 }
 
+void NewPlacementPanel::buildSuggestList()
+{
+    m_suggestList = new QListWidget(m_bodyColumn->parentWidget());
+    m_suggestList->setObjectName(QStringLiteral("containerSuggestions"));
+    m_suggestList->setMaximumHeight(320);
+    m_suggestList->setFont(theme::font(theme::TextStyle::detail));
+    m_suggestList->setStyleSheet(QStringLiteral("QListWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                     .arg(theme::white.name(), theme::cardBorder.name()));
+    connect(m_suggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int index = item->data(Qt::UserRole).toInt();
+        if (index < 0 || index >= m_form->suggestions().size())
+            return;
+        m_suggestionsOpen = false;
+        const EquipmentOnYard chosen = m_form->suggestions().at(index);
+        m_form->applyEquipment(chosen);
+    });
+    m_bodyColumn->insertWidget(m_suggestAt, m_suggestList);
+}
+
 void NewPlacementPanel::syncSuggestions()
 {
     const bool open = m_suggestionsOpen && !m_form->equipment();
+    if (!m_suggestList) {
+        if (!open)
+            return;
+        buildSuggestList();
+    }
     m_suggestList->setVisible(open);
     if (!open)
         return;
@@ -464,7 +486,7 @@ void NewPlacementPanel::sync()
     if (m_number->text() != f.numberText())
         m_number->setText(f.numberText());
     m_number->setReadOnly(f.equipment().has_value());
-    m_tick->setVisible(f.equipment().has_value());
+    nppSetShown(m_tick, f.equipment().has_value());
     if (f.searching()) {
         m_suffix->setText(QStringLiteral("Searching…"));
         m_suffix->setIcon(QIcon());
@@ -484,13 +506,13 @@ void NewPlacementPanel::sync()
     syncLookup();
 
     // The slot section.
-    m_slotSection->setVisible(f.showsSlotForm());
-    m_slotHeading->setVisible(!moving);
-    m_moveHeading->setVisible(moving);
+    nppSetShown(m_slotSection, f.showsSlotForm());
+    nppSetShown(m_slotHeading, !moving);
+    nppSetShown(m_moveHeading, moving);
     const QString mismatch = f.yardMismatch();
     m_mismatch->setText(mismatch);
-    m_mismatch->setVisible(!mismatch.isEmpty());
-    m_dateField->setVisible(!moving);
+    nppSetShown(m_mismatch, !mismatch.isEmpty());
+    nppSetShown(m_dateField, !moving);
     m_date->setText(QLocale(QLocale::English, QLocale::UnitedStates)
                         .toString(f.placementDate(), QStringLiteral("ddd, MMM d, yyyy")));
     syncPicker();
@@ -505,7 +527,7 @@ void NewPlacementPanel::sync()
     m_oversizedNote->setText(over && f.containerSize() && *f.containerSize() > 20
                                  ? QStringLiteral("On by default for %1ft — turn off if it fits one bay").arg(*f.containerSize())
                                  : QStringLiteral("Occupies up to 2 extra adjacent bays"));
-    m_adjacent->setVisible(over);
+    nppSetShown(m_adjacent, over);
     m_adjacent->setPrimary(f.bayNumber(), f.row());
     if (f.notes() != m_notes->toPlainText()) {
         const QSignalBlocker block(m_notes);
@@ -531,7 +553,8 @@ void NewPlacementPanel::sync()
                                 .arg(fill.name(), theme::white.name()));
 
     // The preview.
-    m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
+    if (m_preview)
+        m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
     if (f.bayNumber() && f.row() && f.tier()) {
         m_previewButton->setText(QStringLiteral("Preview Bay %1\nRow %2 · Tier %3 — live occupancy grid")
                                      .arg(*f.bayNumber())
@@ -552,8 +575,16 @@ void NewPlacementPanel::sync()
 void NewPlacementPanel::syncLayout()
 {
     const bool show = m_form->showPreview();
-    m_preview->setVisible(m_wide && show);
-    m_previewButton->setVisible(!m_wide && show);
+    if (m_wide && show && !m_preview) {
+        const NewPlacementController &f = *m_form;
+        m_preview = new SpotPreviewPanel(m_controller.data(), this);
+        m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
+        static_cast<QBoxLayout *>(layout())->addWidget(m_preview, 8);
+        m_preview->show();
+    }
+    if (m_preview)
+        nppSetShown(m_preview, m_wide && show);
+    nppSetShown(m_previewButton, !m_wide && show);
 }
 
 void NewPlacementPanel::syncPicker()

@@ -26,9 +26,10 @@ class YardMapController;
 // The New Placement pane of the Yard Placement screen: the form card (the
 // container looked up in the yard inventory, then the slot, date,
 // oversized bays and notes, and the submit) and, on a wide pane, the bay
-// preview beside it; on a narrow one the preview opens in a sheet. The
-// form's state and work are its NewPlacementController's; the pane shows
-// them and passes the operator's choices on.
+// preview beside it (built the first time it shows); on a narrow one the
+// preview opens in a sheet. The form's state and work are its
+// NewPlacementController's; the pane shows them and passes the operator's
+// choices on.
 class NewPlacementPanel : public QWidget
 {
     Q_OBJECT
@@ -43,9 +44,11 @@ public:
 
     QLineEdit *numberField() const { return m_number; }
     QPushButton *findButton() const { return m_suffix; }
+    // The suggestions under the number field; null until they first open.
     QListWidget *suggestionList() const { return m_suggestList; }
     SlotPicker *slotPicker() const { return m_slotPicker; }
     AdjacentSpotsPicker *adjacentPicker() const { return m_adjacent; }
+    // The preview beside the form; null until it first shows there.
     SpotPreviewPanel *preview() const { return m_preview; }
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *previewButton() const { return m_previewButton; }
@@ -67,6 +70,7 @@ private:
     void sync();
     void syncLookup();
     void syncSuggestions();
+    void buildSuggestList();
     void syncPicker();
     void syncLayout();
     void mapChanged();
@@ -93,6 +97,8 @@ private:
     QPushButton *m_suffix = nullptr;
     QLabel *m_tick = nullptr;
     QListWidget *m_suggestList = nullptr;
+    QVBoxLayout *m_bodyColumn = nullptr;
+    int m_suggestAt = 0;
     QWidget *m_lookupHost = nullptr;
     QVBoxLayout *m_lookupLayout = nullptr;
     QWidget *m_slotSection = nullptr;

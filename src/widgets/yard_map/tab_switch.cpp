@@ -114,20 +114,24 @@ void TabSwitch::paintEvent(QPaintEvent *)
     }
 }
 
-AnimatedPane::AnimatedPane(QWidget *child, QPointF hiddenOffset, bool visible, QWidget *parent)
+AnimatedPane::AnimatedPane(const std::function<QWidget *(QWidget *pane)> &build, QPointF hiddenOffset, bool visible,
+                           QWidget *parent)
     : QWidget(parent)
-    , m_child(child)
+    , m_child(build(this))
     , m_hiddenOffset(hiddenOffset)
     , m_shown(visible)
     , m_shift(visible ? 0 : 1)
 {
-    child->setParent(this);
+    QWidget *child = m_child;
     m_fadeEffect = new QGraphicsOpacityEffect(child);
     m_fadeEffect->setOpacity(visible ? 1 : 0);
     // Drawn through the effect only while it fades.
     m_fadeEffect->setEnabled(!visible);
     child->setGraphicsEffect(m_fadeEffect);
-    child->setVisible(visible);
+    // Shown, it shows with the pane (showing it now would style and lay it
+    // out ahead of the pane).
+    if (!visible)
+        child->hide();
     setEnabled(visible);
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
 

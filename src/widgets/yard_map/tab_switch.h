@@ -55,12 +55,16 @@ private:
 // place at full opacity; a hidden one is shifted by `hiddenOffset` (in
 // fractions of its own width and height), transparent, takes no pointer
 // events and no keyboard focus. The shift and the fade animate, and the
-// panel stays built all along, so it keeps its state while hidden.
+// panel stays built all along, so it keeps its state while hidden. The
+// panel is built by `build` with the pane as its parent, so that a big
+// panel is never moved from one parent to another (each move restyles every
+// widget in it).
 class AnimatedPane : public QWidget
 {
     Q_OBJECT
 public:
-    AnimatedPane(QWidget *child, QPointF hiddenOffset, bool visible, QWidget *parent = nullptr);
+    AnimatedPane(const std::function<QWidget *(QWidget *pane)> &build, QPointF hiddenOffset, bool visible,
+                 QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
     bool isShown() const { return m_shown; }
