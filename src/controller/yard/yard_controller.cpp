@@ -286,49 +286,4 @@ QCoro::Task<bool> YardController::selectEquipmentByNumber(QString number)
     co_return true;
 }
 
-namespace {
-
-// What is shown now: the section chosen and the screens pushed over it.
-struct YardJumpShown
-{
-    int section = -1;
-    SidebarController::ScreenId top = 0;
-    qsizetype depth = 0;
-
-    static YardJumpShown now()
-    {
-        const SidebarController &shell = SidebarController::to();
-        return {shell.selectedIndex.value(), shell.topScreenId(), shell.screenStack.size()};
-    }
-    friend bool operator==(const YardJumpShown &, const YardJumpShown &) = default;
-};
-
-} // namespace
-
-QCoro::Task<bool> YardController::openEquipmentRecord(QString number, std::function<void()> leaving,
-                                                      SidebarController::ScreenFactory record)
-{
-    const YardJumpShown asked = YardJumpShown::now();
-    auto selecting = selectEquipmentByNumber(number);
-    if (!co_await std::move(selecting))
-        co_return false;
-    if (leaving)
-        leaving();
-    // The operator may have moved on while the inventory loaded.
-    if (!(YardJumpShown::now() == asked) || !record) {
-        qInfo().noquote() << "Yard jump: the screen that asked is no longer shown; the yard record of" << number
-                          << "is not opened";
-        co_return false;
-    }
-    SidebarController::to().pushScreen(std::move(record));
-    co_return true;
-}
-
-void YardController::searchForBooking(const QString &bookingNumber)
-{
-    bookingRefController = bookingNumber;
-    onSearchChangedInbound(bookingNumber);
-    SidebarController::to().selectedIndex = SidebarController::kYardSection;
-}
-
 } // namespace yard

@@ -4,7 +4,6 @@
 #include "controller/paged_list.h"
 #include "controller/registry.h"
 #include "controller/search_debounce.h"
-#include "controller/sidebar/sidebar_controller.h"
 #include "model/sites.h"
 #include "model/schedule/schedule_equipment.h"
 #include "model/transload/packaging_issue.h"
@@ -85,16 +84,6 @@ public:
     // failed (the load told the operator) or no row has that number ("Yard
     // equipment not found").
     QCoro::Task<bool> selectEquipmentByNumber(QString number);
-    // The jump from a screen of another section to a container's yard
-    // record: selects it (selectEquipmentByNumber); once it is selected, runs
-    // `leaving` (the asking screen lets go of what it shows) and, when the
-    // operator is still where the jump was asked, pushes `record`. True once
-    // the record is pushed.
-    QCoro::Task<bool> openEquipmentRecord(QString number, std::function<void()> leaving,
-                                          SidebarController::ScreenFactory record);
-    // Puts `bookingNumber` into the "Booking/Ref #" search, runs that search
-    // and shows the Yard section.
-    void searchForBooking(const QString &bookingNumber);
 
 
     // --- In transit -----------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "widgets/ocean_booking/ocean_booking_detail.h"
 
 #include "controller/ocean_booking/ocean_booking_controller.h"
-#include "controller/yard/yard_controller.h"
+#include "controller/sidebar/section_jumps.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
@@ -352,7 +352,7 @@ QCoro::Task<void> OceanBookingDetail::jumpToYard(QString equipmentNumber)
     // then. Once the container is selected the detail closes, and the yard
     // record opens over Planning.
     QPointer<OverlayDialog> detail = m_handle;
-    auto jump = YardController::to().openEquipmentRecord(
+    auto jump = section_jumps::toYardRecord(
         std::move(equipmentNumber), [detail] { OverlayManager::instance().closeDialog(detail); }, m_yardDetails);
     co_await std::move(jump);
 }

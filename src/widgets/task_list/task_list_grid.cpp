@@ -1,6 +1,6 @@
 #include "widgets/task_list/task_list_grid.h"
 
-#include "controller/yard/yard_controller.h"
+#include "controller/sidebar/section_jumps.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
@@ -154,7 +154,7 @@ QWidget *gridRowHeaderForYard(const QString &title, std::optional<bool> status, 
             if (onBookingTap)
                 onBookingTap(text);
             else
-                YardController::to().searchForBooking(text);
+                section_jumps::toYardBookingSearch(text);
         });
         row->addWidget(booking, 0, Qt::AlignVCenter);
     }
