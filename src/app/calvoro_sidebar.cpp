@@ -21,6 +21,7 @@
 #include "widgets/sidebar/section_placeholder.h"
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
+#include "utils/picture_pages.h"
 #include "utils/timings.h"
 
 #include <QDebug>
@@ -180,7 +181,7 @@ void ShellBody::startPicture()
     const qreal dpr = m_screen->devicePixelRatioF();
     // Rows are filled as they are drawn, so the picture's memory is first
     // touched a band at a time too.
-    m_picture = QImage((QSizeF(m_screen->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_picture = pictureOnOwnPages((QSizeF(m_screen->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     m_picture.setDevicePixelRatio(dpr);
     m_pictureRows = 0;
     m_pictureTimer->start();
@@ -267,7 +268,7 @@ void ShellBody::takeMoreOfNextPicture()
     const QSize size = (QSizeF(screen->size()) * dpr).toSize();
     if (m_nextPicture.size() != size) {
         // First, or the screen changed size meanwhile: its picture starts again.
-        m_nextPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_nextPicture = pictureOnOwnPages(size, QImage::Format_ARGB32_Premultiplied);
         m_nextPicture.setDevicePixelRatio(dpr);
         m_nextPictureRows = 0;
     }

@@ -28,9 +28,8 @@ class ScreenFade;
 // milliseconds of work in each turn of the event loop, so that taking it
 // (rendering the old screen and filling the picture's fresh memory) never
 // holds the UI thread long; the new screen is built at once and shown when
-// the picture is complete. Once the change has come to rest, the memory the
-// old screen, its picture and the new screen's first replies freed is given
-// back to the system.
+// the picture is complete. The two pictures have pages of their own
+// (utils/picture_pages.h), given back to the system when the fade ends.
 class ShellBody : public QWidget
 {
     Q_OBJECT

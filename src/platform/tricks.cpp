@@ -16,6 +16,7 @@ constexpr std::array kNames{
     std::pair{Trick::FontsAhead, "fonts-ahead"},
     std::pair{Trick::PicturesAhead, "pictures-ahead"},
     std::pair{Trick::LateParts, "late-parts"},
+    std::pair{Trick::OwnPages, "own-pages"},
 };
 
 // One bit per trick switched off.

@@ -32,6 +32,12 @@ enum class Trick {
     // by the loader at every start (app/late_parts.h). Off, they are
     // all loaded before the first screen is built.
     LateParts,
+    // "own-pages": a picture of a megabyte or more that is taken for a
+    // moment (a screen's picture while it fades, the decoded sign-in
+    // backdrop) has pages of its own, given back to the system when it goes,
+    // instead of a block of the C library's heap, which stays resident once
+    // freed (utils/picture_pages.h).
+    OwnPages,
 };
 
 // Whether `trick` is on: every trick is, unless YARD_TRICKS_OFF names it

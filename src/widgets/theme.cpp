@@ -4,6 +4,8 @@
 #include "widgets/bundled_font.h"
 #include "widgets/box_shadow.h"
 
+#include "utils/picture_pages.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -213,7 +215,14 @@ QImage bundledImage(const QString &path)
     initResources();
     QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
+    // Decoded into the picture made for it, so that a large one (the
+    // sign-in backdrop) has pages of its own that go back to the system when
+    // the picture goes.
+    QImage image;
+    if (const QSize size = reader.size(); size.isValid() && reader.imageFormat() != QImage::Format_Invalid)
+        image = pictureOnOwnPages(size, reader.imageFormat());
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull())
         qCWarning(lcTheme) << "could not read the picture" << path << reader.errorString();
     return image;
