@@ -131,54 +131,48 @@ void submit()
     settle(400);
 }
 
+// A shot of the gate form as `fill` leaves it, then left to settle
+// (`quiet`) or submitted (`submit`).
+std::function<void()> gateShot(void (*end)(), std::function<void(TerminalForm *)> fill)
+{
+    return [end, fill = std::move(fill)] {
+        TerminalForm *form = showTerminal();
+        if (!form)
+            return;
+        fill(form);
+        end();
+    };
+}
+
 const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("terminal_truck"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
          findDriver(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_container_in"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("CONTAINER"));
          fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
          form->chooseReference(0, TerminalController::to().movingReference.value().data.front());
          fillTrucking(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_container_out"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->selectMovementType(QStringLiteral("OUTGATE"));
          form->selectServiceType(QStringLiteral("CONTAINER"));
          form->containerRow(0)->containerNumber.setText(QStringLiteral("CMAU2230457"));
          form->toLocationController.setText(QStringLiteral("Bayport Terminal"));
          fillTrucking(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_chassis"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("CHASSIS"));
          form->chassisRows().front()->setText(QStringLiteral("GDRZ100231"));
          fillTrucking(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_trailer_out"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->selectMovementType(QStringLiteral("OUTGATE"));
          form->selectServiceType(QStringLiteral("TRAILER"));
          form->trailerNumberController.setText(QStringLiteral("TRL-5521"));
@@ -186,26 +180,18 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          form->trailerStatusController.setText(QStringLiteral("LOADED"));
          form->trailerSealController.setText(QStringLiteral("SL55120, SL55121"));
          fillTrucking(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_trailer_in"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("TRAILER"));
          form->trailerNumberController.setText(QStringLiteral("TRL-5521"));
          form->licensePlateController.setText(QStringLiteral("TX 4KD-221"));
          form->trailerReferenceController.setText(QStringLiteral("PO-7781"));
          form->customerController.setText(QStringLiteral("Halvorsen Polymers"));
          fillTrucking(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_multiple_out"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->setMultipleEquipment(true);
          form->selectMovementType(QStringLiteral("OUTGATE"));
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
@@ -215,13 +201,9 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          fillContainer(form, 1, QStringLiteral("CMAU2230457"), QStringLiteral("LOADED"));
          form->toLocationController.setText(QStringLiteral("North Pier Terminal"));
          findDriver(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_multiple"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(quiet, [](TerminalForm *form) {
          form->setMultipleEquipment(true);
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
          form->addChassisRow();
@@ -232,95 +214,55 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          fillContainer(form, 1, QStringLiteral("CMAU2230457"), QStringLiteral("LOADED"));
          form->fromLocationController.setText(QStringLiteral("Bayport Terminal"));
          findDriver(form);
-         quiet();
-     }},
+     })},
     {QStringLiteral("terminal_check_truck"),
-     [] {
-         if (!showTerminal())
-             return;
-         submit();
-     }},
+     gateShot(submit, [](TerminalForm *) {})},
     {QStringLiteral("terminal_check_driver"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_location"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("CONTAINER"));
          fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
          fillTrucking(form);
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_driver_company"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
          findDriver(form);
          TerminalController::to().driver = User::fromJson(json::parse(R"({"id":"drv-103","firstName":"Omar",
              "lastName":"Diaz","phoneNumber":"555-0103","company":null})"));
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_equipment"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->setMultipleEquipment(true);
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
          findDriver(form);
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_chassis"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("CHASSIS"));
          fillTrucking(form);
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_trailer"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("TRAILER"));
          form->trailerNumberController.setText(QStringLiteral("   "));
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_container"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->selectServiceType(QStringLiteral("CONTAINER"));
          fillTrucking(form);
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_outgate_trucking"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->selectMovementType(QStringLiteral("OUTGATE"));
          form->selectServiceType(QStringLiteral("CONTAINER"));
          form->containerRow(0)->containerNumber.setText(QStringLiteral("CMAU2230457"));
-         submit();
-     }},
+     })},
     {QStringLiteral("terminal_check_weight"),
-     [] {
-         TerminalForm *form = showTerminal();
-         if (!form)
-             return;
+     gateShot(submit, [](TerminalForm *form) {
          form->setMultipleEquipment(true);
          form->truckNumberController.setText(QStringLiteral("TRK-207"));
          findDriver(form);
@@ -328,8 +270,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          fillContainer(form, 0, QStringLiteral("MSCU4410021"), QStringLiteral("EMPTY"));
          fillContainer(form, 1, QStringLiteral("CMAU2230457"), QStringLiteral("LOADED"));
          form->containerRow(1)->tareWeight.setText(QStringLiteral("3,750 kg"));
-         submit();
-     }},
+     })},
 });
 
 } // namespace
