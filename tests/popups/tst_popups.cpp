@@ -7,6 +7,8 @@
 #include "widgets/overlays/snackbar.h"
 #include "widgets/box_shadow.h"
 #include "widgets/chrome/symbol_view.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/task_card_delegate.h"
 #include "widgets/sign_in_backdrop_picture.h"
 #include "widgets/theme.h"
 
@@ -22,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,6 +132,35 @@ QWidget *busyScreen(QWidget *window)
         layout->addWidget(panel, 1);
     }
     layout->addWidget(new QPushButton(QStringLiteral("Use Weight"), screen));
+    screen->show();
+    return screen;
+}
+
+// A screen of task cards in a grid, over the whole window: boxes with their
+// shadows, icons and lines of text, as the Task List shows them.
+QWidget *taskCardScreen(QWidget *window)
+{
+    auto *screen = new QWidget(window);
+    screen->setObjectName(QStringLiteral("taskCardScreen"));
+    screen->setGeometry(window->rect());
+    screen->setAutoFillBackground(true);
+    auto *model = new QStandardItemModel(12, 1, screen);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        TaskCardContent content;
+        content.icon = QStringLiteral("train");
+        content.title = QStringLiteral("Inbound railcar TTGX 98765%1").arg(row);
+        content.pending = row % 3 == 0;
+        content.lines = {{{QStringLiteral("business"), QStringLiteral("Acme Grain Cooperative")},
+                          {QStringLiteral("scale"), QStringLiteral("38 bags")}},
+                         {{QStringLiteral("event"), QStringLiteral("12/14/26 10:45")}, {}},
+                         {{QStringLiteral("place"), QStringLiteral("Track 4, spot %1").arg(row)}, {}}};
+        model->setData(model->index(row, 0), QVariant::fromValue(content), card_roles::Content);
+    }
+    auto *grid = new CardGridView(screen);
+    grid->setCardDelegate(new TaskCardDelegate(grid));
+    grid->setModel(model);
+    auto *layout = new QVBoxLayout(screen);
+    layout->addWidget(grid);
     screen->show();
     return screen;
 }
@@ -911,14 +943,18 @@ void TestPopups::backdropBlurIsThreeBoxPasses()
 void TestPopups::backdropLooksAsTheWindowBlurred_data()
 {
     QTest::addColumn<bool>("overAPopup");
-    QTest::newRow("a screen of panels and text") << false;
-    QTest::newRow("a popup over the screen") << true;
+    QTest::addColumn<bool>("taskCards");
+    QTest::newRow("a screen of panels and text") << false << false;
+    QTest::newRow("a popup over the screen") << true << false;
+    // Cards drawn small from their kept texts and their box's pattern.
+    QTest::newRow("a screen of task cards") << false << true;
 }
 
 void TestPopups::backdropLooksAsTheWindowBlurred()
 {
     QFETCH(bool, overAPopup);
-    std::unique_ptr<QWidget> screen(busyScreen(m_window.get()));
+    QFETCH(bool, taskCards);
+    std::unique_ptr<QWidget> screen(taskCards ? taskCardScreen(m_window.get()) : busyScreen(m_window.get()));
     QPointer<OverlayDialog> under;
     if (overAPopup) {
         under = showErrorSnackBar(QStringLiteral("The popup underneath"));

@@ -1,5 +1,6 @@
 #include "widgets/lists/task_card_delegate.h"
 
+#include "widgets/kept_text.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -45,6 +46,15 @@ const Fonts &fonts()
 {
     static const Fonts shared;
     return shared;
+}
+
+// The cards' texts, laid out once and kept: a screen of cards painted again
+// (a fade over it, a popup's blurred picture of the window) shapes no text.
+// Enough for a few screens of cards; the icons are shared by all.
+KeptText &taskCardTexts()
+{
+    static KeptText kept(600);
+    return kept;
 }
 
 enum class PartKind { Glyph, Text, Divider, Chip };
@@ -197,8 +207,11 @@ QPixmap boxPattern(bool pressed, int ratio)
 // The box and its shadow: the pattern's corners, its rims stretched along
 // the sides and the inside filled, which draws what painting the rings
 // draws without filling four rounded shapes the size of the card. Painted
-// ring by ring where pixels are not whole (a fractional ratio, a scaled
-// painter) or the card is smaller than the pattern.
+// ring by ring where pixels are not whole (a fractional ratio, a painter
+// that enlarges or turns) or the card is smaller than the pattern. A
+// painter that only shrinks (a small picture of the window, to be blurred
+// under a popup) draws the pattern shrunk: its pieces may meet a fraction
+// of a pixel apart there, which the blur hides.
 void paintBox(QPainter *painter, const QRect &card, bool pressed)
 {
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -207,11 +220,13 @@ void paintBox(QPainter *painter, const QRect &card, bool pressed)
                        && qFuzzyCompare(transform.m11(), dpr) && qFuzzyCompare(transform.m22(), dpr)
                        && qFuzzyCompare(transform.dx(), std::round(transform.dx()))
                        && qFuzzyCompare(transform.dy(), std::round(transform.dy()));
-    if (!whole || card.width() < kPatternSide || card.height() < kPatternSide) {
+    const bool shrunk = transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0
+                        && transform.m11() < dpr && transform.m22() < dpr;
+    if ((!whole && !shrunk) || card.width() < kPatternSide || card.height() < kPatternSide) {
         paintRings(painter, card, pressed);
         return;
     }
-    const int d = int(std::round(dpr));
+    const int d = qMax(1, int(std::round(dpr)));
     const QPixmap pattern = boxPattern(pressed, d);
     const int c = kCorner;
     const int s = kCorner * d;          // a corner in the pattern's pixels
@@ -273,10 +288,9 @@ void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         }
         painter->setFont(*part.font);
         painter->setPen(part.color);
-        QString shown = part.text;
-        if (part.kind == PartKind::Text)
-            shown = QFontMetrics(*part.font).elidedText(part.text, Qt::ElideRight, part.rect.width());
-        painter->drawText(part.rect, part.alignment | Qt::TextSingleLine, shown);
+        KeptText &texts = taskCardTexts();
+        texts.draw(painter, part.rect, part.alignment,
+                   part.kind == PartKind::Text ? texts.elided(part.text, *part.font, part.rect.width()) : part.text);
     }
     painter->restore();
 }

@@ -1,5 +1,6 @@
 #include "widgets/overlays/backdrop_blur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,6 +63,58 @@ YARD_NO_EDGE_COUNTERS void blurLine(quint32 *first, qsizetype stride, int length
     }
 }
 
+// The vertical box pass of blurLine() over every column at once, row by
+// row: a running sum for each column, so that the pass reads and writes the
+// image along its rows (a column at a time, every step lands on another
+// cache line). The rows the sums still take off once they have been written
+// are kept as they were in `kept`: the last radius + 1 rows written, and the
+// first and last rows, which stand in for the rows beyond the edges.
+YARD_NO_EDGE_COUNTERS void blurColumns(quint32 *pixels, qsizetype stride, int w, int h, int radius,
+                                       std::vector<quint32> &kept, std::vector<quint64> &sums)
+{
+    const size_t width = size_t(w);
+    const size_t ring = size_t(radius) + 1;
+    kept.resize((ring + 2) * width);
+    quint32 *first = kept.data() + ring * width;
+    quint32 *last = first + width;
+    std::copy_n(pixels, w, first);
+    std::copy_n(pixels + (h - 1) * stride, w, last);
+    // Row `y` as it was before this pass: rows not yet written are read in
+    // place, rows written from the ring.
+    const auto original = [&](int y, int written) -> const quint32 * {
+        if (y <= 0)
+            return first;
+        if (y >= h - 1)
+            return last;
+        if (y < written)
+            return kept.data() + (size_t(y) % ring) * width;
+        return pixels + y * stride;
+    };
+    const quint64 window = quint64(2 * radius + 1);
+    const quint64 inverse = (quint64(1) << 32) / window + 1;
+    const auto divide = [inverse](quint64 sum, int shift) {
+        return quint32((((sum >> shift) & 0xffff) * inverse) >> 32);
+    };
+    sums.assign(width, 0);
+    for (int k = -radius; k <= radius; ++k) {
+        const quint32 *source = original(k, 0);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += spread(source[x]);
+    }
+    for (int y = 0; y < h; ++y) {
+        quint32 *out = pixels + y * stride;
+        std::copy_n(out, w, kept.data() + (size_t(y) % ring) * width);
+        const quint32 *leaving = original(y - radius, y + 1);
+        const quint32 *entering = original(y + radius + 1, y + 1);
+        for (int x = 0; x < w; ++x) {
+            quint64 &sum = sums[size_t(x)];
+            out[x] = (divide(sum, 48) << 24) | (divide(sum, 32) << 16) | (divide(sum, 16) << 8) | divide(sum, 0);
+            sum -= spread(leaving[x]);
+            sum += spread(entering[x]);
+        }
+    }
+}
+
 // One horizontal and one vertical box pass of the given radius over a
 // premultiplied ARGB image, edges clamped.
 YARD_NO_EDGE_COUNTERS void boxBlurPass(QImage &image, int radius)
@@ -75,8 +128,8 @@ YARD_NO_EDGE_COUNTERS void boxBlurPass(QImage &image, int radius)
     std::vector<quint32> line;
     for (int y = 0; y < h; ++y)
         blurLine(pixels + y * stride, 1, w, radius, line);
-    for (int x = 0; x < w; ++x)
-        blurLine(pixels + x, stride, h, radius, line);
+    std::vector<quint64> sums;
+    blurColumns(pixels, stride, w, h, radius, line, sums);
 }
 
 } // namespace

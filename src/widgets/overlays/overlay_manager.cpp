@@ -17,7 +17,9 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,19 @@ constexpr QMargins kDialogInset{40, 24, 40, 24};
 constexpr int kBackdropScaleDown = 4;
 constexpr qreal kPopInFrom = 0.9;
 constexpr int kPopInMs = 220;
+
+// The worker that blurs the backdrops: one of its own, so that a popup's
+// picture never waits behind other work on the shared pool.
+QThreadPool *backdropWorker()
+{
+    static QPointer<QThreadPool> worker;
+    if (!worker) {
+        worker = new QThreadPool(QCoreApplication::instance());
+        worker->setObjectName(QStringLiteral("backdropBlur"));
+        worker->setMaxThreadCount(1);
+    }
+    return worker;
+}
 
 QEasingCurve popInCurve()
 {
@@ -328,6 +343,8 @@ void OverlayDialog::captureBackdrop(QWidget *host)
     // A window that is not on screen has nothing worth blurring.
     if (!host || !host->isVisible() || host->size().isEmpty()) {
         m_backdrop = QPixmap();
+        m_blurring = {};
+        m_backdropSize = {};
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
     }
@@ -398,10 +415,25 @@ void OverlayDialog::captureBackdrop(QWidget *host)
         if (effect)
             effect->setEnabled(true);
     }
-    m_backdrop = QPixmap::fromImage(blurred(std::move(reduced), qreal(theme::backdropBlurRadius) / kBackdropScaleDown));
+    // The blur takes a few milliseconds that the UI thread spends meanwhile
+    // on showing the dialog; its first paint, a turn later, takes the result
+    // (or waits for what is left of it).
+    m_backdrop = QPixmap();
+    m_blurring = QtConcurrent::run(backdropWorker(), [picture = std::move(reduced)]() mutable {
+        return blurred(std::move(picture), qreal(theme::backdropBlurRadius) / kBackdropScaleDown);
+    });
     m_backdropSize = host->size();
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();
+}
+
+const QPixmap &OverlayDialog::backdrop()
+{
+    if (m_blurring.isValid()) {
+        m_backdrop = QPixmap::fromImage(m_blurring.result());
+        m_blurring = {};
+    }
+    return m_backdrop;
 }
 
 void OverlayDialog::scheduleBackdrop()
@@ -423,9 +455,9 @@ void OverlayDialog::scheduleBackdrop()
 void OverlayDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!m_backdrop.isNull()) {
+    if (const QPixmap &picture = backdrop(); !picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(rect(), m_backdrop);
+        painter.drawPixmap(rect(), picture);
     }
     painter.fillRect(rect(), theme::overlayVeil);
 }
@@ -435,7 +467,7 @@ void OverlayDialog::resizeEvent(QResizeEvent *)
     placeCard();
     // A picture of the window at another size would be stretched over this
     // one: the window is pictured again once it is laid out at its new size.
-    if (!m_backdrop.isNull() && m_backdropSize != size())
+    if (!m_backdropSize.isEmpty() && m_backdropSize != size())
         scheduleBackdrop();
 }
 

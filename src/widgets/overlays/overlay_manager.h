@@ -3,6 +3,8 @@
 #include "widgets/overlays/snackbar.h"
 
 #include <QColor>
+#include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -126,10 +128,13 @@ protected:
 
 private:
     friend class OverlayManager;
-    // Pictures what lies under this dialog on `host`, blurred, for its
-    // barrier; after the paint under way when there is one.
+    // Pictures what lies under this dialog on `host` for its barrier, and
+    // has it blurred on a worker; after the paint under way when there is
+    // one.
     void captureBackdrop(QWidget *host);
     void scheduleBackdrop();
+    // The blurred picture, once the worker has it (waiting for it if not).
+    const QPixmap &backdrop();
     void placeCard();
     void markClosing();
 
@@ -140,7 +145,8 @@ private:
     bool m_fillsHost = false;
     qreal m_scale = 1.0;
     QPixmap m_backdrop;
-    QSize m_backdropSize; // the window's size when it was pictured
+    QFuture<QImage> m_blurring; // the picture being blurred, until taken
+    QSize m_backdropSize; // the window's size when it was pictured; empty: none
     bool m_backdropDue = false;
     QVariantAnimation *m_popIn = nullptr;
     QPointer<QWidget> m_previousFocus;
