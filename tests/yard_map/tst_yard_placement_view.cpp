@@ -21,6 +21,7 @@
 #include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/placement_common.h"
+#include "widgets/yard_map/slot_picker.h"
 #include "widgets/yard_map/tab_switch.h"
 #include "widgets/yard_map/yard_placement_bar.h"
 
@@ -304,6 +305,16 @@ void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
     QCoreApplication::sendPostedEvents();
     QVERIFY(view->pane(0) && view->newPlacementPanel() && view->panel(0) == view->newPlacementPanel());
     QCOMPARE(view->findPanel() != nullptr, tab == 1);
+    // The New Placement slot section comes in a turn of its own, under the
+    // lookup area, with its picker.
+    NewPlacementPanel *form = view->newPlacementPanel();
+    QVERIFY(!form->slotSection() && !form->slotPicker());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(form->slotSection() && form->slotPicker());
+    QVERIFY(form->slotSection()->isAncestorOf(form->slotPicker()));
+    QCOMPARE(form->slotSection()->parentWidget(), form->lookupArea()->parentWidget());
+    const auto *column = static_cast<QBoxLayout *>(form->lookupArea()->parentWidget()->layout());
+    QCOMPARE(column->indexOf(form->slotSection()), column->indexOf(form->lookupArea()) + 1);
     // Not shown: nothing more comes.
     for (int i = 0; i < 5; ++i)
         QCoreApplication::sendPostedEvents();

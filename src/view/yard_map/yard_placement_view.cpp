@@ -140,9 +140,14 @@ void YardPlacementView::buildPane(int tab)
     const bool shown = m_tab == tab;
     if (tab == 0) {
         m_panes[0] = new AnimatedPane(
-            [this, controller](QWidget *pane) { return m_newPlacement = new NewPlacementPanel(controller, pane); },
+            [this, controller](QWidget *pane) {
+                return m_newPlacement =
+                           new NewPlacementPanel(controller, pane, NewPlacementPanel::SlotSection::Later);
+            },
             QPointF(-0.03, 0), shown, m_stackArea);
         m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
+        // Its slot section in a turn of its own, ahead of the pane's style.
+        QTimer::singleShot(0, m_newPlacement, [panel = m_newPlacement] { panel->buildSlots(); });
     } else {
         m_panes[1] = new AnimatedPane(
             [this, controller](QWidget *pane) { return m_find = new FindPlacementsPanel(*controller, pane); },
@@ -161,7 +166,7 @@ void YardPlacementView::buildPane(int tab)
 
 bool YardPlacementView::isBuilt() const
 {
-    return m_panes[0] && m_panes[1];
+    return m_panes[0] && m_panes[1] && m_newPlacement->slotSection();
 }
 
 void YardPlacementView::setTab(int tab)

@@ -41,7 +41,7 @@ public:
 
     int tab() const { return m_tab; }
     void setTab(int tab);
-    // Whether both panes are built.
+    // Whether both panes are built, the New Placement slot section included.
     bool isBuilt() const;
 
     LoadingChip *loadingChip() const { return m_loadingChip; }

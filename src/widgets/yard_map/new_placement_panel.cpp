@@ -122,7 +122,7 @@ QString nppStateWord(const QString &state)
 
 } // namespace
 
-NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *parent)
+NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *parent, SlotSection slots)
     : QWidget(parent)
     , m_controller(controller)
     , m_form(new NewPlacementController(*controller, this))
@@ -238,8 +238,67 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     m_lookupLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_lookupHost);
 
-    // The slot section.
-    m_slotSection = new QWidget(body);
+    // The slot section comes here, now or in a later turn (buildSlots()).
+    m_body = body;
+    if (slots == SlotSection::AtOnce)
+        buildSlotSection();
+
+    m_previewButton = new QPushButton(body);
+    m_previewButton->setObjectName(QStringLiteral("previewSheetButton"));
+    m_previewButton->setCursor(Qt::PointingHandCursor);
+    m_previewButton->setFont(theme::font(theme::TextStyle::bodyStrong));
+    m_previewButton->setMinimumHeight(52);
+    m_previewButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: 1px solid %2;"
+                                                  " border-radius: 10px; padding: 8px 12px; color: %3; }")
+                                       .arg(theme::frost.name(), theme::cardBorder.name(), theme::navy.name()));
+    connect(m_previewButton, &QPushButton::clicked, this, &NewPlacementPanel::openPreviewSheet);
+    column->addWidget(m_previewButton);
+    column->addStretch(1);
+
+    m_scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    cardColumn->addWidget(m_scroll, 1);
+    cardColumn->addWidget(nppHairline(m_card));
+
+    // Footer: the summary or hint, and the submit.
+    auto *footer = new QWidget(m_card);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(18, 12, 14, 14);
+    footerRow->setSpacing(12);
+    m_footer = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::textNearBlack,
+                                QStringLiteral("newPlacementFooter"), footer);
+    m_footer->setWordWrap(true);
+    footerRow->addWidget(m_footer, 1);
+    m_submit = new QPushButton(footer);
+    m_submit->setObjectName(QStringLiteral("placementSubmit"));
+    m_submit->setFixedSize(220, 48);
+    m_submit->setFont(theme::font(theme::TextStyle::bodyStrong));
+    connect(m_submit, &QPushButton::clicked, this, &NewPlacementPanel::submit);
+    footerRow->addWidget(m_submit);
+    cardColumn->addWidget(footer);
+
+    outer->addWidget(m_card, 11);
+    // The preview beside the form is built the first time it shows there.
+
+    m_mapTimer = new QTimer(this);
+    m_mapTimer->setSingleShot(true);
+    m_mapTimer->setInterval(0);
+    connect(m_mapTimer, &QTimer::timeout, this, &NewPlacementPanel::mapChanged);
+    if (controller) {
+        connect(&controller->spots, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
+        connect(&controller->placements, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
+        m_yardWatch = controller->selectedYard.addNotifier([this] { sync(); });
+    }
+    connect(m_form, &NewPlacementController::changed, this, &NewPlacementPanel::sync);
+    connect(m_form, &NewPlacementController::suggestionsChanged, this, &NewPlacementPanel::syncSuggestions);
+    sync();
+}
+
+NewPlacementPanel::~NewPlacementPanel() = default;
+
+void NewPlacementPanel::buildSlotSection()
+{
+    m_slotSection = new QWidget(m_body);
     m_slotSection->setObjectName(QStringLiteral("slotSection"));
     auto *slotColumn = new QVBoxLayout(m_slotSection);
     slotColumn->setContentsMargins(0, 6, 0, 0);
@@ -300,7 +359,7 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     m_oversizedNote = nppText(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("oversizedNote"),
                               m_oversizedBox);
     overColumn->addWidget(m_oversizedNote);
-    m_adjacent = new AdjacentSpotsPicker(controller, std::nullopt, std::nullopt,
+    m_adjacent = new AdjacentSpotsPicker(m_controller.data(), std::nullopt, std::nullopt,
                                          [this](const QList<AdjacentBay> &bays) { m_form->setAdditionalBays(bays); },
                                          m_oversizedBox);
     overColumn->addWidget(m_adjacent);
@@ -313,60 +372,18 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 18);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_form->setNotes(m_notes->toPlainText()); });
     slotColumn->addWidget(new Field(QStringLiteral("Notes (optional)"), m_notes, m_slotSection));
-    column->addWidget(m_slotSection);
+    // Under the lookup area, whatever came above it meanwhile.
+    m_bodyColumn->insertWidget(m_bodyColumn->indexOf(m_lookupHost) + 1, m_slotSection);
+}
 
-    m_previewButton = new QPushButton(body);
-    m_previewButton->setObjectName(QStringLiteral("previewSheetButton"));
-    m_previewButton->setCursor(Qt::PointingHandCursor);
-    m_previewButton->setFont(theme::font(theme::TextStyle::bodyStrong));
-    m_previewButton->setMinimumHeight(52);
-    m_previewButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: 1px solid %2;"
-                                                  " border-radius: 10px; padding: 8px 12px; color: %3; }")
-                                       .arg(theme::frost.name(), theme::cardBorder.name(), theme::navy.name()));
-    connect(m_previewButton, &QPushButton::clicked, this, &NewPlacementPanel::openPreviewSheet);
-    column->addWidget(m_previewButton);
-    column->addStretch(1);
-
-    m_scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
-    cardColumn->addWidget(m_scroll, 1);
-    cardColumn->addWidget(nppHairline(m_card));
-
-    // Footer: the summary or hint, and the submit.
-    auto *footer = new QWidget(m_card);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(18, 12, 14, 14);
-    footerRow->setSpacing(12);
-    m_footer = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::textNearBlack,
-                                QStringLiteral("newPlacementFooter"), footer);
-    m_footer->setWordWrap(true);
-    footerRow->addWidget(m_footer, 1);
-    m_submit = new QPushButton(footer);
-    m_submit->setObjectName(QStringLiteral("placementSubmit"));
-    m_submit->setFixedSize(220, 48);
-    m_submit->setFont(theme::font(theme::TextStyle::bodyStrong));
-    connect(m_submit, &QPushButton::clicked, this, &NewPlacementPanel::submit);
-    footerRow->addWidget(m_submit);
-    cardColumn->addWidget(footer);
-
-    outer->addWidget(m_card, 11);
-    // The preview beside the form is built the first time it shows there.
-
-    m_mapTimer = new QTimer(this);
-    m_mapTimer->setSingleShot(true);
-    m_mapTimer->setInterval(0);
-    connect(m_mapTimer, &QTimer::timeout, this, &NewPlacementPanel::mapChanged);
-    if (controller) {
-        connect(&controller->spots, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
-        connect(&controller->placements, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
-        m_yardWatch = controller->selectedYard.addNotifier([this] { sync(); });
-    }
-    connect(m_form, &NewPlacementController::changed, this, &NewPlacementPanel::sync);
-    connect(m_form, &NewPlacementController::suggestionsChanged, this, &NewPlacementPanel::syncSuggestions);
+void NewPlacementPanel::buildSlots()
+{
+    if (m_slotSection)
+        return;
+    buildSlotSection();
     sync();
 }
 
-NewPlacementPanel::~NewPlacementPanel() = default;
 
 QString NewPlacementPanel::footerText() const
 {
@@ -505,36 +522,38 @@ void NewPlacementPanel::sync()
     syncSuggestions();
     syncLookup();
 
-    // The slot section.
-    nppSetShown(m_slotSection, f.showsSlotForm());
-    nppSetShown(m_slotHeading, !moving);
-    nppSetShown(m_moveHeading, moving);
-    const QString mismatch = f.yardMismatch();
-    m_mismatch->setText(mismatch);
-    nppSetShown(m_mismatch, !mismatch.isEmpty());
-    nppSetShown(m_dateField, !moving);
-    m_date->setText(QLocale(QLocale::English, QLocale::UnitedStates)
-                        .toString(f.placementDate(), QStringLiteral("ddd, MMM d, yyyy")));
-    syncPicker();
-    const bool over = f.oversized();
-    {
-        const QSignalBlocker block(m_oversized);
-        m_oversized->setChecked(over);
+    // The slot section, once it is built.
+    if (m_slotSection) {
+        nppSetShown(m_slotSection, f.showsSlotForm());
+        nppSetShown(m_slotHeading, !moving);
+        nppSetShown(m_moveHeading, moving);
+        const QString mismatch = f.yardMismatch();
+        m_mismatch->setText(mismatch);
+        nppSetShown(m_mismatch, !mismatch.isEmpty());
+        nppSetShown(m_dateField, !moving);
+        m_date->setText(QLocale(QLocale::English, QLocale::UnitedStates)
+                            .toString(f.placementDate(), QStringLiteral("ddd, MMM d, yyyy")));
+        syncPicker();
+        const bool over = f.oversized();
+        {
+            const QSignalBlocker block(m_oversized);
+            m_oversized->setChecked(over);
+        }
+        m_oversizedBox->setStyleSheet(QStringLiteral("QFrame#oversizedBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                                          .arg((over ? theme::placeOversizedTint : theme::grey100).name(),
+                                               (over ? theme::orange300 : theme::cardBorder).name()));
+        m_oversizedNote->setText(over && f.containerSize() && *f.containerSize() > 20
+                                     ? QStringLiteral("On by default for %1ft — turn off if it fits one bay").arg(*f.containerSize())
+                                     : QStringLiteral("Occupies up to 2 extra adjacent bays"));
+        nppSetShown(m_adjacent, over);
+        m_adjacent->setPrimary(f.bayNumber(), f.row());
+        if (f.notes() != m_notes->toPlainText()) {
+            const QSignalBlocker block(m_notes);
+            m_notes->setPlainText(f.notes());
+        }
+        m_notes->setPlaceholderText(moving ? QStringLiteral("Why it moved (kept on the placement history)")
+                                           : QStringLiteral("Anything noteworthy"));
     }
-    m_oversizedBox->setStyleSheet(QStringLiteral("QFrame#oversizedBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                                      .arg((over ? theme::placeOversizedTint : theme::grey100).name(),
-                                           (over ? theme::orange300 : theme::cardBorder).name()));
-    m_oversizedNote->setText(over && f.containerSize() && *f.containerSize() > 20
-                                 ? QStringLiteral("On by default for %1ft — turn off if it fits one bay").arg(*f.containerSize())
-                                 : QStringLiteral("Occupies up to 2 extra adjacent bays"));
-    nppSetShown(m_adjacent, over);
-    m_adjacent->setPrimary(f.bayNumber(), f.row());
-    if (f.notes() != m_notes->toPlainText()) {
-        const QSignalBlocker block(m_notes);
-        m_notes->setPlainText(f.notes());
-    }
-    m_notes->setPlaceholderText(moving ? QStringLiteral("Why it moved (kept on the placement history)")
-                                       : QStringLiteral("Anything noteworthy"));
 
     // The footer.
     m_footer->setText(f.footerLine());
@@ -617,7 +636,8 @@ void NewPlacementPanel::mapChanged()
 {
     if (m_slotPicker)
         m_slotPicker->refresh();
-    m_adjacent->refresh();
+    if (m_adjacent)
+        m_adjacent->refresh();
     // A yard's change can make a refusal of the yard hold or end.
     sync();
 }

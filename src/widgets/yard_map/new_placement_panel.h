@@ -34,7 +34,12 @@ class NewPlacementPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit NewPlacementPanel(YardMapController *controller, QWidget *parent = nullptr);
+    // Whether the slot section (picker, date, oversized, notes) is built with
+    // the pane or later, by buildSlots(), so that a screen opening the pane
+    // spreads its building over two turns.
+    enum class SlotSection { AtOnce, Later };
+    explicit NewPlacementPanel(YardMapController *controller, QWidget *parent = nullptr,
+                               SlotSection slots = SlotSection::AtOnce);
     ~NewPlacementPanel() override;
 
     NewPlacementController *form() const { return m_form; }
@@ -55,7 +60,10 @@ public:
     QCheckBox *oversizedSwitch() const { return m_oversized; }
     QString footerText() const;
     QWidget *lookupArea() const { return m_lookupHost; }
+    // Null until the slot section is built.
     QWidget *slotSection() const { return m_slotSection; }
+    // Builds the slot section if it was left for later.
+    void buildSlots();
 
     // Opens the suggestion list under the number field.
     void openSuggestions();
@@ -68,6 +76,7 @@ protected:
 
 private:
     void sync();
+    void buildSlotSection();
     void syncLookup();
     void syncSuggestions();
     void buildSuggestList();
@@ -102,6 +111,8 @@ private:
     QWidget *m_lookupHost = nullptr;
     QVBoxLayout *m_lookupLayout = nullptr;
     QWidget *m_slotSection = nullptr;
+    // The form's scrolled body, where the slot section goes.
+    QWidget *m_body = nullptr;
     SectionHeading *m_slotHeading = nullptr;
     SectionHeading *m_moveHeading = nullptr;
     QLabel *m_mismatch = nullptr;
