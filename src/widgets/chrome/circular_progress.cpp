@@ -9,6 +9,7 @@ namespace yard {
 CircularProgress::CircularProgress(QWidget *parent, int diameter)
     : QWidget(parent)
     , m_diameter(diameter)
+    , m_colour(theme::navy)
 {
     setObjectName(QStringLiteral("circularProgress"));
     m_timer.setInterval(16);
@@ -16,6 +17,18 @@ CircularProgress::CircularProgress(QWidget *parent, int diameter)
         m_angle = (m_angle + 8) % 360;
         update();
     });
+}
+
+void CircularProgress::setColour(QColor colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void CircularProgress::setPenWidth(qreal width)
+{
+    m_penWidth = width;
+    update();
 }
 
 void CircularProgress::showEvent(QShowEvent *)
@@ -33,7 +46,7 @@ void CircularProgress::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r((width() - m_diameter) / 2.0, (height() - m_diameter) / 2.0, m_diameter, m_diameter);
-    p.setPen(QPen(theme::navy, 4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(m_colour, m_penWidth, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(r, -m_angle * 16, 280 * 16);
 }
 

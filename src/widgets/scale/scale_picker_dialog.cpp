@@ -1,6 +1,7 @@
 #include "widgets/scale/scale_picker_dialog.h"
 
 #include "utils/launch.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
@@ -29,37 +30,15 @@ QString number(double value)
     return QString::number(value, 'g', 15);
 }
 
-// A turning arc in `color`, while shown.
-class Spinner : public QWidget
+// A turning arc in `colour`, `diameter` wide, while shown.
+QWidget *scaleSpinner(QColor colour, int diameter)
 {
-public:
-    Spinner(QColor color, int diameter)
-        : m_color(color)
-    {
-        setFixedSize(diameter, diameter);
-        m_timer.setInterval(40);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_color, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QColor m_color;
-    QTimer m_timer;
-    int m_angle = 0;
-};
+    auto *spinner = new CircularProgress(nullptr, diameter - 4);
+    spinner->setColour(colour);
+    spinner->setPenWidth(2.5);
+    spinner->setFixedSize(diameter, diameter);
+    return spinner;
+}
 
 // One control of the command bar: icon, label and a one-line value, or
 // "…" while its command runs; faded while it cannot be used.
@@ -79,7 +58,7 @@ public:
         setMinimumHeight(64);
         setCursor(m_active ? Qt::PointingHandCursor : Qt::ArrowCursor);
         if (m_busy) {
-            m_spinner = new Spinner(theme::scaleText, 22);
+            m_spinner = scaleSpinner(theme::scaleText, 22);
             m_spinner->setParent(this);
         }
     }
@@ -125,7 +104,7 @@ private:
     bool m_active;
     bool m_busy;
     std::function<void()> m_onTap;
-    Spinner *m_spinner = nullptr;
+    QWidget *m_spinner = nullptr;
 };
 
 // A tile's round status dot.
@@ -506,7 +485,7 @@ void ScalePickerDialog::_redraw()
     if (_reader->isLoading()) {
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
-        h->addWidget(new Spinner(theme::scaleText, 22));
+        h->addWidget(scaleSpinner(theme::scaleText, 22));
         h->addWidget(theme::textLabel(QStringLiteral("Connecting to scales…"), theme::TextStyle::body, theme::scaleTextDim,
                            QStringLiteral("scaleBodyMessage")),
                      1);
@@ -604,7 +583,7 @@ QWidget *ScalePickerDialog::_buildTile(int index)
     } else if (offline) {
         value = theme::textLabel(QStringLiteral("OFFLINE"), theme::TextStyle::bodyStrong, theme::scaleOffline);
     } else if (!entry.reading) {
-        auto *spinner = new Spinner(colour, 24);
+        auto *spinner = scaleSpinner(colour, 24);
         spinner->setObjectName(QStringLiteral("scaleTileSpinner"));
         row->addWidget(spinner);
     } else {

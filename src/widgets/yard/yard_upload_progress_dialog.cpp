@@ -2,6 +2,7 @@
 
 #include "controller/yard/yard_picture_upload.h"
 #include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/theme.h"
 
@@ -23,38 +24,6 @@ QColor uploadStateColour(const YardUploadProgress &progress)
         return theme::accentRed;
     return progress.success.value() ? theme::buttonSuccess : theme::accentRed;
 }
-
-// A spinning arc in the brand red.
-class UploadSpinner : public QWidget
-{
-public:
-    explicit UploadSpinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("uploadSpinner"));
-        setFixedSize(36, 36);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme::accentRed, 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(4, 4, width() - 8, height() - 8), -m_angle * 16, 280 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 // The bar of the share done, in the state's colour over a light track.
 class UploadBar : public QWidget
@@ -114,7 +83,11 @@ YardUploadProgressDialog::YardUploadProgressDialog(YardPictureUpload &work, std:
     m_iconCircle->setFixedSize(72, 72);
     auto *iconStack = new QHBoxLayout(m_iconCircle);
     iconStack->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new UploadSpinner(m_iconCircle);
+    auto *spinner = new CircularProgress(m_iconCircle, 28);
+    spinner->setObjectName(QStringLiteral("uploadSpinner"));
+    spinner->setColour(theme::accentRed);
+    spinner->setFixedSize(36, 36);
+    m_spinner = spinner;
     iconStack->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_doneIcon = new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 44, m_iconCircle);
     m_doneIcon->setObjectName(QStringLiteral("uploadDoneIcon"));
