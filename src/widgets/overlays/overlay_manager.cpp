@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
@@ -165,9 +166,14 @@ QSize FitScrollArea::sizeHint() const
         return {0, 0};
     const int frame = 2 * frameWidth();
     // Until the area has been laid out, its content's own width is the guess.
-    const int width = testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_LaidOut)
-        ? qMax(0, this->width() - frame)
-        : content->sizeHint().width();
+    // While the scroll bar shows, the content has only the width beside it:
+    // asked at the full width, content that wraps (a flow of chips) would
+    // give the height of fewer rows than it shows, the area would stay too
+    // short by those rows, and the scroll bar would never go. At the narrower
+    // width the area grows until the bar goes, then fits its content again.
+    int width = content->sizeHint().width();
+    if (testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_LaidOut))
+        width = verticalScrollBar()->isVisible() ? viewport()->width() : qMax(0, this->width() - frame);
     return {content->sizeHint().width() + frame, contentHeightAt(width) + frame};
 }
 
