@@ -23,6 +23,7 @@
 #include "controller/update/update_controller.h"
 #include "utils/picture_pages.h"
 #include "utils/timings.h"
+#include "utils/turn_queue.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -116,10 +117,27 @@ ShellBody::ShellBody(QWidget *parent)
         m_fade->setPicture(QImage());
         discardLeaving();
     });
-    m_pictureTimer = new QTimer(this);
-    m_pictureTimer->setSingleShot(true);
-    m_pictureTimer->setInterval(0);
-    connect(m_pictureTimer, &QTimer::timeout, this, [this] { takeMoreOfPicture(); });
+}
+
+void ShellBody::schedulePicture()
+{
+    // One piece of the pictures a turn, taking turns with the work of the
+    // screens (a screen building itself in steps).
+    if (m_pictureQueued)
+        return;
+    m_pictureQueued = true;
+    nextTurn(this, [this, generation = m_pictureGeneration] {
+        if (generation != m_pictureGeneration)
+            return;
+        m_pictureQueued = false;
+        takeMoreOfPicture();
+    });
+}
+
+void ShellBody::stopPicture()
+{
+    ++m_pictureGeneration;
+    m_pictureQueued = false;
 }
 
 QImage ShellBody::fadingPicture() const
@@ -144,7 +162,7 @@ bool ShellBody::isSettled() const
 
 void ShellBody::show(QWidget *screen)
 {
-    m_pictureTimer->stop();
+    stopPicture();
     m_picture = QImage();
     m_nextPicture = QImage();
     m_nextPictureRows = -1;
@@ -167,7 +185,7 @@ void ShellBody::show(QWidget *screen)
         screen->setParent(this);
         place();
         m_pictureRows = -1;
-        m_pictureTimer->start();
+        schedulePicture();
         return;
     }
     QImage picture;
@@ -184,7 +202,7 @@ void ShellBody::startPicture()
     m_picture = pictureOnOwnPages((QSizeF(m_screen->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     m_picture.setDevicePixelRatio(dpr);
     m_pictureRows = 0;
-    m_pictureTimer->start();
+    schedulePicture();
 }
 
 void ShellBody::takeMoreOfPicture()
@@ -228,7 +246,7 @@ void ShellBody::takeMoreOfPicture()
         return;
     }
     renderBands(old, m_picture, m_pictureRows);
-    m_pictureTimer->start();
+    schedulePicture();
 }
 
 void ShellBody::renderBands(QWidget *screen, QImage &picture, int &rows)
@@ -279,7 +297,7 @@ void ShellBody::takeMoreOfNextPicture()
         return;
     }
     renderBands(screen, m_nextPicture, m_nextPictureRows);
-    m_pictureTimer->start();
+    schedulePicture();
 }
 
 void ShellBody::startFade()
@@ -313,7 +331,7 @@ void ShellBody::swapTo(QWidget *screen, QImage picture)
         m_fade->raise();
         m_nextPicture = QImage();
         m_nextPictureRows = 0;
-        m_pictureTimer->start();
+        schedulePicture();
     }
 }
 

@@ -62,6 +62,8 @@ protected:
 private:
     void place();
     void startPicture();
+    void schedulePicture();
+    void stopPicture();
     void takeMoreOfPicture();
     // Shows `screen` in place of the shown one; a picture not null covers
     // it until its own picture is taken, then fades out over that.
@@ -81,7 +83,8 @@ private:
     QPointer<QWidget> m_leaving;
     ScreenFade *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
-    QTimer *m_pictureTimer = nullptr;
+    bool m_pictureQueued = false;
+    quint64 m_pictureGeneration = 0;
     QImage m_picture;
     int m_pictureRows = 0;
     // The new screen's picture while it is taken (rows done; -1: not taken).

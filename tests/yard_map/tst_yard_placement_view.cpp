@@ -15,6 +15,7 @@
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "utils/timings.h"
+#include "utils/turn_queue.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
@@ -301,23 +302,25 @@ void TestYardPlacementView::panesComeInTheTurnsAfterTheScreen()
     }
     QCOMPARE(view->tabSwitch()->index(), tab);
 
-    // One turn: the events posted before it (and none it posts itself).
-    QCoreApplication::sendPostedEvents();
+    // One turn: the next piece of the screen's work.
+    QVERIFY(runNextTurn());
     QVERIFY(view->pane(0) && view->newPlacementPanel() && view->panel(0) == view->newPlacementPanel());
     QCOMPARE(view->findPanel() != nullptr, tab == 1);
     // The New Placement slot section comes in a turn of its own, under the
     // lookup area, with its picker.
     NewPlacementPanel *form = view->newPlacementPanel();
     QVERIFY(!form->slotSection() && !form->slotPicker());
-    QCoreApplication::sendPostedEvents();
+    QVERIFY(runNextTurn());
     QVERIFY(form->slotSection() && form->slotPicker());
     QVERIFY(form->slotSection()->isAncestorOf(form->slotPicker()));
     QCOMPARE(form->slotSection()->parentWidget(), form->lookupArea()->parentWidget());
     const auto *column = static_cast<QBoxLayout *>(form->lookupArea()->parentWidget()->layout());
     QCOMPARE(column->indexOf(form->slotSection()), column->indexOf(form->lookupArea()) + 1);
     // Not shown: nothing more comes.
+    while (runNextTurn()) {
+    }
     for (int i = 0; i < 5; ++i)
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     QCOMPARE(view->isBuilt(), tab == 1);
 
     view->resize(1280, 800);

@@ -1,11 +1,11 @@
 #include "view/ocean_booking/ocean_booking_list.h"
 
+#include "utils/turn_queue.h"
 #include "view/yard/yard_details.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/ocean_booking/ocean_booking_grid.h"
 #include "widgets/ocean_booking/ocean_booking_header.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -26,7 +26,7 @@ OceanBookingList::OceanBookingList(QWidget *parent)
     outer->addWidget(new RightSideContainer(content, this));
     // The grid comes in a turn of its own: the tap that opens the section
     // builds only the header.
-    QTimer::singleShot(0, this, [this, column, content] {
+    nextTurn(this, [this, column, content] {
         delete column->takeAt(column->count() - 1);
         m_grid = new OceanBookingGrid([] { return new YardDetails; }, content);
         column->addWidget(m_grid, 1);

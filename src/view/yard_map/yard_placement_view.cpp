@@ -5,6 +5,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
 #include "utils/timings.h"
+#include "utils/turn_queue.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
@@ -90,7 +91,7 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     // screen only later, complete. The Find Placements pane, hidden, comes
     // once the screen has been shown a while (see showEvent), or at once
     // when its tab is chosen.
-    QTimer::singleShot(0, this, [this] { buildStep(0); });
+    nextTurn(this, [this] { buildStep(0); });
 
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
@@ -126,7 +127,7 @@ void YardPlacementView::buildStep(int step)
     const int tab = step / 2;
     if (step % 2 == 0) {
         buildPane(tab);
-        QTimer::singleShot(0, this, [this, step] { buildStep(step + 1); });
+        nextTurn(this, [this, step] { buildStep(step + 1); });
     } else {
         m_panes[std::size_t(tab)]->ensurePolished();
     }
@@ -147,12 +148,19 @@ void YardPlacementView::buildPane(int tab)
             QPointF(-0.03, 0), shown, m_stackArea);
         m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
         // Its slot section in a turn of its own, ahead of the pane's style.
-        QTimer::singleShot(0, m_newPlacement, [panel = m_newPlacement] { panel->buildSlots(); });
+        nextTurn(m_newPlacement, [panel = m_newPlacement] { panel->buildSlots(); });
     } else {
         m_panes[1] = new AnimatedPane(
-            [this, controller](QWidget *pane) { return m_find = new FindPlacementsPanel(*controller, pane); },
+            [this, controller, shown](QWidget *pane) {
+                return m_find = new FindPlacementsPanel(*controller, pane,
+                                                        shown ? FindPlacementsPanel::Results::AtOnce
+                                                              : FindPlacementsPanel::Results::Later);
+            },
             QPointF(0.03, 0), shown, m_stackArea);
         m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
+        // Built ahead of its tab: its results in a turn of their own.
+        if (!shown)
+            nextTurn(m_find, [panel = m_find] { panel->buildResults(); });
     }
     AnimatedPane *pane = m_panes[std::size_t(tab)];
     m_panels[std::size_t(tab)] = pane->child();
@@ -166,7 +174,7 @@ void YardPlacementView::buildPane(int tab)
 
 bool YardPlacementView::isBuilt() const
 {
-    return m_panes[0] && m_panes[1] && m_newPlacement->slotSection();
+    return m_panes[0] && m_panes[1] && m_newPlacement->slotSection() && m_find->resultsBuilt();
 }
 
 void YardPlacementView::setTab(int tab)
@@ -190,7 +198,7 @@ void YardPlacementView::showEvent(QShowEvent *event)
         return;
     m_firstShown = true;
     // The first frame comes first; the channel opens after it.
-    QTimer::singleShot(0, this, &YardPlacementView::afterFirstFrame);
+    nextTurn(this, [this] { afterFirstFrame(); });
     QTimer::singleShot(Timings::current().placementFindPaneMs, this, [this] { buildStep(2); });
 }
 

@@ -3,6 +3,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/lists/refreshable_list.h"
@@ -172,10 +173,10 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     // While the dialog still grows into place every frame draws all of it,
     // so they start once it stands still.
     // (Looked at from the next turn: the dialog is in its overlay by then.)
-    QTimer::singleShot(0, this, [this] {
+    nextTurn(this, [this] {
         afterPopIn([this] {
             _buildFilters();
-            QTimer::singleShot(0, this, [this] { _buildTable(); });
+            nextTurn(this, [this] { _buildTable(); });
         });
     });
 }
@@ -186,7 +187,7 @@ void InboundDistributionDialog::afterPopIn(const std::function<void()> &next)
         QTimer::singleShot(16, this, [this, next] { afterPopIn(next); });
         return;
     }
-    QTimer::singleShot(0, this, next);
+    nextTurn(this, next);
 }
 
 void InboundDistributionDialog::_buildTable()
@@ -198,7 +199,7 @@ void InboundDistributionDialog::_buildTable()
     m_table = new TableView(new TableModel(&plans, planColumns(), planCell), style, this);
     m_table->hide();
     m_table->setObjectName(QStringLiteral("distributionPlansTable"));
-    QTimer::singleShot(0, this, [this] { _buildPanel(); });
+    nextTurn(this, [this] { _buildPanel(); });
 }
 
 void InboundDistributionDialog::_buildPanel()
@@ -239,7 +240,7 @@ void InboundDistributionDialog::_buildPanel()
             return QStringLiteral("placeholders");
         return plans.failure().isEmpty() ? QStringLiteral("empty") : QStringLiteral("failed");
     });
-    QTimer::singleShot(0, this, [this, panel] { _placePanel(panel); });
+    nextTurn(this, [this, panel] { _placePanel(panel); });
 }
 
 void InboundDistributionDialog::_placePanel(ListPanel *panel)

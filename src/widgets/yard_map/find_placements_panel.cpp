@@ -128,7 +128,7 @@ FindPlacementsPanel::~FindPlacementsPanel()
         m_table->verticalScrollBar()->disconnect(this);
 }
 
-FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent)
+FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent, Results results)
     : QWidget(parent)
     , m_map(&map)
     , m_finder(new PlacementFinder(map, this))
@@ -138,11 +138,22 @@ FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(filtersCard());
-    column->addWidget(resultsCard(), 1);
     connect(m_finder, &PlacementFinder::changed, this, &FindPlacementsPanel::redraw);
     // Until it is first shown (the screen opens on the other tab), the
     // results let the yard map's changes wait.
     m_finder->setFollowing(false);
+    if (results == Results::AtOnce)
+        buildResults();
+    else
+        redraw();
+}
+
+void FindPlacementsPanel::buildResults()
+{
+    if (m_states)
+        return;
+    static_cast<QBoxLayout *>(layout())->addWidget(resultsCard(), 1);
+    relayout();
     redraw();
 }
 
@@ -212,49 +223,7 @@ QWidget *FindPlacementsPanel::resultsCard()
     m_states = new QStackedWidget(card);
     column->addWidget(m_states);
 
-    m_states->insertWidget(FindLoading, new FindShimmer(m_states));
-
-    // Each page is made under the stack it stays in: a widget moved to
-    // another parent restyles every widget in it.
-    auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Reload"));
-    reload->setObjectName(QStringLiteral("findPlacementsReload"));
-    reload->setFlat(true);
-    reload->setCursor(Qt::PointingHandCursor);
-    reload->setFont(theme::font(theme::TextStyle::bodyStrong));
-    reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
-    connect(reload, &QPushButton::clicked, this, [this] {
-        if (m_map)
-            launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
-    });
-    QLabel *emptyMessage = nullptr;
-    m_states->insertWidget(FindEmptyYard, findState(m_states, QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
-                                                    theme::grey500, &m_emptyYardTitle, &emptyMessage, reload));
-    emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
-
-    QLabel *noBookingTitle = nullptr;
-    m_states->insertWidget(FindNoBooking, findState(m_states, QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
-                                                    theme::orange800, &noBookingTitle, &m_noBookingMessage));
-    noBookingTitle->setText(QStringLiteral("No booking numbers loaded"));
-
-    auto *noMatchScroll = new QScrollArea(m_states);
-    auto *noMatch = new QWidget;
-    noMatchScroll->setWidget(noMatch);
-    noMatch->setObjectName(QStringLiteral("findPlacementsNoMatch"));
-    auto *noMatchColumn = new QVBoxLayout(noMatch);
-    noMatchColumn->addStretch(1);
-    auto *animation = new NoDataAnimation(noMatch);
-    noMatchColumn->addWidget(animation, 0, Qt::AlignHCenter);
-    m_noMatchMessage = theme::textLabel(QString(), theme::TextStyle::bodyMedium, theme::textSecondary,
-                                        QStringLiteral("findPlacementsNoMatchMessage"), noMatch);
-    m_noMatchMessage->setAlignment(Qt::AlignHCenter);
-    m_noMatchMessage->setWordWrap(true);
-    noMatchColumn->addWidget(m_noMatchMessage);
-    noMatchColumn->addStretch(1);
-    noMatchScroll->setWidgetResizable(true);
-    noMatchScroll->setFrameShape(QFrame::NoFrame);
-    noMatchScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    m_states->insertWidget(FindNoMatch, noMatchScroll);
-
+    // The list is built now; the other states of the card when first shown.
     // The list: its header line over the table.
     auto *list = new QWidget(m_states);
     list->setObjectName(QStringLiteral("findPlacementsList"));
@@ -333,9 +302,76 @@ QWidget *FindPlacementsPanel::resultsCard()
             reachedEnd();
     });
     listColumn->addWidget(m_table, 1);
-    m_states->insertWidget(FindList, list);
+    m_pages[FindList] = list;
+    m_states->addWidget(list);
     setWide(true);
     return card;
+}
+
+void FindPlacementsPanel::showPage(int which)
+{
+    const auto index = std::size_t(which);
+    if (!m_pages[index]) {
+        // Each page is made under the stack it stays in: a widget moved to
+        // another parent restyles every widget in it.
+        QWidget *page = nullptr;
+        switch (which) {
+        case FindLoading:
+            page = new FindShimmer(m_states);
+            break;
+        case FindEmptyYard: {
+            auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Reload"));
+            reload->setObjectName(QStringLiteral("findPlacementsReload"));
+            reload->setFlat(true);
+            reload->setCursor(Qt::PointingHandCursor);
+            reload->setFont(theme::font(theme::TextStyle::bodyStrong));
+            reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
+            connect(reload, &QPushButton::clicked, this, [this] {
+                if (m_map)
+                    launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
+            });
+            QLabel *emptyMessage = nullptr;
+            page = findState(m_states, QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"), theme::grey500,
+                             &m_emptyYardTitle, &emptyMessage, reload);
+            emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
+            break;
+        }
+        case FindNoBooking: {
+            QLabel *noBookingTitle = nullptr;
+            page = findState(m_states, QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"), theme::orange800,
+                             &noBookingTitle, &m_noBookingMessage);
+            noBookingTitle->setText(QStringLiteral("No booking numbers loaded"));
+            break;
+        }
+        case FindNoMatch: {
+            auto *noMatchScroll = new QScrollArea(m_states);
+            auto *noMatch = new QWidget;
+            noMatchScroll->setWidget(noMatch);
+            noMatch->setObjectName(QStringLiteral("findPlacementsNoMatch"));
+            auto *noMatchColumn = new QVBoxLayout(noMatch);
+            noMatchColumn->addStretch(1);
+            auto *animation = new NoDataAnimation(noMatch);
+            noMatchColumn->addWidget(animation, 0, Qt::AlignHCenter);
+            m_noMatchMessage = theme::textLabel(QString(), theme::TextStyle::bodyMedium, theme::textSecondary,
+                                                QStringLiteral("findPlacementsNoMatchMessage"), noMatch);
+            m_noMatchMessage->setAlignment(Qt::AlignHCenter);
+            m_noMatchMessage->setWordWrap(true);
+            noMatchColumn->addWidget(m_noMatchMessage);
+            noMatchColumn->addStretch(1);
+            noMatchScroll->setWidgetResizable(true);
+            noMatchScroll->setFrameShape(QFrame::NoFrame);
+            noMatchScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+            page = noMatchScroll;
+            break;
+        }
+        default:
+            return;
+        }
+        m_pages[index] = page;
+        m_states->addWidget(page);
+    }
+    m_page = which;
+    m_states->setCurrentWidget(m_pages[index]);
 }
 
 void FindPlacementsPanel::setWide(bool wide)
@@ -516,30 +552,32 @@ void FindPlacementsPanel::redraw()
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
+    if (!m_states)
+        return;
     const QString yard = m_finder->yard();
     const PlacementFinder::Shows shows = m_finder->shows();
     switch (shows) {
     case PlacementFinder::Shows::Loading:
-        m_states->setCurrentIndex(FindLoading);
+        showPage(FindLoading);
         break;
     case PlacementFinder::Shows::EmptyYard:
+        showPage(FindEmptyYard);
         m_emptyYardTitle->setText(QStringLiteral("No placements in ") + yard);
-        m_states->setCurrentIndex(FindEmptyYard);
         break;
     case PlacementFinder::Shows::NoBookingData:
+        showPage(FindNoBooking);
         m_noBookingMessage->setText(QStringLiteral("None of the %1 placements in %2 came back with Terminal details, so "
                                                    "there is nothing to match a booking against.\nContainer number "
                                                    "filtering still works.")
                                         .arg(m_finder->placementCount())
                                         .arg(yard));
-        m_states->setCurrentIndex(FindNoBooking);
         break;
     case PlacementFinder::Shows::NoMatch:
+        showPage(FindNoMatch);
         m_noMatchMessage->setText(QStringLiteral("No container in %1 matches that filter.").arg(yard));
-        m_states->setCurrentIndex(FindNoMatch);
         break;
     case PlacementFinder::Shows::List:
-        m_states->setCurrentIndex(FindList);
+        showPage(FindList);
         break;
     }
 
@@ -567,7 +605,7 @@ void FindPlacementsPanel::redraw()
 
 void FindPlacementsPanel::reachedEnd()
 {
-    if (m_growing || !m_finder->window().hasMore() || m_states->currentIndex() != FindList)
+    if (m_growing || !m_finder->window().hasMore() || m_page != FindList)
         return;
     m_growing = true;
     m_finder->window().showMore();
@@ -583,7 +621,7 @@ QPointer<OverlayDialog> FindPlacementsPanel::openResult(int row)
 
 QString FindPlacementsPanel::state() const
 {
-    switch (m_states->currentIndex()) {
+    switch (m_page) {
     case FindLoading:
         return QStringLiteral("loading");
     case FindEmptyYard:
@@ -614,7 +652,7 @@ QString FindPlacementsPanel::hint() const
 
 QString FindPlacementsPanel::message() const
 {
-    switch (m_states->currentIndex()) {
+    switch (m_page) {
     case FindEmptyYard:
         return m_emptyYardTitle->text();
     case FindNoBooking:

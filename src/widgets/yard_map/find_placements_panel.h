@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -36,8 +38,14 @@ class FindPlacementsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FindPlacementsPanel(YardMapController &map, QWidget *parent = nullptr);
+    // The card of results comes with the panel, or later in its own turn
+    // (buildResults), so that neither makes one long turn of the UI thread.
+    enum class Results { AtOnce, Later };
+    explicit FindPlacementsPanel(YardMapController &map, QWidget *parent = nullptr, Results results = Results::AtOnce);
     ~FindPlacementsPanel() override;
+
+    void buildResults();
+    bool resultsBuilt() const { return m_states != nullptr; }
 
     PlacementFinder &finder() { return *m_finder; }
     QLineEdit *containerField() const { return m_container; }
@@ -72,6 +80,8 @@ private:
     void relayout();
     void setWide(bool wide);
     void reachedEnd();
+    // Shows a state of the results card, made the first time it is shown.
+    void showPage(int which);
 
     QPointer<YardMapController> m_map;
     PlacementFinder *m_finder = nullptr;
@@ -84,6 +94,8 @@ private:
     QWidget *m_bookingField = nullptr;
     QWidget *m_resultsCard = nullptr;
     QStackedWidget *m_states = nullptr;
+    std::array<QWidget *, 5> m_pages{};
+    int m_page = -1;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_hint = nullptr;
