@@ -22,6 +22,7 @@
 #include "widgets/theme.h"
 #include "controller/update/update_controller.h"
 #include "utils/picture_pages.h"
+#include "platform/process_setup.h"
 #include "utils/timings.h"
 #include "utils/turn_queue.h"
 
@@ -116,7 +117,14 @@ ShellBody::ShellBody(QWidget *parent)
         m_fade->hide();
         m_fade->setPicture(QImage());
         discardLeaving();
+        m_restTimer->start(Timings::current().shellRestMs);
     });
+    // The old screen and its pictures are gone and the new screen has read
+    // its first replies: what they freed goes back to the system instead of
+    // staying resident, kept for the next reply, while nothing reads.
+    m_restTimer = new QTimer(this);
+    m_restTimer->setSingleShot(true);
+    connect(m_restTimer, &QTimer::timeout, this, [] { giveFreedMemoryBack(); });
 }
 
 void ShellBody::schedulePicture()
@@ -163,6 +171,7 @@ bool ShellBody::isSettled() const
 void ShellBody::show(QWidget *screen)
 {
     stopPicture();
+    m_restTimer->stop();
     m_picture = QImage();
     m_nextPicture = QImage();
     m_nextPictureRows = -1;
@@ -317,10 +326,12 @@ void ShellBody::swapTo(QWidget *screen, QImage picture)
     }
     if (old) {
         old->hide();
-        if (picture.isNull())
+        if (picture.isNull()) {
             old->deleteLater();
-        else
+            m_restTimer->start(Timings::current().shellRestMs);
+        } else {
             m_leaving = old;
+        }
     }
     if (!picture.isNull()) {
         // The old screen's picture covers the new screen while the new

@@ -83,6 +83,7 @@ private:
     QPointer<QWidget> m_leaving;
     ScreenFade *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
+    QTimer *m_restTimer = nullptr;
     bool m_pictureQueued = false;
     quint64 m_pictureGeneration = 0;
     QImage m_picture;

@@ -3,8 +3,10 @@
 #include "platform/tricks.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 #include <QtGlobal>
 
+#include <atomic>
 #include <ctime>
 
 #if defined(__GLIBC__)
@@ -36,6 +38,21 @@ void keepFreedMemoryForReuse()
         return;
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+void giveFreedMemoryBack()
+{
+#if defined(__GLIBC__)
+    if (!tricks::isOn(tricks::Trick::GiveBack))
+        return;
+    static std::atomic_bool running{false};
+    if (running.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        malloc_trim(0);
+        running = false;
+    });
 #endif
 }
 

@@ -17,6 +17,7 @@ constexpr std::array kNames{
     std::pair{Trick::PicturesAhead, "pictures-ahead"},
     std::pair{Trick::LateParts, "late-parts"},
     std::pair{Trick::OwnPages, "own-pages"},
+    std::pair{Trick::GiveBack, "give-back"},
 };
 
 // One bit per trick switched off.

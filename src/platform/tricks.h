@@ -38,6 +38,11 @@ enum class Trick {
     // instead of a block of the C library's heap, which stays resident once
     // freed (utils/picture_pages.h).
     OwnPages,
+    // "give-back": once a change of screen has come to rest, a worker gives
+    // the pages of the heap's free blocks back to the system, so that what
+    // the change and its first replies freed does not stay resident
+    // (giveFreedMemoryBack(), platform/process_setup.h).
+    GiveBack,
 };
 
 // Whether `trick` is on: every trick is, unless YARD_TRICKS_OFF names it

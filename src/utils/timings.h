@@ -36,6 +36,9 @@ struct Timings
     // How long one turn of taking the old screen's picture may work before
     // it lets the event loop run.
     int shellPictureSliceMs = 4;
+    // How long after a change of screen has come to rest (its fade over) the
+    // memory it freed is given back to the system.
+    int shellRestMs = 2000;
     // How long the shell's snack bar stays.
     int shellSnackMs = 4000;
     // How long after an "Away" result its popup shows.

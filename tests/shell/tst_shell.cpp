@@ -18,6 +18,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "controller/update/update_controller.h"
+#include "platform/process_setup.h"
 #include "utils/timings.h"
 
 #include <QApplication>
@@ -33,12 +34,39 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 using namespace yard;
 using namespace yard::test;
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
+// Under AddressSanitizer freed memory goes to its own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define YARD_SANITIZED_ALLOCATOR
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YARD_SANITIZED_ALLOCATOR
+#endif
+#endif
+
 namespace {
+
+// This process's resident memory in bytes, or -1 where /proc is not there.
+[[maybe_unused]] qint64 residentBytes()
+{
+#ifdef Q_OS_LINUX
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (statm >> size >> resident)
+        return resident * sysconf(_SC_PAGESIZE);
+#endif
+    return -1;
+}
 
 // A pushed screen that counts how often it was built.
 struct Counted
@@ -160,6 +188,7 @@ private Q_SLOTS:
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data();
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut();
     void theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade();
+    void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -819,6 +848,45 @@ void TestShell::theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade()
     const int screenPaints = next->paints;
     QTRY_VERIFY_WITH_TIMEOUT(fadePaints.paints >= 5, 10000);
     QCOMPARE(next->paints, screenPaints);
+}
+
+void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
+{
+#if !defined(__GLIBC__) || defined(YARD_SANITIZED_ALLOCATOR)
+    QSKIP("Freed memory is kept for reuse only by the GNU C library's own allocator");
+#else
+    // As the application sets up its process: freed memory is kept for the
+    // next reply.
+    keepFreedMemoryForReuse();
+    TimingsOverride timings;
+    Timings::forTests().shellRestMs = 10;
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+
+    // A burst of 40 MB in blocks small enough to come from the heap, touched
+    // and freed again, as reading a large reply leaves it.
+    constexpr qint64 kBurst = 40 * 1024 * 1024;
+    constexpr std::size_t kBlock = 256 * 1024;
+    std::vector<void *> blocks;
+    for (qint64 taken = 0; taken < kBurst; taken += qint64(kBlock)) {
+        void *block = std::malloc(kBlock);
+        QVERIFY(block);
+        std::memset(block, 0x5a, kBlock);
+        blocks.push_back(block);
+    }
+    const qint64 peak = residentBytes();
+    QVERIFY(peak > 0);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    const qint64 held = residentBytes();
+    QVERIFY2(peak - held < kBurst / 4, "the freed burst should still be resident, kept for reuse");
+
+    tapRow(shell->sidebar()->entryRow(2));
+    QTRY_VERIFY2_WITH_TIMEOUT(held - residentBytes() > kBurst * 3 / 4,
+                              qPrintable(QStringLiteral("given back: %1 MiB").arg((held - residentBytes()) / (1024 * 1024))),
+                              30000);
+#endif
 }
 
 QTEST_MAIN(TestShell)

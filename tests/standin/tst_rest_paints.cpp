@@ -187,6 +187,9 @@ private:
 void TestRestPaints::init()
 {
     Timings::forTests().taskSearchDelayMs = 0;
+    // The body gives freed memory back once a change has come to rest: at
+    // once here, so that it falls before the stretch at rest.
+    Timings::forTests().shellRestMs = 0;
     m_app = std::make_unique<AppFixture>();
     m_standin = startQuietStandin(QStringLiteral("rest-pw"));
     QVERIFY(m_standin);

@@ -250,13 +250,14 @@ private Q_SLOTS:
         QTableView *frozen = table->frozenColumn();
         if (!narrow) {
             QCOMPARE(sum, table->viewport()->width());
-            QVERIFY(!frozen->isVisible());
+            QVERIFY(!frozen || !frozen->isVisible());
             QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
             return;
         }
         QCOMPARE(sum, table->neededWidth());
         QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0);
-        QVERIFY(frozen->isVisible());
+        frozen = table->frozenColumn();
+        QVERIFY(frozen && frozen->isVisible());
         QCOMPARE(frozen->geometry().left(), 0);
         QCOMPARE(frozen->width(), table->columnWidth(0));
         // The rows and the sideways bar stay in the table's height.

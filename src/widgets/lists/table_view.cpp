@@ -288,53 +288,17 @@ TableView::TableView(TableModel *model, TableStyle style, QWidget *parent)
         model->setParent(this);
     const int textHeight = QFontMetrics(theme::font(m_style.fontSize)).height();
     m_rowHeight = m_style.rowHeight > 0 ? m_style.rowHeight : textHeight + 2 * m_style.rowPadding;
-    const int headerHeight =
+    m_headerHeight =
         m_style.headerHeight > 0
             ? m_style.headerHeight
             : QFontMetrics(theme::font(m_style.headerFontSize, m_style.headerWeight)).height() + 2 * m_style.headerPadding;
 
-    const auto dress = [this, headerHeight](QTableView *view) {
-        view->setHorizontalHeader(new TableHeader(m_style, headerHeight, view));
-        view->horizontalHeader()->setFixedHeight(headerHeight);
-        view->setModel(m_model);
-        view->setItemDelegate(new TableDelegate(this, view));
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view->verticalHeader()->setMinimumSectionSize(1);
-        view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
-        view->setShowGrid(false);
-        view->setWordWrap(false);
-        view->setFrameShape(QFrame::NoFrame);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::NoSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setFocusPolicy(Qt::NoFocus);
-        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setMouseTracking(true);
-        view->viewport()->setMouseTracking(true);
-        view->viewport()->installEventFilter(this);
-    };
     dress(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(m_style.fitsRows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, m_style.fitsRows ? QSizePolicy::Fixed : QSizePolicy::Expanding);
-
-    // The first column, kept in place over the others while they scroll
-    // sideways.
-    m_frozen = new QTableView(this);
-    m_frozen->setObjectName(QStringLiteral("tableFrozenColumn"));
-    dress(m_frozen);
-    // One selection for both views.
-    QItemSelectionModel *own = m_frozen->selectionModel();
-    m_frozen->setSelectionModel(selectionModel());
-    delete own;
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->hide();
-    viewport()->stackUnder(m_frozen);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    // The view that keeps the first column in place is made the first time
+    // the columns do not fit (placeFrozen()).
 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { remeasure(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
@@ -343,7 +307,58 @@ TableView::TableView(TableModel *model, TableStyle style, QWidget *parent)
         fitHeight();
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { remeasure(); });
+    m_built = true;
     remeasure();
+}
+
+void TableView::dress(QTableView *view)
+{
+    view->setHorizontalHeader(new TableHeader(m_style, m_headerHeight, view));
+    view->horizontalHeader()->setFixedHeight(m_headerHeight);
+    view->setModel(m_model);
+    view->setItemDelegate(new TableDelegate(this, view));
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setMouseTracking(true);
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+}
+
+QTableView *TableView::makeFrozen()
+{
+    // The first column, kept in place over the others while they scroll
+    // sideways.
+    m_frozen = new QTableView(this);
+    m_frozen->setObjectName(QStringLiteral("tableFrozenColumn"));
+    dress(m_frozen);
+    m_frozen->setSelectionMode(selectionMode());
+    // One selection for both views.
+    QItemSelectionModel *own = m_frozen->selectionModel();
+    m_frozen->setSelectionModel(selectionModel());
+    delete own;
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->hide();
+    viewport()->stackUnder(m_frozen);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        m_frozen->horizontalHeader()->resizeSection(column, columnWidth(column));
+        m_frozen->setColumnHidden(column, column != 0);
+    }
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    return m_frozen;
 }
 
 void TableView::setRowHeight(int height)
@@ -352,19 +367,21 @@ void TableView::setRowHeight(int height)
         return;
     m_rowHeight = height;
     verticalHeader()->setDefaultSectionSize(height);
-    m_frozen->verticalHeader()->setDefaultSectionSize(height);
+    if (m_frozen)
+        m_frozen->verticalHeader()->setDefaultSectionSize(height);
     fitHeight();
 }
 
 void TableView::setRowSelection(QAbstractItemView::SelectionMode mode)
 {
     setSelectionMode(mode);
-    m_frozen->setSelectionMode(mode);
+    if (m_frozen)
+        m_frozen->setSelectionMode(mode);
 }
 
 QPoint TableView::cellCentre(int row, int column) const
 {
-    if (column == 0 && isFirstColumnFrozen())
+    if (column == 0 && isFirstColumnFrozen() && m_frozen)
         return m_frozen->visualRect(m_model->index(row, 0)).center();
     return visualRect(m_model->index(row, column)).center();
 }
@@ -508,7 +525,7 @@ void TableView::applyWidths()
 {
     const auto &columns = m_model->columns();
     const int count = int(columns.size());
-    if (count == 0 || m_needs.size() != count || m_applying || !m_frozen)
+    if (count == 0 || m_needs.size() != count || m_applying || !m_built)
         return;
     m_applying = true;
     QList<int> widths;
@@ -565,8 +582,10 @@ void TableView::applyWidths()
     }
     for (int column = 0; column < count; ++column) {
         horizontalHeader()->resizeSection(column, widths[column]);
-        m_frozen->horizontalHeader()->resizeSection(column, widths[column]);
-        m_frozen->setColumnHidden(column, column != 0);
+        if (m_frozen) {
+            m_frozen->horizontalHeader()->resizeSection(column, widths[column]);
+            m_frozen->setColumnHidden(column, column != 0);
+        }
     }
     m_applying = false;
     placeFrozen();
@@ -579,12 +598,15 @@ bool TableView::isFirstColumnFrozen() const
 
 void TableView::placeFrozen()
 {
-    if (!m_frozen)
-        return; // still being built
+    if (!m_built)
+        return;
     if (!isFirstColumnFrozen()) {
-        m_frozen->hide();
+        if (m_frozen)
+            m_frozen->hide();
         return;
     }
+    if (!m_frozen)
+        makeFrozen();
     m_frozen->setGeometry(frameWidth(), frameWidth(), columnWidth(0),
                           viewport()->height() + horizontalHeader()->height());
     m_frozen->show();
@@ -640,7 +662,8 @@ void TableView::setHoverRow(int row)
     m_hoverRow = row;
     if (m_style.hoverFill.isValid()) {
         viewport()->update();
-        m_frozen->viewport()->update();
+        if (m_frozen)
+            m_frozen->viewport()->update();
     }
 }
 

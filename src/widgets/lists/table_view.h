@@ -71,7 +71,8 @@ public:
     // Whether the first column stays in place while the rest scroll
     // sideways (the columns do not fit).
     bool isFirstColumnFrozen() const;
-    // The view that keeps the first column in place.
+    // The view that keeps the first column in place; none until the
+    // columns first did not fit.
     QTableView *frozenColumn() const { return m_frozen; }
     int hoverRow() const { return m_hoverRow; }
     // The width the columns need together.
@@ -97,6 +98,8 @@ private:
     void applyWidths();
     void fitHeight();
     void placeFrozen();
+    void dress(QTableView *view);
+    QTableView *makeFrozen();
     void setHoverRow(int row);
     QString partAt(const QModelIndex &index, const QPoint &pos, const QRect &cell) const;
     int cellNeed(int row, int column) const;
@@ -106,7 +109,9 @@ private:
     TableModel *m_model;
     TableStyle m_style;
     int m_rowHeight = 0;
+    int m_headerHeight = 0;
     QTableView *m_frozen = nullptr;
+    bool m_built = false;
     // What each column's title and its cells need, measured once per content.
     QList<int> m_needs;
     QList<int> m_cellNeeds;
