@@ -25,7 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QAbstractAnimation>
+#include <QGraphicsOpacityEffect>
 #include <QTest>
+
+#include <algorithm>
 #include <QToolButton>
 
 using namespace yard;
@@ -176,6 +180,40 @@ void TestFindPlacementsPanel::resultsAndFilters()
     QCOMPARE(panel->state(), QStringLiteral("list"));
     QCOMPARE(panel->title(), QStringLiteral("2 placements"));
     QVERIFY(!panel->clearFiltersButton()->isEnabled());
+
+    // A filter typed again while "Clear filters" still fades out: it ends
+    // shown, and drawn.
+    QPushButton *clear = panel->clearFiltersButton();
+    const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(clear->graphicsEffect());
+    QVERIFY(fade);
+    const auto inked = [clear] {
+        const QImage picture = clear->window()->grab(QRect(clear->mapTo(clear->window(), QPoint()), clear->size())).toImage();
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 128;
+        return dark;
+    };
+    QTest::keyClicks(panel->containerField(), QStringLiteral("BK"));
+    QTRY_COMPARE(fade->opacity(), 1.0);
+    const int shownInk = inked();
+    QVERIFY(shownInk > 20);
+    QTest::keyClick(panel->containerField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(panel->containerField(), Qt::Key_Backspace);
+    QTest::keyClicks(panel->containerField(), QStringLiteral("BK"));
+    QVERIFY(clear->isEnabled());
+    const auto fading = [clear] {
+        const auto animations = clear->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.begin(), animations.end(),
+                           [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+    };
+    QTRY_VERIFY(!fading());
+    QCOMPARE(fade->opacity(), 1.0);
+    QCOMPARE(inked(), shownInk);
+    panel->containerField()->clear();
+    QVERIFY(!clear->isEnabled());
+    QTRY_VERIFY(!fading());
+    QCOMPARE(fade->opacity(), 0.0);
 
     // Only blanks: the field's clear button shows, but it filters nothing.
     QTest::keyClicks(panel->bookingField(), QStringLiteral("   "));

@@ -530,6 +530,8 @@ void AuditCleaningLogDialog::redrawEndOfDay()
         m_toCard->setGraphicsEffect(dim);
     }
     dim->setOpacity(m_eod ? 0.4 : 1.0);
+    // Not dimmed, the card draws itself: the effect only dims.
+    dim->setEnabled(m_eod);
     m_toCard->setAttribute(Qt::WA_TransparentForMouseEvents, m_eod);
 }
 

@@ -203,6 +203,13 @@ QWidget *FindPlacementsPanel::filtersCard()
     m_clearFade = new QGraphicsOpacityEffect(m_clearFilters);
     m_clearFade->setOpacity(0);
     m_clearFilters->setGraphicsEffect(m_clearFade);
+    // One fade, turned round when the filters change while it runs.
+    m_clearFadeAnimation = new QPropertyAnimation(m_clearFade, "opacity", m_clearFilters);
+    m_clearFadeAnimation->setDuration(200);
+    connect(m_clearFadeAnimation, &QPropertyAnimation::finished, this, [this] {
+        // Shown whole, the button draws itself: the effect only fades.
+        m_clearFade->setEnabled(m_clearFade->opacity() < 1.0);
+    });
     m_clearFilters->setEnabled(false);
     connect(m_clearFilters, &QPushButton::clicked, this, [this] {
         m_container->clear();
@@ -546,10 +553,11 @@ void FindPlacementsPanel::redraw()
     const bool filters = m_finder->hasFilters();
     if (m_clearFilters->isEnabled() != filters) {
         m_clearFilters->setEnabled(filters);
-        auto *fade = new QPropertyAnimation(m_clearFade, "opacity", m_clearFilters);
-        fade->setDuration(200);
-        fade->setEndValue(filters ? 1.0 : 0.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        m_clearFadeAnimation->stop();
+        m_clearFade->setEnabled(true);
+        m_clearFadeAnimation->setStartValue(m_clearFade->opacity());
+        m_clearFadeAnimation->setEndValue(filters ? 1.0 : 0.0);
+        m_clearFadeAnimation->start();
     }
 
     if (!m_states)

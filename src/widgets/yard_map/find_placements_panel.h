@@ -10,6 +10,7 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class QGraphicsOpacityEffect;
@@ -89,6 +90,7 @@ private:
     QLineEdit *m_booking = nullptr;
     QPushButton *m_clearFilters = nullptr;
     QGraphicsOpacityEffect *m_clearFade = nullptr;
+    QPropertyAnimation *m_clearFadeAnimation = nullptr;
     QGridLayout *m_filterGrid = nullptr;
     QWidget *m_containerField = nullptr;
     QWidget *m_bookingField = nullptr;
