@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QWheelEvent>
+#include <QComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -279,6 +281,21 @@ private Q_SLOTS:
         QCOMPARE(changed->code, QStringLiteral("HPL"));
         field->setValue(companies().at(1));
         QCOMPARE(field->currentIndex(), 1);
+
+        // The wheel over the closed box scrolls what holds it: the choice
+        // stays, and nothing is told.
+        changed.reset();
+        QComboBox *box = field->comboBox();
+        const QPointF at = QRectF(box->rect()).center();
+        for (const int turn : {-120, 120}) {
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(box, &wheel);
+            QVERIFY(!wheel.isAccepted());
+            QCOMPARE(field->currentIndex(), 1);
+        }
+        QVERIFY(!changed);
+
         field->setValue(std::nullopt);
         QCOMPARE(field->currentIndex(), -1);
     }

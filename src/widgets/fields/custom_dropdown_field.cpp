@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace yard {
 
@@ -57,6 +58,10 @@ public:
     }
 
 protected:
+    // The wheel scrolls the form the box stands in; it never changes the
+    // choice under the pointer (the open list still scrolls with it).
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+
     void paintEvent(QPaintEvent *) override
     {
         QStylePainter painter(this);
