@@ -3,6 +3,7 @@
 #include "app/startup_trace.h"
 #include "app/system_fonts_ahead.h"
 #include "app/ui_hooks.h"
+#include "controller/registry.h"
 #include "net/crash_report_config.h"
 #include "platform/process_setup.h"
 #include "platform/quit_signal.h"
@@ -111,6 +112,10 @@ int main(int argc, char *argv[])
     // Pictures and documents still being drawn on workers use the fonts and
     // image readers of the application: they finish before it goes.
     QThreadPool::globalInstance()->waitForDone();
+    // The controllers close while the application still runs: the live
+    // channels end their threads through its event loops, which are gone
+    // once it is.
+    yard::Registry::instance().clear();
     yard::theme::dropSignInBackdropPrefetch();
     return code;
 }
