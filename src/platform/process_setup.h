@@ -26,8 +26,10 @@ void keepLocalTimeZoneLoaded();
 void keepFreedMemoryForReuse();
 
 // Gives the pages of the heap's free blocks (anywhere in it, not only its
-// top) back to the system, on a worker, so the thread that asks never waits
-// for it; one at a time, a call while one runs is dropped. For a moment of
+// top) back to the system, on a worker, so the thread that asks does not run
+// it (an allocation of its own waits for the heap's lock while the worker
+// holds it, about a millisecond); one at a time, a call while one runs is
+// dropped. For a moment of
 // rest after a burst, so that memory kept for the next reply does not stay
 // resident while nothing reads. Does nothing outside the GNU C library (the
 // trick "give-back", platform/tricks.h).
