@@ -16,6 +16,7 @@
 #include "widgets/dashboard/schedule_eq.h"
 #include "widgets/dashboard/third_party_check_widget.h"
 #include "widgets/dashboard/version_info_widget.h"
+#include "widgets/fields/month_calendar.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
@@ -200,7 +201,7 @@ void DashboardScreen::_selectScheduleDate()
     card->setRadius(16);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 12);
-    auto *calendar = new QCalendarWidget;
+    auto *calendar = monthCalendar();
     const int year = QDate::currentDate().year();
     calendar->setMinimumDate(QDate(year - 1, 1, 1));
     calendar->setMaximumDate(QDate(year + 1, 1, 1));

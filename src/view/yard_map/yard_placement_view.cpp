@@ -139,28 +139,28 @@ void YardPlacementView::buildPane(int tab)
         return;
     YardMapController *controller = m_controller.data();
     const bool shown = m_tab == tab;
+    // The rest of a pane (New Placement's slot section, Find Placements'
+    // results) in a turn of its own, ahead of the pane's style; whole only
+    // for the Find Placements tab chosen before its pane came.
+    const PaneBuild build = tab == 1 && shown ? PaneBuild::Whole : PaneBuild::RestLater;
     if (tab == 0) {
         m_panes[0] = new AnimatedPane(
-            [this, controller](QWidget *pane) {
-                return m_newPlacement =
-                           new NewPlacementPanel(controller, pane, NewPlacementPanel::SlotSection::Later);
+            [this, controller, build](QWidget *pane) {
+                return m_newPlacement = new NewPlacementPanel(controller, pane, build);
             },
             QPointF(-0.03, 0), shown, m_stackArea);
         m_panes[0]->setObjectName(QStringLiteral("newPlacementPane"));
-        // Its slot section in a turn of its own, ahead of the pane's style.
-        nextTurn(m_newPlacement, [panel = m_newPlacement] { panel->buildSlots(); });
+        if (build == PaneBuild::RestLater)
+            nextTurn(m_newPlacement, [panel = m_newPlacement] { panel->buildRest(); });
     } else {
         m_panes[1] = new AnimatedPane(
-            [this, controller, shown](QWidget *pane) {
-                return m_find = new FindPlacementsPanel(*controller, pane,
-                                                        shown ? FindPlacementsPanel::Results::AtOnce
-                                                              : FindPlacementsPanel::Results::Later);
+            [this, controller, build](QWidget *pane) {
+                return m_find = new FindPlacementsPanel(*controller, pane, build);
             },
             QPointF(0.03, 0), shown, m_stackArea);
         m_panes[1]->setObjectName(QStringLiteral("findPlacementsPane"));
-        // Built ahead of its tab: its results in a turn of their own.
-        if (!shown)
-            nextTurn(m_find, [panel = m_find] { panel->buildResults(); });
+        if (build == PaneBuild::RestLater)
+            nextTurn(m_find, [panel = m_find] { panel->buildRest(); });
     }
     AnimatedPane *pane = m_panes[std::size_t(tab)];
     m_panels[std::size_t(tab)] = pane->child();
@@ -174,7 +174,7 @@ void YardPlacementView::buildPane(int tab)
 
 bool YardPlacementView::isBuilt() const
 {
-    return m_panes[0] && m_panes[1] && m_newPlacement->slotSection() && m_find->resultsBuilt();
+    return m_panes[0] && m_panes[1] && m_newPlacement->isWhole() && m_find->isWhole();
 }
 
 void YardPlacementView::setTab(int tab)

@@ -10,6 +10,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/fields/check_widgets.h"
+#include "widgets/fields/month_calendar.h"
 #include "widgets/fields/picture_preview.h"
 #include "widgets/theme.h"
 
@@ -439,7 +440,7 @@ InspectionDatePicker::InspectionDatePicker(QWidget *parent)
     auto *dateColumn = new QVBoxLayout(datePage);
     dateColumn->setContentsMargins(20, 18, 20, 12);
     dateColumn->addWidget(checkBoldLabel(QStringLiteral("Select date"), "datePickerTitle", datePage, theme::TextStyle::subtitleStrong));
-    m_calendar = new QCalendarWidget(datePage);
+    m_calendar = monthCalendar(datePage);
     m_calendar->setObjectName(QStringLiteral("inspectionCalendar"));
     m_calendar->setMinimumDate(QDate(2025, 1, 1));
     m_calendar->setMaximumDate(QDate::currentDate());

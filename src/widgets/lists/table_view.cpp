@@ -335,7 +335,7 @@ void TableView::dress(QTableView *view)
     view->viewport()->installEventFilter(this);
 }
 
-QTableView *TableView::makeFrozen()
+void TableView::makeFrozen()
 {
     // The first column, kept in place over the others while they scroll
     // sideways.
@@ -358,7 +358,6 @@ QTableView *TableView::makeFrozen()
     m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-    return m_frozen;
 }
 
 void TableView::setRowHeight(int height)

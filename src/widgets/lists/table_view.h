@@ -99,7 +99,7 @@ private:
     void fitHeight();
     void placeFrozen();
     void dress(QTableView *view);
-    QTableView *makeFrozen();
+    void makeFrozen();
     void setHoverRow(int row);
     QString partAt(const QModelIndex &index, const QPoint &pos, const QRect &cell) const;
     int cellNeed(int row, int column) const;

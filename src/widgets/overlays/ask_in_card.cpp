@@ -3,12 +3,8 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
-#include <QCalendarWidget>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -27,18 +23,6 @@ QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okNa
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 12);
     content->setParent(card);
-    // A month's seven columns share the card's width. Left to itself a day
-    // column is never narrower than the font's widest glyph, which in the
-    // interface face makes a month wider than the card, its last days cut.
-    if (auto *calendar = qobject_cast<QCalendarWidget *>(content)) {
-        if (auto *days = calendar->findChild<QTableView *>()) {
-            int widest = 0;
-            for (int day = 1; day <= 7; ++day)
-                widest = qMax(widest, days->fontMetrics().horizontalAdvance(
-                                          calendar->locale().dayName(day, QLocale::ShortFormat)));
-            days->horizontalHeader()->setMinimumSectionSize(widest + 8);
-        }
-    }
     column->addWidget(content);
     auto *row = new QHBoxLayout;
     row->addStretch(1);

@@ -7,8 +7,7 @@ class QWidget;
 namespace yard {
 
 // One small dialog with `content` above CANCEL and OK, named `name` (its
-// buttons `cancelName` and `okName`); true when the operator chose OK. A
-// calendar's seven day columns share the card's width.
+// buttons `cancelName` and `okName`); true when the operator chose OK.
 QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okName, const char *cancelName);
 
 } // namespace yard

@@ -9,6 +9,7 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/screen_fragments.h"
+#include "widgets/fields/month_calendar.h"
 #include "widgets/theme.h"
 #include "widgets/overlays/ask_in_card.h"
 
@@ -77,7 +78,7 @@ QString ConfirmStreetTurnDialog::weightPrefix(const QString &text)
 
 QCoro::Task<std::optional<QDateTime>> pickStreetTurnDateTime(QDateTime initial)
 {
-    auto *calendar = new QCalendarWidget;
+    auto *calendar = monthCalendar();
     calendar->setObjectName(QStringLiteral("streetTurnCalendar"));
     calendar->setMinimumDate(ConfirmStreetTurnDialog::firstDate());
     calendar->setMaximumDate(Clock::today());

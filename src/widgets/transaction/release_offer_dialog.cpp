@@ -9,6 +9,7 @@
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/fields/month_calendar.h"
 #include "widgets/theme.h"
 #include "widgets/overlays/ask_in_card.h"
 #include "widgets/overlays/popups.h"
@@ -43,7 +44,7 @@ QFrame *divider(QWidget *parent)
 
 QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDate first)
 {
-    auto *calendar = new QCalendarWidget;
+    auto *calendar = monthCalendar();
     calendar->setObjectName(QStringLiteral("releaseCalendar"));
     calendar->setMinimumDate(first);
     calendar->setMaximumDate(QDate::currentDate());

@@ -10,6 +10,7 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/employee_selection.h"
+#include "widgets/fields/month_calendar.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 
@@ -107,7 +108,7 @@ CleaningLogTimePicker::CleaningLogTimePicker(const QDateTime &initial, Picked on
     auto *dateColumn = new QVBoxLayout(datePage);
     dateColumn->setContentsMargins(20, 18, 20, 12);
     dateColumn->addWidget(theme::textLabel(QStringLiteral("Select date"), theme::TextStyle::subtitleStrong, theme::textNearBlack));
-    m_calendar = new QCalendarWidget(datePage);
+    m_calendar = monthCalendar(datePage);
     m_calendar->setObjectName(QStringLiteral("cleaningLogCalendar"));
     m_calendar->setMinimumDate(QDate(2024, 1, 1));
     m_calendar->setMaximumDate(QDateTime::currentDateTime().addSecs(86'400).date());

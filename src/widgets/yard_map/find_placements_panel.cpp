@@ -128,7 +128,7 @@ FindPlacementsPanel::~FindPlacementsPanel()
         m_table->verticalScrollBar()->disconnect(this);
 }
 
-FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent, Results results)
+FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent, PaneBuild build)
     : QWidget(parent)
     , m_map(&map)
     , m_finder(new PlacementFinder(map, this))
@@ -142,13 +142,13 @@ FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent
     // Until it is first shown (the screen opens on the other tab), the
     // results let the yard map's changes wait.
     m_finder->setFollowing(false);
-    if (results == Results::AtOnce)
-        buildResults();
+    if (build == PaneBuild::Whole)
+        buildRest();
     else
         redraw();
 }
 
-void FindPlacementsPanel::buildResults()
+void FindPlacementsPanel::buildRest()
 {
     if (m_states)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/yard_map/placement_finder.h"
+#include "widgets/yard_map/placement_parts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,14 +40,13 @@ class FindPlacementsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // The card of results comes with the panel, or later in its own turn
-    // (buildResults), so that neither makes one long turn of the UI thread.
-    enum class Results { AtOnce, Later };
-    explicit FindPlacementsPanel(YardMapController &map, QWidget *parent = nullptr, Results results = Results::AtOnce);
+    // Built in two parts, the card of results is the rest.
+    explicit FindPlacementsPanel(YardMapController &map, QWidget *parent = nullptr, PaneBuild build = PaneBuild::Whole);
     ~FindPlacementsPanel() override;
 
-    void buildResults();
-    bool resultsBuilt() const { return m_states != nullptr; }
+    // Builds the card of results if it was left for later.
+    void buildRest();
+    bool isWhole() const { return m_states != nullptr; }
 
     PlacementFinder &finder() { return *m_finder; }
     QLineEdit *containerField() const { return m_container; }

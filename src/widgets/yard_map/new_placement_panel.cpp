@@ -6,6 +6,7 @@
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/custom_dropdown_field.h"
+#include "widgets/fields/month_calendar.h"
 #include "widgets/overlays/ask_in_card.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/success_dialog.h"
@@ -122,7 +123,7 @@ QString nppStateWord(const QString &state)
 
 } // namespace
 
-NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *parent, SlotSection slots)
+NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *parent, PaneBuild build)
     : QWidget(parent)
     , m_controller(controller)
     , m_form(new NewPlacementController(*controller, this))
@@ -238,9 +239,9 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     m_lookupLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_lookupHost);
 
-    // The slot section comes here, now or in a later turn (buildSlots()).
+    // The slot section comes here, now or in a later turn (buildRest()).
     m_body = body;
-    if (slots == SlotSection::AtOnce)
+    if (build == PaneBuild::Whole)
         buildSlotSection();
 
     m_previewButton = new QPushButton(body);
@@ -376,14 +377,13 @@ void NewPlacementPanel::buildSlotSection()
     m_bodyColumn->insertWidget(m_bodyColumn->indexOf(m_lookupHost) + 1, m_slotSection);
 }
 
-void NewPlacementPanel::buildSlots()
+void NewPlacementPanel::buildRest()
 {
     if (m_slotSection)
         return;
     buildSlotSection();
     sync();
 }
-
 
 QString NewPlacementPanel::footerText() const
 {
@@ -884,7 +884,7 @@ void NewPlacementPanel::pickDate()
     launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
         if (!form)
             co_return;
-        auto *calendar = new QCalendarWidget;
+        auto *calendar = monthCalendar();
         calendar->setObjectName(QStringLiteral("placementCalendar"));
         calendar->setMinimumDate(QDate(2020, 1, 1));
         calendar->setMaximumDate(QDate(2100, 1, 1));

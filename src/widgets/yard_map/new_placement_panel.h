@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/yard_map/placement_parts.h"
+
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -34,12 +36,10 @@ class NewPlacementPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // Whether the slot section (picker, date, oversized, notes) is built with
-    // the pane or later, by buildSlots(), so that a screen opening the pane
-    // spreads its building over two turns.
-    enum class SlotSection { AtOnce, Later };
+    // Built in two parts, the slot section (picker, date, oversized, notes)
+    // is the rest.
     explicit NewPlacementPanel(YardMapController *controller, QWidget *parent = nullptr,
-                               SlotSection slots = SlotSection::AtOnce);
+                               PaneBuild build = PaneBuild::Whole);
     ~NewPlacementPanel() override;
 
     NewPlacementController *form() const { return m_form; }
@@ -63,7 +63,8 @@ public:
     // Null until the slot section is built.
     QWidget *slotSection() const { return m_slotSection; }
     // Builds the slot section if it was left for later.
-    void buildSlots();
+    void buildRest();
+    bool isWhole() const { return m_slotSection != nullptr; }
 
     // Opens the suggestion list under the number field.
     void openSuggestions();

@@ -13,6 +13,11 @@ class QPainter;
 
 namespace yard {
 
+// How a pane of Yard Placement is built: whole, or its first part now and
+// the rest by the pane's buildRest(), which the screen calls in a turn of
+// its own, so that no turn of the UI thread builds it all.
+enum class PaneBuild { Whole, RestLater };
+
 // The small display parts of the Yard Placement panels and dialog, each
 // both painted (for the rows of a painted list) and as a widget.
 
