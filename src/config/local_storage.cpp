@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "platform/keychain.h"
+#include "utils/clock.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -48,7 +49,7 @@ Box &box()
 void moveAside(const QString &file, const QString &why)
 {
     const QString aside = file + QStringLiteral(".unreadable-")
-                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+                          + Clock::nowUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
     QFile::remove(aside);
     QFile::rename(file, aside);
     qCWarning(lcStore).noquote() << "store file unreadable (" + why + "), moved to" << aside

@@ -5,6 +5,7 @@
 #include "config/local_storage.h"
 #include "config/settings.h"
 #include "platform/keychain.h"
+#include "utils/clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void eraseAllLeavesNothing();
     void unreadableFileIsMovedAside_data();
     void unreadableFileIsMovedAside();
+    void movedAsideFileIsNamedByTheClock();
     void unreadableStoredUserFails();
     void clearSessionKeepsOtherKeys();
     void anotherCopysWritesAreKept();
@@ -241,6 +243,22 @@ void TestLocalStorage::unreadableFileIsMovedAside()
     runTask(LocalStorage::setLastLocation(QStringLiteral("BAYSIDE")));
     runTask(LocalStorage::open());
     QCOMPARE(LocalStorage::getLastLocation(), QStringLiteral("BAYSIDE"));
+}
+
+void TestLocalStorage::movedAsideFileIsNamedByTheClock()
+{
+    AppFixture app(false);
+    {
+        QFile f(app.storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{{not json");
+    }
+    ClockOverride clock(QDateTime(QDate(2031, 4, 5), QTime(6, 7, 8), Qt::UTC));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store file unreadable")));
+    runTask(LocalStorage::open());
+    // The name carries the program's clock (UTC), not the system's.
+    const QStringList aside = QFileInfo(app.storeFile()).dir().entryList({QStringLiteral("store.json.unreadable-*")});
+    QCOMPARE(aside, QStringList{QStringLiteral("store.json.unreadable-20310405060708")});
 }
 
 void TestLocalStorage::unreadableStoredUserFails()
