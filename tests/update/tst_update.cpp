@@ -10,6 +10,7 @@
 #include "widgets/update/download_progress_dialog.h"
 #include "widgets/update/simple_update_dialog.h"
 #include "widgets/update/version_check.h"
+#include "utils/clock.h"
 #include "utils/timings.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void manifestFailuresEndQuietly_data();
     void manifestFailuresEndQuietly();
     void startsOncePerRunAndRepeats();
+    void manifestAddressCarriesTheClocksTime();
 
     void offerDialog();
     void remindMeLater();
@@ -226,6 +228,22 @@ void TestUpdate::startsOncePerRunAndRepeats()
     // A second start does nothing (no second first check, same timer).
     GlobalInit::_initVersionCheckOnce();
     QCOMPARE(UpdateController::instance().periodicVersionCheckIntervalMs(), 40);
+}
+
+void TestUpdate::manifestAddressCarriesTheClocksTime()
+{
+    AppFixture app;
+    pointFileStoreAt(app.backend().baseUrl().toString());
+    app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.2.5")));
+    const QDateTime at(QDate(2031, 4, 5), QTime(6, 7, 8), Qt::UTC);
+    ClockOverride clock(at);
+
+    SimpleVersionService service;
+    const VersionCheckResult result = runTask(service.checkVersion());
+    QVERIFY(!result.error);
+    // The cache-defeating stamp is the program's clock, not the system's.
+    QCOMPARE(app.backend().lastRequestTo(kManifestPath).query.queryItemValue(QStringLiteral("t")),
+             QString::number(at.toMSecsSinceEpoch()));
 }
 
 // --- The offer ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "net/http_client.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 
@@ -269,7 +270,7 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
             HttpRequest request;
             request.method = "GET";
             request.path = address.toString();
-            request.query.addQueryItem(QStringLiteral("t"), QString::number(QDateTime::currentMSecsSinceEpoch()));
+            request.query.addQueryItem(QStringLiteral("t"), QString::number(Clock::msecsSinceEpoch()));
             request.setHeader("Cache-Control", "no-cache, no-store, must-revalidate");
             request.setHeader("Pragma", "no-cache");
 
