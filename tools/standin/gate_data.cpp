@@ -3,6 +3,8 @@
 #include "ocean_booking_data.h"
 #include "standin_server.h"
 
+#include <boost/json/array.hpp>
+
 #include <cmath>
 #include <cstdint>
 
@@ -46,6 +48,16 @@ GateHooks inventoryGateHooks(OceanBookingStore *inventory, std::function<void(co
             unit["tare"] = gateWeight(*move.tare);
         if (move.maxWeight)
             unit["maxWeight"] = gateWeight(*move.maxWeight);
+        // The seal and reference the gate has, not the sample's.
+        if (move.equipmentType.compare(QLatin1String("CONTAINER"), Qt::CaseInsensitive) == 0) {
+            unit["currentSealNumber"] = toJsonString(move.seal);
+            boost::json::array seals;
+            if (!move.seal.isEmpty())
+                seals.push_back(toJsonString(move.seal));
+            unit["currentSealNumberList"] = std::move(seals);
+            unit["lastReferenceNumber"] =
+                move.reference.isEmpty() ? boost::json::value(nullptr) : boost::json::value(toJsonString(move.reference));
+        }
     };
     hooks.outgate = [inventory, log](const GateMove &move) {
         if (log)

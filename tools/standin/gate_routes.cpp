@@ -5,7 +5,9 @@
 // (gate_data.h), which tell the yard's inventory.
 
 #include "gate_data.h"
+#include "ocean_booking_data.h"
 #include "standin_server.h"
+#include "transload_data.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/parse.hpp>
@@ -184,8 +186,24 @@ boost::json::value weight(double value)
     return value;
 }
 
+// The unit of the yard inventory of that number (any letter case) standing
+// on a yard, with the workspace's seals and booking; null when none.
+const boost::json::object *inventoryUnit(const GateStore &store, const QString &number)
+{
+    if (!store.inventory || number.isEmpty())
+        return nullptr;
+    followWorkspace(*store.inventory, store.workspace.data());
+    for (const boost::json::object &unit : std::as_const(store.inventory->yardUnits))
+        if (textAt(unit, "equipmentNumber").value_or(QString()).compare(number, Qt::CaseInsensitive) == 0
+            && !textAt(unit, "lastYardLocation").value_or(QString()).isEmpty())
+            return &unit;
+    return nullptr;
+}
+
 bool isOnYard(const GateStore &store, const QString &number)
 {
+    if (inventoryUnit(store, number))
+        return true;
     if (gateHooks().isOnYard) {
         if (const std::optional<bool> known = gateHooks().isOnYard(number))
             return *known;
@@ -209,7 +227,9 @@ ServedReply findEquipment(const GateStore &store, const StandinCall &call)
     boost::json::array data;
     const auto found = store.containers.constFind(number);
     const bool onYard = isOnYard(store, number);
-    if (found != store.containers.constEnd()) {
+    if (const boost::json::object *unit = inventoryUnit(store, number)) {
+        data.push_back(*unit);
+    } else if (found != store.containers.constEnd()) {
         const GateContainer &c = *found;
         boost::json::array bookings;
         if (!c.bookingTerminal.isEmpty())
@@ -312,6 +332,8 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
                 c.tare = *move.tare;
             if (move.maxWeight)
                 c.maxWeight = *move.maxWeight;
+            if (!move.reference.isEmpty())
+                c.lastReference = move.reference;
             c.onYard = call.movementType == QLatin1String("INGATE");
             // What the move leaves out (a loaded container sends no line or
             // size), the gate's record of the container tells the hooks.
@@ -321,6 +343,8 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
                 move.tare = c.tare;
             if (!move.maxWeight && c.maxWeight > 0)
                 move.maxWeight = c.maxWeight;
+            move.seal = c.seal;
+            move.reference = c.lastReference;
         }
         const auto &hook = call.movementType == QLatin1String("INGATE") ? gateHooks().ingate : gateHooks().outgate;
         if (hook)
@@ -351,6 +375,7 @@ GateMove containerMove(const boost::json::object &item, const QString &status)
     };
     move.tare = number("tare");
     move.maxWeight = number("maxWeight");
+    move.reference = textOf(item, "referenceNumber");
     return move;
 }
 
@@ -430,6 +455,8 @@ ServedReply multipleMove(GateStore &store, const StandinCall &call, const QStrin
 void addGateRoutes(StandinServer &server)
 {
     auto store = std::make_shared<GateStore>(seededGateStore());
+    store->inventory = oceanBookingStore(server);
+    store->workspace = transloadStore(server);
     const auto list = [&server](const QString &path, boost::json::array (*rows)()) {
         server.addRoute("GET", path, StandinServer::Access::SignedIn,
                         [rows](const StandinCall &, StandinData &) { return jsonReply(200, rows()); });
