@@ -229,6 +229,9 @@ void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
     QCOMPARE(lookedUp.data.front().currentSealNumber.value_or(QString()), QStringLiteral("SL40771"));
     QCOMPARE(json::displayText(lookedUp.data.front().lastReferenceNumber.value_or(boost::json::value())),
              QStringLiteral("REL-CMA-2001"));
+    // It still goes out to its booking's terminal.
+    QCOMPARE(lookedUp.data.front().transloadBookings.size(), std::size_t(1));
+    QCOMPARE(lookedUp.data.front().transloadBookings.front().terminalCode.value_or(QString()), QStringLiteral("BCT"));
 
     // One of them leaves again.
     form.setMultipleEquipment(false);

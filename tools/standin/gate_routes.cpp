@@ -200,6 +200,17 @@ const boost::json::object *inventoryUnit(const GateStore &store, const QString &
     return nullptr;
 }
 
+// The transload booking the gate knows a container by (its terminal is
+// where a loaded container goes out to); empty when none.
+boost::json::array gateBookings(const GateContainer &c)
+{
+    boost::json::array bookings;
+    if (!c.bookingTerminal.isEmpty())
+        bookings.push_back(boost::json::object{{"bookingNumber", "EBKG8812300"},
+                                               {"terminalCode", toJsonString(c.bookingTerminal)}});
+    return bookings;
+}
+
 bool isOnYard(const GateStore &store, const QString &number)
 {
     if (inventoryUnit(store, number))
@@ -228,13 +239,15 @@ ServedReply findEquipment(const GateStore &store, const StandinCall &call)
     const auto found = store.containers.constFind(number);
     const bool onYard = isOnYard(store, number);
     if (const boost::json::object *unit = inventoryUnit(store, number)) {
-        data.push_back(*unit);
+        boost::json::object record = *unit;
+        // A container the gate knows keeps the booking it goes out for.
+        const boost::json::value *listed = record.if_contains("transloadBookings");
+        if (found != store.containers.constEnd() && (!listed || !listed->is_array() || listed->get_array().empty()))
+            record["transloadBookings"] = gateBookings(*found);
+        data.push_back(std::move(record));
     } else if (found != store.containers.constEnd()) {
         const GateContainer &c = *found;
-        boost::json::array bookings;
-        if (!c.bookingTerminal.isEmpty())
-            bookings.push_back(boost::json::object{{"bookingNumber", "EBKG8812300"},
-                                                   {"terminalCode", toJsonString(c.bookingTerminal)}});
+        boost::json::array bookings = gateBookings(c);
         data.push_back(boost::json::object{{"equipmentNumber", toJsonString(c.number)},
                                            {"equipmentType", "CONTAINER"},
                                            {"equipmentStatus", toJsonString(c.status)},
