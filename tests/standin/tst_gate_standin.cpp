@@ -41,6 +41,8 @@ private Q_SLOTS:
     void aTruckBringsTwoContainersAndTakesOneAway();
     void theYardInventoryShowsWhatTheGateWrote();
     void aUnitOfTheYardInventoryIsOnTheYard();
+    void theGatesContainersOnTheYardAreInTheInventory_data();
+    void theGatesContainersOnTheYardAreInTheInventory();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -285,6 +287,48 @@ void TestGateStandin::aUnitOfTheYardInventoryIsOnTheYard()
     QCOMPARE(status, 200);
     QCOMPARE(bodyObject(reply).at("success"), boost::json::value(false));
     QVERIFY(m_moves.isEmpty());
+}
+
+void TestGateStandin::theGatesContainersOnTheYardAreInTheInventory_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("seal");
+    QTest::addColumn<QString>("reference");
+
+    QTest::newRow("empty, no seal") << "HLXU8801233" << "" << "";
+    QTest::newRow("loaded, sealed") << "MAEU6120984" << "SL55120" << "REL-MAEU-3001";
+}
+
+// The Yard lists what the gate says is on the yard, and both show the same
+// seal and reference.
+void TestGateStandin::theGatesContainersOnTheYardAreInTheInventory()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, seal);
+    QFETCH(QString, reference);
+
+    QUrl inventory = m_server->baseUrl();
+    inventory.setPath(QStringLiteral("/Equipment/GetEquipmentInventory"));
+    const auto [status, reply] = runTask(postJson(
+        inventory,
+        QStringLiteral(R"({"yardLocation":"EASTPIER","equipmentNumber":"%1","equipmentType":"ALL","referenceNumber":""})")
+            .arg(number)
+            .toUtf8(),
+        m_token));
+    QCOMPARE(status, 200);
+    const boost::json::object answer = bodyObject(reply);
+    const boost::json::array &units = answer.at("data").as_array();
+    QCOMPARE(units.size(), std::size_t(1));
+    const boost::json::object &unit = units.front().as_object();
+    QCOMPARE(json::displayText(unit.at("currentSealNumber")), seal);
+    QCOMPARE(json::displayText(unit.at("lastReferenceNumber")), reference);
+
+    const ContainerDetailsData found = runTask(terminal().fetchContainerDetailsData(number));
+    QCOMPARE(found.isOnYard, std::optional<bool>(true));
+    QCOMPARE(found.data.size(), std::size_t(1));
+    QCOMPARE(found.data.front().currentSealNumber.value_or(QString()), seal);
+    QCOMPARE(json::displayText(found.data.front().lastReferenceNumber.value_or(boost::json::value())), reference);
+    QCOMPARE(found.data.front().id.value_or(QString()), json::displayText(unit.at("id")));
 }
 
 QTEST_MAIN(TestGateStandin)

@@ -50,6 +50,8 @@ class OceanBookingStore;
 // weights, a container's seal and reference, the time); a unit gated out
 // leaves it. `log` hears every move.
 GateHooks inventoryGateHooks(OceanBookingStore *inventory, std::function<void(const GateMove &move)> log = {});
+// What those hooks do with a unit gated in.
+void ingateIntoInventory(OceanBookingStore &inventory, const GateMove &move);
 
 // A container the container look-up knows.
 struct GateContainer

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -470,6 +471,32 @@ void addGateRoutes(StandinServer &server)
     auto store = std::make_shared<GateStore>(seededGateStore());
     store->inventory = oceanBookingStore(server);
     store->workspace = transloadStore(server);
+    // The containers the gate starts with on the yard stand in the yard
+    // inventory too (after its own units), as the gate has them.
+    if (store->inventory) {
+        QList<GateContainer> onYard;
+        for (const GateContainer &c : std::as_const(store->containers))
+            if (c.onYard)
+                onYard << c;
+        std::sort(onYard.begin(), onYard.end(),
+                  [](const GateContainer &a, const GateContainer &b) { return a.number < b.number; });
+        for (const GateContainer &c : std::as_const(onYard)) {
+            GateMove move;
+            move.movementType = QStringLiteral("INGATE");
+            move.equipmentType = QStringLiteral("CONTAINER");
+            move.equipmentNumber = c.number;
+            move.equipmentStatus = c.status;
+            move.equipmentSize = c.size;
+            move.line = c.line;
+            move.tare = c.tare;
+            move.maxWeight = c.maxWeight;
+            move.toLocation = QStringLiteral("EASTPIER");
+            move.seal = c.seal;
+            move.reference = c.lastReference;
+            ingateIntoInventory(*store->inventory, move);
+            store->inventory->yardUnits.append(store->inventory->yardUnits.takeFirst());
+        }
+    }
     const auto list = [&server](const QString &path, boost::json::array (*rows)()) {
         server.addRoute("GET", path, StandinServer::Access::SignedIn,
                         [rows](const StandinCall &, StandinData &) { return jsonReply(200, rows()); });
