@@ -2,7 +2,8 @@
 // references of a line, the driver search, the container look-up on and off
 // the yard, and a walk through the gate: a truck brings two containers in,
 // the gate's hooks hear of both, the look-up then finds them on the yard,
-// and one goes out again.
+// and one goes out again. A unit the yard inventory lists is on the yard
+// for the look-up, which answers with the inventory's record.
 
 #include "standin_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "controller/terminal/terminal_form.h"
 #include "gate_data.h"
 #include "ocean_booking_data.h"
+#include "utils/json.h"
 
 #include <QTest>
 
@@ -38,10 +40,14 @@ private Q_SLOTS:
     void driverSearch();
     void aTruckBringsTwoContainersAndTakesOneAway();
     void theYardInventoryShowsWhatTheGateWrote();
+    void aUnitOfTheYardInventoryIsOnTheYard();
+    void theGatesContainersOnTheYardAreInTheInventory_data();
+    void theGatesContainersOnTheYardAreInTheInventory();
 
 private:
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_server;
+    QByteArray m_token;
     QList<standin::GateMove> m_moves;
 };
 
@@ -51,7 +57,8 @@ void TestGateStandin::init()
     m_server = startQuietStandin(QStringLiteral("gate-pw"));
     QVERIFY(m_server);
     useStandin(*m_server);
-    QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("gate-pw")).isEmpty());
+    m_token = signInAtStandin(*m_app, *m_server, QStringLiteral("gate-pw"));
+    QVERIFY(!m_token.isEmpty());
     LocationController::to().currentLocation = QStringLiteral("EASTPIER");
     m_moves.clear();
     standin::gateHooks() = standin::GateHooks{};
@@ -212,6 +219,21 @@ void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
     QCOMPARE(loaded->at("equipmentSize").as_string(), "20SD");
     QCOMPARE(loaded->at("equipmentStatus").as_string(), "LOADED");
     QVERIFY(unitOf(QStringLiteral("TRK-207")));
+    // Each shows the seal and reference the gate has, and the look-up says
+    // the same.
+    QCOMPARE(loaded->at("currentSealNumber").as_string(), "SL40771");
+    QCOMPARE(loaded->at("lastReferenceNumber").as_string(), "REL-CMA-2001");
+    QCOMPARE(added->at("currentSealNumber").as_string(), "");
+    QVERIFY(added->at("lastReferenceNumber").is_null());
+    const ContainerDetailsData lookedUp = runTask(terminal().fetchContainerDetailsData(QStringLiteral("CMAU2230457")));
+    QCOMPARE(lookedUp.isOnYard, std::optional<bool>(true));
+    QCOMPARE(lookedUp.data.size(), std::size_t(1));
+    QCOMPARE(lookedUp.data.front().currentSealNumber.value_or(QString()), QStringLiteral("SL40771"));
+    QCOMPARE(json::displayText(lookedUp.data.front().lastReferenceNumber.value_or(boost::json::value())),
+             QStringLiteral("REL-CMA-2001"));
+    // It still goes out to its booking's terminal.
+    QCOMPARE(lookedUp.data.front().transloadBookings.size(), std::size_t(1));
+    QCOMPARE(lookedUp.data.front().transloadBookings.front().terminalCode.value_or(QString()), QStringLiteral("BCT"));
 
     // One of them leaves again.
     form.setMultipleEquipment(false);
@@ -225,6 +247,88 @@ void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
     QVERIFY(runTask(form.submitTerminalData()));
     QVERIFY(!unitOf(QStringLiteral("TGHU5550001")));
     QVERIFY(unitOf(QStringLiteral("MSCU4410021")));
+}
+
+void TestGateStandin::aUnitOfTheYardInventoryIsOnTheYard()
+{
+    standin::OceanBookingStore *store = standin::oceanBookingStore(*m_server);
+    QVERIFY(store);
+    const auto text = [](const boost::json::object &o, std::string_view key) {
+        const boost::json::value *v = o.if_contains(key);
+        return v && v->is_string() ? QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size()))
+                                   : QString();
+    };
+    // A container the yard alone knows, listed at EASTPIER.
+    boost::json::object unit;
+    for (const boost::json::object &u : store->yardUnits)
+        if (text(u, "equipmentType") == QLatin1String("CONTAINER") && text(u, "lastYardLocation") == QLatin1String("EASTPIER")
+            && text(u, "id").startsWith(QLatin1String("yu-"))) {
+            unit = u;
+            break;
+        }
+    const QString number = text(unit, "equipmentNumber");
+    QVERIFY(!number.isEmpty());
+
+    const ContainerDetailsData found = runTask(terminal().fetchContainerDetailsData(number));
+    QCOMPARE(found.isOnYard, std::optional<bool>(true));
+    QCOMPARE(found.data.size(), std::size_t(1));
+    const container_details_data::Datum &record = found.data.front();
+    QCOMPARE(record.id.value_or(QString()), text(unit, "id"));
+    QCOMPARE(record.currentSealNumber.value_or(QString()), text(unit, "currentSealNumber"));
+    QCOMPARE(json::displayText(record.lastReferenceNumber.value_or(boost::json::value())),
+             text(unit, "lastReferenceNumber"));
+
+    // A gate-in of it is refused.
+    QUrl ingate = m_server->baseUrl();
+    ingate.setPath(QStringLiteral("/Ingate/IngateSingleEmptyContainer"));
+    ingate.setQuery(QStringLiteral("fromLocation=Bayport&toLocation=EASTPIER&movementDate=2026-12-17T05:00:00Z"));
+    const auto [status, reply] =
+        runTask(postJson(ingate, QStringLiteral(R"({"equipmentNumber":"%1"})").arg(number).toUtf8(), m_token));
+    QCOMPARE(status, 200);
+    QCOMPARE(bodyObject(reply).at("success"), boost::json::value(false));
+    QVERIFY(m_moves.isEmpty());
+}
+
+void TestGateStandin::theGatesContainersOnTheYardAreInTheInventory_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("seal");
+    QTest::addColumn<QString>("reference");
+
+    QTest::newRow("empty, no seal") << "HLXU8801233" << "" << "";
+    QTest::newRow("loaded, sealed") << "MAEU6120984" << "SL55120" << "REL-MAEU-3001";
+}
+
+// The Yard lists what the gate says is on the yard, and both show the same
+// seal and reference.
+void TestGateStandin::theGatesContainersOnTheYardAreInTheInventory()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, seal);
+    QFETCH(QString, reference);
+
+    QUrl inventory = m_server->baseUrl();
+    inventory.setPath(QStringLiteral("/Equipment/GetEquipmentInventory"));
+    const auto [status, reply] = runTask(postJson(
+        inventory,
+        QStringLiteral(R"({"yardLocation":"EASTPIER","equipmentNumber":"%1","equipmentType":"ALL","referenceNumber":""})")
+            .arg(number)
+            .toUtf8(),
+        m_token));
+    QCOMPARE(status, 200);
+    const boost::json::object answer = bodyObject(reply);
+    const boost::json::array &units = answer.at("data").as_array();
+    QCOMPARE(units.size(), std::size_t(1));
+    const boost::json::object &unit = units.front().as_object();
+    QCOMPARE(json::displayText(unit.at("currentSealNumber")), seal);
+    QCOMPARE(json::displayText(unit.at("lastReferenceNumber")), reference);
+
+    const ContainerDetailsData found = runTask(terminal().fetchContainerDetailsData(number));
+    QCOMPARE(found.isOnYard, std::optional<bool>(true));
+    QCOMPARE(found.data.size(), std::size_t(1));
+    QCOMPARE(found.data.front().currentSealNumber.value_or(QString()), seal);
+    QCOMPARE(json::displayText(found.data.front().lastReferenceNumber.value_or(boost::json::value())), reference);
+    QCOMPARE(found.data.front().id.value_or(QString()), json::displayText(unit.at("id")));
 }
 
 QTEST_MAIN(TestGateStandin)

@@ -9,6 +9,9 @@
 
 #include <QCoroNetworkReply>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -16,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QImage>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -101,6 +105,10 @@ private Q_SLOTS:
     void tokenCheck_data();
     void tokenCheck();
     void signOutEndsOnlyItsOwnSession();
+    void sessionsOutlastARestart_data();
+    void sessionsOutlastARestart();
+    void updateIsOfferedOnlyWhenAsked_data();
+    void updateIsOfferedOnlyWhenAsked();
     void routesNeedASignedInUser();
     void unknownRouteIs404_data();
     void unknownRouteIs404();
@@ -111,7 +119,8 @@ private Q_SLOTS:
 
 private:
     // Starts a server; the previous one, if any, goes.
-    void startServer(std::chrono::seconds tokenLifetime = std::chrono::hours(12));
+    void startServer(std::chrono::seconds tokenLifetime = std::chrono::hours(12), const QString &dataDir = {},
+                     bool offerUpdate = false);
     QUrl url(const QString &path) const;
     QByteArray signIn(const QString &email, const QString &password);
 
@@ -135,7 +144,7 @@ void TstStandin::cleanup()
     m_log.clear();
 }
 
-void TstStandin::startServer(std::chrono::seconds tokenLifetime)
+void TstStandin::startServer(std::chrono::seconds tokenLifetime, const QString &dataDir, bool offerUpdate)
 {
     m_server.reset();
     m_password = drawPassword();
@@ -143,6 +152,8 @@ void TstStandin::startServer(std::chrono::seconds tokenLifetime)
     options.demoUser = QStringLiteral("operator@eastpier.yard");
     options.demoPassword = m_password;
     options.tokenLifetime = tokenLifetime;
+    options.dataDir = dataDir;
+    options.offerUpdate = offerUpdate;
     options.log = [this](const QString &line) { m_log << line; };
     m_server = std::make_unique<StandinServer>(options);
     QVERIFY2(m_server->listen(QHostAddress::LocalHost, 0), qPrintable(m_server->errorString()));
@@ -398,6 +409,79 @@ void TstStandin::signOutEndsOnlyItsOwnSession()
     const Answer again = runTask(call(m_nam.get(), "GET", url("/Auth/Logout"), {},
                                       {{"Authorization", "Bearer " + first}}));
     QCOMPARE(again.status, 401);
+}
+
+void TstStandin::sessionsOutlastARestart_data()
+{
+    QTest::addColumn<bool>("signedOut");
+    QTest::addColumn<int>("afterRestart");
+
+    QTest::newRow("signed in") << false << 200;
+    QTest::newRow("signed out") << true << 401;
+}
+
+void TstStandin::sessionsOutlastARestart()
+{
+    QFETCH(bool, signedOut);
+    QFETCH(int, afterRestart);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString dataDir = folder.filePath(QStringLiteral("standin"));
+    startServer(std::chrono::hours(12), dataDir);
+    const QByteArray access = signIn(QStringLiteral("operator@eastpier.yard"), m_password);
+    QVERIFY(!access.isEmpty());
+    const auto check = [this](const QByteArray &token) {
+        return runTask(call(m_nam.get(), "GET", url("/Auth/IsValidToken"), {}, {{"Authorization", "Bearer " + token}}))
+            .status;
+    };
+    if (signedOut)
+        QCOMPARE(runTask(call(m_nam.get(), "GET", url("/Auth/Logout"), {}, {{"Authorization", "Bearer " + access}}))
+                     .status,
+                 200);
+
+    // A new run on the same folder knows the session as it was left.
+    startServer(std::chrono::hours(12), dataDir);
+    QCOMPARE(check(access), afterRestart);
+    QCOMPARE(check(access + "x"), 401);
+
+    // The file is the user's alone and holds no token.
+    QFile sessions(QDir(dataDir).filePath(QStringLiteral("sessions.json")));
+    QCOMPARE(sessions.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(QFileInfo(dataDir).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QVERIFY(sessions.open(QIODevice::ReadOnly));
+    const QByteArray stored = sessions.readAll();
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(access));
+    QVERIFY(!stored.contains(access.split('.').at(2)));
+}
+
+void TstStandin::updateIsOfferedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("offerUpdate");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("installerStatus");
+
+    QTest::newRow("not asked") << false << "0.0.0" << 404;
+    QTest::newRow("asked") << true << "1.0.1" << 200;
+}
+
+void TstStandin::updateIsOfferedOnlyWhenAsked()
+{
+    QFETCH(bool, offerUpdate);
+    QFETCH(QString, version);
+    QFETCH(int, installerStatus);
+
+    qunsetenv("STANDIN_UPDATE_VERSION");
+    startServer(std::chrono::hours(12), QString(), offerUpdate);
+    const Answer manifest = runTask(call(m_nam.get(), "GET", url(QStringLiteral("/$web/version.json"))));
+    QCOMPARE(manifest.status, 200);
+    QCOMPARE(text(manifest.json(), "version"), version);
+    QCOMPARE(manifest.json().at("windows_url").is_string(), offerUpdate);
+    const Answer installer = runTask(call(m_nam.get(), "GET",
+                                          url(QStringLiteral("/$web/builds/rivodave-calvoro-setup-1.0.1.exe"))));
+    QCOMPARE(installer.status, installerStatus);
 }
 
 void TstStandin::routesNeedASignedInUser()

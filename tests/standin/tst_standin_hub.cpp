@@ -140,6 +140,7 @@ void TestStandinHub::startStandin()
     standin::StandinOptions options;
     options.demoPassword = QStringLiteral("hub-pw-1");
     options.log = [this](const QString &line) { m_log << line; };
+    options.offerUpdate = true;
     m_server = std::make_unique<standin::StandinServer>(options);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificateChain(QSslCertificate::fromPath(m_tls.filePath(QStringLiteral("server.pem"))));

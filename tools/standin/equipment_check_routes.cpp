@@ -206,9 +206,7 @@ void addEquipmentCheckRoutes(StandinServer &server)
                             // A unit of the yard shows it in its details.
                             if (OceanBookingStore *yards = oceanBookingStore(*host)) {
                                 recordYardInspection(*yards, transloadStore(*host), host->baseUrl(),
-                                                     received.equipmentId, received.inspectionType,
-                                                     textAt(received.record, "inspectedBy").value_or(QString()),
-                                                     textAt(received.record, "inspectionDate").value_or(QString()),
+                                                     received.equipmentId, received.record,
                                                      received.picture ? received.picture->pictureName : QString(),
                                                      received.picture ? received.picture->bytes : QByteArray());
                             }

@@ -3,6 +3,8 @@
 #include "ocean_booking_data.h"
 #include "standin_server.h"
 
+#include <boost/json/array.hpp>
+
 #include <cmath>
 #include <cstdint>
 
@@ -25,27 +27,43 @@ GateHooks &gateHooks()
     return hooks;
 }
 
+void ingateIntoInventory(OceanBookingStore &inventory, const GateMove &move)
+{
+    const QString yardName = move.toLocation.isEmpty() ? move.fromLocation : move.toLocation;
+    if (move.equipmentNumber.isEmpty() || yardName.isEmpty())
+        return;
+    ingateUnit(inventory, move.equipmentNumber, move.equipmentType.toUpper(), yardName, move.equipmentSize,
+               move.equipmentStatus);
+    // The unit stands first now; its card shows what the gate wrote.
+    boost::json::object &unit = inventory.yardUnits.front();
+    if (const boost::json::value *in = unit.if_contains("lastDateIn"))
+        unit["lastModifiedDate"] = *in;
+    if (!move.line.isEmpty())
+        unit["line"] = toJsonString(move.line);
+    if (move.tare)
+        unit["tare"] = gateWeight(*move.tare);
+    if (move.maxWeight)
+        unit["maxWeight"] = gateWeight(*move.maxWeight);
+    // The seal and reference the gate has, not the sample's.
+    if (move.equipmentType.compare(QLatin1String("CONTAINER"), Qt::CaseInsensitive) == 0) {
+        unit["currentSealNumber"] = toJsonString(move.seal);
+        boost::json::array seals;
+        if (!move.seal.isEmpty())
+            seals.push_back(toJsonString(move.seal));
+        unit["currentSealNumberList"] = std::move(seals);
+        unit["lastReferenceNumber"] =
+            move.reference.isEmpty() ? boost::json::value(nullptr) : boost::json::value(toJsonString(move.reference));
+    }
+}
+
 GateHooks inventoryGateHooks(OceanBookingStore *inventory, std::function<void(const GateMove &move)> log)
 {
     GateHooks hooks;
     hooks.ingate = [inventory, log](const GateMove &move) {
         if (log)
             log(move);
-        const QString yardName = move.toLocation.isEmpty() ? move.fromLocation : move.toLocation;
-        if (!inventory || move.equipmentNumber.isEmpty() || yardName.isEmpty())
-            return;
-        ingateUnit(*inventory, move.equipmentNumber, move.equipmentType.toUpper(), yardName, move.equipmentSize,
-                   move.equipmentStatus);
-        // The unit stands first now; its card shows what the gate wrote.
-        boost::json::object &unit = inventory->yardUnits.front();
-        if (const boost::json::value *in = unit.if_contains("lastDateIn"))
-            unit["lastModifiedDate"] = *in;
-        if (!move.line.isEmpty())
-            unit["line"] = toJsonString(move.line);
-        if (move.tare)
-            unit["tare"] = gateWeight(*move.tare);
-        if (move.maxWeight)
-            unit["maxWeight"] = gateWeight(*move.maxWeight);
+        if (inventory)
+            ingateIntoInventory(*inventory, move);
     };
     hooks.outgate = [inventory, log](const GateMove &move) {
         if (log)

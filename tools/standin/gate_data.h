@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@ struct GateMove
     QString line;
     std::optional<double> tare;      // a container's weights, when the move sends them
     std::optional<double> maxWeight;
+    QString seal;            // a container's seal and reference as the gate has them; empty: none
+    QString reference;
     QString fromLocation;
     QString toLocation;
     QString movementDate;    // as the client sent it
@@ -44,8 +47,11 @@ class OceanBookingStore;
 
 // Hooks that tell the yard's inventory of each move: a unit gated in joins
 // it at its yard, with what the gate wrote of it (line, size, status,
-// weights, the time); a unit gated out leaves it. `log` hears every move.
+// weights, a container's seal and reference, the time); a unit gated out
+// leaves it. `log` hears every move.
 GateHooks inventoryGateHooks(OceanBookingStore *inventory, std::function<void(const GateMove &move)> log = {});
+// What those hooks do with a unit gated in.
+void ingateIntoInventory(OceanBookingStore &inventory, const GateMove &move);
 
 // A container the container look-up knows.
 struct GateContainer
@@ -63,10 +69,17 @@ struct GateContainer
     QString bookingTerminal; // the first transload booking's terminal; empty: no booking
 };
 
-// The gate's own records: the containers it knows, by number.
+class TransloadStore;
+
+// The gate's own records: the containers it knows, by number; and the yard
+// inventory (following the transload workspace) that the look-up reads
+// first: a unit it lists is on one of the company's yards, and the look-up
+// answers with its record.
 struct GateStore
 {
     QHash<QString, GateContainer> containers;
+    QPointer<OceanBookingStore> inventory;
+    QPointer<TransloadStore> workspace;
 };
 
 GateStore seededGateStore();

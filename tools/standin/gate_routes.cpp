@@ -5,7 +5,9 @@
 // (gate_data.h), which tell the yard's inventory.
 
 #include "gate_data.h"
+#include "ocean_booking_data.h"
 #include "standin_server.h"
+#include "transload_data.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/parse.hpp>
@@ -13,6 +15,7 @@
 #include <QHash>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -184,8 +187,35 @@ boost::json::value weight(double value)
     return value;
 }
 
+// The unit of the yard inventory of that number (any letter case) standing
+// on a yard, with the workspace's seals and booking; null when none.
+const boost::json::object *inventoryUnit(const GateStore &store, const QString &number)
+{
+    if (!store.inventory || number.isEmpty())
+        return nullptr;
+    followWorkspace(*store.inventory, store.workspace.data());
+    for (const boost::json::object &unit : std::as_const(store.inventory->yardUnits))
+        if (textAt(unit, "equipmentNumber").value_or(QString()).compare(number, Qt::CaseInsensitive) == 0
+            && !textAt(unit, "lastYardLocation").value_or(QString()).isEmpty())
+            return &unit;
+    return nullptr;
+}
+
+// The transload booking the gate knows a container by (its terminal is
+// where a loaded container goes out to); empty when none.
+boost::json::array gateBookings(const GateContainer &c)
+{
+    boost::json::array bookings;
+    if (!c.bookingTerminal.isEmpty())
+        bookings.push_back(boost::json::object{{"bookingNumber", "EBKG8812300"},
+                                               {"terminalCode", toJsonString(c.bookingTerminal)}});
+    return bookings;
+}
+
 bool isOnYard(const GateStore &store, const QString &number)
 {
+    if (inventoryUnit(store, number))
+        return true;
     if (gateHooks().isOnYard) {
         if (const std::optional<bool> known = gateHooks().isOnYard(number))
             return *known;
@@ -209,12 +239,16 @@ ServedReply findEquipment(const GateStore &store, const StandinCall &call)
     boost::json::array data;
     const auto found = store.containers.constFind(number);
     const bool onYard = isOnYard(store, number);
-    if (found != store.containers.constEnd()) {
+    if (const boost::json::object *unit = inventoryUnit(store, number)) {
+        boost::json::object record = *unit;
+        // A container the gate knows keeps the booking it goes out for.
+        const boost::json::value *listed = record.if_contains("transloadBookings");
+        if (found != store.containers.constEnd() && (!listed || !listed->is_array() || listed->get_array().empty()))
+            record["transloadBookings"] = gateBookings(*found);
+        data.push_back(std::move(record));
+    } else if (found != store.containers.constEnd()) {
         const GateContainer &c = *found;
-        boost::json::array bookings;
-        if (!c.bookingTerminal.isEmpty())
-            bookings.push_back(boost::json::object{{"bookingNumber", "EBKG8812300"},
-                                                   {"terminalCode", toJsonString(c.bookingTerminal)}});
+        boost::json::array bookings = gateBookings(c);
         data.push_back(boost::json::object{{"equipmentNumber", toJsonString(c.number)},
                                            {"equipmentType", "CONTAINER"},
                                            {"equipmentStatus", toJsonString(c.status)},
@@ -312,6 +346,8 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
                 c.tare = *move.tare;
             if (move.maxWeight)
                 c.maxWeight = *move.maxWeight;
+            if (!move.reference.isEmpty())
+                c.lastReference = move.reference;
             c.onYard = call.movementType == QLatin1String("INGATE");
             // What the move leaves out (a loaded container sends no line or
             // size), the gate's record of the container tells the hooks.
@@ -321,6 +357,8 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
                 move.tare = c.tare;
             if (!move.maxWeight && c.maxWeight > 0)
                 move.maxWeight = c.maxWeight;
+            move.seal = c.seal;
+            move.reference = c.lastReference;
         }
         const auto &hook = call.movementType == QLatin1String("INGATE") ? gateHooks().ingate : gateHooks().outgate;
         if (hook)
@@ -351,6 +389,7 @@ GateMove containerMove(const boost::json::object &item, const QString &status)
     };
     move.tare = number("tare");
     move.maxWeight = number("maxWeight");
+    move.reference = textOf(item, "referenceNumber");
     return move;
 }
 
@@ -430,6 +469,34 @@ ServedReply multipleMove(GateStore &store, const StandinCall &call, const QStrin
 void addGateRoutes(StandinServer &server)
 {
     auto store = std::make_shared<GateStore>(seededGateStore());
+    store->inventory = oceanBookingStore(server);
+    store->workspace = transloadStore(server);
+    // The containers the gate starts with on the yard stand in the yard
+    // inventory too (after its own units), as the gate has them.
+    if (store->inventory) {
+        QList<GateContainer> onYard;
+        for (const GateContainer &c : std::as_const(store->containers))
+            if (c.onYard)
+                onYard << c;
+        std::sort(onYard.begin(), onYard.end(),
+                  [](const GateContainer &a, const GateContainer &b) { return a.number < b.number; });
+        for (const GateContainer &c : std::as_const(onYard)) {
+            GateMove move;
+            move.movementType = QStringLiteral("INGATE");
+            move.equipmentType = QStringLiteral("CONTAINER");
+            move.equipmentNumber = c.number;
+            move.equipmentStatus = c.status;
+            move.equipmentSize = c.size;
+            move.line = c.line;
+            move.tare = c.tare;
+            move.maxWeight = c.maxWeight;
+            move.toLocation = QStringLiteral("EASTPIER");
+            move.seal = c.seal;
+            move.reference = c.lastReference;
+            ingateIntoInventory(*store->inventory, move);
+            store->inventory->yardUnits.append(store->inventory->yardUnits.takeFirst());
+        }
+    }
     const auto list = [&server](const QString &path, boost::json::array (*rows)()) {
         server.addRoute("GET", path, StandinServer::Access::SignedIn,
                         [rows](const StandinCall &, StandinData &) { return jsonReply(200, rows()); });

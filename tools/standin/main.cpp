@@ -4,6 +4,12 @@
 //   yard_standin [--port N] [--host 127.0.0.1] [--scale-http-port N] [--scale-command-port N]
 //                [--tls-cert FILE --tls-key FILE] [--day-scale N]
 //                [--placement-channel-port N] [--switch-delivery-age HOURS]
+//                [--data-dir DIR] [--offer-update]
+//
+// --data-dir DIR keeps the sessions in DIR (sessions.json, the user's alone),
+// so that a restart leaves the signed-in copies signed in. --offer-update
+// makes the update manifest offer a newer version; without it none is
+// offered.
 //
 // --day-scale N serves a day N times the sample's size: N times the inbound
 // units, storage rows, schedule rows and transactions, and a yard map grown
@@ -116,6 +122,17 @@ int main(int argc, char *argv[])
         QStringLiteral("Hours since the last switch delivery at BAYSIDE (default 10; under 8 the next one is "
                        "locked; -1: none)."),
         QStringLiteral("HOURS"), QStringLiteral("10"));
+    const QCommandLineOption dataDirOption(
+        QStringLiteral("data-dir"),
+        QStringLiteral("The stand-in's own folder: its sessions are kept there across restarts (default: none, "
+                       "sessions in memory only)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption offerUpdateOption(
+        QStringLiteral("offer-update"),
+        QStringLiteral("Offer an update (STANDIN_UPDATE_VERSION, default 1.0.1) in the update manifest; without "
+                       "it none is offered."));
+    parser.addOption(dataDirOption);
+    parser.addOption(offerUpdateOption);
     parser.addOption(switchAgeOption);
     parser.addOption(channelOption);
     parser.addOption(dayScaleOption);
@@ -153,6 +170,8 @@ int main(int argc, char *argv[])
 
     yard::standin::StandinOptions options;
     options.dayScale = dayScale;
+    options.dataDir = parser.value(dataDirOption);
+    options.offerUpdate = parser.isSet(offerUpdateOption);
     const QString user = qEnvironmentVariable("STANDIN_DEMO_USER").trimmed();
     if (!user.isEmpty())
         options.demoUser = user;

@@ -1,6 +1,9 @@
 // Changes the Transload screen makes to the workspace's records: a
 // container's master data with the pictures its new status calls for
-// ("Modify Container"), the container-size lookup list it offers, and the
+// ("Modify Container", also the Yard details' "Modify Unit": a unit that is
+// a workspace container changes that container, which the yard inventory
+// follows; any other unit of the inventory changes itself), the
+// container-size lookup list it offers, and the
 // removal of a recorded transaction. They change the transload store, so the
 // next read of the containers or transactions shows the change. Pictures
 // received are kept in memory and served from a public picture route, the
@@ -9,9 +12,11 @@
 #include "ocean_booking_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
+#include "yard_unit_updates.h"
 
 #include <boost/json/array.hpp>
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QUrl>
@@ -76,15 +81,19 @@ boost::json::value numberValue(double value)
     return value;
 }
 
-ServedReply updateEquipment(TransloadStore *store, const QUrl &base, const StandinCall &call)
+ServedReply updateEquipment(TransloadStore *store, OceanBookingStore *yards, const QUrl &base,
+                            const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
         return errorReply(400, QStringLiteral("The body must be a JSON object."));
     const QString equipmentId = textAt(*body, "equipmentId").value_or(QString());
-    boost::json::object *row = store && !equipmentId.isEmpty() ? store->container(equipmentId) : nullptr;
+    bool yardUnit = false;
+    boost::json::object *row = changedEquipment(yards, store, equipmentId, &yardUnit);
     if (!row)
         return refused(QStringLiteral("Equipment not found."));
+    // A yard unit names its weights and seal under its own keys.
+    const std::string_view tareKey = yardUnit ? "tare" : "tareWeight";
 
     bool maxOk = true;
     bool tareOk = true;
@@ -108,15 +117,23 @@ ServedReply updateEquipment(TransloadStore *store, const QUrl &base, const Stand
     if (maxWeight)
         (*row)["maxWeight"] = numberValue(*maxWeight);
     if (tareWeight)
-        (*row)["tareWeight"] = numberValue(*tareWeight);
+        (*row)[tareKey] = numberValue(*tareWeight);
     if (!status.isEmpty())
         (*row)["equipmentStatus"] = toJsonString(status);
     boost::json::array kept;
+    QStringList sealTexts;
     for (const boost::json::value &seal : seals->get_array()) {
-        if (seal.is_string() && !seal.get_string().empty())
+        if (seal.is_string() && !seal.get_string().empty()) {
             kept.push_back(seal);
+            sealTexts << QString::fromUtf8(seal.get_string().data(), qsizetype(seal.get_string().size()));
+        }
     }
-    (*row)["sealNumber"] = std::move(kept);
+    if (yardUnit) {
+        (*row)["currentSealNumber"] = toJsonString(sealTexts.join(QStringLiteral(", ")));
+        (*row)["currentSealNumberList"] = std::move(kept);
+    } else {
+        (*row)["sealNumber"] = std::move(kept);
+    }
 
     const boost::json::value *sent = body->if_contains("pictures");
     if (sent && sent->is_array()) {
@@ -124,9 +141,14 @@ ServedReply updateEquipment(TransloadStore *store, const QUrl &base, const Stand
             if (!entry.is_object())
                 continue;
             const boost::json::object &picture = entry.get_object();
-            store->addPicture(*row, textAt(picture, "pictureType").value_or(QString()),
-                              textAt(picture, "pictureName").value_or(QString()),
-                              QByteArray::fromBase64(textAt(picture, "file").value_or(QString()).toLatin1()), base);
+            const QString type = textAt(picture, "pictureType").value_or(QString());
+            const QString name = textAt(picture, "pictureName").value_or(QString());
+            QByteArray bytes = QByteArray::fromBase64(textAt(picture, "file").value_or(QString()).toLatin1());
+            if (yardUnit)
+                addYardPicture(*row, store, base, equipmentId, type, name, QString(),
+                               QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), bytes);
+            else
+                store->addPicture(*row, type, name, std::move(bytes), base);
         }
     }
     return accepted(QStringLiteral("Equipment updated successfully"));
@@ -186,7 +208,8 @@ void addModifyContainerRoutes(StandinServer &server)
     QPointer<StandinServer> self(&server);
     server.addRoute("POST", QStringLiteral("/Equipment/UpdateEquipmentFromMobile"), StandinServer::Access::SignedIn,
                     [store, self](const StandinCall &call, StandinData &) {
-                        return updateEquipment(store.data(), self ? self->baseUrl() : QUrl(), call);
+                        return updateEquipment(store.data(), self ? oceanBookingStore(*self) : nullptr,
+                                               self ? self->baseUrl() : QUrl(), call);
                     });
     server.addRoute("GET", QStringLiteral("/ConfigCache"), StandinServer::Access::SignedIn,
                     [](const StandinCall &call, StandinData &) { return configCache(call); });

@@ -90,6 +90,12 @@ public:
 
 OceanBookingStore *oceanBookingStore(StandinServer &server);
 
+// The yard inventory follows the transload workspace, the one record of its
+// containers: a container assigned since joins it, and a unit that is a
+// workspace container shows the container's seals, booking (its reference
+// too), size, status and weights. Called before the inventory is read.
+void followWorkspace(OceanBookingStore &store, const TransloadStore *transload);
+
 // The Yard section's routes, on the store's yard inventory and moves.
 void addYardRoutes(StandinServer &server, OceanBookingStore *store);
 

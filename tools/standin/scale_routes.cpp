@@ -2,10 +2,15 @@
 // own address. The weight indicator it lists runs beside the stand-in
 // (SimulatedIndicator), on the ports the application is told.
 
+#include "ocean_booking_data.h"
 #include "scale_sim.h"
 #include "standin_server.h"
+#include "transload_data.h"
+#include "yard_unit_updates.h"
 
 #include <boost/json/array.hpp>
+
+#include <QPointer>
 
 namespace yard::standin {
 
@@ -57,14 +62,25 @@ ServedReply gatewayCommand(const StandinCall &call, StandinData &)
     return jsonReply(200, boost::json::object{{"ok", true}, {"reply", toJsonString(scaleSimulation().apply(*command))}});
 }
 
-// Stores nothing lasting: the sample equipment keeps its own scaled tares.
-ServedReply setScaledTare(const StandinCall &call, StandinData &)
+// The scaled tare is kept on the equipment: a workspace container (which the
+// yard inventory follows) or a unit of the yard inventory, so the next read
+// of either shows it.
+ServedReply setScaledTare(StandinServer *server, const StandinCall &call)
 {
     const std::optional<boost::json::object> body = parseObject(call.request.body);
     const std::optional<QString> equipmentId = body ? textAt(*body, "equipmentId") : std::nullopt;
     const boost::json::value *tare = body ? body->if_contains("scaledTare") : nullptr;
     if (!equipmentId || equipmentId->trimmed().isEmpty() || !tare || !tare->is_int64() || tare->get_int64() <= 0)
         return errorReply(400, QStringLiteral("equipmentId and a positive whole scaledTare are required."));
+    bool yardUnit = false;
+    boost::json::object *equipment =
+        server ? changedEquipment(oceanBookingStore(*server), transloadStore(*server), *equipmentId, &yardUnit)
+               : nullptr;
+    if (!equipment)
+        return jsonReply(200, boost::json::object{{"success", false},
+                                                  {"errors", boost::json::array{"Equipment not found."}},
+                                                  {"messages", boost::json::array{}}});
+    (*equipment)["scaledTare"] = tare->get_int64();
     return jsonReply(200, boost::json::object{{"success", true}, {"errors", boost::json::array{}},
                                               {"messages", boost::json::array{"Scaled tare saved."}}});
 }
@@ -73,7 +89,9 @@ ServedReply setScaledTare(const StandinCall &call, StandinData &)
 
 void addScaleRoutes(StandinServer &server)
 {
-    server.addRoute("POST", QStringLiteral("/Scale/SetScaledTare"), StandinServer::Access::SignedIn, setScaledTare);
+    QPointer<StandinServer> self(&server);
+    server.addRoute("POST", QStringLiteral("/Scale/SetScaledTare"), StandinServer::Access::SignedIn,
+                    [self](const StandinCall &call, StandinData &) { return setScaledTare(self.data(), call); });
     server.addRoute("GET", QStringLiteral("/$web/scale_ip/scale_ip.json"), StandinServer::Access::Public, scaleList);
     server.addRoute("GET", QStringLiteral("/get_var.cgi"), StandinServer::Access::Public, gatewayReading);
     server.addRoute("POST", QStringLiteral("/command"), StandinServer::Access::Public, gatewayCommand);

@@ -65,13 +65,13 @@ boost::json::object secondOperatorRecord(const QString &email)
 
 StandinData StandinData::seeded(const QString &demoUser, const QString &demoPassword,
                                 std::chrono::seconds tokenLifetime, const QString &secondUser,
-                                const QString &secondPassword)
+                                const QString &secondPassword, const QString &sessionFile)
 {
     StandinData data{
         {StandinYard{QStringLiteral("EASTPIER"), QStringLiteral("East Pier")}},
         DemoAccount{demoUser, demoPassword, operatorRecord(demoUser)},
         std::nullopt,
-        StandinTokens(tokenLifetime),
+        StandinTokens(tokenLifetime, sessionFile),
     };
     if (!secondPassword.isEmpty())
         data.secondAccount = DemoAccount{secondUser, secondPassword, secondOperatorRecord(secondUser)};

@@ -27,7 +27,7 @@ struct DemoAccount
 };
 
 // Everything the stand-in answers from: the seeded sample yard, the demo
-// account, and the tokens issued while it runs. Handlers read and change it.
+// account, and the tokens it issued. Handlers read and change it.
 struct StandinData
 {
     QList<StandinYard> yards;
@@ -39,9 +39,10 @@ struct StandinData
 
     // One small yard (EASTPIER) and its operator (and a second one when
     // `secondPassword` is given).
+    // `sessionFile`: where the sessions outlast a restart (none: in memory).
     static StandinData seeded(const QString &demoUser, const QString &demoPassword,
                               std::chrono::seconds tokenLifetime, const QString &secondUser = {},
-                              const QString &secondPassword = {});
+                              const QString &secondPassword = {}, const QString &sessionFile = {});
 };
 
 // A container number of `owner` (four letters) and a six-digit serial, with

@@ -2,6 +2,7 @@
 
 #include "assignment_hub.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <boost/json/array.hpp>
@@ -104,7 +105,10 @@ StandinServer::StandinServer(StandinOptions options, QObject *parent)
     : QObject(parent),
       m_options(std::move(options)),
       m_data(StandinData::seeded(m_options.demoUser, m_options.demoPassword,
-                                 m_options.tokenLifetime, m_options.secondUser, m_options.secondPassword)),
+                                 m_options.tokenLifetime, m_options.secondUser, m_options.secondPassword,
+                                 m_options.dataDir.isEmpty()
+                                     ? QString()
+                                     : QDir(m_options.dataDir).filePath(QStringLiteral("sessions.json")))),
       m_server(std::make_unique<LoopbackHttpServer>(
           [this](LoopbackHttpServer::ExchangeId exchange, const ServedRequest &request) {
               serve(exchange, request);

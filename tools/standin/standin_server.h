@@ -33,6 +33,13 @@ struct StandinOptions
     QString secondUser = QStringLiteral("operator2@eastpier.yard");
     QString secondPassword;
     std::chrono::seconds tokenLifetime = std::chrono::hours(12);
+    // The stand-in's own folder: its sessions are kept there
+    // (sessions.json), so a restart keeps everyone signed in. Empty: the
+    // sessions live in memory only.
+    QString dataDir;
+    // Whether the update manifest offers a newer version; without it the
+    // manifest offers none.
+    bool offerUpdate = false;
     // The size of the day: N times the inbound units, storage rows, schedule
     // rows, transactions, ocean bookings and distribution plans of the
     // sample yard (1: the sample itself).
@@ -82,6 +89,7 @@ public:
 
     StandinData &data() { return m_data; }
     int dayScale() const { return m_options.dayScale; }
+    const StandinOptions &options() const { return m_options; }
     // The live channel of container assignments.
     AssignmentHub &hub() { return *m_hub; }
     void log(const QString &line) const;

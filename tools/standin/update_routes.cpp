@@ -1,4 +1,6 @@
-// The file store's update manifest and the installer it names.
+// The file store's update manifest and the installer it names. An update is
+// offered only when the stand-in is started to offer one (--offer-update);
+// otherwise the manifest names no newer version and no installer.
 
 #include "standin_server.h"
 
@@ -8,10 +10,13 @@ namespace yard::standin {
 
 namespace {
 
-// The version offered; above the application's own 1.0.0 so that the offer
-// shows. STANDIN_UPDATE_VERSION changes it ("0.0.0" offers nothing).
-QString offeredVersion()
+// The version offered when the stand-in offers an update; above the
+// application's own 1.0.0 so that the offer shows. STANDIN_UPDATE_VERSION
+// changes it. Otherwise "0.0.0": nothing to offer.
+QString offeredVersion(bool offerUpdate)
 {
+    if (!offerUpdate)
+        return QStringLiteral("0.0.0");
     const QString configured = qEnvironmentVariable("STANDIN_UPDATE_VERSION").trimmed();
     return configured.isEmpty() ? QStringLiteral("1.0.1") : configured;
 }
@@ -32,9 +37,9 @@ QByteArray installerBytes(const QString &version)
     return bytes;
 }
 
-ServedReply manifest(const StandinCall &call, StandinData &)
+ServedReply manifest(const StandinCall &call, bool offerUpdate)
 {
-    const QString version = offeredVersion();
+    const QString version = offeredVersion(offerUpdate);
     const QString host = QString::fromLatin1(call.request.header("host"));
     // Over the stand-in's own scheme: the application takes an installer
     // only over https.
@@ -42,17 +47,18 @@ ServedReply manifest(const StandinCall &call, StandinData &)
     return jsonReply(200, boost::json::object{
                               {"success", true},
                               {"version", toJsonString(version)},
-                              {"message", "Faster pallet scans and a clearer yard map."},
-                              {"windows_url", toJsonString(windowsUrl)},
+                              {"message", offerUpdate ? "Faster pallet scans and a clearer yard map." : ""},
+                              {"windows_url", offerUpdate ? boost::json::value(toJsonString(windowsUrl))
+                                                          : boost::json::value(nullptr)},
                               {"android_url", nullptr},
                               {"timestamp", toJsonString(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))},
                           });
 }
 
-ServedReply installer(const StandinCall &call, StandinData &)
+ServedReply installer(const StandinCall &call, bool offerUpdate)
 {
-    const QString version = offeredVersion();
-    if (call.params.value(QStringLiteral("name")) != installerName(version))
+    const QString version = offeredVersion(offerUpdate);
+    if (!offerUpdate || call.params.value(QStringLiteral("name")) != installerName(version))
         return errorReply(404, QStringLiteral("No such build."));
     ServedReply reply;
     reply.status = 200;
@@ -66,8 +72,11 @@ ServedReply installer(const StandinCall &call, StandinData &)
 void addUpdateRoutes(StandinServer &server)
 {
     using Access = StandinServer::Access;
-    server.addRoute("GET", QStringLiteral("/$web/version.json"), Access::Public, manifest);
-    server.addRoute("GET", QStringLiteral("/$web/builds/{name}"), Access::Public, installer);
+    const bool offer = server.options().offerUpdate;
+    server.addRoute("GET", QStringLiteral("/$web/version.json"), Access::Public,
+                    [offer](const StandinCall &call, StandinData &) { return manifest(call, offer); });
+    server.addRoute("GET", QStringLiteral("/$web/builds/{name}"), Access::Public,
+                    [offer](const StandinCall &call, StandinData &) { return installer(call, offer); });
 }
 
 } // namespace yard::standin

@@ -54,34 +54,13 @@ boost::json::object yardServed(boost::json::object unit, const QString &base)
     return unit;
 }
 
-// The workspace's containers that joined a yard since the start join the
-// inventory as they are read.
-void yardFollowWorkspace(OceanBookingStore &store, const TransloadStore *transload)
-{
-    if (!transload)
-        return;
-    QSet<QString> known;
-    for (const boost::json::object &u : std::as_const(store.yardUnits))
-        known.insert(yardText(u, "equipmentNumber").toUpper());
-    for (auto it = transload->containers.cbegin(); it != transload->containers.cend(); ++it)
-        for (const boost::json::object &c : it.value()) {
-            const QString number = yardText(c, "equipmentNumber");
-            if (number.isEmpty() || known.contains(number.toUpper()))
-                continue;
-            const QString yard = yardText(c, "lastLocation").section(QLatin1Char('-'), 0, 0);
-            ingateUnit(store, number, QStringLiteral("CONTAINER"), yard.isEmpty() ? QStringLiteral("EASTPIER") : yard,
-                       yardText(c, "equipmentSize"), yardText(c, "equipmentStatus"));
-            known.insert(number.toUpper());
-        }
-}
-
 ServedReply yardInventory(OceanBookingStore &store, const TransloadStore *transload, const QString &base,
                       const StandinCall &call)
 {
     const auto body = parseObject(call.request.body);
     if (!body)
         return errorReply(400, QStringLiteral("The body must be a JSON object."));
-    yardFollowWorkspace(store, transload);
+    followWorkspace(store, transload);
     const QString yard = yardText(*body, "yardLocation");
     const QString number = yardText(*body, "equipmentNumber").trimmed();
     const QString type = yardText(*body, "equipmentType");
@@ -207,6 +186,88 @@ ServedReply yardAccepted(const QStringList &messages)
 }
 
 } // namespace
+
+void followWorkspace(OceanBookingStore &store, const TransloadStore *transload)
+{
+    if (!transload)
+        return;
+    // What the workspace holds of each of its containers, by number.
+    struct Source
+    {
+        const boost::json::object *record;
+        QString bookingId;
+        bool assigned; // on the booking's list, else one of its earlier ones still in the yard
+    };
+    QHash<QString, Source> sources;
+    for (auto it = transload->earlierContainers.cbegin(); it != transload->earlierContainers.cend(); ++it)
+        for (const boost::json::object &e : it.value())
+            if (const QString number = yardText(e, "equipmentnumber"); !number.isEmpty())
+                sources.insert(number.toUpper(), Source{&e, it.key(), false});
+    for (auto it = transload->containers.cbegin(); it != transload->containers.cend(); ++it)
+        for (const boost::json::object &c : it.value())
+            if (const QString number = yardText(c, "equipmentNumber"); !number.isEmpty())
+                sources.insert(number.toUpper(), Source{&c, it.key(), true});
+
+    // The workspace's containers that joined a yard since the start join the
+    // inventory.
+    QSet<QString> known;
+    for (const boost::json::object &u : std::as_const(store.yardUnits))
+        known.insert(yardText(u, "equipmentNumber").toUpper());
+    for (auto it = transload->containers.cbegin(); it != transload->containers.cend(); ++it)
+        for (const boost::json::object &c : it.value()) {
+            const QString number = yardText(c, "equipmentNumber");
+            if (number.isEmpty() || known.contains(number.toUpper()))
+                continue;
+            const QString yard = yardText(c, "lastLocation").section(QLatin1Char('-'), 0, 0);
+            ingateUnit(store, number, QStringLiteral("CONTAINER"), yard.isEmpty() ? QStringLiteral("EASTPIER") : yard,
+                       yardText(c, "equipmentSize"), yardText(c, "equipmentStatus"));
+            known.insert(number.toUpper());
+        }
+
+    // A unit that is a workspace container shows what the workspace holds of
+    // it: its seals, its booking (also its reference), and for one on a
+    // booking's list its size, status and weights.
+    const auto copy = [](boost::json::object &unit, std::string_view to, const boost::json::object &from,
+                         std::string_view key) {
+        if (const boost::json::value *value = from.if_contains(key))
+            unit[to] = *value;
+    };
+    for (boost::json::object &u : store.yardUnits) {
+        const auto found = sources.constFind(yardText(u, "equipmentNumber").toUpper());
+        if (found == sources.cend())
+            continue;
+        const boost::json::object &c = *found->record;
+        boost::json::array seals;
+        QStringList sealTexts;
+        const boost::json::value *sealValue = c.if_contains("sealNumber");
+        if (sealValue && sealValue->is_array()) {
+            for (const boost::json::value &seal : sealValue->get_array())
+                if (seal.is_string() && !seal.get_string().empty()) {
+                    seals.push_back(seal);
+                    sealTexts << QString::fromUtf8(seal.get_string().data(), qsizetype(seal.get_string().size()));
+                }
+        } else if (const QString seal = yardText(c, "sealNumber"); !seal.isEmpty()) {
+            for (const QString &part : seal.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                seals.push_back(toJsonString(part.trimmed()));
+            sealTexts << seal;
+        }
+        u["currentSealNumber"] = toJsonString(sealTexts.join(QStringLiteral(", ")));
+        u["currentSealNumberList"] = std::move(seals);
+        const StandinTransloadBooking *booking = transload->booking(found->bookingId);
+        const QString bookingNumber = booking ? yardText(booking->record, "bookingNumber") : QString();
+        const boost::json::value reference =
+            bookingNumber.isEmpty() ? boost::json::value(nullptr) : boost::json::value(toJsonString(bookingNumber));
+        u["lastBookingNumber"] = reference;
+        u["lastReferenceNumber"] = reference;
+        if (!found->assigned)
+            continue;
+        copy(u, "equipmentSize", c, "equipmentSize");
+        copy(u, "equipmentStatus", c, "equipmentStatus");
+        copy(u, "maxWeight", c, "maxWeight");
+        copy(u, "tare", c, "tareWeight");
+        copy(u, "scaledTare", c, "scaledTare");
+    }
+}
 
 std::optional<ServedReply> setYardUnitDates(OceanBookingStore &store, const QString &action, const QString &date,
                                             const QString &yard, const QStringList &ids,

@@ -50,32 +50,72 @@ QStringList holdYardUnits(OceanBookingStore &store, const QStringList &ids, cons
     return others;
 }
 
+boost::json::object *changedEquipment(OceanBookingStore *yards, TransloadStore *transload, const QString &id,
+                                      bool *isYardUnit)
+{
+    *isYardUnit = false;
+    if (id.isEmpty())
+        return nullptr;
+    if (transload) {
+        if (boost::json::object *container = transload->container(id))
+            return container;
+    }
+    boost::json::object *unit = yards ? yardUpdateUnit(*yards, id) : nullptr;
+    if (!unit)
+        return nullptr;
+    const QString number = textAt(*unit, "equipmentNumber").value_or(QString());
+    if (transload && !number.isEmpty()) {
+        for (QList<boost::json::object> &containers : transload->containers)
+            for (boost::json::object &container : containers)
+                if (textAt(container, "equipmentNumber").value_or(QString()).compare(number, Qt::CaseInsensitive) == 0)
+                    return &container;
+    }
+    *isYardUnit = true;
+    return unit;
+}
+
+QString addYardPicture(boost::json::object &unit, TransloadStore *pictures, const QUrl &base, const QString &unitId,
+                       const QString &pictureType, const QString &pictureName, const QString &uploadedBy,
+                       const QString &uploadDate, const QByteArray &bytes)
+{
+    if (!pictures || bytes.isEmpty())
+        return QString();
+    const QString key = QStringLiteral("yard-%1-%2").arg(unitId).arg(pictures->pictures.size() + 1);
+    pictures->pictures.insert(key, bytes);
+    QUrl address = base;
+    address.setPath(QStringLiteral("/container-pictures/") + key, QUrl::TolerantMode);
+    const QString path = address.toString();
+    yardUpdateList(unit, "pictures")
+        .push_back(boost::json::object{{"picturePath", toJsonString(path)},
+                                       {"pictureType", toJsonString(pictureType)},
+                                       {"pictureName", toJsonString(pictureName)},
+                                       {"uploadedBy", toJsonString(uploadedBy)},
+                                       {"uploadDate", toJsonString(uploadDate)}});
+    return path;
+}
+
 void recordYardInspection(OceanBookingStore &store, TransloadStore *pictures, const QUrl &base,
-                          const QString &equipmentId, const QString &inspectionType, const QString &inspectedBy,
-                          const QString &inspectionDate, const QString &pictureName, const QByteArray &bytes)
+                          const QString &equipmentId, const boost::json::object &received,
+                          const QString &pictureName, const QByteArray &bytes)
 {
     boost::json::object *unit = yardUpdateUnit(store, equipmentId);
     if (!unit)
         return;
+    const QString inspectionType = textAt(received, "inspectionType").value_or(QString());
+    const QString inspectedBy = textAt(received, "inspectedBy").value_or(QString());
+    const QString inspectionDate = textAt(received, "inspectionDate").value_or(QString());
+    const boost::json::value *comment = received.if_contains("comment");
+    const boost::json::value *condition = received.if_contains("generalCondition");
     boost::json::object inspection{{"inspectionType", toJsonString(inspectionType)},
                                    {"inspectedBy", toJsonString(inspectedBy)},
-                                   {"comment", nullptr},
+                                   {"comment", comment && comment->is_string() ? *comment : boost::json::value(nullptr)},
                                    {"inspectionDate", toJsonString(inspectionDate)},
-                                   {"inspectionPicture", nullptr}};
-    if (pictures && !bytes.isEmpty()) {
-        const QString key = QStringLiteral("yard-%1-%2").arg(equipmentId).arg(pictures->pictures.size() + 1);
-        pictures->pictures.insert(key, bytes);
-        QUrl address = base;
-        address.setPath(QStringLiteral("/container-pictures/") + key, QUrl::TolerantMode);
-        const QString path = address.toString();
+                                   {"inspectionPicture", nullptr},
+                                   {"generalCondition", condition ? *condition : boost::json::value(nullptr)}};
+    const QString path =
+        addYardPicture(*unit, pictures, base, equipmentId, inspectionType, pictureName, inspectedBy, inspectionDate, bytes);
+    if (!path.isEmpty())
         inspection["inspectionPicture"] = boost::json::object{{"picturePath", toJsonString(path)}};
-        yardUpdateList(*unit, "pictures")
-            .push_back(boost::json::object{{"picturePath", toJsonString(path)},
-                                           {"pictureType", toJsonString(inspectionType)},
-                                           {"pictureName", toJsonString(pictureName)},
-                                           {"uploadedBy", toJsonString(inspectedBy)},
-                                           {"uploadDate", toJsonString(inspectionDate)}});
-    }
     // The newest first, as the unit's details list them.
     boost::json::array &inspections = yardUpdateList(*unit, "inspections");
     inspections.insert(inspections.begin(), std::move(inspection));
