@@ -101,8 +101,8 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
      }},
     {QStringLiteral("street_turn_refused"),
      [] {
-         // "Confirm Street Turn" on a loaded container: the popup, and the
-         // card's button in its failed face.
+         // "Confirm Street Turn" on a loaded container: the card's button in
+         // its failed face, once the popup that said why was closed.
          showStreetTurns();
          auto *screen = window().findChild<StreetTurnRequestScreen *>();
          const auto &rows = StreetTurnController::to().requests.rows();
@@ -119,7 +119,9 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              QApplication::sendEvent(view->viewport(), &release);
              break;
          }
-         settle(600);
+         settle(400);
+         closeOverlays();
+         settle(400);
      }},
     {QStringLiteral("street_turn_date_picker"),
      [] {
