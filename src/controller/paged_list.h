@@ -90,6 +90,10 @@ public:
     // keeps values takes them from every page 1 that arrives, an empty one
     // as well.
     void keepOnFirstLoad(std::function<void(const Model &shown, Model &emptied)> keep) { m_keep = std::move(keep); }
+    // What a next page brings beside its rows: `take` copies values of the
+    // page that arrived (a total) into the records shown, after its rows
+    // were appended (they are no longer in `page`).
+    void takeFromNextPage(std::function<void(Model &shown, const Model &page)> take) { m_take = std::move(take); }
 
     // The first-page load. A failure (already shown to the operator) passes
     // on to the caller, unless the list only logs it.
@@ -143,6 +147,8 @@ public:
         const int count = int(reply.size());
         m_model.data.insert(m_model.data.end(), std::make_move_iterator(reply.begin()),
                             std::make_move_iterator(reply.end()));
+        if (m_take)
+            m_take(m_model, *settled.value);
         if (count < endThreshold())
             setAtEnd(true);
         Q_EMIT rowsAppended(first, count);
@@ -173,6 +179,7 @@ protected:
 private:
     Fetch m_fetch;
     std::function<void(const Model &, Model &)> m_keep;
+    std::function<void(Model &, const Model &)> m_take;
     const Model m_empty;
     Model m_model;
 };

@@ -156,6 +156,7 @@ inline constexpr QColor pageBackground = grey100;
 inline constexpr QColor textPrimary{0, 0, 0, 222};                   // black, 87 %
 inline constexpr QColor textSecondary = grey600;
 inline constexpr QColor textHint = grey500;
+inline constexpr QColor unavailableDay = grey400;               // a day a month picker does not offer
 inline constexpr QColor divider = grey300;
 inline constexpr QColor success = green800;
 inline constexpr QColor warning = amber600;

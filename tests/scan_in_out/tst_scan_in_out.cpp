@@ -21,6 +21,7 @@
 #include "widgets/scan_in_out/hidden_input_widget.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
+#include "widgets/lists/table_view.h"
 #include "widgets/scan_in_out/scanner_status_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 #include "widgets/theme.h"
@@ -35,6 +36,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
 
 using namespace yard;
 using namespace yard::test;
@@ -286,6 +289,31 @@ private Q_SLOTS:
         tap(card->findChild<QWidget *>(button));
         QCOMPARE(pallets(), left);
         QTRY_VERIFY(!openCard(QStringLiteral("deletePalletDialog")));
+    }
+
+    // A hover over a row's delete icon names it; over the row's text, nothing
+    // (the texts fit).
+    void deleteIconSaysWhatItDoes()
+    {
+        ScannedDataGridWidget grid(ScanInOutController::to());
+        addTags({tag(QStringLiteral("7")), tag(QStringLiteral("8"))});
+        grid.resize(1000, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TableView *table = grid.view();
+        QTRY_VERIFY(table->viewport()->width() > 0);
+        const auto hover = [table](int row, int column) {
+            const QPoint at = table->cellCentre(row, column);
+            QHelpEvent over(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &over);
+        };
+        hover(0, 0);
+        QVERIFY(!QToolTip::isVisible());
+        hover(1, ScannedDataGridWidget::kActionColumn);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Delete pallet"));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     // The status pill follows the focus and blinks only while shown.

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void bodiesFollowTheFilters_data();
     void bodiesFollowTheFilters();
     void pagesAppendAndEndAtAShortPage();
+    void aNextPageBringsItsCount_data();
+    void aNextPageBringsItsCount();
     void aShortFirstPageEndsTheList();
     void anEmptySecondPageEndsTheList();
     void aFailedNextPageIsAskedForAgain();
@@ -165,6 +167,36 @@ void TestStreetTurnController::bodiesFollowTheFilters()
     QCOMPARE(sent.query.toString(), QStringLiteral("page=1&perPage=21"));
     QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
     QCOMPARE(sent.body, normalized(body));
+}
+
+void TestStreetTurnController::aNextPageBringsItsCount_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<qint64>("count"); // the count after the next page
+
+    QTest::addRow("a full page with a larger total") << 200 << 21 << 60 << qint64(60);
+    QTest::addRow("a short page with a smaller total") << 200 << 5 << 26 << qint64(26);
+    QTest::addRow("an empty page") << 200 << 0 << 21 << qint64(21);
+    QTest::addRow("a failed page keeps the count") << 404 << 0 << 0 << qint64(57);
+}
+
+void TestStreetTurnController::aNextPageBringsItsCount()
+{
+    QFETCH(int, status);
+    QFETCH(int, rows);
+    QFETCH(int, total);
+    QFETCH(qint64, count);
+    StreetTurnController &c = streetTurns();
+    backend().on("POST", kListPath, CannedReply::json(200, page(21, 1, 57)));
+    runTask(c.getStreetTurnRequests());
+    QCOMPARE(c.requests.model().totalCount, qint64(57));
+
+    backend().on("POST", kListPath, CannedReply::json(status, page(rows, 22, total)));
+    runTask(c.getMoreStreetTurnRequests());
+    QCOMPARE(c.requests.model().totalCount, count);
+    QCOMPARE(c.requests.rowCount(), 21 + (status == 200 ? rows : 0));
 }
 
 void TestStreetTurnController::pagesAppendAndEndAtAShortPage()
@@ -526,8 +558,14 @@ void TestStreetTurnController::aRefusedConfirmationIsToldOnce_data()
     QTest::addRow("a body that is no object") << 200 << QByteArray(R"([1])")
                                               << QStringList{"Failed to confirm street turn"}
                                               << QStringList{"errorPopup"};
-    QTest::addRow("404") << 404 << QByteArray(R"({"errors":["Not found"]})") << QStringList{"Not found"}
-                         << QStringList{"errorPopup"};
+    QTest::addRow("404: the failure, then the server's error")
+        << 404 << QByteArray(R"({"errors":["Not found"]})") << QStringList{"Failed to confirm street turn: Not found"}
+        << QStringList{"errorPopup"};
+    QTest::addRow("409 with two errors")
+        << 409 << QByteArray(R"({"success":false,"errors":["Already confirmed","Call admin"]})")
+        << QStringList{"Failed to confirm street turn: Already confirmed, Call admin"} << QStringList{"errorPopup"};
+    QTest::addRow("400 naming no error") << 400 << QByteArray(R"({"success":false,"errors":[]})")
+                                         << QStringList{"Failed to confirm street turn"} << QStringList{"errorPopup"};
     QTest::addRow("500: the API error dialog only") << 500 << QByteArray(R"({"title":"boom"})") << QStringList()
                                                      << QStringList{"apiErrorDialog"};
 }

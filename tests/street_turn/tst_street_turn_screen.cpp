@@ -106,9 +106,13 @@ private Q_SLOTS:
     void aFailedPageOneShowsTheFailureNotTheEmptyView();
     void filtersOutliveTheScreenUntilSignOut();
     void theSizeSearchButtonReloadsAtOnce();
+    void theSizeSearchButtonTakesTheWaitingReload_data();
+    void theSizeSearchButtonTakesTheWaitingReload();
 
     void refusedCardsOpenNoDialog_data();
     void refusedCardsOpenNoDialog();
+    void theCardButtonShowsHowItEnded_data();
+    void theCardButtonShowsHowItEnded();
     void weightFieldsKeepTheirLeadingNumber_data();
     void weightFieldsKeepTheirLeadingNumber();
     void anEmptyTareSendsNothing();
@@ -184,10 +188,10 @@ void TestStreetTurnScreen::openingLoadsPageOneAndCounts()
     QCOMPARE(cardTitles(screen->panel()->view()).size(), 21);
     QCOMPARE(screen->countChip()->text(), QStringLiteral("21 / 57"));
 
-    // The chip follows a further page.
-    backend().on("POST", kStreetListPath, CannedReply::json(200, rows(5)));
+    // The chip follows a further page, and the count it brings.
+    backend().on("POST", kStreetListPath, CannedReply::json(200, rows(5, 58)));
     runTask(streetTurnsShown().getMoreStreetTurnRequests());
-    QCOMPARE(screen->countChip()->text(), QStringLiteral("26 / 57"));
+    QCOMPARE(screen->countChip()->text(), QStringLiteral("26 / 58"));
 }
 
 void TestStreetTurnScreen::cardWidths_data()
@@ -339,6 +343,34 @@ void TestStreetTurnScreen::theSizeSearchButtonReloadsAtOnce()
              QByteArray(R"({"streetTurnConfirmed":false,"isOperator":true,"equipmentSizeList":["40HC"]})"));
 }
 
+void TestStreetTurnScreen::theSizeSearchButtonTakesTheWaitingReload_data()
+{
+    QTest::addColumn<QString>("field"); // the filter typed in before the button
+
+    QTest::addRow("Size") << QStringLiteral("size");
+    QTest::addRow("EQ #") << QStringLiteral("equipment");
+}
+
+void TestStreetTurnScreen::theSizeSearchButtonTakesTheWaitingReload()
+{
+    QFETCH(QString, field);
+    const ClockOverride clock(QDateTime(QDate(2026, 6, 10), QTime(12, 0)));
+    Timings::forTests().streetTurnFilterDelayMs = 400;
+    StreetTurnRequestScreen *screen = openScreen();
+    backend().clearRequests();
+    QLineEdit *edit = field == QLatin1String("size") ? screen->sizeField() : screen->equipmentNumberField();
+    QTest::keyClicks(edit, QStringLiteral("40"));
+    Clock::advance(100);
+    tap(screen->sizeSearchButton());
+    QTRY_COMPARE(backend().count(kStreetListPath), 1);
+    settle();
+    // The edit's reload would have come now: it does not.
+    Clock::advance(1000);
+    settle();
+    QCOMPARE(backend().count(kStreetListPath), 1);
+    QCOMPARE(streetTurnsShown().requests.rowCount(), 21);
+}
+
 void TestStreetTurnScreen::refusedCardsOpenNoDialog_data()
 {
     QTest::addColumn<QByteArray>("status");
@@ -363,6 +395,59 @@ void TestStreetTurnScreen::refusedCardsOpenNoDialog()
     QVERIFY(!openDialogFor(row(1, status, deadline)));
     QCOMPARE(errorPopupMessages(), QStringList{popup});
     QCOMPARE(openDialogNames(), QStringList{"errorPopup"});
+    // The card's button ends in its failed face.
+    QVERIFY(m_screen->confirmButton(0));
+    QTRY_COMPARE(m_screen->confirmButton(0)->state(), AnimatedButton::State::Error);
+}
+
+void TestStreetTurnScreen::theCardButtonShowsHowItEnded_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<AnimatedButton::State>("face");
+    QTest::addColumn<QStringList>("dialogs");
+
+    QTest::addRow("refused: FAILED") << QByteArray("LOADED") << AnimatedButton::State::Error
+                                     << QStringList{"errorPopup"};
+    QTest::addRow("the dialog opened: SUCCESS") << QByteArray("EMPTY") << AnimatedButton::State::Success
+                                                << QStringList{"confirmStreetTurnDialog"};
+}
+
+void TestStreetTurnScreen::theCardButtonShowsHowItEnded()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(AnimatedButton::State, face);
+    QFETCH(QStringList, dialogs);
+    backend().on("POST", kStreetListPath, CannedReply::json(200, R"({"success":true,"totalCount":2,"data":[)"
+                                                                     + row(1) + "," + row(2, status) + "]}"));
+    StreetTurnRequestScreen *screen = openScreen();
+    CardGridView *view = screen->panel()->view();
+    QTRY_COMPARE(cardTitles(view).size(), 2);
+    // At rest the card paints its button.
+    QVERIFY(!screen->confirmButton(1));
+    tapConfirm(view, 1);
+    AnimatedButton *button = screen->confirmButton(1);
+    QVERIFY(button);
+    QVERIFY(!screen->confirmButton(0));
+    QCOMPARE(button->label(), QStringLiteral("Confirm Street Turn"));
+    QTRY_COMPARE(button->state(), face);
+    QCOMPARE(openDialogNames(), dialogs);
+    // It stands on the card's button, and stays with its card when the
+    // grid lays the cards out again.
+    QVERIFY(button->isVisibleTo(view));
+    const auto onItsCard = [view, button] {
+        return button->geometry()
+               == StreetTurnCardDelegate::confirmButtonRect(view->visualRect(view->model()->index(1, 0)));
+    };
+    QVERIFY(onItsCard());
+    screen->resize(600, 760);
+    QTRY_VERIFY(onItsCard());
+    // A page 1 without its request takes it away.
+    const QPointer<AnimatedButton> kept(button);
+    AppFixture::closeOverlays();
+    backend().on("POST", kStreetListPath, CannedReply::json(200, oneRow(row(1))));
+    runTask(streetTurnsShown().getStreetTurnRequests());
+    QTRY_VERIFY(!kept);
+    QVERIFY(!screen->confirmButton(0));
 }
 
 void TestStreetTurnScreen::weightFieldsKeepTheirLeadingNumber_data()

@@ -13,6 +13,7 @@
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
+#include "widgets/theme.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -327,6 +328,39 @@ private Q_SLOTS:
         QCOMPARE(taps[3], (QVariantList{0, QString()}));
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0], (QVariantList{2, 4}));
+    }
+
+    // A tapped row of a table that selects is tinted and framed green 2
+    // wide; the rows around it are not; a second tap takes the frame away.
+    void aSelectedRowIsFramedGreen()
+    {
+        ShownTable t(4, 900);
+        TableView *table = t.table;
+        table->setRowSelection(QAbstractItemView::MultiSelection);
+        QVERIFY(QTest::qWaitForWindowExposed(table->window()));
+        QTRY_VERIFY(table->viewport()->width() > 0);
+        QVERIFY(!table->isFirstColumnFrozen());
+        const int last = table->model()->columnCount() - 1;
+        const auto edgesOf = [table, last](int row) {
+            const QImage image = table->viewport()->grab().toImage();
+            const QRect first = table->visualRect(table->model()->index(row, 0));
+            const QRect end = table->visualRect(table->model()->index(row, last));
+            const QRect middle = table->visualRect(table->model()->index(row, 2));
+            return QList<QColor>{image.pixelColor(first.left(), first.center().y()),
+                                 image.pixelColor(end.right(), end.center().y()),
+                                 image.pixelColor(middle.center().x(), middle.top()),
+                                 image.pixelColor(middle.center().x(), middle.bottom())};
+        };
+        const QColor green = theme::selectedRowBorder;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->cellCentre(1, 1));
+        QTRY_VERIFY(table->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(edgesOf(1), (QList<QColor>{green, green, green, green}));
+        for (const QColor &edge : edgesOf(3))
+            QVERIFY(edge != green);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->cellCentre(1, 1));
+        QTRY_VERIFY(!table->selectionModel()->isRowSelected(1, {}));
+        for (const QColor &edge : edgesOf(1))
+            QVERIFY(edge != green);
     }
 };
 

@@ -15,12 +15,19 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/street_turn/confirm_street_turn_dialog.h"
+#include "widgets/street_turn/street_turn_card_delegate.h"
+#include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/list_panel.h"
+#include "utils/clock.h"
+#include "utils/launch.h"
 
 #include "standin/standin_server.h"
 #include "standin/street_turn_data.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -90,6 +97,39 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              dialog->tareWeightField()->setText(QStringLiteral("3750.5"));
              break;
          }
+         settle(400);
+     }},
+    {QStringLiteral("street_turn_refused"),
+     [] {
+         // "Confirm Street Turn" on a loaded container: the card's button in
+         // its failed face, once the popup that said why was closed.
+         showStreetTurns();
+         auto *screen = window().findChild<StreetTurnRequestScreen *>();
+         const auto &rows = StreetTurnController::to().requests.rows();
+         for (std::size_t i = 0; screen && i < rows.size(); ++i) {
+             if (!StreetTurnController::refusalOf(rows[i]))
+                 continue;
+             CardGridView *view = screen->panel()->view();
+             const QRect card = view->visualRect(view->model()->index(int(i), 0));
+             const QPoint at = StreetTurnCardDelegate::confirmButtonRect(card).center();
+             const QPointF global = view->viewport()->mapToGlobal(QPointF(at));
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, {});
+             QApplication::sendEvent(view->viewport(), &press);
+             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, {}, {});
+             QApplication::sendEvent(view->viewport(), &release);
+             break;
+         }
+         settle(400);
+         closeOverlays();
+         settle(400);
+     }},
+    {QStringLiteral("street_turn_date_picker"),
+     [] {
+         showStreetTurns();
+         launch([]() -> QCoro::Task<void> {
+             auto picking = pickStreetTurnDateTime(Clock::now());
+             co_await std::move(picking);
+         }(), QStringLiteral("street turn date shot"));
          settle(400);
      }},
 });

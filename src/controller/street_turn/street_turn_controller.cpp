@@ -36,6 +36,9 @@ StreetTurnController::StreetTurnController()
     // The count stands while page 1 loads, and after it failed.
     requests.keepOnFirstLoad(
         [](const StreetTurnPage &shown, StreetTurnPage &emptied) { emptied.totalCount = shown.totalCount; });
+    // Every page counts the matching requests anew; the latest count stands.
+    requests.takeFromNextPage(
+        [](StreetTurnPage &shown, const StreetTurnPage &page) { shown.totalCount = page.totalCount; });
 }
 
 StreetTurnFilter StreetTurnController::_filterArgs() const
@@ -58,6 +61,14 @@ QCoro::Task<void> StreetTurnController::getStreetTurnRequests()
 QCoro::Task<void> StreetTurnController::getMoreStreetTurnRequests()
 {
     auto load = requests.loadMore();
+    co_await std::move(load);
+}
+
+QCoro::Task<void> StreetTurnController::searchStreetTurnRequests()
+{
+    // The reload of an edit still waiting would only repeat this one.
+    requests.searchTimer().stop();
+    auto load = requests.loadFirst();
     co_await std::move(load);
 }
 

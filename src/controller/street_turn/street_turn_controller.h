@@ -49,8 +49,11 @@ public:
 
     // Page 1 with the filters as they stand, replacing the rows.
     QCoro::Task<void> getStreetTurnRequests();
-    // The page after the last one read, appended; nothing while a load runs
-    // or at the end.
+    // Page 1 at once, as the "Size" search button asks: the reload still
+    // waiting for the last filter edit is cancelled.
+    QCoro::Task<void> searchStreetTurnRequests();
+    // The page after the last one read, appended, with the count it brings;
+    // nothing while a load runs or at the end.
     QCoro::Task<void> getMoreStreetTurnRequests();
     // An edit of any of the three filters (the field's property holds the
     // new text already): page 1 reloads once, 400 ms after the last edit,

@@ -55,6 +55,17 @@ boost::json::object StreetTurnService::approvalBody(const QString &equipmentId, 
     return o;
 }
 
+QString StreetTurnService::approvalRefusal(const SaveAnswer &answer)
+{
+    const QString failed = QStringLiteral("Failed to confirm street turn");
+    const QString errors = answer.errorText(QStringLiteral(", ")).value_or(QString());
+    if (errors.trimmed().isEmpty())
+        return failed;
+    // A refusal with a status of its own says first that nothing was
+    // confirmed; the server's reasons follow.
+    return answer.status == 200 ? errors : failed + QStringLiteral(": ") + errors;
+}
+
 QCoro::Task<SaveAnswer> StreetTurnService::approveStreetTurnRequest(QString equipmentId, QString line,
                                                                    QDateTime streetTurnDate, double maxGrossWeight,
                                                                    double tareWeight)
@@ -63,7 +74,7 @@ QCoro::Task<SaveAnswer> StreetTurnService::approveStreetTurnRequest(QString equi
         json::serialize(approvalBody(equipmentId, line, streetTurnDate, maxGrossWeight, tareWeight));
     qInfo().noquote() << "Approve Street Turn Request: " + QString::fromUtf8(body);
     auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kApprovePath), {}, body),
-                                   refusals::errors(QStringLiteral("Failed to confirm street turn")));
+                                   [](const SaveAnswer &answer) { return approvalRefusal(answer); });
     SaveAnswer answer = co_await std::move(call);
     if (!answer)
         qWarning().noquote() << QStringLiteral("Failed to approve street turn, status code: %1, data: %2")

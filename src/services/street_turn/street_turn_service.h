@@ -41,12 +41,17 @@ public:
     // Approves one request: the container's weights and the moment of the
     // street turn (sent in UTC with milliseconds and "Z"). A refusal (a
     // status other than 200, `success` not true, a body that is no object)
-    // shows the server's errors joined with ", ", or "Failed to confirm
-    // street turn" when it names none, and answers no. Failures of the API
-    // client pass on as it threw them.
+    // shows approvalRefusal() and answers no. Failures of the API client
+    // pass on as they were thrown.
     static QCoro::Task<SaveAnswer> approveStreetTurnRequest(QString equipmentId, QString line,
                                                            QDateTime streetTurnDate, double maxGrossWeight,
                                                            double tareWeight);
+
+    // The text of a refused approval: "Failed to confirm street turn" when
+    // the server names no errors; its errors joined with ", " when it
+    // answered 200; with another status, "Failed to confirm street turn: "
+    // followed by them.
+    static QString approvalRefusal(const SaveAnswer &answer);
 
     // The body of an approval, in its key order.
     static boost::json::object approvalBody(const QString &equipmentId, const QString &line,

@@ -4,6 +4,7 @@
 #include "controller/street_turn/street_turn_controller.h"
 #include "controller/text_controller.h"
 #include "utils/launch.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,13 @@ StreetTurnRequestScreen::StreetTurnRequestScreen(QWidget *parent)
         if (part == QLatin1String("confirm"))
             _onConfirmPressed(row);
     });
+    // The running card buttons follow their cards.
+    QAbstractItemModel *cards = m_panel->view()->model();
+    connect(cards, &QAbstractItemModel::modelReset, this, &StreetTurnRequestScreen::placeConfirmButtons);
+    connect(cards, &QAbstractItemModel::rowsInserted, this, &StreetTurnRequestScreen::placeConfirmButtons);
+    connect(cards, &QAbstractItemModel::rowsRemoved, this, &StreetTurnRequestScreen::placeConfirmButtons);
+    connect(cards, &QAbstractItemModel::layoutChanged, this, &StreetTurnRequestScreen::placeConfirmButtons);
+    m_panel->view()->installEventFilter(this);
     column->addWidget(m_panel, 1);
 
     auto *outer = new QVBoxLayout(this);
@@ -122,7 +131,9 @@ QWidget *StreetTurnRequestScreen::_buildHeader()
         options.width = 150;
         options.showSearchButton = searchButton;
         if (searchButton)
-            options.onSearch = [] { launch(streetTurns().getStreetTurnRequests(), QStringLiteral("search street turns")); };
+            options.onSearch = [] {
+                launch(streetTurns().searchStreetTurnRequests(), QStringLiteral("search street turns"));
+            };
         auto *field = new BasicSearchField(std::move(options), header);
         field->setObjectName(QString::fromLatin1(name));
         row->addWidget(field);
@@ -144,12 +155,99 @@ QWidget *StreetTurnRequestScreen::_buildHeader()
     return header;
 }
 
+bool StreetTurnRequestScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The grid lays its cards out again in its own resize: the buttons move
+    // after it.
+    if (m_panel && watched == m_panel->view() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &StreetTurnRequestScreen::placeConfirmButtons);
+    return QWidget::eventFilter(watched, event);
+}
+
 void StreetTurnRequestScreen::_onConfirmPressed(int row)
 {
-    const auto &list = streetTurns().requests;
-    if (row < 0 || row >= list.rowCount())
+    if (row < 0 || row >= streetTurns().requests.rowCount())
         return;
-    confirmStreetTurn(list.rows()[std::size_t(row)]);
+    const QString key = cardKey(row);
+    if (m_confirmButtons.value(key))
+        return; // it takes taps itself, and only when at rest
+    CardGridView *view = m_panel->view();
+    auto *button = new AnimatedButton(QStringLiteral("Confirm Street Turn"), view->viewport());
+    button->setObjectName(QStringLiteral("streetTurnConfirmButton"));
+    button->setGradient(QBrush(theme::buttonSuccess));
+    button->setBorderRadius(StreetTurnCardDelegate::kButtonRadius);
+    const QPointer<StreetTurnRequestScreen> self(this);
+    button->setAction([self, key]() -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        const int at = self->rowOfKey(key);
+        co_return at >= 0 && self->confirmRequest(at);
+    });
+    // Back at rest the card paints the button again.
+    connect(button, &AnimatedButton::stateChanged, this, [this, key, button](AnimatedButton::State state) {
+        if (state != AnimatedButton::State::Idle)
+            return;
+        if (m_confirmButtons.value(key) == button)
+            m_confirmButtons.remove(key);
+        button->hide();
+        button->deleteLater();
+    });
+    m_confirmButtons.insert(key, button);
+    placeConfirmButtons();
+    button->show();
+    button->click();
+}
+
+bool StreetTurnRequestScreen::confirmRequest(int row)
+{
+    return confirmStreetTurn(streetTurns().requests.rows()[std::size_t(row)]) != nullptr;
+}
+
+QString StreetTurnRequestScreen::cardKey(int row) const
+{
+    const StreetTurnRequest &request = streetTurns().requests.rows()[std::size_t(row)];
+    if (const QString id = request.equipmentId.value_or(QString()); !id.isEmpty())
+        return QStringLiteral("id:") + id;
+    if (const QString number = request.equipmentNumber.value_or(QString()); !number.isEmpty())
+        return QStringLiteral("number:") + number;
+    return QStringLiteral("row:") + QString::number(row);
+}
+
+int StreetTurnRequestScreen::rowOfKey(const QString &key) const
+{
+    if (m_cards->showsPlaceholders())
+        return -1;
+    const int rows = streetTurns().requests.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (cardKey(row) == key)
+            return row;
+    }
+    return -1;
+}
+
+AnimatedButton *StreetTurnRequestScreen::confirmButton(int row) const
+{
+    if (row < 0 || row >= streetTurns().requests.rowCount())
+        return nullptr;
+    return m_confirmButtons.value(cardKey(row)).data();
+}
+
+void StreetTurnRequestScreen::placeConfirmButtons()
+{
+    CardGridView *view = m_panel->view();
+    for (auto it = m_confirmButtons.begin(); it != m_confirmButtons.end();) {
+        AnimatedButton *button = it->data();
+        const int row = button ? rowOfKey(it.key()) : -1;
+        if (row < 0) {
+            if (button)
+                button->deleteLater();
+            it = m_confirmButtons.erase(it);
+            continue;
+        }
+        button->setGeometry(StreetTurnCardDelegate::confirmButtonRect(view->visualRect(view->model()->index(row, 0))));
+        button->raise();
+        ++it;
+    }
 }
 
 void StreetTurnRequestScreen::redrawCount()

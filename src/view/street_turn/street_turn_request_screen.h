@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QPropertyNotifier>
 #include <QWidget>
 
@@ -10,6 +12,7 @@ class QLineEdit;
 
 namespace yard {
 
+class AnimatedButton;
 class ListPanel;
 class PagedCardModel;
 class TextController;
@@ -18,8 +21,10 @@ class TextController;
 // the chip of rows loaded over the total, and the "EQ #", "Shipping Line"
 // and "Size" filters) over the cards, which pull to refresh and load the
 // next page at their end. Six placeholders stand in while page 1 loads.
-// "Confirm Street Turn" on a card checks the request and opens the confirm
-// dialog. It holds nothing: the filters, rows and count are the
+// "Confirm Street Turn" on a card is the action button of the other
+// screens: a tap checks the request and opens the confirm dialog, and the
+// button shows FAILED when the request is refused, SUCCESS when the dialog
+// opened. It holds nothing: the filters, rows and count are the
 // controller's, and opening it reloads page 1 with the filters as they
 // stand. It takes no arguments, so the Yard section can push it as it is.
 class StreetTurnRequestScreen : public QWidget
@@ -35,13 +40,29 @@ public:
     QLineEdit *sizeField() const { return m_size; }
     QWidget *sizeSearchButton() const { return m_sizeSearch; }
 
+    // The action button standing on the card of `row` while it shows its
+    // progress or how it ended; none while the card's button is at rest
+    // (the card paints it then).
+    AnimatedButton *confirmButton(int row) const;
+
     static constexpr int kPlaceholders = 6;
     // Three cards a row from 900 wide, two from 500, else one.
     static int columnsFor(int width);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *_buildHeader();
     void _onConfirmPressed(int row);
+    // Whether the dialog of the request on `row` opened (false: refused).
+    bool confirmRequest(int row);
+    // The key that finds a request's card again after the rows changed.
+    QString cardKey(int row) const;
+    int rowOfKey(const QString &key) const;
+    // Puts each running button on its card again, and drops those whose
+    // card is gone.
+    void placeConfirmButtons();
     void redrawCount();
 
     QLabel *m_count = nullptr;
@@ -52,6 +73,8 @@ private:
     PagedCardModel *m_cards = nullptr;
     ListPanel *m_panel = nullptr;
     std::vector<QPropertyNotifier> m_watches;
+    // The running card buttons by cardKey().
+    QHash<QString, QPointer<AnimatedButton>> m_confirmButtons;
 };
 
 } // namespace yard

@@ -11,6 +11,7 @@
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/fields/month_calendar.h"
+#include "widgets/fields/picker_steps.h"
 #include "widgets/fields/picture_preview.h"
 #include "widgets/theme.h"
 
@@ -370,8 +371,9 @@ PhotoSourceDialog::PhotoSourceDialog(QWidget *parent)
         button->setOnTap([self, camera] { launch(runPicker(self, camera), QStringLiteral("picture pick")); });
         row->addWidget(button, 1);
     };
-    addSource(QStringLiteral("photo_camera"), QStringLiteral("Camera"), "cameraSourceButton", true);
+    // The gallery first, the camera second, as in the "Add Image" chooser.
     addSource(QStringLiteral("photo_library"), QStringLiteral("Gallery"), "gallerySourceButton", false);
+    addSource(QStringLiteral("photo_camera"), QStringLiteral("Camera"), "cameraSourceButton", true);
     column->addLayout(row);
 }
 
@@ -477,7 +479,7 @@ QPointer<OverlayDialog> InspectionDatePicker::open()
 void InspectionDatePicker::acceptDate()
 {
     m_time->setTime(QTime::currentTime());
-    m_pages->setCurrentIndex(1);
+    stepToPage(m_pages, m_time->parentWidget());
 }
 
 void InspectionDatePicker::acceptTime()

@@ -134,7 +134,7 @@ private:
     QPropertyNotifier m_files;
 };
 
-// The "Photo Source" chooser: "Camera" or "Gallery". A picked file is added
+// The "Photo Source" chooser: "Gallery" or "Camera". A picked file is added
 // to the controller's pictureFiles and the chooser closes; a cancelled pick
 // leaves it open, and the picture box empty unless the chooser keeps the
 // pictures on a cancel (setKeepOnCancel), which puts back those shown

@@ -17,7 +17,7 @@ namespace yard {
 class OverlayDialog;
 class TappableBox;
 
-// The face of a picture-slot button ("Camera", "Gallery"): a light grey,
+// The face of a picture-slot button ("Gallery", "Camera"): a light grey,
 // outlined box with the icon above the label. It does not answer taps itself;
 // each slot or picker dialog wraps it in its own tap area.
 QWidget *imagePickerButton(const QString &icon, const QString &label);

@@ -34,11 +34,13 @@ struct TableCell
     int weight = 0;
 };
 
-// A named part of a cell a tap can hit (a button), where it is painted.
+// A named part of a cell a tap can hit (a button), where it is painted, and
+// what a hover over it says (none: nothing).
 struct TablePart
 {
     QString name;
     QRect rect;
+    QString tip = {};
 };
 
 // One column of a table: its title, how wide it is, how its cells are laid

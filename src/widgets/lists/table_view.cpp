@@ -122,6 +122,21 @@ private:
     int m_height;
 };
 
+// The green border 2 wide around a selected row, drawn a cell at a time:
+// its top and bottom edges in every cell, its left edge in the first
+// column and its right edge in the last.
+void paintSelectedEdges(QPainter *painter, const QRect &cell, int column, int columns)
+{
+    constexpr int kEdge = 2;
+    const QColor edge = theme::selectedRowBorder;
+    painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), kEdge), edge);
+    painter->fillRect(QRect(cell.left(), cell.bottom() + 1 - kEdge, cell.width(), kEdge), edge);
+    if (column == 0)
+        painter->fillRect(QRect(cell.left(), cell.top(), kEdge, cell.height()), edge);
+    if (column == columns - 1)
+        painter->fillRect(QRect(cell.right() + 1 - kEdge, cell.top(), kEdge, cell.height()), edge);
+}
+
 // The one painter of every table's cells.
 class TableDelegate : public QStyledItemDelegate
 {
@@ -152,6 +167,8 @@ public:
             painter->setPen(style.divider);
             painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         }
+        if (option.state & QStyle::State_Selected)
+            paintSelectedEdges(painter, rect, index.column(), model->columnCount());
         if (index.data(card_roles::Placeholder).toBool()) {
             const QRect bar = rect.adjusted(8, rect.height() / 2 - 6, -8, -(rect.height() / 2 - 6));
             painter->setPen(Qt::NoPen);
@@ -262,7 +279,7 @@ public:
     {
         if (!event || event->type() != QEvent::ToolTip || !index.isValid())
             return QStyledItemDelegate::helpEvent(event, view, option, index);
-        const QString tip = m_table->hoverText(index.row(), index.column());
+        const QString tip = m_table->hoverTextAt(index, event->pos(), option.rect);
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -468,6 +485,20 @@ QString TableView::hoverText(int row, int column) const
         return {};
     const TableCell cell = m_model->cell(row, column);
     return cell.detail.isEmpty() ? cell.text : cell.text + QLatin1Char('\n') + cell.detail;
+}
+
+QString TableView::hoverTextAt(const QModelIndex &index, const QPoint &pos, const QRect &cell) const
+{
+    if (!index.isValid() || m_model->showsPlaceholders())
+        return {};
+    const TableColumn &column = m_model->columns().at(index.column());
+    if (column.kind == Kind::Custom && column.parts) {
+        for (const TablePart &part : column.parts(index.row(), cell)) {
+            if (part.rect.contains(pos) && !part.tip.isEmpty())
+                return part.tip;
+        }
+    }
+    return hoverText(index.row(), index.column());
 }
 
 void TableView::remeasure()

@@ -31,7 +31,7 @@ struct TableStyle
     QColor alternateFill; // every second row; none: the theme's grid shade
     bool alternate = true;
     QColor hoverFill;     // the row under the pointer; none: not marked
-    QColor selectedFill;  // a selected row; none: the theme's pale blue
+    QColor selectedFill;  // a selected row (framed green 2 wide); none: the theme's light green
     QColor divider;       // a line under each row; none: no line
     // As high as its rows, for a table in a screen that scrolls; otherwise
     // the table scrolls its rows itself.
@@ -43,8 +43,9 @@ struct TableStyle
 // columns as wide as their content needs (see TableColumn). When the window
 // is too narrow for the columns the table scrolls sideways and its first
 // column stays in place over the others. A cut cell shows its whole text
-// on hover. A tap on a row (never on a placeholder) is told with the part
-// of the cell it hit.
+// on hover, and a part of a custom cell its tip. A selected row is tinted
+// and framed green. A tap on a row (never on a placeholder) is told with the
+// part of the cell it hit.
 class TableView : public QTableView
 {
     Q_OBJECT
@@ -68,6 +69,9 @@ public:
     // What a hover over the cell shows: the whole text of a cut cell, else
     // nothing.
     QString hoverText(int row, int column) const;
+    // What a hover at `pos` (in the viewport) over the cell at `cell` shows:
+    // the tip of the part under it, else hoverText().
+    QString hoverTextAt(const QModelIndex &index, const QPoint &pos, const QRect &cell) const;
     // Whether the first column stays in place while the rest scroll
     // sideways (the columns do not fit).
     bool isFirstColumnFrozen() const;

@@ -48,7 +48,9 @@ QList<TableColumn> scannedColumns()
         painter.setPen(theme::red);
         painter.drawText(cell, Qt::AlignCenter, QStringLiteral("delete"));
     };
-    actions.parts = [](int, const QRect &cell) { return QList<TablePart>{{QStringLiteral("delete"), cell}}; };
+    actions.parts = [](int, const QRect &cell) {
+        return QList<TablePart>{{QStringLiteral("delete"), cell, QStringLiteral("Delete pallet")}};
+    };
     return columns;
 }
 

@@ -21,7 +21,6 @@ constexpr int kChipPadX = 8;
 constexpr int kChipPadY = 3;
 constexpr qreal kRadius = 10;
 constexpr qreal kChipRadius = 6;
-constexpr qreal kButtonRadius = 8;
 
 struct Fonts
 {
@@ -191,7 +190,8 @@ void StreetTurnCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         }
         case PartKind::Button: {
             QPainterPath button;
-            button.addRoundedRect(QRectF(part.rect), kButtonRadius, kButtonRadius);
+            button.addRoundedRect(QRectF(part.rect), StreetTurnCardDelegate::kButtonRadius,
+                                  StreetTurnCardDelegate::kButtonRadius);
             painter->fillPath(button, part.color);
             painter->setFont(f.button);
             painter->setPen(theme::white);

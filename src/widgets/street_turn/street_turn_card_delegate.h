@@ -34,8 +34,9 @@ QColor streetTurnChipColor(const QString &status);
 // icon, the bold equipment number and the status chip at the right end; a
 // divider; three rows of two cells (a small grey label above its value),
 // each cell half the row; and the full-width green "Confirm Street Turn"
-// button, 42 high. A tap on the button is the part "confirm"; elsewhere on
-// the card, "card". A value cut to its cell shows whole on hover.
+// button, 42 high, at rest (the screen stands the action button on it while
+// it runs). A tap on the button is the part "confirm"; elsewhere on the
+// card, "card". A value cut to its cell shows whole on hover.
 class StreetTurnCardDelegate : public CardDelegate
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     static QRect confirmButtonRect(const QRect &card);
     static int cardHeight();
     static constexpr int kButtonHeight = 42;
+    static constexpr qreal kButtonRadius = 8;
 };
 
 } // namespace yard

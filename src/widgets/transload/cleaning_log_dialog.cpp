@@ -11,6 +11,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/month_calendar.h"
+#include "widgets/fields/picker_steps.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 
@@ -124,6 +125,9 @@ CleaningLogTimePicker::CleaningLogTimePicker(const QDateTime &initial, Picked on
     m_time = new QTimeEdit(QTime(initial.time().hour(), initial.time().minute()), timePage);
     m_time->setObjectName(QStringLiteral("cleaningLogTime"));
     m_time->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    m_time->setFont(theme::font(theme::TextStyle::display));
+    m_time->setAlignment(Qt::AlignCenter);
+    m_time->setMinimumHeight(64);
     timeColumn->addWidget(m_time);
     timeColumn->addLayout(buttons(timePage, QStringLiteral("timeOk"), [this] { acceptTime(); }));
     m_pages->addWidget(timePage);
@@ -137,7 +141,7 @@ QPointer<OverlayDialog> CleaningLogTimePicker::open()
 
 void CleaningLogTimePicker::acceptDate()
 {
-    m_pages->setCurrentIndex(1);
+    stepToPage(m_pages, m_time->parentWidget());
 }
 
 void CleaningLogTimePicker::acceptTime()
