@@ -425,7 +425,8 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     backend().queue("POST", kScreensSequencePath, CannedReply::json(400, R"({"success":false})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
-    QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed to modify track sequence"});
+    QTRY_COMPARE(errorPopupMessages(), (QStringList{"Failed to modify track sequence",
+                                                    "Error saving rail spotting: Failed to modify track sequence, status code: 400"}));
     QTRY_VERIFY(!railEditor().isSaving);
     QCOMPARE(backend().count(kScreensSpottingPath), loads);
     QCOMPARE(railEditor().trackSlots().find(QStringLiteral("T2-4"))->equipmentNumber, QStringLiteral("A"));
