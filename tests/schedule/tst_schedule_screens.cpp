@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include "utils/timings.h"
 #include "widgets/yard/update_dates_dialog.h"
@@ -438,9 +439,10 @@ void TestScheduleScreens::aRailcarNumberIsNeverCut()
 
 void TestScheduleScreens::theTracksAreDraggedSideways_data()
 {
-    QTest::addColumn<QString>("where"); // "header" or "empty slot"
+    QTest::addColumn<QString>("where"); // "header", "empty slot" or "trackpad"
     QTest::addRow("by a track's header") << "header";
     QTest::addRow("by an empty slot") << "empty slot";
+    QTest::addRow("by a sideways swipe on a trackpad over a track") << "trackpad";
 }
 
 void TestScheduleScreens::theTracksAreDraggedSideways()
@@ -467,6 +469,14 @@ void TestScheduleScreens::theTracksAreDraggedSideways()
     } else {
         target = list->viewport();
         at = list->slotRect(5).center();
+    }
+    if (where == QLatin1String("trackpad")) {
+        const QPointF global = target->mapToGlobal(QPointF(at));
+        QWheelEvent swipe(QPointF(at), global, QPoint(-120, 0), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &swipe);
+        QVERIFY(bar->value() > 0);
+        return;
     }
     // The finger's place on the screen, moved by `by`; what is under it
     // moves with the tracks.

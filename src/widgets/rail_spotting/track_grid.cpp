@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTextStream>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -586,6 +587,23 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
                    QStringLiteral("ON HOLD"));
     }
     p.restore();
+}
+
+void TrackSlotList::wheelEvent(QWheelEvent *event)
+{
+    // A sideways swipe (a trackpad's, a tilted wheel's) is for the area the
+    // tracks scroll sideways in, not for this track's slots.
+    if (qAbs(event->angleDelta().x()) > qAbs(event->angleDelta().y())) {
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+                QCoreApplication::sendEvent(area->horizontalScrollBar(), event);
+                return;
+            }
+        }
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void TrackSlotList::mousePressEvent(QMouseEvent *event)
