@@ -97,6 +97,10 @@ private Q_SLOTS:
     void aRefusedOrFailedLoadKeepsTheTracks_data();
     void aRefusedOrFailedLoadKeepsTheTracks();
     void anOlderLoadNeverOverwritesANewerOne();
+    void anEditorOpensOnEmptyTracksWhateverItsLoad_data();
+    void anEditorOpensOnEmptyTracksWhateverItsLoad();
+    void aRailcarThatCannotBeToldIsShownButNeverCountedOrSent_data();
+    void aRailcarThatCannotBeToldIsShownButNeverCountedOrSent();
     void awayOrAYardWithoutTracksAsksForNothing_data();
     void awayOrAYardWithoutTracksAsksForNothing();
 
@@ -112,6 +116,8 @@ private Q_SLOTS:
     void saveOutcomes_data();
     void saveOutcomes();
 
+    void actionsPostTheYardBeingEdited_data();
+    void actionsPostTheYardBeingEdited();
     void actionRefusalsSendNothing_data();
     void actionRefusalsSendNothing();
     void aReleaseRefusalMentioningConfirmAsksForTheChoice_data();
@@ -236,6 +242,133 @@ void TestRailSpottingController::anOlderLoadNeverOverwritesANewerOne()
     runTask(std::move(first));
     QCOMPARE(slotsOf(rail().trackSlots()), QStringLiteral("T1-1:NEW"));
     QVERIFY(!rail().isLoading());
+}
+
+void TestRailSpottingController::anEditorOpensOnEmptyTracksWhateverItsLoad_data()
+{
+    QTest::addColumn<QString>("before"); // what the earlier editor left: "respotting" or "switch delivery"
+    QTest::addColumn<QString>("yard");   // where the new editor opens
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<QString>("failure");
+
+    const CannedReply refused = CannedReply::json(200, R"({"success":false,"errors":["Yard closed"]})");
+    QTest::addRow("another yard's moved railcars, the load refused")
+        << "respotting" << "BAYSIDE" << refused << "Failed to load rail spotting data: Yard closed";
+    QTest::addRow("another yard's moved railcars, the load failed")
+        << "respotting" << "BAYSIDE" << CannedReply::json(404, R"({"success":false})") << "Failed to load";
+    QTest::addRow("an abandoned switch delivery, the load refused")
+        << "switch delivery" << "BAYSIDE" << refused << "Failed to load rail spotting data: Yard closed";
+    QTest::addRow("an abandoned switch delivery, then Away")
+        << "switch delivery" << "Away" << refused << "No yard location selected";
+    QTest::addRow("another yard's railcars, then a yard without tracks")
+        << "respotting" << "QUAV" << refused << "QUAV has no rail tracks to edit";
+}
+
+void TestRailSpottingController::anEditorOpensOnEmptyTracksWhateverItsLoad()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, yard);
+    QFETCH(CannedReply, reply);
+    QFETCH(QString, failure);
+    // The earlier editor, left with edits.
+    if (before == QLatin1String("respotting")) {
+        load(QStringLiteral("T1-1:A,T1-2:B"), QStringLiteral("EASTPIER"));
+        rail().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T1"), 3);
+    } else {
+        LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
+        rail().clearForSwitchDelivery();
+        QVERIFY(rail().addToTrackAtSequence(railcarOf(QStringLiteral("N")), QStringLiteral("T2"), 1));
+    }
+    QVERIFY(rail().hasUnsavedChanges());
+
+    LocationController::to().currentLocation = yard;
+    backend().on("GET", kSpottingPath, reply);
+    runTask(rail().startEditing());
+    QVERIFY2(rail().spottingLoad.failure().startsWith(failure), qPrintable(rail().spottingLoad.failure()));
+    AppFixture::closeOverlays();
+    // Nothing of the earlier editor is drawn, counted or saved.
+    QVERIFY(rail().trackSlots().isEmpty());
+    QVERIFY(rail().loadedTrackSlots().isEmpty());
+    QVERIFY(rail().addedEquipmentIds().isEmpty());
+    QVERIFY(!rail().hasUnsavedChanges());
+    QVERIFY(!runTask(rail().saveChanges(false)));
+    QVERIFY(!runTask(rail().saveChanges(true)));
+    QCOMPARE(backend().count(kSequencePath), 0);
+}
+
+void TestRailSpottingController::aRailcarThatCannotBeToldIsShownButNeverCountedOrSent_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("edit"); // "none", "move A", "place blank", "drop blank", "forced"
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<QStringList>("sent"); // the respotting save's slots; empty: nothing sent
+
+    // T1-2 holds a railcar with neither id nor number; "T1-3:" one whose
+    // id and number are empty texts.
+    const QString blank = QStringLiteral("T1-1:A,T1-2");
+    QTest::addRow("loaded, nothing moved") << blank << "none" << false << 0 << QStringList();
+    QTest::addRow("loaded with empty texts, nothing moved") << "T1-1:A,T1-3:" << "none" << false << 0 << QStringList();
+    QTest::addRow("another railcar moved: only it goes") << blank << "move A" << true << 1 << QStringList{"T2-1"};
+    QTest::addRow("a forced save: every railcar but it") << blank << "forced" << false << 0 << QStringList{"T1-1"};
+    QTest::addRow("one placed from outside counts nothing")
+        << "T1-1:A" << "place blank" << false << 0 << QStringList();
+    QTest::addRow("a drop of it is refused") << blank << "drop blank" << false << 0 << QStringList();
+}
+
+void TestRailSpottingController::aRailcarThatCannotBeToldIsShownButNeverCountedOrSent()
+{
+    QFETCH(QString, loaded);
+    QFETCH(QString, edit);
+    QFETCH(bool, unsaved);
+    QFETCH(int, pending);
+    QFETCH(QStringList, sent);
+    LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
+    QByteArrayList items;
+    for (const QString &one : loaded.split(QLatin1Char(','))) {
+        const QString slot = one.section(QLatin1Char(':'), 0, 0);
+        const QString track = slot.section(QLatin1Char('-'), 0, 0);
+        const QString sequence = slot.section(QLatin1Char('-'), 1, 1);
+        if (!one.contains(QLatin1Char(':')))
+            items << QStringLiteral(R"({"track":"%1","sequence":%2})").arg(track, sequence).toUtf8();
+        else if (one.endsWith(QLatin1Char(':')))
+            items << QStringLiteral(R"({"id":"","equipmentNumber":"","track":"%1","sequence":%2})").arg(track, sequence).toUtf8();
+        else
+            items << QStringLiteral(R"({"id":"a","equipmentNumber":"A","track":"%1","sequence":%2})").arg(track, sequence).toUtf8();
+    }
+    backend().on("GET", kSpottingPath, CannedReply::json(200, "{\"success\":true,\"data\":[" + items.join(',') + "]}"));
+    runTask(rail().startEditing());
+    QCOMPARE(rail().trackSlots().size(), int(items.size()));
+
+    const rail_spotting::Datum nobody;
+    if (edit == QLatin1String("move A"))
+        rail().moveToTrackAtSequence(QStringLiteral("T1"), 1, QStringLiteral("T2"), 1);
+    else if (edit == QLatin1String("place blank"))
+        QVERIFY(rail().addToTrackAtSequence(nobody, QStringLiteral("T3"), 1));
+    else if (edit == QLatin1String("drop blank"))
+        rail().dropOnSlot(*rail().trackSlots().find(QStringLiteral("T1-2")), QStringLiteral("T3"), 4);
+    // It is shown where it sits.
+    QVERIFY(rail().getEquipmentOnTrack(QStringLiteral("T1")).size() >= 1);
+    QCOMPARE(rail().hasUnsavedChanges(), unsaved);
+    QCOMPARE(rail().pendingChangesCount(), pending);
+    QVERIFY(!rail().trackSlots().contains(QStringLiteral("T3-4")));
+
+    backend().on("POST", kSequencePath, CannedReply::json(200, R"({"success":true})"));
+    runTask(rail().saveChanges(edit == QLatin1String("forced")));
+    QStringList slots;
+    if (backend().count(kSequencePath) > 0) {
+        const auto list = json::parse(backend().lastRequestTo(kSequencePath).body).as_object().at("trackSequenceList").as_array();
+        for (const auto &item : list) {
+            QVERIFY(!item.at("equipmentId").is_null() || !item.at("equipmentNumber").is_null());
+            slots << json::displayText(item.at("track")) + '-' + json::displayText(item.at("sequence"));
+        }
+    }
+    QCOMPARE(slots, sent);
+    // A switch delivery of the same tracks names only railcars it can tell.
+    for (const auto &item : rail()._buildTrackSequenceList()) {
+        QVERIFY(!json::displayText(item.at("equipmentId")).isEmpty()
+                || !json::displayText(item.at("equipmentNumber")).isEmpty());
+    }
 }
 
 void TestRailSpottingController::awayOrAYardWithoutTracksAsksForNothing_data()
@@ -428,8 +561,10 @@ void TestRailSpottingController::saveOutcomes_data()
     QTest::addRow("refused: the server's messages")
         << CannedReply::json(200, R"({"success":false,"messages":["Track locked"]})") << false
         << QStringList{"[Track locked]"};
+    // The call's own popup, then what it means for the moves.
     QTest::addRow("HTTP 400") << CannedReply::json(400, R"({"success":false})") << false
-                              << QStringList{"Failed to modify track sequence"};
+                              << QStringList{"Failed to modify track sequence",
+                                             "Error saving rail spotting: Failed to modify track sequence, status code: 400"};
 }
 
 void TestRailSpottingController::saveOutcomes()
@@ -451,6 +586,44 @@ void TestRailSpottingController::saveOutcomes()
         QVERIFY(runTask(rail().saveChanges(false)));
         QCOMPARE(backend().count(kSequencePath), 2);
     }
+}
+
+void TestRailSpottingController::actionsPostTheYardBeingEdited_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addRow("release one") << "release";
+    QTest::addRow("release all") << "releaseAll";
+    QTest::addRow("outgate one") << "outgate";
+    QTest::addRow("outgate all") << "outgateAll";
+}
+
+void TestRailSpottingController::actionsPostTheYardBeingEdited()
+{
+    QFETCH(QString, action);
+    LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
+    backend().on("GET", kSpottingPath, CannedReply::json(200, R"({"success":true,"data":[
+        {"id":"a","equipmentNumber":"A","track":"T1","sequence":1},
+        {"id":"r","equipmentNumber":"R","track":"T3","sequence":1,"equipmentTracking":{"releaseDate":"2026-01-01T00:00:00Z"}}]})"));
+    runTask(rail().startEditing());
+    // The current yard changes and the operator stays in the editor.
+    LocationController::to().currentLocation = QStringLiteral("EASTPIER");
+    backend().on("POST", kDatesPath, CannedReply::json(200, R"({"success":true})"));
+
+    const QDateTime at = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
+    if (action == QLatin1String("release"))
+        runTask(rail().releaseEquipment(*rail().trackSlots().find(QStringLiteral("T1-1")), at));
+    else if (action == QLatin1String("releaseAll"))
+        runTask(rail().releaseAllOnTrack(QStringLiteral("T1"), at));
+    else if (action == QLatin1String("outgate"))
+        runTask(rail().outgateEquipment(*rail().trackSlots().find(QStringLiteral("T3-1")), at));
+    else
+        runTask(rail().outgateAllOnTrack(QStringLiteral("T3"), at));
+    QCOMPARE(backend().count(kDatesPath), 1);
+    const auto body = json::parse(backend().lastRequestTo(kDatesPath).body).as_object();
+    QCOMPARE(json::displayText(body.at("yardLocation")), QStringLiteral("BAYSIDE"));
+    // The reload after it asks for the same yard's tracks.
+    QTRY_COMPARE(backend().count(kSpottingPath), 2);
+    QCOMPARE(backend().lastRequestTo(kSpottingPath).query.queryItemValue(QStringLiteral("yard")), QStringLiteral("BAYSIDE"));
 }
 
 void TestRailSpottingController::actionRefusalsSendNothing_data()

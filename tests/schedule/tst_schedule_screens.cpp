@@ -27,9 +27,14 @@
 #include "widgets/rail_spotting/track_grid.h"
 #include "widgets/schedule/schedule_grid.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <QScrollBar>
 #include "utils/timings.h"
 #include "widgets/yard/update_dates_dialog.h"
 
@@ -104,6 +109,13 @@ private Q_SLOTS:
     void theGridShowsWhatTheTracksHold();
     void cardButtonsFollowTheRailcarsState();
     void aMovedCardIsDrawnAsANewGridDrawsIt();
+
+    void everyActionThatReloadsNamesTheUnsavedMoves_data();
+    void everyActionThatReloadsNamesTheUnsavedMoves();
+    void aRailcarNumberIsNeverCut_data();
+    void aRailcarNumberIsNeverCut();
+    void theTracksAreDraggedSideways_data();
+    void theTracksAreDraggedSideways();
 
     void aConfirmRefusalOpensTheChoice();
     void aHoldClosesItsProgressInEveryOutcome_data();
@@ -332,6 +344,160 @@ void TestScheduleScreens::aMovedCardIsDrawnAsANewGridDrawsIt()
     QCOMPARE(list->viewport()->grab().toImage(), fresh.viewport()->grab().toImage());
 }
 
+void TestScheduleScreens::everyActionThatReloadsNamesTheUnsavedMoves_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("moved");
+
+    for (const bool moved : {true, false}) {
+        const char *suffix = moved ? "with moves" : "without moves";
+        QTest::addRow("release one, %s", suffix) << "release" << "releaseOne" << moved;
+        QTest::addRow("outgate one, %s", suffix) << "outgate" << "outgateOne" << moved;
+        QTest::addRow("release all, %s", suffix) << "releaseAll" << "releaseAll" << moved;
+        QTest::addRow("outgate all, %s", suffix) << "outgateAll" << "outgateAll" << moved;
+        QTest::addRow("hold, %s", suffix) << "hold" << "holdDialog" << moved;
+    }
+}
+
+void TestScheduleScreens::everyActionThatReloadsNamesTheUnsavedMoves()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QFETCH(bool, moved);
+    backend().on("GET", QStringLiteral("/ConfigCache"), CannedReply::json(200, R"([{"type":"HoldReason","name":"DAMAGED"}])"));
+    openRespotting();
+    if (moved)
+        railEditor().moveToTrackAtSequence(QStringLiteral("T1"), 2, QStringLiteral("T2"), 5);
+    const sites::TrackConfig &t1 = railEditor().currentYardConfig().tracks.at(0);
+    const sites::TrackConfig &t2 = railEditor().currentYardConfig().tracks.at(1);
+    if (action == QLatin1String("release"))
+        railcar_actions::showIndividualReleaseConfirmation(*railEditor().trackSlots().find(QStringLiteral("T1-1")));
+    else if (action == QLatin1String("outgate"))
+        railcar_actions::showIndividualOutgateConfirmation(*railEditor().trackSlots().find(QStringLiteral("T2-1")));
+    else if (action == QLatin1String("releaseAll"))
+        railcar_actions::showReleaseConfirmation(t1);
+    else if (action == QLatin1String("outgateAll"))
+        railcar_actions::showOutgateAllConfirmation(t2);
+    else
+        railcar_actions::showHoldDialog(*railEditor().trackSlots().find(QStringLiteral("T1-1")));
+    QWidget *card = openCard(dialog);
+    QVERIFY(card);
+    // The tracks reload after each of them: moves not saved are lost, and
+    // the dialog says so before the operator goes on.
+    auto *note = card->findChild<QLabel *>(QStringLiteral("railUnsavedNote"));
+    QCOMPARE(note != nullptr, moved);
+    if (note)
+        QVERIFY(note->text().contains(QStringLiteral("will be lost")));
+}
+
+void TestScheduleScreens::aRailcarNumberIsNeverCut_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("yard");
+    QTest::addRow("1024 x 700, BAYSIDE") << QSize(1024, 700) << "BAYSIDE";
+    QTest::addRow("1024 x 700, EASTPIER") << QSize(1024, 700) << "EASTPIER";
+    QTest::addRow("1280 x 800, EASTPIER") << QSize(1280, 800) << "EASTPIER";
+    QTest::addRow("narrower than any screen") << QSize(700, 700) << "BAYSIDE";
+}
+
+void TestScheduleScreens::aRailcarNumberIsNeverCut()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, yard);
+    const QString first = sites::trackConfigFor(yard).tracks.front().trackCode;
+    backend().on("GET", kScreensSpottingPath, CannedReply::json(200, QStringLiteral(R"({"success":true,"data":[
+        {"id":"a","equipmentNumber":"TTGX880123","track":"%1","sequence":1,"transloadServices":"BULK TRANSFER",
+         "commodityNames":"HIGH DENSITY POLYETHYLENE PELLETS","equipmentStatus":"LOADED",
+         "equipmentTracking":{"releaseDate":"2026-03-01T10:00:00Z"}},
+        {"id":"b","equipmentNumber":"GATX20077","track":"%1","sequence":2,"transloadServices":"BU"},
+        {"id":"c","equipmentNumber":"CSXT4412","track":"%1","sequence":3}]})").arg(first).toUtf8()));
+    LocationController::to().currentLocation = yard;
+    auto *view = new RespottingView;
+    m_screen.reset(view);
+    view->resize(size);
+    view->show();
+    QTRY_VERIFY(!railEditor().isLoading() && railEditor().trackSlots().size() == 3);
+    QTRY_VERIFY(view->grid() && view->grid()->slotLists().first()->viewport()->width() > 100);
+    TrackSlotList *list = view->grid()->slotList(first);
+    const QStringList numbers{"TTGX880123", "GATX20077", "CSXT4412"};
+    for (int sequence = 1; sequence <= 3; ++sequence) {
+        QCOMPARE(list->shownNumber(sequence), numbers.at(sequence - 1));
+        // The services chip is whole too: beside the number, or under it.
+        const QString services = railEditor().trackSlots().find(SlotMap::keyOf(first, sequence))->transloadServices.value_or(QString());
+        QCOMPARE(list->shownServices(sequence), services);
+    }
+    // The long commodity line of the first card is cut: its tip has it whole.
+    QVERIFY(list->wholeTextAt(list->slotRect(1).center()).contains(QStringLiteral("HIGH DENSITY POLYETHYLENE PELLETS")));
+    QVERIFY(list->wholeTextAt(list->slotRect(3).center()).isEmpty());
+    // A track title cut for the column says it whole on hover.
+    for (auto *title : view->grid()->findChildren<QLabel *>(QStringLiteral("trackTitle"))) {
+        const bool cut = QFontMetrics(title->font()).horizontalAdvance(title->text()) > title->contentsRect().width();
+        QCOMPARE(title->toolTip(), cut ? title->text() : QString());
+    }
+}
+
+void TestScheduleScreens::theTracksAreDraggedSideways_data()
+{
+    QTest::addColumn<QString>("where"); // "header", "empty slot" or "trackpad"
+    QTest::addRow("by a track's header") << "header";
+    QTest::addRow("by an empty slot") << "empty slot";
+    QTest::addRow("by a sideways swipe on a trackpad over a track") << "trackpad";
+}
+
+void TestScheduleScreens::theTracksAreDraggedSideways()
+{
+    QFETCH(QString, where);
+    // EASTPIER's five tracks do not fit 1024: they scroll sideways.
+    LocationController::to().currentLocation = QStringLiteral("EASTPIER");
+    auto *view = new RespottingView;
+    m_screen.reset(view);
+    view->resize(1024, 700);
+    view->show();
+    QTRY_VERIFY(!railEditor().isLoading());
+    QTRY_VERIFY(view->grid() && view->grid()->slotLists().first()->viewport()->width() > 100);
+    QScrollBar *bar = view->findChild<QScrollArea *>(QStringLiteral("respottingTracks"))->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+
+    QWidget *target = nullptr;
+    QPoint at;
+    TrackSlotList *list = view->grid()->slotLists().at(1);
+    if (where == QLatin1String("header")) {
+        target = view->grid()->findChildren<QWidget *>(QStringLiteral("trackHeader")).at(1);
+        at = QPoint(20, target->height() / 2);
+    } else {
+        target = list->viewport();
+        at = list->slotRect(5).center();
+    }
+    if (where == QLatin1String("trackpad")) {
+        const QPointF global = target->mapToGlobal(QPointF(at));
+        QWheelEvent swipe(QPointF(at), global, QPoint(-120, 0), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &swipe);
+        QVERIFY(bar->value() > 0);
+        return;
+    }
+    // The finger's place on the screen, moved by `by`; what is under it
+    // moves with the tracks.
+    const QPoint finger = target->mapToGlobal(at);
+    const auto send = [target, finger](QEvent::Type type, const QPoint &by, Qt::MouseButtons buttons) {
+        const QPoint global = finger + by;
+        QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, QPoint(-step * 30, -2), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(-120, -2), Qt::NoButton);
+    // The tracks followed the finger to the left.
+    QCOMPARE(bar->value(), qMin(120, bar->maximum()));
+    // The press was no tap and no drop: nothing changed.
+    QCOMPARE(openDialogNames(), QStringList());
+    QVERIFY(!railEditor().hasUnsavedChanges());
+}
+
 void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
 {
     openRespotting();
@@ -425,7 +591,8 @@ void TestScheduleScreens::aFailedSaveKeepsTheMovesAndASuccessReloads()
     backend().queue("POST", kScreensSequencePath, CannedReply::json(400, R"({"success":false})"));
     view->_onSave();
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
-    QTRY_COMPARE(errorPopupMessages(), QStringList{"Failed to modify track sequence"});
+    QTRY_COMPARE(errorPopupMessages(), (QStringList{"Failed to modify track sequence",
+                                                    "Error saving rail spotting: Failed to modify track sequence, status code: 400"}));
     QTRY_VERIFY(!railEditor().isSaving);
     QCOMPARE(backend().count(kScreensSpottingPath), loads);
     QCOMPARE(railEditor().trackSlots().find(QStringLiteral("T2-4"))->equipmentNumber, QStringLiteral("A"));

@@ -20,8 +20,12 @@
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_picker.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace yard;
@@ -66,6 +70,8 @@ private Q_SLOTS:
     void theLockedButtonCountsDownAndUnlocks();
     void saveDoesNothingWhileTheLockIsChecked();
     void aRailcarPickedFromThePickerFillsTheSlot();
+    void theTracksFitTheRoomFromTheFirstLayout_data();
+    void theTracksFitTheRoomFromTheFirstLayout();
     void thePickerSearchesAndSaysWhenNothingIsLeft();
     void nonEmptyRailcarsAreConfirmedThenTheScreenCloses();
     void aRefusedSaveKeepsTheScreenAndTheTracks();
@@ -203,6 +209,77 @@ void TestSwitchDeliveryScreen::aRailcarPickedFromThePickerFillsTheSlot()
     QCOMPARE(placed->equipmentNumber, QStringLiteral("TTGX2"));
     QVERIFY(switchRail().hasUnsavedChanges());
     QCOMPARE(saveText(view), QStringLiteral("Save"));
+}
+
+void TestSwitchDeliveryScreen::theTracksFitTheRoomFromTheFirstLayout_data()
+{
+    QTest::addColumn<QString>("yard");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fills");
+    QTest::addColumn<int>("columnWidth"); // of scrolling columns
+
+    QTest::addRow("BAYSIDE at 1024 x 700: four columns of 200 fit") << "BAYSIDE" << QSize(1024, 700) << true << 0;
+    QTest::addRow("BAYSIDE at 1280 x 800") << "BAYSIDE" << QSize(1280, 800) << true << 0;
+    QTest::addRow("EASTPIER at 1024 x 700: five columns of 200 scroll") << "EASTPIER" << QSize(1024, 700) << false << 200;
+}
+
+void TestSwitchDeliveryScreen::theTracksFitTheRoomFromTheFirstLayout()
+{
+    QFETCH(QString, yard);
+    QFETCH(QSize, size);
+    QFETCH(bool, fills);
+    QFETCH(int, columnWidth);
+    LocationController::to().currentLocation = yard;
+    SidebarController::to().pushScreen([] { return new QWidget; });
+    auto *view = new SwitchDeliveryView;
+    m_screen.reset(view);
+    view->resize(size);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
+    QScrollArea *area = view->frame()->tracksArea();
+    // As first shown, the columns are those of the room they have.
+    TrackGrid *grid = view->grid();
+    QVERIFY(grid);
+    QCOMPARE(grid->options().fillWidth, fills);
+    QCOMPARE(area->horizontalScrollBar()->maximum() > 0, !fills);
+    if (fills)
+        QCOMPARE(grid->width(), area->viewport()->width());
+    else
+        QCOMPARE(grid->options().columnWidth, columnWidth);
+    const int trackWidth = grid->slotLists().first()->width();
+
+    // Placing a railcar keeps the tracks as they are.
+    QVERIFY(switchRail().addToTrackAtSequence(switchRail().scheduleEquipment.rows().front(),
+                                              grid->slotLists().first()->track().trackCode, 1));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->grid(), grid);
+    QCOMPARE(grid->slotLists().first()->width(), trackWidth);
+    if (fills)
+        return;
+
+    // Scrolling sideways, a drag that starts on an empty slot moves the
+    // tracks and opens no picker; a tap there opens it.
+    TrackSlotList *list = grid->slotLists().at(1);
+    // The finger's place on the screen, moved by `by`; the slot under it
+    // moves with the tracks.
+    const auto send = [list](QEvent::Type type, const QPoint &origin, const QPoint &by, Qt::MouseButtons buttons) {
+        const QPoint global = origin + by;
+        QMouseEvent event(type, QPointF(list->viewport()->mapFromGlobal(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    };
+    const QPoint finger = list->viewport()->mapToGlobal(list->slotRect(4).center());
+    send(QEvent::MouseButtonPress, finger, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, finger, QPoint(-40, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, finger, QPoint(-80, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, finger, QPoint(-80, 0), Qt::NoButton);
+    QCOMPARE(area->horizontalScrollBar()->value(), qMin(80, area->horizontalScrollBar()->maximum()));
+    QCOMPARE(openDialogNames(), QStringList());
+    const QPoint still = list->viewport()->mapToGlobal(list->slotRect(4).center());
+    send(QEvent::MouseButtonPress, still, {}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, still, {}, Qt::NoButton);
+    QCOMPARE(openDialogNames(), QStringList{QStringLiteral("railcarPicker")});
 }
 
 void TestSwitchDeliveryScreen::thePickerSearchesAndSaysWhenNothingIsLeft()

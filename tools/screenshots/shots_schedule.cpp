@@ -190,6 +190,22 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          yard.holdReasonList.set(reasons);
          settle(300);
      }},
+    {QStringLiteral("respotting_hold_moved"),
+     [] {
+         // With unsaved moves the hold says they go when the tracks reload.
+         RailSpottingController &c = showRespotting(QStringLiteral("BAYSIDE"));
+         c.moveToTrackAtSequence(QStringLiteral("T1"), 2, QStringLiteral("T2"), 6);
+         railcar_actions::showHoldDialog(railcarAt(QStringLiteral("T1-1")));
+         settle(200);
+         closeErrorPopups();
+         YardController &yard = YardController::to();
+         yard.holdReasonList.drop();
+         QList<ConfigCache> reasons;
+         for (const char *name : {"DAMAGED", "CUSTOMS HOLD", "BAD ORDER"})
+             reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
+         yard.holdReasonList.set(reasons);
+         settle(300);
+     }},
     {QStringLiteral("respotting_release_empty"),
      [] {
          showRespotting(QStringLiteral("BAYSIDE"));

@@ -271,6 +271,8 @@ boost::json::array RailSpottingController::_buildTrackSequenceList() const
 {
     boost::json::array list;
     for (const SlotMap::Entry &entry : m_trackSlots.entries()) {
+        if (!rail_spotting::canBeTold(entry.second))
+            continue;
         const qsizetype dash = entry.first.lastIndexOf(QLatin1Char('-'));
         boost::json::object item;
         item["equipmentId"] = json::toValue(entry.second.id);
@@ -357,6 +359,12 @@ const sites::YardTrackConfig &RailSpottingController::currentYardConfig() const
 QCoro::Task<void> RailSpottingController::startEditing()
 {
     m_editingYard = CurrentYard::value();
+    // An editor opens on empty tracks: nothing an earlier editor left (another
+    // yard's railcars, an abandoned switch delivery's placements) is drawn or
+    // saved, also when this load fails. Only a reload inside the open editor
+    // keeps the tracks it could not replace.
+    spottingLoad.drop();
+    setLoaded(SlotMap());
     auto load = fetchRailSpottingData();
     co_await std::move(load);
 }
@@ -559,6 +567,10 @@ bool RailSpottingController::hasOutgateableOnTrack(const QString &trackCode) con
 
 bool RailSpottingController::acceptsDrop(const QString &trackCode, int sequence, const Datum &railcar) const
 {
+    // One that cannot be told apart could not be found again on the tracks:
+    // a drop would copy it.
+    if (!rail_spotting::canBeTold(railcar))
+        return false;
     const Datum *occupant = m_trackSlots.find(SlotMap::keyOf(trackCode, sequence));
     return !occupant || !rail_spotting::sameRailcar(*occupant, railcar);
 }
@@ -586,9 +598,18 @@ bool RailSpottingController::hasUnsavedChanges() const
 {
     if (!m_addedEquipmentIds.isEmpty())
         return true;
-    if (m_trackSlots.size() != m_loadedTrackSlots.size())
+    // A railcar that cannot be told apart is no change, wherever it sits.
+    const auto toldApart = [](const SlotMap &slots) {
+        int count = 0;
+        for (const SlotMap::Entry &entry : slots.entries())
+            count += rail_spotting::canBeTold(entry.second) ? 1 : 0;
+        return count;
+    };
+    if (toldApart(m_trackSlots) != toldApart(m_loadedTrackSlots))
         return true;
     for (const SlotMap::Entry &entry : m_trackSlots.entries()) {
+        if (!rail_spotting::canBeTold(entry.second))
+            continue;
         const Datum *loaded = m_loadedTrackSlots.find(entry.first);
         if (!loaded || !rail_spotting::sameRailcar(*loaded, entry.second))
             return true;
@@ -601,7 +622,7 @@ int RailSpottingController::pendingChangesCount() const
     int count = int(m_addedEquipmentIds.size());
     for (const SlotMap::Entry &entry : m_trackSlots.entries()) {
         const Datum &railcar = entry.second;
-        if (isNewlyPlaced(railcar) || (!railcar.id && !railcar.equipmentNumber))
+        if (isNewlyPlaced(railcar) || !rail_spotting::canBeTold(railcar))
             continue;
         for (const SlotMap::Entry &loaded : m_loadedTrackSlots.entries()) {
             if (rail_spotting::sameRailcar(loaded.second, railcar)) {
@@ -629,6 +650,9 @@ boost::json::array RailSpottingController::trackSequenceList(bool forced) const
     const QString placed = DateTimeUtils::toUtcString(selectedDate.value());
     for (const SlotMap::Entry &entry : m_trackSlots.entries()) {
         const Datum &railcar = entry.second;
+        // Nothing to name it by: the server could not place it.
+        if (!rail_spotting::canBeTold(railcar))
+            continue;
         if (!forced) {
             const Datum *loaded = m_loadedTrackSlots.find(entry.first);
             if (loaded && rail_spotting::sameRailcar(*loaded, railcar))
@@ -671,8 +695,11 @@ QCoro::Task<bool> RailSpottingController::saveChanges(bool forceSave)
         if (!self)
             co_return false;
         if (reply.error) {
-            reportFailure(reply.error, QStringLiteral("Error saving rail spotting"),
-                          QStringLiteral("Error saving rail spotting: ") + ServiceError::textOf(reply.error));
+            // Said also after the call's own popup, so the operator knows the
+            // moves were not saved; an ended session says nothing more.
+            const QString text = logFailure(reply.error, QStringLiteral("Error saving rail spotting"));
+            if (kindOf(reply.error) != ServiceError::Kind::Session)
+                notices::error(QStringLiteral("Error saving rail spotting: ") + text);
             saved = false;
         } else {
             saved = *reply.value;
@@ -722,6 +749,19 @@ std::vector<Datum> RailSpottingController::outgateableOnTrack(const QString &tra
     return out;
 }
 
+std::optional<QString> RailSpottingController::actionYard() const
+{
+    if (!CurrentYard::realOrRefuse())
+        return std::nullopt;
+    // The railcars are the editor's: its yard goes with them, also when the
+    // operator stayed after the current yard changed.
+    if (!CurrentYard::isReal(m_editingYard)) {
+        notices::error(QString::fromLatin1(CurrentYard::kNoYardText));
+        return std::nullopt;
+    }
+    return m_editingYard;
+}
+
 QCoro::Task<void> RailSpottingController::reloadAfterAction()
 {
     auto load = fetchRailSpottingData();
@@ -740,7 +780,7 @@ QCoro::Task<void> RailSpottingController::releaseEquipment(Datum railcar, QDateT
         notices::error(QStringLiteral("Equipment already released"));
         co_return;
     }
-    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    const std::optional<QString> yard = actionYard();
     if (!yard)
         co_return;
     const QString number = railcar.equipmentNumber.value_or(QString());
@@ -761,7 +801,7 @@ QCoro::Task<void> RailSpottingController::releaseAllOnTrack(QString trackCode, Q
         notices::error(QStringLiteral("No equipment to release on this track"));
         co_return;
     }
-    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    const std::optional<QString> yard = actionYard();
     if (!yard)
         co_return;
     QStringList ids;
@@ -844,7 +884,7 @@ QCoro::Task<void> RailSpottingController::outgateEquipment(Datum railcar, QDateT
         notices::error(QStringLiteral("Equipment already outgated"));
         co_return;
     }
-    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    const std::optional<QString> yard = actionYard();
     if (!yard)
         co_return;
     const QString number = railcar.equipmentNumber.value_or(QString());
@@ -863,7 +903,7 @@ QCoro::Task<void> RailSpottingController::outgateAllOnTrack(QString trackCode, Q
         notices::error(QStringLiteral("No equipment to outgate on this track"));
         co_return;
     }
-    const std::optional<QString> yard = CurrentYard::realOrRefuse();
+    const std::optional<QString> yard = actionYard();
     if (!yard)
         co_return;
     QStringList ids;

@@ -254,6 +254,9 @@ Q_SIGNALS:
 private:
     void setLoaded(SlotMap slots);
     QCoro::Task<void> reloadAfterAction();
+    // The yard an action posts: the yard being edited; refused (told) while
+    // the current yard is "Away" or none.
+    std::optional<QString> actionYard() const;
     QCoro::Task<void> runRelease(QStringList ids, QDateTime date, QString yard, QList<ReleaseConfirmItem> items,
                                  RailcarActionUi::Progress progress, QString doneText);
     QCoro::Task<void> runOutgate(QStringList ids, QDateTime date, QString yard, RailcarActionUi::Progress progress,

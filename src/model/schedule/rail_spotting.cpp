@@ -41,6 +41,11 @@ bool sameRailcar(const Datum &a, const Datum &b)
     return false;
 }
 
+bool canBeTold(const Datum &railcar)
+{
+    return (railcar.id && !railcar.id->isEmpty()) || (railcar.equipmentNumber && !railcar.equipmentNumber->isEmpty());
+}
+
 Datum fromSchedule(const ScheduleDatum &row)
 {
     Datum d;

@@ -84,6 +84,11 @@ struct Datum
 // by number when both have one; never when neither can tell.
 bool sameRailcar(const Datum &a, const Datum &b);
 
+// Whether a railcar can be told apart at all: it has an id or a number (an
+// empty text counts as none). One that cannot is shown on its track but is
+// never counted as a change, sent, or moved.
+bool canBeTold(const Datum &railcar);
+
 // A schedule row as a railcar record (placed from outside the tracks): its
 // id, number, size, line, commodity type as the commodity names and a
 // tracking block holding only its tracing status.

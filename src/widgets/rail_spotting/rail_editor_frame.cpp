@@ -11,12 +11,16 @@
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <memory>
 
 namespace yard {
@@ -29,6 +33,105 @@ RailSpottingController &railOfFrame()
 }
 
 } // namespace
+
+// --- Dragging the tracks sideways ---------------------------------------------------
+
+SidewaysDrag::SidewaysDrag(QScrollArea *area)
+    : QObject(area)
+    , m_area(area)
+{
+    // The columns, headers and slots inside take the presses themselves, so
+    // the drag is watched on the way to them.
+    qApp->installEventFilter(this);
+}
+
+SidewaysDrag::~SidewaysDrag()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool SidewaysDrag::inArea(QObject *object) const
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    return m_area && widget && m_area->isVisible() && (widget == m_area || m_area->isAncestorOf(widget));
+}
+
+bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_forwarding || !m_area)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !inArea(watched))
+            break;
+        // A press is seen once for each widget it travels up through: the
+        // first is the widget under the finger.
+        const QPoint at = mouse->globalPosition().toPoint();
+        if (m_tracking && at == m_start)
+            break;
+        m_tracking = false;
+        m_dragging = false;
+        if (m_area->horizontalScrollBar()->maximum() <= 0)
+            break;
+        // A railcar card that can be dragged moves the railcar, not the tracks.
+        for (QWidget *w = static_cast<QWidget *>(watched); w && w != m_area; w = w->parentWidget()) {
+            if (auto *slots = qobject_cast<TrackSlotList *>(w)) {
+                if (slots->dragsCardAt(slots->viewport()->mapFromGlobal(at)))
+                    return false;
+                break;
+            }
+        }
+        m_tracking = true;
+        m_start = at;
+        m_startValue = m_area->horizontalScrollBar()->value();
+        m_pressed = static_cast<QWidget *>(watched);
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (!m_tracking)
+            break;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            m_tracking = false;
+            m_dragging = false;
+            break;
+        }
+        const QPoint moved = mouse->globalPosition().toPoint() - m_start;
+        if (!m_dragging) {
+            if (std::abs(moved.x()) < QApplication::startDragDistance() || std::abs(moved.x()) <= std::abs(moved.y()))
+                break;
+            m_dragging = true;
+        }
+        m_area->horizontalScrollBar()->setValue(m_startValue - moved.x());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_tracking || mouse->button() != Qt::LeftButton)
+            break;
+        const bool dragged = m_dragging;
+        m_tracking = false;
+        m_dragging = false;
+        if (!dragged)
+            break;
+        // The release goes on far outside, so the widget that took the press
+        // ends it there and taps nothing.
+        if (QWidget *pressed = m_pressed) {
+            const QPointF away(-100000, -100000);
+            QMouseEvent elsewhere(QEvent::MouseButtonRelease, away, away, mouse->button(), mouse->buttons(),
+                                  mouse->modifiers());
+            m_forwarding = true;
+            QApplication::sendEvent(pressed, &elsewhere);
+            m_forwarding = false;
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return false;
+}
 
 namespace rail_parts {
 
@@ -209,7 +312,12 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Too narrow for the tracks, they are dragged sideways by mouse or touch.
+    new SidewaysDrag(m_scroll);
     m_pages->addWidget(m_scroll);
+    // The columns follow the room the tracks get, from the first layout on
+    // (an editor without a load to wait for places its grid before that).
+    m_area->installEventFilter(this);
     column->addWidget(m_area, 1);
 
     auto *outer = new QVBoxLayout(this);
@@ -275,6 +383,13 @@ void RailEditorFrame::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_pages->currentWidget() == m_scroll)
         placeGrid();
+}
+
+bool RailEditorFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area && event->type() == QEvent::Resize && m_pages->currentWidget() == m_scroll)
+        placeGrid();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RailEditorFrame::placeGrid()

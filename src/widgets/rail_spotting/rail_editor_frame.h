@@ -22,6 +22,32 @@ class GlyphLabel;
 class OverlayDialog;
 class TappableBox;
 
+// Drags a sideways-scrolling area by mouse or touch: a press anywhere in it
+// (but on a railcar card that drags its railcar) and a mostly sideways move
+// scroll it with the finger; the press then taps nothing. Presses in an
+// area that does not scroll pass untouched.
+class SidewaysDrag : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SidewaysDrag(QScrollArea *area);
+    ~SidewaysDrag() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool inArea(QObject *object) const;
+
+    QPointer<QScrollArea> m_area;
+    QPointer<QWidget> m_pressed;
+    QPoint m_start;
+    int m_startValue = 0;
+    bool m_tracking = false;
+    bool m_dragging = false;
+    bool m_forwarding = false;
+};
+
 // What one rail-spotting editor puts in the frame.
 struct RailEditorOptions
 {
@@ -50,6 +76,8 @@ public:
     static int neededWidth(int tracks, int columnWidth);
 
     TrackGrid *grid() const { return m_grid; }
+    // The sideways-scrolling area that holds the grid.
+    QScrollArea *tracksArea() const { return m_scroll; }
     TappableBox *saveButton() const { return m_save; }
     // The Save button's face: its fill, a spinner or an icon, its text (with
     // figures of equal width when `tabular`) and its tooltip.
@@ -65,6 +93,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeGrid();

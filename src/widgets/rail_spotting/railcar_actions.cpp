@@ -1,6 +1,5 @@
 #include "widgets/rail_spotting/railcar_actions.h"
 
-#include "controller/current_yard.h"
 #include "controller/schedule/rail_spotting_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "utils/clock.h"
@@ -97,7 +96,8 @@ QPointer<OverlayDialog> openReleaseCompleted()
     return *handle;
 }
 
-// A line that says the unsaved moves go when the tracks reload.
+// A line that says the unsaved moves go when the tracks reload: every
+// action's dialog carries it.
 void addUnsavedNote(QVBoxLayout *column, QWidget *card)
 {
     if (!rail().hasUnsavedChanges())
@@ -360,13 +360,15 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     column->addLayout(titleRow);
     column->addWidget(rail_parts::divider());
     column->addWidget(theme::textLabel(QStringLiteral("Equipment: ") + railcar.equipmentNumber.value_or(QString()), theme::TextStyle::bodyMedium, theme::textNearBlack, QStringLiteral("holdEquipment"), card));
-    column->addWidget(theme::textLabel(QStringLiteral("Location: ") + CurrentYard::value(), theme::TextStyle::bodyMedium,
+    column->addWidget(theme::textLabel(QStringLiteral("Location: ") + rail().editingYard(), theme::TextStyle::bodyMedium,
                                         theme::textNearBlack, QStringLiteral("holdLocation"), card));
     column->addWidget(theme::textLabel(QStringLiteral("Select Hold Reasons:"), theme::TextStyle::bodyStrong, theme::textNearBlack,
                                         QString(), card));
     state->chips = new HoldReasonChips([state](const QString &name) { return state->chosen.contains(name); },
                                        [state](const QString &name) { state->toggle(name); }, card);
     column->addWidget(state->chips);
+    // A hold reloads the tracks too.
+    addUnsavedNote(column, card);
     state->save = rail_parts::solidButton(QString(), QStringLiteral("Save"), theme::accentRed, [state] { state->submit(); },
                                           QStringLiteral("holdSave"), card);
     column->addWidget(state->save);

@@ -4,6 +4,7 @@
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/elided_label.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
@@ -24,6 +25,18 @@ namespace {
 RailSpottingController &railOfPicker()
 {
     return RailSpottingController::to();
+}
+
+// A row's text beside the number: cut with an ellipsis when the row is
+// narrow, so the number keeps its room and is never cut.
+QLabel *elided(const QString &text, theme::TextStyle style, const QColor &colour, const QString &name, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(style));
+    theme::setTextColor(label, colour);
+    return label;
 }
 
 // The end of the shown rows: more of the rows already loaded, else the next
@@ -195,18 +208,17 @@ QWidget *RailcarPicker::rowCard(const ScheduleDatum &row) const
                                          QStringLiteral("railcarPickerStatus"), badge));
     badge->setMinimumWidth(16);
     second->addWidget(badge);
-    auto *lineText = theme::textLabel(row.line.value_or(QString()), theme::TextStyle::small, theme::textSecondary,
-                                      QStringLiteral("railcarPickerLine"), card);
-    lineText->setMinimumWidth(0);
-    second->addWidget(lineText, 1);
+    second->addWidget(elided(row.line.value_or(QString()), theme::TextStyle::small, theme::textSecondary,
+                             QStringLiteral("railcarPickerLine"), card),
+                      1);
     text->addLayout(second);
     if (!row.commodityType.value_or(QString()).isEmpty()) {
-        text->addWidget(theme::textLabel(*row.commodityType, theme::TextStyle::small, theme::textSecondary,
-                                         QStringLiteral("railcarPickerCommodity"), card));
+        text->addWidget(elided(*row.commodityType, theme::TextStyle::small, theme::textSecondary,
+                               QStringLiteral("railcarPickerCommodity"), card));
     }
     if (!row.equipmentStatus.value_or(QString()).isEmpty()) {
-        text->addWidget(theme::textLabel(*row.equipmentStatus, theme::TextStyle::smallStrong, theme::railStatusPurple,
-                                         QStringLiteral("railcarPickerEquipmentStatus"), card));
+        text->addWidget(elided(*row.equipmentStatus, theme::TextStyle::smallStrong, theme::railStatusPurple,
+                               QStringLiteral("railcarPickerEquipmentStatus"), card));
     }
     line->addLayout(text, 1);
     line->addWidget(new GlyphLabel(QStringLiteral("add_circle"), theme::railNewGreen, 24, card), 0, Qt::AlignVCenter);

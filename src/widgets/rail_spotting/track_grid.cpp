@@ -3,6 +3,7 @@
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/json.h"
 #include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/elided_label.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/rail_spotting/railcar_actions.h"
 #include "widgets/theme.h"
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextStream>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -45,6 +48,24 @@ QColor tinted(QColor colour, qreal alpha)
 {
     colour.setAlphaF(float(alpha));
     return colour;
+}
+
+// The styles a railcar's number steps down through until it fits whole.
+constexpr theme::TextStyle kNumberStyles[] = {theme::TextStyle::bodyStrong, theme::TextStyle::detailStrong,
+                                              theme::TextStyle::smallStrong, theme::TextStyle::captionStrong};
+constexpr theme::TextStyle kChipStyle = theme::TextStyle::captionStrong;
+
+// Where the release chip's text goes, after its lock icon.
+QRect releasedTextRect(const QRect &chip)
+{
+    return chip.adjusted(21, 0, -3, 0);
+}
+
+QString releasedText(const Datum &railcar)
+{
+    return QStringLiteral("Released: ")
+           + QLocale(QLocale::English, QLocale::UnitedStates)
+                 .toString(*railcar.equipmentTracking->releaseDate, QStringLiteral("MMM dd, hh:mm AP"));
 }
 
 } // namespace
@@ -91,9 +112,14 @@ bool TrackSlotList::showsButtons(const Slot &slot) const
     return m_options->showActions && slot.railcar && !slot.isNew && !slot.railcar->isOnHoldNow();
 }
 
-int TrackSlotList::cardHeight(const Datum &railcar, bool isNew) const
+int TrackSlotList::cardHeight(const Slot &slot) const
 {
+    const Datum &railcar = *slot.railcar;
+    const bool isNew = slot.isNew;
     int h = kPad + kFirstRow;
+    // A services chip that does not fit beside the number goes under it.
+    if (firstRow(slot, QRect(6, 0, viewport()->width() - 12, 0)).chipBelow)
+        h += 4 + kChipRow;
     if (!railcar.commodityNames.value_or(QString()).isEmpty() || !railcar.equipmentStatus.value_or(QString()).isEmpty())
         h += 4 + kSecondRow;
     if (railcar.isReleased())
@@ -120,11 +146,12 @@ void TrackSlotList::relayout()
         slot.top = top;
         slot.railcar = std::move(bySequence[std::size_t(sequence)]);
         slot.isNew = slot.railcar && rail().isNewlyPlaced(*slot.railcar);
-        slot.height = slot.railcar ? cardHeight(*slot.railcar, slot.isNew) : kEmptySlotHeight;
+        slot.height = slot.railcar ? cardHeight(slot) : kEmptySlotHeight;
         top += slot.height + kSlotGap;
         m_slots.push_back(std::move(slot));
     }
     m_contentHeight = top;
+    m_laidOutWidth = viewport()->width();
     verticalScrollBar()->setRange(0, qMax(0, m_contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(24);
@@ -133,6 +160,9 @@ void TrackSlotList::relayout()
 void TrackSlotList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // Where a card's chip goes, and so its height, follows the width.
+    if (viewport()->width() != m_laidOutWidth)
+        relayout();
     verticalScrollBar()->setRange(0, qMax(0, m_contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
 }
@@ -287,6 +317,123 @@ void TrackSlotList::paintEmpty(QPainter &p, const Slot &slot, const QRect &r) co
     }
 }
 
+TrackSlotList::FirstRow TrackSlotList::firstRow(const Slot &slot, const QRect &r) const
+{
+    FirstRow row;
+    const Datum &railcar = *slot.railcar;
+    const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
+    const int left = inner.left() + kBadge + 8;
+    int right = inner.right() + 1;
+    for (const auto &[name, rect] : buttonsIn(slot, r)) {
+        if (name == QLatin1String("remove"))
+            right = rect.left() - 6;
+    }
+    const int room = qMax(0, right - left);
+    // The number comes first and is never cut: a long one takes a smaller
+    // style before it would be (only past the smallest is it cut).
+    const QString number = railcar.equipmentNumber.value_or(QString());
+    int numberWidth = 0;
+    for (const theme::TextStyle style : kNumberStyles) {
+        row.numberFont = theme::font(style);
+        numberWidth = QFontMetrics(row.numberFont).horizontalAdvance(number);
+        if (numberWidth <= room)
+            break;
+    }
+    numberWidth = qMin(numberWidth, room);
+    row.numberText = QFontMetrics(row.numberFont).elidedText(number, Qt::ElideRight, room + 1);
+    row.number = QRect(left, inner.top(), numberWidth, kFirstRow);
+    // The services chip stands beside the number when it fits there whole,
+    // else under it (cut only when wider than the card).
+    const QString services = railcar.transloadServices.value_or(QString());
+    if (!services.isEmpty()) {
+        const QFontMetrics chipMetrics(theme::font(kChipStyle));
+        const int need = chipMetrics.horizontalAdvance(services) + 12;
+        if (need <= room - numberWidth - 6) {
+            row.chip = QRect(right - need, inner.top() + 3, need, 18);
+        } else {
+            row.chipBelow = true;
+            row.chip = QRect(left, inner.top() + kFirstRow + 4 + 1, qMin(need, inner.right() + 1 - left), 18);
+        }
+        row.chipText = chipMetrics.elidedText(services, Qt::ElideRight, row.chip.width() - 12 + 1);
+    }
+    return row;
+}
+
+QString TrackSlotList::wholeTextOf(const Slot &slot, const QRect &r) const
+{
+    if (!slot.railcar)
+        return {};
+    const Datum &railcar = *slot.railcar;
+    const FirstRow row = firstRow(slot, r);
+    const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
+    const QString number = railcar.equipmentNumber.value_or(QString());
+    const QString services = railcar.transloadServices.value_or(QString());
+    const QString commodity = railcar.commodityNames.value_or(QString());
+    const QString status = railcar.equipmentStatus.value_or(QString());
+    const QString second = commodity + (!commodity.isEmpty() && !status.isEmpty() ? QStringLiteral(" | ") : QString()) + status;
+    bool cut = row.numberText != number || (!services.isEmpty() && row.chipText != services);
+    cut = cut || QFontMetrics(theme::font(theme::TextStyle::small)).horizontalAdvance(second) > inner.width() + 1;
+    if (railcar.isReleased()) {
+        cut = cut || QFontMetrics(theme::font(theme::TextStyle::captionStrong)).horizontalAdvance(releasedText(railcar))
+                         > releasedTextRect(QRect(0, 0, inner.width(), kChipRow)).width() + 1;
+    }
+    if (!cut)
+        return {};
+    // Everything the card shows in text, whole.
+    QStringList lines{number};
+    if (!services.isEmpty())
+        lines << services;
+    if (!second.isEmpty())
+        lines << second;
+    if (railcar.isReleased())
+        lines << releasedText(railcar);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString TrackSlotList::shownNumber(int sequence) const
+{
+    for (const Slot &slot : m_slots) {
+        if (slot.sequence == sequence && slot.railcar)
+            return firstRow(slot, rectOf(slot)).numberText;
+    }
+    return {};
+}
+
+QString TrackSlotList::shownServices(int sequence) const
+{
+    for (const Slot &slot : m_slots) {
+        if (slot.sequence == sequence && slot.railcar)
+            return firstRow(slot, rectOf(slot)).chipText;
+    }
+    return {};
+}
+
+bool TrackSlotList::dragsCardAt(const QPoint &pos) const
+{
+    const Slot *slot = slotAt(pos);
+    return m_options->enableDragDrop && slot && slot->railcar && rail_spotting::canBeTold(*slot->railcar);
+}
+
+QString TrackSlotList::wholeTextAt(const QPoint &pos) const
+{
+    const Slot *slot = slotAt(pos);
+    return slot ? wholeTextOf(*slot, rectOf(*slot)) : QString();
+}
+
+bool TrackSlotList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString whole = wholeTextAt(help->pos());
+        if (whole.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), whole, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) const
 {
     const Datum &railcar = *slot.railcar;
@@ -323,6 +470,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
     int y = inner.top();
     // The first row: the sequence badge, the number, the services chip.
+    const FirstRow row = firstRow(slot, r);
     const QRect badge(inner.left(), y + 1, kBadge, kBadge);
     p.setPen(Qt::NoPen);
     p.setBrush(slot.isNew ? theme::railNewGreen : theme::accentRed);
@@ -330,7 +478,6 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     p.setPen(theme::white);
     p.setFont(theme::font(theme::TextStyle::smallStrong));
     p.drawText(badge, Qt::AlignCenter, QString::number(slot.sequence));
-    int right = inner.right() + 1;
     const auto buttons = buttonsIn(slot, r);
     for (const auto &[name, rect] : buttons) {
         if (name == QLatin1String("remove")) {
@@ -340,31 +487,22 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
             p.setPen(theme::white);
             p.setFont(theme::iconFont(14));
             p.drawText(rect, Qt::AlignCenter, QStringLiteral("close"));
-            right = rect.left() - 6;
         }
     }
-    const QString services = railcar.transloadServices.value_or(QString());
-    const QFont chipFont = theme::font(theme::TextStyle::captionStrong);
-    if (!services.isEmpty()) {
-        const int chipWidth = qMin(QFontMetrics(chipFont).horizontalAdvance(services) + 12, inner.width() / 2);
-        const QRect chip(right - chipWidth, y + 3, chipWidth, 18);
+    if (!row.chip.isEmpty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(theme::railDropTint);
-        p.drawRoundedRect(chip, 9, 9);
+        p.drawRoundedRect(row.chip, 9, 9);
         p.setPen(theme::railDropBlue);
-        p.setFont(chipFont);
-        p.drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignCenter,
-                   QFontMetrics(chipFont).elidedText(services, Qt::ElideRight, chip.width() - 12));
-        right = chip.left() - 6;
+        p.setFont(theme::font(kChipStyle));
+        p.drawText(row.chip.adjusted(6, 0, -6, 0), Qt::AlignCenter, row.chipText);
     }
-    const QFont numberFont = theme::font(theme::TextStyle::bodyStrong);
-    p.setFont(numberFont);
+    p.setFont(row.numberFont);
     p.setPen(theme::textNearBlack);
-    const QRect numberRect(badge.right() + 8, y, qMax(0, right - badge.right() - 8), kFirstRow);
-    p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(numberFont).elidedText(railcar.equipmentNumber.value_or(QString()), Qt::ElideRight,
-                                                   numberRect.width()));
+    p.drawText(row.number, Qt::AlignLeft | Qt::AlignVCenter, row.numberText);
     y += kFirstRow;
+    if (row.chipBelow)
+        y += 4 + kChipRow;
 
     const QString commodity = railcar.commodityNames.value_or(QString());
     const QString status = railcar.equipmentStatus.value_or(QString());
@@ -374,7 +512,7 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
         const QFontMetrics fm(small);
         p.setFont(small);
         const QString separator = !commodity.isEmpty() && !status.isEmpty() ? QStringLiteral(" | ") : QString();
-        const QString whole = fm.elidedText(commodity + separator + status, Qt::ElideRight, inner.width());
+        const QString whole = fm.elidedText(commodity + separator + status, Qt::ElideRight, inner.width() + 1);
         // The commodity in grey, the status in purple, as far as they fit.
         const QString greyPart = whole.left(qMin(whole.size(), commodity.size() + separator.size()));
         p.setPen(theme::textSecondary);
@@ -392,12 +530,12 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
         p.drawRoundedRect(chip, 6, 6);
         p.setPen(theme::railReleasedOrange);
         p.setFont(theme::iconFont(14));
-        p.drawText(QRect(chip.left() + 4, chip.top(), 18, chip.height()), Qt::AlignCenter, QStringLiteral("lock_open"));
-        p.setFont(theme::font(theme::TextStyle::captionStrong));
-        p.drawText(chip.adjusted(24, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Released: ")
-                       + QLocale(QLocale::English, QLocale::UnitedStates)
-                             .toString(*railcar.equipmentTracking->releaseDate, QStringLiteral("MMM dd, hh:mm AP")));
+        p.drawText(QRect(chip.left() + 3, chip.top(), 16, chip.height()), Qt::AlignCenter, QStringLiteral("lock_open"));
+        const QFont chipFont = theme::font(theme::TextStyle::captionStrong);
+        p.setFont(chipFont);
+        const QRect text = releasedTextRect(chip);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(chipFont).elidedText(releasedText(railcar), Qt::ElideRight, text.width() + 1));
         y += kChipRow;
     }
     if (showsButtons(slot)) {
@@ -451,6 +589,23 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     p.restore();
 }
 
+void TrackSlotList::wheelEvent(QWheelEvent *event)
+{
+    // A sideways swipe (a trackpad's, a tilted wheel's) is for the area the
+    // tracks scroll sideways in, not for this track's slots.
+    if (qAbs(event->angleDelta().x()) > qAbs(event->angleDelta().y())) {
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+                QCoreApplication::sendEvent(area->horizontalScrollBar(), event);
+                return;
+            }
+        }
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
 void TrackSlotList::mousePressEvent(QMouseEvent *event)
 {
     m_pressPos = event->position().toPoint();
@@ -465,7 +620,7 @@ void TrackSlotList::mouseMoveEvent(QMouseEvent *event)
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     for (const Slot &slot : m_slots) {
-        if (slot.sequence == *m_pressed && slot.railcar) {
+        if (slot.sequence == *m_pressed && slot.railcar && rail_spotting::canBeTold(*slot.railcar)) {
             m_pressed.reset();
             startDrag(slot);
             return;
@@ -480,8 +635,12 @@ void TrackSlotList::startDrag(const Slot &slot)
     mime->setData(QString::fromLatin1(kMimeType), encode(railcar));
     // The floating tag: the number in bold in a white box with a blue frame,
     // held where the card was grabbed.
+    // A number longer than the tag widens it: it is never cut.
+    const QFont bold = theme::font(theme::TextStyle::bodyStrong);
+    const QString number = railcar.equipmentNumber.value_or(QString());
+    const int tagWidth = qMax(150, QFontMetrics(bold).horizontalAdvance(number) + 16);
     const qreal ratio = devicePixelRatioF();
-    QPixmap tag(QSize(150, 40) * ratio);
+    QPixmap tag(QSize(tagWidth, 40) * ratio);
     tag.setDevicePixelRatio(ratio);
     tag.fill(Qt::transparent);
     {
@@ -489,18 +648,16 @@ void TrackSlotList::startDrag(const Slot &slot)
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(theme::railDropBlue, 2));
         p.setBrush(theme::white);
-        p.drawRoundedRect(QRectF(1, 1, 148, 38), 8, 8);
+        p.drawRoundedRect(QRectF(1, 1, tagWidth - 2, 38), 8, 8);
         p.setPen(theme::textNearBlack);
-        const QFont bold = theme::font(theme::TextStyle::bodyStrong);
         p.setFont(bold);
-        p.drawText(QRect(8, 0, 134, 40), Qt::AlignCenter,
-                   QFontMetrics(bold).elidedText(railcar.equipmentNumber.value_or(QString()), Qt::ElideRight, 134));
+        p.drawText(QRect(8, 0, tagWidth - 16, 40), Qt::AlignCenter, number);
     }
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(tag);
     const QRect card = rectOf(slot);
-    drag->setHotSpot(QPoint(qBound(0, m_pressPos.x() - card.left(), 149), qBound(0, m_pressPos.y() - card.top(), 39)));
+    drag->setHotSpot(QPoint(qBound(0, m_pressPos.x() - card.left(), tagWidth - 1), qBound(0, m_pressPos.y() - card.top(), 39)));
     m_dragging = slot.sequence;
     viewport()->update();
     QPointer<TrackSlotList> self(this);
@@ -641,12 +798,11 @@ QWidget *TrackGrid::buildColumn(const sites::TrackConfig &track)
     titleRow->addWidget(new GlyphLabel(QStringLiteral("train"), theme::white, 18, header));
     QString title = track.displayLabel;
     title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    auto *titleLabel = new QLabel(title, header);
+    // Cut with an ellipsis when the column is narrow, whole on hover.
+    auto *titleLabel = new ElidedLabel(title, header);
     titleLabel->setObjectName(QStringLiteral("trackTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(theme::font(theme::TextStyle::bodyStrong));
-    titleLabel->setMinimumWidth(1);
-    titleLabel->setToolTip(title);
     QPalette white = titleLabel->palette();
     white.setColor(QPalette::WindowText, theme::white);
     titleLabel->setPalette(white);

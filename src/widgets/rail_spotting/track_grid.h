@@ -4,6 +4,7 @@
 #include "model/sites.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QPointer>
 #include <QHash>
 #include <QPixmap>
@@ -60,6 +61,15 @@ public:
     // The card buttons of slot `sequence` by name ("release", "outgate",
     // "hold", "remove"), in the viewport.
     QList<QPair<QString, QRect>> buttonsOf(int sequence) const;
+    // Whether a press at `pos` (in the viewport) would drag a railcar card.
+    bool dragsCardAt(const QPoint &pos) const;
+    // The number and the services chip's text of slot `sequence` as the card
+    // draws them ("" for an empty slot or no chip).
+    QString shownNumber(int sequence) const;
+    QString shownServices(int sequence) const;
+    // The card's texts whole, one a line, when the card under `pos` cuts
+    // any of them (its tooltip); "" otherwise.
+    QString wholeTextAt(const QPoint &pos) const;
     // The slot a drag hovers over now (none when no drag hovers).
     std::optional<int> hoveredSequence() const { return m_hover; }
 
@@ -74,6 +84,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -91,7 +103,20 @@ private:
         std::optional<rail_spotting::Datum> railcar;
         bool isNew = false;
     };
-    int cardHeight(const rail_spotting::Datum &railcar, bool isNew) const;
+    // Where a card's first row puts the number and the services chip, and
+    // what they say.
+    struct FirstRow
+    {
+        QFont numberFont;
+        QRect number;
+        QString numberText;
+        QRect chip; // empty: no chip
+        QString chipText;
+        bool chipBelow = false; // in a row of its own under the number
+    };
+    FirstRow firstRow(const Slot &slot, const QRect &r) const;
+    QString wholeTextOf(const Slot &slot, const QRect &r) const;
+    int cardHeight(const Slot &slot) const;
     bool showsButtons(const Slot &slot) const;
     void relayout();
     const Slot *slotAt(const QPoint &pos) const;
@@ -110,6 +135,7 @@ private:
     const TrackGridOptions *m_options;
     std::vector<Slot> m_slots;
     int m_contentHeight = 0;
+    int m_laidOutWidth = -1;
     std::optional<int> m_hover;
     std::optional<int> m_dragging;
     QPoint m_pressPos;
@@ -130,6 +156,7 @@ class TrackGrid : public QWidget
 public:
     explicit TrackGrid(TrackGridOptions options, QWidget *parent = nullptr);
 
+    const TrackGridOptions &options() const { return m_options; }
     QList<TrackSlotList *> slotLists() const { return m_lists; }
     TrackSlotList *slotList(const QString &trackCode) const;
     // The header's count of railcars of a track ("3 railcars").

@@ -105,7 +105,9 @@ QPointer<OverlayDialog> SwitchDeliveryView::_showConfirmSaveDialog()
     rail_parts::ConfirmSaveTexts texts;
     texts.subtitle = QStringLiteral("Confirm switch delivery");
     texts.summaryIcon = QStringLiteral("train");
-    texts.summary = QString::number(railOfSwitch().trackSlots().size()) + QStringLiteral(" railcar(s) will be updated");
+    // The railcars the save sends (one that cannot be told apart is not).
+    texts.summary = QString::number(railOfSwitch()._buildTrackSequenceList().size())
+                    + QStringLiteral(" railcar(s) will be updated");
     texts.summaryColor = theme::railNewGreen;
     texts.dateLabel = QStringLiteral("Arrival Date & Time");
     QPointer<SwitchDeliveryView> self(this);
