@@ -10,6 +10,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "services/yard/yard_service.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void inspectionsOpenTheViewerAtTheirPlace();
     void completionKeepsTheDialogUnlessTaken_data();
     void completionKeepsTheDialogUnlessTaken();
+    void theMovementPickerOpensOnNowEachTime();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -346,6 +348,9 @@ void TestYardScreens::completionKeepsTheDialogUnlessTaken_data()
                              << AnimatedButton::State::Error << true << QStringList{"[No]"};
     QTest::addRow("400") << CannedReply::json(400, "{}") << false << AnimatedButton::State::Error << true
                          << QStringList{"Failed to complete yard move"};
+    QTest::addRow("200 with a web page: stays") << CannedReply::text(200, "<html>Gateway</html>", "text/html") << false
+                                                << AnimatedButton::State::Error << true
+                                                << QStringList{"Failed to complete yard move"};
     QTest::addRow("no From: refused here, nothing sent")
         << CannedReply::json(200, R"({"success":true})") << false << AnimatedButton::State::Error << false
         << QStringList{"Missing from location for this yard move"};
@@ -385,6 +390,33 @@ void TestYardScreens::completionKeepsTheDialogUnlessTaken()
         QVERIFY(handle);
         QCOMPARE(dialog->movementDate(), chosen);
     }
+}
+
+// Each opening of the movement pickers starts at today and now, not at the
+// date picked before.
+void TestYardScreens::theMovementPickerOpensOnNowEachTime()
+{
+    const QDateTime now(QDate(2026, 3, 5), QTime(16, 40), Qt::LocalTime);
+    ClockOverride clock(now);
+    InTransitEquipment row;
+    row.equipmentNumber = QStringLiteral("MSCU1");
+    row.lastYardLocation = QStringLiteral("BAYSIDE");
+    auto *dialog = new CompleteYardMoveDialog(row);
+    const QDateTime picked(QDate(2026, 2, 1), QTime(8, 15), Qt::LocalTime);
+    QList<QDateTime> openedOn;
+    dialog->setDateTimePicker([&openedOn, picked](QDateTime initial) -> QCoro::Task<std::optional<QDateTime>> {
+        openedOn << initial;
+        co_return picked;
+    });
+    QPointer<OverlayDialog> handle = dialog->open();
+    QVERIFY(handle);
+    runTask(dialog->pickMovementDate());
+    QCOMPARE(dialog->movementDate(), picked);
+    runTask(dialog->pickMovementDate());
+    QCOMPARE(openedOn.size(), 2);
+    QCOMPARE(openedOn.at(0), now);
+    QCOMPARE(openedOn.at(1), now);
+    AppFixture::closeOverlays();
 }
 
 QTEST_MAIN(TestYardScreens)
