@@ -412,9 +412,9 @@ void TestMultiplePictures::pictureTypesCountEachPicture_data()
                                << all;
     QTest::addRow("server rejects the second")
         << QList<Answer>{Answer::saved, Answer::refused} << false << 2 << 1 << 1
-        << "Upload completed: 2 successful, 1 failed" << all;
+        << "Upload completed: 2 successful, 1 failed (SEALED DOOR)" << all;
     QTest::addRow("unreadable second picture fails, the third still goes")
-        << QList<Answer>{} << true << 2 << 1 << 1 << "Upload completed: 2 successful, 1 failed"
+        << QList<Answer>{} << true << 2 << 1 << 1 << "Upload completed: 2 successful, 1 failed (SEALED DOOR)"
         << QStringList{"EQ1 SEALED DOOR.jpg", "EQ1 SEAL NUMBER.jpg"};
 }
 
@@ -473,10 +473,10 @@ void TestMultiplePictures::pictureTypesCountEachPicture()
         QCOMPARE(snackbars.shown.size(), 1);
         QVERIFY2(snackbars.shown.first().endsWith(closing), qPrintable(snackbars.shown.first()));
     } else {
+        // One popup names the types that failed; a refused picture shows
+        // nothing of its own.
         QVERIFY(snackbars.shown.isEmpty());
-        QCOMPARE(popups.last(), closing);
-        if (!unreadableSecond)
-            QCOMPARE(popups.first(), QStringLiteral("Failed to save inspection , Picture 2 refused"));
+        QCOMPARE(popups, QStringList{closing});
     }
 }
 

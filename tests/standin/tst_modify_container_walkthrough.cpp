@@ -142,7 +142,7 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     tap(dialog->sizeChip(QStringLiteral("20HC")));
     QCOMPARE(InboundTransloadController::to().selectedContainerSize.value(), QStringLiteral("20HC"));
     dialog->maxWeightEdit()->clear();
-    QTest::keyClicks(dialog->maxWeightEdit(), QStringLiteral("31,250"));
+    QTest::keyClicks(dialog->maxWeightEdit(), QStringLiteral("31250"));
     const QString status = first.equipmentStatus == QStringLiteral("PARTIAL") ? QStringLiteral("LOADED")
                                                                               : QStringLiteral("PARTIAL");
     tap(dialog->statusChip(status));

@@ -79,6 +79,8 @@ private Q_SLOTS:
 
     void saveSendsTheBody_data();
     void saveSendsTheBody();
+    void weightsThatCannotBeSavedSendNothing_data();
+    void weightsThatCannotBeSavedSendNothing();
     void picturesSentAsStored_data();
     void picturesSentAsStored();
     void galleryPickFillsTheSlot();
@@ -222,8 +224,8 @@ void TestModifyContainer::saveSendsTheBody_data()
         << QByteArray(R"({"equipmentId":"o1","equipmentSize":"40HC","maxWeight":"30480","tareWeight":"3750",)"
                       R"("equipmentStatus":"LOADED","sealNumber":["S1","S2"]})");
     QTest::addRow("weights as typed, another size, two seals with a blank")
-        << kLoaded << "20SD" << "30,480" << "3750 kg" << "EMPTY" << "A1, B2"
-        << QByteArray(R"({"equipmentId":"o1","equipmentSize":"20SD","maxWeight":"30,480","tareWeight":"3750 kg",)"
+        << kLoaded << "20SD" << "30480.50" << "03750" << "EMPTY" << "A1, B2"
+        << QByteArray(R"({"equipmentId":"o1","equipmentSize":"20SD","maxWeight":"30480.50","tareWeight":"03750",)"
                       R"("equipmentStatus":"EMPTY","sealNumber":["A1","B2"]})");
     QTest::addRow("the selected size tapped again: no size; a trailing comma sends an empty seal")
         << kLoaded << "40HC" << QString() << QString() << QString() << "A1,"
@@ -269,6 +271,41 @@ void TestModifyContainer::saveSendsTheBody()
     QTRY_COMPARE(m_app->backend().count(kUpdatePath), 1);
     QCOMPARE(m_app->backend().lastRequestTo(kUpdatePath).body, body);
     QTRY_VERIFY(!dialogOpen());
+}
+
+void TestModifyContainer::weightsThatCannotBeSavedSendNothing_data()
+{
+    QTest::addColumn<QString>("maxWeight");
+    QTest::addColumn<QString>("tareWeight");
+    QTest::addColumn<QString>("told");
+    const QString maxText = QStringLiteral("Max Weight must be a number of at least 0");
+    const QString tareText = QStringLiteral("Tare Weight must be a number of at least 0");
+    const QString orderText = QStringLiteral("Tare Weight must be less than Max Weight");
+    QTest::addRow("max with a thousands separator") << "30,480" << "3750" << maxText;
+    QTest::addRow("max with a unit") << "30480 kg" << "" << maxText;
+    QTest::addRow("max below 0") << "-1" << "" << maxText;
+    QTest::addRow("tare of words") << "" << "heavy" << tareText;
+    QTest::addRow("tare below 0") << "30480" << "-0.5" << tareText;
+    QTest::addRow("tare not a finite number") << "30480" << "inf" << tareText;
+    QTest::addRow("tare equal to max") << "3750" << "3750" << orderText;
+    QTest::addRow("tare above max") << "3000" << "3750.5" << orderText;
+}
+
+void TestModifyContainer::weightsThatCannotBeSavedSendNothing()
+{
+    QFETCH(QString, maxWeight);
+    QFETCH(QString, tareWeight);
+    QFETCH(QString, told);
+    m_app->backend().on("POST", kUpdatePath, CannedReply::json(200, R"({"success":true,"messages":["Saved"]})"));
+    ModifyContainerContent *content = open(kLoaded);
+    QVERIFY(content);
+    content->maxWeightEdit()->setText(maxWeight);
+    content->tareWeightEdit()->setText(tareWeight);
+    tap(content->saveButton());
+    QTRY_COMPARE(errorPopupMessages(), QStringList{told});
+    QTRY_COMPARE(content->saveButton()->state(), AnimatedButton::State::Error);
+    QCOMPARE(m_app->backend().count(kUpdatePath), 0);
+    QVERIFY(dialogOpen());
 }
 
 void TestModifyContainer::picturesSentAsStored_data()
@@ -418,7 +455,7 @@ void TestModifyContainer::replies()
     ModifyContainerContent *content = open(kLoaded);
     QVERIFY(content);
     QPointer<ModifyContainerContent> guard(content);
-    content->maxWeightEdit()->setText(QStringLiteral("31,000"));
+    content->maxWeightEdit()->setText(QStringLiteral("31000"));
     content->sealEdit()->setText(QStringLiteral("Z9"));
     QPointer<AnimatedButton> save = content->saveButton();
     tap(save);
@@ -436,7 +473,7 @@ void TestModifyContainer::replies()
     QTRY_COMPARE(dialogOpen(), stays);
     if (stays) {
         // The entries stay as they were for another try.
-        QCOMPARE(openModifyContainer()->maxWeightEdit()->text(), QStringLiteral("31,000"));
+        QCOMPARE(openModifyContainer()->maxWeightEdit()->text(), QStringLiteral("31000"));
         QCOMPARE(openModifyContainer()->sealText(), QStringLiteral("Z9"));
     }
 }

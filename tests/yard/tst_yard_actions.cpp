@@ -136,6 +136,11 @@ private Q_SLOTS:
     void aFailedTrackLookupOffersARetry();
     void railcarArrival_data();
     void railcarArrival();
+    void aRefusedSequenceIsToldWithTheSavedDates_data();
+    void aRefusedSequenceIsToldWithTheSavedDates();
+    void anOutgateIsToldAndRereads_data();
+    void anOutgateIsToldAndRereads();
+    void theDatesDialogFollowsTheCurrentYard();
     void aRailcarArrivingAtQuavTakesNoTrack();
     void awaySendsNothing();
     void theChosenDateGoesInUtc();
@@ -497,6 +502,10 @@ void TestYardActions::railcarArrival_data()
     QTest::addRow("a sequence of blanks") << "T2" << "   " << taken << 0
                                           << QStringList{"Please select yard track and enter sequence"} << false
                                           << AnimatedButton::State::Error;
+    for (const char *sequence : {"0", "-3", "3.5", "7a", "+4", "1e2", "12 3"})
+        QTest::addRow("sequence %s: not a whole number from 1", sequence)
+            << "T2" << sequence << taken << 0 << QStringList{QString::fromLatin1(YardController::kSequenceText)}
+            << false << AnimatedButton::State::Error;
     QTest::addRow("both: two calls") << "T2" << " 7 " << taken << 1 << QStringList{} << true
                                      << AnimatedButton::State::Success;
     QTest::addRow("dates refused: the track still goes")
@@ -530,7 +539,10 @@ void TestYardActions::railcarArrival()
 
     QCOMPARE(actionsSave(dialog), face);
     QCOMPARE(errorPopupMessages(), popups);
-    const int datesCalls = popups.contains(QStringLiteral("Please select yard track and enter sequence")) ? 0 : 1;
+    const int datesCalls = popups.contains(QStringLiteral("Please select yard track and enter sequence"))
+                                   || popups.contains(QString::fromLatin1(YardController::kSequenceText))
+                               ? 0
+                               : 1;
     QCOMPARE(backend().count(kActionsDatesPath), datesCalls);
     QTRY_COMPARE(backend().count(kActionsTrackPath), trackCalls);
     if (datesCalls) {
@@ -551,6 +563,95 @@ void TestYardActions::railcarArrival()
         QTRY_VERIFY(!handle || handle->isClosing());
     else
         QVERIFY(handle && !handle->isClosing());
+}
+
+void TestYardActions::aRefusedSequenceIsToldWithTheSavedDates_data()
+{
+    QTest::addColumn<QByteArray>("datesReply");
+    QTest::addColumn<QByteArray>("trackReply");
+    QTest::addColumn<QString>("told");
+    const QByteArray taken = R"({"success":true,"messages":["TTGX880121 arrived"]})";
+    QTest::addRow("the server's errors") << taken << QByteArray(R"({"success":false,"errors":["Track T2 is full"],"messages":[]})")
+                                         << "The dates were saved (TTGX880121 arrived), but the track sequence was "
+                                            "refused: Track T2 is full";
+    QTest::addRow("no errors: the messages") << taken
+                                             << QByteArray(R"({"success":false,"errors":[],"messages":["Closed"]})")
+                                             << "The dates were saved (TTGX880121 arrived), but the track sequence "
+                                                "was refused: Closed";
+    QTest::addRow("empty lists: never []") << taken << QByteArray(R"({"success":false,"errors":[],"messages":[]})")
+                                           << "The dates were saved (TTGX880121 arrived), but the track sequence "
+                                              "was refused";
+    QTest::addRow("dates without messages") << QByteArray(R"({"success":true,"messages":[]})")
+                                            << QByteArray(R"({"success":false,"errors":["Full"]})")
+                                            << "The dates were saved, but the track sequence was refused: Full";
+}
+
+// Dates taken and the sequence refused: one popup tells both, and no
+// success of the dates shows apart from it.
+void TestYardActions::aRefusedSequenceIsToldWithTheSavedDates()
+{
+    QFETCH(QByteArray, datesReply);
+    QFETCH(QByteArray, trackReply);
+    QFETCH(QString, told);
+    backend().on("POST", kActionsDatesPath, CannedReply::json(200, datesReply));
+    backend().on("POST", kActionsTrackPath, CannedReply::json(200, trackReply));
+    UpdateDatesDialog *dialog = openDates(QStringLiteral("BAYSIDE"), QStringLiteral("ARRIVE"), QStringLiteral("RAILCAR"));
+    QVERIFY(dialog);
+    QTRY_COMPARE(actionsShown(dialog, QStringLiteral("updateDatesTrack")).size(), 2);
+    dialog->chooseTrack(QStringLiteral("T2"));
+    dialog->sequenceField()->setText(QStringLiteral("4"));
+    SnackbarLog snackbars;
+    QPointer<AnimatedButton> save = dialog->saveButton();
+    QSignalSpy faces(save, &AnimatedButton::stateChanged);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(backend().count(kActionsTrackPath), 1);
+    QTRY_COMPARE(errorPopupMessages(), QStringList{told});
+    // The dates closed the dialog; had it stayed, its Save would show the failure.
+    QVERIFY(!save || (faces.size() >= 2 && faces.at(1).first().value<AnimatedButton::State>() == AnimatedButton::State::Error));
+    showToldNotices();
+    QCOMPARE(snackbars.shown, QStringList());
+}
+
+void TestYardActions::anOutgateIsToldAndRereads_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("told");
+    QTest::addRow("the server's messages") << QByteArray(R"({"success":true,"messages":["Out","Gone"]})")
+                                           << "Success: Out, Gone";
+    QTest::addRow("no messages") << QByteArray(R"({"success":true,"messages":[]})") << "Success: Outgated";
+}
+
+void TestYardActions::anOutgateIsToldAndRereads()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, told);
+    const QString inventory = QString::fromLatin1(YardService::kInventoryPath);
+    backend().on("POST", inventory, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[
+        {"id":"eq-1","equipmentNumber":"TTGX880121","equipmentType":"RAILCAR"}]})"));
+    backend().on("POST", kActionsDatesPath, CannedReply::json(200, reply));
+    YardController::to().selectedYardEq = actionsDatum(R"({"id":"eq-1","equipmentNumber":"TTGX880121"})");
+    UpdateDatesDialog *dialog = openDates(QStringLiteral("EASTPIER"), QStringLiteral("OUTGATE"), QStringLiteral("RAILCAR"));
+    QVERIFY(dialog);
+    backend().clearRequests();
+    SnackbarLog snackbars;
+    QCOMPARE(actionsSave(dialog), AnimatedButton::State::Success);
+    QTRY_COMPARE(snackbars.shown, QStringList{told});
+    QTRY_COMPARE(backend().count(inventory), 1);
+}
+
+void TestYardActions::theDatesDialogFollowsTheCurrentYard()
+{
+    UpdateDatesDialog *dialog = openDates(QStringLiteral("BAYSIDE"), QStringLiteral("OUTGATE"), QStringLiteral("CONTAINER"));
+    QVERIFY(dialog);
+    auto shown = [dialog] {
+        QStringList values;
+        for (const QLabel *label : dialog->findChildren<QLabel *>(QStringLiteral("infoCardValue")))
+            values << label->text();
+        return values;
+    };
+    QCOMPARE(shown(), (QStringList{"TTGX880121", "BAYSIDE"}));
+    LocationController::to().currentLocation = QStringLiteral("QUAV");
+    QTRY_COMPARE(shown(), (QStringList{"TTGX880121", "QUAV"}));
 }
 
 void TestYardActions::aRailcarArrivingAtQuavTakesNoTrack()
@@ -600,7 +701,7 @@ void TestYardActions::releaseOutcomes_data()
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("told"); // the snackbar, or the error popup when the dialog stays
     QTest::addRow("accepted without messages") << CannedReply::json(200, R"({"success":true})") << true
-                                               << "Success: Released successfully";
+                                               << "Success: Released";
     QTest::addRow("accepted with messages") << CannedReply::json(200, R"({"success":true,"messages":["Out","Gone"]})")
                                             << true << "Success: Out, Gone";
     QTest::addRow("HTTP 404") << CannedReply::json(404, R"({"success":false})") << false << "Failed to release TTGX880121";
@@ -686,7 +787,7 @@ void TestYardActions::aReleaseToConfirmResendsTheChoice()
         QTRY_VERIFY(!openCard(QStringLiteral("releaseEmptyConfirmDialog")));
         QTRY_COMPARE(snackbars.shown.size(), 1);
         QCOMPARE(snackbars.shown.front(),
-                 asEmpty ? QStringLiteral("Success: Released successfully") : QStringLiteral("Success: Released as loaded"));
+                 asEmpty ? QStringLiteral("Success: Released") : QStringLiteral("Success: Released as loaded"));
         return;
     }
     // Refused: told why, and the confirmation stays to choose again.

@@ -585,6 +585,13 @@ void TestYardController::completionOutcomes_data()
         << QStringList{"[Not in transit, Wrong yard]"} << QStringList() << 1;
     QTest::addRow("400: nothing reloads") << CannedReply::json(400, R"({"errors":["bad"]})") << false
                                           << QStringList{"Failed to complete yard move"} << QStringList() << 0;
+    // A 200 counts as taken only when its body is a JSON object.
+    for (const auto &[name, body] : {std::pair{"200 with a web page", QByteArray("<html><body>Gateway</body></html>")},
+                                     std::pair{"200 with null", QByteArray("null")},
+                                     std::pair{"200 with a list", QByteArray("[]")},
+                                     std::pair{"200 with nothing", QByteArray()}})
+        QTest::addRow("%s: not taken, nothing reloads", name)
+            << CannedReply::text(200, body) << false << QStringList{"Failed to complete yard move"} << QStringList() << 0;
 }
 
 void TestYardController::completionOutcomes()
@@ -601,7 +608,7 @@ void TestYardController::completionOutcomes()
     const QDateTime at(QDate(2026, 3, 5), QTime(14, 5), Qt::LocalTime);
     const InTransitEquipment row = moving(QStringLiteral("MSCU1"), QStringLiteral("BAYSIDE"), QStringLiteral("QUAV"));
     if (reloads == 0)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error completing yard move: .+400")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error completing yard move: .+")));
     QCOMPARE(runTask(yardc().completeInTransitMove(row, at, QStringLiteral("QUAV"), {})), done);
     settle();
     const QString utc = at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');

@@ -17,6 +17,7 @@
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/rail_spotting/railcar_actions.h"
 #include "widgets/yard/hold_equipment_dialog.h"
 #include "widgets/yard/hold_reason_chips.h"
 
@@ -72,6 +73,9 @@ private Q_SLOTS:
 
     void reasonsAreSentInTheOrderChosen();
     void saveWithoutAReasonSendsNothing();
+    void aFailedCheckLeavesSaveReady();
+    void aTakenHoldIsToldAndReread_data();
+    void aTakenHoldIsToldAndReread();
     void aHoldThatIsNotTakenKeepsTheDialog_data();
     void aHoldThatIsNotTakenKeepsTheDialog();
     void theReasonLookup_data();
@@ -80,6 +84,8 @@ private Q_SLOTS:
     void aUnitWithoutIdOpensNothing();
     void theCardGrowsToTheReasonsThatArriveLate();
     void theYardShownFollowsTheCurrentYard();
+    void bothHoldDialogsAreHalfTheWindow_data();
+    void bothHoldDialogsAreHalfTheWindow();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -146,7 +152,7 @@ void TestYardHold::reasonsAreSentInTheOrderChosen()
     const auto body = json::parse(backend().lastRequestTo(kHoldTestPath).body).as_object();
     QCOMPARE(json::serialize(body),
              QByteArray(R"({"holdDate":"2026-03-05T17:30:00.000Z","equipmentIds":["u-7"],"holdReasons":["B","C"]})"));
-    // Taken: the dialog closes without a word.
+    // Taken: the dialog closes; no error shows.
     QTRY_VERIFY(!handle);
     QVERIFY(faces.size() >= 2);
     QCOMPARE(faces.at(1).first().value<AnimatedButton::State>(), AnimatedButton::State::Success);
@@ -165,6 +171,65 @@ void TestYardHold::saveWithoutAReasonSendsNothing()
     QTRY_COMPARE(errorPopupMessages(), QStringList{QString::fromLatin1(HoldEquipment::kNoReasonText)});
     QCOMPARE(backend().count(kHoldTestPath), 0);
     QVERIFY(dialog->handle());
+}
+
+// The popup of a refused check is read, a reason chosen, and the next tap
+// on Save sends at once, though the failed face would still show.
+void TestYardHold::aFailedCheckLeavesSaveReady()
+{
+    Timings::forTests().buttonResultHoldMs = 600000;
+    backend().on("POST", kHoldTestPath, CannedReply::json(200, R"({"success":true})"));
+    HoldEquipmentDialog *dialog = openHold();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(errorPopupMessages(), QStringList{QString::fromLatin1(HoldEquipment::kNoReasonText)});
+    QTRY_COMPARE(dialog->saveButton()->state(), AnimatedButton::State::Error);
+    tap(holdChip(dialog, QStringLiteral("B")));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(backend().count(kHoldTestPath), 1);
+}
+
+void TestYardHold::aTakenHoldIsToldAndReread_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("closeFirst");
+    QTest::addColumn<QString>("told");
+    QTest::addRow("the server's messages") << QByteArray(R"({"success":true,"messages":["Held","Logged"]})") << false
+                                           << "Success: Held, Logged";
+    QTest::addRow("no messages") << QByteArray(R"({"success":true,"messages":[]})") << false << "Success: Hold saved";
+    QTest::addRow("the dialog closed while the hold was out")
+        << QByteArray(R"({"success":true})") << true << "Success: Hold saved";
+}
+
+void TestYardHold::aTakenHoldIsToldAndReread()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, closeFirst);
+    QFETCH(QString, told);
+    const QString inventory = QString::fromLatin1(YardService::kInventoryPath);
+    backend().on("POST", inventory, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[
+        {"id":"u-7","equipmentNumber":"MSCU7","equipmentType":"CONTAINER"}]})"));
+    YardEqDatum unit;
+    unit.id = QStringLiteral("u-7");
+    unit.equipmentNumber = QStringLiteral("MSCU7");
+    YardController::to().selectedYardEq = unit;
+    const auto unselect = qScopeGuard([] { YardController::to().selectedYardEq = YardEqDatum{}; });
+    CannedReply answer = CannedReply::json(200, reply);
+    answer.delayMs = closeFirst ? 300 : 0;
+    backend().on("POST", kHoldTestPath, answer);
+    SnackbarLog snackbars;
+    HoldEquipmentDialog *dialog = openHold();
+    QVERIFY(dialog);
+    QPointer<OverlayDialog> handle = dialog->handle();
+    tap(holdChip(dialog, QStringLiteral("B")));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(backend().count(kHoldTestPath), 1);
+    if (closeFirst)
+        AppFixture::closeOverlays();
+    QTRY_VERIFY(!handle);
+    QTRY_COMPARE(snackbars.shown, QStringList{told});
+    QTRY_COMPARE(backend().count(inventory), 1);
+    QCOMPARE(errorPopupMessages(), QStringList());
 }
 
 void TestYardHold::aHoldThatIsNotTakenKeepsTheDialog_data()
@@ -302,6 +367,34 @@ void TestYardHold::theYardShownFollowsTheCurrentYard()
     QCOMPARE(shownValues(), (QStringList{"MSCU7", "BAYSIDE"}));
     LocationController::to().currentLocation = QStringLiteral("QUAV");
     QTRY_COMPARE(shownValues(), (QStringList{"MSCU7", "QUAV"}));
+}
+
+void TestYardHold::bothHoldDialogsAreHalfTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addRow("1280 x 800") << QSize(1280, 800);
+    QTest::addRow("1024 x 700") << QSize(1024, 700);
+}
+
+// The yard details' hold dialog and the one of a railcar card in the rail
+// editors.
+void TestYardHold::bothHoldDialogsAreHalfTheWindow()
+{
+    QFETCH(QSize, window);
+    m_app->window().resize(window);
+    QTRY_COMPARE(m_app->window().size(), window);
+    HoldEquipmentDialog *dialog = openHold();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->width(), window.width() / 2);
+    AppFixture::closeOverlays();
+    rail_spotting::Datum railcar;
+    railcar.id = QStringLiteral("r-1");
+    railcar.equipmentNumber = QStringLiteral("TTGX1");
+    QVERIFY(railcar_actions::showHoldDialog(railcar));
+    QWidget *card = openCard(QStringLiteral("holdDialog"));
+    QVERIFY(card);
+    QCOMPARE(card->width(), window.width() / 2);
+    QTRY_VERIFY(!YardController::to().holdReasonList.isBusy());
 }
 
 QTEST_MAIN(TestYardHold)

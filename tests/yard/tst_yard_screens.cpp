@@ -10,6 +10,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "services/yard/yard_service.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
@@ -19,15 +20,21 @@
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/yard/check_card_details.h"
 #include "widgets/yard/complete_yard_move_dialog.h"
+#include "widgets/yard/yard_picture_tile.h"
+#include "widgets/theme.h"
 #include "widgets/yard/yard_grid.h"
 #include "utils/timings.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
+#include <QToolTip>
 #include <QTextDocumentFragment>
 
 using namespace yard;
@@ -79,6 +86,11 @@ private Q_SLOTS:
     void inspectionsOpenTheViewerAtTheirPlace();
     void completionKeepsTheDialogUnlessTaken_data();
     void completionKeepsTheDialogUnlessTaken();
+    void theMovementPickerOpensOnNowEachTime();
+    void theSectionFitsAtBothWidths_data();
+    void theSectionFitsAtBothWidths();
+    void aCutInspectionLineShowsItsWholeText_data();
+    void aCutInspectionLineShowsItsWholeText();
 
 private:
     FakeBackend &backend() { return m_app->backend(); }
@@ -346,6 +358,9 @@ void TestYardScreens::completionKeepsTheDialogUnlessTaken_data()
                              << AnimatedButton::State::Error << true << QStringList{"[No]"};
     QTest::addRow("400") << CannedReply::json(400, "{}") << false << AnimatedButton::State::Error << true
                          << QStringList{"Failed to complete yard move"};
+    QTest::addRow("200 with a web page: stays") << CannedReply::text(200, "<html>Gateway</html>", "text/html") << false
+                                                << AnimatedButton::State::Error << true
+                                                << QStringList{"Failed to complete yard move"};
     QTest::addRow("no From: refused here, nothing sent")
         << CannedReply::json(200, R"({"success":true})") << false << AnimatedButton::State::Error << false
         << QStringList{"Missing from location for this yard move"};
@@ -385,6 +400,128 @@ void TestYardScreens::completionKeepsTheDialogUnlessTaken()
         QVERIFY(handle);
         QCOMPARE(dialog->movementDate(), chosen);
     }
+}
+
+// Each opening of the movement pickers starts at today and now, not at the
+// date picked before.
+void TestYardScreens::theMovementPickerOpensOnNowEachTime()
+{
+    const QDateTime now(QDate(2026, 3, 5), QTime(16, 40), Qt::LocalTime);
+    ClockOverride clock(now);
+    InTransitEquipment row;
+    row.equipmentNumber = QStringLiteral("MSCU1");
+    row.lastYardLocation = QStringLiteral("BAYSIDE");
+    auto *dialog = new CompleteYardMoveDialog(row);
+    const QDateTime picked(QDate(2026, 2, 1), QTime(8, 15), Qt::LocalTime);
+    QList<QDateTime> openedOn;
+    dialog->setDateTimePicker([&openedOn, picked](QDateTime initial) -> QCoro::Task<std::optional<QDateTime>> {
+        openedOn << initial;
+        co_return picked;
+    });
+    QPointer<OverlayDialog> handle = dialog->open();
+    QVERIFY(handle);
+    runTask(dialog->pickMovementDate());
+    QCOMPARE(dialog->movementDate(), picked);
+    runTask(dialog->pickMovementDate());
+    QCOMPARE(openedOn.size(), 2);
+    QCOMPARE(openedOn.at(0), now);
+    QCOMPARE(openedOn.at(1), now);
+    AppFixture::closeOverlays();
+}
+
+void TestYardScreens::theSectionFitsAtBothWidths_data()
+{
+    // The screen beside the sidebar of a window of 1280 x 800 and of 1024 x 700.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("labelled");
+    QTest::addRow("1280 x 800") << QSize(1194, 800) << true;
+    QTest::addRow("1024 x 700") << QSize(938, 700) << false;
+}
+
+// The header keeps its search fields whole at their width, the shortcuts
+// giving up their labels where there is no room; a card's date and time
+// are never cut.
+void TestYardScreens::theSectionFitsAtBothWidths()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, labelled);
+    backend().on("POST", kScreensInventoryPath, CannedReply::json(200, R"({"success":true,"totalCount":2,"data":[
+        {"id":"a","equipmentNumber":"MSCU4125656","equipmentType":"CONTAINER","line":"MAERSK","lastYardLocation":"EASTPIER",
+         "equipmentSize":"40HC","maxWeight":30480,"tare":3750,"equipmentStatus":"LOADED",
+         "lastModifiedDate":"2026-12-16T22:46:00"},
+        {"id":"b","equipmentNumber":"CHZ1","equipmentType":"CHASSIS","lastYardLocation":"EASTPIER","equipmentStatus":"EMPTY",
+         "lastDateIn":"2026-12-16T23:48:00","age":"12"}]})"));
+    YardView view;
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CardGridView *grid = view.grid()->panel()->view();
+    QTRY_COMPARE(cardTitles(grid), (QStringList{"MSCU4125656", "CHZ1"}));
+
+    auto *header = view.findChild<QWidget *>(QStringLiteral("yardHeader"));
+    QVERIFY(header);
+    QCOMPARE(static_cast<QBoxLayout *>(header->layout())->spacing(), 15);
+    for (const char *name : {"yardBookingSearch", "yardEquipmentSearch"}) {
+        auto *field = header->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY(field);
+        QCOMPARE(field->findChild<QWidget *>(QStringLiteral("basicSearchBox"))->width(), 150);
+        QVERIFY2(field->width() >= field->sizeHint().width(), name);
+        QVERIFY2(field->geometry().right() < header->width(), name);
+    }
+    for (QWidget *shortcut : header->findChildren<QWidget *>(QStringLiteral("headerButton"))) {
+        auto *label = shortcut->findChild<QLabel *>(QStringLiteral("headerButtonLabel"));
+        QCOMPARE(label->isVisible(), labelled);
+        QCOMPARE(shortcut->toolTip(), labelled ? QString() : label->text());
+    }
+
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex index = grid->model()->index(row, 0);
+        const QRect card = grid->visualRect(index);
+        for (int y = card.top(); y < card.bottom(); y += 2)
+            for (int x = card.left(); x < card.right(); x += 3)
+                QVERIFY2(grid->cardDelegate()->wholeTextAt(card, index, QPoint(x, y)).isEmpty(),
+                         qPrintable(grid->cardDelegate()->wholeTextAt(card, index, QPoint(x, y))));
+    }
+}
+
+void TestYardScreens::aCutInspectionLineShowsItsWholeText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addRow("short") << QStringLiteral("SEAL");
+    QTest::addRow("long") << QStringLiteral("OTHER SUBMISSION SAMPLE INSPECTION");
+    // Just the width of the picture in the font the card is built with:
+    // where the label draws it, it may not fit.
+    const QFontMetrics built(theme::font(theme::TextStyle::detailStrong));
+    QString edge;
+    for (const QChar c : QStringLiteral("PACKAGING BEFORE LOAD INSPECTION"))
+        if (built.horizontalAdvance(edge + c) <= YardPictureTile::kSide)
+            edge += c;
+    QTest::addRow("at the edge") << edge;
+}
+
+void TestYardScreens::aCutInspectionLineShowsItsWholeText()
+{
+    QFETCH(QString, title);
+    boost::json::object inspection;
+    inspection["inspectionType"] = json::toValue(title);
+    inspection["comment"] = "ok";
+    std::unique_ptr<QWidget> card(buildInspectionCard(inspection, [] {}));
+    card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+    auto *label = card->findChild<QLabel *>(QStringLiteral("yardInspectionTitle"));
+    QVERIFY(label);
+    const bool fits = label->fontMetrics().horizontalAdvance(title) <= label->contentsRect().width();
+    QCOMPARE(label->toolTip(), fits ? QString() : title);
+    if (fits)
+        return;
+    // A tablet has no hover: holding the title shows its whole text.
+    const int holdBefore = Timings::forTests().tipLongPressMs;
+    const auto restore = qScopeGuard([holdBefore] { Timings::forTests().tipLongPressMs = holdBefore; });
+    Timings::forTests().tipLongPressMs = 50;
+    QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
+    QTRY_COMPARE(QToolTip::text(), title);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().center());
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestYardScreens)

@@ -24,6 +24,7 @@
 #include "widgets/yard/picture_type_card.h"
 #include "widgets/yard/yard_upload_progress_dialog.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void saveChecksTheCrewFirst();
     void anUploadShowsItsProgressAndKeepsThePictures_data();
     void anUploadShowsItsProgressAndKeepsThePictures();
+    void aFileThatIsNoPictureIsRefused();
     void aUnitWithoutNumberNamesPicturesByType();
     void closeTakesTheSnackbarAndTheDialog();
     void opening_data();
@@ -264,9 +266,18 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures_data()
     QTest::addColumn<QList<bool>>("refused");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("status");
-    QTest::addRow("all taken") << QList<bool>{} << "Upload Complete!" << "All 3 pictures uploaded successfully!";
-    QTest::addRow("the second refused") << QList<bool>{false, true, false} << "Upload Failed"
-                                        << "Some pictures failed to upload. Please try again. ";
+    QTest::addColumn<QStringList>("popups");
+    QTest::addColumn<QString>("firstBadge");
+    QTest::addColumn<int>("kept"); // filled slots after the upload: the ones a second Save sends
+    QTest::addRow("all taken") << QList<bool>{} << "Upload Complete!" << "All 3 pictures uploaded successfully!"
+                               << QStringList() << "2/2" << 3;
+    QTest::addRow("the second refused")
+        << QList<bool>{false, true, false} << "Upload Failed" << "Some pictures failed to upload. Please try again. "
+        << QStringList{"Upload completed: 2 successful, 1 failed (LOADED INBOUND EQUIPMENT)"} << "1/2" << 1;
+    QTest::addRow("two types refused")
+        << QList<bool>{true, true, true} << "Upload Failed" << "Some pictures failed to upload. Please try again. "
+        << QStringList{"Upload completed: 0 successful, 3 failed (LOADED INBOUND EQUIPMENT, CFIA SAMPLE)"} << "2/2"
+        << 3;
 }
 
 void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
@@ -274,6 +285,9 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
     QFETCH(QList<bool>, refused);
     QFETCH(QString, title);
     QFETCH(QString, status);
+    QFETCH(QStringList, popups);
+    QFETCH(QString, firstBadge);
+    QFETCH(int, kept);
     backend().on("POST", kUploadInspectionPath, uploadAnswers(refused));
     UploadMultiplePictures *screen = openScreen(true);
     InspectionController::to().selectedEmployees = QStringList{"Ann Lee"};
@@ -322,18 +336,51 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
     // The unit is read again after each of the five types.
     QTRY_COMPARE(backend().count(kUploadInventoryPath) - refreshesBefore, 5);
 
+    // One notice tells the failures, naming their types; a refused picture
+    // shows nothing of its own.
+    showToldNotices();
+    QCOMPARE(errorPopupMessages(), popups);
+
     tap(dialog->closeButton());
     QTRY_VERIFY(!openCard(QStringLiteral("uploadProgressDialog")));
-    // The pictures stay; a second Save sends them again.
-    QCOMPARE(screen->work().filledSlots.value(), 3);
-    QCOMPARE(screen->typeCards().at(0)->badgeText(), QStringLiteral("2/2"));
-    QTRY_COMPARE(screen->saveButton()->label(), QStringLiteral("Save All Pictures (3)"));
+    // After failures only the pictures not taken stay; a second Save sends
+    // those alone. After a full success they all stay.
+    QCOMPARE(screen->work().filledSlots.value(), kept);
+    QCOMPARE(screen->typeCards().at(0)->badgeText(), firstBadge);
+    QTRY_COMPARE(screen->saveButton()->label(), QStringLiteral("Save All Pictures (%1)").arg(kept));
     QTRY_COMPARE(screen->saveButton()->state(), AnimatedButton::State::Idle);
+    AppFixture::closeOverlays();
     backend().on("POST", kUploadInspectionPath, savedReply());
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
-    QTRY_COMPARE(backend().count(kUploadInspectionPath), 6);
+    QTRY_COMPARE(backend().count(kUploadInspectionPath), 3 + kept);
+    if (kept == 1)
+        QCOMPARE(textOf(bodyObject(backend().lastRequestTo(kUploadInspectionPath).body).at("picture").as_object(),
+                        "pictureName"),
+                 QStringLiteral("MSCU7 LOADED INBOUND EQUIPMENT.png"));
     QTRY_COMPARE(qobject_cast<YardUploadProgressDialog *>(openCard(QStringLiteral("uploadProgressDialog")))->title(),
                  QStringLiteral("Upload Complete!"));
+}
+
+// A file that does not read as a picture is refused when picked and the
+// slot keeps what it held.
+void TestYardUpload::aFileThatIsNoPictureIsRefused()
+{
+    UploadMultiplePictures *screen = openScreen(false);
+    QFile text(m_dir->filePath(QStringLiteral("notes.jpg")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all");
+    text.close();
+    pickInto(1, 0, text.fileName());
+    QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Not a picture: notes.jpg")});
+    QVERIFY(!screen->work().pictureTypes[1].slots.value().at(0).pictureFile);
+    QCOMPARE(screen->work().filledSlots.value(), 0);
+    AppFixture::closeOverlays();
+    const QString door = picture(QStringLiteral("door.jpg"));
+    pickInto(1, 0, door);
+    pickInto(1, 0, text.fileName());
+    QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Not a picture: notes.jpg")});
+    QCOMPARE(screen->work().pictureTypes[1].slots.value().at(0).pictureFile, std::optional<QString>(door));
+    QCOMPARE(screen->typeCards().at(1)->badgeText(), QStringLiteral("1/1"));
 }
 
 void TestYardUpload::aUnitWithoutNumberNamesPicturesByType()

@@ -435,11 +435,17 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
     // failed.
     bool stopped = false;
     int number = 0;
-    for (const MultiplePictureTypeModel &type : types) {
+    QStringList failedTypes;
+    for (const MultiplePictureTypeModel &type : types)
+        counts.taken.append(QList<bool>(type.slots.value().size(), false));
+    for (qsizetype typeIndex = 0; typeIndex < types.size(); ++typeIndex) {
+        const MultiplePictureTypeModel &type = types.at(typeIndex);
         if (stopped)
             break;
         int typeSuccess = 0;
-        for (const PictureModel &slot : type.slots.value()) {
+        const QList<PictureModel> typeSlots = type.slots.value();
+        for (qsizetype slotIndex = 0; slotIndex < typeSlots.size(); ++slotIndex) {
+            const PictureModel &slot = typeSlots.at(slotIndex);
             if (!slot.hasPicture())
                 continue;
             ++number;
@@ -451,10 +457,15 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
                 auto compressed = pictureObject(*slot.pictureFile, slot.pictureType, equipmentNumber);
                 InspectionPicture picture = co_await std::move(compressed);
                 if (self && epoch == session::epoch()) {
+                    // A refusal is not told here: the closing notice names
+                    // every type that failed, once.
                     InspectionService service;
-                    auto save = service.saveInspectionBase64NoBack(
+                    auto save = service.postInspection(
                         multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
-                    done = co_await std::move(save);
+                    const InspectionReply reply = co_await std::move(save);
+                    done = reply.done;
+                    if (!done)
+                        failure = InspectionService::refusalReason(reply);
                 }
             } catch (const ServiceError &e) {
                 failure = e.text();
@@ -478,8 +489,11 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             if (done) {
                 ++counts.success;
                 ++typeSuccess;
+                counts.taken[typeIndex][slotIndex] = true;
             } else {
                 ++counts.failed;
+                if (!failedTypes.contains(type.type))
+                    failedTypes << type.type;
             }
             if (stopped)
                 break;
@@ -508,8 +522,10 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
     } else if (counts.failed == 0) {
         notices::success(QStringLiteral("All %1 pictures uploaded successfully!").arg(counts.success));
     } else {
-        notices::error(
-            QStringLiteral("Upload completed: %1 successful, %2 failed").arg(counts.success).arg(counts.failed));
+        notices::error(QStringLiteral("Upload completed: %1 successful, %2 failed (%3)")
+                           .arg(counts.success)
+                           .arg(counts.failed)
+                           .arg(failedTypes.join(QStringLiteral(", "))));
     }
     PictureUploadCounts result = counts;
     co_return result;

@@ -41,6 +41,9 @@ struct PictureUploadCounts
     int success = 0;
     int failed = 0;
     QList<std::pair<QString, int>> types;
+    // Per type and slot, in the order sent: whether that slot's picture was
+    // taken.
+    QList<QList<bool>> taken;
 
     // The count under `key`: "total", "success", "failed" or a type's name;
     // 0 for a key it does not hold.
@@ -155,8 +158,9 @@ public:
     // named "EQ TYPE.ext". A picture the server refuses or that cannot be
     // read counts as failed and the next one follows. After each type the
     // selected yard equipment is read again (not waited for). Ends with "All
-    // N pictures uploaded successfully!" or "Upload completed: N successful,
-    // M failed"; with no picture at all only "No pictures selected to
+    // N pictures uploaded successfully!" or one popup "Upload completed: N
+    // successful, M failed (TYPE, ...)" naming the types that failed (a
+    // refused picture shows nothing of its own); with no picture at all only "No pictures selected to
     // upload" shows and nothing is sent. A request that fails on the way
     // (its API error dialog) or a sign-out stops the uploads at once, with no
     // closing popup: every picture not taken counts as failed.

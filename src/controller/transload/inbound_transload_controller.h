@@ -260,8 +260,13 @@ public:
     // sizes (TerminalController::getContainerSizes, the one size list), in
     // the server's order. A failure (the service showed it) keeps them.
     QCoro::Task<void> getContainerSizes();
+    // Why the typed weights cannot be saved, naming the field; empty when
+    // they can. Each is empty or a number of at least 0, and with both given
+    // the tare is below the maximum.
+    static QString weightsRefusal(const QString &maxWeight, const QString &tareWeight);
     // Saves the container's size, weights (as typed), status, seal text and
-    // pictures. Accepted: `dialog` is closed. Accepted or refused, the
+    // pictures. Weights that weightsRefusal() refuses are shown and nothing
+    // is sent. Accepted: `dialog` is closed. Accepted or refused, the
     // containers are reloaded when `refreshTransloadContainers`. True only
     // when accepted; any failure gives false and leaves the dialog open.
     QCoro::Task<bool> adjustContainerSave(OutboundEquipementDatum container, QString status, QString sealText,

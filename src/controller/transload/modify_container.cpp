@@ -13,9 +13,13 @@
 #include "services/transload/container_change_service.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QPointer>
 
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
 
 namespace yard {
 
@@ -58,12 +62,51 @@ QCoro::Task<void> InboundTransloadController::getContainerSizes()
     }
 }
 
+namespace {
+
+// A typed weight: none for an empty field, NaN for a text that is no
+// number of at least 0.
+std::optional<double> typedWeight(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    // Plain digits with an optional decimal point: no thousands separators.
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = plain.toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
+} // namespace
+
+QString InboundTransloadController::weightsRefusal(const QString &maxWeight, const QString &tareWeight)
+{
+    const std::optional<double> max = typedWeight(maxWeight);
+    const std::optional<double> tare = typedWeight(tareWeight);
+    if (max && std::isnan(*max))
+        return QStringLiteral("Max Weight must be a number of at least 0");
+    if (tare && std::isnan(*tare))
+        return QStringLiteral("Tare Weight must be a number of at least 0");
+    if (max && tare && !(*tare < *max))
+        return QStringLiteral("Tare Weight must be less than Max Weight");
+    return QString();
+}
+
 QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipementDatum container, QString status,
                                                                   QString sealText, QList<PictureModel> pictures,
                                                                   bool refreshTransloadContainers,
                                                                   QPointer<OverlayDialog> dialog)
 {
     QPointer<InboundTransloadController> self(this);
+    const QString refusal = weightsRefusal(maxWeightField.value(), tareWeightField.value());
+    if (!refusal.isEmpty()) {
+        notices::error(refusal);
+        co_return false;
+    }
     ContainerUpdate update;
     update.equipmentId = container.equipmentId.value_or(QString());
     update.equipmentNumber = container.equipmentNumber.value_or(QString());

@@ -44,13 +44,20 @@ QCoro::Task<bool> HoldEquipment::save(QPointer<OverlayDialog> dialog)
     hold.holdDate = Clock::now();
     hold.equipmentIds = {m_equipmentId};
     hold.holdReasons = chosenReasons.value();
-    auto call = settle(YardService::setHoldEquipment(std::move(hold), dialog));
-    Settled<bool> reply = co_await std::move(call);
+    const QString equipmentId = m_equipmentId;
+    auto call = settle(YardService::placeHold(std::move(hold), dialog));
+    // The dialog (and this with it) may be gone by now: the outcome is told
+    // all the same, and nothing of this is read any more.
+    Settled<std::optional<QStringList>> reply = co_await std::move(call);
     if (reply.error) {
         reportFailure(reply.error, QStringLiteral("Error placing on hold"));
         co_return false;
     }
-    co_return *reply.value;
+    if (!*reply.value)
+        co_return false;
+    YardController::to().tellActionDone(equipmentId, (*reply.value)->join(QStringLiteral(", ")),
+                                        QString::fromLatin1(kSavedText));
+    co_return true;
 }
 
 } // namespace yard

@@ -21,6 +21,7 @@ class HoldEquipment : public QObject
 public:
     static constexpr auto kNoReasonText = "Please select at least one reason.";
     static constexpr auto kNoIdText = "This container has no equipment id";
+    static constexpr auto kSavedText = "Hold saved";
 
     HoldEquipment(QString equipmentId, QString equipmentNumber, QObject *parent = nullptr);
 
@@ -39,9 +40,10 @@ public:
 
     // Puts the unit on hold now for the chosen reasons. Nothing is sent
     // without a reason ("Please select at least one reason.") or without an
-    // id. Taken: `dialog` closes, no message, true. Refused: the server's
-    // `messages` show and the choice stays, false. Any other failure is
-    // shown once, false.
+    // id. Taken: `dialog` closes, the server's `messages` (or "Hold saved")
+    // show and the selected yard record is read again, true; also when the
+    // dialog was closed meanwhile. Refused: the server's `messages` show and
+    // the choice stays, false. Any other failure is shown once, false.
     QCoro::Task<bool> save(QPointer<OverlayDialog> dialog);
 
 private:

@@ -167,14 +167,27 @@ public:
     // enter sequence"); a real current yard is needed ("No yard location
     // selected"); nothing is sent otherwise. A RELEASE goes the release
     // path: accepted, the dialog closes at once with the server's messages
-    // (or "Released successfully"); refused with "confirm" in its errors, the
+    // (or "Released") and the selected record is read again; refused with "confirm" in its errors, the
     // dialog closes and the confirmation opens 300 ms later, resending the
     // release with the operator's choice; refused otherwise, the errors show
     // and the dialog stays. Any other action sends
-    // the date change (its dialog closes 500 ms after acceptance) and, for a
-    // railcar's arrival, then the track sequence, also after a refusal of the
-    // dates, not after a failure. True only when everything sent was taken.
+    // the date change (its dialog closes 500 ms after acceptance, then the
+    // server's messages show; "Outgated" for an OUTGATE without any, which
+    // also reads the selected record again) and, for a railcar's arrival,
+    // then the track sequence (a whole number from 1, else "Sequence must
+    // be a whole number" before anything is sent), also after a refusal of
+    // the dates, not after a failure. Dates taken and the sequence refused
+    // are told in one popup with the server's reason. True only when
+    // everything sent was taken.
     QCoro::Task<bool> saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog);
+
+    // A hold, release or outgate of `equipmentId` was taken: the success
+    // notice shows `messages`, or `fallback` when they are empty, and the
+    // selected record is read again when it is that unit.
+    void tellActionDone(const QString &equipmentId, const QString &messages, const QString &fallback);
+    // Whether `text` (trimmed) is a track sequence: a whole number from 1.
+    static bool isTrackSequence(const QString &text);
+    static constexpr auto kSequenceText = "Sequence must be a whole number";
 
     // How the UI asks the operator to confirm a release of units that are not
     // empty: it shows `items` and runs `send` with the choice (true: as

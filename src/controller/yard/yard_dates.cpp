@@ -9,6 +9,7 @@
 #include "services/transload/transload_service.h"
 #include "services/yard/yard_service.h"
 #include "utils/json.h"
+#include "utils/launch.h"
 #include "utils/settle.h"
 
 #include <QDebug>
@@ -24,7 +25,8 @@ namespace yard {
 
 namespace {
 
-constexpr auto kDatesReleasedText = "Released successfully";
+constexpr auto kDatesReleasedText = "Released";
+constexpr auto kDatesOutgatedText = "Outgated";
 // The dates dialog has closed this long before the confirmation opens.
 constexpr int kDatesConfirmOpenMs = 300;
 
@@ -74,18 +76,29 @@ QCoro::Task<bool> datesResendRelease(EquipmentDateChange change, bool confirm, s
     auto resend = YardService::setEquipmentDatesRaw(change, confirm);
     const std::optional<boost::json::object> reply = co_await std::move(resend);
     if (datesSucceeded(reply)) {
-        const QString text = datesMessagesOf(reply);
-        *message = text.isEmpty() ? QString::fromLatin1(kDatesReleasedText) : text;
+        *message = datesMessagesOf(reply);
         co_return true;
     }
     notices::error(YardService::errorsText(reply));
     co_return false;
 }
 
-QCoro::Task<void> datesReleaseDone(std::shared_ptr<QString> message)
+QCoro::Task<void> datesReleaseDone(QString equipmentId, std::shared_ptr<QString> message)
 {
-    notices::success(message->isEmpty() ? QString::fromLatin1(kDatesReleasedText) : *message);
+    YardController::to().tellActionDone(equipmentId, *message, QString::fromLatin1(kDatesReleasedText));
     co_return;
+}
+
+// The re-read after a hold, release or outgate; a failure is told.
+QCoro::Task<void> datesReread()
+{
+    try {
+        auto reread = YardController::to().refreshSelectedYeardEq();
+        co_await std::move(reread);
+    } catch (const std::exception &) {
+        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
+                      QStringLiteral("Failed to load yard equipment"));
+    }
 }
 
 boost::json::object datesTrackSequenceBody(const EquipmentDatesForm &form)
@@ -140,10 +153,33 @@ QCoro::Task<void> YardController::getYardTrack()
     yardTrackList.set(std::move(*reply.value));
 }
 
+bool YardController::isTrackSequence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 9)
+        return false;
+    for (const QChar c : trimmed)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return trimmed.toInt() >= 1;
+}
+
+void YardController::tellActionDone(const QString &equipmentId, const QString &messages, const QString &fallback)
+{
+    notices::success(messages.isEmpty() ? fallback : messages);
+    const std::optional<QString> selected = selectedYardEq.value().id;
+    if (selected && !equipmentId.isEmpty() && *selected == equipmentId)
+        launch(datesReread(), QStringLiteral("selected yard equipment after an action"));
+}
+
 QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog)
 {
     if (form.railcarArrival && (form.track.isEmpty() || form.sequence.trimmed().isEmpty())) {
         notices::error(QStringLiteral("Please select yard track and enter sequence"));
+        co_return false;
+    }
+    if (form.railcarArrival && !isTrackSequence(form.sequence)) {
+        notices::error(QString::fromLatin1(kSequenceText));
         co_return false;
     }
     const std::optional<QString> yard = CurrentYard::realOrRefuse();
@@ -155,7 +191,7 @@ QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QP
     }
 
     EquipmentDateChange change{form.action, form.chosenDate, *yard, {form.equipmentId}};
-    bool taken = false;
+    std::optional<QString> taken;
     try {
         auto call = YardService::updateEquipmentDates(std::move(change), dialog);
         taken = co_await std::move(call);
@@ -164,16 +200,43 @@ QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QP
         logFailure(std::current_exception(), QStringLiteral("Error updating equipment dates"));
         co_return false;
     }
-    if (!form.railcarArrival)
-        co_return taken;
-    // The track sequence goes also when the dates were refused.
-    try {
-        auto call = YardService::updateTrackSequence(datesTrackSequenceBody(form));
-        const bool placed = co_await std::move(call);
-        co_return taken && placed;
-    } catch (const std::exception &) {
-        logFailure(std::current_exception(), QStringLiteral("Error updating the track sequence"));
+    if (!form.railcarArrival) {
+        if (!taken)
+            co_return false;
+        if (form.action.toUpper() == QLatin1String("OUTGATE"))
+            YardController::to().tellActionDone(form.equipmentId, *taken, QString::fromLatin1(kDatesOutgatedText));
+        else
+            notices::success(*taken);
+        co_return true;
     }
+    // The track sequence goes also when the dates were refused.
+    SaveAnswer placed;
+    try {
+        auto call = YardService::sendTrackSequence(datesTrackSequenceBody(form));
+        placed = co_await std::move(call);
+    } catch (const std::exception &) {
+        // Its failure has been shown; the dates that were taken are told too.
+        if (taken)
+            notices::success(*taken);
+        logFailure(std::current_exception(), QStringLiteral("Error updating the track sequence"));
+        co_return false;
+    }
+    if (placed.done) {
+        if (taken)
+            notices::success(*taken);
+        notices::success(YardService::trackSequenceMessage(placed.messages().value_or(QStringList())));
+        co_return taken.has_value();
+    }
+    // One notice for both: what was saved and why the sequence was not.
+    const QString reason = YardService::refusalWords(placed);
+    QString text = QStringLiteral("The track sequence was refused");
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    if (taken)
+        text = QStringLiteral("The dates were saved") + (taken->isEmpty() ? QString() : QStringLiteral(" (") + *taken + QLatin1Char(')'))
+               + QStringLiteral(", but the track sequence was refused")
+               + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    notices::error(text);
     co_return false;
 }
 
@@ -189,8 +252,8 @@ QCoro::Task<bool> YardController::releaseFromDates(EquipmentDatesForm form, QStr
     }
     if (datesSucceeded(reply)) {
         notices::closeDialog(dialog);
-        const QString text = datesMessagesOf(reply);
-        notices::success(text.isEmpty() ? QString::fromLatin1(kDatesReleasedText) : text);
+        YardController::to().tellActionDone(form.equipmentId, datesMessagesOf(reply),
+                                            QString::fromLatin1(kDatesReleasedText));
         co_return true;
     }
     const QString text = YardService::errorsText(reply);
@@ -207,7 +270,7 @@ QCoro::Task<bool> YardController::releaseFromDates(EquipmentDatesForm form, QStr
         co_return false;
     auto message = std::make_shared<QString>();
     auto send = [change, message](bool confirm) { return datesResendRelease(change, confirm, message); };
-    auto done = [message]() { return datesReleaseDone(message); };
+    auto done = [message, id = form.equipmentId]() { return datesReleaseDone(id, message); };
     self->confirmReleaseEmpty({ReleaseConfirmItem{form.equipmentNumber, form.equipmentStatus}}, std::move(send),
                               std::move(done));
     co_return false;

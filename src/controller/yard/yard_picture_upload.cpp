@@ -6,6 +6,8 @@
 #include "utils/redaction.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -75,6 +77,13 @@ void YardPictureUpload::countFilled()
     filledSlots = filled;
 }
 
+bool YardPictureUpload::isPicture(const QString &file)
+{
+    // The header names a picture format and its size reads.
+    QImageReader reader(file);
+    return reader.canRead() && reader.size().isValid();
+}
+
 void YardPictureUpload::setPicture(int type, int slot, const std::optional<QString> &file)
 {
     if (!file || type < 0 || type >= int(pictureTypes.size()))
@@ -83,6 +92,10 @@ void YardPictureUpload::setPicture(int type, int slot, const std::optional<QStri
     QList<PictureModel> slots = model.slots.value();
     if (slot < 0 || slot >= slots.size())
         return;
+    if (!isPicture(*file)) {
+        notices::error(QStringLiteral("Not a picture: ") + QFileInfo(*file).fileName());
+        return;
+    }
     slots[slot].pictureFile = *file;
     model.slots = slots;
 }
@@ -119,6 +132,7 @@ QCoro::Task<bool> YardPictureUpload::upload()
     // The upload works on a copy: the slots stay as they are.
     QList<MultiplePictureTypeModel> types(pictureTypes.begin(), pictureTypes.end());
     bool ok = false;
+    QList<QList<bool>> taken;
     try {
         auto call = InspectionController::to().saveMultiplePictureTypes(
             std::move(types), m_equipmentId, m_equipmentNumber, [self](const QString &type, int number, int) {
@@ -130,6 +144,8 @@ QCoro::Task<bool> YardPictureUpload::upload()
             });
         const PictureUploadCounts counts = co_await std::move(call);
         ok = counts.failed == 0 && counts.total > 0;
+        if (counts.failed > 0)
+            taken = counts.taken;
     } catch (const std::exception &e) {
         qCWarning(lcYardUpload).noquote() << "Upload error: " + redaction::scrubText(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -137,6 +153,21 @@ QCoro::Task<bool> YardPictureUpload::upload()
     }
     if (!self)
         co_return ok;
+    // After failures only the pictures not taken stay, so that Save sends
+    // those alone.
+    for (qsizetype type = 0; type < taken.size() && type < qsizetype(pictureTypes.size()); ++type) {
+        MultiplePictureTypeModel &model = pictureTypes[std::size_t(type)];
+        QList<PictureModel> slots = model.slots.value();
+        bool changed = false;
+        for (qsizetype slot = 0; slot < taken.at(type).size() && slot < slots.size(); ++slot) {
+            if (taken.at(type).at(slot)) {
+                slots[slot].pictureFile.reset();
+                changed = true;
+            }
+        }
+        if (changed)
+            model.slots = slots;
+    }
     progress.success = ok;
     progress.completed = true;
     progress.currentText = QString();

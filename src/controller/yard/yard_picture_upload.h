@@ -32,8 +32,7 @@ struct YardUploadProgress
 
 // The work of the multi-picture upload screen of one yard unit: the
 // picture types of its direction, each with its slots, and the upload of
-// every filled slot. The slots live as long as the screen; an upload leaves
-// them as they were, so a second Save sends them again.
+// every filled slot. The slots live as long as the screen.
 class YardPictureUpload : public QObject
 {
     Q_OBJECT
@@ -59,8 +58,10 @@ public:
     QProperty<int> filledSlots{0};
 
     // The picture picked for slot `slot` of type `type`. A cancelled pick
-    // (none) keeps the picture the slot held.
+    // (none) keeps the picture the slot held; a file that is no picture is
+    // refused ("Not a picture: <file name>") and the slot stays as it was.
     void setPicture(int type, int slot, const std::optional<QString> &file);
+    static bool isPicture(const QString &file);
     void addPictureSlot(int type);
     void removePictureAt(int type, int slot);
 
@@ -72,7 +73,9 @@ public:
 
     // Uploads every filled slot, type by type, one request each, and keeps
     // `progress` up to date; the selected yard record is read again after
-    // each type. True only when every picture was taken. The slots stay.
+    // each type. True only when every picture was taken. After failures the
+    // slots whose pictures were taken are emptied, so only the failed ones
+    // are sent again; after a full success the slots stay.
     YardUploadProgress progress;
     QCoro::Task<bool> upload();
 

@@ -71,7 +71,8 @@ QCoro::Task<YardMoveInTransit> YardService::getAllEquipmentInTransit(std::option
 
 static QString yardMoveRefusal(const SaveAnswer &answer)
 {
-    if (answer.status != 200)
+    // A 200 whose body is no JSON object (a web page, null) is no answer.
+    if (answer.status != 200 || !answer.document.is_object())
         return QStringLiteral("Failed to complete yard move");
     if (!answer.hasSuccessFlag() || answer.done)
         return QString();
@@ -105,7 +106,11 @@ QCoro::Task<SaveAnswer> YardService::completeYardMove(YardMoveCompletion move)
         throw ServiceError(ServiceError::Kind::Status,
                            QStringLiteral("Failed to complete yard move, status code: ") + QString::number(answer.status),
                            answer.status, /*told=*/true);
-    // A reply without `success` counts as taken.
+    if (!answer.document.is_object())
+        throw ServiceError(ServiceError::Kind::Refused,
+                           QStringLiteral("Failed to complete yard move: the reply is no JSON object"), answer.status,
+                           /*told=*/true);
+    // An object without `success` counts as taken.
     if (!answer.hasSuccessFlag())
         answer.done = true;
     co_return answer;
@@ -244,7 +249,8 @@ QCoro::Task<ScheduleEquipment> YardService::getScheduleEqPaginated(ScheduleFilte
     co_return co_await std::move(call);
 }
 
-QCoro::Task<bool> YardService::updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog)
+QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentDateChange change,
+                                                                      QPointer<OverlayDialog> dialog)
 {
     const boost::json::object body = change.toJson();
     qDebug().noquote() << "Update Equipment Dates: " + QString::fromUtf8(json::serialize(body));
@@ -257,13 +263,13 @@ QCoro::Task<bool> YardService::updateEquipmentDates(EquipmentDateChange change, 
                    QStringLiteral("Failed to modify container  data, status code: "));
     if (!answer.done) {
         notices::error(yardServiceRefusalText(keyOf(answer, "errors"), QStringLiteral("Failed to modify container data")));
-        co_return false;
+        co_return std::nullopt;
     }
+    const QString messages = answer.messages().value_or(QStringList()).join(QStringLiteral(", "));
     auto pause = yardServicePause(kYardServiceDatesCloseMs);
     co_await std::move(pause);
     notices::closeDialog(dialog);
-    notices::success(answer.messages().value_or(QStringList()).join(QStringLiteral(", ")));
-    co_return true;
+    co_return messages;
 }
 
 QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change,
@@ -285,15 +291,37 @@ QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRa
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
+QCoro::Task<SaveAnswer> YardService::sendTrackSequence(boost::json::object body)
 {
     qDebug().noquote() << "Update Track Sequence: " + QString::fromUtf8(json::serialize(body));
     auto call = service_call::save(
         makeRequest("POST", QString::fromLatin1(kTrackSequencePath), {}, json::serialize(body)), refusals::silent());
-    const SaveAnswer answer = co_await std::move(call);
+    SaveAnswer answer = co_await std::move(call);
     if (answer.status != 200)
         failStatus(answer, QStringLiteral("Failed to modify track sequence"),
                    QStringLiteral("Failed to modify track sequence, status code: "));
+    co_return answer;
+}
+
+QString YardService::refusalWords(const SaveAnswer &answer)
+{
+    for (const std::optional<QStringList> &items : {answer.errors(), answer.messages()}) {
+        if (!items)
+            continue;
+        QStringList words;
+        for (const QString &item : *items)
+            if (!item.trimmed().isEmpty())
+                words << item;
+        if (!words.isEmpty())
+            return words.join(QStringLiteral(", "));
+    }
+    return QString();
+}
+
+QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
+{
+    auto call = sendTrackSequence(std::move(body));
+    const SaveAnswer answer = co_await std::move(call);
     if (!answer.done) {
         notices::error(yardServiceRefusalText(keyOf(answer, "messages"), QStringLiteral("Failed to modify track sequence")));
         co_return false;
@@ -303,6 +331,13 @@ QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
 }
 
 QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog)
+{
+    auto call = placeHold(std::move(hold), std::move(dialog));
+    const std::optional<QStringList> taken = co_await std::move(call);
+    co_return taken.has_value();
+}
+
+QCoro::Task<std::optional<QStringList>> YardService::placeHold(HoldRequest hold, QPointer<OverlayDialog> dialog)
 {
     const boost::json::object body = hold.toJson();
     qDebug().noquote() << "Set Hold Equipment: " + QString::fromUtf8(json::serialize(body));
@@ -324,10 +359,10 @@ QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold, QPointer<Overl
         const boost::json::value *messages = keyOf(answer, "messages");
         notices::error(messages && !messages->is_null() ? textForm(messages)
                                                         : QStringLiteral("The server did not accept the hold"));
-        co_return false;
+        co_return std::nullopt;
     }
     notices::closeDialog(dialog);
-    co_return true;
+    co_return answer.messages().value_or(QStringList());
 }
 
 } // namespace yard

@@ -96,9 +96,10 @@ public:
     static QCoro::Task<YardMoveInTransit> getAllEquipmentInTransit(std::optional<QString> equipmentNumber);
 
     // POSTs {"movementDate", "fromLocation", "toLocation",
-    // "containerNumbers"}. HTTP 200 answers (done when `success` is true or
-    // absent); 200 with `success` false has shown the server's errors in
-    // brackets first. Any other status shows "Failed to complete yard move"
+    // "containerNumbers"}. HTTP 200 with a JSON object answers (done when
+    // `success` is true or absent); 200 with `success` false has shown the
+    // server's errors in brackets first. A 200 whose body is no JSON object
+    // shows "Failed to complete yard move" and fails. Any other status shows "Failed to complete yard move"
     // and fails with "Failed to complete yard move, status code: N".
     static QCoro::Task<SaveAnswer> completeYardMove(YardMoveCompletion move);
 
@@ -120,14 +121,14 @@ public:
     static QCoro::Task<ScheduleEquipment> getScheduleEqPaginated(ScheduleFilter filter, int pageSize, int page);
 
     // The date change of the "Update Dates" dialog. HTTP 200 with `success`
-    // true: 500 ms later `dialog` closes (when
-    // it is still open) and the success snack bar shows the server's
-    // messages joined with ", "; answers true. HTTP 200 with `success` false:
-    // the error popup with the server's errors in brackets, the dialog
-    // stays; answers false. Any other status: the popup "Failed to modify
-    // container data", then it fails with "Failed to modify container  data,
-    // status code: N".
-    static QCoro::Task<bool> updateEquipmentDates(EquipmentDateChange change, QPointer<OverlayDialog> dialog = {});
+    // true: 500 ms later `dialog` closes (when it is still open); answers
+    // the server's messages joined with ", " for the caller to tell. HTTP
+    // 200 with `success` false: the error popup with the server's errors in
+    // brackets, the dialog stays; answers none. Any other status: the popup
+    // "Failed to modify container data", then it fails with "Failed to
+    // modify container  data, status code: N".
+    static QCoro::Task<std::optional<QString>> updateEquipmentDates(EquipmentDateChange change,
+                                                                    QPointer<OverlayDialog> dialog = {});
 
     // The same change, judged by the caller: the reply's object on HTTP 200,
     // none for any other status, a body that is no object, or a failed call
@@ -144,6 +145,13 @@ public:
     // then it fails with "Failed to modify track sequence, status code: N".
     // It closes no dialog.
     static QCoro::Task<bool> updateTrackSequence(boost::json::object body);
+    // The same request, judged by the caller: the reply on HTTP 200, taken
+    // or refused, with nothing told. Any other status fails as above.
+    static QCoro::Task<SaveAnswer> sendTrackSequence(boost::json::object body);
+    // A refused reply in the server's own words: its `errors`, else its
+    // `messages`, joined with ", "; empty when it names nothing (an empty
+    // list never reads as "[]").
+    static QString refusalWords(const SaveAnswer &answer);
 
     // Puts equipment on hold. HTTP 200 with `success` true closes `dialog`
     // (when still open) and answers true; `success` false shows the
@@ -152,6 +160,9 @@ public:
     // without a `success` flag: the popup "Failed to modify hold reason",
     // then it fails ("Failed to modify hold reason, status code: N").
     static QCoro::Task<bool> setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
+    // The same hold, answering the server's `messages` when it was taken
+    // (none when refused).
+    static QCoro::Task<std::optional<QStringList>> placeHold(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
 
     // The text of a reply's value as the popups show it: a list as its items
     // joined with ", " inside square brackets, a text as itself.

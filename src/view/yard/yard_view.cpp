@@ -24,6 +24,65 @@
 
 namespace yard {
 
+namespace {
+
+// The header's bar. When the window is too narrow for everything at its
+// full size, the two shortcut buttons drop their labels (which become
+// their tooltips), so that the filters and search fields keep their
+// width.
+class YardHeaderBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<QWidget *> shortcuts;
+
+    // Its full width is no minimum of the screen: it fits itself.
+    QSize minimumSizeHint() const override
+    {
+        return QSize(0, layout() ? layout()->minimumSize().height() : 0);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        fit();
+    }
+    // The parts' sizes settle after the first resize (fonts and styles
+    // applied, texts changed): each new layout measures again.
+    bool event(QEvent *event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            fit();
+        return handled;
+    }
+
+private:
+    void fit()
+    {
+        if (!layout())
+            return;
+        int labels = 0;
+        bool shown = false;
+        for (QWidget *shortcut : std::as_const(shortcuts))
+            if (auto *label = shortcut->findChild<QLabel *>(QStringLiteral("headerButtonLabel"))) {
+                labels += label->sizeHint().width() + shortcut->layout()->spacing();
+                shown = shown || !label->isHidden();
+            }
+        // The width everything takes with the labels shown.
+        const int full = layout()->minimumSize().width() + (shown ? 0 : labels);
+        const bool compact = full > width();
+        for (QWidget *shortcut : std::as_const(shortcuts))
+            if (auto *label = shortcut->findChild<QLabel *>(QStringLiteral("headerButtonLabel"))) {
+                label->setHidden(compact);
+                shortcut->setToolTip(compact ? label->text() : QString());
+            }
+    }
+};
+
+} // namespace
+
 QStringList YardView::equipmentTypes()
 {
     return {QStringLiteral("ALL"),     QStringLiteral("CONTAINER"), QStringLiteral("TRAILER"),
@@ -57,11 +116,12 @@ YardView::YardView(SidebarController::ScreenFactory streetTurns, QWidget *parent
 QWidget *YardView::buildHeader()
 {
     YardController &c = YardController::to();
-    auto *bar = new QWidget;
+    auto *bar = new YardHeaderBar;
     bar->setObjectName(QStringLiteral("yardHeader"));
     auto *row = new QHBoxLayout(bar);
+    row->setSizeConstraint(QLayout::SetNoConstraint);
     row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(12);
+    row->setSpacing(15);
 
     auto *title = new QLabel(QStringLiteral("Yard"), bar);
     title->setObjectName(QStringLiteral("yardTitle"));
@@ -74,13 +134,15 @@ QWidget *YardView::buildHeader()
     row->addWidget(m_count);
     row->addStretch(1);
 
-    row->addWidget(headerButton(theme::updateOrange, QStringLiteral("inventory"), QStringLiteral("In Transit"), [] {
+    bar->shortcuts << headerButton(theme::updateOrange, QStringLiteral("inventory"), QStringLiteral("In Transit"), [] {
         SidebarController::to().pushScreen([] { return new InTransitView; });
-    }));
-    row->addWidget(headerButton(theme::red, QStringLiteral("swap_horiz"), QStringLiteral("Street Turn"), [this] {
+    });
+    bar->shortcuts << headerButton(theme::red, QStringLiteral("swap_horiz"), QStringLiteral("Street Turn"), [this] {
         if (m_streetTurns)
             SidebarController::to().pushScreen(m_streetTurns);
-    }));
+    });
+    for (QWidget *shortcut : std::as_const(bar->shortcuts))
+        row->addWidget(shortcut);
 
     // The type menu: the filter icon and the current type.
     auto *typeBox = new QWidget(bar);
@@ -128,7 +190,7 @@ QWidget *YardView::buildHeader()
         BasicSearchField::Options options;
         options.hintText = hint;
         options.controller = text;
-        options.width = 136;
+        options.width = 150;
         options.showSearchButton = button;
         if (button)
             options.onSearch = [] {

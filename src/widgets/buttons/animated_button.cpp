@@ -42,7 +42,10 @@ AnimatedButton::AnimatedButton(const QString &label, QWidget *parent)
         update();
     });
     connect(this, &QPushButton::clicked, this, [this] {
-        if (m_state != State::Idle || !m_action)
+        // A "FAILED" left by a local check takes the next tap at once: the
+        // operator has read the popup and tries again.
+        const bool ready = m_state == State::Idle || (m_state == State::Error && m_readyAgain);
+        if (!ready || !m_action)
             return;
         launch(run(), QStringLiteral("button ") + m_label);
     });
@@ -75,10 +78,15 @@ QCoro::Task<void> AnimatedButton::run()
 {
     QPointer<AnimatedButton> self(this);
     m_hold.stop();
+    m_readyAgain = false;
     setState(State::Loading);
     bool ok = false;
+    bool checkedOnly = false;
     try {
         auto acting = m_action();
+        // An action that ended before it waited for anything was refused by
+        // its own checks: nothing was sent.
+        checkedOnly = acting.isReady();
         ok = co_await std::move(acting);
     } catch (...) {
         // A button that left the screen meanwhile shows nothing; the error
@@ -87,8 +95,10 @@ QCoro::Task<void> AnimatedButton::run()
             self->finish(false);
         throw;
     }
-    if (self)
-        finish(ok);
+    if (!self)
+        co_return;
+    finish(ok);
+    m_readyAgain = !ok && checkedOnly;
 }
 
 void AnimatedButton::finish(bool ok)

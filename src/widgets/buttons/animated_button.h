@@ -16,7 +16,9 @@ namespace yard {
 
 // A button that runs an asynchronous action: a spinner while it runs,
 // "SUCCESS" when it completes and "FAILED" when it fails or is refused, then
-// back to its label. Only an idle button answers a tap.
+// back to its label. Only an idle button answers a tap, and one whose
+// "FAILED" comes from the action's own checks (it ended before waiting for
+// anything, so nothing was sent): that one is ready again at once.
 class AnimatedButton : public QPushButton
 {
     Q_OBJECT
@@ -63,6 +65,7 @@ private:
     QTimer m_hold;
     QVariantAnimation *m_faceChange = nullptr;
     int m_angle = 0;
+    bool m_readyAgain = false;
 };
 
 } // namespace yard

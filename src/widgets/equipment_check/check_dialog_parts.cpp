@@ -103,9 +103,12 @@ QHBoxLayout *checkEquipmentFacts(const QString &equipmentNumber)
     auto *facts = new QHBoxLayout;
     facts->setSpacing(28);
     facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Eq No."), equipmentNumber), 0, Qt::AlignTop);
-    facts->addWidget(inspectionInfoCardColumn(QStringLiteral("Yard Location"),
-                                              CurrentYard::value()),
-                     0, Qt::AlignTop);
+    QWidget *yard = inspectionInfoCardColumn(QStringLiteral("Yard Location"), CurrentYard::value());
+    // The current yard as it is now: a change while the dialog shows is
+    // drawn at once.
+    if (auto *value = yard->findChild<QLabel *>(QStringLiteral("infoCardValue")))
+        CurrentYard::follow(value, [value](const QString &current) { value->setText(current); });
+    facts->addWidget(yard, 0, Qt::AlignTop);
     return facts;
 }
 

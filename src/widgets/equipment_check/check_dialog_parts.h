@@ -38,8 +38,8 @@ QWidget *checkDivider(QWidget *parent = nullptr);
 QWidget *checkTitleRow(const QString &title, std::function<void()> onClose, QWidget *parent = nullptr);
 // Lays `content` out in the dialogs' column: their margins and spacing.
 QVBoxLayout *checkContentColumn(QWidget *content);
-// A row of the "Eq No." and "Yard Location" (the current location) columns;
-// the dialog adds what follows them.
+// A row of the "Eq No." and "Yard Location" (the current location, redrawn
+// when it changes) columns; the dialog adds what follows them.
 QHBoxLayout *checkEquipmentFacts(const QString &equipmentNumber);
 // A full-width action button with a two-colour gradient.
 AnimatedButton *checkActionButton(const QString &label, const QColor &from, const QColor &to, const char *objectName,

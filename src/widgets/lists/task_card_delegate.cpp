@@ -143,9 +143,32 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
     for (const TaskCardLine &line : content.lines) {
         const int top = y + 3;
         const bool two = line.hasSecond();
-        // Two cells share the width; the first takes an odd pixel.
-        const int firstWidth = two ? (inner.width() - 8 + 1) / 2 : inner.width();
-        const auto cell = [&](const TaskCardCell &c, int x, int width, int gap) {
+        // Two cells share the width; the first takes an odd pixel. When one
+        // text needs more than its half and both fit whole side by side,
+        // the boundary moves so that neither is cut.
+        // Still too narrow for both, the second cell's icon gives way to
+        // its text when that makes both whole.
+        int firstWidth = two ? (inner.width() - 8 + 1) / 2 : inner.width();
+        bool secondIcon = true;
+        if (two) {
+            const QFontMetrics metrics(f.text);
+            const int room = inner.width() - 8;
+            const int iconRoom = kRowIcon + 2 + 10;
+            const int firstNeed = kRowIcon + 2 + 4 + metrics.horizontalAdvance(line.first.text) + 1;
+            const int secondNeed = iconRoom + metrics.horizontalAdvance(line.second.text) + 1;
+            if (firstNeed + secondNeed <= room) {
+                firstWidth = qBound(firstNeed, firstWidth, room - secondNeed);
+            } else if (firstNeed + secondNeed - iconRoom <= room) {
+                firstWidth = firstNeed;
+                secondIcon = false;
+            }
+        }
+        const auto cell = [&](const TaskCardCell &c, int x, int width, int gap, bool icon = true) {
+            if (!icon) {
+                parts.append({PartKind::Text, QRect(x, top, qMax(0, width), f.lineHeight), c.text, &f.text,
+                              theme::calendarInk});
+                return;
+            }
             parts.append({PartKind::Glyph, QRect(x, middle(top, f.lineHeight, kRowIcon + 2), kRowIcon + 2, kRowIcon + 2),
                           c.icon, &f.rowIcon,
                           theme::cardIcon, Qt::AlignCenter});
@@ -156,7 +179,7 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
         cell(line.first, inner.left(), firstWidth, 4);
         if (two) {
             const int x = inner.left() + firstWidth + 8;
-            cell(line.second, x, inner.right() + 1 - x, 10);
+            cell(line.second, x, inner.right() + 1 - x, 10, secondIcon);
         }
         y += f.lineHeight + 6 + kSpacing;
     }

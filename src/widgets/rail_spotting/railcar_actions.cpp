@@ -344,7 +344,9 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     launch(yard.getHoldReason(), QStringLiteral("load hold reasons"));
 
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = rail_parts::dialogCard(560, QStringLiteral("holdDialog"), &column);
+    // Half as wide as the window, as the yard details' hold dialog.
+    const QWidget *host = OverlayManager::instance().host();
+    OverlayCard *card = rail_parts::dialogCard(host ? host->width() / 2 : 560, QStringLiteral("holdDialog"), &column);
     auto *state = new HoldDialog(railcar, card);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(theme::textLabel(QStringLiteral("Place Equipment on Hold"), theme::TextStyle::heading, theme::textNearBlack,

@@ -3,6 +3,7 @@
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/elided_label.h"
 #include "widgets/theme.h"
 #include "widgets/yard/yard_picture_tile.h"
 
@@ -39,16 +40,15 @@ QString yardEntryDate(const std::optional<QString> &iso)
 
 namespace {
 
+// One line under the picture, cut with an ellipsis at the width it is drawn
+// in and font it is drawn with; a cut line shows its whole text as its tip
+// (on hover and on a long press).
 QLabel *inspectionLine(const QString &text, theme::TextStyle style, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new ElidedLabel(text, parent);
     label->setFont(theme::font(style));
-    label->setAlignment(Qt::AlignHCenter);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     label->setFixedWidth(YardPictureTile::kSide);
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, YardPictureTile::kSide);
-    label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
     theme::setTextColor(label, colour);
     return label;
 }

@@ -142,7 +142,9 @@ QPointer<OverlayDialog> CompleteYardMoveDialog::open()
 QCoro::Task<void> CompleteYardMoveDialog::pickMovementDate()
 {
     QPointer<CompleteYardMoveDialog> self(this);
-    auto picking = m_picker(m_movementDate);
+    // The pickers open on today and the time of now, not on an earlier
+    // choice.
+    auto picking = m_picker(Clock::now().toLocalTime());
     const std::optional<QDateTime> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
