@@ -1,4 +1,5 @@
 #include "core_fixture.h"
+#include "endless_http_peer.h"
 #include "store_support.h"
 #include "task_runner.h"
 
@@ -14,7 +15,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -79,69 +79,6 @@ public:
 private:
     QByteArray m_answer;
     QTcpServer m_server;
-};
-
-// Answers every request with `head`, then a body without end that it writes
-// as fast as the client reads it (never more than 1 MB waiting to be sent),
-// counting what went out. It runs on a thread of its own, so that it goes on
-// writing while the UI thread is busy.
-class EndlessHttpPeer
-{
-public:
-    explicit EndlessHttpPeer(QByteArray head)
-    {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(&m_context, [this, head] {
-            auto *server = new QTcpServer(&m_context);
-            if (!server->listen(QHostAddress::LocalHost, 0))
-                qFatal("the endless peer cannot listen");
-            m_port = server->serverPort();
-            QObject::connect(server, &QTcpServer::newConnection, server, [this, server, head] {
-                while (QTcpSocket *socket = server->nextPendingConnection())
-                    serve(socket, head);
-            });
-        }, Qt::BlockingQueuedConnection);
-    }
-    ~EndlessHttpPeer()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { qDeleteAll(m_context.children()); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
-
-    std::atomic<qint64> written{0};
-    std::atomic<int> left{0};
-
-private:
-    void serve(QTcpSocket *socket, const QByteArray &head)
-    {
-        auto received = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-            ++left;
-            socket->deleteLater();
-        });
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, head] {
-            const bool started = received->contains("\r\n\r\n");
-            *received += socket->readAll();
-            if (started || !received->contains("\r\n\r\n"))
-                return;
-            socket->write(head);
-            auto fill = [this, socket] {
-                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024) {
-                    socket->write(QByteArray(0x40000, 'x'));
-                    written += 0x40000;
-                }
-            };
-            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, fill);
-            fill();
-        });
-    }
-
-    QThread m_thread;
-    QObject m_context;
-    quint16 m_port = 0;
 };
 
 // Every console line written while it lives.
@@ -482,17 +419,8 @@ void TestApiLimits::endlessReplyIsLeftAtTheCap()
     QTRY_VERIFY(peer.written > 0);
     // The UI thread busy, as on a slow machine: a client that reads on
     // regardless lets the server write far past the cap and the buffers
-    // meanwhile. It is held until the server has written that much or its
-    // count has stood still over many turns of the other threads; a server
-    // starved of the processor can only make this check laxer, never fail it.
-    qint64 seen = peer.written;
-    for (int still = 0; peer.written < cap + 2 * buffers && still < 200'000; ++still) {
-        QThread::yieldCurrentThread();
-        if (peer.written != seen) {
-            seen = peer.written;
-            still = 0;
-        }
-    }
+    // meanwhile.
+    peer.holdThreadWhileItWrites(cap + 2 * buffers);
 
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     QVERIFY(failure);
