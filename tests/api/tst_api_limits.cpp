@@ -10,10 +10,13 @@
 #include "config/settings.h"
 #include "services/auth/auth_service.h"
 #include "services/equipment_check/equipment_check_service.h"
+#include "services/yard/yard_service.h"
+#include "utils/timings.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 #include <atomic>
@@ -78,6 +81,42 @@ public:
 
 private:
     QByteArray m_answer;
+    QTcpServer m_server;
+};
+
+// Answers every request with a JSON reply that announces 100,000 bytes and
+// then sends one of them every 20 ms, each keeping the connection busy.
+class TricklingHttpPeer
+{
+public:
+    TricklingHttpPeer()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("the trickling peer cannot listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    const bool started = received->contains("\r\n\r\n");
+                    *received += socket->readAll();
+                    if (started || !received->contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+                    auto *drip = new QTimer(socket);
+                    QObject::connect(drip, &QTimer::timeout, socket, [this, socket] {
+                        socket->write(" ");
+                        ++sent;
+                    });
+                    drip->start(20);
+                });
+            }
+        });
+    }
+    QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
+
+    int sent = 0;
+
+private:
     QTcpServer m_server;
 };
 
@@ -147,6 +186,8 @@ private Q_SLOTS:
     void consoleLinesCarryNoBody();
     void longRefusalIsCut_data();
     void longRefusalIsCut();
+    void tricklingReplyEndsAtTheDeadline_data();
+    void tricklingReplyEndsAtTheDeadline();
 };
 
 void TestApiLimits::redirectToAnotherOriginFailsTheCall_data()
@@ -562,6 +603,56 @@ void TestApiLimits::longRefusalIsCut()
     QVERIFY2(shown.size() <= ApiError::kMaxTextChars + 100, qPrintable(QString::number(shown.size())));
     for (const QString &line : std::as_const(console.lines))
         QVERIFY2(line.size() <= ApiError::kMaxTextChars + 200, qPrintable(QStringLiteral("a line of %1 characters").arg(line.size())));
+}
+
+void TestApiLimits::tricklingReplyEndsAtTheDeadline_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addRow("GET") << QByteArray("GET");
+    QTest::addRow("POST") << QByteArray("POST");
+    QTest::addRow("a list page") << QByteArray("page");
+}
+
+// A reply that trickles in, a byte now and then, never passes the receive
+// time-out, which counts silence: it fails as a time-out once the whole
+// reply has not arrived by the deadline after the request was sent, and the
+// operator is told as of any failure of the connection.
+void TestApiLimits::tricklingReplyEndsAtTheDeadline()
+{
+    QFETCH(QByteArray, method);
+    TimingsOverride timings;
+    timings->restReplyDeadlineMs = 1000;
+    CoreFixture app;
+    TricklingHttpPeer peer;
+    EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());
+
+    std::optional<ServiceError> failure;
+    bool ended = false;
+    auto calling = [&]() -> QCoro::Task<void> {
+        try {
+            if (method == "GET") {
+                auto call = Api::instance().client().get(QStringLiteral("/Slow"));
+                co_await std::move(call);
+            } else if (method == "POST") {
+                auto call = Api::instance().client().post(QStringLiteral("/Slow"), "{}");
+                co_await std::move(call);
+            } else {
+                auto call = YardService::getYardEqPaginated(YardInventoryFilter{}, 1);
+                co_await std::move(call);
+            }
+        } catch (const ServiceError &error) {
+            failure = error;
+        }
+        ended = true;
+    };
+    auto task = calling();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ServiceError::Kind::Timeout);
+    QVERIFY(failure->told());
+    QCOMPARE(app.noticeKinds(), QStringList{QStringLiteral("apiError")});
+    // The reply was on its way, not silent.
+    QVERIFY(peer.sent > 0);
 }
 
 QTEST_MAIN(TestApiLimits)
