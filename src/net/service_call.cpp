@@ -17,6 +17,29 @@ bool succeeded(const boost::json::value &document)
     return success && success->is_bool() && success->get_bool();
 }
 
+namespace {
+
+// Whether a reply says in so many words that the server did not do what was
+// asked: an object whose `success` is false.
+bool refusedOutright(const boost::json::value &document)
+{
+    if (!document.is_object())
+        return false;
+    const boost::json::value *success = document.get_object().if_contains("success");
+    return success && success->is_bool() && !success->get_bool();
+}
+
+// The reply's `errors` joined by ", " and cut as a refusal's text is.
+std::optional<QString> errorText(const boost::json::value &document)
+{
+    const std::optional<QStringList> items = textItems(document, "errors", ApiError::kMaxTextChars);
+    if (!items)
+        return std::nullopt;
+    return ApiError::shortened(items->join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 void fail(const CallRules &rules, const CallFailure &failure, const QString &path)
 {
     const CallWording wording = rules.word ? rules.word(failure) : CallWording{};
@@ -118,6 +141,14 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
     failure.isJson = true;
     if (rules.envelope && !succeeded(*document)) {
         failure.kind = ServiceError::Kind::Refused;
+        fail(rules, failure, path);
+    }
+    if (rules.refuseUnsuccessful.value_or(false) && refusedOutright(*document)) {
+        failure.kind = ServiceError::Kind::Refused;
+        const std::optional<QString> errors = errorText(*document);
+        failure.reason = errors && !errors->trimmed().isEmpty()
+                             ? *errors
+                             : QStringLiteral("The server did not carry out the request (success: false).");
         fail(rules, failure, path);
     }
     co_return *document;

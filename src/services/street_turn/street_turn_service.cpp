@@ -29,10 +29,13 @@ QCoro::Task<StreetTurnPage> StreetTurnService::getAllStreetTurnRequest(int page,
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kPageSize));
+    CallRules rules = call_rules::load(QStringLiteral("Failed to load street turn requests"),
+                                       QStringLiteral("Failed to load street turn requests, status code: "));
+    // A refused page is read here, below.
+    rules.refuseUnsuccessful = false;
     auto call = service_call::fetch<StreetTurnPage>(
         makeRequest("POST", QString::fromLatin1(kListPath), query, json::serialize(filter.toJson())),
-        call_rules::load(QStringLiteral("Failed to load street turn requests"),
-                         QStringLiteral("Failed to load street turn requests, status code: ")));
+        std::move(rules));
     StreetTurnPage result = co_await std::move(call);
     // A refused page still has rows to show; its errors are told beside them.
     if (result.refused())
