@@ -4,6 +4,7 @@
 #include "net/api_error.h"
 #include "net/notices.h"
 #include "utils/json.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 
@@ -43,9 +44,10 @@ std::optional<QString> errorText(const boost::json::value &document)
 void fail(const CallRules &rules, const CallFailure &failure, const QString &path)
 {
     const CallWording wording = rules.word ? rules.word(failure) : CallWording{};
-    // The log names the call and why; never the body.
+    // The log names the call and why (scrubbed: a reason may quote the
+    // server); never the body.
     qWarning().noquote() << "Call" << path << "failed:" << ServiceError::kindName(failure.kind) << "status"
-                         << failure.status << (failure.reason.isEmpty() ? QString() : failure.reason);
+                         << failure.status << redaction::scrubText(failure.reason);
     const bool telling = !wording.notice.isEmpty();
     ServiceError error(failure.kind, wording.text, failure.status, telling);
     if (telling)
@@ -175,10 +177,11 @@ QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
     answer.done = reply.status == 200 && succeeded(answer.document);
     if (answer.done)
         co_return answer;
-    // The log names the call, the status and the server's errors; never the
-    // body, which may carry names and pictures.
+    // The log names the call, the status and the server's errors, scrubbed
+    // (a server may echo the request's token in them); never the body, which
+    // may carry names and pictures.
     qWarning().noquote() << "Save" << path << "not taken: status" << reply.status << "errors:"
-                         << answer.errorText(QStringLiteral("; ")).value_or(QString());
+                         << redaction::scrubText(answer.errorText(QStringLiteral("; ")).value_or(QString()));
     const QString notice = refusal ? refusal(answer) : QString();
     if (!notice.isEmpty())
         notices::error(notice);

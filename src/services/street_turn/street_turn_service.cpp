@@ -3,6 +3,7 @@
 #include "net/notices.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 #include <QUrlQuery>
@@ -68,10 +69,13 @@ QCoro::Task<SaveAnswer> StreetTurnService::approveStreetTurnRequest(QString equi
     auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kApprovePath), {}, body),
                                    refusals::errors(QStringLiteral("Failed to confirm street turn")));
     SaveAnswer answer = co_await std::move(call);
-    if (!answer)
+    if (!answer) {
+        const QString data = QString::fromUtf8(answer.body.left(2000));
         qWarning().noquote() << QStringLiteral("Failed to approve street turn, status code: %1, data: %2")
                                     .arg(answer.status)
-                                    .arg(QString::fromUtf8(answer.body.left(2000)));
+                                    .arg(answer.body.size() > 2000 ? redaction::scrubCutText(data)
+                                                                   : redaction::scrubText(data));
+    }
     co_return answer;
 }
 
