@@ -3,6 +3,7 @@
 #include "config/local_storage.h"
 #include "config/session.h"
 #include "config/session_hooks.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -29,7 +30,7 @@ QCoro::Task<void> endSessionLocally(bool navigate)
             auto keeping = LocalStorage::setLastLocation(*yard);
             co_await std::move(keeping);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "The current yard was not stored again:" << e.what();
+            qWarning().noquote() << "The current yard was not stored again:" << redaction::scrubText(QString::fromUtf8(e.what()));
         }
     }
     session_hooks::resetOperatorState();

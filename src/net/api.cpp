@@ -5,6 +5,7 @@
 #include "net/session_interceptor.h"
 #include "config/settings.h"
 #include "net/tls_trust.h"
+#include "utils/timings.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -57,6 +58,9 @@ std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
     options.baseUrl = Settings::instance().apiBaseUrl;
     options.connectTimeoutMs = kTimeoutMs;
     options.receiveTimeoutMs = kTimeoutMs;
+    // The receive time-out counts inactivity; a reply that trickles in
+    // ends at the deadline.
+    options.deadlineMs = Timings::current().restReplyDeadlineMs;
     options.acceptStatus = [](int status) { return status < 500; };
     options.maxReplyBytes = Settings::instance().maxReplyBytes;
     auto client = std::make_unique<HttpClient>(network, options);

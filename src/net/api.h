@@ -9,7 +9,8 @@ class QNetworkAccessManager;
 namespace yard {
 
 // The one client of the REST API: base address from the settings, connect and
-// receive time-outs of 300 s, every status below 500 delivered as a reply,
+// receive time-outs of 300 s, the whole reply within the timings' REST
+// deadline (300 s) of the request, every status below 500 delivered as a reply,
 // replies capped at the settings' size; the crash-report link first, the
 // session link second.
 class Api

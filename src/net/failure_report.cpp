@@ -1,6 +1,7 @@
 #include "net/failure_report.h"
 
 #include "net/notices.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 
@@ -9,7 +10,7 @@ namespace yard {
 QString reportFailure(const std::exception_ptr &failure, const QString &what, const QString &notice)
 {
     const QString text = ServiceError::textOf(failure);
-    qWarning().noquote() << what << "failed:" << text;
+    qWarning().noquote() << what << "failed:" << redaction::scrubText(text);
     if (!toldOf(failure))
         notices::error(notice.isEmpty() ? text : notice);
     return text;
@@ -18,7 +19,7 @@ QString reportFailure(const std::exception_ptr &failure, const QString &what, co
 QString logFailure(const std::exception_ptr &failure, const QString &what)
 {
     const QString text = ServiceError::textOf(failure);
-    qWarning().noquote() << what + QStringLiteral(":") << text;
+    qWarning().noquote() << what + QStringLiteral(":") << redaction::scrubText(text);
     return text;
 }
 
@@ -31,6 +32,11 @@ QString holdFailure(const std::exception_ptr &failure, const QString &what)
     } catch (...) {
     }
     return logFailure(failure, what + QStringLiteral(" (not shown)"));
+}
+
+QString loggedText(const std::exception_ptr &failure)
+{
+    return redaction::scrubText(ServiceError::textOf(failure));
 }
 
 } // namespace yard

@@ -29,4 +29,10 @@ QString logFailure(const std::exception_ptr &failure, const QString &what);
 // Gives the failure's text.
 QString holdFailure(const std::exception_ptr &failure, const QString &what);
 
+// A failure's text as a log line carries it: scrubbed of tokens and other
+// secrets (redaction::scrubText), since a server may echo a request's
+// Authorization header in its errors. Every line that logs a server's or a
+// failure's words goes through the one scrubber, this way or directly.
+QString loggedText(const std::exception_ptr &failure);
+
 } // namespace yard

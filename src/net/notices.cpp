@@ -2,6 +2,7 @@
 
 #include "net/api_error.h"
 #include "config/ui_services.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 
@@ -52,7 +53,7 @@ quint64 numbered(Tell &&tell)
 quint64 error(const QString &message)
 {
     if (!handlers().error) {
-        qWarning().noquote() << "Error notice without a UI:" << message;
+        qWarning().noquote() << "Error notice without a UI:" << redaction::scrubText(message);
         return 0;
     }
     return numbered([&message] { handlers().error(message); });
@@ -63,7 +64,7 @@ void success(const QString &message)
     if (handlers().success)
         handlers().success(message);
     else
-        qInfo().noquote() << "Success notice without a UI:" << message;
+        qInfo().noquote() << "Success notice without a UI:" << redaction::scrubText(message);
 }
 
 void warning(const QString &message)
@@ -71,7 +72,7 @@ void warning(const QString &message)
     if (handlers().warning)
         handlers().warning(message);
     else
-        qWarning().noquote() << "Warning notice without a UI:" << message;
+        qWarning().noquote() << "Warning notice without a UI:" << redaction::scrubText(message);
 }
 
 void loading()
@@ -83,7 +84,7 @@ void loading()
 quint64 apiError(const ApiError &error)
 {
     if (!handlers().apiError) {
-        qWarning().noquote() << "API error without a UI:" << error.toString();
+        qWarning().noquote() << "API error without a UI:" << redaction::scrubText(error.toString());
         return 0;
     }
     return numbered([&error] { handlers().apiError(error); });
@@ -114,7 +115,7 @@ bool apiErrorDue(const ApiError &error)
     NoticeGate &state = gate();
     if (error.isOutage()) {
         if (state.outageTold && error.isLoad()) {
-            qInfo().noquote() << "API error of an outage already told:" << error.toString();
+            qInfo().noquote() << "API error of an outage already told:" << redaction::scrubText(error.toString());
             return false;
         }
         state.outageTold = true;
@@ -132,7 +133,7 @@ void signInFailure(const QString &title, const QString &message, const QStringLi
     if (handlers().signInFailure)
         handlers().signInFailure(title, message, trace);
     else
-        qWarning().noquote() << "Sign-in failure without a UI:" << title << message;
+        qWarning().noquote() << "Sign-in failure without a UI:" << title << redaction::scrubText(message);
 }
 
 void closeDialog(const QPointer<OverlayDialog> &dialog)

@@ -4,6 +4,7 @@
 #include "net/api_error.h"
 #include "net/notices.h"
 #include "utils/json.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 
@@ -17,12 +18,36 @@ bool succeeded(const boost::json::value &document)
     return success && success->is_bool() && success->get_bool();
 }
 
+namespace {
+
+// Whether a reply says in so many words that the server did not do what was
+// asked: an object whose `success` is false.
+bool refusedOutright(const boost::json::value &document)
+{
+    if (!document.is_object())
+        return false;
+    const boost::json::value *success = document.get_object().if_contains("success");
+    return success && success->is_bool() && !success->get_bool();
+}
+
+// The reply's `errors` joined by ", " and cut as a refusal's text is.
+std::optional<QString> errorText(const boost::json::value &document)
+{
+    const std::optional<QStringList> items = textItems(document, "errors", ApiError::kMaxTextChars);
+    if (!items)
+        return std::nullopt;
+    return ApiError::shortened(items->join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 void fail(const CallRules &rules, const CallFailure &failure, const QString &path)
 {
     const CallWording wording = rules.word ? rules.word(failure) : CallWording{};
-    // The log names the call and why; never the body.
+    // The log names the call and why (scrubbed: a reason may quote the
+    // server); never the body.
     qWarning().noquote() << "Call" << path << "failed:" << ServiceError::kindName(failure.kind) << "status"
-                         << failure.status << (failure.reason.isEmpty() ? QString() : failure.reason);
+                         << failure.status << redaction::scrubText(failure.reason);
     const bool telling = !wording.notice.isEmpty();
     ServiceError error(failure.kind, wording.text, failure.status, telling);
     if (telling)
@@ -120,6 +145,14 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
         failure.kind = ServiceError::Kind::Refused;
         fail(rules, failure, path);
     }
+    if (rules.refuseUnsuccessful.value_or(false) && refusedOutright(*document)) {
+        failure.kind = ServiceError::Kind::Refused;
+        const std::optional<QString> errors = errorText(*document);
+        failure.reason = errors && !errors->trimmed().isEmpty()
+                             ? *errors
+                             : QStringLiteral("The server did not carry out the request (success: false).");
+        fail(rules, failure, path);
+    }
     co_return *document;
 }
 
@@ -144,10 +177,11 @@ QCoro::Task<SaveAnswer> save(HttpRequest request, Refusal refusal)
     answer.done = reply.status == 200 && succeeded(answer.document);
     if (answer.done)
         co_return answer;
-    // The log names the call, the status and the server's errors; never the
-    // body, which may carry names and pictures.
+    // The log names the call, the status and the server's errors, scrubbed
+    // (a server may echo the request's token in them); never the body, which
+    // may carry names and pictures.
     qWarning().noquote() << "Save" << path << "not taken: status" << reply.status << "errors:"
-                         << answer.errorText(QStringLiteral("; ")).value_or(QString());
+                         << redaction::scrubText(answer.errorText(QStringLiteral("; ")).value_or(QString()));
     const QString notice = refusal ? refusal(answer) : QString();
     if (!notice.isEmpty())
         notices::error(notice);

@@ -16,9 +16,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace yard {
 
@@ -56,6 +58,12 @@ struct CallRules
     // Whether the call only reads (HttpRequest::load): a load's failure is
     // told as a failed load, never as a failed save. Unset: by the method.
     std::optional<bool> load;
+    // A reply whose `success` is false fails as Refused, its reason the
+    // server's errors, even where the envelope is not required (a reply
+    // without `success` passes). Unset: fetch() refuses so for every list
+    // reply, so that a page the server refused never reads as an empty page;
+    // false for a list that shows a refused page's rows itself.
+    std::optional<bool> refuseUnsuccessful;
 };
 
 // What a save that answers yes or no came back with.
@@ -125,11 +133,21 @@ template <typename Record>
 Record read(const boost::json::value &document, const CallRules &rules, const QString &path,
             const std::function<Record(const boost::json::value &)> &read);
 
-// The whole call: send, then read the document into the record.
+// A reply of a list family: the envelope's `success` beside its rows.
+template <typename Record>
+concept ListReply = requires(const Record &reply) {
+    requires std::same_as<std::remove_cvref_t<decltype(reply.success)>, std::optional<bool>>;
+    reply.data.size();
+};
+
+// The whole call: send, then read the document into the record. A list
+// reply whose `success` is false fails (CallRules::refuseUnsuccessful).
 template <typename Record>
 QCoro::Task<Record> fetch(HttpRequest request, CallRules rules,
                           std::function<Record(const boost::json::value &)> reader = &Record::fromJson)
 {
+    if (!rules.refuseUnsuccessful)
+        rules.refuseUnsuccessful = ListReply<Record>;
     const QString path = request.path;
     auto sending = send(std::move(request), rules);
     const boost::json::value document = co_await std::move(sending);

@@ -897,7 +897,9 @@ void ContainerAssignmentHub::handleMessage(const hub_protocol::HubMessage &messa
 
 void ContainerAssignmentHub::refuse(const QString &why)
 {
-    qCWarning(lcHub).noquote() << "Disconnecting from the container-assignment hub:" << why;
+    // The reason may quote the server (a close reason): it reaches the log
+    // through `record`, whose owner scrubs it, not through this line.
+    qCWarning(lcHub).noquote() << "Disconnecting from the container-assignment hub";
     lost(why);
 }
 

@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -22,6 +23,55 @@ std::optional<boost::json::value> parseJson(QByteArrayView text)
     if (error)
         return std::nullopt;
     return value;
+}
+
+// Whether a value holds a number JSON cannot write (infinite, not a number).
+bool holdsNonFinite(const boost::json::value &value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::double_:
+        return !std::isfinite(value.get_double());
+    case boost::json::kind::array:
+        return std::any_of(value.get_array().begin(), value.get_array().end(), holdsNonFinite);
+    case boost::json::kind::object:
+        return std::any_of(value.get_object().begin(), value.get_object().end(),
+                           [](const boost::json::key_value_pair &member) { return holdsNonFinite(member.value()); });
+    default:
+        return false;
+    }
+}
+
+// The value with every number JSON cannot write made null.
+void nullNonFinite(boost::json::value &value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::double_:
+        if (!std::isfinite(value.get_double()))
+            value = nullptr;
+        break;
+    case boost::json::kind::array:
+        for (boost::json::value &item : value.get_array())
+            nullNonFinite(item);
+        break;
+    case boost::json::kind::object:
+        for (boost::json::key_value_pair &member : value.get_object())
+            nullNonFinite(member.value());
+        break;
+    default:
+        break;
+    }
+}
+
+// JSON text of a value. Boost.JSON writes an infinite number as "Infinity",
+// which no JSON reader takes: a number JSON cannot hold is written as null,
+// as the program's other JSON writer does.
+QByteArray jsonText(const boost::json::value &value)
+{
+    if (!holdsNonFinite(value))
+        return QByteArray::fromStdString(boost::json::serialize(value));
+    boost::json::value written = value;
+    nullNonFinite(written);
+    return QByteArray::fromStdString(boost::json::serialize(written));
 }
 
 // A whole, non-negative number of milliseconds; one past what an int holds
@@ -167,7 +217,7 @@ QByteArray encodePacket(const Packet &packet)
     if (packet.id)
         out.append(QByteArray::number(*packet.id));
     if (packet.data)
-        out.append(QByteArray::fromStdString(boost::json::serialize(*packet.data)));
+        out.append(jsonText(*packet.data));
     return out;
 }
 

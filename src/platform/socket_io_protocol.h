@@ -78,6 +78,8 @@ struct Packet
 // Reads one packet; absent with `error` set when it is malformed (unknown
 // type, bad attachment count or id, data that is not JSON).
 std::optional<Packet> parsePacket(QByteArrayView text, QString *error = nullptr);
+// Writes one packet; a number in its data that JSON cannot hold (infinite,
+// not a number) is written as null.
 QByteArray encodePacket(const Packet &packet);
 
 } // namespace socket_io

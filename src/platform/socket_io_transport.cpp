@@ -6,7 +6,18 @@
 #include <QNetworkReply>
 #include <QWebSocket>
 
+#include <memory>
+#include <utility>
+
 namespace yard {
+
+namespace {
+
+// What the network layer holds for a polling request at most between two
+// reads.
+constexpr qint64 kReadChunk = 256 * 1024;
+
+} // namespace
 
 SocketIoTransport::SocketIoTransport(qsizetype maxPayloadBytes)
     : m_maxPayloadBytes(maxPayloadBytes)
@@ -120,26 +131,56 @@ void SocketIoTransport::poll(quint64 generation, const QNetworkRequest &request)
         m_network = new QNetworkAccessManager(this);
     QNetworkReply *reply = m_network->get(request);
     m_pollReply = reply;
+    // The network layer holds little between two reads, so it reads from the
+    // server only as fast as the reply is taken here, and a reply past the
+    // limit is cut as it passes it.
+    reply->setReadBufferSize(kReadChunk);
     const qsizetype limit = m_maxPayloadBytes;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, generation, limit](qint64 got, qint64 total) {
-        if (got <= limit && total <= limit)
-            return;
+    // The body as it came, while it stays within the limit.
+    auto body = std::make_shared<QByteArray>();
+    const auto tooLarge = [this, reply, generation, body] {
+        body->clear();
         m_pollReply = nullptr;
         reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
         Q_EMIT pollFailed(generation, true);
+    };
+    // A reply that announces more than the limit is refused before its body.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, limit, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            tooLarge();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
-        reply->deleteLater();
-        if (m_pollReply == reply)
-            m_pollReply = nullptr;
+    connect(reply, &QNetworkReply::readyRead, this, [reply, limit, body, tooLarge] {
+        while (reply->bytesAvailable() > 0) {
+            body->append(reply->read(kReadChunk));
+            if (body->size() > limit) {
+                tooLarge();
+                return;
+            }
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, generation, limit, body, tooLarge] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status != 200) {
+            reply->deleteLater();
+            if (m_pollReply == reply)
+                m_pollReply = nullptr;
             Q_EMIT pollFailed(generation, false);
             return;
         }
-        const QByteArray text = reply->readAll();
+        while (reply->bytesAvailable() > 0) {
+            body->append(reply->read(kReadChunk));
+            if (body->size() > limit) {
+                tooLarge();
+                return;
+            }
+        }
+        reply->deleteLater();
+        if (m_pollReply == reply)
+            m_pollReply = nullptr;
+        const QByteArray text = std::exchange(*body, {});
         const QList<QByteArrayView> parts = socket_io::splitPayload(text);
         QList<QByteArray> packets;
         if (parts.size() == 1 && parts.front().size() == text.size()) {
@@ -161,6 +202,28 @@ void SocketIoTransport::post(quint64 generation, const QNetworkRequest &request,
         return;
     QNetworkReply *reply = m_network->post(request, body);
     m_postReply = reply;
+    // The answer to a write is a word ("ok"): what comes is read and dropped
+    // as it comes, and a reply past the limit ends the write as refused. A
+    // call with a body starts its transfer a turn later and takes a read
+    // limit set before that for none: it is set again then.
+    reply->setReadBufferSize(kReadChunk);
+    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadChunk); }, Qt::QueuedConnection);
+    const qsizetype limit = m_maxPayloadBytes;
+    auto read = std::make_shared<qint64>(0);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, generation, limit, read] {
+        while (reply->bytesAvailable() > 0) {
+            *read += reply->read(kReadChunk).size();
+            if (*read > limit) {
+                if (m_postReply == reply)
+                    m_postReply = nullptr;
+                reply->disconnect(this);
+                reply->abort();
+                reply->deleteLater();
+                Q_EMIT posted(generation, false);
+                return;
+            }
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
         reply->deleteLater();
         if (m_postReply == reply)

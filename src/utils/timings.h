@@ -10,6 +10,11 @@ namespace yard {
 // long the span is.
 struct Timings
 {
+    // --- REST calls ----------------------------------------------------------
+    // A reply of the API that has not arrived whole this long after its
+    // request was sent fails as a time-out, however its bytes trickle in.
+    int restReplyDeadlineMs = 300'000;
+
     // --- Crash reports -------------------------------------------------------
     // How long a report of a failed call suppresses its repeats.
     int crashReportThrottleMs = 30'000;

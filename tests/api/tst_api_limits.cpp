@@ -1,4 +1,5 @@
 #include "core_fixture.h"
+#include "endless_http_peer.h"
 #include "store_support.h"
 #include "task_runner.h"
 
@@ -9,12 +10,14 @@
 #include "config/settings.h"
 #include "services/auth/auth_service.h"
 #include "services/equipment_check/equipment_check_service.h"
+#include "services/yard/yard_service.h"
+#include "utils/timings.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -81,67 +84,40 @@ private:
     QTcpServer m_server;
 };
 
-// Answers every request with `head`, then a body without end that it writes
-// as fast as the client reads it (never more than 1 MB waiting to be sent),
-// counting what went out. It runs on a thread of its own, so that it goes on
-// writing while the UI thread is busy.
-class EndlessHttpPeer
+// Answers every request with a JSON reply that announces 100,000 bytes and
+// then sends one of them every 20 ms, each keeping the connection busy.
+class TricklingHttpPeer
 {
 public:
-    explicit EndlessHttpPeer(QByteArray head)
+    TricklingHttpPeer()
     {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(&m_context, [this, head] {
-            auto *server = new QTcpServer(&m_context);
-            if (!server->listen(QHostAddress::LocalHost, 0))
-                qFatal("the endless peer cannot listen");
-            m_port = server->serverPort();
-            QObject::connect(server, &QTcpServer::newConnection, server, [this, server, head] {
-                while (QTcpSocket *socket = server->nextPendingConnection())
-                    serve(socket, head);
-            });
-        }, Qt::BlockingQueuedConnection);
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("the trickling peer cannot listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    const bool started = received->contains("\r\n\r\n");
+                    *received += socket->readAll();
+                    if (started || !received->contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+                    auto *drip = new QTimer(socket);
+                    QObject::connect(drip, &QTimer::timeout, socket, [this, socket] {
+                        socket->write(" ");
+                        ++sent;
+                    });
+                    drip->start(20);
+                });
+            }
+        });
     }
-    ~EndlessHttpPeer()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { qDeleteAll(m_context.children()); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
+    QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
 
-    std::atomic<qint64> written{0};
-    std::atomic<int> left{0};
+    int sent = 0;
 
 private:
-    void serve(QTcpSocket *socket, const QByteArray &head)
-    {
-        auto received = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-            ++left;
-            socket->deleteLater();
-        });
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, head] {
-            const bool started = received->contains("\r\n\r\n");
-            *received += socket->readAll();
-            if (started || !received->contains("\r\n\r\n"))
-                return;
-            socket->write(head);
-            auto fill = [this, socket] {
-                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024) {
-                    socket->write(QByteArray(0x40000, 'x'));
-                    written += 0x40000;
-                }
-            };
-            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, fill);
-            fill();
-        });
-    }
-
-    QThread m_thread;
-    QObject m_context;
-    quint16 m_port = 0;
+    QTcpServer m_server;
 };
 
 // Every console line written while it lives.
@@ -210,6 +186,8 @@ private Q_SLOTS:
     void consoleLinesCarryNoBody();
     void longRefusalIsCut_data();
     void longRefusalIsCut();
+    void tricklingReplyEndsAtTheDeadline_data();
+    void tricklingReplyEndsAtTheDeadline();
 };
 
 void TestApiLimits::redirectToAnotherOriginFailsTheCall_data()
@@ -482,17 +460,8 @@ void TestApiLimits::endlessReplyIsLeftAtTheCap()
     QTRY_VERIFY(peer.written > 0);
     // The UI thread busy, as on a slow machine: a client that reads on
     // regardless lets the server write far past the cap and the buffers
-    // meanwhile. It is held until the server has written that much or its
-    // count has stood still over many turns of the other threads; a server
-    // starved of the processor can only make this check laxer, never fail it.
-    qint64 seen = peer.written;
-    for (int still = 0; peer.written < cap + 2 * buffers && still < 200'000; ++still) {
-        QThread::yieldCurrentThread();
-        if (peer.written != seen) {
-            seen = peer.written;
-            still = 0;
-        }
-    }
+    // meanwhile.
+    peer.holdThreadWhileItWrites(cap + 2 * buffers);
 
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     QVERIFY(failure);
@@ -634,6 +603,56 @@ void TestApiLimits::longRefusalIsCut()
     QVERIFY2(shown.size() <= ApiError::kMaxTextChars + 100, qPrintable(QString::number(shown.size())));
     for (const QString &line : std::as_const(console.lines))
         QVERIFY2(line.size() <= ApiError::kMaxTextChars + 200, qPrintable(QStringLiteral("a line of %1 characters").arg(line.size())));
+}
+
+void TestApiLimits::tricklingReplyEndsAtTheDeadline_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addRow("GET") << QByteArray("GET");
+    QTest::addRow("POST") << QByteArray("POST");
+    QTest::addRow("a list page") << QByteArray("page");
+}
+
+// A reply that trickles in, a byte now and then, never passes the receive
+// time-out, which counts silence: it fails as a time-out once the whole
+// reply has not arrived by the deadline after the request was sent, and the
+// operator is told as of any failure of the connection.
+void TestApiLimits::tricklingReplyEndsAtTheDeadline()
+{
+    QFETCH(QByteArray, method);
+    TimingsOverride timings;
+    timings->restReplyDeadlineMs = 1000;
+    CoreFixture app;
+    TricklingHttpPeer peer;
+    EnvSetting base("YARD_API_BASE_URL", peer.baseUrl());
+
+    std::optional<ServiceError> failure;
+    bool ended = false;
+    auto calling = [&]() -> QCoro::Task<void> {
+        try {
+            if (method == "GET") {
+                auto call = Api::instance().client().get(QStringLiteral("/Slow"));
+                co_await std::move(call);
+            } else if (method == "POST") {
+                auto call = Api::instance().client().post(QStringLiteral("/Slow"), "{}");
+                co_await std::move(call);
+            } else {
+                auto call = YardService::getYardEqPaginated(YardInventoryFilter{}, 1);
+                co_await std::move(call);
+            }
+        } catch (const ServiceError &error) {
+            failure = error;
+        }
+        ended = true;
+    };
+    auto task = calling();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ServiceError::Kind::Timeout);
+    QVERIFY(failure->told());
+    QCOMPARE(app.noticeKinds(), QStringList{QStringLiteral("apiError")});
+    // The reply was on its way, not silent.
+    QVERIFY(peer.sent > 0);
 }
 
 QTEST_MAIN(TestApiLimits)

@@ -9,7 +9,10 @@
 #include "controller/load.h"
 #include "controller/paged_list.h"
 #include "controller/section_failure.h"
+#include "services/ocean_booking/ocean_booking_service.h"
+#include "services/schedule/rail_spotting_service.h"
 #include "services/task_list/task_list_service.h"
+#include "services/yard/yard_service.h"
 #include "utils/clock.h"
 #include "utils/json.h"
 
@@ -39,6 +42,46 @@ QCoro::Task<InboundTaskModel> fetchRows(InboundTaskFilter filter, int page)
     co_return co_await std::move(call);
 }
 
+// The lists whose pages a refusal must not pass as empty.
+enum class RefusedList { YardInventory, InTransit, Schedule, RailcarPicker, TaskList, OceanBookings };
+
+const QByteArray kRefusedPage = R"({"success":false,"errors":["Yard closed for the night"],"totalCount":0,"data":[]})";
+
+QString refusedListPath(RefusedList list)
+{
+    switch (list) {
+    case RefusedList::YardInventory: return QString::fromLatin1(YardService::kInventoryPath);
+    case RefusedList::InTransit: return QString::fromLatin1(YardService::kInTransitPath);
+    case RefusedList::Schedule: return QString::fromLatin1(YardService::kSchedulePath);
+    case RefusedList::RailcarPicker: return QString::fromLatin1(RailSpottingService::kNotOutgatedPath);
+    case RefusedList::TaskList: return kPath;
+    case RefusedList::OceanBookings: return QString::fromLatin1(OceanBookingService::kListPath);
+    }
+    return {};
+}
+
+// Page 1 of the list, as its section asks for it; the number of rows read.
+QCoro::Task<std::size_t> loadRefusedList(RefusedList list)
+{
+    switch (list) {
+    case RefusedList::YardInventory:
+        co_return (co_await YardService::getYardEqPaginated(YardInventoryFilter{.yardLocation = QStringLiteral("BAYSIDE"), .equipmentNumber = {}, .equipmentType = {}, .referenceNumber = {}}, 1)).data.size();
+    case RefusedList::InTransit:
+        co_return (co_await YardService::getAllEquipmentInTransit(std::nullopt)).data.size();
+    case RefusedList::Schedule:
+        co_return (co_await YardService::getScheduleEqPaginated(ScheduleFilter{.yardLocation = QStringLiteral("BAYSIDE"), .equipmentNumber = {}}, 21, 1)).data.size();
+    case RefusedList::RailcarPicker:
+        co_return (co_await RailSpottingService::getScheduleNotOutgatedEquipment(NotOutgatedFilter{.yardLocation = QStringLiteral("BAYSIDE"), .equipmentNumber = {}},
+                                                                                 50, 1))
+            .data.size();
+    case RefusedList::TaskList:
+        co_return (co_await fetchRows(InboundTaskFilter{}, 1)).data.size();
+    case RefusedList::OceanBookings:
+        co_return (co_await OceanBookingService::getAllOceanBookingsPaginated(OceanBookingFilter{}, 1, 21)).data.size();
+    }
+    co_return std::size_t(0);
+}
+
 QCoro::Task<InboundTaskModel> fail()
 {
     throw std::runtime_error("the reply could not be handled");
@@ -46,6 +89,8 @@ QCoro::Task<InboundTaskModel> fail()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RefusedList)
 
 class TestPagedList : public QObject
 {
@@ -63,6 +108,10 @@ private Q_SLOTS:
     void firstPageOfAHiddenSection_data();
     void firstPageOfAHiddenSection();
     void pagingStopsAtAShortPage();
+    void refusedPageIsAFailure_data();
+    void refusedPageIsAFailure();
+    void refusedFirstPageIsAFailedLoad();
+    void refusedNextPageIsAskedForAgain();
     void searchFollowsTheCharacterRule_data();
     void searchFollowsTheCharacterRule();
     void laterSearchChangeStopsAnEarlierOne();
@@ -292,6 +341,95 @@ void TestPagedList::pagingStopsAtAShortPage()
     // At the end nothing more is asked for.
     runTask(list().loadMore());
     QCOMPARE(backend.requests().size(), 3);
+}
+
+void TestPagedList::refusedPageIsAFailure_data()
+{
+    QTest::addColumn<RefusedList>("list");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("fails");
+    const std::pair<const char *, RefusedList> lists[] = {
+        {"yard inventory", RefusedList::YardInventory}, {"in transit", RefusedList::InTransit},
+        {"schedule", RefusedList::Schedule},            {"railcar picker", RefusedList::RailcarPicker},
+        {"task list", RefusedList::TaskList},           {"ocean bookings", RefusedList::OceanBookings},
+    };
+    for (const auto &[name, list] : lists) {
+        QTest::addRow("%s, success false", name) << list << kRefusedPage << true;
+        QTest::addRow("%s, no success flag", name) << list << QByteArray(R"({"totalCount":0,"data":[]})") << false;
+    }
+}
+
+// A page answered with `success` false is a failure of the load with the
+// server's errors, never an empty page; a page that names no `success` is
+// read as it is.
+void TestPagedList::refusedPageIsAFailure()
+{
+    QFETCH(RefusedList, list);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, fails);
+    m_app->backend().on("*", refusedListPath(list), CannedReply::json(200, body));
+    std::optional<ServiceError> failure;
+    std::optional<std::size_t> rows;
+    try {
+        rows = runTask(loadRefusedList(list));
+    } catch (const ServiceError &e) {
+        failure = e;
+    }
+    QCOMPARE(m_app->backend().count(refusedListPath(list)), 1);
+    QCOMPARE(bool(failure), fails);
+    if (!fails) {
+        QCOMPARE(rows, std::optional<std::size_t>(0));
+        return;
+    }
+    QCOMPARE(failure->kind(), ServiceError::Kind::Refused);
+    QVERIFY2(failure->text().contains(QLatin1String("Yard closed for the night")), qPrintable(failure->text()));
+}
+
+// A refused first page fails the load: its failure line holds the server's
+// errors, one error popup tells of it, and no rows stand for it.
+void TestPagedList::refusedFirstPageIsAFailedLoad()
+{
+    m_app->backend().on("POST", kPath, CannedReply::json(200, kRefusedPage));
+    QSignalSpy failed(&list(), &LoadState::failed);
+    bool threw = false;
+    try {
+        runTask(list().loadFirst());
+    } catch (const ServiceError &) {
+        threw = true;
+    }
+    QVERIFY(threw);
+    QCOMPARE(list().rowCount(), 0);
+    QVERIFY(!list().isBusy());
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(list().failure().contains(QLatin1String("Yard closed for the night")), qPrintable(list().failure()));
+    QCOMPARE(errorPopupMessages(),
+             QStringList{QStringLiteral("Failed to load data ") + kPath + QStringLiteral(": Yard closed for the night")});
+}
+
+// A refused next page ends nothing: the list is not at its end, the page
+// stays, and the next load-more asks for the same page.
+void TestPagedList::refusedNextPageIsAskedForAgain()
+{
+    FakeBackend &backend = m_app->backend();
+    backend.queue("POST", kPath, CannedReply::json(200, rows(1, 3)));
+    backend.queue("POST", kPath, CannedReply::json(200, kRefusedPage));
+    backend.queue("POST", kPath, CannedReply::json(200, rows(4, 1)));
+    runTask(list().loadFirst());
+    QCOMPARE(list().rowCount(), 3);
+
+    runTask(list().loadMore());
+    QCOMPARE(list().page(), 1);
+    QVERIFY(!list().atEnd());
+    QCOMPARE(list().rowCount(), 3);
+    QVERIFY(!list().isBusy());
+
+    runTask(list().loadMore());
+    QCOMPARE(list().rowCount(), 4);
+    QCOMPARE(list().page(), 2);
+    QVERIFY(list().atEnd());
+    QCOMPARE(backend.requests().size(), 3);
+    QCOMPARE(backend.requests().at(1).query.toString(), QStringLiteral("page=2&perPage=21"));
+    QCOMPARE(backend.requests().at(2).query.toString(), QStringLiteral("page=2&perPage=21"));
 }
 
 void TestPagedList::searchFollowsTheCharacterRule_data()

@@ -199,7 +199,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<CannedReply>("reply");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("schedule 200 success false") << kSchedule << CannedReply::json(200, R"({"success":false,"data":[]})") << true;
+        // A page the server refused is a failed load, never an empty list.
+        QTest::newRow("schedule 200 success false") << kSchedule << CannedReply::json(200, R"({"success":false,"data":[]})") << false;
+        QTest::newRow("schedule 200 no success flag") << kSchedule << CannedReply::json(200, R"({"data":[]})") << true;
         QTest::newRow("packaging 400 success true") << kAlerts << CannedReply::json(400, R"({"success":true,"data":[{"product":"P"}]})") << true;
         QTest::newRow("packaging 400 success false") << kAlerts << CannedReply::json(400, R"({"success":false})") << false;
         QTest::newRow("third party 200 success false") << kThirdParty << CannedReply::json(200, R"({"success":false})") << false;

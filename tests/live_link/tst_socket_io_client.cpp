@@ -21,6 +21,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 using namespace yard;
 using namespace yard::test;
 
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void malformedPacketsAreRefused_data();
     void malformedPacketsAreRefused();
     void packetsRoundTrip();
+    void numbersJsonCannotHoldAreWrittenAsNull();
     void handshakeAndEventsBothWays_data();
     void handshakeAndEventsBothWays();
     void droppedConnectionReconnectsAndResubscribes();
@@ -84,6 +87,29 @@ void TestSocketIoClient::packetsRoundTrip()
     const auto bare = socket_io::parsePacket("0");
     QVERIFY(bare && bare->nsp == QLatin1String("/") && !bare->data && !bare->id);
     QCOMPARE(socket_io::splitPayload("40\x1e" "2\x1e\x1e" "3").size(), 3);
+}
+
+// A number JSON cannot hold goes to the server as null, never as a word no
+// JSON reader takes ("Infinity"); the rest of the packet as it was.
+void TestSocketIoClient::numbersJsonCannotHoldAreWrittenAsNull()
+{
+    const double infinite = std::numeric_limits<double>::infinity();
+    socket_io::Packet packet;
+    packet.type = socket_io::PacketType::Event;
+    packet.data = boost::json::array{"placement:moved",
+                                     infinite,
+                                     -infinite,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     2.5,
+                                     boost::json::object{{"row", infinite}, {"tier", 3}}};
+    const QByteArray text = socket_io::encodePacket(packet);
+    QCOMPARE(text, QByteArray(R"(2["placement:moved",null,null,null,2.5E0,{"row":null,"tier":3}])"));
+    QVERIFY(socket_io::parsePacket(text));
+    // A read packet that held such a number (past a double's range) is
+    // written the same way.
+    const auto read = socket_io::parsePacket(R"(2["e",1e400,-1e400])");
+    QVERIFY(read);
+    QCOMPARE(socket_io::encodePacket(*read), QByteArray(R"(2["e",null,null])"));
 }
 
 void TestSocketIoClient::handshakeAndEventsBothWays_data()

@@ -4,16 +4,21 @@
 // a server that ends every session is tried with growing delays, binary
 // packets are passed over on both transports, a server that announces
 // day-long pings and goes quiet is left within the ceiling, and each
-// refusal is recorded once per outage. Skipped, saying why, when Node.js or
+// refusal is recorded once per outage; a polling reply past the size limit
+// is left at the limit, whatever the thread that reads it is doing. Skipped, saying why, when Node.js or
 // the npm packages are missing (a failure when CI is set).
 
+#include "endless_http_peer.h"
 #include "socket_io_peer.h"
 #include "socket_io_test_client.h"
 
 #include "platform/live_link.h"
 #include "platform/socket_io_client.h"
+#include "platform/socket_io_transport.h"
 
 #include <QJsonArray>
+#include <QNetworkRequest>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace yard;
@@ -35,6 +40,8 @@ private Q_SLOTS:
     void refusalsAreRecordedOncePerOutage_data();
     void refusalsAreRecordedOncePerOutage();
     void refusedAddressIsRecordedOnce();
+    void pollingReplyPastTheLimitIsLeftAtIt_data();
+    void pollingReplyPastTheLimitIsLeftAtIt();
 };
 
 void TestSocketIoHostile::jitteredDelaysStayWithinTheirBounds()
@@ -259,6 +266,42 @@ void TestSocketIoHostile::refusedAddressIsRecordedOnce()
     client.connectToServer();
     QCOMPARE(repeats, (QList<bool>{false, true, true}));
     QCOMPARE(log, QStringList{QStringLiteral("Address refused only https addresses are used")});
+}
+
+void TestSocketIoHostile::pollingReplyPastTheLimitIsLeftAtIt_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addRow("length announced past the limit")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Length: 200000000\r\n\r\n");
+    QTest::addRow("no length, the body without end")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\nConnection: close\r\n\r\n");
+}
+
+// A polling reply past the limit fails the poll as too large, and the
+// network layer reads from the server only as fast as the transport takes
+// the bytes: while the transport's thread is held busy the server gets to
+// write what the buffers on the way hold and no more, and once the poll
+// failed the transport leaves at once.
+void TestSocketIoHostile::pollingReplyPastTheLimitIsLeftAtIt()
+{
+    QFETCH(QByteArray, head);
+    constexpr qsizetype kLimit = 5'000'000;
+    constexpr qint64 kBuffers = 24 * 1024 * 1024;
+    EndlessHttpPeer peer(head);
+    SocketIoTransport transport(kLimit);
+    QSignalSpy failed(&transport, &SocketIoTransport::pollFailed);
+    QSignalSpy received(&transport, &SocketIoTransport::received);
+    transport.openPolling(1);
+    transport.poll(1, QNetworkRequest(QUrl(QString::fromLatin1(peer.baseUrl() + "/socket.io/?EIO=4&transport=polling"))));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.written > 0, kWait);
+    peer.holdThreadWhileItWrites(kLimit + 2 * kBuffers);
+
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 2 * kWait);
+    QCOMPARE(failed.first().at(0).value<quint64>(), quint64(1));
+    QCOMPARE(failed.first().at(1).toBool(), true);
+    QVERIFY(received.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(peer.left.load(), 1, kWait);
+    QVERIFY2(peer.written < kLimit + kBuffers, QByteArray::number(peer.written.load()).constData());
 }
 
 QTEST_MAIN(TestSocketIoHostile)

@@ -1,6 +1,8 @@
 // The one call path of the services against the fake back end: each kind of
 // failure ends in one ServiceError with its kind, status and text, the
-// operator is told exactly once, and the error says whether they were.
+// operator is told exactly once, and the error says whether they were; a
+// server that echoes the operator's token in its errors gets it into no
+// line of the log, on any path a failure takes.
 
 #include "app_fixture.h"
 #include "task_runner.h"
@@ -9,12 +11,17 @@
 #include "net/failure_report.h"
 #include "net/service_call.h"
 #include "config/settings.h"
+#include "controller/paged_list.h"
+#include "services/street_turn/street_turn_service.h"
 #include "utils/json.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace yard;
 using namespace yard::test;
@@ -50,9 +57,81 @@ CallRules probeRules(bool envelope, bool telling)
 
 enum class Peer { Answer, Hang, Closed };
 
+// A list reply: `success` beside its rows.
+struct ProbePage
+{
+    std::optional<bool> success;
+    std::vector<QString> data;
+
+    static ProbePage fromJson(const boost::json::value &v)
+    {
+        ProbePage page;
+        const boost::json::object &o = json::asObject(v, QStringLiteral("page"));
+        if (const boost::json::value *success = o.if_contains("success"); success && success->is_bool())
+            page.success = success->get_bool();
+        if (const boost::json::value *rows = o.if_contains("data"); rows && rows->is_array()) {
+            for (const boost::json::value &row : rows->get_array())
+                page.data.push_back(json::displayText(row));
+        }
+        return page;
+    }
+};
+
+// The paths a failure's or a server's words take to the log.
+enum class EchoPath {
+    Save,
+    SaveStatus,
+    ListPage,
+    Report,
+    Log,
+    Hold,
+    FirstPage,
+    NextPage,
+    StreetTurnApproval,
+    StreetTurnApprovalStatus,
+};
+
+// An operator's token as a server echoes it, whole and as a JWT.
+constexpr auto kOpaqueToken = "opaque-7d41c09b52e8";
+constexpr auto kJwtSignature = "c2lnbmVkLWJ5LXRoZS15YXJk";
+
+QByteArray echoBody()
+{
+    const QByteArray jwt = QByteArray("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJhbm4ifQ.") + kJwtSignature;
+    return R"({"success":false,"errors":["Authorization: Bearer )" + jwt + R"(","Token Bearer )" + kOpaqueToken
+           + R"( expired"],"errorDetail":"Bearer )" + jwt + R"("})";
+}
+
+// Every console line written while it lives.
+class ConsoleLines
+{
+public:
+    ConsoleLines()
+    {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&ConsoleLines::handle);
+    }
+    ~ConsoleLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_active)
+            s_active->lines << message;
+    }
+    static inline ConsoleLines *s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Peer)
+Q_DECLARE_METATYPE(EchoPath)
 Q_DECLARE_METATYPE(ServiceError::Kind)
 
 class TestServiceCall : public QObject
@@ -72,6 +151,8 @@ private Q_SLOTS:
     void aCaughtFailureIsToldOnce_data();
     void aCaughtFailureIsToldOnce();
     void aFailureOtherThanACallIsTold();
+    void echoedTokenReachesNoLogLine_data();
+    void echoedTokenReachesNoLogLine();
 };
 
 void TestServiceCall::failures_data()
@@ -402,6 +483,114 @@ void TestServiceCall::aFailureOtherThanACallIsTold()
     QVERIFY(!kindOf(caught));
     QCOMPARE(reportFailure(caught, QStringLiteral("Probe")), QStringLiteral("disk full"));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("disk full")});
+}
+
+void TestServiceCall::echoedTokenReachesNoLogLine_data()
+{
+    QTest::addColumn<EchoPath>("path");
+    QTest::addRow("save refused") << EchoPath::Save;
+    QTest::addRow("save refused with a status") << EchoPath::SaveStatus;
+    QTest::addRow("list page refused") << EchoPath::ListPage;
+    QTest::addRow("failure reported") << EchoPath::Report;
+    QTest::addRow("failure logged") << EchoPath::Log;
+    QTest::addRow("failure held") << EchoPath::Hold;
+    QTest::addRow("first page failed") << EchoPath::FirstPage;
+    QTest::addRow("next page failed") << EchoPath::NextPage;
+    QTest::addRow("street-turn approval refused") << EchoPath::StreetTurnApproval;
+    QTest::addRow("street-turn approval refused with a status") << EchoPath::StreetTurnApprovalStatus;
+}
+
+// The server echoes the operator's bearer token in `errors` and
+// `errorDetail`: the failure is logged on every path, and no line carries
+// the token.
+void TestServiceCall::echoedTokenReachesNoLogLine()
+{
+    QFETCH(EchoPath, path);
+    AppFixture app;
+    const QString route = QString::fromLatin1(kPath);
+    const CannedReply echo = CannedReply::json(
+        path == EchoPath::SaveStatus || path == EchoPath::StreetTurnApprovalStatus ? 400 : 200, echoBody());
+    app.backend().on("POST", route, echo);
+    app.backend().on("POST", QString::fromLatin1(StreetTurnService::kApprovePath), echo);
+    ConsoleLines console;
+
+    const auto failedPage = [&]() -> std::exception_ptr {
+        try {
+            runTask(service_call::fetch<ProbePage>(makeRequest("POST", route, {}, "{}"), call_rules::load()));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+    // A failure whose text is the server's errors, as a controller throws
+    // one for a refusal.
+    const std::optional<QStringList> echoed = service_call::errorItems(echoBody());
+    QVERIFY(echoed);
+    const std::exception_ptr echoedFailure = std::make_exception_ptr(
+        ServiceError(ServiceError::Kind::Refused, echoed->join(QStringLiteral(", ")), 200));
+    PagedListOptions options;
+    options.name = QStringLiteral("probes");
+    options.path = route;
+    options.perPage = 2;
+    options.firstFailureLog = QStringLiteral("Probes failed: ");
+    options.moreFailureLog = QStringLiteral("More probes failed: ");
+    PagedList<ProbePage> list(options, [route](int) {
+        return service_call::fetch<ProbePage>(makeRequest("POST", route, {}, "{}"), call_rules::load());
+    });
+
+    QString logged; // the line the path must have written, scrubbed
+    switch (path) {
+    case EchoPath::Save:
+    case EchoPath::SaveStatus:
+        QVERIFY(!runTask(service_call::save(makeRequest("POST", route, {}, "{}"), refusals::silent())));
+        logged = QStringLiteral("not taken");
+        break;
+    case EchoPath::ListPage:
+        QVERIFY(failedPage());
+        logged = QStringLiteral("failed: refused");
+        break;
+    case EchoPath::Report:
+        reportFailure(echoedFailure, QStringLiteral("Probe list"));
+        logged = QStringLiteral("Probe list failed:");
+        break;
+    case EchoPath::Log:
+        logFailure(echoedFailure, QStringLiteral("Probe list"));
+        logged = QStringLiteral("Probe list:");
+        break;
+    case EchoPath::Hold:
+        holdFailure(echoedFailure, QStringLiteral("Probe list"));
+        logged = QStringLiteral("Probe list (not shown):");
+        break;
+    case EchoPath::FirstPage:
+        runTask(list.loadFirst());
+        logged = QStringLiteral("Probes failed: ");
+        break;
+    case EchoPath::NextPage: {
+        app.backend().queue("POST", route, CannedReply::json(200, R"({"success":true,"data":["a","b"]})"));
+        runTask(list.loadFirst());
+        QCOMPARE(list.rowCount(), 2);
+        runTask(list.loadMore());
+        QCOMPARE(list.page(), 1);
+        logged = QStringLiteral("More probes failed: ");
+        break;
+    }
+    case EchoPath::StreetTurnApproval:
+    case EchoPath::StreetTurnApprovalStatus:
+        QVERIFY(!runTask(StreetTurnService::approveStreetTurnRequest(QStringLiteral("eq-1"), QStringLiteral("MSC"),
+                                                                    QDateTime(QDate(2026, 3, 5), QTime(14, 0)), 30000,
+                                                                    2200)));
+        logged = QStringLiteral("Failed to approve street turn");
+        break;
+    }
+
+    const QString all = console.lines.join(QLatin1Char('\n'));
+    // The path wrote its line, with the server's words scrubbed...
+    QVERIFY2(std::any_of(console.lines.cbegin(), console.lines.cend(),
+                         [&](const QString &line) { return line.contains(logged) && line.contains(QLatin1String("[redacted]")); }),
+             qPrintable(all));
+    // ...and no line carries the token, in either form.
+    QVERIFY2(!all.contains(QLatin1String(kOpaqueToken)), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String(kJwtSignature)), qPrintable(all));
 }
 
 QTEST_MAIN(TestServiceCall)

@@ -5,6 +5,7 @@
 #include "controller/current_yard.h"
 #include "services/dashboard/dashboard_service.h"
 #include "utils/launch.h"
+#include "utils/redaction.h"
 #include "utils/settle.h"
 #include "utils/clock.h"
 
@@ -33,10 +34,10 @@ QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model> *list
         const QString text = ServiceError::textOf(reply.error);
         if (kindOf(reply.error) == ServiceError::Kind::Session) {
             // The sign-out has told the operator; the list has nothing to say.
-            qInfo().noquote() << "Dashboard:" << what << "ended with the session:" << text;
+            qInfo().noquote() << "Dashboard:" << what << "ended with the session:" << redaction::scrubText(text);
             co_return false;
         }
-        qWarning().noquote() << "Dashboard:" << what << "failed:" << text;
+        qWarning().noquote() << "Dashboard:" << what << "failed:" << redaction::scrubText(text);
         list->setFailure(text);
         co_return false;
     }

@@ -10,6 +10,7 @@
 #include "services/terminal/terminal_service.h"
 #include "utils/launch.h"
 #include "utils/picture_name.h"
+#include "utils/redaction.h"
 #include "utils/settle.h"
 #include "utils/clock.h"
 
@@ -513,7 +514,7 @@ QCoro::Task<std::optional<ScaleData>> ScaleReader::prepareWeight()
         auto call = settle(dispatchScaleCommand(entry, *_params.containerNumber, options));
         Settled<QString> sent = co_await std::move(call);
         if (sent.error)
-            qCWarning(lcScalePicker).noquote() << "Container ID dispatch failed (non-fatal):" << failureText(sent.error);
+            qCWarning(lcScalePicker).noquote() << "Container ID dispatch failed (non-fatal):" << redaction::scrubText(failureText(sent.error));
         if (!self || _closed)
             co_return std::nullopt;
     }
@@ -536,9 +537,9 @@ QCoro::Task<std::optional<ScaleData>> ScaleReader::prepareWeight()
             Settled<QString> again = co_await std::move(fallback);
             if (again.error)
                 qCWarning(lcScalePicker).noquote()
-                    << "Fallback TARE dispatch failed (non-fatal):" << failureText(again.error);
+                    << "Fallback TARE dispatch failed (non-fatal):" << redaction::scrubText(failureText(again.error));
         } else {
-            qCWarning(lcScalePicker).noquote() << "TARE dispatch failed (non-fatal):" << failureText(sent.error);
+            qCWarning(lcScalePicker).noquote() << "TARE dispatch failed (non-fatal):" << redaction::scrubText(failureText(sent.error));
         }
     }
     if (!self || _closed)

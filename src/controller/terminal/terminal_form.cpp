@@ -7,6 +7,7 @@
 #include "net/service_error.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
+#include "utils/redaction.h"
 #include "utils/seal_numbers.h"
 #include "utils/settle.h"
 
@@ -801,7 +802,7 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
         }
     } catch (...) {
         const QString text = ServiceError::textOf(std::current_exception());
-        qWarning().noquote() << QStringLiteral("Terminal operation submission error: ") + text;
+        qWarning().noquote() << QStringLiteral("Terminal operation submission error: ") + redaction::scrubText(text);
         notices::error(QStringLiteral("Error: ") + text);
         done = false;
     }

@@ -4,6 +4,7 @@
 
 #include "net/service_error.h"
 #include "services/print/bulkhead_service.h"
+#include "utils/redaction.h"
 #include "utils/settle.h"
 
 #include <QDebug>
@@ -25,7 +26,7 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadOrders()
         co_return;
     }
     const QString text = ServiceError::textOf(reply.error);
-    qWarning().noquote() << "Error fetching transload orders: " + text;
+    qWarning().noquote() << "Error fetching transload orders: " + redaction::scrubText(text);
     transloadOrders.setFailure(text);
 }
 

@@ -7,6 +7,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "services/transload/cleaning_log_service.h"
+#include "utils/redaction.h"
 #include "utils/settle.h"
 
 #include <QDebug>
@@ -77,7 +78,7 @@ QCoro::Task<void> InboundTransloadController::getFromEquipmentSummary()
         co_return;
     }
     const QString text = ServiceError::textOf(reply.error);
-    qWarning().noquote() << "Error fetching From equipment summary: " + text;
+    qWarning().noquote() << "Error fetching From equipment summary: " + redaction::scrubText(text);
     fromEquipmentSummary.setFailure(text);
 }
 

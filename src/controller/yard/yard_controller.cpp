@@ -199,7 +199,7 @@ QCoro::Task<void> YardController::fetchInTransitEquipment()
     if (!self || !load.current())
         co_return;
     if (reply.error) {
-        qWarning().noquote() << "Error fetching in-transit equipment: " + ServiceError::textOf(reply.error);
+        qWarning().noquote() << "Error fetching in-transit equipment: " + loggedText(reply.error);
         // No rows of another search stay under this one.
         inTransitEquipment.set({});
         inTransitEquipment.setFailure(
@@ -250,7 +250,7 @@ QCoro::Task<bool> YardController::completeInTransitMove(InTransitEquipment row, 
     if (!self)
         co_return false;
     if (answer.error) {
-        qWarning().noquote() << "Error completing yard move: " + ServiceError::textOf(answer.error);
+        qWarning().noquote() << "Error completing yard move: " + loggedText(answer.error);
         reportFailure(answer.error, QStringLiteral("Error completing in-transit move"));
         co_return false;
     }

@@ -6,6 +6,7 @@
 #include "services/yard_map/yard_map_service.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
+#include "utils/redaction.h"
 #include "utils/settle.h"
 
 #include <QDebug>
@@ -432,7 +433,7 @@ QCoro::Task<InventorySearch> YardMapController::searchEquipmentInventory(QString
     Settled<QList<EquipmentOnYard>> reply = co_await std::move(call);
     if (reply.error) {
         result.failure = ServiceError::textOf(reply.error);
-        qWarning().noquote() << "Inventory search for" << number << "failed:" << result.failure;
+        qWarning().noquote() << "Inventory search for" << number << "failed:" << redaction::scrubText(result.failure);
     } else {
         result.hits = std::move(*reply.value);
     }

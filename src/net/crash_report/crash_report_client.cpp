@@ -4,6 +4,7 @@
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
+#include "utils/redaction.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -220,7 +221,7 @@ QCoro::Task<void> CrashReportClient::deliver(QByteArray body, QString eventId)
         delivered = true;
     } catch (const std::exception &e) {
         // Never reported: a report about reporting could loop.
-        qCWarning(lcCrashReport).noquote() << "crash report not delivered:" << e.what();
+        qCWarning(lcCrashReport).noquote() << "crash report not delivered:" << redaction::scrubText(QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return;

@@ -1,5 +1,6 @@
 #include "services/scale/plc_scale_service.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include "net/api.h"
 #include "net/http_client.h"
@@ -69,14 +70,15 @@ QCoro::Task<json::object> PlcScaleService::sendCommand(QString command, qint64 s
     try {
         auto call = m_client->send(std::move(request));
         const HttpReply reply = co_await std::move(call);
-        qCInfo(lcScale).noquote() << "    reply:" << reply.status << QString::fromUtf8(reply.body.left(512));
+        qCInfo(lcScale).noquote() << "    reply:" << reply.status
+                                  << redaction::scrubCutText(QString::fromUtf8(reply.body.left(512)));
         if (reply.status != 200)
             throw ScaleLinkError(ScaleLinkError::Kind::BadReply,
                                  QStringLiteral("Command failed: ") + QString::number(reply.status));
         co_return scaleReplyObject(reply.body);
     } catch (const std::exception &e) {
         qCWarning(lcScale).noquote() << QStringLiteral("PlcScaleService.sendCommand error (scale %1, cmd: %2): %3")
-                                            .arg(scaleNumber).arg(command, QString::fromUtf8(e.what()));
+                                            .arg(scaleNumber).arg(command, redaction::scrubText(QString::fromUtf8(e.what())));
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include "net/api.h"
 #include "net/http_client.h"
 #include "config/settings.h"
+#include "utils/redaction.h"
 #include "utils/settle.h"
 
 #include <QHostAddress>
@@ -72,7 +73,7 @@ QCoro::Task<ScaleListReply> ScaleListService::fetch(QString yard)
         else
             out.entries = ScaleList::fromFile(reply.value->body, yard);
     } catch (const std::exception &e) {
-        qCWarning(lcScale).noquote() << "Scale config:" << QString::fromUtf8(e.what());
+        qCWarning(lcScale).noquote() << "Scale config:" << redaction::scrubText(QString::fromUtf8(e.what()));
         out.entries.reset();
         out.problem = kUnreachable;
     }

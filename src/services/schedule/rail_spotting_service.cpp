@@ -1,9 +1,11 @@
 #include "services/schedule/rail_spotting_service.h"
 
 #include "model/sites.h"
+#include "net/failure_report.h"
 #include "net/service_call.h"
 #include "net/service_error.h"
 #include "utils/date_time_utils.h"
+#include "utils/redaction.h"
 #include "utils/timings.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
@@ -75,7 +77,7 @@ QCoro::Task<std::optional<RailcarSpottingReportDatum>> RailSpottingService::getL
         if (report.success != true) {
             const QString why = report.errors ? QString::fromUtf8(json::serialize(*report.errors))
                                               : QStringList(report.messages.begin(), report.messages.end()).join(QStringLiteral(", "));
-            qWarning().noquote() << tag + QStringLiteral(" not successful: ") + why;
+            qWarning().noquote() << tag + QStringLiteral(" not successful: ") + redaction::scrubText(why);
             co_return std::nullopt;
         }
         if (report.data.empty())
@@ -95,11 +97,11 @@ QCoro::Task<std::optional<RailcarSpottingReportDatum>> RailSpottingService::getL
                                         + QStringLiteral("s - allowing switch delivery");
             co_return std::nullopt;
         }
-        qCritical().noquote() << QStringLiteral("Get railcar spotting report error: ") + e.text();
+        qCritical().noquote() << QStringLiteral("Get railcar spotting report error: ") + redaction::scrubText(e.text());
     } catch (const JsonParseError &e) {
-        qCritical().noquote() << QStringLiteral("Get railcar spotting report error: ") + e.message();
+        qCritical().noquote() << QStringLiteral("Get railcar spotting report error: ") + redaction::scrubText(e.message());
     } catch (const std::exception &e) {
-        qCritical().noquote() << QStringLiteral("Get railcar spotting report error: ") + QString::fromUtf8(e.what());
+        qCritical().noquote() << QStringLiteral("Get railcar spotting report error: ") + redaction::scrubText(QString::fromUtf8(e.what()));
     }
     co_return std::nullopt;
 }
@@ -139,7 +141,7 @@ QCoro::Task<SwitchDeliveryResult> RailSpottingService::switchDelivery(bool isCon
         auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kSwitchDeliveryPath), {}, text), refusal);
         answer = co_await std::move(call);
     } catch (const std::exception &e) {
-        qCritical().noquote() << QStringLiteral("Switch delivery error: ") + ServiceError::textOf(std::current_exception());
+        qCritical().noquote() << QStringLiteral("Switch delivery error: ") + loggedText(std::current_exception());
         throw;
     }
 

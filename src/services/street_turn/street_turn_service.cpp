@@ -3,6 +3,7 @@
 #include "net/notices.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 #include <QUrlQuery>
@@ -29,10 +30,13 @@ QCoro::Task<StreetTurnPage> StreetTurnService::getAllStreetTurnRequest(int page,
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kPageSize));
+    CallRules rules = call_rules::load(QStringLiteral("Failed to load street turn requests"),
+                                       QStringLiteral("Failed to load street turn requests, status code: "));
+    // A refused page is read here, below.
+    rules.refuseUnsuccessful = false;
     auto call = service_call::fetch<StreetTurnPage>(
         makeRequest("POST", QString::fromLatin1(kListPath), query, json::serialize(filter.toJson())),
-        call_rules::load(QStringLiteral("Failed to load street turn requests"),
-                         QStringLiteral("Failed to load street turn requests, status code: ")));
+        std::move(rules));
     StreetTurnPage result = co_await std::move(call);
     // A refused page still has rows to show; its errors are told beside them.
     if (result.refused())
@@ -76,10 +80,13 @@ QCoro::Task<SaveAnswer> StreetTurnService::approveStreetTurnRequest(QString equi
     auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kApprovePath), {}, body),
                                    [](const SaveAnswer &answer) { return approvalRefusal(answer); });
     SaveAnswer answer = co_await std::move(call);
-    if (!answer)
+    if (!answer) {
+        const QString data = QString::fromUtf8(answer.body.left(2000));
         qWarning().noquote() << QStringLiteral("Failed to approve street turn, status code: %1, data: %2")
                                     .arg(answer.status)
-                                    .arg(QString::fromUtf8(answer.body.left(2000)));
+                                    .arg(answer.body.size() > 2000 ? redaction::scrubCutText(data)
+                                                                   : redaction::scrubText(data));
+    }
     co_return answer;
 }
 

@@ -19,6 +19,10 @@ CallRules pageRules(const QString &path)
         if (failure.kind == ServiceError::Kind::Status)
             return CallWording{QStringLiteral("Failed to load data, status code: ") + QString::number(failure.status),
                                QStringLiteral("Failed to load data ") + path};
+        // A page the server refused: its errors.
+        if (failure.kind == ServiceError::Kind::Refused)
+            return CallWording{failure.reason, QStringLiteral("Failed to load data ") + path + QStringLiteral(": ")
+                                                   + failure.reason};
         const QString unread = QStringLiteral("Failed to read data ") + path;
         return CallWording{failure.isJson ? unread + QStringLiteral(": ") + failure.reason : unread, unread};
     };

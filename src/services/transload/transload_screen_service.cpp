@@ -5,6 +5,7 @@
 #include "net/service_call.h"
 #include "net/service_error.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -118,7 +119,7 @@ QCoro::Task<QString> TransloadScreenService::getPackagingPicture(QString id)
             co_return json::displayText(*address);
         qDebug().noquote() << "No packaging picture found";
     } catch (const std::exception &e) {
-        qDebug().noquote() << "No packaging picture found:" << e.what();
+        qDebug().noquote() << "No packaging picture found:" << redaction::scrubText(QString::fromUtf8(e.what()));
     }
     co_return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "net/service_call.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -23,7 +24,8 @@ namespace {
 {
     // The log names the call and why; never the body.
     qWarning().noquote() << "Yard map call" << path << "failed (" + ServiceError::kindName(kind)
-                         << (status ? QStringLiteral("HTTP %1)").arg(*status) : QStringLiteral("not sent)")) << reason;
+                         << (status ? QStringLiteral("HTTP %1)").arg(*status) : QStringLiteral("not sent)"))
+                         << redaction::scrubText(reason);
     throw YardMapException(kind, std::move(text), status);
 }
 
