@@ -473,10 +473,13 @@ void TestMultiplePictures::pictureTypesCountEachPicture()
         QCOMPARE(snackbars.shown.size(), 1);
         QVERIFY2(snackbars.shown.first().endsWith(closing), qPrintable(snackbars.shown.first()));
     } else {
-        // One popup names the types that failed; a refused picture shows
-        // nothing of its own.
+        // The closing popup names the types that failed; a picture the
+        // server refused shows nothing of its own (one that would not read
+        // still says so).
         QVERIFY(snackbars.shown.isEmpty());
-        QCOMPARE(popups, QStringList{closing});
+        QCOMPARE(popups.last(), closing);
+        if (!unreadableSecond)
+            QCOMPARE(popups, QStringList{closing});
     }
 }
 
