@@ -4,6 +4,12 @@
 
 namespace yard {
 
+void addQueryText(QUrlQuery &query, const QString &key, const QString &value)
+{
+    const auto literal = [](QString text) { return text.replace(QLatin1Char('%'), QStringLiteral("%25")); };
+    query.addQueryItem(literal(key), literal(value));
+}
+
 QByteArray formComponent(const QString &text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -16,6 +16,13 @@ enum class QueryEncoding {
     Form,
 };
 
+// Adds one item to a call's query as plain text. QUrlQuery takes what it is
+// given as text that may already be percent-encoded, so a value holding "%"
+// and two hexadecimal digits would travel decoded ("T%4112" as "TA12"); here
+// every "%" is a percent sign. Every key and value that is not a fixed word or
+// a number goes in this way.
+void addQueryText(QUrlQuery &query, const QString &key, const QString &value);
+
 // The query of `query` in that encoding, items in their order, without the
 // leading "?".
 QByteArray encodedQuery(const QUrlQuery &query, QueryEncoding encoding);

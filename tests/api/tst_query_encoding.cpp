@@ -53,6 +53,19 @@ void TestQueryEncoding::wholeQueries_data()
         << QByteArray("truckingCompanyName=Smith+%26+Sons");
     QTest::addRow("default: a plus sign is encoded, a blank is percent-encoded")
         << QStringList{"search", "a+b c"} << false << QByteArray("search=a%2Bb%20c");
+    // A "%" is a percent sign, never the start of an escape that would be
+    // decoded on the way.
+    for (const bool form : {true, false}) {
+        const char *mode = form ? "form" : "default";
+        QTest::addRow("%s: a percent sign before two hex digits", mode)
+            << QStringList{"truckNumber", "T%4112"} << form << QByteArray("truckNumber=T%254112");
+        QTest::addRow("%s: an escaped percent sign", mode)
+            << QStringList{"ref", "x%25y"} << form << QByteArray("ref=x%2525y");
+        QTest::addRow("%s: an escaped UTF-8 sequence", mode)
+            << QStringList{"name", "%C3%A9"} << form << QByteArray("name=%25C3%25A9");
+        QTest::addRow("%s: a percent sign in a key and at the end", mode)
+            << QStringList{"a%41", "100%"} << form << QByteArray("a%2541=100%25");
+    }
 }
 
 void TestQueryEncoding::wholeQueries()
@@ -62,7 +75,7 @@ void TestQueryEncoding::wholeQueries()
     QFETCH(QByteArray, encoded);
     QUrlQuery query;
     for (qsizetype i = 0; i + 1 < items.size(); i += 2)
-        query.addQueryItem(items[i], items[i + 1]);
+        addQueryText(query, items[i], items[i + 1]);
     QCOMPARE(encodedQuery(query, form ? QueryEncoding::Form : QueryEncoding::Url), encoded);
 }
 

@@ -734,20 +734,24 @@ void TestPlanningScreens::planSizeChoices_data()
 {
     QTest::addColumn<QByteArray>("sizes");
     QTest::addColumn<QStringList>("choices");
+    // Whether the reply reads.
+    QTest::addColumn<bool>("read");
     const QStringList kept = QStringList{QStringLiteral("ALL")} + InboundTransloadController::defaultContainerSizes();
     QTest::addRow("every entry a container size")
         << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"type":"ContainerSize","id":"20SD"}])")
-        << QStringList{"ALL", "45HC", "20SD"};
+        << QStringList{"ALL", "45HC", "20SD"} << true;
     QTest::addRow("one entry of another kind: unchanged")
-        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"type":"HoldReason","id":"DAMAGE"}])") << kept;
+        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"type":"HoldReason","id":"DAMAGE"}])") << kept
+        << false;
     QTest::addRow("an entry without a kind: unchanged")
-        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"id":"20SD"}])") << kept;
+        << QByteArray(R"([{"type":"ContainerSize","id":"45HC"},{"id":"20SD"}])") << kept << false;
 }
 
 void TestPlanningScreens::planSizeChoices()
 {
     QFETCH(QByteArray, sizes);
     QFETCH(QStringList, choices);
+    QFETCH(bool, read);
     InboundTransloadController::to().containerSizes = InboundTransloadController::defaultContainerSizes();
     backend().on("GET", QStringLiteral("/ConfigCache"), CannedReply::json(200, sizes));
     showInboundDistributionDialog();
@@ -766,8 +770,15 @@ void TestPlanningScreens::planSizeChoices()
         return items;
     };
     QTRY_COMPARE(shown(), choices);
-    // A list that does not read tells the operator nothing.
-    QCOMPARE(errorPopupMessages(), QStringList());
+    // A list that does not read says which list could not be loaded (once
+    // for each load that failed).
+    if (read) {
+        QCOMPARE(errorPopupMessages(), QStringList());
+    } else {
+        QTRY_VERIFY(!errorPopupMessages().isEmpty());
+        for (const QString &popup : errorPopupMessages())
+            QCOMPARE(popup, QStringLiteral("Container sizes could not be loaded"));
+    }
 }
 
 void TestPlanningScreens::aChoiceAlreadyChosenReloads_data()

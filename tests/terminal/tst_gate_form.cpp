@@ -14,10 +14,16 @@
 #include "utils/clock.h"
 #include "utils/json.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/fields/single_type_ahead_field.h"
 #include "widgets/terminal/gate_form_view.h"
+#include "widgets_support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -158,6 +164,43 @@ QStringList snapshot(const TerminalForm &form)
     return out;
 }
 
+// The text behind a choice field of the view, by the field's name.
+QString fieldValue(const TerminalForm &form, const QString &name)
+{
+    const QStringList parts = name.split(QLatin1Char('_'));
+    if (parts.size() == 2) {
+        const ContainerRow *row = form.containerRow(parts[1].toInt());
+        if (!row)
+            return QStringLiteral("(no row)");
+        const QMap<QString, const TextController *> fields{{"shippingLine", &row->shippingLine},
+                                                           {"containerStatus", &row->containerStatus},
+                                                           {"referenceNumber", &row->referenceNumber},
+                                                           {"containerSize", &row->containerSize}};
+        return fields.value(parts[0]) ? fields.value(parts[0])->text() : QStringLiteral("(no field)");
+    }
+    const QMap<QString, const TextController *> fields{{"truckingCompanyField", &form.truckingCompanyController},
+                                                       {"driverCompanyField", &form.driverCompanyController},
+                                                       {"fromLocationField", &form.fromLocationController},
+                                                       {"toLocationField", &form.toLocationController},
+                                                       {"customerField", &form.customerController},
+                                                       {"trailerStatusField", &form.trailerStatusController}};
+    return fields.value(name) ? fields.value(name)->text() : QStringLiteral("(no field)");
+}
+
+// The type-ahead field of that name the view shows now.
+TypeAheadField *shownTypeAhead(QWidget *view, const QString &name)
+{
+    const QList<QWidget *> shown = shownChildren(view, name);
+    return shown.isEmpty() ? nullptr : qobject_cast<TypeAheadField *>(shown.first());
+}
+
+// Whether the focus is in the shown field of that name.
+bool focusIsIn(QWidget *view, const QString &name)
+{
+    TypeAheadField *field = shownTypeAhead(view, name);
+    return field && field->box()->hasFocus();
+}
+
 // Taps "Submit" and waits until the button shows how it ended.
 AnimatedButton::State submitByButton(GateFormView &view)
 {
@@ -215,8 +258,20 @@ private Q_SLOTS:
     void chipsClearReferencesAndRefillTheOwnYard();
     void theDriverIsForgottenOnEverySearchChange();
 
+    void choosingAnEntryKeepsTheFocusedField_data();
+    void choosingAnEntryKeepsTheFocusedField();
+    void aDriverWithoutACompanyGoesWithTheOneChosen_data();
+    void aDriverWithoutACompanyGoesWithTheOneChosen();
+    void aHiddenRowsReleaseHoldsNothingInSingleMode();
+    void theKeptSearchTextFindsItsDriverAgain();
+
 private:
     FakeBackend &backend() { return m_app->backend(); }
+    // Shows the view in the fixture's active window.
+    void show(GateFormView *view);
+    // Taps into the shown choice field of that name and then on the row of
+    // its list.
+    void pick(GateFormView *view, const QString &field, int row);
     void lookupAnswers(const QByteArray &body, int delayMs = 0);
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<ClockOverride> m_clock;
@@ -424,6 +479,30 @@ void TestGateForm::checksBeforeSending_data()
                                               << "Tare Weight must be a number";
     QTest::addRow("a max weight of the second container") << true << "INGATE" << "TRUCK" << QStringList{"max2"}
                                                           << "Max Weight of container 2 must be a number";
+    QTest::addRow("a tare below 0") << false << "INGATE" << "CONTAINER" << QStringList{"tareNegative"}
+                                    << "Tare Weight must be at least 0";
+    QTest::addRow("a max weight of the second container below 0") << true << "INGATE" << "TRUCK"
+                                                                   << QStringList{"maxNegative2"}
+                                                                   << "Max Weight of container 2 must be at least 0";
+    QTest::addRow("a tare above the max weight of the second container")
+        << true << "INGATE" << "TRUCK" << QStringList{"tareAboveMax2"}
+        << "Tare Weight of container 2 must be less than its Max Weight";
+    QTest::addRow("a tare as heavy as the max weight") << false << "INGATE" << "CONTAINER"
+                                                       << QStringList{"tareEqualsMax"}
+                                                       << "Tare Weight must be less than its Max Weight";
+    QTest::addRow("a truck number of 65 characters") << false << "INGATE" << "TRUCK" << QStringList{"truckLong"}
+                                                     << "Truck # must be at most 64 characters";
+    QTest::addRow("a second container number with a tab")
+        << true << "INGATE" << "TRUCK" << QStringList{"container2Tab"}
+        << "Container # of container 2 must not contain control characters";
+    QTest::addRow("a second chassis of 65 characters") << true << "OUTGATE" << "TRUCK" << QStringList{"chassis2Long"}
+                                                       << "Chassis 2 must be at most 64 characters";
+    QTest::addRow("a trucking truck number with a line break") << false << "INGATE" << "CHASSIS"
+                                                               << QStringList{"truckingNewline"}
+                                                               << "Truck Number must not contain control characters";
+    QTest::addRow("a trailer reference of 65 characters") << false << "INGATE" << "TRAILER"
+                                                          << QStringList{"trailerReferenceLong"}
+                                                          << "Reference # must be at most 64 characters";
 }
 
 void TestGateForm::checksBeforeSending()
@@ -473,6 +552,25 @@ void TestGateForm::checksBeforeSending()
             form.containerRow(0)->tareWeight.setText(QStringLiteral("22OO"));
         else if (what == QLatin1String("max2"))
             form.containerRow(1)->maxWeight.setText(QStringLiteral("heavy"));
+        else if (what == QLatin1String("tareNegative"))
+            form.containerRow(0)->tareWeight.setText(QStringLiteral("-5"));
+        else if (what == QLatin1String("maxNegative2"))
+            form.containerRow(1)->maxWeight.setText(QStringLiteral("-1"));
+        else if (what == QLatin1String("tareAboveMax2"))
+            form.containerRow(1)->tareWeight.setText(QStringLiteral("40000"));
+        else if (what == QLatin1String("tareEqualsMax"))
+            form.containerRow(0)->tareWeight.setText(QStringLiteral("30480.0"));
+        else if (what == QLatin1String("truckLong"))
+            form.truckNumberController.setText(QString(64, QLatin1Char('T')) + QStringLiteral("\U0001F69A"));
+        else if (what == QLatin1String("container2Tab"))
+            form.containerRow(1)->containerNumber.setText(QStringLiteral("TGHU\t7654321"));
+        else if (what == QLatin1String("chassis2Long")) {
+            form.addChassisRow();
+            form.chassisRows().back()->setText(QString(65, QLatin1Char('C')));
+        } else if (what == QLatin1String("truckingNewline"))
+            form.truckingTruckNumberController.setText(QStringLiteral("T 12\n"));
+        else if (what == QLatin1String("trailerReferenceLong"))
+            form.trailerReferenceController.setText(QString(65, QLatin1Char('R')));
     }
     QTRY_COMPARE(backend().pendingCount(), 0);
     backend().clearRequests();
@@ -490,23 +588,31 @@ void TestGateForm::refusedSubmissionsKeepTheForm_data()
 {
     QTest::addColumn<CannedReply>("reply");
     QTest::addColumn<QStringList>("popups");
+    // Why, after "Failed to submit terminal operation: ".
+    QTest::addColumn<QString>("reason");
 
+    const QString noReason = QStringLiteral("the server did not accept it and gave no reason");
     QTest::addRow("HTTP 400") << CannedReply::json(400, R"({"success":false,"errors":["bad"]})")
-                              << QStringList{"Failed to submit empty container ingate"};
+                              << QStringList{"Failed to submit empty container ingate"}
+                              << "Failed to submit empty container ingate, status code: 400";
     QTest::addRow("success false with errors")
         << CannedReply::json(200, R"({"success":false,"errors":["Container is on hold","second"]})")
-        << QStringList{"Container is on hold"};
+        << QStringList{"Container is on hold"} << "Container is on hold";
     QTest::addRow("success false without errors") << CannedReply::json(200, R"({"success":false,"errors":[]})")
-                                                  << QStringList();
-    QTest::addRow("no success") << CannedReply::json(200, R"({"messages":["?"]})") << QStringList();
-    QTest::addRow("a reply that is no object") << CannedReply::json(200, R"(["success"])") << QStringList();
-    QTest::addRow("HTTP 500") << CannedReply::json(500, R"({"success":false})") << QStringList();
+                                                  << QStringList() << noReason;
+    QTest::addRow("no success") << CannedReply::json(200, R"({"messages":["?"]})") << QStringList() << noReason;
+    QTest::addRow("a reply that is no object")
+        << CannedReply::json(200, R"(["success"])") << QStringList()
+        << "The reply of /Ingate/IngateSingleEmptyContainer is not a JSON object";
+    QTest::addRow("HTTP 500") << CannedReply::json(500, R"({"success":false})") << QStringList()
+                              << "The server answered with status 500.";
 }
 
 void TestGateForm::refusedSubmissionsKeepTheForm()
 {
     QFETCH(CannedReply, reply);
     QFETCH(QStringList, popups);
+    QFETCH(QString, reason);
 
     const QString path = QStringLiteral("/Ingate/IngateSingleEmptyContainer");
     backend().on("POST", path, reply);
@@ -528,7 +634,7 @@ void TestGateForm::refusedSubmissionsKeepTheForm()
     QCOMPARE(submitByButton(view), AnimatedButton::State::Error);
     QCOMPARE(backend().count(path), 1);
     QTRY_COMPARE(errorPopupMessages(), popups);
-    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Failed to submit terminal operation")));
+    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Failed to submit terminal operation: ") + reason));
     if (reply.status == 500)
         QTRY_VERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
     QCOMPARE(snapshot(form), before);
@@ -605,6 +711,7 @@ void TestGateForm::theLookupFillsTheRow()
     TerminalForm form;
     form.start();
     form.selectMovementType(QStringLiteral("OUTGATE"));
+    form.toLocationController.setText(QStringLiteral("North Pier"));
     lookupAnswers(containerLookup("MSCU1234567", true, "LOADED", R"([{"terminalCode":"T1"},{"terminalCode":"T2"}])"));
     // Seven characters start nothing; the eighth starts the look-up, trimmed.
     form.containerRow(0)->containerNumber.setText(QStringLiteral(" MSCU12"));
@@ -626,6 +733,11 @@ void TestGateForm::theLookupFillsTheRow()
     QCOMPARE(form.toLocationController.text(), QStringLiteral("T1"));
     // The references of the container's line are asked for.
     QTRY_VERIFY(backend().lastRequestTo(QString::fromLatin1(TerminalService::kReferencesPath)).body.contains("MSC"));
+    // Another number: the terminal of the former container goes, and the
+    // place the operator had chosen comes back.
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("TGHU7"));
+    QCOMPARE(form.toLocationController.text(), QStringLiteral("North Pier"));
+    QCOMPARE(form.containerRow(0)->shippingLine.text(), QString());
 }
 
 void TestGateForm::anOnYardContainerIsRefusedOnIngateOnly()
@@ -851,6 +963,242 @@ void TestGateForm::theDriverIsForgottenOnEverySearchChange()
     QTRY_VERIFY(terminal().isDriverSelected.value());
     TerminalForm next;
     QVERIFY(!terminal().isDriverSelected.value());
+}
+
+void TestGateForm::choosingAnEntryKeepsTheFocusedField_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("field");
+    // The row of the open list tapped; -1: `typed` is typed instead, and a
+    // look-up list changes meanwhile.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+
+    for (const bool multiple : {false, true}) {
+        const QString mode = multiple ? QStringLiteral("several: ") : QStringLiteral("single: ");
+        const QString service = multiple ? QStringLiteral("TRUCK") : QStringLiteral("CONTAINER");
+        QTest::addRow("%s", qPrintable(mode + "shipping line")) << multiple << service << "shippingLine_0" << 1
+                                                               << QString() << "ONE";
+        QTest::addRow("%s", qPrintable(mode + "reference that locks size and place"))
+            << multiple << service << "referenceNumber_0" << 0 << QString() << "R-1";
+        QTest::addRow("%s", qPrintable(mode + "status LOADED")) << multiple << service << "containerStatus_0" << 1
+                                                               << QString() << "LOADED";
+        QTest::addRow("%s", qPrintable(mode + "a list changes while a reference is typed"))
+            << multiple << service << "referenceNumber_0" << -1 << "R-" << "R-0";
+        QTest::addRow("%s", qPrintable(mode + "a list changes while a line is typed"))
+            << multiple << service << "shippingLine_0" << -1 << "ON" << "MSC";
+    }
+    QTest::addRow("single: trucking company") << false << "CONTAINER" << "truckingCompanyField" << 0 << QString()
+                                              << "GDR";
+    QTest::addRow("single: trucking company of a chassis") << false << "CHASSIS" << "truckingCompanyField" << 0
+                                                           << QString() << "GDR";
+    QTest::addRow("single: a list changes while a trucking company is typed")
+        << false << "TRAILER" << "truckingCompanyField" << -1 << "Gu" << QString();
+}
+
+void TestGateForm::choosingAnEntryKeepsTheFocusedField()
+{
+    QFETCH(bool, multiple);
+    QFETCH(QString, service);
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+
+    const auto companies = [](const char *text) { return companyListFromJson(json::parse(text)); };
+    TerminalForm form;
+    form.start();
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    terminal().shippingLines.set(companies(R"([{"companyCode":"MSC","label":"Mediterranean"},
+        {"companyCode":"ONE","label":"Ocean Network"}])"));
+    terminal().truckingCompanies.set(companies(R"([{"companyCode":"GDR","label":"Gulf Dray"}])"));
+    terminal().movingReference.set(MovingReference::fromJson(json::parse(R"({"success":true,"data":[
+        {"referenceNumber":"R-1","equipmentSize":"40' High Cube","releaseTerminal":"BCT"},
+        {"referenceNumber":"R-2"}]})")));
+    terminal().driver = User::fromJson(json::parse(R"({"id":"drv-2","firstName":"Ada"})"));
+    terminal().isDriverSelected = true;
+    form.setMultipleEquipment(multiple);
+    form.selectServiceType(service);
+    // A row the container look-up and an earlier choice filled.
+    form.containerRow(0)->shippingLine.setText(QStringLiteral("MSC"));
+    form.containerRow(0)->referenceNumber.setText(QStringLiteral("R-0"));
+
+    // Goes before the form, also when a check fails.
+    const std::unique_ptr<GateFormView> owned(new GateFormView(&form));
+    GateFormView *view = owned.get();
+    show(view);
+    QTRY_VERIFY(shownTypeAhead(view, field));
+
+    // The operator taps into the field: it takes the focus and lists its
+    // entries.
+    QPointer<TypeAheadField> before = shownTypeAhead(view, field);
+    QTest::mouseClick(before->box(), Qt::LeftButton);
+    QTRY_VERIFY(before->box()->hasFocus());
+    QTRY_VERIFY(before->isSuggestionListOpen());
+    if (row >= 0) {
+        // A type-ahead lists what matches its text: emptied, it lists all.
+        if (!before->showAll()) {
+            before->box()->selectAll();
+            QTest::keyClick(before->box(), Qt::Key_Backspace);
+        }
+        QListWidget *list = before->suggestionList();
+        QVERIFY(row < list->count());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    } else {
+        before->box()->selectAll();
+        QTest::keyClicks(before->box(), typed);
+        terminal().containerSizes.set(terminal().containerSizes.value());
+    }
+    // The form is drawn again; the field that had the focus goes only after
+    // its twin has taken the focus over.
+    QTRY_VERIFY(!before);
+    QTRY_VERIFY(focusIsIn(view, field));
+    QCOMPARE(fieldValue(form, field), value);
+    if (row < 0) {
+        // What was typed but not chosen yet goes on being typed.
+        QCOMPARE(shownTypeAhead(view, field)->box()->text(), typed);
+        QVERIFY(shownTypeAhead(view, field)->isSuggestionListOpen());
+    }
+    // Nothing else the row held went with the old field.
+    if (field != QLatin1String("shippingLine_0"))
+        QCOMPARE(form.containerRow(0)->shippingLine.text(), QStringLiteral("MSC"));
+    if (field == QLatin1String("truckingCompanyField"))
+        QCOMPARE(form.containerRow(0)->referenceNumber.text(), QStringLiteral("R-0"));
+}
+
+void TestGateForm::show(GateFormView *view)
+{
+    auto *body = m_app->window().findChild<QStackedWidget *>();
+    body->addWidget(view);
+    body->setCurrentWidget(view);
+    m_app->window().show();
+    QApplication::setActiveWindow(&m_app->window());
+    QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
+}
+
+void TestGateForm::pick(GateFormView *view, const QString &field, int row)
+{
+    QTRY_VERIFY(shownTypeAhead(view, field));
+    TypeAheadField *ahead = shownTypeAhead(view, field);
+    QTest::mouseClick(ahead->box(), Qt::LeftButton);
+    QTRY_VERIFY(ahead->isSuggestionListOpen());
+    QListWidget *list = ahead->suggestionList();
+    QVERIFY(row < list->count());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void TestGateForm::aDriverWithoutACompanyGoesWithTheOneChosen_data()
+{
+    QTest::addColumn<QByteArray>("companies");
+    // What "Company Name" holds after the choice; the body sends it, or the
+    // check refuses an empty one.
+    QTest::addColumn<QString>("chosen");
+
+    QTest::addRow("a company chosen") << QByteArray(R"([{"label":"Gulf Dray","companyCode":"GDR"}])") << "Gulf Dray";
+    QTest::addRow("an entry without a name writes no name")
+        << QByteArray(R"([{"companyCode":"XX"},{"label":"Gulf Dray"}])") << QString();
+}
+
+void TestGateForm::aDriverWithoutACompanyGoesWithTheOneChosen()
+{
+    QFETCH(QByteArray, companies);
+    QFETCH(QString, chosen);
+
+    const QString path = QStringLiteral("/Ingate/IngateTruck");
+    backend().on("POST", path, CannedReply::json(200, R"({"success":true})"));
+    TerminalForm form;
+    form.start();
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    terminal().truckingCompanies.set(companyListFromJson(json::parse(companies)));
+    terminal().driver = User::fromJson(json::parse(R"({"id":"drv-3","firstName":"Ada","lastName":"Cole"})"));
+    terminal().isDriverSelected = true;
+    form.truckNumberController.setText(QStringLiteral("TRK 9"));
+    // Goes before the form, also when a check fails.
+    const std::unique_ptr<GateFormView> owned(new GateFormView(&form));
+    GateFormView *view = owned.get();
+    show(view);
+    pick(view, QStringLiteral("driverCompanyField"), 0);
+    QTRY_COMPARE(form.driverCompanyController.text(), chosen);
+    QTRY_VERIFY(shownTypeAhead(view, QStringLiteral("driverCompanyField")));
+    QCOMPARE(shownTypeAhead(view, QStringLiteral("driverCompanyField"))->box()->text(), chosen);
+
+    if (chosen.isEmpty()) {
+        QCOMPARE(submitByButton(*view), AnimatedButton::State::Error);
+        QTRY_COMPARE(errorPopupMessages(), QStringList{"Driver company information is required"});
+        QCOMPARE(backend().count(path), 0);
+    } else {
+        QCOMPARE(submitByButton(*view), AnimatedButton::State::Success);
+        QCOMPARE(backend().count(path), 1);
+        const json::value body = json::parse(backend().lastRequestTo(path).body);
+        QCOMPARE(json::fromStd(std::string_view(body.at("transportationCompanyName").as_string())), chosen);
+        QCOMPARE(errorPopupMessages(), QStringList());
+    }
+}
+
+void TestGateForm::aHiddenRowsReleaseHoldsNothingInSingleMode()
+{
+    const auto ref = [](const char *number, const char *terminalCode) {
+        return MovingRefDatum::fromJson(json::parse(QByteArray(R"({"referenceNumber":")") + number
+                                                    + R"(","releaseTerminal":")" + terminalCode + "\"}"));
+    };
+    TerminalForm form;
+    form.start();
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    form.setMultipleEquipment(true);
+    form.addContainerControllers();
+    form.chooseReference(1, ref("R-2", "NPT"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
+    QVERIFY(form.isReferenceLocationLocked());
+    GateFormView view(&form);
+
+    // Single mode works on the first row only: the second row's release
+    // neither holds nor fills "From Location", which the operator chooses.
+    form.setMultipleEquipment(false);
+    QVERIFY(!form.isReferenceLocationLocked());
+    QCOMPARE(form.fromLocationController.text(), QString());
+    QTRY_COMPARE(shownFields(&view).filter(QStringLiteral("From Location")), QStringList{"From Location"});
+    // A release of the first row holds it, and meets no other terminal.
+    form.chooseReference(0, ref("R-1", "BCT"));
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("Bayport Terminal"));
+    QVERIFY(form.isReferenceLocationLocked());
+    form.clearReferenceSelection(0);
+    QCOMPARE(form.fromLocationController.text(), QString());
+    QVERIFY(!form.isReferenceLocationLocked());
+    QTest::qWait(0);
+    QVERIFY(!m_bars->shown.join(QLatin1Char('\n')).contains(QStringLiteral("different terminals")));
+
+    // The hidden row kept its release: back in multiple mode it holds again.
+    QCOMPARE(form.referenceLocationLocks.keys(), QList<int>{1});
+    form.setMultipleEquipment(true);
+    QVERIFY(form.isReferenceLocationLocked());
+    QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
+    QTRY_COMPARE(shownFields(&view).filter(QStringLiteral("From Location")),
+                 QStringList{"From Location (read-only)"});
+}
+
+void TestGateForm::theKeptSearchTextFindsItsDriverAgain()
+{
+    backend().on("POST", kDriverPath, CannedReply::json(200, R"({"data":{"userData":{"id":"drv-1","firstName":"Sam",
+        "lastName":"Ortiz","driverLicenseNumber":"DL-1","portPass":"PP-1","phoneNumber":"555-0101",
+        "company":"Gulf Dray"}}})"));
+    {
+        TerminalForm earlier;
+        earlier.start();
+        terminal().driverSearchController.setText(QStringLiteral("5550101"));
+        earlier.searchDriver(QStringLiteral("5550101"));
+        QTRY_VERIFY(terminal().isDriverSelected.value());
+    }
+    // The section opened again: the box shows the search, and the driver and
+    // the fields are those it finds, not an empty form under an old search.
+    TerminalForm form;
+    QVERIFY(!terminal().isDriverSelected.value());
+    form.start();
+    QTRY_VERIFY(terminal().isDriverSelected.value());
+    QTRY_COMPARE(form.portPassController.text(), QStringLiteral("PP-1"));
+    QCOMPARE(form.driverCompanyController.text(), QStringLiteral("Gulf Dray"));
+    QCOMPARE(terminal().driverSearchController.text(), QStringLiteral("5550101"));
 }
 
 QTEST_MAIN(TestGateForm)

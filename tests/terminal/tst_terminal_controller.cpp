@@ -98,8 +98,8 @@ private Q_SLOTS:
 
     void lookupsFillAndFail_data();
     void lookupsFillAndFail();
-    void aReplyOfAnotherShapeFailsSilently_data();
-    void aReplyOfAnotherShapeFailsSilently();
+    void aReplyOfAnotherShapeNamesItsList_data();
+    void aReplyOfAnotherShapeNamesItsList();
 
     void referencesOfAnEmptyLineAreEmptiedAndNothingIsSent();
     void aLineOfBlanksIsSent();
@@ -175,23 +175,43 @@ void TestTerminalController::lookupsFillAndFail()
     }
 }
 
-void TestTerminalController::aReplyOfAnotherShapeFailsSilently_data()
+void TestTerminalController::aReplyOfAnotherShapeNamesItsList_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("popup");
 
     QTest::addRow("a size of another kind") << TerminalService::kContainerSizesPath
-                                            << QByteArray(R"([{"type":"ContainerSize","id":"40HC"},{"type":"HoldReason"}])");
+                                            << QByteArray(R"([{"type":"ContainerSize","id":"40HC"},{"type":"HoldReason"}])")
+                                            << "Container sizes could not be loaded";
     QTest::addRow("companies in an envelope") << TerminalService::kTruckingCompaniesPath
-                                              << QByteArray(R"({"data":[]})");
+                                              << QByteArray(R"({"data":[]})") << "Trucking companies could not be loaded";
     QTest::addRow("a customer with a number for a name") << TerminalService::kCustomersPath
-                                                         << QByteArray(R"([{"companyName":5}])");
+                                                         << QByteArray(R"([{"companyName":5}])")
+                                                         << "Customers could not be loaded";
+    QTest::addRow("lines that are no JSON") << TerminalService::kShippingLinesPath << QByteArray("[{")
+                                            << "Shipping lines could not be loaded";
+    QTest::addRow("terminals as text") << TerminalService::kContainerTerminalsPath << QByteArray(R"("none")")
+                                       << "Container terminals could not be loaded";
+    QTest::addRow("references as a list") << TerminalService::kReferencesPath << QByteArray("[]")
+                                          << "Release references could not be loaded";
 }
 
-void TestTerminalController::aReplyOfAnotherShapeFailsSilently()
+void TestTerminalController::aReplyOfAnotherShapeNamesItsList()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, reply);
+    QFETCH(QString, popup);
+    if (path == kReferencesPath) {
+        // The references go at once, whatever the reply: the popup says so.
+        backend().on("POST", path, CannedReply::json(200, references("R-1")));
+        runTask(terminalController().getReference(QStringLiteral("MSC")));
+        backend().on("POST", path, CannedReply::json(200, reply));
+        QVERIFY_THROWS_EXCEPTION(std::exception, runTask(terminalController().getReference(QStringLiteral("CMA"))));
+        QCOMPARE(referenceNumbers(), QStringList());
+        QTRY_COMPARE(errorPopupMessages(), QStringList{popup});
+        return;
+    }
     backend().on("GET", path,
                  CannedReply::json(200, path == QLatin1String(TerminalService::kContainerSizesPath)
                                             ? R"([{"type":"ContainerSize","id":"45HC"}])"
@@ -199,8 +219,9 @@ void TestTerminalController::aReplyOfAnotherShapeFailsSilently()
     QVERIFY(!lookUpFails(path));
     backend().on("GET", path, CannedReply::json(200, reply));
     QVERIFY(lookUpFails(path));
+    // The earlier list stays, and the operator is told which one is old.
     QCOMPARE(listSize(path), 1);
-    QCOMPARE(errorPopupMessages(), QStringList());
+    QTRY_COMPARE(errorPopupMessages(), QStringList{popup});
 }
 
 void TestTerminalController::referencesOfAnEmptyLineAreEmptiedAndNothingIsSent()
@@ -319,17 +340,18 @@ void TestTerminalController::anOlderDriverReplyIsDropped()
 void TestTerminalController::aSingleMoveQueryAsSent()
 {
     // Missing locations go as empty keys; trucking texts are trimmed and left
-    // out when empty; delimiters inside a value are escaped, blanks are "+".
+    // out when empty; delimiters inside a value are escaped, blanks are "+";
+    // a "%" is a percent sign, also before two hexadecimal digits.
     const ClockOverride clock(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::UTC));
     const QString path = QStringLiteral("/Ingate/IngateSingleLoadedContainer");
     backend().on("POST", path, CannedReply::json(200, R"({"success":true})"));
     const json::value formData = json::parse(R"({"containerStatus":"LOADED","trucking":{"companyCode":"  ",
-        "companyName":" A&B+C=D: 1 ","truckNumber":""},"container":{"equipmentNumber":"MSCU1"}})");
+        "companyName":" A&B+C=D: 1 ","truckNumber":"T%4112"},"container":{"equipmentNumber":"MSCU1"}})");
     QVERIFY(runTask(terminalController().submitTerminalOperation(formData.as_object(), false, QStringLiteral("INGATE"),
                                                                  QStringLiteral("CONTAINER"))));
     const RecordedRequest sent = backend().lastRequestTo(path);
     QCOMPARE(sent.rawQuery, QByteArray("movementDate=2025-03-07+14%3A05%3A09&fromLocation=&toLocation="
-                                       "&truckingCompanyName=A%26B%2BC%3DD%3A+1"));
+                                       "&truckingCompanyName=A%26B%2BC%3DD%3A+1&truckNumber=T%254112"));
     QCOMPARE(sent.body, QByteArray(R"({"equipmentNumber":"MSCU1"})"));
 
     // A truck move sends no trucking query, whatever the form data holds.

@@ -18,8 +18,17 @@ namespace yard {
 
 namespace {
 
+// The failure of a look-up, told unless the call told it already (a reply
+// that does not read tells nothing by itself): the list is named, so the
+// operator knows which choices are missing or out of date.
+QString tellLookUpFailure(const std::exception_ptr &error, const QString &list)
+{
+    return reportFailure(error, list + QStringLiteral(" not loaded"), list + QStringLiteral(" could not be loaded"));
+}
+
 // One look-up into its list: stored only while the load is still the newest
-// one of that list. A failure leaves the list and fails to the caller.
+// one of that list. A failure leaves the list, is told, and fails to the
+// caller.
 template <typename T>
 QCoro::Task<void> lookUp(QPointer<TerminalController> self, Load<T> *list, QCoro::Task<T> call, QString what)
 {
@@ -29,7 +38,7 @@ QCoro::Task<void> lookUp(QPointer<TerminalController> self, Load<T> *list, QCoro
     if (!self || !load.current())
         co_return;
     if (reply.error) {
-        list->setFailure(logFailure(reply.error, what));
+        list->setFailure(tellLookUpFailure(reply.error, what));
         std::rethrow_exception(reply.error);
     }
     list->set(std::move(*reply.value));
@@ -77,25 +86,25 @@ json::value bodyOf(const json::object &formData, std::string_view key)
 QCoro::Task<void> TerminalController::getAllCompany()
 {
     return lookUp(QPointer<TerminalController>(this), &truckingCompanies, terminalService.getAllCompany(),
-                  QStringLiteral("Trucking companies not loaded"));
+                  QStringLiteral("Trucking companies"));
 }
 
 QCoro::Task<void> TerminalController::getAllCustomer()
 {
     return lookUp(QPointer<TerminalController>(this), &customers, terminalService.getAllCustomer(),
-                  QStringLiteral("Customers not loaded"));
+                  QStringLiteral("Customers"));
 }
 
 QCoro::Task<void> TerminalController::getShippingLines()
 {
     return lookUp(QPointer<TerminalController>(this), &shippingLines, terminalService.getAllShippingLine(),
-                  QStringLiteral("Shipping lines not loaded"));
+                  QStringLiteral("Shipping lines"));
 }
 
 QCoro::Task<void> TerminalController::getAllContainerTerminal()
 {
     return lookUp(QPointer<TerminalController>(this), &containerTerminals, terminalService.getAllContainerTerminal(),
-                  QStringLiteral("Container terminals not loaded"));
+                  QStringLiteral("Container terminals"));
 }
 
 QCoro::Task<void> TerminalController::getContainerSizes()
@@ -111,7 +120,7 @@ QCoro::Task<void> TerminalController::getContainerSizes()
         co_return;
     }
     auto load = lookUp(self, &containerSizes, terminalService.getContainerSizes(),
-                       QStringLiteral("Container sizes not loaded"));
+                       QStringLiteral("Container sizes"));
     co_await std::move(load);
 }
 
@@ -130,7 +139,7 @@ QCoro::Task<void> TerminalController::getReference(QString line)
     if (!self || !load.current())
         co_return;
     if (reply.error) {
-        movingReference.setFailure(logFailure(reply.error, QStringLiteral("Release references not loaded")));
+        movingReference.setFailure(tellLookUpFailure(reply.error, QStringLiteral("Release references")));
         std::rethrow_exception(reply.error);
     }
     movingReference.set(std::move(*reply.value));
@@ -214,8 +223,8 @@ QCoro::Task<json::object> TerminalController::handleSingleOutgate(QString servic
     throw std::runtime_error(("Unknown service type: " + serviceType).toStdString());
 }
 
-QCoro::Task<bool> TerminalController::submitTerminalOperation(json::object formData, bool isMultipleEquipment,
-                                                              QString movementType, QString serviceType)
+QCoro::Task<GateOutcome> TerminalController::submitTerminalOperation(json::object formData, bool isMultipleEquipment,
+                                                                     QString movementType, QString serviceType)
 {
     const bool ingate = movementType == QLatin1String("INGATE");
     try {
@@ -230,11 +239,16 @@ QCoro::Task<bool> TerminalController::submitTerminalOperation(json::object formD
             reply = co_await std::move(call);
         }
         const json::value *success = reply.if_contains("success");
-        co_return success && success->is_bool() && success->get_bool();
+        if (success && success->is_bool() && success->get_bool())
+            co_return GateOutcome{true, QString()};
+        QString reason = TerminalService::apiErrorText(reply);
+        if (reason.isEmpty())
+            reason = QStringLiteral("the server did not accept it and gave no reason");
+        co_return GateOutcome{false, reason};
     } catch (...) {
-        logFailure(std::current_exception(), QStringLiteral("Error submitting terminal operation"));
+        const QString text = logFailure(std::current_exception(), QStringLiteral("Error submitting terminal operation"));
+        co_return GateOutcome{false, text};
     }
-    co_return false;
 }
 
 void TerminalController::resetForSignOut()

@@ -20,6 +20,15 @@
 
 namespace yard {
 
+// How the server answered a gate move: taken, or refused and why (the
+// server's first error, or what kept the answer from arriving or reading).
+struct GateOutcome
+{
+    bool accepted = false;
+    QString reason;
+    explicit operator bool() const { return accepted; }
+};
+
 // The Terminal Operations section's controller: the look-up lists the gate
 // form offers, the release references of the steamship line asked for last,
 // the driver found by the driver search, and the gate submission. It lives
@@ -46,9 +55,11 @@ public:
     QProperty<User> driver;
     TextController driverSearchController;
 
-    // Each replaces its list as a whole when its reply reads; a failure has
-    // been told by the call, leaves the list as it was and fails to the
-    // caller. Of two loads of one list, only the one started last stores.
+    // Each replaces its list as a whole when its reply reads; a failure
+    // leaves the list as it was and fails to the caller, after the operator
+    // has been told which list could not be loaded (by the call's own popup
+    // where it has one). Of two loads of one list, only the one started last
+    // stores.
     QCoro::Task<void> getAllCompany();
     QCoro::Task<void> getAllCustomer();
     QCoro::Task<void> getShippingLines();
@@ -58,8 +69,8 @@ public:
     QCoro::Task<void> getContainerSizes();
     // Empties the references at once; for a line that is not the empty text
     // it asks for that line's releases. A reply for a line asked before the
-    // newest one is dropped; a failure leaves the references empty and fails
-    // to the caller.
+    // newest one is dropped; a failure leaves the references empty, is told
+    // as the lists' are, and fails to the caller.
     QCoro::Task<void> getReference(QString line);
 
     // The container look-up: one request for that number as a container.
@@ -75,9 +86,10 @@ public:
     void resetDriver();
 
     // Routes a gate move to its endpoint and answers whether the server
-    // took it (`success` true). Never fails: a failure is logged (and told
-    // by the call where it tells) and answers false.
-    QCoro::Task<bool> submitTerminalOperation(boost::json::object formData, bool isMultipleEquipment,
+    // took it (`success` true), and if not, why. Never fails: a failure is
+    // logged (and told by the call where it tells) and answers a refusal
+    // with the failure's text.
+    QCoro::Task<GateOutcome> submitTerminalOperation(boost::json::object formData, bool isMultipleEquipment,
                                               QString movementType, QString serviceType);
 
     // The query date: the time in UTC as "yyyy-MM-dd HH:mm:ss".

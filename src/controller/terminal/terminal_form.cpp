@@ -110,6 +110,10 @@ void TerminalForm::start()
     launch(c.getReference(QString()), QStringLiteral("release references"));
     setInOutLocation(selectedMovementType.value());
     containerStatuses[0] = kEmpty;
+    // The search text stays from an earlier visit while the driver it found
+    // does not: the driver is looked up again for the text the box shows.
+    if (const QString search = c.driverSearchController.text(); !search.isEmpty())
+        searchDriver(search);
 }
 
 ContainerRow *TerminalForm::containerRow(int row) const
@@ -145,6 +149,8 @@ void TerminalForm::selectMovementType(const QString &movementType)
 {
     selectedMovementType = movementType;
     clearAllReferenceSelections();
+    for (const auto &row : m_rows)
+        row->prefilledToLocation.reset();
     fromLocationController.clear();
     toLocationController.clear();
     setInOutLocation(movementType);
@@ -155,6 +161,8 @@ void TerminalForm::selectServiceType(const QString &serviceType)
 {
     selectedServiceType = serviceType;
     clearAllReferenceSelections();
+    for (const auto &row : m_rows)
+        row->prefilledToLocation.reset();
     fromLocationController.clear();
     toLocationController.clear();
     setInOutLocation(selectedMovementType.value());
@@ -166,6 +174,9 @@ void TerminalForm::setMultipleEquipment(bool multiple)
     if (isMultipleEquipment.value() == multiple)
         return;
     isMultipleEquipment = multiple;
+    // "From Location" follows the releases of the rows the mode works on.
+    if (!referenceLocationLocks.isEmpty() && selectedMovementType.value() == kIngate)
+        syncReferenceLocation();
     Q_EMIT changed();
 }
 
@@ -234,8 +245,8 @@ void TerminalForm::applyReferencePrefill(int row, const MovingRefDatum &referenc
     }
     if (terminal && ingate) {
         bool otherRowLocked = false;
-        for (auto it = referenceLocationLocks.cbegin(); it != referenceLocationLocks.cend(); ++it)
-            otherRowLocked = otherRowLocked || it.key() != row;
+        for (int locked : activeLocationLocks())
+            otherRowLocked = otherRowLocked || locked != row;
         const QString from = fromLocationController.text().trimmed();
         if (otherRowLocked && !from.isEmpty() && from != *terminal)
             notices::warning(QStringLiteral("References release from different terminals - From Location is now ")
@@ -296,13 +307,22 @@ void TerminalForm::clearAllReferenceSelections()
         clearReferenceSelection(row);
 }
 
+QList<int> TerminalForm::activeLocationLocks() const
+{
+    QList<int> rows = referenceLocationLocks.keys();
+    if (!isMultipleEquipment.value())
+        rows.removeIf([](int row) { return row != 0; });
+    return rows;
+}
+
 void TerminalForm::syncReferenceLocation()
 {
-    if (referenceLocationLocks.isEmpty()) {
+    const QList<int> active = activeLocationLocks();
+    if (active.isEmpty()) {
         fromLocationController.clear();
         return;
     }
-    const int lowest = referenceLocationLocks.firstKey();
+    const int lowest = active.first();
     std::optional<QString> terminal;
     if (selectedReferences.contains(lowest))
         terminal = releaseTerminalName(selectedReferences.value(lowest).releaseTerminal);
@@ -310,7 +330,8 @@ void TerminalForm::syncReferenceLocation()
         fromLocationController.setText(*terminal);
         return;
     }
-    referenceLocationLocks.clear();
+    for (int row : active)
+        referenceLocationLocks.remove(row);
     fromLocationController.clear();
 }
 
@@ -361,6 +382,7 @@ void TerminalForm::removeContainerControllers(int row)
     if (m_rows.size() <= 1 || !containerRow(row))
         return;
     const bool heldLocation = referenceLocationLocks.contains(row);
+    forgetPrefilledLocation(*m_rows[std::size_t(row)]);
     m_rows.erase(m_rows.begin() + row);
     shiftKeysDown(containerStatuses, row);
     shiftKeysDown(equipmentIds, row);
@@ -394,6 +416,16 @@ void TerminalForm::removeChassisRow(int row)
 
 // --- Container look-up ---------------------------------------------------------
 
+void TerminalForm::forgetPrefilledLocation(ContainerRow &row)
+{
+    if (!row.prefilledToLocation)
+        return;
+    const auto [before, written] = *row.prefilledToLocation;
+    row.prefilledToLocation.reset();
+    if (toLocationController.text() == written)
+        toLocationController.setText(before);
+}
+
 void TerminalForm::onContainerNumberEdited(ContainerRow *row, const QString &text)
 {
     const int index = rowIndexOf(row->key);
@@ -404,6 +436,7 @@ void TerminalForm::onContainerNumberEdited(ContainerRow *row, const QString &tex
     equipmentIds.remove(index);
     if (row->prefilled) {
         row->prefilled = false;
+        forgetPrefilledLocation(*row);
         clearReferenceSelection(index);
         row->shippingLine.clear();
         row->containerStatus.setText(kEmpty);
@@ -483,8 +516,14 @@ void TerminalForm::applyContainerDetails(quint64 rowKey, quint64 lookup, const Q
     row.maxWeight.setText(record.maxWeight ? record.maxWeight->toString() : QString());
     row.tareWeight.setText(record.tare ? record.tare->toString() : QString());
     equipmentIds[index] = record.id.value_or(QString());
-    if (status == kLoaded && selectedMovementType.value() == kOutgate && !record.transloadBookings.empty())
-        toLocationController.setText(record.transloadBookings.front().terminalCode.value_or(QString()));
+    if (status == kLoaded && selectedMovementType.value() == kOutgate && !record.transloadBookings.empty()) {
+        const QString terminal = record.transloadBookings.front().terminalCode.value_or(QString());
+        if (!row.prefilledToLocation)
+            row.prefilledToLocation = std::make_pair(toLocationController.text(), terminal);
+        else
+            row.prefilledToLocation->second = terminal;
+        toLocationController.setText(terminal);
+    }
     row.prefilled = true;
     Q_EMIT changed();
 }
@@ -512,6 +551,48 @@ void TerminalForm::searchDriver(const QString &text)
 
 // --- Validation ------------------------------------------------------------------
 
+QString TerminalForm::identifierFault() const
+{
+    const bool multiple = isMultipleEquipment.value();
+    const QString service = selectedServiceType.value();
+    const bool ingate = selectedMovementType.value() == kIngate;
+    // The typed numbers the move sends, each with the name the operator
+    // knows it by.
+    QList<std::pair<QString, const TextController *>> sent;
+    if (multiple || service == QLatin1String("TRUCK"))
+        sent.append({QStringLiteral("Truck #"), &truckNumberController});
+    if (multiple || service == QLatin1String("CHASSIS")) {
+        const std::size_t rows = multiple ? m_chassis.size() : std::min<std::size_t>(1, m_chassis.size());
+        for (std::size_t i = 0; i < rows; ++i)
+            sent.append({QStringLiteral("Chassis %1").arg(i + 1), m_chassis[i].get()});
+    }
+    if (!multiple && service == QLatin1String("TRAILER")) {
+        sent.append({QStringLiteral("Trailer #"), &trailerNumberController});
+        sent.append({QStringLiteral("License Plate"), &licensePlateController});
+        if (ingate)
+            sent.append({QStringLiteral("Reference #"), &trailerReferenceController});
+    }
+    if (multiple || service == QLatin1String("CONTAINER")) {
+        const std::size_t rows = multiple ? m_rows.size() : std::min<std::size_t>(1, m_rows.size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            const QString where = multiple ? QStringLiteral(" of container %1").arg(i + 1) : QString();
+            sent.append({QStringLiteral("Container #") + where, &m_rows[i]->containerNumber});
+        }
+    }
+    if (!multiple && service != QLatin1String("TRUCK"))
+        sent.append({QStringLiteral("Truck Number"), &truckingTruckNumberController});
+
+    for (const auto &[name, field] : sent) {
+        const QString text = field->text();
+        if (text.size() > kIdentifierMaxLength)
+            return QStringLiteral("%1 must be at most %2 characters").arg(name).arg(kIdentifierMaxLength);
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return QStringLiteral("%1 must not contain control characters").arg(name);
+    }
+    return QString();
+}
+
+
 bool TerminalForm::validateForm()
 {
     const auto refuse = [](const QString &message) {
@@ -528,7 +609,9 @@ bool TerminalForm::validateForm()
             return refuse(QStringLiteral("Truck number is required"));
         if (!c.isDriverSelected.value())
             return refuse(QStringLiteral("Please select a valid driver"));
-        if (c.driver.value().company.value_or(QString()).isEmpty())
+        // A driver without a company of their own goes with the company
+        // chosen under "Company Name".
+        if (c.driver.value().company.value_or(QString()).trimmed().isEmpty() && isBlank(driverCompanyController))
             return refuse(QStringLiteral("Driver company information is required"));
     }
     if (multiple) {
@@ -556,6 +639,9 @@ bool TerminalForm::validateForm()
         }
     }
 
+    if (const QString wrong = identifierFault(); !wrong.isEmpty())
+        return refuse(wrong);
+
     if (multiple) {
         if (ingate && isBlank(toLocationController))
             return refuse(QStringLiteral("To location is required for INGATE multiple equipment"));
@@ -569,7 +655,8 @@ bool TerminalForm::validateForm()
             return refuse(QStringLiteral("To location is required for %1 container").arg(move));
     }
 
-    // The weights a gate-in sends must be numbers.
+    // The weights a gate-in sends: numbers of at least 0, and an empty weight
+    // below what the container may weigh at most.
     if (ingate && (multiple || service == QLatin1String("CONTAINER"))) {
         const std::size_t rows = multiple ? m_rows.size() : std::min<std::size_t>(1, m_rows.size());
         for (std::size_t i = 0; i < rows; ++i) {
@@ -577,10 +664,18 @@ bool TerminalForm::validateForm()
             if (isBlank(row.containerNumber))
                 continue;
             const QString where = multiple ? QStringLiteral(" of container %1").arg(i + 1) : QString();
-            if (!weightOf(row.maxWeight.text()))
+            const std::optional<double> max = weightOf(row.maxWeight.text());
+            const std::optional<double> tare = weightOf(row.tareWeight.text());
+            if (!max)
                 return refuse(QStringLiteral("Max Weight%1 must be a number").arg(where));
-            if (!weightOf(row.tareWeight.text()))
+            if (!tare)
                 return refuse(QStringLiteral("Tare Weight%1 must be a number").arg(where));
+            if (*max < 0)
+                return refuse(QStringLiteral("Max Weight%1 must be at least 0").arg(where));
+            if (*tare < 0)
+                return refuse(QStringLiteral("Tare Weight%1 must be at least 0").arg(where));
+            if (!isBlank(row.maxWeight) && !isBlank(row.tareWeight) && *tare >= *max)
+                return refuse(QStringLiteral("Tare Weight%1 must be less than its Max Weight").arg(where));
         }
     }
     return true;
@@ -618,7 +713,9 @@ json::object TerminalForm::truckObject() const
     const User driver = TerminalController::to().driver.value();
     json::object truck;
     truck["equipmentNumber"] = textValue(truckNumberController.text());
-    truck["transportationCompanyName"] = textValue(driver.company ? *driver.company : driverCompanyController.text());
+    const QString ownCompany = driver.company.value_or(QString());
+    truck["transportationCompanyName"] = textValue(ownCompany.trimmed().isEmpty() ? driverCompanyController.text()
+                                                                                  : ownCompany);
     truck["transportationCompanyCode"] = textValue(driver.companyCode.value_or(QString()));
     bool whole = false;
     const qint64 companyId = driver.companyId.value_or(QString()).toLongLong(&whole);
@@ -791,14 +888,15 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
         json::object data = buildFormData();
         auto call = TerminalController::to().submitTerminalOperation(std::move(data), multiple,
                                                                      selectedMovementType.value(), service);
-        done = co_await std::move(call);
+        const GateOutcome outcome = co_await std::move(call);
+        done = outcome.accepted;
         if (done) {
             notices::success(QStringLiteral("Terminal operation submitted successfully"));
             // What was sent goes, in the mode it was sent in.
             if (self)
                 self->clearSent(multiple, service);
         } else {
-            notices::warning(QStringLiteral("Failed to submit terminal operation"));
+            notices::warning(QStringLiteral("Failed to submit terminal operation: ") + outcome.reason);
         }
     } catch (...) {
         const QString text = ServiceError::textOf(std::current_exception());
@@ -814,6 +912,7 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
 void TerminalForm::clearRowFields(ContainerRow &row)
 {
     row.prefilled = false;
+    row.prefilledToLocation.reset();
     ++row.lookups;
     row.containerNumber.clear();
     row.shippingLine.clear();
@@ -861,7 +960,7 @@ void TerminalForm::resetLocations()
     fromLocationController.clear();
     toLocationController.clear();
     setInOutLocation(selectedMovementType.value());
-    // A hidden row's release may still hold "From Location".
+    // A release of a row the mode works on may still hold "From Location".
     if (!referenceLocationLocks.isEmpty() && selectedMovementType.value() == kIngate)
         syncReferenceLocation();
 }

@@ -42,6 +42,10 @@ public:
 
     // Whether the fields hold what a look-up of the current number filled.
     bool prefilled = false;
+    // "To Location" as it stood before that look-up pointed it at the
+    // container's terminal, and the terminal it wrote; none when it wrote
+    // nothing there.
+    std::optional<std::pair<QString, QString>> prefilledToLocation;
     // Counts the look-ups of this row; only the newest may fill it.
     quint64 lookups = 0;
 };
@@ -59,6 +63,9 @@ class TerminalForm : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxRows = 3;
+    // The longest number of a truck, chassis, container or trailer, or of a
+    // licence plate or reference, the gate takes.
+    static constexpr int kIdentifierMaxLength = 64;
 
     explicit TerminalForm(QObject *parent = nullptr);
     ~TerminalForm() override;
@@ -129,7 +136,11 @@ public:
     std::optional<QString> releaseTerminalName(const std::optional<QString> &releaseTerminal) const;
     QString matchContainerSize(const QString &size) const;
     void syncReferenceLocation();
-    bool isReferenceLocationLocked() const { return !referenceLocationLocks.isEmpty(); }
+    // Whether a release of a row the mode works on holds "From Location" (in
+    // single mode the first row only: a hidden row's release holds nothing).
+    bool isReferenceLocationLocked() const { return !activeLocationLocks().isEmpty(); }
+    // The rows of `referenceLocationLocks` the mode works on, lowest first.
+    QList<int> activeLocationLocks() const;
     void chooseTruckingCompany(const AllCompany &company);
     void clearTruckingCompany();
 
@@ -156,6 +167,10 @@ public:
     // --- Submission ----------------------------------------------------------
     // The first check that fails shows its message and answers false.
     bool validateForm();
+    // What is wrong with the first typed number the move would send (too
+    // long, or holding a control character), naming its field; empty when
+    // nothing is.
+    QString identifierFault() const;
     boost::json::object buildFormData() const;
     boost::json::object buildSingleEquipmentData() const;
     boost::json::object buildMultipleEquipmentData() const;
@@ -182,6 +197,9 @@ Q_SIGNALS:
 private:
     void appendContainerRow();
     void onContainerNumberEdited(ContainerRow *row, const QString &text);
+    // Takes back the "To Location" the row's look-up wrote, if it still holds
+    // it.
+    void forgetPrefilledLocation(ContainerRow &row);
     int rowIndexOf(quint64 key) const;
     void clearRowFields(ContainerRow &row);
     void clearTrucking();

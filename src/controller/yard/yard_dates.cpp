@@ -140,7 +140,7 @@ QCoro::Task<void> YardController::getYardTrack()
     if (!type)
         co_return;
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("type"), *type);
+    addQueryText(query, QStringLiteral("type"), *type);
     auto call = settle(TransloadService::getConfigCache(QStringLiteral("/ConfigCache"), std::move(query),
                                                         QStringLiteral("Failed to load the yard tracks")));
     Settled<QList<ConfigCache>> reply = co_await std::move(call);

@@ -60,7 +60,7 @@ QCoro::Task<CalledNotAssignedResponse> DashboardService::fetchCalledNotAssigned(
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("1000"));
-    query.addQueryItem(QStringLiteral("yard"), yard);
+    addQueryText(query, QStringLiteral("yard"), yard);
     auto call = service_call::fetch<CalledNotAssignedResponse>(
         makeRequest("GET", QString::fromLatin1(kCalledNotAssignedPath), query),
         quietRules(QStringLiteral("Failed to load called equipment: "), true, true));

@@ -18,7 +18,7 @@ QCoro::Task<Model> postList(QString path, boost::json::object body, const char *
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("100"));
     for (const auto &[name, value] : moreQuery)
-        query.addQueryItem(name, value);
+        addQueryText(query, name, value);
     auto call = service_call::fetch<Model>(makeRequest("POST", path, query, json::serialize(body)),
                                            call_rules::load(QString::fromLatin1(failedText)));
     co_return co_await std::move(call);

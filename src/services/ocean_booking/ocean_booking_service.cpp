@@ -71,8 +71,8 @@ QCoro::Task<TransloadBookingInboundEquipment> OceanBookingService::getInboundEqu
     if (transloadOrderId.isEmpty())
         throw ServiceError(ServiceError::Kind::Local, QStringLiteral("Transload Order ID not available"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("bookingId"), bookingId);
-    query.addQueryItem(QStringLiteral("transloadOrderId"), transloadOrderId);
+    addQueryText(query, QStringLiteral("bookingId"), bookingId);
+    addQueryText(query, QStringLiteral("transloadOrderId"), transloadOrderId);
     auto call = service_call::fetch<TransloadBookingInboundEquipment>(
         makeRequest("GET", QString::fromLatin1(kInboundPath), query),
         call_rules::load(QStringLiteral("Failed to load inbound equipment data"),

@@ -20,7 +20,7 @@ namespace yard {
 QCoro::Task<RailSpotting> RailSpottingService::getRailSpotting(QString yard)
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("yard"), yard);
+    addQueryText(query, QStringLiteral("yard"), yard);
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kSpottingPageSize));
     auto call = service_call::fetch<RailSpotting>(

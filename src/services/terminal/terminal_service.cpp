@@ -142,16 +142,16 @@ QCoro::Task<User> TerminalService::getDriverBySearch(json::object body)
 QUrlQuery TerminalService::gateQuery(const GateQuery &query)
 {
     QUrlQuery items;
-    items.addQueryItem(QStringLiteral("movementDate"), query.movementDate);
+    addQueryText(items, QStringLiteral("movementDate"), query.movementDate);
     if (query.fromLocation)
-        items.addQueryItem(QStringLiteral("fromLocation"), *query.fromLocation);
+        addQueryText(items, QStringLiteral("fromLocation"), *query.fromLocation);
     if (query.toLocation)
-        items.addQueryItem(QStringLiteral("toLocation"), *query.toLocation);
+        addQueryText(items, QStringLiteral("toLocation"), *query.toLocation);
     if (query.trucking) {
         const auto add = [&items](const char *key, const std::optional<QString> &text) {
             const QString trimmed = text.value_or(QString()).trimmed();
             if (!trimmed.isEmpty())
-                items.addQueryItem(QString::fromLatin1(key), trimmed);
+                addQueryText(items, QString::fromLatin1(key), trimmed);
         };
         add("truckingCompanyCode", query.trucking->companyCode);
         add("truckingCompanyName", query.trucking->companyName);

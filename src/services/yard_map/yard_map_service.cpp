@@ -85,7 +85,7 @@ void addFilter(QUrlQuery &query, const QString &key, const QStringList &items)
     for (const QString &item : items) {
         const QString value = item.trimmed();
         if (!value.isEmpty())
-            query.addQueryItem(key, value);
+            addQueryText(query, key, value);
     }
 }
 
@@ -131,7 +131,7 @@ QString YardMapService::errorText(int status, const QByteArray &body)
 QCoro::Task<QList<Spot>> YardMapService::getSpots(QString yard)
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("yard"), yard);
+    addQueryText(query, QStringLiteral("yard"), yard);
     query.addQueryItem(QStringLiteral("limit"), QString::number(kSpotLimit));
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
     const QString path = QString::fromLatin1(kSpotsPath);
@@ -146,7 +146,7 @@ QCoro::Task<QList<Spot>> YardMapService::getSpots(QString yard)
 QCoro::Task<QList<Placement>> YardMapService::getPlacements(QString yard, PlacementFilters filters, int limit, int page)
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("yard"), yard);
+    addQueryText(query, QStringLiteral("yard"), yard);
     query.addQueryItem(QStringLiteral("isInPosition"), QStringLiteral("true"));
     query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
     query.addQueryItem(QStringLiteral("page"), QString::number(page));

@@ -106,9 +106,14 @@ TypeAheadField::TypeAheadField(const QString &label, TextController *controller,
 
 TypeAheadField::~TypeAheadField()
 {
+    // Children go after this body, the box among them; a box that holds the
+    // focus hands it on as it goes, and the application tells every listener
+    // of that: this field must no longer be one by then.
+    disconnect(qApp, &QApplication::focusChanged, this, &TypeAheadField::onFocusChanged);
     // The caller's controller stays; only this field's listener goes.
     disconnect(m_controllerConnection);
     delete m_popup;
+    m_popup = nullptr;
 }
 
 void TypeAheadField::setController(TextController *controller)

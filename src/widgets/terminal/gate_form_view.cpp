@@ -40,6 +40,16 @@ QWidget *textField(const QString &label, TextController *controller, const QStri
     return field;
 }
 
+// A typed number of equipment, a plate or a reference: no longer than the
+// gate takes.
+QWidget *identifierField(const QString &label, TextController *controller, const QString &name)
+{
+    QWidget *field = textField(label, controller, name);
+    if (auto *edit = field->findChild<QLineEdit *>())
+        edit->setMaxLength(TerminalForm::kIdentifierMaxLength);
+    return field;
+}
+
 QWidget *sealField(const QString &label, TextController *controller, const QString &name)
 {
     QWidget *field = textField(label, controller, name);
@@ -291,18 +301,27 @@ void GateFormView::scheduleRebuild()
 void GateFormView::rebuild()
 {
     updateHeader();
-    // The field being typed in keeps the focus and its cursor.
+    // The field that holds the focus, by its name, with what was typed in it
+    // and whether its list was open: its twin in the new cards takes all of
+    // it over.
     QString focusedName;
+    QString typed;
     int cursor = -1;
-    if (QWidget *focused = QApplication::focusWidget(); focused && m_cards && m_cards->isAncestorOf(focused)) {
-        for (QWidget *w = focused; w && w != m_cards; w = w->parentWidget()) {
+    bool listOpen = false;
+    QWidget *old = m_cards;
+    if (QWidget *focused = QApplication::focusWidget(); focused && old && old->isAncestorOf(focused)) {
+        for (QWidget *w = focused; w && w != old; w = w->parentWidget()) {
             if (w->objectName().contains(QLatin1Char('_')) || w->objectName().endsWith(QLatin1String("Field"))) {
                 focusedName = w->objectName();
+                if (auto *ahead = qobject_cast<TypeAheadField *>(w))
+                    listOpen = ahead->isSuggestionListOpen();
                 break;
             }
         }
-        if (auto *edit = qobject_cast<QLineEdit *>(focused))
+        if (auto *edit = qobject_cast<QLineEdit *>(focused)) {
+            typed = edit->text();
             cursor = edit->cursorPosition();
+        }
     }
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
 
@@ -315,8 +334,18 @@ void GateFormView::rebuild()
     if (m_form->isMultipleEquipment.value() || m_form->selectedServiceType.value() == QLatin1String("TRUCK"))
         column->addWidget(driverCard());
     column->addStretch(1);
+
+    // The old cards are never destroyed while one of their fields holds the
+    // focus or is still busy with a choice: hidden first, they let the focus
+    // go without settling a field (a hidden field keeps what it holds), and
+    // they go once the event that brought this rebuild has been handled.
+    if (old) {
+        old->hide();
+        m_scroll->takeWidget();
+        old->deleteLater();
+    }
     m_cards = cards;
-    m_scroll->setWidget(cards); // the old cards go
+    m_scroll->setWidget(cards);
     if (m_scroll->verticalScrollBar())
         m_scroll->verticalScrollBar()->setValue(scrolled);
 
@@ -325,10 +354,17 @@ void GateFormView::rebuild()
             auto *edit = qobject_cast<QLineEdit *>(again);
             if (!edit)
                 edit = again->findChild<QLineEdit *>();
-            if (edit && edit->isEnabled()) {
+            auto *ahead = qobject_cast<TypeAheadField *>(again);
+            if (edit && edit->isEnabled() && edit->focusPolicy() != Qt::NoFocus) {
+                // A half-typed text of a type-ahead is not the field's value
+                // yet: it goes on in the twin's box only.
+                if (ahead && !ahead->showAll() && edit->text() != typed)
+                    edit->setText(typed);
                 edit->setFocus();
                 if (cursor >= 0)
                     edit->setCursorPosition(std::min<int>(cursor, int(edit->text().size())));
+                if (ahead && listOpen)
+                    ahead->openSuggestions();
             }
         }
     }
@@ -355,7 +391,7 @@ QWidget *GateFormView::serviceCard()
     if (multiple || service == QLatin1String("TRUCK")) {
         column->addWidget(caption(QStringLiteral("Truck")));
         auto *holder = new QWidget;
-        placeAll(fieldGrid(holder), {textField(QStringLiteral("Truck #"), &f.truckNumberController,
+        placeAll(fieldGrid(holder), {identifierField(QStringLiteral("Truck #"), &f.truckNumberController,
                                                QStringLiteral("truckNumberField"))},
                  3);
         column->addWidget(holder);
@@ -372,7 +408,7 @@ QWidget *GateFormView::serviceCard()
             auto *cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(0, 0, 0, 0);
             cellRow->setSpacing(2);
-            cellRow->addWidget(textField(QStringLiteral("Chassis %1").arg(i + 1), f.chassisRows()[std::size_t(i)].get(),
+            cellRow->addWidget(identifierField(QStringLiteral("Chassis %1").arg(i + 1), f.chassisRows()[std::size_t(i)].get(),
                                          QStringLiteral("chassis_%1").arg(i)),
                                1);
             if (multiple)
@@ -423,7 +459,7 @@ QWidget *GateFormView::truckingDetails(QWidget *)
     trucking.onSelected = [this](const AllCompany &c) { m_form->chooseTruckingCompany(c); };
     trucking.onCleared = [this] { m_form->clearTruckingCompany(); };
     placeAll(fieldGrid(holder),
-             {choiceField(trucking), textField(QStringLiteral("Truck Number"), &f.truckingTruckNumberController,
+             {choiceField(trucking), identifierField(QStringLiteral("Truck Number"), &f.truckingTruckNumberController,
                                                QStringLiteral("truckingTruckNumberField"))},
              3);
     return holder;
@@ -446,9 +482,9 @@ QWidget *GateFormView::trailerDetails(QWidget *)
     status.items = f.equipmentStatuses;
     status.itemLabel = [](const QString &s) { return s; };
     status.dropDown = true;
-    QList<QWidget *> fields{textField(QStringLiteral("Trailer #"), &f.trailerNumberController,
+    QList<QWidget *> fields{identifierField(QStringLiteral("Trailer #"), &f.trailerNumberController,
                                       QStringLiteral("trailerNumberField")),
-                            textField(QStringLiteral("License Plate"), &f.licensePlateController,
+                            identifierField(QStringLiteral("License Plate"), &f.licensePlateController,
                                       QStringLiteral("licensePlateField")),
                             choiceField(status)};
     if (ingate) {
@@ -475,7 +511,7 @@ QWidget *GateFormView::trailerDetails(QWidget *)
         customer.secondLine = [](const AllCustomer &c) {
             return c.companyCode ? QStringLiteral("Code: ") + *c.companyCode : QString();
         };
-        fields << textField(QStringLiteral("Reference #"), &f.trailerReferenceController,
+        fields << identifierField(QStringLiteral("Reference #"), &f.trailerReferenceController,
                             QStringLiteral("trailerReferenceField"))
                << choiceField(customer);
     } else {
@@ -502,7 +538,7 @@ QWidget *GateFormView::containerBlock(int row)
 
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
-    first->addWidget(textField(QStringLiteral("Container #"), &r->containerNumber,
+    first->addWidget(identifierField(QStringLiteral("Container #"), &r->containerNumber,
                                QStringLiteral("containerNumber_%1").arg(row)),
                      1);
     if (multiple) {
@@ -646,7 +682,9 @@ QWidget *GateFormView::driverCard()
         company.name = QStringLiteral("driverCompanyField");
         company.controller = &f.driverCompanyController;
         company.items = QList<AllCompany>(companies.begin(), companies.end());
-        company.itemLabel = [](const AllCompany &a) { return a.label ? *a.label : QStringLiteral("Unnamed Company"); };
+        // The placeholder names an entry in the list, never the driver's company.
+        company.itemLabel = [](const AllCompany &a) { return orEmpty(a.label); };
+        company.title = [](const AllCompany &a) { return a.label ? *a.label : QStringLiteral("Unnamed Company"); };
         company.secondLine = [](const AllCompany &a) {
             return a.companyCode ? QStringLiteral("Code: ") + *a.companyCode : QString();
         };
