@@ -308,12 +308,19 @@ void TestNewPlacementPanel::openListStaysOpenThroughLiveChanges()
     SlotPicker *picker = panel.slotPicker();
     picker->chooseBay(10);
     picker->chooseRow(3);
-    DropdownField *field = list == QLatin1String("bay")   ? picker->bayField()
-                           : list == QLatin1String("row") ? picker->rowField()
-                                                          : picker->tierField();
-    QComboBox *combo = field->comboBox();
+    QPointer<DropdownField> field = list == QLatin1String("bay")   ? picker->bayField()
+                                    : list == QLatin1String("row") ? picker->rowField()
+                                                                   : picker->tierField();
+    QPointer<QComboBox> combo = field->comboBox();
     combo->showPopup();
     QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), kNppWait);
+    // The operator has moved down the list to its last entry that can be
+    // chosen.
+    int last = combo->count() - 1;
+    while (last > 0 && !(combo->model()->flags(combo->model()->index(last, 0)) & Qt::ItemIsEnabled))
+        --last;
+    combo->view()->setCurrentIndex(combo->model()->index(last, 0));
+    QCOMPARE(combo->view()->currentIndex().row(), last);
 
     Placement arriving;
     arriving.id = QStringLiteral("LIVE1");
@@ -324,12 +331,14 @@ void TestNewPlacementPanel::openListStaysOpenThroughLiveChanges()
     map().realtime().onPlacementUpserted(arriving);
     QTRY_COMPARE_WITH_TIMEOUT(map().placements.value().size(), 3, kNppWait);
     QTest::qWait(50);
-    QVERIFY(combo->view()->isVisible());
-    // The same fields, with the choice as it was.
+    // The same fields, the list still open, with the choice as it was.
+    QVERIFY(field && combo);
     QCOMPARE(list == QLatin1String("bay")   ? picker->bayField()
              : list == QLatin1String("row") ? picker->rowField()
                                             : picker->tierField(),
-             field);
+             field.data());
+    QVERIFY(combo->view()->isVisible());
+    QCOMPARE(combo->view()->currentIndex().row(), last);
     QCOMPARE(picker->bay(), std::optional<int>(10));
     QCOMPARE(picker->row(), std::optional<int>(3));
     QCOMPARE(picker->tier(), std::optional<int>(2));
