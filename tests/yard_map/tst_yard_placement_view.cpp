@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <time.h>
 #include <unistd.h>
 
 using namespace yard;
@@ -683,9 +684,18 @@ bool runLoopUntil(Predicate done, int timeoutMs)
     return done();
 }
 
+// The processor time of the calling thread, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The longest turn of the UI loop while it watches: a timer of no delay
 // fires whenever the loop is free, and the gap between two firings is a
-// turn.
+// turn, on the clock and in the UI thread's processor time (a machine busy
+// with other work lengthens the first, not the second).
 class LongestTurn
 {
 public:
@@ -694,8 +704,11 @@ public:
         m_tick.setInterval(0);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             m_longest = std::max(m_longest, now - m_last);
+            m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
             ++m_turns;
         });
     }
@@ -703,17 +716,21 @@ public:
     {
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuNs();
         m_tick.start();
     }
     void stop() { m_tick.stop(); }
     double longestMs() const { return double(m_longest) / 1e6; }
+    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
     int turns() const { return m_turns; }
 
 private:
     QTimer m_tick;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
     int m_turns = 0;
 };
 
@@ -780,18 +797,25 @@ void TestYardPlacementView::floodOfNewPlacementIds()
                                     {QStringLiteral("count"), kUpserts},
                                     {QStringLiteral("ms"), kStreamMs}}));
     const bool streamed = runLoopUntil([&] { return !m_peer->of(QStringLiteral("streamed")).isEmpty(); }, 120000);
-    // What the server sent has been taken in, and the REST load is over.
-    runLoopUntil([&] { return !map.loadingPlacements() && !map.loadingSpots(); }, kWait);
+    // The map has taken in enough of it to pass its bound, and the REST
+    // load that follows is over (a slow build takes the flood in later).
+    runLoopUntil(
+        [&] {
+            return !map.realtimeConnected.value() && !map.loadingPlacements() && !map.loadingSpots()
+                   && !m_app->backend().requestsTo(QStringLiteral("/placements")).isEmpty();
+        },
+        120000);
     QTest::qWait(200);
     turns.stop();
     const double after = residentMiB();
     const qsizetype held = map.placements.value().size();
     std::printf("flood of %d placement upserts over %d ms onto %d placements (the odd ones new ids): %s; "
                 "%lld placements held (at most %lld); resident memory %.1f MiB before, %.1f MiB after (%+.1f MiB); "
-                "longest UI turn %.1f ms over %d turns; %lld REST loads of the bays; chip \"%s\"\n",
+                "longest UI turn %.1f ms (%.1f ms of processor time) over %d turns; %lld REST loads of the bays; "
+                "chip \"%s\"\n",
                 kUpserts, kStreamMs, kFilled, streamed ? "all sent" : "NOT all sent", qlonglong(held),
                 qlonglong(YardMapController::kMaxPlacements), before, after, after - before, turns.longestMs(),
-                turns.turns(), qlonglong(m_app->backend().requestsTo(QStringLiteral("/spots")).size()),
+                turns.longestCpuMs(), turns.turns(), qlonglong(m_app->backend().requestsTo(QStringLiteral("/spots")).size()),
                 qPrintable(view->loadingChip()->shownText()));
     std::fflush(stdout);
     QVERIFY(streamed);
