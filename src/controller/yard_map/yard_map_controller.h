@@ -125,7 +125,10 @@ public:
     QCoro::Task<InventorySearch> searchEquipmentInventory(QString query);
     // Each sends its write, reloads the placements unless the live channel
     // delivers, and answers true; a failure is shown in the error popup with
-    // its text (the server's "message" as it stands) and answers false.
+    // its text (the server's "message" as it stands) and answers false. So
+    // is a reply that saved nothing (ruling 10.102: `{}`, "success" false,
+    // any reply without the placement's id), with the server's "errors",
+    // else "The server did not save the placement".
     QCoro::Task<bool> createPlacement(NewPlacement placement);
     // The move is sent with the reason "SET_DOWN_SPOT", whatever it held.
     QCoro::Task<bool> respot(QString placementId, PlacementMove move);
