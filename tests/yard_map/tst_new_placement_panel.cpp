@@ -202,7 +202,7 @@ void TestNewPlacementPanel::adjacentTilesKeepTheLimit()
     QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("adjacentTile15")), Qt::LeftButton);
     QCOMPARE(reported.size(), before);
     QTRY_COMPARE_WITH_TIMEOUT(snacks.shown.size(), 1, kNppWait);
-    // Part 10.110: a notice at the bottom of the window, titled "Limit reached".
+    // A notice at the bottom of the window, titled "Limit reached".
     QCOMPARE(snacks.shown.first(), QStringLiteral("Limit reached: An oversized container can cover at most 2 extra "
                                                   "bays. Deselect one first."));
     disconnect(shown);

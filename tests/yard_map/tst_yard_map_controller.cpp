@@ -404,7 +404,7 @@ void TestYardMapController::respotRefusesAnEmptyId()
     QCOMPARE(m_core->backend().requests().size(), 0);
 }
 
-// Ruling 10.102: a create's, a move's or a pick-up's reply is a save only
+// A create's, a move's or a pick-up's reply is a save only
 // when it is an object with the placement's id and without "success"
 // false. Every other reply the status lets through is a refusal: the
 // server's "errors" are shown (else "The server did not save the
@@ -587,7 +587,7 @@ void TestYardMapController::slotIndexFollowsLiveChanges()
     QCOMPARE(map().slotIndexBuilds(), builds + 1);
 }
 
-// Ruling 10.103/10.104: at most kMaxPlacements placements in the selected
+// At most kMaxPlacements placements in the selected
 // yard's list. A live upsert of a new id past it ends the live state: the
 // map reloads over REST once and says it is not live, and the channel's
 // changes wait for its next snapshot; a snapshot of more is not taken.

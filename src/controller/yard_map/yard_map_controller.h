@@ -126,7 +126,7 @@ public:
     // Each sends its write, reloads the placements unless the live channel
     // delivers, and answers true; a failure is shown in the error popup with
     // its text (the server's "message" as it stands) and answers false. So
-    // is a reply that saved nothing (ruling 10.102: `{}`, "success" false,
+    // is a reply that saved nothing (`{}`, "success" false,
     // any reply without the placement's id), with the server's "errors",
     // else "The server did not save the placement".
     QCoro::Task<bool> createPlacement(NewPlacement placement);
