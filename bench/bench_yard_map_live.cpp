@@ -9,9 +9,15 @@
 //  - a yard of 6,000 placements (with their terminal details, about 2.8 MB)
 //    opened: its snapshot read and shown, the UI loop's longest pause
 //    (target: 16 ms);
-//  - 10,000 upserts streamed over one second onto that yard (half of them
-//    moving its placements, half new): the UI loop's longest pause (target:
-//    16 ms), and every upsert applied.
+//  - 8,000 upserts streamed over one second onto a yard of 5,000 (half of
+//    them moving its placements, half new, so that the yard stays within
+//    the 10,000 the map holds): the UI loop's longest pause (target: 16 ms),
+//    and every upsert applied;
+//  - a flood of new placement ids, 10,000 upserts a second for 25 s (the
+//    odd ones new) onto a yard of 5,000 with the New Placement pane open
+//    on a bay: the resident memory before and after, the UI loop's longest
+//    pause, how many placements the map holds (at most 10,000: past that it
+//    is not live and loads over REST once).
 //
 // Needs Node.js and `npm ci` in tests/peers, and a credential store
 // (scripts/bench.sh runs it inside a session with a keyring). With
@@ -21,6 +27,7 @@
 // painted and the size of its area.
 #include "bench_app.h"
 #include "core_fixture.h"
+#include "resident_memory.h"
 #include "socket_io_peer.h"
 
 #include "controller/location/location_controller.h"
@@ -28,6 +35,8 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
+#include "widgets/yard_map/new_placement_panel.h"
+#include "widgets/yard_map/slot_picker.h"
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QApplication>
@@ -380,8 +389,8 @@ void BM_LiveSnapshot(benchmark::State &state)
 void BM_LiveStream(benchmark::State &state)
 {
     for (auto _ : state) {
-        constexpr int kPlacements = 6000;
-        constexpr int kUpserts = 10000;
+        constexpr int kPlacements = 5000;
+        constexpr int kUpserts = 8000;
         FilledYard yard(kPlacements);
         if (!yard.failure.isEmpty()) {
             state.SkipWithError(qPrintable(yard.failure));
@@ -423,8 +432,64 @@ void BM_LiveStream(benchmark::State &state)
         }
         state.counters["total_ms"] = totalMs;
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
-        yard::bench::target("yard map 10,000 upserts in 1 s: longest UI pause", watch.longestPauseMs(),
+        yard::bench::target("yard map 8,000 upserts in 1 s: longest UI pause", watch.longestPauseMs(),
                             yard::bench::kLiveStreamLongestPauseMs, "ms");
+    }
+}
+
+void BM_LiveFlood(benchmark::State &state)
+{
+    for (auto _ : state) {
+        constexpr int kPlacements = 5000;
+        constexpr int kUpserts = 250000;
+        constexpr int kStreamMs = 25000;
+        FilledYard yard(kPlacements);
+        if (!yard.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(yard.failure));
+            return;
+        }
+        yard.core->backend().on("GET", QStringLiteral("/spots"), yard::test::CannedReply::json(200, R"([{"bayNumber": 1}])"));
+        yard.core->backend().on("GET", QStringLiteral("/placements"), yard::test::CannedReply::json(200, R"({"data": []})"));
+        yard.open();
+        YardMapController &map = YardMapController::to();
+        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements; }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        // The New Placement pane on a bay and a row: its picker reads the map.
+        if (NewPlacementPanel *pane = yard.view->newPlacementPanel(); pane && pane->slotPicker()) {
+            pane->slotPicker()->chooseBay(1);
+            pane->slotPicker()->chooseRow(2);
+        }
+        QTest::qWait(200);
+        const std::optional<qint64> before = yard::bench::residentBytes();
+        yard::bench::resetPeak();
+        Watch watch;
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        yard.peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("stream")},
+                                   {QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                                   {QStringLiteral("count"), kUpserts},
+                                   {QStringLiteral("ms"), kStreamMs}});
+        const bool streamed = waitUntil([&] { return !yard.peer.of(QStringLiteral("streamed")).isEmpty(); }, 4 * kStreamMs);
+        waitUntil([&] { return !map.loadingPlacements() && !map.loadingSpots(); }, kWaitMs);
+        const double totalMs = clock.nsecsElapsed() / 1e6;
+        watch.stop();
+        const std::optional<qint64> after = yard::bench::residentBytes();
+        const double mib = 1024.0 * 1024.0;
+        std::printf("flood of %d upserts over %d ms (odd ones new) onto %d placements: %s after %.1f ms; %lld placements "
+                    "held (at most %lld), %s; resident memory %.1f MiB before, %.1f MiB after, peak %.1f MiB; UI loop's "
+                    "longest pause %.2f ms (%.2f ms of it on the processor) over %d turns\n",
+                    kUpserts, kStreamMs, kPlacements, streamed ? "all sent" : "NOT all sent", totalMs,
+                    qlonglong(map.placements.value().size()), qlonglong(YardMapController::kMaxPlacements),
+                    map.realtimeConnected.value() ? "live" : "not live", before ? double(*before) / mib : -1.0,
+                    after ? double(*after) / mib : -1.0, double(yard::bench::peakKiB()) / 1024.0, watch.longestPauseMs(),
+                    watch.longestPauseCpuMs(), watch.ticks());
+        state.counters["longest_pause_ms"] = watch.longestPauseMs();
+        state.counters["held"] = double(map.placements.value().size());
+        if (before && after)
+            state.counters["memory_growth_mib"] = double(*after - *before) / mib;
     }
 }
 
@@ -433,6 +498,7 @@ void BM_LiveStream(benchmark::State &state)
 BENCHMARK(BM_LiveBurst)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveStream)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void resultsAndFilters();
     void noBookingData();
     void emptyYardReloads();
+    void failedLoadIsNoEmptyYard();
     void scrollingShowsFiftyMore();
     void tileFacts_data();
     void tileFacts();
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void tapOpensTheInformation();
     void information_data();
     void information();
+    void longTextsWrapInsideTheCard();
 
 private:
     YardMapController &map() { return YardMapController::to(); }
@@ -255,6 +258,32 @@ void TestFindPlacementsPanel::emptyYardReloads()
     QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QStringLiteral("list"), kPanelWait);
     QCOMPARE(panel->title(), QStringLiteral("3 placements"));
     QCOMPARE(int(m_app->backend().requestsTo(QStringLiteral("/placements")).size()), before + 1);
+}
+
+// A load of the placements that failed (also one of a time another
+// section was shown, which told nothing then) is told as such, never as a
+// yard without placements; "Try again" loads the map again.
+void TestFindPlacementsPanel::failedLoadIsNoEmptyYard()
+{
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(404, R"({"message": "no placements today"})"));
+    runTask(map().refreshAll());
+    FindPlacementsPanel *panel = openPanel();
+    QCOMPARE(panel->state(), QStringLiteral("failed"));
+    QCOMPARE(panel->message(), QStringLiteral("The placements of EASTPIER could not be loaded\nPlacements: no placements today"));
+    QVERIFY(!panel->message().contains(QLatin1String("No placements in")));
+
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, panelData(panelMany(2))));
+    tap(panel->findChild<QPushButton *>(QStringLiteral("findPlacementsRetry")));
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QStringLiteral("list"), kPanelWait);
+    QCOMPARE(panel->title(), QStringLiteral("2 placements"));
+
+    // Emptied and failed again: failed, not empty.
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, panelData({})));
+    runTask(map().loadPlacements());
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QStringLiteral("empty-yard"), kPanelWait);
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(404, "{}"));
+    runTask(map().loadPlacements());
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QStringLiteral("failed"), kPanelWait);
 }
 
 void TestFindPlacementsPanel::scrollingShowsFiftyMore()
@@ -477,6 +506,53 @@ void TestFindPlacementsPanel::information()
     }
     // The card keeps inside the window.
     QVERIFY(card->width() <= 560);
+}
+
+// A note or a detail without blanks, however long, wraps inside the card:
+// the card is no wider than with short texts, and every text shows whole
+// within it.
+void TestFindPlacementsPanel::longTextsWrapInsideTheCard()
+{
+    const QJsonObject shortOne = panelPlacement("own", "OWNU0000001", {{"notes", "check seal"}});
+    const QJsonObject longOne = panelPlacement(
+        "own", "OWNU0000001",
+        {{"notes", QString(400, QLatin1Char('X'))},
+         {"terminalDetails", QJsonObject{{"bookingNumber", QStringLiteral("BK") + QString(150, QLatin1Char('7'))},
+                                         {"status", QString(120, QLatin1Char('S'))}}}});
+    load({longOne});
+    m_app->window().resize(1280, 800);
+    m_app->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    QPointer<OverlayDialog> shortDialog = showPlacementInfoDialog(panelRecord(shortOne));
+    QVERIFY(shortDialog);
+    auto *shortCard = qobject_cast<PlacementInfoCard *>(shortDialog->card());
+    QTRY_VERIFY_WITH_TIMEOUT(shortCard->isVisible(), kPanelWait);
+    QTest::qWait(50);
+    const int shortWidth = shortCard->width();
+    AppFixture::closeOverlays();
+    QTRY_VERIFY_WITH_TIMEOUT(openDialogNames().isEmpty(), kPanelWait);
+
+    QPointer<OverlayDialog> dialog = showPlacementInfoDialog(panelRecord(longOne));
+    QVERIFY(dialog);
+    auto *card = qobject_cast<PlacementInfoCard *>(dialog->card());
+    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), kPanelWait);
+    QTest::qWait(50);
+    QCOMPARE(card->width(), shortWidth);
+    QVERIFY(card->width() <= 560);
+    const QList<QLabel *> texts = card->findChildren<QLabel *>();
+    int checked = 0;
+    for (QLabel *label : texts) {
+        const QString name = label->objectName();
+        if (name != QLatin1String("placementInfoNotesText") && name != QLatin1String("placementInfoDetail"))
+            continue;
+        ++checked;
+        QVERIFY2(label->minimumSizeHint().width() < card->width() / 2, qPrintable(name));
+        // Inside the card, across and down, at the width it was given.
+        const QPoint right = label->mapTo(card, QPoint(label->width(), 0));
+        QVERIFY2(right.x() <= card->width(), qPrintable(name));
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(name));
+    }
+    QCOMPARE(checked, 3);
 }
 
 QTEST_MAIN(TestFindPlacementsPanel)

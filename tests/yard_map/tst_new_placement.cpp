@@ -164,6 +164,9 @@ private Q_SLOTS:
     void pickedDayIsLocalMidnight();
     void moveSendsTheMoveBody();
     void refusedWriteKeepsTheForm();
+    void saveTheServerDidNotMakeKeepsTheForm_data();
+    void saveTheServerDidNotMakeKeepsTheForm();
+    void oversizedMoveNamesEveryBay();
     void autoPick();
     void slotFilledOverTheChannelIsRefused();
 
@@ -778,6 +781,100 @@ void TestNewPlacement::refusedWriteKeepsTheForm()
     QCOMPARE(form.bayNumber(), std::optional<int>(1));
     QCOMPARE(form.notes(), QStringLiteral("note"));
     QVERIFY(form.canSubmit());
+}
+
+// A create or move answered 200 without the saved placement (`{}`, a
+// refusal in an envelope, another shape) is no save: no "Placement
+// created", the server's errors shown, and every value of the form kept.
+void TestNewPlacement::saveTheServerDidNotMakeKeepsTheForm_data()
+{
+    QTest::addColumn<bool>("move");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("told");
+    const QString notSaved = QStringLiteral("The server did not save the placement");
+    for (const bool move : {false, true}) {
+        const char *what = move ? "move" : "create";
+        QTest::addRow("%s: success false", what)
+            << move << QByteArray(R"({"success": false, "errors": ["Bay 1 is closed today"]})")
+            << QStringLiteral("Bay 1 is closed today");
+        QTest::addRow("%s: {}", what) << move << QByteArray("{}") << notSaved;
+        QTest::addRow("%s: an envelope", what) << move << QByteArray(R"({"success": true, "data": {"_id": "X"}})") << notSaved;
+    }
+}
+
+void TestNewPlacement::saveTheServerDidNotMakeKeepsTheForm()
+{
+    QFETCH(bool, move);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, told);
+    loadMap();
+    m_core->backend().on("POST", kNpPlacements, CannedReply::json(200, reply));
+    m_core->backend().on("PATCH", QStringLiteral("/placements/P-ON/pickup"), CannedReply::json(200, reply));
+    m_core->backend().on("GET", kNpPlacements, [](const RecordedRequest &request) {
+        if (request.query.hasQueryItem(QStringLiteral("containerNumbers")))
+            return CannedReply::json(200, R"({"data": [{"_id": "P-ON", "containerNumber": "ONYARD0001",
+                "containerId": "EQ-ON", "yard": "EASTPIER", "bayNumber": 2, "position": {"row": 2, "tier": 1},
+                "containerSize": 40, "stateDuringPlacement": "LOADED"}]})");
+        return CannedReply::json(200, kNpPlaced);
+    });
+    NewPlacementController form(map());
+    if (move) {
+        choose(form, npHit("EQ-ON", "ONYARD0001", "40HC"));
+        form.startRespot();
+        form.setOversized(false);
+    } else {
+        choose(form, npHit("E2", "TCKU2", "20GP"));
+    }
+    form.setSlot(1, 2, 1);
+    form.setNotes(QStringLiteral("note"));
+    const QString footer = form.footerLine();
+    QVERIFY(form.canSubmit());
+
+    QCOMPARE(runTask(form.submit()), std::nullopt);
+    QCOMPARE(npErrors(*m_core), QStringList{told});
+    QVERIFY(!form.submitting());
+    // The form stays as it was.
+    QVERIFY(form.equipment());
+    QCOMPARE(form.respotting(), move);
+    QCOMPARE(form.bayNumber(), std::optional<int>(1));
+    QCOMPARE(form.row(), std::optional<int>(2));
+    QCOMPARE(form.tier(), std::optional<int>(1));
+    QCOMPARE(form.notes(), QStringLiteral("note"));
+    QCOMPARE(form.footerLine(), footer);
+    QVERIFY(form.canSubmit());
+}
+
+// An oversized container moved: where it stood is named with every bay it
+// covered, in the summary and in the closing dialog.
+void TestNewPlacement::oversizedMoveNamesEveryBay()
+{
+    loadMap();
+    m_core->backend().on("GET", kNpPlacements, [](const RecordedRequest &request) {
+        if (request.query.hasQueryItem(QStringLiteral("containerNumbers")))
+            return CannedReply::json(200, R"({"data": [{"_id": "P-OV", "containerNumber": "OVER0000001",
+                "yard": "EASTPIER", "bayNumber": 2, "position": {"row": 2, "tier": 1},
+                "additionalBays": [{"bay": 3, "row": 2}], "containerSize": 40, "stateDuringPlacement": "EMPTY"}]})");
+        return CannedReply::json(200, kNpPlaced);
+    });
+    const QString path = QStringLiteral("/placements/P-OV/pickup");
+    m_core->backend().on("PATCH", path, CannedReply::json(200, R"({"_id": "P-OV"})"));
+    NewPlacementController form(map());
+    choose(form, npHit("EQ-OV", "OVER0000001", "40HC"));
+    form.startRespot();
+    QVERIFY(form.oversized());
+    form.setSlot(8, 1, 1);
+    form.setAdditionalBays({{5, 1}});
+    QCOMPARE(form.footerLine(),
+             QStringLiteral("OVER0000001   Bays 2+3 · Row 2 · Tier 1   →   Bay 8 · Row 1 · Tier 1  (+1 adjacent)"));
+    const std::optional<PlacementSaved> saved = runTask(form.submit());
+    QVERIFY(saved);
+    QCOMPARE(saved->rows, (QList<QPair<QString, QString>>{{"Container", "OVER0000001"},
+                                                          {"Moved from", "Bays 2+3 · Row 2 · Tier 1"},
+                                                          {"Moved to", "Bay 8 · Row 1 · Tier 1"},
+                                                          {"Also covers", "1 adjacent bay"}}));
+    QCOMPARE(m_core->backend().lastRequestTo(path).body,
+             QByteArray(R"({"bayNumber":8,"position":{"row":1,"tier":1},"additionalBays":[{"bay":5,"row":1}],)"
+                        R"("reason":"SET_DOWN_SPOT"})"));
 }
 
 void TestNewPlacement::autoPick()

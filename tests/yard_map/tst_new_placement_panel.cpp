@@ -11,13 +11,21 @@
 #include "controller/yard_map/new_placement_controller.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "widgets/fields/custom_dropdown_field.h"
+#include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/snackbar.h"
 #include "widgets/yard_map/adjacent_spots_picker.h"
 #include "widgets/yard_map/bay_preview.h"
 #include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/slot_picker.h"
 
+#include <boost/json/parse.hpp>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -57,6 +65,11 @@ private Q_SLOTS:
 
     void findChooseAndSubmit();
     void adjacentTilesKeepTheLimit();
+    void adjacentTicksAreTheFormsOnly_data();
+    void adjacentTicksAreTheFormsOnly();
+    void openListStaysOpenThroughLiveChanges_data();
+    void openListStaysOpenThroughLiveChanges();
+    void doneStartsOverAtTheContainer();
     void previewShowsTheBay();
 
 private:
@@ -177,6 +190,11 @@ void TestNewPlacementPanel::adjacentTilesKeepTheLimit()
     QCOMPARE(offered, (QList<int>{10, 14, 15}));
 
     SnackbarLog snacks;
+    // Long enough to be seen where it stands.
+    OverlayManager::instance().setSnackbarDurationMs(5000);
+    QPointer<Snackbar> bar;
+    QMetaObject::Connection shown = connect(&OverlayManager::instance(), &OverlayManager::snackbarShown, this,
+                                            [&bar](Snackbar *shownBar) { bar = shownBar; });
     QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("adjacentTile10")), Qt::LeftButton);
     QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("adjacentTile14")), Qt::LeftButton);
     QCOMPARE(reported.last(), (QList<AdjacentBay>{{10, 4}, {14, 4}}));
@@ -184,7 +202,20 @@ void TestNewPlacementPanel::adjacentTilesKeepTheLimit()
     QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("adjacentTile15")), Qt::LeftButton);
     QCOMPARE(reported.size(), before);
     QTRY_COMPARE_WITH_TIMEOUT(snacks.shown.size(), 1, kNppWait);
-    QVERIFY(snacks.shown.first().contains(QLatin1String("Limit reached")));
+    // A notice at the bottom of the window, titled "Limit reached".
+    QCOMPARE(snacks.shown.first(), QStringLiteral("Limit reached: An oversized container can cover at most 2 extra "
+                                                  "bays. Deselect one first."));
+    disconnect(shown);
+    QVERIFY(bar);
+    QCOMPARE(bar->edge(), Snackbar::Edge::Bottom);
+    QTRY_VERIFY_WITH_TIMEOUT(bar && bar->reveal() == 1.0, kNppWait);
+    const QWidget *window = bar->parentWidget();
+    QVERIFY(window);
+    QVERIFY(bar->geometry().top() > window->height() / 2);
+    QVERIFY(bar->geometry().bottom() < window->height());
+    QVERIFY(bar->geometry().bottom() > window->height() - 40);
+    OverlayManager::instance().closeSnackbar(bar);
+    OverlayManager::instance().setSnackbarDurationMs(50);
     picker.toggle(10);
     picker.toggle(15);
     QCOMPARE(reported.last(), (QList<AdjacentBay>{{14, 4}, {15, 4}}));
@@ -194,6 +225,162 @@ void TestNewPlacementPanel::adjacentTilesKeepTheLimit()
     QCOMPARE(picker.hint(), QStringLiteral("No adjacent bays are available on row 7."));
     QTRY_VERIFY_WITH_TIMEOUT(reported.last().isEmpty(), kNppWait);
     QVERIFY(picker.selected().isEmpty());
+}
+
+// Whatever empties the form's further bays (the oversized switch off, a
+// size of 20 ft), the tiles tick none of them: switched on again, the
+// picker shows what the form holds, and the summary and the submit agree.
+void TestNewPlacementPanel::adjacentTicksAreTheFormsOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the switch off and on") << QStringLiteral("switch");
+    QTest::newRow("20 ft, then on") << QStringLiteral("size");
+}
+
+void TestNewPlacementPanel::adjacentTicksAreTheFormsOnly()
+{
+    QFETCH(QString, how);
+    loadMap();
+    NewPlacementPanel panel(&map());
+    panel.resize(1300, 900);
+    panel.show();
+    NewPlacementController &form = *panel.form();
+    form.applyEquipment(EquipmentOnYard::fromJson(boost::json::parse(
+        R"({"id": "E9", "equipmentNumber": "TCKU7654321", "equipmentSize": "40HC", "equipmentStatus": "EMPTY",
+            "lastYardLocation": "EASTPIER"})")));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.checkingPlacement(), kNppWait);
+    QVERIFY(form.oversized());
+    panel.slotPicker()->chooseBay(12);
+    panel.slotPicker()->chooseRow(2);
+    AdjacentSpotsPicker *adjacent = panel.adjacentPicker();
+    QTRY_VERIFY_WITH_TIMEOUT(adjacent->findChild<QPushButton *>(QStringLiteral("adjacentTile14")), kNppWait);
+    tap(adjacent->findChild<QPushButton *>(QStringLiteral("adjacentTile14")));
+    QCOMPARE(form.additionalBays(), (QList<AdjacentBay>{{14, 2}}));
+    QVERIFY(panel.footerText().endsWith(QLatin1String("(+1 adjacent)")));
+
+    if (how == QLatin1String("switch")) {
+        panel.oversizedSwitch()->click();
+        QVERIFY(!form.oversized());
+    } else {
+        form.setContainerSize(20);
+        QVERIFY(!form.oversized());
+    }
+    QVERIFY(form.additionalBays().isEmpty());
+    panel.oversizedSwitch()->click();
+    QVERIFY(form.oversized());
+    QTest::qWait(20);
+    // No tile ticked that the form does not hold.
+    QVERIFY(adjacent->selected().isEmpty());
+    QPushButton *tile = adjacent->findChild<QPushButton *>(QStringLiteral("adjacentTile14"));
+    QVERIFY(tile);
+    QVERIFY(tile->text().startsWith(QStringLiteral("☐")));
+    QVERIFY(form.additionalBays().isEmpty());
+    QVERIFY(!panel.footerText().contains(QLatin1String("adjacent")));
+    // Ticked again, it is the form's again.
+    tap(tile);
+    QCOMPARE(form.additionalBays(), (QList<AdjacentBay>{{14, 2}}));
+    QVERIFY(panel.footerText().endsWith(QLatin1String("(+1 adjacent)")));
+}
+
+// A list of the slot picker the operator has open stays open while the
+// yard changes over the live channel, elsewhere or in the very row shown,
+// and shows the change.
+void TestNewPlacementPanel::openListStaysOpenThroughLiveChanges_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("bay");
+    QTest::addColumn<int>("row");
+    for (const char *list : {"bay", "row", "tier"}) {
+        QTest::addRow("%s list, a change in another bay", list) << QString::fromLatin1(list) << 15 << 5;
+        QTest::addRow("%s list, a change in the row shown", list) << QString::fromLatin1(list) << 10 << 3;
+    }
+}
+
+void TestNewPlacementPanel::openListStaysOpenThroughLiveChanges()
+{
+    QFETCH(QString, list);
+    QFETCH(int, bay);
+    QFETCH(int, row);
+    loadMap();
+    NewPlacementPanel panel(&map());
+    panel.resize(1300, 900);
+    panel.show();
+    SlotPicker *picker = panel.slotPicker();
+    picker->chooseBay(10);
+    picker->chooseRow(3);
+    QPointer<DropdownField> field = list == QLatin1String("bay")   ? picker->bayField()
+                                    : list == QLatin1String("row") ? picker->rowField()
+                                                                   : picker->tierField();
+    QPointer<QComboBox> combo = field->comboBox();
+    combo->showPopup();
+    QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), kNppWait);
+    // The operator has moved down the list to its last entry that can be
+    // chosen.
+    int last = combo->count() - 1;
+    while (last > 0 && !(combo->model()->flags(combo->model()->index(last, 0)) & Qt::ItemIsEnabled))
+        --last;
+    combo->view()->setCurrentIndex(combo->model()->index(last, 0));
+    QCOMPARE(combo->view()->currentIndex().row(), last);
+
+    Placement arriving;
+    arriving.id = QStringLiteral("LIVE1");
+    arriving.containerNumber = QStringLiteral("LIVE0000001");
+    arriving.yard = QStringLiteral("EASTPIER");
+    arriving.bayNumber = bay;
+    arriving.position = PlacementPosition{std::nullopt, row, 2};
+    map().realtime().onPlacementUpserted(arriving);
+    QTRY_COMPARE_WITH_TIMEOUT(map().placements.value().size(), 3, kNppWait);
+    QTest::qWait(50);
+    // The same fields, the list still open, with the choice as it was.
+    QVERIFY(field && combo);
+    QCOMPARE(list == QLatin1String("bay")   ? picker->bayField()
+             : list == QLatin1String("row") ? picker->rowField()
+                                            : picker->tierField(),
+             field.data());
+    QVERIFY(combo->view()->isVisible());
+    QCOMPARE(combo->view()->currentIndex().row(), last);
+    QCOMPARE(picker->bay(), std::optional<int>(10));
+    QCOMPARE(picker->row(), std::optional<int>(3));
+    QCOMPARE(picker->tier(), std::optional<int>(2));
+    // A change in the row shown marks its tier taken where the list stands.
+    auto *tiers = qobject_cast<QStandardItemModel *>(picker->tierField()->comboBox()->model());
+    QCOMPARE(tiers->item(1)->text(), bay == 10 ? QStringLiteral("Tier 2 · occupied") : QStringLiteral("Tier 2"));
+    QCOMPARE(tiers->item(1)->isEnabled(), bay != 10);
+    combo->hidePopup();
+}
+
+// After a saved placement's dialog is closed with "Done", the empty form
+// is back at its top, the number field taking the keys.
+void TestNewPlacementPanel::doneStartsOverAtTheContainer()
+{
+    loadMap();
+    m_app->backend().on("POST", QStringLiteral("/placements"), CannedReply::json(201, R"({"_id": "NEW"})"));
+    NewPlacementPanel panel(&map());
+    panel.resize(1000, 380);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    NewPlacementController &form = *panel.form();
+    form.applyEquipment(EquipmentOnYard::fromJson(boost::json::parse(
+        R"({"id": "E9", "equipmentNumber": "TCKU7654321", "equipmentSize": "20GP", "equipmentStatus": "EMPTY",
+            "lastYardLocation": "EASTPIER"})")));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.checkingPlacement(), kNppWait);
+    panel.slotPicker()->chooseBay(15);
+    QVERIFY(form.canSubmit());
+    QScrollBar *scroll = panel.formScroll()->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->maximum() > 0, kNppWait);
+    scroll->setValue(scroll->maximum());
+    panel.submitButton()->setFocus();
+
+    QTest::mouseClick(panel.submitButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("successDialog")), kNppWait);
+    QVERIFY(!form.equipment());
+    tap(openCard(QStringLiteral("successDialog"))->findChild<QPushButton *>(QStringLiteral("successDialogDone")));
+    QTRY_VERIFY_WITH_TIMEOUT(openDialogNames().isEmpty(), kNppWait);
+    QTRY_COMPARE_WITH_TIMEOUT(scroll->value(), 0, kNppWait);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.focusWidget(), panel.numberField(), kNppWait);
+    const QPoint field = panel.numberField()->mapTo(panel.formScroll()->viewport(), QPoint(0, 0));
+    QVERIFY(field.y() >= 0 && field.y() + panel.numberField()->height() <= panel.formScroll()->viewport()->height());
 }
 
 void TestNewPlacementPanel::previewShowsTheBay()

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace yard;
 
 namespace {
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void suggestions_data();
     void suggestions();
     void bays();
+    void changesFollowTheCells_data();
+    void changesFollowTheCells();
 };
 
 void TestSlotRules::occupied_data()
@@ -374,6 +378,81 @@ void TestSlotRules::bays()
     QCOMPARE(index.bayByNumber(1)->id, QStringLiteral("low"));
     QCOMPARE(index.bayByNumber(2), nullptr);
     QCOMPARE(SlotIndex().bayByNumber(1), nullptr);
+}
+
+// The index follows one placement at a time (put, remove) and answers as
+// an index built from the list those changes leave: every cell, every
+// support, every bay's occupants. A changed placement keeps its place among
+// the others; a new one comes last.
+void TestSlotRules::changesFollowTheCells_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("occupantsOfThree");
+
+    const QString moveB = QStringLiteral(R"(put {"_id": "B", "bayNumber": 3, "position": {"row": 2, "tier": 2}})");
+    QTest::newRow("nothing") << QStringList{} << QStringList{"A@1.1", "B@1.2", "C@2.1"};
+    QTest::newRow("a new placement")
+        << QStringList{R"(put {"_id": "D", "bayNumber": 3, "position": {"row": 1, "tier": 3}})"}
+        << QStringList{"A@1.1", "B@1.2", "C@2.1", "D@1.3"};
+    QTest::newRow("a move keeps its place") << QStringList{moveB} << QStringList{"A@1.1", "B@2.2", "C@2.1"};
+    QTest::newRow("a removal") << QStringList{"remove A"} << QStringList{"B@1.2", "C@2.1"};
+    QTest::newRow("an unknown removal") << QStringList{"remove Z"} << QStringList{"A@1.1", "B@1.2", "C@2.1"};
+    QTest::newRow("no longer in position")
+        << QStringList{R"(put {"_id": "A", "bayNumber": 3, "position": {"row": 1, "tier": 1}, "isInPosition": false})"}
+        << QStringList{"B@1.2", "C@2.1"};
+    QTest::newRow("the oversized one shrinks")
+        << QStringList{R"(put {"_id": "C", "bayNumber": 3, "position": {"row": 2, "tier": 1}})"}
+        << QStringList{"A@1.1", "B@1.2", "C@2.1"};
+    QTest::newRow("one grows into bay 3 from bay 4")
+        << QStringList{R"(put {"_id": "E", "bayNumber": 4, "position": {"row": 1, "tier": 1}, "additionalBays": [{"bay": 3, "row": 1, "tier": 3}]})"}
+        << QStringList{"A@1.1", "B@1.2", "C@2.1", "E@1.3+"};
+    QTest::newRow("two in one cell, one leaves")
+        << QStringList{R"(put {"_id": "F", "bayNumber": 3, "position": {"row": 1, "tier": 1}})", "remove A"}
+        << QStringList{"B@1.2", "C@2.1", "F@1.1"};
+    QTest::newRow("removed and back: last") << QStringList{"remove A", R"(put {"_id": "A", "bayNumber": 3, "position": {"row": 1, "tier": 1}})"}
+                                            << QStringList{"B@1.2", "C@2.1", "A@1.1"};
+}
+
+void TestSlotRules::changesFollowTheCells()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, occupantsOfThree);
+    const QList<Spot> spots = spotsOf(kTwoBays);
+    QList<Placement> list = placementsOf(kStack);
+    SlotIndex index(spots, list);
+    for (const QString &change : changes) {
+        if (change.startsWith(QLatin1String("remove "))) {
+            const QString id = change.mid(7);
+            index.remove(id);
+            list.removeIf([&](const Placement &p) { return p.id == id; });
+            continue;
+        }
+        const Placement p = Placement::fromJson(json::parse(change.mid(4).toUtf8()));
+        index.put(p);
+        const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &q) { return q.id == p.id; });
+        if (same != list.end())
+            *same = p;
+        else
+            list << p;
+    }
+    const SlotIndex rebuilt(spots, list);
+    for (const std::optional<QString> &exclude : {std::optional<QString>(), std::optional<QString>(QStringLiteral("B"))}) {
+        for (int bay = 3; bay <= 4; ++bay) {
+            for (int row = 1; row <= 2; ++row) {
+                for (int tier = 1; tier <= 3; ++tier) {
+                    QCOMPARE(index.isSlotOccupied(bay, row, tier, exclude), rebuilt.isSlotOccupied(bay, row, tier, exclude));
+                    QCOMPARE(index.isStackContiguous(bay, row, tier, exclude),
+                             rebuilt.isStackContiguous(bay, row, tier, exclude));
+                }
+            }
+        }
+    }
+    QStringList inThree;
+    for (const SlotOccupant &o : index.occupantsForBay(3))
+        inThree << QStringLiteral("%1@%2.%3%4").arg(o.placement.id).arg(o.row).arg(o.tier).arg(o.isExtra ? "+" : "");
+    QCOMPARE(inThree, occupantsOfThree);
+    QCOMPARE(index.occupantsForBay(4).size(), rebuilt.occupantsForBay(4).size());
+    QCOMPARE(index.cellCount(), rebuilt.cellCount());
 }
 
 QTEST_MAIN(TestSlotRules)

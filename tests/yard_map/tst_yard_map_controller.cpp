@@ -105,6 +105,12 @@ private Q_SLOTS:
     void createPlacement();
     void respot();
     void respotRefusesAnEmptyId();
+    void writeRepliesThatAreNoSave_data();
+    void writeRepliesThatAreNoSave();
+    void repeatedIdsAreOnePlacement_data();
+    void repeatedIdsAreOnePlacement();
+    void slotIndexFollowsLiveChanges();
+    void placementsOfOneYardAreBounded();
     void findActivePlacement();
     void findActivePlacementWhenTheCheckFails();
     void inventorySearch();
@@ -335,7 +341,7 @@ void TestYardMapController::createPlacement_data()
     QTest::newRow("409 with messages") << 409 << QByteArray(R"({"message": ["taken", 7]})") << false
                                        << QStringList{"taken, 7"};
     QTest::newRow("201 that is no placement") << 201 << QByteArray("[]") << false
-                                              << QStringList{"placement must be an object, not List"};
+                                              << QStringList{"The server did not save the placement"};
 }
 
 void TestYardMapController::createPlacement()
@@ -396,6 +402,247 @@ void TestYardMapController::respotRefusesAnEmptyId()
     QVERIFY(!runTask(map().respot(QString(), PlacementMove{})));
     QCOMPARE(errors(*m_core), QStringList{"This placement has no id, so it cannot be moved."});
     QCOMPARE(m_core->backend().requests().size(), 0);
+}
+
+// A create's, a move's or a pick-up's reply is a save only
+// when it is an object with the placement's id and without "success"
+// false. Every other reply the status lets through is a refusal: the
+// server's "errors" are shown (else "The server did not save the
+// placement"), nothing is reloaded, and the call answers false. Create and
+// move read their replies on one path.
+void TestYardMapController::writeRepliesThatAreNoSave_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QStringList>("popups");
+
+    const QString notSaved = QStringLiteral("The server did not save the placement");
+    QTest::newRow("the placement") << 200 << QByteArray(R"({"_id": "P7", "bayNumber": 5})") << true << QStringList{};
+    QTest::newRow("the placement by \"id\"") << 200 << QByteArray(R"({"id": 7})") << true << QStringList{};
+    QTest::newRow("the placement with success true") << 200 << QByteArray(R"({"success": true, "_id": "P7"})") << true
+                                                     << QStringList{};
+    QTest::newRow("{}") << 200 << QByteArray("{}") << false << QStringList{notSaved};
+    QTest::newRow("success false with errors")
+        << 200 << QByteArray(R"({"success": false, "errors": ["Bay 5 is closed", "Row 1 is reserved"]})") << false
+        << QStringList{"Bay 5 is closed, Row 1 is reserved"};
+    QTest::newRow("success false with one error") << 200 << QByteArray(R"({"success": false, "errors": "Bay 5 is closed"})")
+                                                  << false << QStringList{"Bay 5 is closed"};
+    QTest::newRow("success false without errors") << 200 << QByteArray(R"({"success": false, "message": "no"})") << false
+                                                  << QStringList{notSaved};
+    QTest::newRow("success false with blank errors") << 200 << QByteArray(R"({"success": false, "errors": [" "]})")
+                                                     << false << QStringList{notSaved};
+    QTest::newRow("success false beside an id") << 200 << QByteArray(R"({"success": false, "_id": "P7", "errors": ["late"]})")
+                                                << false << QStringList{"late"};
+    QTest::newRow("errors without an id") << 200 << QByteArray(R"({"errors": ["Slot taken"]})") << false
+                                          << QStringList{"Slot taken"};
+    QTest::newRow("an empty id") << 200 << QByteArray(R"({"_id": ""})") << false << QStringList{notSaved};
+    QTest::newRow("a null id") << 200 << QByteArray(R"({"_id": null, "id": "P7"})") << false << QStringList{notSaved};
+    QTest::newRow("an envelope") << 200 << QByteArray(R"({"success": true, "data": {"_id": "P7"}})") << false
+                                 << QStringList{notSaved};
+    QTest::newRow("a list") << 200 << QByteArray(R"([{"_id": "P7"}])") << false << QStringList{notSaved};
+    QTest::newRow("a text") << 200 << QByteArray(R"("saved")") << false << QStringList{notSaved};
+}
+
+void TestYardMapController::writeRepliesThatAreNoSave()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, saved);
+    QFETCH(QStringList, popups);
+
+    loadMap(2);
+    m_core->backend().on("GET", kPlacements, pagedPlacements(3));
+    m_core->backend().on("POST", kPlacements, CannedReply::json(status, reply));
+    const QString pickup = QStringLiteral("/placements/P1/pickup");
+    m_core->backend().on("PATCH", pickup, CannedReply::json(status, reply));
+    PlacementMove move;
+    move.bayNumber = 5;
+    move.row = 1;
+    move.tier = 1;
+
+    for (const bool moving : {false, true}) {
+        const qsizetype told = errors(*m_core).size();
+        m_core->backend().clearRequests();
+        const bool answered = moving ? runTask(map().respot(QStringLiteral("P1"), move))
+                                     : runTask(map().createPlacement(newPlacement()));
+        QCOMPARE(answered, saved);
+        QCOMPARE(errors(*m_core).mid(told), popups);
+        QCOMPARE(m_core->backend().requestsTo(pickup).size(), moving ? 1 : 0);
+        // A save reloads the placements (the channel is not live); a refusal
+        // reads nothing again.
+        QList<RecordedRequest> reads = m_core->backend().requestsTo(kPlacements);
+        reads.removeIf([](const RecordedRequest &r) { return r.method != "GET"; });
+        QCOMPARE(reads.size(), saved ? 1 : 0);
+    }
+}
+
+// An id that a snapshot or the REST pages hold twice is one placement (the
+// later entry, in the place of the first), so that every later change finds
+// it by its id.
+void TestYardMapController::repeatedIdsAreOnePlacement_data()
+{
+    QTest::addColumn<bool>("overRest");
+    QTest::newRow("a snapshot") << false;
+    QTest::newRow("pages that overlap") << true;
+}
+
+void TestYardMapController::repeatedIdsAreOnePlacement()
+{
+    QFETCH(bool, overRest);
+    const auto placement = [](const QString &id, int bay, int row) {
+        Placement p;
+        p.id = id;
+        p.containerNumber = QStringLiteral("TEST") + id;
+        p.yard = QStringLiteral("EASTPIER");
+        p.bayNumber = bay;
+        p.position = PlacementPosition{std::nullopt, row, 1};
+        return p;
+    };
+    const auto ids = [this] {
+        QStringList out;
+        for (const Placement &p : map().placements.value())
+            out << p.id;
+        return out;
+    };
+    if (overRest) {
+        m_core->backend().on("GET", kSpots, CannedReply::json(200, R"([{"bayNumber": 1, "numberOfRows": 4}])"));
+        m_core->backend().on("GET", kPlacements, CannedReply::json(200, R"({"data": [
+            {"_id": "A", "yard": "EASTPIER", "bayNumber": 1, "position": {"row": 1, "tier": 1}},
+            {"_id": "B", "yard": "EASTPIER", "bayNumber": 1, "position": {"row": 2, "tier": 1}},
+            {"_id": "A", "yard": "EASTPIER", "bayNumber": 1, "position": {"row": 3, "tier": 1}}]})"));
+        runTask(map().refreshAll());
+    } else {
+        map().realtime().onPlacementsSnapshot(
+            {placement(QStringLiteral("A"), 1, 1), placement(QStringLiteral("B"), 1, 2), placement(QStringLiteral("A"), 1, 3)});
+    }
+    // Once, where it came first, as it came last.
+    QCOMPARE(ids(), (QStringList{"A", "B"}));
+    QCOMPARE(map().placements.value().first().position->row, 3);
+    QVERIFY(!map().isSlotOccupied(1, 1, 1));
+    QVERIFY(map().isSlotOccupied(1, 3, 1));
+
+    // Later changes find each one by its id: a move, a new one, a removal.
+    map().realtime().onPlacementUpserted(placement(QStringLiteral("A"), 1, 4));
+    map().realtime().onPlacementUpserted(placement(QStringLiteral("C"), 1, 1));
+    QCOMPARE(ids(), (QStringList{"A", "B", "C"}));
+    QCOMPARE(map().placements.value().first().position->row, 4);
+    map().realtime().onPlacementRemoved(QStringLiteral("A"));
+    QCOMPARE(ids(), (QStringList{"C", "B"}));
+    map().realtime().onPlacementUpserted(placement(QStringLiteral("B"), 1, 3));
+    QCOMPARE(ids(), (QStringList{"C", "B"}));
+    QVERIFY(!map().isSlotOccupied(1, 4, 1));
+    QVERIFY(!map().isSlotOccupied(1, 2, 1));
+    QVERIFY(map().isSlotOccupied(1, 3, 1));
+    QVERIFY(map().isSlotOccupied(1, 1, 1));
+}
+
+// The slot index follows the placements one at a time: live upserts,
+// moves and removals change its cells without building it again, and it
+// answers as an index built from the list would.
+void TestYardMapController::slotIndexFollowsLiveChanges()
+{
+    m_core->backend().on("GET", kSpots, CannedReply::json(200, R"([{"bayNumber": 1, "numberOfRows": 20, "tierLimitEmpty": 3},
+                                                                   {"bayNumber": 2, "numberOfRows": 20, "tierLimitEmpty": 3}])"));
+    m_core->backend().on("GET", kPlacements, pagedPlacements(20));
+    runTask(map().refreshAll());
+    QVERIFY(map().isSlotOccupied(1, 1, 1));
+    const int builds = map().slotIndexBuilds();
+    QCOMPARE(builds, 1);
+
+    for (int i = 0; i < 400; ++i) {
+        Placement p;
+        p.id = QStringLiteral("L%1").arg(i % 50);
+        p.yard = QStringLiteral("EASTPIER");
+        p.bayNumber = 1 + i % 2;
+        p.position = PlacementPosition{std::nullopt, 1 + (i * 7) % 20, 1 + i % 3};
+        if (i % 9 == 0)
+            p.additionalBays = {PlacementPosition{2 - i % 2, p.position->row, 0}};
+        p.isInPosition = i % 11 != 0;
+        map().realtime().onPlacementUpserted(p);
+        if (i % 13 == 0)
+            map().realtime().onPlacementRemoved(QStringLiteral("L%1").arg((i * 3) % 50));
+        if (i % 7 == 0)
+            map().realtime().onPlacementRemoved(QStringLiteral("P%1").arg(i % 20));
+        // Asked between changes, as the New Placement pane asks each turn.
+        map().isSlotOccupied(1, 1, 1);
+    }
+    QCOMPARE(map().slotIndexBuilds(), builds);
+    const SlotIndex rebuilt(map().spots.value(), map().placements.value());
+    for (int bay = 1; bay <= 2; ++bay) {
+        QCOMPARE(map().occupantsForBay(bay).size(), rebuilt.occupantsForBay(bay).size());
+        for (int row = 1; row <= 20; ++row) {
+            for (int tier = 1; tier <= 3; ++tier) {
+                QCOMPARE(map().isSlotOccupied(bay, row, tier), rebuilt.isSlotOccupied(bay, row, tier));
+                QCOMPARE(map().isStackContiguous(bay, row, tier), rebuilt.isStackContiguous(bay, row, tier));
+            }
+            QCOMPARE(map().lowestFreeTier(bay, row, std::nullopt, QStringLiteral("EMPTY")),
+                     rebuilt.lowestFreeTier(bay, row, std::nullopt, QStringLiteral("EMPTY")));
+        }
+    }
+    // A new list builds it again, once.
+    runTask(map().loadPlacements());
+    map().isSlotOccupied(1, 1, 1);
+    map().isSlotOccupied(1, 2, 1);
+    QCOMPARE(map().slotIndexBuilds(), builds + 1);
+}
+
+// At most kMaxPlacements placements in the selected
+// yard's list. A live upsert of a new id past it ends the live state: the
+// map reloads over REST once and says it is not live, and the channel's
+// changes wait for its next snapshot; a snapshot of more is not taken.
+void TestYardMapController::placementsOfOneYardAreBounded()
+{
+    constexpr qsizetype kMax = YardMapController::kMaxPlacements;
+    m_core->backend().on("GET", kSpots, CannedReply::json(200, R"([{"bayNumber": 1}])"));
+    m_core->backend().on("GET", kPlacements, pagedPlacements(400));
+    const auto placement = [](int i) {
+        Placement p;
+        p.id = QStringLiteral("F%1").arg(i);
+        p.yard = QStringLiteral("EASTPIER");
+        p.bayNumber = 1 + i % 40;
+        p.position = PlacementPosition{std::nullopt, 1 + (i / 40) % 60, 1 + i / 2400};
+        return p;
+    };
+    QList<Placement> full;
+    for (int i = 0; i < kMax; ++i)
+        full << placement(i);
+    map().realtime().onPlacementsSnapshot(full);
+    map().realtime().onConnectionChanged(true);
+    QVERIFY(map().realtimeConnected.value());
+    // Known ids still change in place.
+    map().realtime().onPlacementUpserted(placement(17));
+    QCOMPARE(map().placements.value().size(), kMax);
+    QVERIFY(m_core->backend().requests().isEmpty());
+
+    // One new id past the bound: not live, one REST load, the chip's flag.
+    map().realtime().onPlacementUpserted(placement(int(kMax)));
+    QVERIFY(!map().realtimeConnected.value());
+    QVERIFY(map().realtimeUnavailable.value());
+    QTRY_VERIFY(!map().loadingPlacements() && !map().loadingSpots());
+    QCOMPARE(map().placements.value().size(), 400);
+    QCOMPARE(m_core->backend().requestsTo(kSpots).size(), 1);
+    // The flood goes on: nothing of it is taken, and REST is not asked again.
+    for (int i = 0; i < 1000; ++i)
+        map().realtime().onPlacementUpserted(placement(int(kMax) + 1 + i));
+    map().realtime().onPlacementRemoved(QStringLiteral("P1"));
+    QCOMPARE(map().placements.value().size(), 400);
+    QCOMPARE(m_core->backend().requestsTo(kSpots).size(), 1);
+
+    // A snapshot of more than the bound is not taken and makes nothing live.
+    QList<Placement> over = full;
+    over << placement(int(kMax)) << placement(int(kMax) + 1);
+    map().realtime().onPlacementsSnapshot(over);
+    map().realtime().onConnectionChanged(true);
+    QVERIFY(!map().realtimeConnected.value());
+    QCOMPARE(map().placements.value().size(), 400);
+    QVERIFY(map().realtimeUnavailable.value());
+    // One that fits makes the map live again and is taken whole.
+    map().realtime().onPlacementsSnapshot(full);
+    map().realtime().onConnectionChanged(true);
+    QVERIFY(map().realtimeConnected.value());
+    QVERIFY(!map().realtimeUnavailable.value());
+    QCOMPARE(map().placements.value().size(), kMax);
 }
 
 void TestYardMapController::findActivePlacement()

@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
+#include "controller/section_failure.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/yard_map/yard_map_realtime.h"
@@ -27,6 +28,8 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +37,13 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <time.h>
+#include <unistd.h>
 
 using namespace yard;
 using namespace yard::test;
@@ -122,9 +132,16 @@ private Q_SLOTS:
     void killedServerFallsBackToRestAndComesBackLive();
     void signOutClosesTheChannelForGood();
     void channelRefusedFallsBackToRestWithoutLive();
+    void notLiveOverRestSaysSo_data();
+    void notLiveOverRestSaysSo();
+    void loadFailedWhileAwayIsToldOnOpening();
+    void floodOfNewPlacementIds();
 
 private:
     bool startPeer(QStringList options = {});
+    // The scheme the application is given for the peer's address
+    // ("https" against the peer's plain http: a TLS handshake that fails).
+    QString m_scheme;
     YardPlacementView *openView();
     bool seed(SocketIoPeer &peer);
 
@@ -158,6 +175,8 @@ void TestYardPlacementView::init()
 
 void TestYardPlacementView::cleanup()
 {
+    m_scheme.clear();
+    setShownSection(QString());
     m_view.reset();
     m_app.reset();
     m_peer.reset();
@@ -180,7 +199,10 @@ bool TestYardPlacementView::startPeer(QStringList options)
         return false;
     if (!QTest::qWaitFor([&] { return m_peer->port() != 0; }, kWait))
         return false;
-    qputenv("YARD_YARD_MAPPING_URL", m_peer->url().toString().toUtf8());
+    QUrl address = m_peer->url();
+    if (!m_scheme.isEmpty())
+        address.setScheme(m_scheme);
+    qputenv("YARD_YARD_MAPPING_URL", address.toString().toUtf8());
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     return seed(*m_peer);
@@ -478,13 +500,14 @@ void TestYardPlacementView::killedServerFallsBackToRestAndComesBackLive()
 
     const int port = m_peer->port();
     m_peer->kill();
-    // The drop reloads the map over REST: the chip loads, then shows nothing.
+    // The drop reloads the map over REST: the chip loads, then says the map
+    // is not live.
     QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/spots")).size() == 1
                                  && m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1,
                              kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!chip.texts.isEmpty() && chip.texts.last().isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!chip.texts.isEmpty() && chip.texts.last() == QStringLiteral("Not live"), kWait);
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
-    QCOMPARE(view->loadingChip()->shown(), Shown::Nothing);
+    QCOMPARE(view->loadingChip()->shown(), Shown::NotLive);
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
     QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
 
@@ -544,12 +567,264 @@ void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
     ChipLog chip(m_view->loadingChip());
     m_view->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->loadingChip()->shown(), Shown::Nothing, kWait);
-    // Offline, the chip area is empty: no "Live", no text of its own.
+    // Loaded over REST and not live: the chip says so.
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->loadingChip()->shown(), Shown::NotLive, kWait);
     QCOMPARE(chip.texts.first(), QStringLiteral("Loading yard data…"));
+    QCOMPARE(chip.texts.last(), QStringLiteral("Not live"));
     QVERIFY(!chip.texts.contains(QStringLiteral("Live")));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->mapSummary(), QStringLiteral("EASTPIER: 1 bay, 0 placements in position"), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= 1, kWait);
+}
+
+// Whenever the map is not live and what it shows came over REST, the chip
+// says "Not live": the server ended the session (and takes the token no
+// more), the server is away for a restart, the token is refused from the
+// start, the TLS handshake fails.
+void TestYardPlacementView::notLiveOverRestSaysSo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("liveFirst");
+    QTest::newRow("the server ends the session") << QStringLiteral("session") << true;
+    QTest::newRow("a restart window") << QStringLiteral("restart") << true;
+    QTest::newRow("a refused token") << QStringLiteral("token") << false;
+    QTest::newRow("a failed TLS handshake") << QStringLiteral("tls") << false;
+}
+
+void TestYardPlacementView::notLiveOverRestSaysSo()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, liveFirst);
+    if (how == QLatin1String("tls"))
+        m_scheme = QStringLiteral("https");
+    START_PEER(how == QLatin1String("token") ? QStringList{QStringLiteral("--token"), QStringLiteral("someone-else")}
+                                             : QStringList{});
+    if (!liveFirst)
+        YardMapController::fallbackDelayMs() = 50;
+    m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1}, {"bayNumber": 3}])"));
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
+    YardPlacementView *view = openView();
+    ChipLog chip(view->loadingChip());
+    if (liveFirst) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->loadingChip()->shown(), Shown::Live, kWait);
+        if (how == QLatin1String("session")) {
+            // The server ends every session and takes the token no more.
+            m_peer->send(command("allow", {{QStringLiteral("token"), QStringLiteral("someone-else")}}));
+            m_peer->send(command("drop"));
+        } else {
+            m_peer->kill();
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->backend().requestsTo(QStringLiteral("/spots")).size() == 1
+                                 && m_app->backend().requestsTo(QStringLiteral("/placements")).size() == 1,
+                             kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(view->loadingChip()->shown(), Shown::NotLive, kWait);
+    QCOMPARE(view->loadingChip()->shownText(), QStringLiteral("Not live"));
+    QVERIFY(!view->loadingChip()->toolTip().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
+    // It stays so while the channel keeps trying.
+    QTest::qWait(300);
+    QCOMPARE(view->loadingChip()->shown(), Shown::NotLive);
+    QCOMPARE(m_app->backend().requestsTo(QStringLiteral("/spots")).size(), 1);
+}
+
+// A load of the map that failed while the operator was in another section
+// told nothing then: the screen tells it when it opens, and Find
+// Placements says the placements could not be loaded, never that the yard
+// has none.
+void TestYardPlacementView::loadFailedWhileAwayIsToldOnOpening()
+{
+    m_app = std::make_unique<AppFixture>();
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(404, R"({"message": "no such yard"})"));
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(404, R"({"message": "no placements today"})"));
+    setShownSection(QStringLiteral("Dashboard"));
+    runTask(YardMapController::to().refreshAll());
+    showToldNotices();
+    QVERIFY(errorPopupMessages().isEmpty());
+
+    setShownSection(QString::fromLatin1(sections::kYardPlacement));
+    YardPlacementView *view = openView();
+    QCOMPARE(view->failureText(),
+             QStringLiteral("The yard map of EASTPIER could not be loaded.\nBays: no such yard\nPlacements: no placements today"));
+    view->setTab(1);
+    FindPlacementsPanel *find = view->findPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(find->isVisible(), kWait);
+    QVERIFY(find->state() != QStringLiteral("empty-yard"));
+    QVERIFY(!find->message().contains(QLatin1String("No placements in")));
+    // Still told after the screen's first turns (its channel opens meanwhile).
+    QTest::qWait(100);
+    QVERIFY(view->failureText().contains(QLatin1String("Placements: no placements today")));
+
+    // A load that ends well puts the line away.
+    m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1}])"));
+    m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
+    runTask(YardMapController::to().refreshAll());
+    QTRY_VERIFY_WITH_TIMEOUT(view->failureText().isEmpty(), kWait);
+}
+
+namespace {
+
+// Runs the UI loop until `done` holds or `timeoutMs` passed, as the
+// application's loop runs (QTest::qWaitFor sleeps between its passes).
+template <typename Predicate>
+bool runLoopUntil(Predicate done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return done();
+}
+
+// The processor time of the calling thread, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest turn of the UI loop while it watches: a timer of no delay
+// fires whenever the loop is free, and the gap between two firings is a
+// turn, on the clock and in the UI thread's processor time (a machine busy
+// with other work lengthens the first, not the second).
+class LongestTurn
+{
+public:
+    LongestTurn()
+    {
+        m_tick.setInterval(0);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            m_longest = std::max(m_longest, now - m_last);
+            m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+            m_last = now;
+            m_lastCpu = cpu;
+            ++m_turns;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_lastCpu = threadCpuNs();
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    double longestMs() const { return double(m_longest) / 1e6; }
+    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
+    int m_turns = 0;
+};
+
+// The process's resident memory in MiB; -1 where it cannot be read.
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return -1;
+    return double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+// A flood of placement upserts (10,000 a second, the odd ones new ids) from
+// the npm socket.io server onto a yard of 5,000, with the New Placement
+// pane open on a bay: the map holds at most kMaxPlacements of the yard;
+// past that it is not live, loads over REST once, and the chip says so.
+// The memory and the longest UI turn are printed, not judged.
+void TestYardPlacementView::floodOfNewPlacementIds()
+{
+    START_PEER();
+    constexpr int kFilled = 5000;
+    constexpr int kUpserts = 30000;
+    constexpr int kStreamMs = 3000;
+    m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1, "numberOfRows": 60}])"));
+    m_app->backend().on("GET", QStringLiteral("/placements"), [](const RecordedRequest &request) {
+        const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+        QByteArray data = "[";
+        for (int i = (page - 1) * 200; i < std::min(600, page * 200); ++i) {
+            if (data.size() > 1)
+                data += ',';
+            data += QStringLiteral(R"({"_id":"rest-%1","containerNumber":"RSTU%1","yard":"EASTPIER","bayNumber":1,)"
+                                   R"("position":{"row":%2,"tier":%3}})")
+                        .arg(i)
+                        .arg(1 + i % 60)
+                        .arg(1 + i / 60)
+                        .toUtf8();
+        }
+        return CannedReply::json(200, R"({"data":)" + data + "]}");
+    });
+    const qsizetype done = m_peer->of(QStringLiteral("done")).size();
+    m_peer->send(command("fill", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                                  {QStringLiteral("count"), kFilled},
+                                  {QStringLiteral("bays"), 40}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("done")).size(), done + 1, kWait);
+    YardPlacementView *view = openView();
+    YardMapController &map = YardMapController::to();
+    QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live && map.placements.value().size() == kFilled,
+                             kWait);
+    // The pane's picker stands on a bay and a row: it reads the map each turn.
+    SlotPicker *picker = view->newPlacementPanel()->slotPicker();
+    picker->chooseBay(1);
+    picker->chooseRow(2);
+    QTest::qWait(100);
+
+    const double before = residentMiB();
+    LongestTurn turns;
+    turns.start();
+    m_peer->send(command("stream", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
+                                    {QStringLiteral("count"), kUpserts},
+                                    {QStringLiteral("ms"), kStreamMs}}));
+    const bool streamed = runLoopUntil([&] { return !m_peer->of(QStringLiteral("streamed")).isEmpty(); }, 120000);
+    // The map has taken in enough of it to pass its bound, and the REST
+    // load that follows is over (a slow build takes the flood in later).
+    runLoopUntil(
+        [&] {
+            return !map.realtimeConnected.value() && !map.loadingPlacements() && !map.loadingSpots()
+                   && !m_app->backend().requestsTo(QStringLiteral("/placements")).isEmpty();
+        },
+        120000);
+    QTest::qWait(200);
+    turns.stop();
+    const double after = residentMiB();
+    const qsizetype held = map.placements.value().size();
+    std::printf("flood of %d placement upserts over %d ms onto %d placements (the odd ones new ids): %s; "
+                "%lld placements held (at most %lld); resident memory %.1f MiB before, %.1f MiB after (%+.1f MiB); "
+                "longest UI turn %.1f ms (%.1f ms of processor time) over %d turns; %lld REST loads of the bays; "
+                "chip \"%s\"\n",
+                kUpserts, kStreamMs, kFilled, streamed ? "all sent" : "NOT all sent", qlonglong(held),
+                qlonglong(YardMapController::kMaxPlacements), before, after, after - before, turns.longestMs(),
+                turns.longestCpuMs(), turns.turns(), qlonglong(m_app->backend().requestsTo(QStringLiteral("/spots")).size()),
+                qPrintable(view->loadingChip()->shownText()));
+    std::fflush(stdout);
+    QVERIFY(streamed);
+    QVERIFY(held <= YardMapController::kMaxPlacements);
+    // Past the bound: not live, one REST load, and the chip says so.
+    QVERIFY(!map.realtimeConnected.value());
+    QCOMPARE(m_app->backend().requestsTo(QStringLiteral("/spots")).size(), 1);
+    QCOMPARE(held, 600);
+    QTRY_COMPARE_WITH_TIMEOUT(view->loadingChip()->shown(), Shown::NotLive, kWait);
 }
 
 QTEST_MAIN(TestYardPlacementView)

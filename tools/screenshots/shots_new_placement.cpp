@@ -16,6 +16,7 @@
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/yard_map/adjacent_spots_picker.h"
 #include "widgets/yard_map/new_placement_panel.h"
+#include "widgets/yard_map/slot_picker.h"
 
 #include "standin/standin_server.h"
 #include "standin/yard_map_data.h"
@@ -131,6 +132,25 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
                  panel->adjacentPicker()->toggle(offered.constFirst().spot.bayNumber);
              settle(300);
              // The form scrolled down to the slot and its further bays.
+             if (auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("newPlacementScroll")))
+                 scroll->ensureWidgetVisible(panel->adjacentPicker(), 0, 10);
+         }
+         settle(500);
+     }},
+    {QStringLiteral("new_placement_limit_reached"),
+     [] {
+         NewPlacementPanel *panel = npsOpen();
+         if (NewPlacementController *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
+                                                                           QStringLiteral("EMPTY")))) {
+             // A bay in the middle of the yard, with neighbours on both sides.
+             const QList<Spot> &bays = YardMapController::to().spots.value();
+             if (!bays.isEmpty())
+                 panel->slotPicker()->chooseBay(bays.at(bays.size() / 2).bayNumber);
+             settle(300);
+             // Two further bays ticked, then a third: the bottom notice.
+             const QList<AdjacentCandidate> offered = panel->adjacentPicker()->candidates();
+             for (const AdjacentCandidate &candidate : offered)
+                 panel->adjacentPicker()->toggle(candidate.spot.bayNumber);
              if (auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("newPlacementScroll")))
                  scroll->ensureWidgetVisible(panel->adjacentPicker(), 0, 10);
          }

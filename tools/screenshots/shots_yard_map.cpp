@@ -159,6 +159,21 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              showPlacementInfoDialog(finder.match(best));
          settle(600);
      }},
+    {QStringLiteral("yard_placement_info_long_note"),
+     [] {
+         FindPlacementsPanel *panel = showFindPlacements();
+         if (!panel || panel->finder().matchCount() == 0)
+             return;
+         // A note and a booking number without a blank: they wrap inside
+         // the card.
+         Placement placement = panel->finder().match(0);
+         placement.notes = QString(260, QLatin1Char('X'));
+         TerminalDetails details = placement.terminalDetails.value_or(TerminalDetails{});
+         details.bookingNumber = QStringLiteral("BK") + QString(90, QLatin1Char('7'));
+         placement.terminalDetails = details;
+         showPlacementInfoDialog(placement);
+         settle(600);
+     }},
     {QStringLiteral("yard_placement_offline"),
      [] {
          showYardPlacement();

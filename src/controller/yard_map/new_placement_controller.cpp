@@ -401,10 +401,8 @@ QString NewPlacementController::footerLine() const
                                    : QString();
         const QString target = QStringLiteral("   →   ") + slotText(*m_bay, *m_row, *m_tier) + suffix;
         if (m_respotting) {
-            const std::optional<BayRowTier> now = currentSlot();
-            const QString from = m_activePlacement->position && m_activePlacement->bayNumber
-                                     ? slotText(now->bay, now->row, now->tier)
-                                     : QStringLiteral("On machine");
+            // Where it stands, every bay it covers named.
+            const QString from = m_activePlacement->slotText().value_or(QStringLiteral("On machine"));
             return m_activePlacement->containerNumber + QStringLiteral("   ") + from + target;
         }
         return QStringLiteral("%1 · %2ft · %3").arg(m_number.toUpper()).arg(*m_containerSize).arg(npcStateWord(m_state))
@@ -520,11 +518,9 @@ QCoro::Task<std::optional<PlacementSaved>> NewPlacementController::submit()
 
     const QString number = m_number.trimmed().toUpper();
     const bool move = m_respotting && m_activePlacement;
-    std::optional<QString> oldSlot;
-    if (move && m_activePlacement->position && m_activePlacement->bayNumber) {
-        oldSlot = slotText(*m_activePlacement->bayNumber, m_activePlacement->position->row,
-                           m_activePlacement->position->tier);
-    }
+    // The slot it leaves, every bay of it: an oversized container leaves
+    // its further bays as well ("Bays 5+6 · Row 2 · Tier 1").
+    const std::optional<QString> oldSlot = move ? m_activePlacement->slotText() : std::nullopt;
     const QString newSlot = slotText(*m_bay, *m_row, *m_tier);
     const std::optional<QString> notes =
         m_notes.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(m_notes.trimmed());

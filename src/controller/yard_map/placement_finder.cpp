@@ -113,6 +113,7 @@ PlacementFinder::PlacementFinder(YardMapController &map, QObject *parent)
             m_follow->start();
     });
     connect(&map.placements, &LoadState::busyChanged, this, &PlacementFinder::changed);
+    connect(&map.placements, &LoadState::failed, this, &PlacementFinder::changed);
     connect(&map.spots, &LoadState::busyChanged, this, &PlacementFinder::changed);
     m_yardWatch = map.selectedYard.addNotifier([this] { Q_EMIT changed(); });
     m_liveWatch = map.realtimeConnected.addNotifier([this] { Q_EMIT changed(); });
@@ -178,8 +179,12 @@ void PlacementFinder::refilter()
 
 PlacementFinder::Shows PlacementFinder::shows() const
 {
-    if (m_rows.rows.isEmpty())
-        return m_map && (m_map->loadingPlacements() || m_map->loadingSpots()) ? Shows::Loading : Shows::EmptyYard;
+    if (m_rows.rows.isEmpty()) {
+        if (m_map && (m_map->loadingPlacements() || m_map->loadingSpots()))
+            return Shows::Loading;
+        // A load that failed is no empty yard.
+        return failure().isEmpty() ? Shows::EmptyYard : Shows::Failed;
+    }
     if (m_window.matchCount() > 0)
         return Shows::List;
     if (!m_bookingText.trimmed().isEmpty() && noBookingDataAtAll(m_rows.rows))
@@ -190,6 +195,11 @@ PlacementFinder::Shows PlacementFinder::shows() const
 QString PlacementFinder::yard() const
 {
     return m_map ? m_map->selectedYard.value() : QString();
+}
+
+QString PlacementFinder::failure() const
+{
+    return m_map ? m_map->placements.failure() : QString();
 }
 
 bool PlacementFinder::live() const

@@ -81,6 +81,7 @@ public:
     // What the results area shows, the first that applies.
     enum class Shows {
         Loading,       // nothing held while the placements or the bays load
+        Failed,        // nothing held, and the last load of the placements failed
         EmptyYard,     // nothing held
         NoBookingData, // no match for a booking while no placement has one
         NoMatch,       // no match
@@ -109,6 +110,10 @@ public:
     int placementCount() const { return int(m_rows.size()); }
     QString yard() const;
     bool live() const;
+    // Why the last load of the map's placements failed; empty when it did
+    // not (a failure of a section not shown then is told here when the
+    // panel shows it).
+    QString failure() const;
     // Whether a change of the map's list waits to be matched.
     bool isBehind() const;
     // While not following (the panel is not shown), changes of the map's

@@ -7,76 +7,136 @@ namespace yard {
 
 SlotIndex::SlotIndex(const QList<Spot> &spots, const QList<Placement> &placements)
 {
-    m_bays.reserve(std::size_t(spots.size()));
-    m_baysByNumber.reserve(std::size_t(spots.size()));
-    for (const Spot &spot : spots) {
-        m_bays.try_emplace(spot.bayNumber, &spot);
-        m_baysByNumber.push_back(&spot);
+    setBays(spots);
+    setPlacements(placements);
+}
+
+void SlotIndex::setBays(const QList<Spot> &spots)
+{
+    m_spots.assign(spots.cbegin(), spots.cend());
+    m_bays.clear();
+    m_bays.reserve(m_spots.size());
+    m_baysByNumber.clear();
+    m_baysByNumber.reserve(m_spots.size());
+    for (std::size_t i = 0; i < m_spots.size(); ++i) {
+        m_bays.try_emplace(m_spots[i].bayNumber, i);
+        m_baysByNumber.push_back(i);
     }
     std::stable_sort(m_baysByNumber.begin(), m_baysByNumber.end(),
-                     [](const Spot *a, const Spot *b) { return a->bayNumber < b->bayNumber; });
+                     [this](std::size_t a, std::size_t b) { return m_spots[a].bayNumber < m_spots[b].bayNumber; });
+}
 
+void SlotIndex::setPlacements(const QList<Placement> &placements)
+{
+    m_entries.clear();
+    m_byId.clear();
+    m_cells.clear();
+    m_mainCells.clear();
+    m_byBay.clear();
+    m_entries.reserve(std::size_t(placements.size()));
+    m_byId.reserve(placements.size());
     m_cells.reserve(std::size_t(placements.size()) * 2);
     m_mainCells.reserve(std::size_t(placements.size()));
-    for (const Placement &placement : placements) {
-        if (!placement.isInPosition)
-            continue;
-        int mainTier = 1;
-        if (placement.position) {
-            mainTier = placement.position->tier;
-            if (placement.bayNumber) {
-                const Key main{*placement.bayNumber, placement.position->row, mainTier};
-                m_cells.add(main, &placement);
-                m_mainCells.add(main, &placement);
-                m_occupants[main.bay].push_back({&placement, main.row, main.tier, false});
-            }
-        }
-        for (const PlacementPosition &extra : placement.additionalBays) {
-            if (!extra.bay)
-                continue;
-            const Key cell{*extra.bay, extra.row, extra.tier == 0 ? mainTier : extra.tier};
-            m_cells.add(cell, &placement);
-            m_occupants[cell.bay].push_back({&placement, cell.row, cell.tier, true});
-        }
-    }
-    m_cells.finish();
-    m_mainCells.finish();
+    for (const Placement &placement : placements)
+        add(placement, m_next++);
 }
 
-void SlotIndex::Cells::finish()
+void SlotIndex::add(const Placement &placement, std::uint64_t order)
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    auto out = m_entries.begin();
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (out != m_entries.begin() && std::prev(out)->first == it->first) {
-            Fill &fill = std::prev(out)->second;
-            if (fill.first->id != it->second.first->id)
-                fill.mixed = true;
-            continue;
-        }
-        *out++ = *it;
+    if (!placement.isInPosition)
+        return;
+    Entry &entry = m_entries[order];
+    entry.placement = placement;
+    entry.order = order;
+    entry.cells.clear();
+    int mainTier = 1;
+    if (placement.position) {
+        mainTier = placement.position->tier;
+        if (placement.bayNumber)
+            entry.cells.push_back({Key{*placement.bayNumber, placement.position->row, mainTier}, false});
     }
-    m_entries.erase(out, m_entries.end());
+    for (const PlacementPosition &extra : placement.additionalBays) {
+        if (extra.bay)
+            entry.cells.push_back({Key{*extra.bay, extra.row, extra.tier == 0 ? mainTier : extra.tier}, true});
+    }
+    for (const Filled &cell : entry.cells) {
+        m_cells[cell.key].push_back(&entry);
+        if (!cell.isExtra)
+            m_mainCells[cell.key].push_back(&entry);
+        std::vector<const Entry *> &inBay = m_byBay[cell.key.bay];
+        if (std::find(inBay.cbegin(), inBay.cend(), &entry) == inBay.cend())
+            inBay.push_back(&entry);
+    }
+    m_byId[placement.id].push_back(order);
 }
 
-const SlotIndex::Fill *SlotIndex::Cells::find(Key key) const
+void SlotIndex::drop(std::uint64_t handle)
 {
-    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                                     [](const auto &entry, const Key &k) { return entry.first < k; });
-    return it != m_entries.end() && it->first == key ? &it->second : nullptr;
+    const auto found = m_entries.find(handle);
+    if (found == m_entries.end())
+        return;
+    const Entry *entry = &found->second;
+    const auto unlink = [entry](auto &map, const auto &key) {
+        const auto at = map.find(key);
+        if (at == map.end())
+            return;
+        auto &list = at->second;
+        list.erase(std::remove(list.begin(), list.end(), entry), list.end());
+        if (list.empty())
+            map.erase(at);
+    };
+    for (const Filled &cell : entry->cells) {
+        unlink(m_cells, cell.key);
+        if (!cell.isExtra)
+            unlink(m_mainCells, cell.key);
+        unlink(m_byBay, cell.key.bay);
+    }
+    m_entries.erase(found);
+}
+
+void SlotIndex::put(const Placement &placement)
+{
+    // It keeps the place of the first entry of its id; a new id comes last.
+    std::uint64_t order = m_next;
+    const auto held = m_byId.find(placement.id);
+    if (held != m_byId.end()) {
+        const std::vector<std::uint64_t> handles = std::move(*held);
+        m_byId.erase(held);
+        order = *std::min_element(handles.cbegin(), handles.cend());
+        for (std::uint64_t handle : handles)
+            drop(handle);
+    } else {
+        ++m_next;
+    }
+    add(placement, order);
+}
+
+void SlotIndex::remove(const QString &id)
+{
+    const auto held = m_byId.find(id);
+    if (held == m_byId.end())
+        return;
+    const std::vector<std::uint64_t> handles = std::move(*held);
+    m_byId.erase(held);
+    for (std::uint64_t handle : handles)
+        drop(handle);
 }
 
 bool SlotIndex::taken(const Cells &cells, Key key, const std::optional<QString> &exclude)
 {
-    const Fill *fill = cells.find(key);
-    return fill && fill->takenFor(exclude);
+    const auto at = cells.find(key);
+    if (at == cells.end())
+        return false;
+    if (!exclude)
+        return !at->second.empty();
+    return std::any_of(at->second.cbegin(), at->second.cend(),
+                       [&](const Entry *entry) { return entry->placement.id != *exclude; });
 }
 
 const Spot *SlotIndex::bayByNumber(int bayNumber) const
 {
     const auto it = m_bays.find(bayNumber);
-    return it == m_bays.end() ? nullptr : it->second;
+    return it == m_bays.end() ? nullptr : &m_spots[it->second];
 }
 
 bool SlotIndex::isSlotOccupied(int bayNumber, int row, int tier, const std::optional<QString> &exclude) const
@@ -138,7 +198,8 @@ std::optional<BayRowTier> SlotIndex::suggestNearestSlot(const std::optional<BayR
                                                         const std::optional<QString> &exclude,
                                                         const QString &state) const
 {
-    for (const Spot *bay : m_baysByNumber) {
+    for (const std::size_t at : m_baysByNumber) {
+        const Spot *bay = &m_spots[at];
         if (!bay->accepts(containerSize))
             continue;
         std::optional<RowTier> here;
@@ -153,12 +214,18 @@ std::optional<BayRowTier> SlotIndex::suggestNearestSlot(const std::optional<BayR
 QList<SlotOccupant> SlotIndex::occupantsForBay(int bayNumber) const
 {
     QList<SlotOccupant> out;
-    const auto it = m_occupants.find(bayNumber);
-    if (it == m_occupants.end())
+    const auto it = m_byBay.find(bayNumber);
+    if (it == m_byBay.end())
         return out;
-    out.reserve(qsizetype(it->second.size()));
-    for (const OccupantRef &ref : it->second)
-        out << SlotOccupant{*ref.placement, ref.row, ref.tier, ref.isExtra};
+    std::vector<const Entry *> entries = it->second;
+    std::sort(entries.begin(), entries.end(), [](const Entry *a, const Entry *b) { return a->order < b->order; });
+    out.reserve(qsizetype(entries.size()));
+    for (const Entry *entry : entries) {
+        for (const Filled &cell : entry->cells) {
+            if (cell.key.bay == bayNumber)
+                out << SlotOccupant{entry->placement, cell.key.row, cell.key.tier, cell.isExtra};
+        }
+    }
     return out;
 }
 

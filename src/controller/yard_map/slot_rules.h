@@ -3,10 +3,10 @@
 #include "model/yard_map/placement_model.h"
 #include "model/yard_map/spot_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -42,9 +42,10 @@ struct SlotOccupant
 };
 
 // Where a container may stand, answered from an index of the filled cells of
-// one yard's bays and placements, built once per change of either list. The
-// index holds pointers into the lists it was built from: they must outlive
-// it unchanged.
+// one yard's bays and placements. The index keeps what it needs of both
+// lists itself (it points into neither), and follows the placements one at
+// a time: a placement that comes, changes or goes changes only its own
+// cells, so that a live map asks no rebuild of the whole per event.
 //
 // A placement fills its main cell (its bay, and the row and tier of its
 // position, when it has both) and one cell for each further bay it names
@@ -60,6 +61,22 @@ class SlotIndex
 public:
     SlotIndex() = default;
     SlotIndex(const QList<Spot> &spots, const QList<Placement> &placements);
+    SlotIndex(const SlotIndex &) = delete;
+    SlotIndex &operator=(const SlotIndex &) = delete;
+    SlotIndex(SlotIndex &&) = default;
+    SlotIndex &operator=(SlotIndex &&) = default;
+
+    // The bays, all again (a bay's change is rare; the placements' cells
+    // stay as they are).
+    void setBays(const QList<Spot> &spots);
+    // The placements, all again (a snapshot, a load).
+    void setPlacements(const QList<Placement> &placements);
+    // One placement came or changed: the cells it filled (when its id was
+    // held) are freed and its own filled; it keeps its place among the
+    // others. One that is not in position is removed.
+    void put(const Placement &placement);
+    // One placement gone (every one held under the id): its cells freed.
+    void remove(const QString &id);
 
     // The first bay of the list with this number.
     const Spot *bayByNumber(int bayNumber) const;
@@ -86,9 +103,10 @@ public:
     std::optional<BayRowTier> suggestNearestSlot(const std::optional<BayRowTier> &current,
                                                  std::optional<int> containerSize,
                                                  const std::optional<QString> &exclude, const QString &state) const;
-    // Every filled cell of the bay, in the order of the placements: the
-    // main cell, then the further ones. Two placements in one cell give two
-    // occupants.
+    // Every filled cell of the bay, in the order the placements came (the
+    // list's order when it was set; a changed placement keeps its place, a
+    // new one comes last): the main cell, then the further ones. Two
+    // placements in one cell give two occupants.
     QList<SlotOccupant> occupantsForBay(int bayNumber) const;
 
     // The first cell of a placement at this slot, and of the further bays
@@ -96,7 +114,9 @@ public:
     std::optional<BayRowTier> firstTakenCell(const BayRowTier &slot, const QList<PlacementPosition> &additionalBays,
                                              const std::optional<QString> &exclude = {}) const;
 
+    // The filled cells, and the placements held.
     std::size_t cellCount() const { return m_cells.size(); }
+    std::size_t placementCount() const { return m_entries.size(); }
 
 private:
     struct Key
@@ -105,52 +125,51 @@ private:
         int row;
         int tier;
         friend bool operator==(const Key &, const Key &) = default;
-        friend auto operator<=>(const Key &, const Key &) = default;
     };
-    // Who fills a cell: the first placement, and whether another one with a
-    // different id fills it too. A cell is taken for `exclude` unless every
-    // placement in it is the excluded one.
-    struct Fill
+    struct KeyHash
     {
-        const Placement *first = nullptr;
-        bool mixed = false;
-        bool takenFor(const std::optional<QString> &exclude) const
+        std::size_t operator()(const Key &k) const noexcept
         {
-            return mixed || !exclude || first->id != *exclude;
+            const std::uint64_t a = std::uint32_t(k.bay);
+            const std::uint64_t b = (std::uint64_t(std::uint32_t(k.row)) << 32) | std::uint32_t(k.tier);
+            return std::hash<std::uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
         }
     };
-    // The filled cells in key order, built once: one block of memory that a
-    // live map rebuilds on every change, looked up by halving.
-    class Cells
+    // A cell a placement fills.
+    struct Filled
     {
-    public:
-        void reserve(std::size_t n) { m_entries.reserve(n); }
-        void add(Key key, const Placement *placement) { m_entries.push_back({key, Fill{placement, false}}); }
-        // Sorts the cells and folds the entries of one cell into one: the
-        // first placement added, mixed when another id fills it too.
-        void finish();
-        const Fill *find(Key key) const;
-        std::size_t size() const { return m_entries.size(); }
-
-    private:
-        std::vector<std::pair<Key, Fill>> m_entries;
-    };
-
-    static bool taken(const Cells &cells, Key key, const std::optional<QString> &exclude);
-
-    std::unordered_map<int, const Spot *> m_bays;
-    std::vector<const Spot *> m_baysByNumber;
-    Cells m_cells;      // every filled cell
-    Cells m_mainCells;  // main cells only: they hold up the tier above
-    struct OccupantRef
-    {
-        const Placement *placement;
-        int row;
-        int tier;
+        Key key;
         bool isExtra;
     };
-    // The filled cells of each bay, in the order of the placements.
-    std::unordered_map<int, std::vector<OccupantRef>> m_occupants;
+    // A placement held, in the order they came (`order`), with its cells.
+    struct Entry
+    {
+        Placement placement;
+        std::uint64_t order = 0;
+        std::vector<Filled> cells;
+    };
+    // Who fills each cell: one entry, seldom more.
+    using Cells = std::unordered_map<Key, std::vector<const Entry *>, KeyHash>;
+
+    void add(const Placement &placement, std::uint64_t order);
+    void drop(std::uint64_t handle);
+    static bool taken(const Cells &cells, Key key, const std::optional<QString> &exclude);
+
+    std::vector<Spot> m_spots;
+    std::unordered_map<int, std::size_t> m_bays;
+    std::vector<std::size_t> m_baysByNumber;
+
+    // Entries by handle (their `order`): a node keeps its address while
+    // others come and go, so the cells may point at it.
+    std::unordered_map<std::uint64_t, Entry> m_entries;
+    // The handles of each id (more than one only when a list held the id
+    // twice).
+    QHash<QString, std::vector<std::uint64_t>> m_byId;
+    std::uint64_t m_next = 0;
+    Cells m_cells;     // every filled cell
+    Cells m_mainCells; // main cells only: they hold up the tier above
+    // The entries with a cell in each bay, each once.
+    std::unordered_map<int, std::vector<const Entry *>> m_byBay;
 };
 
 } // namespace yard

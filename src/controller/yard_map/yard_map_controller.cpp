@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,10 +36,10 @@ QString orderDate(const Placement &placement)
 
 YardMapController::YardMapController()
 {
-    // The rules read the lists as they stand: the index is built again on
-    // the first question after either list changed.
-    connect(&spots, &LoadState::changed, this, [this] { m_slots.reset(); });
-    connect(&placements, &LoadState::changed, this, [this] { m_slots.reset(); });
+    // The rules read the lists as they stand. The bays (few, and seldom
+    // changed) are taken again on the first question after they changed;
+    // the placements' cells follow each change where it is made.
+    connect(&spots, &LoadState::changed, this, [this] { m_slotBaysStale = true; });
 }
 
 int &YardMapController::fallbackDelayMs()
@@ -74,6 +75,7 @@ void YardMapController::resetForSignOut()
     m_spotsYard.clear();
     m_placementsYard.clear();
     m_restSinceLive.clear();
+    m_overflowed = false;
     realtimeConnected = false;
     realtimeUnavailable = false;
 }
@@ -113,6 +115,16 @@ void YardMapController::wireRealtime()
     m_realtime.onPlacementsSnapshot = [this](QList<Placement> list) {
         const QString yard = selectedYard.value();
         list.removeIf([&](const Placement &p) { return !p.yard.isEmpty() && p.yard != yard; });
+        m_overflowed = false;
+        if (list.size() > kMaxPlacements && uniqueIds(list) > kMaxPlacements) {
+            // More than the list holds: the map is loaded over REST instead,
+            // and this snapshot does not make it live.
+            qWarning().noquote() << "A placements snapshot of" << list.size() << "entries is more than the"
+                                 << kMaxPlacements << "the yard map holds";
+            m_overflowed = true;
+            snapshotRefused();
+            return;
+        }
         auto load = placements.begin();
         m_placementsYard = yard;
         setPlacements(std::move(list));
@@ -127,8 +139,16 @@ void YardMapController::wireRealtime()
         spots.set(std::move(list));
         endWait(m_spotsWait);
     };
-    m_realtime.onPlacementUpserted = [this](Placement placement) { applyPlacement(std::move(placement)); };
-    m_realtime.onPlacementRemoved = [this](QString id) { removePlacement(id); };
+    // Once the list had no room, the channel's changes wait for its next
+    // snapshot: the map shows what REST loaded.
+    m_realtime.onPlacementUpserted = [this](Placement placement) {
+        if (!m_overflowed)
+            applyPlacement(std::move(placement));
+    };
+    m_realtime.onPlacementRemoved = [this](QString id) {
+        if (!m_overflowed)
+            removePlacement(id);
+    };
     m_realtime.onSpotUpserted = [this](Spot spot) {
         // A bay of another yard (one subscribed before) stays out.
         if (!spot.yard.isEmpty() && spot.yard != selectedYard.value())
@@ -161,6 +181,9 @@ void YardMapController::endWait(std::optional<LoadState::Ticket> &wait)
 
 void YardMapController::connectionChanged(bool live)
 {
+    // A snapshot the list had no room for makes nothing live.
+    if (live && m_overflowed)
+        return;
     const bool was = realtimeConnected.value();
     realtimeConnected = live;
     if (live) {
@@ -190,44 +213,47 @@ void YardMapController::snapshotRefused()
     reloadOverRestOnce(QStringLiteral("load the yard map over REST in place of the channel's snapshot"));
 }
 
+qsizetype YardMapController::uniqueIds(const QList<Placement> &list)
+{
+    QSet<QString> ids;
+    ids.reserve(list.size());
+    for (const Placement &placement : list)
+        ids.insert(placement.id);
+    return ids.size();
+}
+
 void YardMapController::setPlacements(QList<Placement> list)
 {
-    m_slots.reset();
+    m_slotCellsStale = true;
     m_placementIndex.clear();
-    // Room for the yard to double before the list or its index is moved
-    // whole: growing a large yard's list at one upsert of a live burst
-    // would hold that upsert for milliseconds.
-    const qsizetype room = 2 * list.size() + 64;
-    list.reserve(room);
-    m_placementIndex.reserve(room);
-    m_placementIdsRepeat = false;
+    // Room for the yard to grow to its bound before the list or its index
+    // is moved whole: growing a large yard's list at one upsert of a live
+    // burst would hold that upsert for milliseconds.
+    const qsizetype room = std::min(2 * list.size() + 64, kMaxPlacements);
+    m_placementIndex.reserve(std::max(room, list.size()));
+    // An id held twice (a snapshot that repeats one, pages that overlap) is
+    // one placement: the later entry, in the place of the first. So every
+    // later change finds it by its id.
+    qsizetype kept = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (m_placementIndex.contains(list[i].id))
-            m_placementIdsRepeat = true;
-        else
-            m_placementIndex.insert(list[i].id, i);
+        const auto found = m_placementIndex.constFind(list[i].id);
+        if (found != m_placementIndex.cend()) {
+            list[*found] = std::move(list[i]);
+            continue;
+        }
+        m_placementIndex.insert(list[i].id, kept);
+        if (kept != i)
+            list[kept] = std::move(list[i]);
+        ++kept;
     }
+    list.resize(kept);
+    list.reserve(std::max(room, list.size()));
     placements.set(std::move(list));
 }
 
 void YardMapController::removePlacement(const QString &id)
 {
-    m_slots.reset();
     placements.update([&](QList<Placement> &list) {
-        if (m_placementIdsRepeat) {
-            const bool removed = list.removeIf([&](const Placement &p) { return p.id == id; }) > 0;
-            if (removed) {
-                m_placementIndex.clear();
-                m_placementIdsRepeat = false;
-                for (qsizetype i = 0; i < list.size(); ++i) {
-                    if (m_placementIndex.contains(list[i].id))
-                        m_placementIdsRepeat = true;
-                    else
-                        m_placementIndex.insert(list[i].id, i);
-                }
-            }
-            return removed;
-        }
         const auto found = m_placementIndex.constFind(id);
         if (found == m_placementIndex.cend())
             return false;
@@ -241,6 +267,8 @@ void YardMapController::removePlacement(const QString &id)
             m_placementIndex.insert(list[at].id, at);
         }
         list.removeLast();
+        if (!m_slotCellsStale)
+            m_slots.remove(id);
         return true;
     });
 }
@@ -256,20 +284,17 @@ void YardMapController::applyPlacement(Placement placement)
         removePlacement(placement.id);
         return;
     }
+    const auto found = m_placementIndex.constFind(placement.id);
+    if (found == m_placementIndex.cend() && placements.value().size() >= kMaxPlacements) {
+        placementsOverflow();
+        return;
+    }
     // One item of the list changes where it stands: a burst of live events
-    // costs no copy of the whole list per event. The slot index points into
-    // the list, so it goes first.
-    m_slots.reset();
+    // costs no copy of the whole list per event, and the slot index changes
+    // the cells of that placement only.
+    if (!m_slotCellsStale)
+        m_slots.put(placement);
     placements.update([&](QList<Placement> &list) {
-        if (m_placementIdsRepeat) {
-            const auto same = std::find_if(list.begin(), list.end(), [&](const Placement &p) { return p.id == placement.id; });
-            if (same != list.end())
-                *same = std::move(placement);
-            else
-                list << std::move(placement);
-            return true;
-        }
-        const auto found = m_placementIndex.constFind(placement.id);
         if (found != m_placementIndex.cend()) {
             list[*found] = std::move(placement);
         } else {
@@ -278,6 +303,18 @@ void YardMapController::applyPlacement(Placement placement)
         }
         return true;
     });
+}
+
+void YardMapController::placementsOverflow()
+{
+    qWarning().noquote() << "The yard map of" << selectedYard.value() << "holds" << kMaxPlacements
+                         << "placements; the live channel brought more: the map is loaded over REST and is not live";
+    // Not live until the channel's next snapshot fits: what it sends
+    // meanwhile waits, and the map says it is not live.
+    m_overflowed = true;
+    realtimeConnected = false;
+    realtimeUnavailable = true;
+    reloadOverRestOnce(QStringLiteral("load the yard map over REST in place of a channel with too many placements"));
 }
 
 void YardMapController::backfillTerminalDetails(const QList<Placement> &list)
@@ -355,6 +392,8 @@ QCoro::Task<void> YardMapController::loadSpots()
     }
     m_spotsYard = yard;
     spots.set(std::move(*reply.value));
+    if (!realtimeConnected.value())
+        realtimeUnavailable = true;
 }
 
 QCoro::Task<void> YardMapController::loadPlacements()
@@ -379,6 +418,8 @@ QCoro::Task<void> YardMapController::loadPlacements()
     }
     m_placementsYard = yard;
     setPlacements(std::move(*reply.value));
+    if (!realtimeConnected.value())
+        realtimeUnavailable = true;
 }
 
 QCoro::Task<std::optional<Placement>> YardMapController::findActivePlacement(QString containerNumber,
@@ -480,9 +521,16 @@ QCoro::Task<bool> YardMapController::finishWrite(std::exception_ptr failure, QSt
 
 const SlotIndex &YardMapController::slots() const
 {
-    if (!m_slots)
-        m_slots.emplace(spots.value(), placements.value());
-    return *m_slots;
+    if (m_slotBaysStale) {
+        m_slots.setBays(spots.value());
+        m_slotBaysStale = false;
+    }
+    if (m_slotCellsStale) {
+        m_slots.setPlacements(placements.value());
+        m_slotCellsStale = false;
+        ++m_slotBuilds;
+    }
+    return m_slots;
 }
 
 } // namespace yard

@@ -42,14 +42,22 @@ struct InventorySearch
 // The live channel keeps the lists current: its snapshots replace them and
 // make the map live, its upserts and removals change them item by item
 // (found by id, so that a burst costs the same in a large yard as in a
-// small one). Whatever names another yard is dropped: a snapshot's entries,
-// a placement or bay upsert, a bay removal. An upsert no longer in position
-// removes the placement. A drop with bays known reloads both lists over
-// REST, once until the map is live again; so does a snapshot the channel
-// cannot take (too large, unreadable), and the map then says it is not
-// live. A change of yard while not live empties the lists and loads the new
-// yard over REST; the channel subscribes it when it is back. Sign-out
-// closes the channel.
+// small one). A list holds an id once: an id a snapshot or a load repeats
+// is one placement, the later entry in the place of the first. Whatever
+// names another yard is dropped: a snapshot's entries, a placement or bay
+// upsert, a bay removal. An upsert no longer in position removes the
+// placement. A drop with bays known reloads both lists over REST, once
+// until the map is live again; so does a snapshot the channel cannot take
+// (too large, unreadable, more than kMaxPlacements), and so does an upsert
+// of a new placement that the list has no room for: the map is then not
+// live, and takes no more of the channel until its next snapshot. A change
+// of yard while not live empties the lists and loads the new yard over
+// REST; the channel subscribes it when it is back. Sign-out closes the
+// channel.
+//
+// The slot rules read an index of the filled cells that follows the
+// placements as they change, one placement at a time (SlotIndex); only a
+// whole new list builds it again.
 class YardMapController : public Controller
 {
     Q_OBJECT
@@ -64,10 +72,17 @@ public:
     // Whether the live channel delivers; while it does not, writes reload
     // the placements.
     QProperty<bool> realtimeConnected{false};
-    // The channel could not deliver the yard's map (its snapshot was too
-    // large or unreadable): the map was loaded over REST and is not live.
-    // Cleared once the channel is live.
+    // The map is not live and what it shows came over REST: the channel
+    // dropped (a server that ended the session, a restart), could not
+    // connect (a refused token, a failed TLS handshake), could not deliver
+    // the yard's map (a snapshot too large or unreadable), or brought more
+    // placements than the list holds. Cleared once the channel is live.
     QProperty<bool> realtimeUnavailable{false};
+
+    // The most placements the selected yard's list holds: about what the
+    // channel's largest snapshot (YardMapRealtime::kMaxPayloadBytes) carries,
+    // above the 6,000 the REST path reads.
+    static constexpr qsizetype kMaxPlacements = 10000;
 
     // The bays of the selected yard, ascending by bay number, and its
     // placements in position. Their busy flags are the loading flags of the
@@ -110,13 +125,19 @@ public:
     QCoro::Task<InventorySearch> searchEquipmentInventory(QString query);
     // Each sends its write, reloads the placements unless the live channel
     // delivers, and answers true; a failure is shown in the error popup with
-    // its text (the server's "message" as it stands) and answers false.
+    // its text (the server's "message" as it stands) and answers false. So
+    // is a reply that saved nothing (`{}`, "success" false,
+    // any reply without the placement's id), with the server's "errors",
+    // else "The server did not save the placement".
     QCoro::Task<bool> createPlacement(NewPlacement placement);
     // The move is sent with the reason "SET_DOWN_SPOT", whatever it held.
     QCoro::Task<bool> respot(QString placementId, PlacementMove move);
 
     // The slot rules over the lists as they stand (see SlotIndex).
     const SlotIndex &slots() const;
+    // How often the slot index was built whole (a new list of bays or
+    // placements); a live change of one placement changes it in place.
+    int slotIndexBuilds() const { return m_slotBuilds; }
     const Spot *bayByNumber(int bayNumber) const { return slots().bayByNumber(bayNumber); }
     bool isSlotOccupied(int bayNumber, int row, int tier, const std::optional<QString> &exclude = {}) const
     {
@@ -150,12 +171,16 @@ private:
     void connectionChanged(bool live);
     void applyPlacement(Placement placement);
     void removePlacement(const QString &id);
-    // Replaces the placements and their index by id.
+    // Replaces the placements and their index by id; an id the list holds
+    // twice is kept once.
     void setPlacements(QList<Placement> list);
+    static qsizetype uniqueIds(const QList<Placement> &list);
     // Loads both lists over REST unless that was done for the selected yard
     // since the channel was last live.
     void reloadOverRestOnce(const QString &why);
     void snapshotRefused();
+    // An upsert of a new placement the list has no room for.
+    void placementsOverflow();
     void backfillTerminalDetails(const QList<Placement> &list);
     // Ends the loading flag a connect raised for a list.
     void endWait(std::optional<LoadState::Ticket> &wait);
@@ -166,11 +191,19 @@ private:
     // not leave one yard's bays shown as another's.
     QString m_spotsYard;
     QString m_placementsYard;
-    mutable std::optional<SlotIndex> m_slots;
-    // Where each placement stands in `placements`, by id; unused (the list
-    // is searched) while the list holds an id twice.
+    // The slot index, kept current with the lists: built whole again (when
+    // first asked) after a new list, changed in place by live events.
+    mutable SlotIndex m_slots;
+    mutable bool m_slotBaysStale = true;
+    mutable bool m_slotCellsStale = true;
+    mutable int m_slotBuilds = 0;
+    // Where each placement stands in `placements`, by id (the list holds an
+    // id once).
     QHash<QString, qsizetype> m_placementIndex;
-    bool m_placementIdsRepeat = false;
+    // The list had no room for a placement the channel brought: the map is
+    // not live, and the channel's placement events wait for its next
+    // snapshot.
+    bool m_overflowed = false;
     // The yard loaded over REST after a drop or a refused snapshot since the
     // channel was last live.
     QString m_restSinceLive;

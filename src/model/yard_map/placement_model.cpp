@@ -2,6 +2,8 @@
 
 #include "model/yard_map/yard_map_fields.h"
 
+#include <QStringList>
+
 namespace yard {
 
 using namespace json;
@@ -103,6 +105,25 @@ QList<int> Placement::occupiedBayNumbers() const
             bays << *extra.bay;
     }
     return bays;
+}
+
+QString Placement::baysText() const
+{
+    if (!bayNumber)
+        return {};
+    if (!isOversized())
+        return QStringLiteral("Bay %1").arg(*bayNumber);
+    QStringList bays;
+    for (int bay : occupiedBayNumbers())
+        bays << QString::number(bay);
+    return QStringLiteral("Bays ") + bays.join(QLatin1Char('+'));
+}
+
+std::optional<QString> Placement::slotText() const
+{
+    if (!bayNumber || !position)
+        return std::nullopt;
+    return QStringLiteral("%1 · Row %2 · Tier %3").arg(baysText()).arg(position->row).arg(position->tier);
 }
 
 } // namespace yard

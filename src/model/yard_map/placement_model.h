@@ -74,6 +74,13 @@ struct Placement
     // The main bay when there is one, then the bay of each further position
     // that has one, in order (repeats kept).
     QList<int> occupiedBayNumbers() const;
+    // The bays it stands in, as the yard map names them: "Bay 5", or for an
+    // oversized placement every bay it covers, "Bays 5+6"; empty without a
+    // main bay.
+    QString baysText() const;
+    // Where it stands: its bays, " · Row ", the row, " · Tier ", the tier
+    // ("Bays 5+6 · Row 2 · Tier 1"); none without a main bay and position.
+    std::optional<QString> slotText() const;
 
     friend bool operator==(const Placement &, const Placement &) = default;
 };

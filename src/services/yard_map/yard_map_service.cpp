@@ -1,5 +1,6 @@
 #include "services/yard_map/yard_map_service.h"
 
+#include "net/api_error.h"
 #include "net/service_call.h"
 #include "utils/json_values.h"
 #include "utils/redaction.h"
@@ -29,9 +30,16 @@ namespace {
     throw YardMapException(kind, std::move(text), status);
 }
 
+// A reply whose status the call takes, read as JSON.
+struct Accepted
+{
+    int status = 0;
+    boost::json::value document;
+};
+
 // Sends the request and gives the reply's JSON document once its status is
 // one of `accepted`.
-QCoro::Task<boost::json::value> exchange(HttpRequest request, QList<int> accepted)
+QCoro::Task<Accepted> exchange(HttpRequest request, QList<int> accepted)
 {
     const QString path = request.path;
     auto call = service_call::exchange(std::move(request));
@@ -39,7 +47,7 @@ QCoro::Task<boost::json::value> exchange(HttpRequest request, QList<int> accepte
     if (!accepted.contains(reply.status))
         fail(path, ServiceError::Kind::Status, YardMapService::errorText(reply.status, reply.body), reply.status);
     try {
-        co_return json::parse(reply.body, path);
+        co_return Accepted{reply.status, json::parse(reply.body, path)};
     } catch (const JsonParseError &e) {
         fail(path, ServiceError::Kind::Parse, e.message(), reply.status, e.message());
     }
@@ -70,13 +78,43 @@ QList<Record> readList(const boost::json::value &document, const QString &path)
     return records;
 }
 
-template <typename Record>
-Record readRecord(const boost::json::value &document, const QString &path)
+// Whether the reply names the placement it saved: an "_id", else an "id",
+// that is neither null nor empty (a number counts by its text).
+bool namesAPlacement(const boost::json::object &reply)
 {
+    for (const char *key : {"_id", "id"}) {
+        const boost::json::value *id = reply.if_contains(key);
+        if (!id)
+            continue;
+        return !id->is_null() && !json::displayText(*id).isEmpty();
+    }
+    return false;
+}
+
+// The placement a create, move or pick-up saved. The reply is a save only
+// when it is an object that names the placement (its id) and whose
+// "success" is not false; anything else, whatever its status, is the
+// server's refusal: it fails as Refused with the server's "errors" (else
+// "The server did not save the placement"), so that no caller takes it for
+// a save.
+Placement readSaved(const boost::json::value &document, int status, const QString &path)
+{
+    const boost::json::object *reply = document.is_object() ? &document.get_object() : nullptr;
+    const boost::json::value *success = reply ? reply->if_contains("success") : nullptr;
+    const bool refused = success && success->is_bool() && !success->get_bool();
+    if (!reply || refused || !namesAPlacement(*reply)) {
+        const std::optional<QStringList> errors =
+            service_call::textItems(document, "errors", ApiError::kMaxTextChars);
+        QString text = errors ? ApiError::shortened(errors->join(QStringLiteral(", "))) : QString();
+        if (text.trimmed().isEmpty())
+            text = QString::fromLatin1(YardMapService::kNotSaved);
+        fail(path, ServiceError::Kind::Refused, text, status,
+             QStringLiteral("the reply is no saved placement"));
+    }
     try {
-        return Record::fromJson(document);
+        return Placement::fromJson(document);
     } catch (const JsonParseError &e) {
-        fail(path, ServiceError::Kind::Parse, e.message(), 200, e.message());
+        fail(path, ServiceError::Kind::Parse, e.message(), status, e.message());
     }
 }
 
@@ -136,8 +174,8 @@ QCoro::Task<QList<Spot>> YardMapService::getSpots(QString yard)
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
     const QString path = QString::fromLatin1(kSpotsPath);
     auto call = exchange(makeRequest("GET", path, query), {200});
-    const boost::json::value document = co_await std::move(call);
-    QList<Spot> spots = readList<Spot>(document, path);
+    const Accepted reply = co_await std::move(call);
+    QList<Spot> spots = readList<Spot>(reply.document, path);
     std::stable_sort(spots.begin(), spots.end(),
                      [](const Spot &a, const Spot &b) { return a.bayNumber < b.bayNumber; });
     co_return spots;
@@ -156,8 +194,8 @@ QCoro::Task<QList<Placement>> YardMapService::getPlacements(QString yard, Placem
     addFilter(query, QStringLiteral("shippingLines"), filters.shippingLines);
     const QString path = QString::fromLatin1(kPlacementsPath);
     auto call = exchange(makeRequest("GET", path, query), {200});
-    const boost::json::value document = co_await std::move(call);
-    co_return readList<Placement>(document, path);
+    const Accepted reply = co_await std::move(call);
+    co_return readList<Placement>(reply.document, path);
 }
 
 QCoro::Task<QList<Placement>> YardMapService::getAllPlacements(QString yard)
@@ -208,8 +246,8 @@ QCoro::Task<Placement> YardMapService::createPlacement(NewPlacement placement)
 {
     const QString path = QString::fromLatin1(kPlacementsPath);
     auto call = exchange(makeRequest("POST", path, {}, body(placement.toJson())), {200, 201});
-    const boost::json::value document = co_await std::move(call);
-    co_return readRecord<Placement>(document, path);
+    const Accepted reply = co_await std::move(call);
+    co_return readSaved(reply.document, reply.status, path);
 }
 
 QCoro::Task<Placement> YardMapService::pickup(QString placementId, PlacementMove move)
@@ -221,8 +259,8 @@ QCoro::Task<Placement> YardMapService::pickup(QString placementId, PlacementMove
     const QString path = base + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(placementId))
                          + QStringLiteral("/pickup");
     auto call = exchange(makeRequest("PATCH", path, {}, body(move.toJson())), {200});
-    const boost::json::value document = co_await std::move(call);
-    co_return readRecord<Placement>(document, path);
+    const Accepted reply = co_await std::move(call);
+    co_return readSaved(reply.document, reply.status, path);
 }
 
 } // namespace yard

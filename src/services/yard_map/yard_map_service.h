@@ -60,10 +60,20 @@ public:
     // status but 200 fails with "Inventory search failed (<status>)"; a
     // body that is no JSON, or holds no "data" list, gives no hits.
     static QCoro::Task<QList<EquipmentOnYard>> searchEquipmentInventory(QString equipmentNumber, QString yardLocation);
+    // The text of a write the server answered without saving it, when the
+    // reply names no "errors".
+    static constexpr auto kNotSaved = "The server did not save the placement";
+
     // Creates a placement (200 or 201); gives the created placement.
     static QCoro::Task<Placement> createPlacement(NewPlacement placement);
     // Picks a placement up and sets it down at the move's slot; an empty id
     // is refused before anything is sent.
+    //
+    // A write's reply is a save only when it is an object naming the
+    // placement (its "_id" or "id") whose "success" is not false. Any other
+    // reply the status lets through ({}, "success": false, another shape)
+    // fails as Refused with the server's "errors" joined with ", ", else
+    // kNotSaved.
     static QCoro::Task<Placement> pickup(QString placementId, PlacementMove move);
 
     // The list of a list reply: the body itself when it is a list, else the

@@ -7,6 +7,7 @@
 #include "utils/timings.h"
 #include "utils/turn_queue.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/theme.h"
 #include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/placement_common.h"
@@ -14,6 +15,7 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QGridLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,6 +79,19 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("yardPlacementTabs"));
     m_tabs->onChanged = [this](int index) { setTab(index); };
     bodyColumn->addWidget(m_tabs);
+    // What failed of the map's last loads, also those of a time another
+    // section was shown (they told nothing then): told here as the screen
+    // opens, until a load of that list begins again.
+    m_failureLine = new QLabel(body);
+    m_failureLine->setObjectName(QStringLiteral("yardMapFailure"));
+    m_failureLine->setTextFormat(Qt::PlainText);
+    m_failureLine->setWordWrap(true);
+    m_failureLine->setFont(theme::font(theme::TextStyle::smallStrong));
+    m_failureLine->setStyleSheet(QStringLiteral("QLabel#yardMapFailure { background: %1; color: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; padding: 8px 12px; }")
+                                     .arg(theme::red50.name(), theme::red700.name(), theme::red500.name()));
+    m_failureLine->hide();
+    bodyColumn->addWidget(m_failureLine);
 
     // The panes lie one over the other in one cell. (A stacked layout would
     // show the first pane at once, styling and laying it out ahead of the
@@ -113,6 +128,22 @@ YardPlacementView::YardPlacementView(QWidget *parent)
         scheduleRedraw();
     });
     m_unavailableWatch = c.realtimeUnavailable.addNotifier([this] { scheduleChip(); });
+    // A list's failure is told until a load of it ends well: a load that
+    // begins (the channel the screen opens, a reload) keeps it shown.
+    m_failures = {c.spots.failure(), c.placements.failure()};
+    for (std::size_t i = 0; i < m_failures.size(); ++i) {
+        LoadState *load = i == 0 ? static_cast<LoadState *>(&c.spots) : static_cast<LoadState *>(&c.placements);
+        connect(load, &LoadState::failed, this, [this, i](const QString &text) {
+            m_failures[i] = text;
+            redrawFailure();
+        });
+        connect(load, &LoadState::busyChanged, this, [this, i, load](bool busy) {
+            if (busy)
+                return;
+            m_failures[i] = load->failure();
+            redrawFailure();
+        });
+    }
     connect(&c.spots, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
     connect(&c.placements, &LoadState::changed, this, &YardPlacementView::scheduleRedraw);
     m_yardWatch = c.selectedYard.addNotifier([this] { scheduleRedraw(); });
@@ -120,6 +151,30 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     redrawChip();
     redrawLocation(CurrentYard::value());
     redrawMap();
+    redrawFailure();
+}
+
+void YardPlacementView::redrawFailure()
+{
+    if (!m_controller)
+        return;
+    QStringList failures;
+    for (const QString &failure : m_failures) {
+        if (!failure.isEmpty())
+            failures << failure;
+    }
+    const QString text = failures.isEmpty()
+                             ? QString()
+                             : QStringLiteral("The yard map of %1 could not be loaded.\n").arg(m_controller->selectedYard.value())
+                                   + failures.join(QLatin1Char('\n'));
+    if (m_failureLine->text() != text)
+        m_failureLine->setText(text);
+    m_failureLine->setVisible(!text.isEmpty());
+}
+
+QString YardPlacementView::failureText() const
+{
+    return m_failureLine->isHidden() ? QString() : m_failureLine->text();
 }
 
 void YardPlacementView::buildStep(int step)

@@ -7,6 +7,7 @@
 #include <array>
 
 class QGridLayout;
+class QLabel;
 class QTimer;
 
 namespace yard {
@@ -33,6 +34,9 @@ class YardMapController;
 // shared YardMapController, which outlives the screen: leaving the section
 // keeps the channel open. A turn after it is first shown, the screen asks
 // the controller to open the channel when it is not live and holds no bays.
+// Under the switch a line tells which of the map's loads failed, also one
+// of a time the operator was in another section (which told nothing then),
+// until a load of that list ends well.
 class YardPlacementView : public QWidget
 {
     Q_OBJECT
@@ -56,6 +60,9 @@ public:
     QString mapSummary() const { return m_summary; }
     // How often the panels' view of the yard map was drawn again.
     int redraws() const { return m_redraws; }
+    // The line under the tabs telling which of the map's loads failed (its
+    // bays, its placements); empty while it is hidden.
+    QString failureText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -75,6 +82,7 @@ private:
     // changes of one burst of live events end in one redraw.
     void scheduleRedraw();
     void redrawMap();
+    void redrawFailure();
 
     QPointer<YardMapController> m_controller;
     int m_tab = 0;
@@ -97,6 +105,9 @@ private:
     NewPlacementPanel *m_newPlacement = nullptr;
     FindPlacementsPanel *m_find = nullptr;
     QString m_summary;
+    QLabel *m_failureLine = nullptr;
+    // The failure told of the bays and of the placements.
+    std::array<QString, 2> m_failures;
 };
 
 } // namespace yard

@@ -25,6 +25,13 @@ QPointer<Snackbar> showWarningSnackBar(const QString &message)
         new Snackbar(Snackbar::Kind::Warning, QStringLiteral("Warning"), message));
 }
 
+QPointer<Snackbar> showBottomWarning(const QString &title, const QString &message)
+{
+    auto *bar = new Snackbar(Snackbar::Kind::Warning, title, message);
+    bar->setEdge(Snackbar::Edge::Bottom);
+    return OverlayManager::instance().enqueueSnackbar(bar);
+}
+
 QPointer<Snackbar> showLoadingSnackbar()
 {
     return OverlayManager::instance().enqueueSnackbar(new Snackbar(

@@ -19,6 +19,9 @@ QPointer<OverlayDialog> showErrorSnackBar(const QString &message);
 QPointer<Snackbar> showSuccessSnackbar(const QString &message);
 QPointer<Snackbar> showWarningSnackBar(const QString &message);
 QPointer<Snackbar> showLoadingSnackbar();
+// A transient warning at the bottom of the window, with its own title,
+// queued with the bars above.
+QPointer<Snackbar> showBottomWarning(const QString &title, const QString &message);
 // The API error dialog for a failed call.
 QPointer<OverlayDialog> showApiErrorDialog(const ApiError &error);
 

@@ -202,6 +202,13 @@ void Snackbar::relayout()
     const int width = qMax(0, qMin(kMaxWidth, window->width() - 2 * kMargin));
     const int height = heightForWidth(width);
     const int left = (window->width() - width) / 2;
+    if (m_edge == Edge::Bottom) {
+        // Up from below the window's bottom edge to just above it.
+        const int shown = std::max(kMargin, window->height() - kMargin - height);
+        const int hidden = window->height();
+        setGeometry(left, qRound(hidden + (shown - hidden) * m_reveal), width, height);
+        return;
+    }
     // Below whatever it would cover, one thing after another.
     int shownTop = kMargin;
     const QList<QRect> clear = m_keepClear ? m_keepClear(window) : QList<QRect>{};

@@ -18,19 +18,25 @@ namespace yard {
 // bar); a bar that would cover one shows just below it.
 inline constexpr char kKeepClearOfSnackbars[] = "keepClearOfSnackbars";
 
-// A floating bar at the top of the window: an icon, a title and a message.
-// OverlayManager queues the bars and shows one at a time; each slides in,
-// stays for the manager's duration (or its own shorter stay), slides out and
-// is gone.
+// A floating bar at the top of the window (or, for a transient notice
+// that the Parts place there, at its bottom): an icon, a title and a
+// message. OverlayManager queues the bars and shows one at a time; each
+// slides in from its edge, stays for the manager's duration (or its own
+// shorter stay), slides out and is gone.
 class Snackbar : public QWidget
 {
     Q_OBJECT
 public:
     enum class Kind { Success, Warning, Loading, Error };
+    enum class Edge { Top, Bottom };
 
     Snackbar(Kind kind, const QString &title, const QString &message, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
+    // The edge of the window the bar shows at; the top unless set before it
+    // is queued.
+    Edge edge() const { return m_edge; }
+    void setEdge(Edge edge) { m_edge = edge; }
     QString title() const;
     QString message() const;
     // Shown and not yet leaving.
@@ -57,7 +63,8 @@ public:
         m_keepClear = std::move(keepClear);
     }
     // Places the bar at the top centre of its window, or just below what
-    // it keeps clear of there, always wholly inside the window.
+    // it keeps clear of there (at the bottom centre for a bottom bar),
+    // always wholly inside the window.
     void relayout();
 
     bool hasHeightForWidth() const override;
@@ -73,6 +80,7 @@ private:
     void setReveal(qreal reveal);
 
     Kind m_kind;
+    Edge m_edge = Edge::Top;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
     QTimer *m_stay = nullptr;

@@ -71,6 +71,15 @@ void AdjacentSpotsPicker::setPrimary(std::optional<int> bay, std::optional<int> 
     QTimer::singleShot(0, this, &AdjacentSpotsPicker::report);
 }
 
+void AdjacentSpotsPicker::setSelected(const QList<int> &bays)
+{
+    const QList<int> kept = prunedAdjacent(bays, m_candidates);
+    if (kept == m_selected)
+        return;
+    m_selected = kept;
+    refresh();
+}
+
 void AdjacentSpotsPicker::refresh()
 {
     m_candidates = m_controller ? adjacentCandidates(m_controller->spots.value(), m_bay, m_row)
@@ -140,8 +149,9 @@ void AdjacentSpotsPicker::toggle(int bay)
         m_selected.removeAll(bay);
     } else {
         if (m_selected.size() >= kAdjMaxChosen) {
-            showWarningSnackBar(QStringLiteral("Limit reached — An oversized container can cover at most 2 extra "
-                                               "bays. Deselect one first."));
+            showBottomWarning(QStringLiteral("Limit reached"),
+                              QStringLiteral("An oversized container can cover at most 2 extra bays. Deselect one "
+                                             "first."));
             return;
         }
         m_selected.append(bay);

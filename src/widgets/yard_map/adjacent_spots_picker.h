@@ -21,7 +21,8 @@ class YardMapController;
 // on each side of the chosen bay that have its row, as tiles; at most two
 // can be ticked. Every tick is reported as the list of {bay, row}, in the
 // order ticked. A new bay or row keeps only the ticked bays that are still
-// offered and reports them again, with the new row.
+// offered and reports them again, with the new row. The owner hands its
+// list back (setSelected), so that a tick never outlives the owner's list.
 class AdjacentSpotsPicker : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     void setPrimary(std::optional<int> bay, std::optional<int> row);
     // Draws the tiles again from the map's bays.
     void refresh();
+    // The ticks the owner holds: the bays of its list that are still
+    // offered, in its order. Reports nothing (the list is the owner's).
+    void setSelected(const QList<int> &bays);
     // A tap on a candidate's tile.
     void toggle(int bay);
 

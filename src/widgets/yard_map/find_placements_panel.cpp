@@ -37,7 +37,7 @@ constexpr int kFindRowHeight = 54;
 constexpr int kFindTileHeight = 86;
 const QString kFindNone = QStringLiteral("—");
 
-enum FindPage { FindLoading, FindEmptyYard, FindNoBooking, FindNoMatch, FindList };
+enum FindPage { FindLoading, FindEmptyYard, FindNoBooking, FindNoMatch, FindList, FindFailed };
 
 QString findBooking(const Placement &p)
 {
@@ -343,6 +343,21 @@ void FindPlacementsPanel::showPage(int which)
             emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
             break;
         }
+        case FindFailed: {
+            auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Try again"));
+            reload->setObjectName(QStringLiteral("findPlacementsRetry"));
+            reload->setFlat(true);
+            reload->setCursor(Qt::PointingHandCursor);
+            reload->setFont(theme::font(theme::TextStyle::bodyStrong));
+            reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
+            connect(reload, &QPushButton::clicked, this, [this] {
+                if (m_map)
+                    launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
+            });
+            page = findState(m_states, QStringLiteral("findPlacementsFailed"), QStringLiteral("cloud_off"), theme::orange800,
+                             &m_failedTitle, &m_failedMessage, reload);
+            break;
+        }
         case FindNoBooking: {
             QLabel *noBookingTitle = nullptr;
             page = findState(m_states, QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"), theme::orange800,
@@ -568,6 +583,11 @@ void FindPlacementsPanel::redraw()
     case PlacementFinder::Shows::Loading:
         showPage(FindLoading);
         break;
+    case PlacementFinder::Shows::Failed:
+        showPage(FindFailed);
+        m_failedTitle->setText(QStringLiteral("The placements of %1 could not be loaded").arg(yard));
+        m_failedMessage->setText(m_finder->failure());
+        break;
     case PlacementFinder::Shows::EmptyYard:
         showPage(FindEmptyYard);
         m_emptyYardTitle->setText(QStringLiteral("No placements in ") + yard);
@@ -638,6 +658,8 @@ QString FindPlacementsPanel::state() const
         return QStringLiteral("no-booking-data");
     case FindNoMatch:
         return QStringLiteral("empty");
+    case FindFailed:
+        return QStringLiteral("failed");
     default:
         return QStringLiteral("list");
     }
@@ -667,6 +689,8 @@ QString FindPlacementsPanel::message() const
         return m_noBookingMessage->text();
     case FindNoMatch:
         return m_noMatchMessage->text();
+    case FindFailed:
+        return m_failedTitle->text() + QLatin1Char('\n') + m_failedMessage->text();
     default:
         return {};
     }

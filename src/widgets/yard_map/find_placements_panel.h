@@ -53,7 +53,7 @@ public:
     QLineEdit *bookingField() const { return m_booking; }
     QPushButton *clearFiltersButton() const { return m_clearFilters; }
     TableView *results() const { return m_table; }
-    // "loading", "empty-yard", "no-booking-data", "empty" or "list".
+    // "loading", "failed", "empty-yard", "no-booking-data", "empty" or "list".
     QString state() const;
     QString title() const;
     QString subtitle() const;
@@ -96,7 +96,7 @@ private:
     QWidget *m_bookingField = nullptr;
     QWidget *m_resultsCard = nullptr;
     QStackedWidget *m_states = nullptr;
-    std::array<QWidget *, 5> m_pages{};
+    std::array<QWidget *, 6> m_pages{};
     int m_page = -1;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
@@ -104,6 +104,8 @@ private:
     QLabel *m_emptyYardTitle = nullptr;
     QLabel *m_noBookingMessage = nullptr;
     QLabel *m_noMatchMessage = nullptr;
+    QLabel *m_failedTitle = nullptr;
+    QLabel *m_failedMessage = nullptr;
     TableModel *m_model = nullptr;
     TableView *m_table = nullptr;
     bool m_wide = true;

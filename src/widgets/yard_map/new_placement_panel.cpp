@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -286,7 +287,10 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     m_mapTimer->setInterval(0);
     connect(m_mapTimer, &QTimer::timeout, this, &NewPlacementPanel::mapChanged);
     if (controller) {
-        connect(&controller->spots, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
+        connect(&controller->spots, &LoadState::changed, this, [this] {
+            m_baysChanged = true;
+            m_mapTimer->start();
+        });
         connect(&controller->placements, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
         m_yardWatch = controller->selectedYard.addNotifier([this] { sync(); });
     }
@@ -546,6 +550,12 @@ void NewPlacementPanel::sync()
                                      ? QStringLiteral("On by default for %1ft — turn off if it fits one bay").arg(*f.containerSize())
                                      : QStringLiteral("Occupies up to 2 extra adjacent bays"));
         nppSetShown(m_adjacent, over);
+        // The ticks are the form's further bays: a list the form emptied
+        // (oversized off, another size, a reset) leaves no tick behind.
+        QList<int> ticked;
+        for (const AdjacentBay &extra : f.additionalBays())
+            ticked << extra.bay;
+        m_adjacent->setSelected(ticked);
         m_adjacent->setPrimary(f.bayNumber(), f.row());
         if (f.notes() != m_notes->toPlainText()) {
             const QSignalBlocker block(m_notes);
@@ -634,11 +644,16 @@ void NewPlacementPanel::syncPicker()
 
 void NewPlacementPanel::mapChanged()
 {
+    // The picker's tiers follow the placements; the rest of the form
+    // follows the bays only (the further bays offered, the yard's refusal),
+    // so a burst of live placements redraws no more than the picker.
     if (m_slotPicker)
         m_slotPicker->refresh();
+    if (!m_baysChanged)
+        return;
+    m_baysChanged = false;
     if (m_adjacent)
         m_adjacent->refresh();
-    // A yard's change can make a refusal of the yard hold or end.
     sync();
 }
 
@@ -868,15 +883,26 @@ void NewPlacementPanel::submit()
 {
     if (m_form->submitting())
         return;
-    launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+    launch([](QPointer<NewPlacementController> form, QPointer<NewPlacementPanel> panel) -> QCoro::Task<void> {
         if (!form)
             co_return;
         auto submitting = form->submit();
         const std::optional<PlacementSaved> saved = co_await std::move(submitting);
         if (!saved)
             co_return;
-        openSuccessDialog(saved->title, saved->message, saved->rows);
-    }(m_form), QStringLiteral("submit a placement"));
+        auto showing = showSuccessDialog(saved->title, saved->message, saved->rows);
+        co_await std::move(showing);
+        // The form is empty again: it starts over at the container field.
+        if (panel)
+            panel->backToTheContainer();
+    }(m_form, this), QStringLiteral("submit a placement"));
+}
+
+void NewPlacementPanel::backToTheContainer()
+{
+    m_scroll->verticalScrollBar()->setValue(0);
+    if (!m_form->equipment() && isVisible())
+        m_number->setFocus(Qt::OtherFocusReason);
 }
 
 void NewPlacementPanel::pickDate()

@@ -70,6 +70,10 @@ public:
     void openSuggestions();
     // The preview in a sheet over the window (the narrow layout's).
     void openPreviewSheet();
+    // The form scrolled back to its top, the number field taking the keys:
+    // where the next placement starts once a saved one's dialog is closed.
+    void backToTheContainer();
+    QScrollArea *formScroll() const { return m_scroll; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -97,6 +101,8 @@ private:
     QString m_lookupKey;
     int m_pickerGeneration = -1;
     QTimer *m_mapTimer = nullptr;
+    // The bays changed since the map was last redrawn.
+    bool m_baysChanged = false;
     QPropertyNotifier m_yardWatch;
 
     QWidget *m_card = nullptr;

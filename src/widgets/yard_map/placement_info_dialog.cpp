@@ -1,6 +1,7 @@
 #include "widgets/yard_map/placement_info_dialog.h"
 
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/overlays/error_popup.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 #include "widgets/yard_map/placement_common.h"
@@ -115,6 +116,21 @@ QLabel *infoText(const QString &text, theme::TextStyle style, const QColor &colo
                  QWidget *parent)
 {
     QLabel *label = theme::textLabel(text, style, color, name, parent);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+// A text the server wrote (notes, details), wrapped at word boundaries and,
+// where one word is longer than the line, inside it: however long a word
+// without blanks, it asks for no more width than the card has, so the card
+// keeps its width and nothing of it is cut.
+QLabel *infoWrappedText(const QString &text, theme::TextStyle style, const QColor &color, const QString &name,
+                        QWidget *parent)
+{
+    auto *label = new SpacedLabel(text, 1.3, parent);
+    label->setObjectName(name);
+    label->setFont(theme::font(style));
+    theme::setTextColor(label, color);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
@@ -274,8 +290,8 @@ PlacementInfoCard::PlacementInfoCard(const Placement &placement, QWidget *parent
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
         row->addWidget(new GlyphLabel(QStringLiteral("sticky_note_2"), theme::amber900, 18, box), 0, Qt::AlignTop);
-        QLabel *text = infoText(notes, theme::TextStyle::body, theme::grey900, QStringLiteral("placementInfoNotesText"), box);
-        text->setWordWrap(true);
+        QLabel *text = infoWrappedText(notes, theme::TextStyle::body, theme::grey900,
+                                       QStringLiteral("placementInfoNotesText"), box);
         row->addWidget(text, 1);
         body->addWidget(box);
     }
@@ -365,8 +381,8 @@ QWidget *PlacementInfoCard::miniFact(const QString &icon, const QString &label, 
     QLabel *name = infoText(label, theme::TextStyle::small, theme::textSecondary, {}, line);
     name->setFixedWidth(74);
     row->addWidget(name);
-    row->addWidget(infoText(value, theme::TextStyle::smallStrong, tone.isValid() ? tone : theme::grey900,
-                            QStringLiteral("placementInfoFact"), line),
+    row->addWidget(infoWrappedText(value, theme::TextStyle::smallStrong, tone.isValid() ? tone : theme::grey900,
+                                   QStringLiteral("placementInfoFact"), line),
                    1);
     return line;
 }
@@ -433,8 +449,8 @@ void PlacementInfoCard::containerSection(QVBoxLayout *body)
         QLabel *name = infoText(label, theme::TextStyle::detail, theme::textSecondary, {}, line);
         name->setFixedWidth(110);
         row->addWidget(name);
-        QLabel *text = infoText(value, theme::TextStyle::bodyStrong, theme::grey900, QStringLiteral("placementInfoDetail"), line);
-        text->setWordWrap(true);
+        QLabel *text = infoWrappedText(value, theme::TextStyle::bodyStrong, theme::grey900,
+                                       QStringLiteral("placementInfoDetail"), line);
         row->addWidget(text, 1);
         body->addWidget(line);
     }

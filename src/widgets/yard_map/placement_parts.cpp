@@ -119,16 +119,8 @@ SlotBadgeText SlotBadgeText::of(const Placement &placement)
         out.color = theme::yardInOperation;
         return out;
     }
-    if (placement.isOversized()) {
-        QStringList bays;
-        for (int bay : placement.occupiedBayNumbers())
-            bays << QString::number(bay);
-        out.bays = QStringLiteral("Bays ") + bays.join(QLatin1Char('+'));
-        out.color = theme::yardExtraBays;
-    } else {
-        out.bays = QStringLiteral("Bay %1").arg(*placement.bayNumber);
-        out.color = theme::navy;
-    }
+    out.bays = placement.baysText();
+    out.color = placement.isOversized() ? theme::yardExtraBays : theme::navy;
     out.row = QStringLiteral("Row %1").arg(placement.position->row);
     out.tier = QStringLiteral("Tier %1").arg(placement.position->tier);
     return out;

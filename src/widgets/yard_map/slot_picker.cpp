@@ -111,75 +111,125 @@ QString SlotPicker::infoText() const
     return m_infoBox->isHidden() ? QString() : m_info->text();
 }
 
+namespace {
+
+// Sets an entry's text, whether it can be chosen and its colour, each only
+// when it changes: an open list stays open and shows the change.
+void slotPickerMark(QStandardItem *item, const QString &text, bool enabled, const std::optional<QColor> &color)
+{
+    if (item->text() != text)
+        item->setText(text);
+    if (item->isEnabled() != enabled)
+        item->setEnabled(enabled);
+    const QVariant ink = color ? QVariant(QBrush(*color)) : QVariant();
+    if (item->data(Qt::ForegroundRole) != ink)
+        item->setData(ink, Qt::ForegroundRole);
+}
+
+QString slotPickerBayText(const Spot &spot)
+{
+    return QStringLiteral("Bay %1  ·  %2  ·  %3 rows").arg(spot.bayNumber).arg(spot.type).arg(spot.numberOfRows);
+}
+
+} // namespace
+
 void SlotPicker::refresh()
 {
     const YardMapController *map = m_options.controller;
     if (!map)
         return;
+    // Each field is filled again only when what it offers changed, and
+    // otherwise changed where it stands: a live change elsewhere in the yard
+    // leaves an open list open (and the choice under way alone).
     const QList<Spot> &spots = map->spots.value();
     QList<int> bays;
-    for (const Spot &spot : spots)
+    QStringList bayTexts;
+    bays.reserve(spots.size());
+    bayTexts.reserve(spots.size());
+    for (const Spot &spot : spots) {
         bays.append(spot.bayNumber);
+        bayTexts.append(slotPickerBayText(spot));
+    }
     const Spot *bay = m_bay ? map->bayByNumber(*m_bay) : nullptr;
     // A bay no longer held shows none chosen.
-    m_bays->setItems(bays, bay ? m_bay : std::nullopt);
-
-    // The fields are built again for the bay; the old ones may be the
-    // sender of the choice under way.
-    for (QWidget *old : {static_cast<QWidget *>(m_rows), static_cast<QWidget *>(m_tiers)}) {
-        if (old) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
+    const std::optional<int> shownBay = bay ? m_bay : std::nullopt;
+    if (bays != m_offeredBays || shownBay != m_bays->value()) {
+        m_bays->setItems(bays, shownBay);
+        m_offeredBays = bays;
     }
-    m_rows = nullptr;
-    m_tiers = nullptr;
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_bays->comboBox()->model())) {
+        for (int i = 0; i < bayTexts.size() && i < model->rowCount(); ++i)
+            slotPickerMark(model->item(i), bayTexts[i], true, std::nullopt);
+    }
+
     m_slotLine->setVisible(bay);
     m_infoBox->setVisible(bay);
-    if (!bay)
+    const auto dropFields = [this] {
+        // The old fields may be the sender of the choice under way.
+        for (QWidget *old : {static_cast<QWidget *>(m_rows), static_cast<QWidget *>(m_tiers)}) {
+            if (old) {
+                old->hide();
+                old->setParent(nullptr);
+                old->deleteLater();
+            }
+        }
+        m_rows = nullptr;
+        m_tiers = nullptr;
+        m_fieldsFor.reset();
+    };
+    if (!bay) {
+        dropFields();
         return;
-
-    QList<int> rows;
-    for (int r = 1; r <= bay->numberOfRows; ++r)
-        rows.append(r);
-    m_rows = new CustomDropdownField<int>(
-        {.label = QStringLiteral("Row (1..%1)").arg(bay->numberOfRows),
-         .items = rows,
-         .itemLabel = [](const int &r) { return QStringLiteral("Row %1").arg(r); },
-         .onChanged = [this](const std::optional<int> &r) { if (r) chooseRow(*r); },
-         .value = m_row,
-         .hint = QStringLiteral("Row")},
-        m_slotLine);
-    m_rows->setObjectName(QStringLiteral("slotRowField"));
-
+    }
     const int limit = bay->tierLimitFor(m_options.state);
+    const FieldsFor fieldsFor{bay->bayNumber, bay->numberOfRows, limit};
+    if (m_fieldsFor != fieldsFor || !m_rows || !m_tiers) {
+        // Another bay (or its rows or limit changed): new fields.
+        dropFields();
+        m_fieldsFor = fieldsFor;
+        QList<int> rows;
+        for (int r = 1; r <= bay->numberOfRows; ++r)
+            rows.append(r);
+        m_rows = new CustomDropdownField<int>(
+            {.label = QStringLiteral("Row (1..%1)").arg(bay->numberOfRows),
+             .items = rows,
+             .itemLabel = [](const int &r) { return QStringLiteral("Row %1").arg(r); },
+             .onChanged = [this](const std::optional<int> &r) { if (r) chooseRow(*r); },
+             .value = m_row,
+             .hint = QStringLiteral("Row")},
+            m_slotLine);
+        m_rows->setObjectName(QStringLiteral("slotRowField"));
+        QList<int> tiers;
+        for (int t = 1; t <= limit; ++t)
+            tiers.append(t);
+        m_tiers = new CustomDropdownField<int>(
+            {.label = QStringLiteral("Tier (1..%1)").arg(limit),
+             .items = tiers,
+             .itemLabel = [](const int &t) { return QStringLiteral("Tier %1").arg(t); },
+             .onChanged = [this](const std::optional<int> &t) { if (t) chooseTier(*t); },
+             .value = m_tier,
+             .hint = QStringLiteral("Tier")},
+            m_slotLine);
+        m_tiers->setObjectName(QStringLiteral("slotTierField"));
+        auto *line = static_cast<QHBoxLayout *>(m_slotLine->layout());
+        line->addWidget(m_rows, 1);
+        line->addWidget(m_tiers, 1);
+    } else {
+        if (m_rows->value() != m_row)
+            m_rows->setValue(m_row);
+        if (m_tiers->value() != m_tier)
+            m_tiers->setValue(m_tier);
+    }
+
     const QList<TierChoice> choices =
         tierChoices(*map, *m_bay, m_row, m_options.state, m_options.ignorePlacementId, m_options.currentSlot);
-    QList<int> tiers;
-    for (const TierChoice &choice : choices)
-        tiers.append(choice.tier);
-    m_tiers = new CustomDropdownField<int>(
-        {.label = QStringLiteral("Tier (1..%1)").arg(limit),
-         .items = tiers,
-         .itemLabel = [](const int &t) { return QStringLiteral("Tier %1").arg(t); },
-         .onChanged = [this](const std::optional<int> &t) { if (t) chooseTier(*t); },
-         .value = m_tier,
-         .hint = QStringLiteral("Tier")},
-        m_slotLine);
-    m_tiers->setObjectName(QStringLiteral("slotTierField"));
     if (auto *model = qobject_cast<QStandardItemModel *>(m_tiers->comboBox()->model())) {
         for (int i = 0; i < choices.size() && i < model->rowCount(); ++i) {
-            QStandardItem *item = model->item(i);
-            item->setText(choices[i].text);
-            item->setEnabled(choices[i].selectable());
-            if (!choices[i].selectable())
-                item->setForeground(slotPickerMarkColor(choices[i].mark));
+            const bool selectable = choices[i].selectable();
+            slotPickerMark(model->item(i), choices[i].text, selectable,
+                           selectable ? std::nullopt : std::optional<QColor>(slotPickerMarkColor(choices[i].mark)));
         }
     }
-    auto *line = static_cast<QHBoxLayout *>(m_slotLine->layout());
-    line->addWidget(m_rows, 1);
-    line->addWidget(m_tiers, 1);
 
     QStringList sizes;
     for (int size : bay->containerSizes)

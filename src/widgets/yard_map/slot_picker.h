@@ -2,6 +2,7 @@
 
 #include "controller/yard_map/slot_rules.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,7 +27,9 @@ class YardMapController;
 // free tier; the container's present slot is never preselected.
 //
 // It reads the map when it is built and on refresh(); it keeps its own
-// choice from then on (an owner that imposes another builds a new one).
+// choice from then on (an owner that imposes another builds a new one). A
+// refresh changes the fields where they stand, so that a list the operator
+// has open stays open while the yard changes.
 // Every choice is reported, a partial one too.
 class SlotPicker : public QWidget
 {
@@ -69,7 +72,18 @@ private:
     std::optional<int> m_bay;
     std::optional<int> m_row;
     std::optional<int> m_tier;
+    // What the row and tier fields were made for: a bay, its rows and its
+    // tier limit for the state.
+    struct FieldsFor
+    {
+        int bay = 0;
+        int rows = 0;
+        int tierLimit = 0;
+        friend bool operator==(const FieldsFor &, const FieldsFor &) = default;
+    };
     CustomDropdownField<int> *m_bays = nullptr;
+    QList<int> m_offeredBays;
+    std::optional<FieldsFor> m_fieldsFor;
     QWidget *m_slotLine = nullptr;
     CustomDropdownField<int> *m_rows = nullptr;
     CustomDropdownField<int> *m_tiers = nullptr;

@@ -13,10 +13,12 @@ namespace yard {
 // What the yard map's loads and live channel come to in the title bar:
 // a spinner chip while a list loads ("Loading yard data…" while both do,
 // "Loading spots…" or "Loading placements…" while one does), the green
-// "Live" chip once the channel delivers, the orange "Not live" chip when the
-// channel could not deliver the yard's map (loaded over REST instead), and
-// nothing at all otherwise (no channel and nothing loading). A change fades the chip in or out and
-// grows or shrinks the space it takes from the right.
+// "Live" chip once the channel delivers, the orange "Not live" chip whenever
+// the map is not live and what it shows came over REST (the channel dropped,
+// could not connect, or could not deliver the yard's map), and nothing at
+// all otherwise (no channel, nothing loaded, nothing loading). A change
+// fades the chip in or out and grows or shrinks the space it takes from the
+// right.
 class LoadingChip : public YardPill
 {
     Q_OBJECT
