@@ -114,12 +114,15 @@ QCoro::Task<IncompletePallet> TransloadService::getAllIncompletePallet(Incomplet
 
 QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTransloadBooking(TransloadBookingQuery query)
 {
-    auto call = service_call::fetch<transload_booking::TransloadBooking>(
-        postJson(kTransloadBookingPath, query, pagedQuery({{"perPage", 1000}, {"page", 1}})),
+    CallRules rules =
         shownRules(QString::fromLatin1(kTransloadBookingPath), QStringLiteral("Failed to load booking data, status code: "),
                    [](const CallFailure &failure) {
                        return QStringLiteral("Failed: \"") + errorsText(failure.body) + QStringLiteral("\"");
-                   }));
+                   });
+    // The bookings are kept whatever the reply's `success` says.
+    rules.refuseUnsuccessful = false;
+    auto call = service_call::fetch<transload_booking::TransloadBooking>(
+        postJson(kTransloadBookingPath, query, pagedQuery({{"perPage", 1000}, {"page", 1}})), std::move(rules));
     co_return co_await std::move(call);
 }
 
