@@ -7,6 +7,8 @@
 #include "time_zone.h"
 
 #include "controller/location/location_controller.h"
+#include "controller/registry.h"
+#include "controller/schedule/rail_spotting_controller.h"
 #include "controller/yard/hold_equipment.h"
 #include "controller/yard/yard_controller.h"
 #include "services/transload/transload_service.h"
@@ -387,6 +389,9 @@ void TestYardHold::bothHoldDialogsAreHalfTheWindow()
     QVERIFY(dialog);
     QCOMPARE(dialog->width(), window.width() / 2);
     AppFixture::closeOverlays();
+    // The railcar card's dialog names the yard its editor works on.
+    if (!Registry::instance().has<RailSpottingController>())
+        Registry::instance().put(std::make_unique<RailSpottingController>(), true);
     rail_spotting::Datum railcar;
     railcar.id = QStringLiteral("r-1");
     railcar.equipmentNumber = QStringLiteral("TTGX1");

@@ -23,9 +23,12 @@ QCoro::Task<RailSpotting> RailSpottingService::getRailSpotting(QString yard)
     addQueryText(query, QStringLiteral("yard"), yard);
     query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kSpottingPageSize));
-    auto call = service_call::fetch<RailSpotting>(
-        makeRequest("GET", QString::fromLatin1(kSpottingPath), std::move(query)),
-        call_rules::load(QStringLiteral("Failed to load data Schedule/GetDailyRailcarSpottingList")));
+    CallRules rules = call_rules::load(QStringLiteral("Failed to load data Schedule/GetDailyRailcarSpottingList"));
+    // The editor reads the reply's `success` itself and tells a refused load
+    // in its own words.
+    rules.refuseUnsuccessful = false;
+    auto call = service_call::fetch<RailSpotting>(makeRequest("GET", QString::fromLatin1(kSpottingPath), std::move(query)),
+                                                  std::move(rules));
     co_return co_await std::move(call);
 }
 
