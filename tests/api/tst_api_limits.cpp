@@ -1,3 +1,4 @@
+#include "console_lines.h"
 #include "core_fixture.h"
 #include "endless_http_peer.h"
 #include "store_support.h"
@@ -118,32 +119,6 @@ public:
 
 private:
     QTcpServer m_server;
-};
-
-// Every console line written while it lives.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture()
-    {
-        s_active = this;
-        m_previous = qInstallMessageHandler(&ConsoleCapture::handle);
-    }
-    ~ConsoleCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_active)
-            s_active->lines << message;
-    }
-    static inline ConsoleCapture *s_active = nullptr;
-    QtMessageHandler m_previous = nullptr;
 };
 
 // "GET /Moved Authorization body(12)" for each request a peer received.
@@ -520,7 +495,7 @@ void TestApiLimits::consoleLinesCarryNoBody()
     QFETCH(QByteArray, body);
     CoreFixture app;
     app.backend().on("POST", "/Equipment/Save", CannedReply::json(status, body));
-    ConsoleCapture console;
+    ConsoleLines console;
     try {
         runTask(Api::instance().client().post(QStringLiteral("/Equipment/Save"), "{}"), 5000);
     } catch (const ServiceError &) {
@@ -574,7 +549,7 @@ void TestApiLimits::longRefusalIsCut()
     app.storeTokens(makeJwt(3600), QStringLiteral("ref"));
     const QString path = QString::fromLatin1(InspectionService::kPicturesPath);
     app.backend().on("PUT", path, CannedReply::json(400, body));
-    ConsoleCapture console;
+    ConsoleLines console;
 
     // The refusal in the operator's words.
     const HttpReply reply = runTask(Api::instance().client().put(path, "{}"), 30000);

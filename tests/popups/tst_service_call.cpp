@@ -5,6 +5,7 @@
 // line of the log, on any path a failure takes.
 
 #include "app_fixture.h"
+#include "console_lines.h"
 #include "task_runner.h"
 
 #include "net/api.h"
@@ -101,32 +102,6 @@ QByteArray echoBody()
     return R"({"success":false,"errors":["Authorization: Bearer )" + jwt + R"(","Token Bearer )" + kOpaqueToken
            + R"( expired"],"errorDetail":"Bearer )" + jwt + R"("})";
 }
-
-// Every console line written while it lives.
-class ConsoleLines
-{
-public:
-    ConsoleLines()
-    {
-        s_active = this;
-        m_previous = qInstallMessageHandler(&ConsoleLines::handle);
-    }
-    ~ConsoleLines()
-    {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_active)
-            s_active->lines << message;
-    }
-    static inline ConsoleLines *s_active = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

@@ -590,13 +590,8 @@ QCoro::Task<void> InspectionController::reloadSelectedYardEquipment()
     YardController *yard = Registry::instance().find<YardController>();
     if (!yard)
         co_return;
-    try {
-        auto reload = yard->refreshSelectedYeardEq();
-        co_await std::move(reload);
-    } catch (const std::exception &) {
-        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
-                      QStringLiteral("Failed to load yard equipment"));
-    }
+    auto reload = yard->rereadSelectedAfterSave();
+    co_await std::move(reload);
 }
 
 } // namespace yard

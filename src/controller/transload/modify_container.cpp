@@ -135,12 +135,9 @@ QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipe
     if (reply->success)
         notices::closeDialog(dialog);
     // The yard details, when they show this unit, show what was saved.
-    try {
-        auto yardRecord = YardController::to().refreshSelectedYeardEq();
+    {
+        auto yardRecord = YardController::to().rereadSelectedAfterSave();
         co_await std::move(yardRecord);
-    } catch (const std::exception &) {
-        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
-                      QStringLiteral("Failed to load yard equipment"));
     }
     if (!self)
         co_return false;

@@ -117,6 +117,17 @@ void YardController::chooseYardLocation(QString location)
     launch(getEquipmentYard(), QStringLiteral("yard equipment of a yard"));
 }
 
+QCoro::Task<void> YardController::rereadSelectedAfterSave()
+{
+    try {
+        auto reread = refreshSelectedYeardEq();
+        co_await std::move(reread);
+    } catch (const std::exception &) {
+        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
+                      QStringLiteral("Failed to load yard equipment"));
+    }
+}
+
 QCoro::Task<void> YardController::refreshSelectedYeardEq()
 {
     const YardEqDatum selected = selectedYardEq.value();

@@ -78,6 +78,10 @@ public:
     // nothing.
     QCoro::Task<void> refreshSelectedYeardEq();
 
+    // The same after a save elsewhere that has ended as it did: a failed
+    // re-read is told ("Failed to load yard equipment") and goes no further.
+    QCoro::Task<void> rereadSelectedAfterSave();
+
     // The jump from another section to a container's yard record: reloads
     // the inventory with `number` as the EQ # search and selects the row of
     // exactly that number. True once it is selected; false when the load

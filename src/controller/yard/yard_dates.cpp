@@ -89,18 +89,6 @@ QCoro::Task<void> datesReleaseDone(QString equipmentId, std::shared_ptr<QString>
     co_return;
 }
 
-// The re-read after a hold, release or outgate; a failure is told.
-QCoro::Task<void> datesReread()
-{
-    try {
-        auto reread = YardController::to().refreshSelectedYeardEq();
-        co_await std::move(reread);
-    } catch (const std::exception &) {
-        reportFailure(std::current_exception(), QStringLiteral("Selected yard equipment"),
-                      QStringLiteral("Failed to load yard equipment"));
-    }
-}
-
 boost::json::object datesTrackSequenceBody(const EquipmentDatesForm &form)
 {
     boost::json::object item;
@@ -169,7 +157,7 @@ void YardController::tellActionDone(const QString &equipmentId, const QString &m
     notices::success(messages.isEmpty() ? fallback : messages);
     const std::optional<QString> selected = selectedYardEq.value().id;
     if (selected && !equipmentId.isEmpty() && *selected == equipmentId)
-        launch(datesReread(), QStringLiteral("selected yard equipment after an action"));
+        launch(rereadSelectedAfterSave(), QStringLiteral("selected yard equipment after an action"));
 }
 
 QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog)

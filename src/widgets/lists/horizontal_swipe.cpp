@@ -8,6 +8,26 @@
 
 namespace yard {
 
+namespace gesture {
+
+bool inShownArea(const QWidget *area, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    return area && widget && area->isVisible() && (widget == area || area->isAncestorOf(widget));
+}
+
+void releaseElsewhere(QWidget *pressed, const QMouseEvent &mouse, bool &forwarding)
+{
+    if (!pressed)
+        return;
+    const QPointF away(-100000, -100000);
+    QMouseEvent elsewhere(QEvent::MouseButtonRelease, away, away, mouse.button(), mouse.buttons(), mouse.modifiers());
+    forwarding = true;
+    QApplication::sendEvent(pressed, &elsewhere);
+    forwarding = false;
+}
+
+} // namespace gesture
 
 HorizontalSwipe::HorizontalSwipe(QWidget *area)
     : QObject(area)
@@ -23,12 +43,6 @@ HorizontalSwipe::~HorizontalSwipe()
     qApp->removeEventFilter(this);
 }
 
-bool HorizontalSwipe::inArea(QObject *object) const
-{
-    auto *widget = qobject_cast<QWidget *>(object);
-    return m_area && widget && (widget == m_area || m_area->isAncestorOf(widget)) && m_area->isVisible();
-}
-
 bool HorizontalSwipe::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_forwarding)
@@ -37,7 +51,7 @@ bool HorizontalSwipe::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         // A press is seen once for each widget it travels up through.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !inArea(watched))
+        if (mouse->button() != Qt::LeftButton || !gesture::inShownArea(m_area, watched))
             break;
         const QPoint at = mouse->globalPosition().toPoint();
         if (!m_tracking || at != m_start) {
@@ -49,7 +63,7 @@ bool HorizontalSwipe::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove: {
-        if (!m_tracking || m_swiping || !inArea(watched))
+        if (!m_tracking || m_swiping || !gesture::inShownArea(m_area, watched))
             break;
         const QPoint moved = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_start;
         if (std::abs(moved.x()) >= Timings::current().swipeDistance && std::abs(moved.x()) > 2 * std::abs(moved.y()))
@@ -68,14 +82,7 @@ bool HorizontalSwipe::eventFilter(QObject *watched, QEvent *event)
             break;
         // The release goes on far outside, so the widget that took the press
         // ends it there and taps nothing.
-        if (QWidget *pressed = m_pressed) {
-            const QPointF away(-100000, -100000);
-            QMouseEvent elsewhere(QEvent::MouseButtonRelease, away, away, mouse->button(), mouse->buttons(),
-                                  mouse->modifiers());
-            m_forwarding = true;
-            QApplication::sendEvent(pressed, &elsewhere);
-            m_forwarding = false;
-        }
+        gesture::releaseElsewhere(m_pressed, *mouse, m_forwarding);
         Q_EMIT swiped(dx < 0 ? 1 : -1);
         return true;
     }

@@ -5,7 +5,22 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMouseEvent;
+
 namespace yard {
+
+// What the gestures watched on the way to an area's children share.
+namespace gesture {
+
+// Whether `object` is the shown `area` or a widget inside it.
+bool inShownArea(const QWidget *area, QObject *object);
+
+// Ends the press that `pressed` took with a release far outside it, so that
+// it taps nothing; `forwarding` is set while the release travels, for the
+// filter that sends it to let it pass.
+void releaseElsewhere(QWidget *pressed, const QMouseEvent &mouse, bool &forwarding);
+
+} // namespace gesture
 
 // Recognises a horizontal swipe (a press, a mostly sideways drag of at least
 // `distance`, a release) anywhere on a widget, its children included. A
@@ -26,8 +41,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool inArea(QObject *object) const;
-
     QPointer<QWidget> m_area;
     QPointer<QWidget> m_pressed;
     QPoint m_start;

@@ -7,6 +7,7 @@
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/lists/horizontal_swipe.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/theme.h"
@@ -50,12 +51,6 @@ SidewaysDrag::~SidewaysDrag()
     qApp->removeEventFilter(this);
 }
 
-bool SidewaysDrag::inArea(QObject *object) const
-{
-    auto *widget = qobject_cast<QWidget *>(object);
-    return m_area && widget && m_area->isVisible() && (widget == m_area || m_area->isAncestorOf(widget));
-}
-
 bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_forwarding || !m_area)
@@ -63,7 +58,7 @@ bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !inArea(watched))
+        if (mouse->button() != Qt::LeftButton || !gesture::inShownArea(m_area, watched))
             break;
         // A press is seen once for each widget it travels up through: the
         // first is the widget under the finger.
@@ -117,14 +112,7 @@ bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
             break;
         // The release goes on far outside, so the widget that took the press
         // ends it there and taps nothing.
-        if (QWidget *pressed = m_pressed) {
-            const QPointF away(-100000, -100000);
-            QMouseEvent elsewhere(QEvent::MouseButtonRelease, away, away, mouse->button(), mouse->buttons(),
-                                  mouse->modifiers());
-            m_forwarding = true;
-            QApplication::sendEvent(pressed, &elsewhere);
-            m_forwarding = false;
-        }
+        gesture::releaseElsewhere(m_pressed, *mouse, m_forwarding);
         return true;
     }
     default:

@@ -37,8 +37,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool inArea(QObject *object) const;
-
     QPointer<QScrollArea> m_area;
     QPointer<QWidget> m_pressed;
     QPoint m_start;

@@ -106,6 +106,18 @@ QWidget *findState(QWidget *parent, const QString &name, const QString &icon, co
     return page;
 }
 
+// A flat navy button that loads the yard map again.
+QPushButton *reloadMapButton(const QString &text, const QString &name)
+{
+    auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), text);
+    reload->setObjectName(name);
+    reload->setFlat(true);
+    reload->setCursor(Qt::PointingHandCursor);
+    reload->setFont(theme::font(theme::TextStyle::bodyStrong));
+    reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
+    return reload;
+}
+
 } // namespace
 
 QString placementTileFacts(const Placement &placement)
@@ -322,21 +334,17 @@ void FindPlacementsPanel::showPage(int which)
         // Each page is made under the stack it stays in: a widget moved to
         // another parent restyles every widget in it.
         QWidget *page = nullptr;
+        const auto reloadMap = [this] {
+            if (m_map)
+                launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
+        };
         switch (which) {
         case FindLoading:
             page = new FindShimmer(m_states);
             break;
         case FindEmptyYard: {
-            auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Reload"));
-            reload->setObjectName(QStringLiteral("findPlacementsReload"));
-            reload->setFlat(true);
-            reload->setCursor(Qt::PointingHandCursor);
-            reload->setFont(theme::font(theme::TextStyle::bodyStrong));
-            reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
-            connect(reload, &QPushButton::clicked, this, [this] {
-                if (m_map)
-                    launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
-            });
+            auto *reload = reloadMapButton(QStringLiteral("Reload"), QStringLiteral("findPlacementsReload"));
+            connect(reload, &QPushButton::clicked, this, reloadMap);
             QLabel *emptyMessage = nullptr;
             page = findState(m_states, QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"), theme::grey500,
                              &m_emptyYardTitle, &emptyMessage, reload);
@@ -344,16 +352,8 @@ void FindPlacementsPanel::showPage(int which)
             break;
         }
         case FindFailed: {
-            auto *reload = new QPushButton(glyphIcon(QStringLiteral("refresh"), theme::navy, 18), QStringLiteral("Try again"));
-            reload->setObjectName(QStringLiteral("findPlacementsRetry"));
-            reload->setFlat(true);
-            reload->setCursor(Qt::PointingHandCursor);
-            reload->setFont(theme::font(theme::TextStyle::bodyStrong));
-            reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(theme::navy.name()));
-            connect(reload, &QPushButton::clicked, this, [this] {
-                if (m_map)
-                    launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
-            });
+            auto *reload = reloadMapButton(QStringLiteral("Try again"), QStringLiteral("findPlacementsRetry"));
+            connect(reload, &QPushButton::clicked, this, reloadMap);
             page = findState(m_states, QStringLiteral("findPlacementsFailed"), QStringLiteral("cloud_off"), theme::orange800,
                              &m_failedTitle, &m_failedMessage, reload);
             break;
