@@ -445,18 +445,25 @@ void TestYardScreens::theSectionFitsAtBothWidths()
 {
     QFETCH(QSize, size);
     QFETCH(bool, labelled);
-    backend().on("POST", kScreensInventoryPath, CannedReply::json(200, R"({"success":true,"totalCount":2,"data":[
+    // More cards than the screen holds, so that the list scrolls as a
+    // yard's does: its scroll bar takes from the cards' width.
+    QByteArray fillers;
+    for (int i = 0; i < 10; ++i)
+        fillers += R"(,{"id":"f)" + QByteArray::number(i) + R"(","equipmentNumber":"TGHU00000)" + QByteArray::number(i)
+                   + R"(","equipmentType":"CONTAINER","equipmentStatus":"EMPTY"})";
+    backend().on("POST", kScreensInventoryPath, CannedReply::json(200, QByteArray(R"({"success":true,"totalCount":12,"data":[
         {"id":"a","equipmentNumber":"MSCU4125656","equipmentType":"CONTAINER","line":"MAERSK","lastYardLocation":"EASTPIER",
          "equipmentSize":"40HC","maxWeight":30480,"tare":3750,"equipmentStatus":"LOADED",
          "lastModifiedDate":"2026-12-16T22:46:00"},
         {"id":"b","equipmentNumber":"CHZ1","equipmentType":"CHASSIS","lastYardLocation":"EASTPIER","equipmentStatus":"EMPTY",
-         "lastDateIn":"2026-12-16T23:48:00","age":"12"}]})"));
+         "lastDateIn":"2026-12-16T23:48:00","age":"12"}%1]})").replace("%1", fillers)));
     YardView view;
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CardGridView *grid = view.grid()->panel()->view();
-    QTRY_COMPARE(cardTitles(grid), (QStringList{"MSCU4125656", "CHZ1"}));
+    QTRY_COMPARE(cardTitles(grid).size(), 12);
+    QCOMPARE(cardTitles(grid).mid(0, 2), (QStringList{"MSCU4125656", "CHZ1"}));
 
     auto *header = view.findChild<QWidget *>(QStringLiteral("yardHeader"));
     QVERIFY(header);
@@ -474,14 +481,20 @@ void TestYardScreens::theSectionFitsAtBothWidths()
         QCOMPARE(shortcut->toolTip(), labelled ? QString() : label->text());
     }
 
-    for (int row = 0; row < grid->model()->rowCount(); ++row) {
-        const QModelIndex index = grid->model()->index(row, 0);
-        const QRect card = grid->visualRect(index);
-        for (int y = card.top(); y < card.bottom(); y += 2)
-            for (int x = card.left(); x < card.right(); x += 3)
-                QVERIFY2(grid->cardDelegate()->wholeTextAt(card, index, QPoint(x, y)).isEmpty(),
-                         qPrintable(grid->cardDelegate()->wholeTextAt(card, index, QPoint(x, y))));
-    }
+    // The first cut text on the two cards of a date, once the list has
+    // settled (its scroll bar shown).
+    const auto cutText = [grid]() -> QString {
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = grid->model()->index(row, 0);
+            const QRect card = grid->visualRect(index);
+            for (int y = card.top(); y < card.bottom(); y += 4)
+                for (int x = card.left(); x < card.right(); x += 4)
+                    if (QString whole = grid->cardDelegate()->wholeTextAt(card, index, QPoint(x, y)); !whole.isEmpty())
+                        return whole;
+        }
+        return {};
+    };
+    QTRY_COMPARE(cutText(), QString());
 }
 
 void TestYardScreens::aCutInspectionLineShowsItsWholeText_data()

@@ -147,19 +147,25 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
         // text needs more than its half and both fit whole side by side,
         // the boundary moves so that neither is cut.
         // Still too narrow for both, the second cell's icon gives way to
-        // its text when that makes both whole.
+        // its text when that makes both whole, and then the first's too.
         int firstWidth = two ? (inner.width() - 8 + 1) / 2 : inner.width();
+        bool firstIcon = true;
         bool secondIcon = true;
         if (two) {
             const QFontMetrics metrics(f.text);
             const int room = inner.width() - 8;
             const int iconRoom = kRowIcon + 2 + 10;
-            const int firstNeed = kRowIcon + 2 + 4 + metrics.horizontalAdvance(line.first.text) + 1;
+            const int firstIconRoom = kRowIcon + 2 + 4;
+            const int firstNeed = firstIconRoom + metrics.horizontalAdvance(line.first.text) + 1;
             const int secondNeed = iconRoom + metrics.horizontalAdvance(line.second.text) + 1;
             if (firstNeed + secondNeed <= room) {
                 firstWidth = qBound(firstNeed, firstWidth, room - secondNeed);
             } else if (firstNeed + secondNeed - iconRoom <= room) {
                 firstWidth = firstNeed;
+                secondIcon = false;
+            } else if (firstNeed - firstIconRoom + secondNeed - iconRoom <= room) {
+                firstWidth = firstNeed - firstIconRoom;
+                firstIcon = false;
                 secondIcon = false;
             }
         }
@@ -176,7 +182,7 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
             parts.append({PartKind::Text, QRect(textLeft, top, qMax(0, x + width - textLeft), f.lineHeight), c.text,
                           &f.text, theme::calendarInk});
         };
-        cell(line.first, inner.left(), firstWidth, 4);
+        cell(line.first, inner.left(), firstWidth, 4, firstIcon);
         if (two) {
             const int x = inner.left() + firstWidth + 8;
             cell(line.second, x, inner.right() + 1 - x, 10, secondIcon);
