@@ -218,7 +218,20 @@ void TestGateStandin::theYardInventoryShowsWhatTheGateWrote()
     QCOMPARE(loaded->at("line").as_string(), "CMA");
     QCOMPARE(loaded->at("equipmentSize").as_string(), "20SD");
     QCOMPARE(loaded->at("equipmentStatus").as_string(), "LOADED");
-    QVERIFY(unitOf(QStringLiteral("TRK-207")));
+    // The truck came in with its driver and company: that is its current move.
+    const std::optional<boost::json::object> truck = unitOf(QStringLiteral("TRK-207"));
+    QVERIFY(truck);
+    const auto currentMove = [](const boost::json::object &unit) -> boost::json::object {
+        for (const boost::json::value &m : unit.at("movements").as_array())
+            if (m.as_object().at("isCurrentMovement").as_bool())
+                return m.as_object();
+        return {};
+    };
+    QVERIFY(truck->at("line").is_null());
+    QCOMPARE(currentMove(*truck).at("movementType").as_string(), "INGATE");
+    QCOMPARE(currentMove(*truck).at("toLocation").as_string(), "EASTPIER");
+    QCOMPARE(currentMove(*truck).at("driverName").as_string(), "Sam Ortiz");
+    QCOMPARE(currentMove(*truck).at("transportationCompanyName").as_string(), "Gulf Dray");
     // Each shows the seal and reference the gate has, and the look-up says
     // the same.
     QCOMPARE(loaded->at("currentSealNumber").as_string(), "SL40771");

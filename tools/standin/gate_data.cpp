@@ -5,6 +5,7 @@
 
 #include <boost/json/array.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -32,18 +33,52 @@ void ingateIntoInventory(OceanBookingStore &inventory, const GateMove &move)
     const QString yardName = move.toLocation.isEmpty() ? move.fromLocation : move.toLocation;
     if (move.equipmentNumber.isEmpty() || yardName.isEmpty())
         return;
+    const bool known = std::any_of(inventory.yardUnits.cbegin(), inventory.yardUnits.cend(), [&](const auto &unit) {
+        const boost::json::value *number = unit.if_contains("equipmentNumber");
+        return number && number->is_string()
+               && QString::fromUtf8(number->get_string().data(), qsizetype(number->get_string().size()))
+                          .compare(move.equipmentNumber, Qt::CaseInsensitive) == 0;
+    });
     ingateUnit(inventory, move.equipmentNumber, move.equipmentType.toUpper(), yardName, move.equipmentSize,
                move.equipmentStatus);
     // The unit stands first now; its card shows what the gate wrote.
     boost::json::object &unit = inventory.yardUnits.front();
     if (const boost::json::value *in = unit.if_contains("lastDateIn"))
         unit["lastModifiedDate"] = *in;
+    // A unit new to the inventory has only what the gate knows of it, not
+    // a sample's line and weights.
     if (!move.line.isEmpty())
         unit["line"] = toJsonString(move.line);
+    else if (!known)
+        unit["line"] = nullptr;
     if (move.tare)
         unit["tare"] = gateWeight(*move.tare);
+    else if (!known)
+        unit["tare"] = nullptr;
     if (move.maxWeight)
         unit["maxWeight"] = gateWeight(*move.maxWeight);
+    else if (!known)
+        unit["maxWeight"] = nullptr;
+    // Its current movement is this gate-in.
+    if (boost::json::value *movements = unit.if_contains("movements"); movements && movements->is_array()) {
+        for (boost::json::value &entry : movements->get_array()) {
+            boost::json::object *movement = entry.if_object();
+            const boost::json::value *current = movement ? movement->if_contains("isCurrentMovement") : nullptr;
+            if (!current || !current->is_bool() || !current->get_bool())
+                continue;
+            (*movement)["movementType"] = "INGATE";
+            if (const boost::json::value *in = unit.if_contains("lastDateIn"))
+                (*movement)["movementDate"] = *in;
+            (*movement)["fromLocation"] =
+                move.fromLocation.isEmpty() ? boost::json::value(nullptr) : boost::json::value(toJsonString(move.fromLocation));
+            (*movement)["toLocation"] = toJsonString(yardName);
+            (*movement)["transportationCompanyName"] =
+                move.companyName.isEmpty() ? boost::json::value(nullptr) : boost::json::value(toJsonString(move.companyName));
+            (*movement)["driverName"] =
+                move.driverName.isEmpty() ? boost::json::value(nullptr) : boost::json::value(toJsonString(move.driverName));
+            break;
+        }
+    }
     // The seal and reference the gate has, not the sample's.
     if (move.equipmentType.compare(QLatin1String("CONTAINER"), Qt::CaseInsensitive) == 0) {
         unit["currentSealNumber"] = toJsonString(move.seal);

@@ -26,6 +26,8 @@ struct GateMove
     QString fromLocation;
     QString toLocation;
     QString movementDate;    // as the client sent it
+    QString companyName;     // a truck's trucking company and driver as the gate has them; empty: none
+    QString driverName;
 };
 
 // Where the gate's moves go beyond the gate's own records: the yard's

@@ -143,7 +143,7 @@ struct DriverSeed
     const char *companyId;
 };
 
-// One driver works for no company: the form refuses a move with them.
+// One driver works for no company: the form asks for the company under "Company Name".
 constexpr DriverSeed kDrivers[] = {
     {"drv-101", "Sam", "Ortiz", "555-0101", "TX-DL-44120", "PP-9001", "Gulf Dray", "GDR", "101"},
     {"drv-102", "Lena", "Brooks", "555-0102", "TX-DL-55230", "PP-9002", "Harbor Haulage", "HHL", "102"},
@@ -407,6 +407,10 @@ ServedReply singleMove(GateStore &store, const StandinCall &call, const QString 
     move.movementType = movementType;
     move.equipmentType = type;
     move.equipmentNumber = textOf(*body, "equipmentNumber");
+    if (type == QLatin1String("TRUCK")) {
+        move.companyName = textOf(*body, "transportationCompanyName").trimmed();
+        move.driverName = textOf(*body, "driverName").trimmed();
+    }
     if (type == QLatin1String("TRAILER")) {
         const auto *loaded = body->if_contains("isLoaded");
         move.equipmentStatus = loaded && loaded->is_bool() ? (loaded->get_bool() ? QStringLiteral("LOADED")
@@ -440,6 +444,8 @@ ServedReply multipleMove(GateStore &store, const StandinCall &call, const QStrin
         GateMove move;
         move.equipmentType = QStringLiteral("TRUCK");
         move.equipmentNumber = textOf(truck->get_object(), "equipmentNumber");
+        move.companyName = textOf(truck->get_object(), "transportationCompanyName").trimmed();
+        move.driverName = textOf(truck->get_object(), "driverName").trimmed();
         add(move);
     }
     const auto each = [&](const char *key, const std::function<GateMove(const boost::json::object &)> &read) {
