@@ -3,7 +3,8 @@
 // several types that its details then show and serve. What the details'
 // other actions send is kept: a change of the unit, a scaled tare, an
 // inspection's comment and condition. A workspace container shows one seal
-// and one booking in the Yard, in Planning and at the gate's look-up.
+// and one booking in the Yard, in Planning and at the gate's look-up. A
+// place on a track is refused to a second railcar, with the reason.
 
 #include "standin_fixture.h"
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void unitChangesAreKept();
     void anInspectionKeepsItsCommentAndCondition();
     void aWorkspaceContainerShowsOneSealAndBooking();
+    void aPlaceOnATrackHoldsOneRailcar();
 
 private:
     // Selects the first EASTPIER unit of the inventory's first page.
@@ -329,4 +331,30 @@ void TestYardActionsStandin::aWorkspaceContainerShowsOneSealAndBooking()
 }
 
 QTEST_MAIN(TestYardActionsStandin)
+void TestYardActionsStandin::aPlaceOnATrackHoldsOneRailcar()
+{
+    standin::OceanBookingStore *yards = standin::oceanBookingStore(*m_server);
+    QVERIFY(yards);
+    QStringList railcars;
+    for (const boost::json::object &unit : std::as_const(yards->yardUnits))
+        if (jsonText(unit, "equipmentType") == QLatin1String("RAILCAR") && !jsonText(unit, "id").isEmpty())
+            railcars << jsonText(unit, "id");
+    QVERIFY(railcars.size() >= 2);
+    const auto place = [this](const QString &id, const QString &sequence) {
+        return post(QStringLiteral("/Equipment/AddUpdateTrackSequence"),
+                    QStringLiteral(R"({"trackSequenceList":[{"equipmentId":"%1","track":"EP-1","sequence":"%2"}]})")
+                        .arg(id, sequence)
+                        .toUtf8());
+    };
+    const boost::json::object first = place(railcars[0], QStringLiteral("3"));
+    QVERIFY(first.at("success").as_bool());
+    const boost::json::object taken = place(railcars[1], QStringLiteral("3"));
+    QVERIFY(!taken.at("success").as_bool());
+    QCOMPARE(taken.at("errors").as_array().size(), std::size_t(1));
+    QVERIFY(QString::fromUtf8(taken.at("errors").as_array().front().as_string().c_str()).contains(QLatin1String("is taken by")));
+    // The railcar that holds the place may be placed there again.
+    QVERIFY(place(railcars[0], QStringLiteral("3")).at("success").as_bool());
+    QVERIFY(place(railcars[1], QStringLiteral("4")).at("success").as_bool());
+}
+
 #include "tst_yard_actions_standin.moc"

@@ -361,7 +361,20 @@ std::optional<ServedReply> setYardUnitTrackSequence(OceanBookingStore &store, co
         if (track.isEmpty() || !ok || sequence < 1)
             return jsonReply(200, boost::json::object{
                                       {"success", false},
-                                      {"messages", boost::json::array{"The track and a sequence of 1 or more are required."}}});
+                                      {"errors", boost::json::array{"The track and a sequence of 1 or more are required."}}});
+        // A place on a track holds one railcar.
+        for (qsizetype other = 0; other < store.yardUnits.size(); ++other) {
+            const boost::json::object &o = store.yardUnits.at(other);
+            const boost::json::value *taken = o.if_contains("sequence");
+            if (other == at || yardText(o, "track") != track || !taken || !taken->is_int64() || taken->get_int64() != sequence)
+                continue;
+            return jsonReply(200, boost::json::object{
+                                      {"success", false},
+                                      {"errors", boost::json::array{toJsonString(
+                                                     QStringLiteral("Sequence %1 on track %2 is taken by %3.")
+                                                         .arg(sequence)
+                                                         .arg(track, yardText(o, "equipmentNumber")))}}});
+        }
         boost::json::object &u = store.yardUnits[at];
         u["track"] = toJsonString(track);
         u["sequence"] = std::int64_t(sequence);
