@@ -19,6 +19,7 @@
 #include "controller/yard/yard_picture_upload.h"
 
 #include "ocean_booking_data.h"
+#include "rail_data.h"
 #include "transload_data.h"
 #include "utils/json.h"
 
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void anInspectionKeepsItsCommentAndCondition();
     void aWorkspaceContainerShowsOneSealAndBooking();
     void aPlaceOnATrackHoldsOneRailcar();
+    void aSpottedRailcarsPlaceHoldsOneRailcar();
 
 private:
     // Selects the first EASTPIER unit of the inventory's first page.
@@ -355,6 +357,41 @@ void TestYardActionsStandin::aPlaceOnATrackHoldsOneRailcar()
     // The railcar that holds the place may be placed there again.
     QVERIFY(place(railcars[0], QStringLiteral("3")).at("success").as_bool());
     QVERIFY(place(railcars[1], QStringLiteral("4")).at("success").as_bool());
+}
+
+// The railcars on the tracks: one railcar may not take another's place,
+// two may swap places in one list.
+void TestYardActionsStandin::aSpottedRailcarsPlaceHoldsOneRailcar()
+{
+    standin::RailStore *rail = standin::railStore(*m_server);
+    QVERIFY(rail);
+    QList<boost::json::object> placed;
+    for (const boost::json::object &r : rail->spotted(QStringLiteral("BAYSIDE")))
+        if (!jsonText(r, "track").isEmpty() && jsonNumber(r, "sequence") >= 1)
+            placed << r;
+    QVERIFY(placed.size() >= 2);
+    const boost::json::object &a = placed[0];
+    const boost::json::object *b = nullptr;
+    for (const boost::json::object &r : std::as_const(placed))
+        if (jsonText(r, "track") != jsonText(a, "track") || jsonNumber(r, "sequence") != jsonNumber(a, "sequence")) {
+            b = &r;
+            break;
+        }
+    QVERIFY(b);
+    const auto entry = [](const boost::json::object &railcar, const boost::json::object &place) {
+        return QStringLiteral(R"({"equipmentId":"%1","track":"%2","sequence":"%3"})")
+            .arg(jsonText(railcar, "id"), jsonText(place, "track"))
+            .arg(qint64(jsonNumber(place, "sequence")));
+    };
+    const boost::json::object taken = post(QStringLiteral("/Equipment/AddUpdateTrackSequence"),
+                                           QStringLiteral(R"({"trackSequenceList":[%1]})").arg(entry(a, *b)).toUtf8());
+    QVERIFY(!taken.at("success").as_bool());
+    QVERIFY(QString::fromUtf8(taken.at("errors").as_array().front().as_string().c_str())
+                .contains(jsonText(*b, "equipmentNumber")));
+    const boost::json::object swapped =
+        post(QStringLiteral("/Equipment/AddUpdateTrackSequence"),
+             QStringLiteral(R"({"trackSequenceList":[%1,%2]})").arg(entry(a, *b), entry(*b, a)).toUtf8());
+    QVERIFY(swapped.at("success").as_bool());
 }
 
 #include "tst_yard_actions_standin.moc"

@@ -286,7 +286,15 @@ ServedReply RailStore::setTrackSequence(const boost::json::object &body)
     const boost::json::value *list = body.if_contains("trackSequenceList");
     if (!list || !list->is_array() || list->get_array().empty())
         return refusedWith(QStringLiteral("trackSequenceList is required."));
-    QStringList messages;
+    // Where each listed railcar goes; checked as a whole before any moves,
+    // so that railcars may swap places in one list.
+    struct Move
+    {
+        Railcar *railcar;
+        QString track;
+        int sequence;
+    };
+    QList<Move> moves;
     for (const boost::json::value &item : list->get_array()) {
         if (!item.is_object())
             return refusedWith(QStringLiteral("Each entry must be an object."));
@@ -296,10 +304,33 @@ ServedReply RailStore::setTrackSequence(const boost::json::object &body)
         Railcar *r = find(textOf(entry, "equipmentId"));
         if (!r || !ok || sequence < 1 || textOf(entry, "track").isEmpty())
             return refusedWith(QStringLiteral("Unknown railcar or slot in the track sequence."));
-        r->record["track"] = toJsonString(textOf(entry, "track"));
-        r->record["sequence"] = std::int64_t(sequence);
-        messages << QStringLiteral("%1 placed at %2-%3").arg(textOf(r->record, "equipmentNumber"),
-                                                             textOf(entry, "track")).arg(sequence);
+        moves.append({r, textOf(entry, "track"), sequence});
+    }
+    // A place on a track holds one railcar of its yard.
+    for (const Move &move : std::as_const(moves)) {
+        for (Railcar &other : m_railcars) {
+            if (&other == move.railcar || other.yard != move.railcar->yard)
+                continue;
+            QString track = textOf(other.record, "track");
+            const boost::json::value *held = other.record.if_contains("sequence");
+            qint64 sequence = held && held->is_int64() ? held->get_int64() : 0;
+            for (const Move &moved : std::as_const(moves))
+                if (moved.railcar == &other) {
+                    track = moved.track;
+                    sequence = moved.sequence;
+                }
+            if (track == move.track && sequence == move.sequence)
+                return refusedWith(QStringLiteral("Sequence %1 on track %2 is taken by %3.")
+                                       .arg(move.sequence)
+                                       .arg(move.track, textOf(other.record, "equipmentNumber")));
+        }
+    }
+    QStringList messages;
+    for (const Move &move : std::as_const(moves)) {
+        move.railcar->record["track"] = toJsonString(move.track);
+        move.railcar->record["sequence"] = std::int64_t(move.sequence);
+        messages << QStringLiteral("%1 placed at %2-%3").arg(textOf(move.railcar->record, "equipmentNumber"), move.track)
+                        .arg(move.sequence);
     }
     return acceptedWith(messages);
 }
