@@ -29,6 +29,7 @@
 
 #include <boost/json/array.hpp>
 
+#include <initializer_list>
 #include <memory>
 
 namespace yard::screenshots {
@@ -71,6 +72,17 @@ void showSchedule(const QString &yard)
 }
 
 // The respotting editor of `yard` with the stand-in's railcars on its tracks.
+// The hold dialog's reasons, as the configuration would offer them.
+void offerHoldReasons(std::initializer_list<const char *> names)
+{
+    YardController &yard = YardController::to();
+    yard.holdReasonList.drop();
+    QList<ConfigCache> reasons;
+    for (const char *name : names)
+        reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
+    yard.holdReasonList.set(reasons);
+}
+
 RailSpottingController &showRespotting(const QString &yard)
 {
     showSchedule(yard);
@@ -182,12 +194,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          railcar_actions::showHoldDialog(railcarAt(QStringLiteral("T1-1")));
          settle(200);
          closeErrorPopups();
-         YardController &yard = YardController::to();
-         yard.holdReasonList.drop();
-         QList<ConfigCache> reasons;
-         for (const char *name : {"DAMAGED", "CUSTOMS HOLD", "BAD ORDER", "PAPERWORK", "CUSTOMER REQUEST"})
-             reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
-         yard.holdReasonList.set(reasons);
+         offerHoldReasons({"DAMAGED", "CUSTOMS HOLD", "BAD ORDER", "PAPERWORK", "CUSTOMER REQUEST"});
          settle(300);
      }},
     {QStringLiteral("respotting_hold_moved"),
@@ -198,12 +205,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          railcar_actions::showHoldDialog(railcarAt(QStringLiteral("T1-1")));
          settle(200);
          closeErrorPopups();
-         YardController &yard = YardController::to();
-         yard.holdReasonList.drop();
-         QList<ConfigCache> reasons;
-         for (const char *name : {"DAMAGED", "CUSTOMS HOLD", "BAD ORDER"})
-             reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
-         yard.holdReasonList.set(reasons);
+         offerHoldReasons({"DAMAGED", "CUSTOMS HOLD", "BAD ORDER"});
          settle(300);
      }},
     {QStringLiteral("respotting_release_empty"),
