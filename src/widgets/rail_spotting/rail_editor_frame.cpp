@@ -51,14 +51,20 @@ SidewaysDrag::~SidewaysDrag()
     qApp->removeEventFilter(this);
 }
 
+QScrollArea *SidewaysDrag::area() const
+{
+    return qobject_cast<QScrollArea *>(m_area.data());
+}
+
 bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_forwarding || !m_area)
+    QScrollArea *const scroll = m_forwarding ? nullptr : area();
+    if (!scroll)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !gesture::inShownArea(m_area, watched))
+        if (mouse->button() != Qt::LeftButton || !gesture::inShownArea(scroll, watched))
             break;
         // A press is seen once for each widget it travels up through: the
         // first is the widget under the finger.
@@ -67,10 +73,10 @@ bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
             break;
         m_tracking = false;
         m_dragging = false;
-        if (m_area->horizontalScrollBar()->maximum() <= 0)
+        if (scroll->horizontalScrollBar()->maximum() <= 0)
             break;
         // A railcar card that can be dragged moves the railcar, not the tracks.
-        for (QWidget *w = static_cast<QWidget *>(watched); w && w != m_area; w = w->parentWidget()) {
+        for (QWidget *w = static_cast<QWidget *>(watched); w && w != scroll; w = w->parentWidget()) {
             if (auto *slots = qobject_cast<TrackSlotList *>(w)) {
                 if (slots->dragsCardAt(slots->viewport()->mapFromGlobal(at)))
                     return false;
@@ -79,7 +85,7 @@ bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
         }
         m_tracking = true;
         m_start = at;
-        m_startValue = m_area->horizontalScrollBar()->value();
+        m_startValue = scroll->horizontalScrollBar()->value();
         m_pressed = static_cast<QWidget *>(watched);
         break;
     }
@@ -98,7 +104,7 @@ bool SidewaysDrag::eventFilter(QObject *watched, QEvent *event)
                 break;
             m_dragging = true;
         }
-        m_area->horizontalScrollBar()->setValue(m_startValue - moved.x());
+        scroll->horizontalScrollBar()->setValue(m_startValue - moved.x());
         return true;
     }
     case QEvent::MouseButtonRelease: {

@@ -37,7 +37,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QScrollArea> m_area;
+    // The area, or none once it has begun to go: a filter of the whole
+    // application still sees the events of its children as they are deleted.
+    QScrollArea *area() const;
+
+    QPointer<QWidget> m_area;
     QPointer<QWidget> m_pressed;
     QPoint m_start;
     int m_startValue = 0;
