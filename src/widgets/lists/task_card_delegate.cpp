@@ -147,8 +147,10 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
         // text needs more than its half and both fit whole side by side,
         // the boundary moves so that neither is cut.
         // Still too narrow for both, the second cell's icon gives way to
-        // its text when that makes both whole, and then the first's too.
+        // its text when that makes both whole (the space between the cells
+        // narrowing from 8 to 4 if need be), and then the first's too.
         int firstWidth = two ? (inner.width() - 8 + 1) / 2 : inner.width();
+        int between = 8;
         bool firstIcon = true;
         bool secondIcon = true;
         if (two) {
@@ -158,11 +160,13 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
             const int firstIconRoom = kRowIcon + 2 + 4;
             const int firstNeed = firstIconRoom + metrics.horizontalAdvance(line.first.text) + 1;
             const int secondNeed = iconRoom + metrics.horizontalAdvance(line.second.text) + 1;
+            const int withoutSecondIcon = firstNeed + secondNeed - iconRoom;
             if (firstNeed + secondNeed <= room) {
                 firstWidth = qBound(firstNeed, firstWidth, room - secondNeed);
-            } else if (firstNeed + secondNeed - iconRoom <= room) {
+            } else if (withoutSecondIcon <= room + 4) {
                 firstWidth = firstNeed;
                 secondIcon = false;
+                between = qMin(8, room + 8 - withoutSecondIcon);
             } else if (firstNeed - firstIconRoom + secondNeed - iconRoom <= room) {
                 firstWidth = firstNeed - firstIconRoom;
                 firstIcon = false;
@@ -184,7 +188,7 @@ QList<Part> layoutCard(const QRect &card, const TaskCardContent &content)
         };
         cell(line.first, inner.left(), firstWidth, 4, firstIcon);
         if (two) {
-            const int x = inner.left() + firstWidth + 8;
+            const int x = inner.left() + firstWidth + between;
             cell(line.second, x, inner.right() + 1 - x, 10, secondIcon);
         }
         y += f.lineHeight + 6 + kSpacing;
