@@ -59,6 +59,24 @@ CameraServiceEvents &CameraService::events()
     return *events;
 }
 
+// Made at their first use, not before main.
+QList<CameraDescription> &CameraService::cameras()
+{
+    static QList<CameraDescription> listed;
+    return listed;
+}
+
+const QList<CameraDescription> &CameraService::availableCameras()
+{
+    return cameras();
+}
+
+QHash<QString, int> &CameraService::captures()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
 void CameraService::changed()
 {
     Q_EMIT events().cameraChanged();
@@ -162,10 +180,10 @@ QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QP
     bool failed = false;
     try {
         auto listing = CameraPlatform::instance().availableCameras();
-        _availableCameras = co_await listing;
-        if (_availableCameras.isEmpty())
+        cameras() = co_await listing;
+        if (cameras().isEmpty())
             throw std::runtime_error("No cameras available");
-        _selectedCameraIndex = preferredCameraIndex(_availableCameras);
+        _selectedCameraIndex = preferredCameraIndex(cameras());
         changed();
 
         auto opening = _initializeCamera();
@@ -178,7 +196,7 @@ QCoro::Task<std::optional<QString>> CameraService::startCameraWithLivePreview(QP
         auto preview = pictureUi().livePreview();
         result = co_await preview;
         if (result)
-            _captures.insert(*result, 0);
+            captures().insert(*result, 0);
     } catch (const std::exception &error) {
         logFailure(error);
         failed = true;
@@ -221,9 +239,9 @@ QCoro::Task<void> CameraService::_initializeCamera()
     auto closing = closeCamera();
     co_await closing;
 
-    if (_selectedCameraIndex < 0 || _selectedCameraIndex >= _availableCameras.size())
+    if (_selectedCameraIndex < 0 || _selectedCameraIndex >= cameras().size())
         throw std::runtime_error("No camera selected");
-    auto creating = CameraPlatform::instance().createCamera(_availableCameras.at(_selectedCameraIndex),
+    auto creating = CameraPlatform::instance().createCamera(cameras().at(_selectedCameraIndex),
                                                             cameraSettings());
     _cameraId = co_await creating;
     _cameraReady = false;
@@ -237,15 +255,15 @@ QCoro::Task<void> CameraService::_initializeCamera()
 
 QCoro::Task<void> CameraService::switchCamera()
 {
-    if (_availableCameras.size() < 2 || _switching)
+    if (cameras().size() < 2 || _switching)
         co_return;
-    auto switching = switchTo(int((_selectedCameraIndex + 1) % _availableCameras.size()));
+    auto switching = switchTo(int((_selectedCameraIndex + 1) % cameras().size()));
     co_await switching;
 }
 
 QCoro::Task<void> CameraService::switchToCamera(int index)
 {
-    if (index < 0 || index >= _availableCameras.size() || index == _selectedCameraIndex || _switching)
+    if (index < 0 || index >= cameras().size() || index == _selectedCameraIndex || _switching)
         co_return;
     auto switching = switchTo(index);
     co_await switching;
@@ -270,20 +288,20 @@ QCoro::Task<void> CameraService::switchTo(int index)
 
 bool CameraService::isCapture(const QString &path)
 {
-    return _captures.contains(path);
+    return captures().contains(path);
 }
 
 void CameraService::holdCapture(const QString &path)
 {
-    const auto it = _captures.find(path);
-    if (it != _captures.end())
+    const auto it = captures().find(path);
+    if (it != captures().end())
         ++it.value();
 }
 
 void CameraService::releaseCapture(const QString &path)
 {
-    const auto it = _captures.find(path);
-    if (it == _captures.end() || it.value() <= 0)
+    const auto it = captures().find(path);
+    if (it == captures().end() || it.value() <= 0)
         return;
     if (--it.value() == 0)
         discardCapture(path);
@@ -305,10 +323,10 @@ void CameraService::holdExactly(QStringList &held, const QStringList &files)
 
 void CameraService::discardCapture(const QString &path)
 {
-    const auto it = _captures.constFind(path);
-    if (it == _captures.constEnd() || it.value() > 0)
+    const auto it = captures().constFind(path);
+    if (it == captures().constEnd() || it.value() > 0)
         return;
-    _captures.erase(it);
+    captures().erase(it);
     if (!QFile::remove(path) && QFileInfo::exists(path))
         qWarning().noquote() << "Could not delete the camera capture" << QFileInfo(path).fileName();
 }

@@ -55,8 +55,8 @@ public:
     // use, or while a switch is under way.
     static QCoro::Task<void> switchToCamera(int index);
 
-    static bool hasMultipleCameras() { return _availableCameras.size() > 1; }
-    static const QList<CameraDescription> &availableCameras() { return _availableCameras; }
+    static bool hasMultipleCameras() { return availableCameras().size() > 1; }
+    static const QList<CameraDescription> &availableCameras();
     static int selectedCameraIndex() { return _selectedCameraIndex; }
     static int cameraId() { return _cameraId; }
     // A camera is open and delivers its picture.
@@ -106,14 +106,15 @@ private:
     static void logFailure(const std::exception &error);
     static void changed();
 
-    static inline QList<CameraDescription> _availableCameras;
+    // The cameras the last listing found.
+    static QList<CameraDescription> &cameras();
     static inline int _selectedCameraIndex = 0;
     static inline int _cameraId = -1;
     static inline bool _cameraReady = false;
     static inline bool _switching = false;
     static inline bool _capturing = false;
     // The captures of this run that still exist, with how many hold each.
-    static inline QHash<QString, int> _captures;
+    static QHash<QString, int> &captures();
 };
 
 // Holds captures for as long as it lives (a save that sends them).
