@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -123,6 +125,18 @@ ClockTimer::~ClockTimer()
 {
     if (m_waiting)
         forget(this);
+}
+
+QCoro::Task<void> Clock::pause(int ms)
+{
+    if (ms <= 0)
+        co_return;
+    ClockTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(ms);
+    auto ended = qCoro(&timer, &ClockTimer::timeout);
+    timer.start();
+    co_await std::move(ended);
 }
 
 void ClockTimer::start(int ms)

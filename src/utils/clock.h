@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 namespace yard {
@@ -41,6 +43,10 @@ public:
     // The returned timer belongs to `context`; stopping or deleting it
     // cancels the action.
     static ClockTimer *singleShot(int ms, QObject *context, std::function<void()> action);
+    // Ends `ms` after now (at once for 0 or less): a pause of a task. Like
+    // the clock's timers, a pause begun while a test has set the clock ends
+    // only when advance() passes it.
+    static QCoro::Task<void> pause(int ms);
 
     // For tests: sets the clock to `at` and stops it there.
     static void set(const QDateTime &at);

@@ -155,6 +155,12 @@ struct Timings
     // A press this long on a cut text shows its whole text: a touch screen has no hover.
     int tipLongPressMs = 500;
 
+    // --- Yard dates ---------------------------------------------------------------
+    // An accepted date change closes its dialog this long after the reply.
+    int datesDialogCloseMs = 500;
+    // The dates dialog has closed this long before the release confirmation opens.
+    int releaseConfirmOpenMs = 300;
+
     // --- Transactions and inspections ----------------------------------------
     // The cargo amounts are read again this much after a saved transaction.
     int transactionRefreshDelayMs = 1000;

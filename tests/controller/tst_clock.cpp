@@ -38,6 +38,7 @@ private Q_SLOTS:
     void timersFireInTheOrderOfTheirMoments_data();
     void timersFireInTheOrderOfTheirMoments();
     void cancelledTimersNeverFire();
+    void aPauseEndsWhenTheClockPassesIt();
     void controllersReadTheSetClock_data();
     void controllersReadTheSetClock();
     void aControllersTimersRunOnTheSetClock();
@@ -141,6 +142,30 @@ void TestClock::cancelledTimersNeverFire()
     Clock::advance(40);
     QCOMPARE(fired, 10);
     QVERIFY(!restarted.isActive());
+}
+
+// A task's pause is a timer of the clock: on a set clock it ends when
+// advance() passes it, and a pause of nothing ends at once.
+void TestClock::aPauseEndsWhenTheClockPassesIt()
+{
+    ClockOverride clock(kSetAt);
+    const auto pausing = [](int ms, bool &ended) -> QCoro::Task<void> {
+        co_await Clock::pause(ms);
+        ended = true;
+    };
+    bool none = false;
+    auto nothing = pausing(0, none);
+    QVERIFY(none);
+
+    bool ended = false;
+    auto waiting = pausing(500, ended);
+    QCoreApplication::processEvents();
+    QVERIFY(!ended);
+    Clock::advance(499);
+    QCoreApplication::processEvents();
+    QVERIFY(!ended);
+    Clock::advance(1);
+    QTRY_VERIFY(ended);
 }
 
 void TestClock::controllersReadTheSetClock_data()

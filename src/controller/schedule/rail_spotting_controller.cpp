@@ -5,6 +5,7 @@
 #include "net/notices.h"
 #include "services/schedule/rail_spotting_service.h"
 #include "services/yard/yard_service.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/settle.h"
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QScopeGuard>
 
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,14 +25,6 @@ namespace yard {
 namespace {
 
 using rail_spotting::Datum;
-
-QCoro::Task<void> pause(int ms)
-{
-    if (ms <= 0)
-        co_return;
-    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
-    co_await std::move(sleeping);
-}
 
 bool validSequence(int sequence)
 {
@@ -838,14 +830,14 @@ QCoro::Task<void> RailSpottingController::runRelease(QStringList ids, QDateTime 
     if (succeeded(reply)) {
         if (actionUi.progressDone)
             actionUi.progressDone(dialog, doneText);
-        co_await pause(Timings::current().railActionDonePauseMs);
+        co_await Clock::pause(Timings::current().railActionDonePauseMs);
         notices::closeDialog(dialog);
         if (self)
             co_await reloadAfterAction();
         co_return;
     }
     notices::closeDialog(dialog);
-    co_await pause(Timings::current().railActionRefusalPauseMs);
+    co_await Clock::pause(Timings::current().railActionRefusalPauseMs);
     if (!self)
         co_return;
     const QString text = YardService::errorsText(reply);
@@ -862,11 +854,11 @@ QCoro::Task<void> RailSpottingController::runRelease(QStringList ids, QDateTime 
 QCoro::Task<void> RailSpottingController::showReleaseCompleted()
 {
     QPointer<RailSpottingController> self(this);
-    co_await pause(Timings::current().railActionRefusalPauseMs);
+    co_await Clock::pause(Timings::current().railActionRefusalPauseMs);
     if (!self)
         co_return;
     const QPointer<OverlayDialog> dialog = actionUi.openReleaseCompleted ? actionUi.openReleaseCompleted() : QPointer<OverlayDialog>();
-    co_await pause(Timings::current().railActionCompletedShowMs);
+    co_await Clock::pause(Timings::current().railActionCompletedShowMs);
     notices::closeDialog(dialog);
     if (self)
         co_await reloadAfterAction();
@@ -939,7 +931,7 @@ QCoro::Task<void> RailSpottingController::runOutgate(QStringList ids, QDateTime 
     }
     if (actionUi.progressDone)
         actionUi.progressDone(dialog, QStringLiteral("Outgate completed!"));
-    co_await pause(Timings::current().railActionDonePauseMs);
+    co_await Clock::pause(Timings::current().railActionDonePauseMs);
     notices::closeDialog(dialog);
     if (self)
         co_await reloadAfterAction();

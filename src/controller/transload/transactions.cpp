@@ -7,12 +7,12 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "services/transload/transload_service.h"
+#include "utils/clock.h"
 #include "utils/launch.h"
 #include "utils/timings.h"
 
 #include <QPointer>
 
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
@@ -87,7 +87,7 @@ QCoro::Task<void> InboundTransloadController::blkTransload(AddTransactionModel m
 QCoro::Task<void> InboundTransloadController::refreshTransloadScreen()
 {
     QPointer<InboundTransloadController> self(this);
-    auto delay = QCoro::sleepFor(std::chrono::milliseconds(Timings::current().transactionRefreshDelayMs));
+    auto delay = Clock::pause(Timings::current().transactionRefreshDelayMs);
     co_await std::move(delay);
     if (!self)
         co_return;

@@ -8,15 +8,16 @@
 #include "net/notices.h"
 #include "services/transload/transload_service.h"
 #include "services/yard/yard_service.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QUrlQuery>
 
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 #include <memory>
@@ -27,16 +28,6 @@ namespace {
 
 constexpr auto kDatesReleasedText = "Released";
 constexpr auto kDatesOutgatedText = "Outgated";
-// The dates dialog has closed this long before the confirmation opens.
-constexpr int kDatesConfirmOpenMs = 300;
-
-QCoro::Task<void> datesPause(int ms)
-{
-    if (ms <= 0)
-        co_return;
-    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
-    co_await std::move(sleeping);
-}
 
 bool datesSucceeded(const std::optional<boost::json::object> &reply)
 {
@@ -252,7 +243,7 @@ QCoro::Task<bool> YardController::releaseFromDates(EquipmentDatesForm form, QStr
     // The operator decides how the unit goes: the dates dialog gives way to
     // the confirmation, which resends the release with the choice.
     notices::closeDialog(dialog);
-    auto pause = datesPause(kDatesConfirmOpenMs);
+    auto pause = Clock::pause(Timings::current().releaseConfirmOpenMs);
     co_await std::move(pause);
     if (!self || !self->confirmReleaseEmpty)
         co_return false;

@@ -1,6 +1,7 @@
 #include "net/crash_report/crash_report_client.h"
 
 #include "net/http_client.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
@@ -51,7 +52,7 @@ CrashReportClient &CrashReportClient::instance()
 
 QDateTime CrashReportClient::now()
 {
-    return clock() ? clock()() : QDateTime::currentDateTime();
+    return clock() ? clock()() : Clock::now();
 }
 
 void CrashReportClient::setClock(std::function<QDateTime()> c)

@@ -23,7 +23,6 @@
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -56,7 +55,7 @@ using update_log::console;
 
 QCoro::Task<void> defaultWait(int ms)
 {
-    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    auto sleeping = Clock::pause(ms);
     co_await std::move(sleeping);
 }
 

@@ -4,14 +4,15 @@
 #include "net/notices.h"
 #include "net/service_call.h"
 #include "net/service_error.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QUrlQuery>
 
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
@@ -28,16 +29,6 @@ QString yardServiceRefusalText(const boost::json::value *value, const QString &f
     return YardService::textForm(value);
 }
 
-// An accepted date change closes its dialog this long after the reply.
-constexpr int kYardServiceDatesCloseMs = 500;
-
-QCoro::Task<void> yardServicePause(int ms)
-{
-    if (ms <= 0)
-        co_return;
-    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(ms));
-    co_await std::move(sleeping);
-}
 
 } // namespace
 
@@ -266,7 +257,7 @@ QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentD
         co_return std::nullopt;
     }
     const QString messages = answer.messages().value_or(QStringList()).join(QStringLiteral(", "));
-    auto pause = yardServicePause(kYardServiceDatesCloseMs);
+    auto pause = Clock::pause(Timings::current().datesDialogCloseMs);
     co_await std::move(pause);
     notices::closeDialog(dialog);
     co_return messages;
