@@ -3,6 +3,7 @@
 #include "config/session.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "view/print/print_task_grids.h"
@@ -59,7 +60,7 @@ private:
 
 } // namespace
 
-std::function<QDateTime()> DashboardScreen::clock = [] { return QDateTime::currentDateTime(); };
+std::function<QDateTime()> DashboardScreen::clock = [] { return Clock::now(); };
 
 DashboardScreen::DashboardScreen(QWidget *parent)
     : QWidget(parent)
@@ -202,7 +203,7 @@ void DashboardScreen::_selectScheduleDate()
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 12);
     auto *calendar = monthCalendar();
-    const int year = QDate::currentDate().year();
+    const int year = Clock::today().year();
     calendar->setMinimumDate(QDate(year - 1, 1, 1));
     calendar->setMaximumDate(QDate(year + 1, 1, 1));
     calendar->setSelectedDate(m_controller.selectedScheduleDate.value().date());

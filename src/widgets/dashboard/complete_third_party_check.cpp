@@ -2,6 +2,7 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/equipment_check/check_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
@@ -45,7 +46,7 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     : QWidget(parent)
     , m_equipment(std::move(equipment))
     , m_request(std::move(request))
-    , m_date(QDateTime::currentDateTime())
+    , m_date(Clock::now())
 {
     setObjectName(QStringLiteral("completeThirdPartyCheck"));
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "widgets/dashboard/report.h"
 
 #include "controller/dashboard/dashboard_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
@@ -607,7 +608,7 @@ QCoro::Task<void> DashboardReport::_generateReport()
         day = m_controller.scheduleEquipment.snapshot();
     }
     if (failure.isEmpty()) {
-        const QDate today = QDate::currentDate();
+        const QDate today = Clock::today();
         auto building = report::buildReport(std::move(day), today, kPreviewScale);
         report::Built built = co_await std::move(building);
         if (!self)

@@ -1,6 +1,7 @@
 #include "widgets/dashboard/schedule_eq.h"
 
 #include "controller/dashboard/dashboard_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
@@ -213,7 +214,7 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
     }
     case Available:
         text(top, availableText(item), body, 600,
-             dashboard_rules::dateColor(item.availableDate, QDateTime::currentDateTime()));
+             dashboard_rules::dateColor(item.availableDate, Clock::now()));
         text(bottom, QStringLiteral("Available Date"), small - 1, 400, theme::grey500);
         break;
     case Commodity:
@@ -510,7 +511,7 @@ void ScheduleEquipmentWidget::refresh()
 
 void ScheduleEquipmentWidget::redraw()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     const QDateTime selected = m_controller.selectedScheduleDate.value();
     m_title->setText(dashboard_rules::scheduleTitle(selected, today));
     m_emptyText->setText(dashboard_rules::emptyScheduleText(selected, today));

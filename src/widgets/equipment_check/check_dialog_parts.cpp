@@ -4,6 +4,7 @@
 #include "controller/current_yard.h"
 #include "controller/registry.h"
 #include "controller/camera/camera_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
@@ -448,8 +449,8 @@ InspectionDatePicker::InspectionDatePicker(QWidget *parent)
     m_calendar = monthCalendar(datePage);
     m_calendar->setObjectName(QStringLiteral("inspectionCalendar"));
     m_calendar->setMinimumDate(QDate(2025, 1, 1));
-    m_calendar->setMaximumDate(QDate::currentDate());
-    m_calendar->setSelectedDate(QDate::currentDate());
+    m_calendar->setMaximumDate(Clock::today());
+    m_calendar->setSelectedDate(Clock::today());
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
     dateColumn->addWidget(m_calendar);
@@ -481,7 +482,7 @@ QPointer<OverlayDialog> InspectionDatePicker::open()
 
 void InspectionDatePicker::acceptDate()
 {
-    m_time->setTime(QTime::currentTime());
+    m_time->setTime(Clock::now().time());
     stepToPage(m_pages, m_time->parentWidget());
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
+#include "utils/clock.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -132,7 +133,7 @@ QPointer<OverlayDialog> resinInspection(QString equipmentId, QString equipmentNu
     controller.commentField.clear();
     // This dialog shows no condition, so it never sends one left by another.
     controller.generalCondition = false;
-    controller.inspectionDate = QDateTime::currentDateTime();
+    controller.inspectionDate = Clock::now();
     auto *dialog = new ResinInspectionDialog(std::move(equipmentId), std::move(equipmentNumber), std::move(openJob));
     return dialog->open();
 }

@@ -1,6 +1,7 @@
 #include "widgets/equipment_check/single_check_dialog.h"
 
 #include "controller/equipment_check/check_controller.h"
+#include "utils/clock.h"
 #include "utils/json_values.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
@@ -198,7 +199,7 @@ QPointer<OverlayDialog> doInspectionSingle(QString equipmentId, QString equipmen
     controller.pictureFiles = QStringList();
     controller.sealNumbersField.clear();
     controller.commentField.clear();
-    controller.inspectionDate = QDateTime::currentDateTime();
+    controller.inspectionDate = Clock::now();
     auto *dialog = new SingleInspectionDialog(std::move(equipmentId), std::move(equipmentNumber),
                                               std::move(inspectionType), std::move(record));
     return dialog->open();

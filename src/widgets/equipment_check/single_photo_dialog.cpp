@@ -5,6 +5,7 @@
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
+#include "utils/clock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ QPointer<OverlayDialog> uploadSinglePhoto(QString equipmentId, QString equipment
     // A picture left by a dialog closed without saving must not be sent
     // under another type.
     controller.pictureFiles = QStringList();
-    controller.inspectionDate = QDateTime::currentDateTime();
+    controller.inspectionDate = Clock::now();
     auto *dialog = new SinglePhotoDialog(std::move(equipmentId), std::move(equipmentNumber), std::move(pictureType));
     return dialog->open();
 }

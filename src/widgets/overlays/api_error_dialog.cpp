@@ -2,6 +2,7 @@
 
 #include "widgets/chrome/symbol_view.h"
 #include "widgets/theme.h"
+#include "utils/clock.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -174,7 +175,7 @@ QString ApiErrorDialog::reportFor(const ApiError &error, const QDateTime &at)
 void ApiErrorDialog::copyDetails()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(reportFor(m_error, QDateTime::currentDateTime()));
+        clipboard->setText(reportFor(m_error, Clock::now()));
     OverlayDialog *dialog = OverlayDialog::containing(this);
     if (dialog && dialog->isClosing())
         return;

@@ -4,6 +4,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/picture_loader.h"
 #include "net/failure_report.h"
+#include "utils/clock.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
@@ -617,7 +618,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintPdf(PrintType printType, int c
         if (!self)
             co_return;
         const QString jobName =
-            bulkhead_print::allPicturesJobName(printType, copies, QDateTime::currentMSecsSinceEpoch());
+            bulkhead_print::allPicturesJobName(printType, copies, Clock::msecsSinceEpoch());
         sendBulkheadPrint({document, jobName, copies}, window());
     } catch (...) {
         logFailure(std::current_exception(), QStringLiteral("Error printing"));
@@ -651,7 +652,7 @@ QCoro::Task<void> PrintBulkhead::_generateAndPrintSinglePicture(QString pictureP
         co_return;
     }
     const QString jobName =
-        bulkhead_print::singlePictureJobName(isFront, printType, copies, QDateTime::currentMSecsSinceEpoch());
+        bulkhead_print::singlePictureJobName(isFront, printType, copies, Clock::msecsSinceEpoch());
     sendBulkheadPrint({document, jobName, copies}, window());
 }
 

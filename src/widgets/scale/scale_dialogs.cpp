@@ -4,6 +4,7 @@
 #include "controller/current_yard.h"
 #include "controller/scale/scale_reader.h"
 #include "model/sites.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -416,7 +417,7 @@ int runTicket(const std::vector<TicketLine> &lines, int width, QPainter *painter
 
 int ScaleTicket::layoutHeight(int width, QPainter *painter) const
 {
-    const QDateTime when = m_timestamp.value_or(QDateTime::currentDateTime());
+    const QDateTime when = m_timestamp.value_or(Clock::now());
     return runTicket(ticketLines(m_scale, m_data, m_containerNumber, when), width, painter);
 }
 

@@ -4,6 +4,7 @@
 #include "controller/transload/transaction_follow_ups.h"
 #include "controller/location/location_controller.h"
 #include "controller/task_list/task_list_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<QDateTime>> pickReleaseDateTime(QDateTime initial, QDa
     auto *calendar = monthCalendar();
     calendar->setObjectName(QStringLiteral("releaseCalendar"));
     calendar->setMinimumDate(first);
-    calendar->setMaximumDate(QDate::currentDate());
+    calendar->setMaximumDate(Clock::today());
     calendar->setSelectedDate(initial.date());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QPointer<QCalendarWidget> dateSource(calendar);
@@ -102,7 +103,7 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     : OverlayCard(parent)
     , m_inbound(std::move(inbound))
     , m_number(m_inbound.equipmentNumber.value_or(QString()))
-    , m_chosen(QDateTime::currentDateTime())
+    , m_chosen(Clock::now())
     , m_picker([](QDateTime initial) { return pickReleaseDateTime(std::move(initial)); })
 {
     setObjectName(QStringLiteral("releaseOfferDialog"));

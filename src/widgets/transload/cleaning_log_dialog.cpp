@@ -2,6 +2,7 @@
 
 #include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
+#include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
@@ -112,7 +113,7 @@ CleaningLogTimePicker::CleaningLogTimePicker(const QDateTime &initial, Picked on
     m_calendar = monthCalendar(datePage);
     m_calendar->setObjectName(QStringLiteral("cleaningLogCalendar"));
     m_calendar->setMinimumDate(QDate(2024, 1, 1));
-    m_calendar->setMaximumDate(QDateTime::currentDateTime().addSecs(86'400).date());
+    m_calendar->setMaximumDate(Clock::now().addSecs(86'400).date());
     m_calendar->setSelectedDate(initial.date());
     dateColumn->addWidget(m_calendar);
     dateColumn->addLayout(buttons(datePage, QStringLiteral("dateOk"), [this] { acceptDate(); }));
@@ -170,7 +171,7 @@ void CleaningLogTimePicker::cancel()
 AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics current, QWidget *parent)
     : OverlayCard(parent)
     , m_current(std::move(current))
-    , m_start(QDateTime::currentDateTime())
+    , m_start(Clock::now())
     , m_end(m_start.addSecs(cleaning_log::kDefaultCleaningSeconds))
     , m_machines(cleaning_log::machinesFor(m_current))
 {
@@ -265,7 +266,7 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     m_endField->setOnTap([this] { pickEnd(); });
     QLabel *dateText = nullptr;
     auto *dateBox = timeField(QStringLiteral("Date"), QStringLiteral("cleaningDate"), &dateText);
-    dateText->setText(DateFormat(QStringLiteral("dd MMM, yyyy")).format(QDate::currentDate()));
+    dateText->setText(DateFormat(QStringLiteral("dd MMM, yyyy")).format(Clock::today()));
     times->addWidget(m_startField, 1);
     times->addWidget(m_endField, 1);
     times->addWidget(dateBox, 1);

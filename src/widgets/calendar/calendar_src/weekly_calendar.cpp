@@ -6,6 +6,7 @@
 #include "widgets/calendar/calendar_src/week_page.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
+#include "utils/clock.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -39,7 +40,7 @@ WeeklyCalendar::WeeklyCalendar(Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("weeklyCalendar"));
     const CalendarStyle &style = m_options.style;
-    _today = m_options.today.isValid() ? m_options.today : QDateTime::currentDateTime();
+    _today = m_options.today.isValid() ? m_options.today : Clock::now();
     _selectedDate = m_options.initialDate.isValid() ? m_options.initialDate : _today;
     _headerDate = _selectedDate;
 

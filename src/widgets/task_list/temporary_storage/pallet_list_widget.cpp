@@ -6,6 +6,7 @@
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
+#include "utils/clock.h"
 #include "utils/timings.h"
 
 #include <QHBoxLayout>
@@ -314,7 +315,7 @@ void PalletListWidget::toggleSelectAll()
 
 QList<PalletDateGroup> PalletListWidget::dateGroups() const
 {
-    return groupPalletsByDate(m_entries, QDate::currentDate());
+    return groupPalletsByDate(m_entries, Clock::today());
 }
 
 QList<Pallet> PalletListWidget::selection() const
