@@ -22,6 +22,7 @@
 #include "services/equipment_check/equipment_check_service.h"
 #include "services/picture_client.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/chrome/zoomable_image_viewer.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/requirement_tabs.h"
@@ -570,7 +571,7 @@ CaseResult refusedUpload(qint64 bodyBytes, bool endless)
                 return told;
             };
         },
-        Api::kTimeoutMs,
+        Timings::current().restReceiveTimeoutMs,
         [&](quint16 port) {
             qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
             qputenv("YARD_API_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));

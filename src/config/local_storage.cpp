@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "platform/keychain.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -163,12 +164,6 @@ void writeState(const QString &file, const FileState &state)
         throw std::runtime_error(("store file cannot be written: " + f.errorString()).toStdString());
 }
 
-// How long a write waits for another copy of the application that is
-// writing the same store file; a lock left by a copy that died is taken
-// over after the stale time.
-constexpr int kLockWaitMs = 5000;
-constexpr int kStaleLockMs = 10000;
-
 using Change = std::function<void(FileState &)>;
 
 // Makes one change to the store: in memory, and in the file under a lock,
@@ -186,8 +181,8 @@ void update(const Change &change)
 
     QDir().mkpath(QFileInfo(b.file).absolutePath());
     QLockFile lock(b.file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(kLockWaitMs))
+    lock.setStaleLockTime(Timings::current().storeStaleLockMs);
+    if (!lock.tryLock(Timings::current().storeLockWaitMs))
         throw std::runtime_error(QStringLiteral("store file is locked by another copy of the application (%1)")
                                      .arg(b.file + QStringLiteral(".lock"))
                                      .toStdString());

@@ -56,8 +56,8 @@ std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
     tls_trust::trustCaFile(Settings::instance().tlsCaFile);
     HttpClientOptions options;
     options.baseUrl = Settings::instance().apiBaseUrl;
-    options.connectTimeoutMs = kTimeoutMs;
-    options.receiveTimeoutMs = kTimeoutMs;
+    options.connectTimeoutMs = Timings::current().restConnectTimeoutMs;
+    options.receiveTimeoutMs = Timings::current().restReceiveTimeoutMs;
     // The receive time-out counts inactivity; a reply that trickles in
     // ends at the deadline.
     options.deadlineMs = Timings::current().restReplyDeadlineMs;

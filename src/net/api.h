@@ -8,16 +8,14 @@ class QNetworkAccessManager;
 
 namespace yard {
 
-// The one client of the REST API: base address from the settings, connect and
-// receive time-outs of 300 s, the whole reply within the timings' REST
-// deadline (300 s) of the request, every status below 500 delivered as a reply,
+// The one client of the REST API: base address from the settings, the
+// timings' connect and receive time-outs (300 s each), the whole reply within
+// the timings' REST deadline (300 s) of the request, every status below 500 delivered as a reply,
 // replies capped at the settings' size; the crash-report link first, the
 // session link second.
 class Api
 {
 public:
-    static constexpr int kTimeoutMs = 300'000;
-
     static Api &instance();
     // Builds the client afresh from the current settings (tests point it at
     // their own server).

@@ -14,6 +14,16 @@ struct Timings
     // A reply of the API that has not arrived whole this long after its
     // request was sent fails as a time-out, however its bytes trickle in.
     int restReplyDeadlineMs = 300'000;
+    // The REST client's connect and receive time-outs (no byte for this long).
+    int restConnectTimeoutMs = 300'000;
+    int restReceiveTimeoutMs = 300'000;
+
+    // --- The store file -------------------------------------------------------
+    // How long a write waits for another copy of the application that is
+    // writing the same store file; a lock left by a copy that died is taken
+    // over after the stale time.
+    int storeLockWaitMs = 5000;
+    int storeStaleLockMs = 10000;
 
     // --- Crash reports -------------------------------------------------------
     // How long a report of a failed call suppresses its repeats.
@@ -41,6 +51,9 @@ struct Timings
     // How long one turn of taking the old screen's picture may work before
     // it lets the event loop run.
     int shellPictureSliceMs = 4;
+    // How long one turn of the event loop hands the placement channel's
+    // waiting events on.
+    int placementInboxSliceMs = 4;
     // How long after a change of screen has come to rest (its fade over) the
     // memory it freed is given back to the system.
     int shellRestMs = 2000;

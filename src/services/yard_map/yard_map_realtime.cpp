@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "platform/socket_io_client.h"
 #include "utils/redaction.h"
+#include "utils/timings.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -43,8 +44,6 @@ QString nonEmptyToken()
     return LocalStorage::getAccessToken().value_or(QString());
 }
 
-// How long one turn of the event loop hands waiting events on.
-constexpr qint64 kSliceNs = 4'000'000;
 
 // The client's reasons for a lost connection that mean a message could not
 // be taken: over the size limit, or not a readable packet.
@@ -366,7 +365,7 @@ void YardMapRealtime::drainInbox()
     QElapsedTimer slice;
     slice.start();
     while (!m_reading && !m_inbox.empty()) {
-        if (slice.nsecsElapsed() > kSliceNs) {
+        if (slice.nsecsElapsed() > qint64(Timings::current().placementInboxSliceMs) * 1'000'000) {
             // The rest after the screen had its turn.
             m_drain.start();
             return;
