@@ -479,6 +479,9 @@ void TestGateForm::checksBeforeSending_data()
                                               << "Tare Weight must be a number";
     QTest::addRow("a max weight of the second container") << true << "INGATE" << "TRUCK" << QStringList{"max2"}
                                                           << "Max Weight of container 2 must be a number";
+    QTest::addRow("a max weight with a thousands separator") << false << "INGATE" << "CONTAINER"
+                                                             << QStringList{"maxGrouped"}
+                                                             << "Max Weight must be a number";
     QTest::addRow("a tare below 0") << false << "INGATE" << "CONTAINER" << QStringList{"tareNegative"}
                                     << "Tare Weight must be at least 0";
     QTest::addRow("a max weight of the second container below 0") << true << "INGATE" << "TRUCK"
@@ -552,6 +555,8 @@ void TestGateForm::checksBeforeSending()
             form.containerRow(0)->tareWeight.setText(QStringLiteral("22OO"));
         else if (what == QLatin1String("max2"))
             form.containerRow(1)->maxWeight.setText(QStringLiteral("heavy"));
+        else if (what == QLatin1String("maxGrouped"))
+            form.containerRow(0)->maxWeight.setText(QStringLiteral("30,480"));
         else if (what == QLatin1String("tareNegative"))
             form.containerRow(0)->tareWeight.setText(QStringLiteral("-5"));
         else if (what == QLatin1String("maxNegative2"))
@@ -779,7 +784,7 @@ void TestGateForm::lateAnswersChangeNothing()
         QTRY_COMPARE(form.equipmentIds.value(1), QStringLiteral("eq-newer"));
     }
     QTRY_COMPARE(backend().pendingCount(), 0);
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     for (int i = 0; i < int(form.containerRows().size()); ++i)
         QVERIFY(form.containerRow(i)->shippingLine.text() != QLatin1String("MSC"));
     QVERIFY(!form.equipmentIds.values().contains(QStringLiteral("eq-TGHU7654321")));
@@ -1166,7 +1171,7 @@ void TestGateForm::aHiddenRowsReleaseHoldsNothingInSingleMode()
     form.clearReferenceSelection(0);
     QCOMPARE(form.fromLocationController.text(), QString());
     QVERIFY(!form.isReferenceLocationLocked());
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QVERIFY(!m_bars->shown.join(QLatin1Char('\n')).contains(QStringLiteral("different terminals")));
 
     // The hidden row kept its release: back in multiple mode it holds again.

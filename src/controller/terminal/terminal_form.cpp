@@ -10,9 +10,9 @@
 #include "utils/redaction.h"
 #include "utils/seal_numbers.h"
 #include "utils/settle.h"
+#include "utils/typed_number.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
@@ -36,14 +36,9 @@ bool isBlank(const TextController &field)
 // A weight as typed: none when it is not empty and not a number.
 std::optional<double> weightOf(const QString &typed)
 {
-    const QString text = typed.trimmed();
-    if (text.isEmpty())
+    if (typed.trimmed().isEmpty())
         return 0.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return typedNumber(typed);
 }
 
 // A number of the body: whole values as whole numbers.

@@ -11,9 +11,9 @@
 #include "controller/terminal/terminal_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "services/transload/container_change_service.h"
+#include "utils/typed_number.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QPointer>
 
 #include <cmath>
@@ -68,15 +68,10 @@ namespace {
 // number of at least 0.
 std::optional<double> typedWeight(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (text.trimmed().isEmpty())
         return std::nullopt;
-    // Plain digits with an optional decimal point: no thousands separators.
-    QLocale plain = QLocale::c();
-    plain.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = plain.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const std::optional<double> value = typedNumber(text);
+    if (!value || *value < 0)
         return std::numeric_limits<double>::quiet_NaN();
     return value;
 }
