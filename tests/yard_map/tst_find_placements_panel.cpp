@@ -527,7 +527,7 @@ void TestFindPlacementsPanel::longTextsWrapInsideTheCard()
     QVERIFY(shortDialog);
     auto *shortCard = qobject_cast<PlacementInfoCard *>(shortDialog->card());
     QTRY_VERIFY_WITH_TIMEOUT(shortCard->isVisible(), kPanelWait);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int shortWidth = shortCard->width();
     AppFixture::closeOverlays();
     QTRY_VERIFY_WITH_TIMEOUT(openDialogNames().isEmpty(), kPanelWait);
@@ -536,7 +536,7 @@ void TestFindPlacementsPanel::longTextsWrapInsideTheCard()
     QVERIFY(dialog);
     auto *card = qobject_cast<PlacementInfoCard *>(dialog->card());
     QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), kPanelWait);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCOMPARE(card->width(), shortWidth);
     QVERIFY(card->width() <= 560);
     const QList<QLabel *> texts = card->findChildren<QLabel *>();

@@ -268,7 +268,8 @@ void TestNewPlacementPanel::adjacentTicksAreTheFormsOnly()
     QVERIFY(form.additionalBays().isEmpty());
     panel.oversizedSwitch()->click();
     QVERIFY(form.oversized());
-    QTest::qWait(20);
+    // The picker is drawn again in turns of its own.
+    QCoreApplication::processEvents();
     // No tile ticked that the form does not hold.
     QVERIFY(adjacent->selected().isEmpty());
     QPushButton *tile = adjacent->findChild<QPushButton *>(QStringLiteral("adjacentTile14"));
@@ -330,7 +331,8 @@ void TestNewPlacementPanel::openListStaysOpenThroughLiveChanges()
     arriving.position = PlacementPosition{std::nullopt, row, 2};
     map().realtime().onPlacementUpserted(arriving);
     QTRY_COMPARE_WITH_TIMEOUT(map().placements.value().size(), 3, kNppWait);
-    QTest::qWait(50);
+    // The picker follows the change in turns of its own.
+    QCoreApplication::processEvents();
     // The same fields, the list still open, with the choice as it was.
     QVERIFY(field && combo);
     QCOMPARE(list == QLatin1String("bay")   ? picker->bayField()

@@ -28,8 +28,6 @@
 #include "widgets/yard_map/yard_placement_bar.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,13 +35,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
-
-#include <time.h>
-#include <unistd.h>
 
 using namespace yard;
 using namespace yard::test;
@@ -621,8 +614,12 @@ void TestYardPlacementView::notLiveOverRestSaysSo()
     QCOMPARE(view->loadingChip()->shownText(), QStringLiteral("Not live"));
     QVERIFY(!view->loadingChip()->toolTip().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(view->mapSummary(), QStringLiteral("EASTPIER: 2 bays, 0 placements in position"), kWait);
-    // It stays so while the channel keeps trying.
-    QTest::qWait(300);
+    // It stays so while the channel keeps trying: where the server is
+    // there to see them, two more refused attempts come and go.
+    if (how == QLatin1String("session") || how == QLatin1String("token")) {
+        const qsizetype tries = m_peer->of(QStringLiteral("handshake")).size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("handshake")).size() >= tries + 2, kWait);
+    }
     QCOMPARE(view->loadingChip()->shown(), Shown::NotLive);
     QCOMPARE(m_app->backend().requestsTo(QStringLiteral("/spots")).size(), 1);
 }
@@ -651,8 +648,8 @@ void TestYardPlacementView::loadFailedWhileAwayIsToldOnOpening()
     QTRY_VERIFY_WITH_TIMEOUT(find->isVisible(), kWait);
     QVERIFY(find->state() != QStringLiteral("empty-yard"));
     QVERIFY(!find->message().contains(QLatin1String("No placements in")));
-    // Still told after the screen's first turns (its channel opens meanwhile).
-    QTest::qWait(100);
+    // Still told after the screen's own queued first turns.
+    QCoreApplication::processEvents();
     QVERIFY(view->failureText().contains(QLatin1String("Placements: no placements today")));
 
     // A load that ends well puts the line away.
@@ -662,97 +659,11 @@ void TestYardPlacementView::loadFailedWhileAwayIsToldOnOpening()
     QTRY_VERIFY_WITH_TIMEOUT(view->failureText().isEmpty(), kWait);
 }
 
-namespace {
-
-// Runs the UI loop until `done` holds or `timeoutMs` passed, as the
-// application's loop runs (QTest::qWaitFor sleeps between its passes).
-template <typename Predicate>
-bool runLoopUntil(Predicate done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
-}
-
-// The processor time of the calling thread, in nanoseconds.
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The longest turn of the UI loop while it watches: a timer of no delay
-// fires whenever the loop is free, and the gap between two firings is a
-// turn, on the clock and in the UI thread's processor time (a machine busy
-// with other work lengthens the first, not the second).
-class LongestTurn
-{
-public:
-    LongestTurn()
-    {
-        m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
-            m_longest = std::max(m_longest, now - m_last);
-            m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
-            m_last = now;
-            m_lastCpu = cpu;
-            ++m_turns;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_lastCpu = threadCpuNs();
-        m_tick.start();
-    }
-    void stop() { m_tick.stop(); }
-    double longestMs() const { return double(m_longest) / 1e6; }
-    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
-    int turns() const { return m_turns; }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastCpu = 0;
-    qint64 m_longest = 0;
-    qint64 m_longestCpu = 0;
-    int m_turns = 0;
-};
-
-// The process's resident memory in MiB; -1 where it cannot be read.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2)
-        return -1;
-    return double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-} // namespace
-
 // A flood of placement upserts (10,000 a second, the odd ones new ids) from
 // the npm socket.io server onto a yard of 5,000, with the New Placement
 // pane open on a bay: the map holds at most kMaxPlacements of the yard;
 // past that it is not live, loads over REST once, and the chip says so.
-// The memory and the longest UI turn are printed, not judged.
+// (bench_yard_map_live measures its memory and longest UI turn.)
 void TestYardPlacementView::floodOfNewPlacementIds()
 {
     START_PEER();
@@ -788,37 +699,18 @@ void TestYardPlacementView::floodOfNewPlacementIds()
     SlotPicker *picker = view->newPlacementPanel()->slotPicker();
     picker->chooseBay(1);
     picker->chooseRow(2);
-    QTest::qWait(100);
 
-    const double before = residentMiB();
-    LongestTurn turns;
-    turns.start();
+    const qsizetype streamedBefore = m_peer->of(QStringLiteral("streamed")).size();
     m_peer->send(command("stream", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
                                     {QStringLiteral("count"), kUpserts},
                                     {QStringLiteral("ms"), kStreamMs}}));
-    const bool streamed = runLoopUntil([&] { return !m_peer->of(QStringLiteral("streamed")).isEmpty(); }, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->of(QStringLiteral("streamed")).size() > streamedBefore, 120000);
     // The map has taken in enough of it to pass its bound, and the REST
     // load that follows is over (a slow build takes the flood in later).
-    runLoopUntil(
-        [&] {
-            return !map.realtimeConnected.value() && !map.loadingPlacements() && !map.loadingSpots()
-                   && !m_app->backend().requestsTo(QStringLiteral("/placements")).isEmpty();
-        },
-        120000);
-    QTest::qWait(200);
-    turns.stop();
-    const double after = residentMiB();
+    QTRY_VERIFY_WITH_TIMEOUT(!map.realtimeConnected.value() && !map.loadingPlacements() && !map.loadingSpots()
+                                 && !m_app->backend().requestsTo(QStringLiteral("/placements")).isEmpty(),
+                             120000);
     const qsizetype held = map.placements.value().size();
-    std::printf("flood of %d placement upserts over %d ms onto %d placements (the odd ones new ids): %s; "
-                "%lld placements held (at most %lld); resident memory %.1f MiB before, %.1f MiB after (%+.1f MiB); "
-                "longest UI turn %.1f ms (%.1f ms of processor time) over %d turns; %lld REST loads of the bays; "
-                "chip \"%s\"\n",
-                kUpserts, kStreamMs, kFilled, streamed ? "all sent" : "NOT all sent", qlonglong(held),
-                qlonglong(YardMapController::kMaxPlacements), before, after, after - before, turns.longestMs(),
-                turns.longestCpuMs(), turns.turns(), qlonglong(m_app->backend().requestsTo(QStringLiteral("/spots")).size()),
-                qPrintable(view->loadingChip()->shownText()));
-    std::fflush(stdout);
-    QVERIFY(streamed);
     QVERIFY(held <= YardMapController::kMaxPlacements);
     // Past the bound: not live, one REST load, and the chip says so.
     QVERIFY(!map.realtimeConnected.value());
