@@ -62,7 +62,7 @@ void PagedListCore::firstPageFailed(std::exception_ptr failure)
         notice += ServiceError::textOf(failure);
     setFailure(reportFailure(failure, m_options.path, notice));
     if (!m_options.firstFailureLog.isEmpty()) {
-        qWarning().noquote() << m_options.firstFailureLog + loggedText(failure);
+        qWarning().noquote() << m_options.firstFailureLog + scrubbedFailureText(failure);
         return;
     }
     std::rethrow_exception(failure);
@@ -72,7 +72,7 @@ void PagedListCore::nextPageFailed(std::exception_ptr failure)
 {
     if (m_options.passMoreFailureOn)
         std::rethrow_exception(failure);
-    qWarning().noquote() << m_options.moreFailureLog + loggedText(failure);
+    qWarning().noquote() << m_options.moreFailureLog + scrubbedFailureText(failure);
 }
 
 } // namespace yard

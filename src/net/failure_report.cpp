@@ -34,7 +34,7 @@ QString holdFailure(const std::exception_ptr &failure, const QString &what)
     return logFailure(failure, what + QStringLiteral(" (not shown)"));
 }
 
-QString loggedText(const std::exception_ptr &failure)
+QString scrubbedFailureText(const std::exception_ptr &failure)
 {
     return redaction::scrubText(ServiceError::textOf(failure));
 }

@@ -33,6 +33,6 @@ QString holdFailure(const std::exception_ptr &failure, const QString &what);
 // secrets (redaction::scrubText), since a server may echo a request's
 // Authorization header in its errors. Every line that logs a server's or a
 // failure's words goes through the one scrubber, this way or directly.
-QString loggedText(const std::exception_ptr &failure);
+QString scrubbedFailureText(const std::exception_ptr &failure);
 
 } // namespace yard

@@ -4,6 +4,7 @@
 
 #include "shots.h"
 
+#include "utils/clock.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/transload/cleaning_log_dialog.h"
@@ -40,7 +41,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("pickers_cleaning_log_time"),
      [] {
          showHomeQuiet();
-         auto *picker = new CleaningLogTimePicker(QDateTime::currentDateTime(), [](auto) {});
+         auto *picker = new CleaningLogTimePicker(Clock::now(), [](auto) {});
          picker->open();
          settle(200);
          picker->acceptDate();

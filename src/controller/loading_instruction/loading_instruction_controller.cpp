@@ -194,7 +194,7 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
         || selectedLoadingInstruction.value().transloadOrderId.value_or(QString()) != orderId)
         co_return;
     if (settled.error) {
-        qWarning().noquote() << "Error refreshing booking: " + loggedText(settled.error);
+        qWarning().noquote() << "Error refreshing booking: " + scrubbedFailureText(settled.error);
         notices::error(QStringLiteral("Failed to refresh booking. Please try again."));
         co_return;
     }

@@ -143,7 +143,7 @@ QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()
     if (!self || refetch != m_selectedRefetch)
         co_return;
     if (reply.error) {
-        qWarning().noquote() << "Error refreshing selected booking: " + loggedText(reply.error);
+        qWarning().noquote() << "Error refreshing selected booking: " + scrubbedFailureText(reply.error);
         co_return;
     }
     // The operator may have opened another booking meanwhile.
@@ -265,7 +265,7 @@ QCoro::Task<void> OceanBookingController::getInboundEquipmentByBookingNumber(QSt
         inboundEquipment.setFailure(
             reportFailure(reply.error, QString::fromLatin1(OceanBookingService::kInboundPath),
                           QStringLiteral("Failed to load inbound equipment data")));
-        qWarning().noquote() << "Error loading inbound equipment: " + loggedText(reply.error);
+        qWarning().noquote() << "Error loading inbound equipment: " + scrubbedFailureText(reply.error);
         co_return;
     }
     inboundEquipment.set(std::move(*reply.value));

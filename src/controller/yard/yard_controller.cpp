@@ -210,7 +210,7 @@ QCoro::Task<void> YardController::fetchInTransitEquipment()
     if (!self || !load.current())
         co_return;
     if (reply.error) {
-        qWarning().noquote() << "Error fetching in-transit equipment: " + loggedText(reply.error);
+        qWarning().noquote() << "Error fetching in-transit equipment: " + scrubbedFailureText(reply.error);
         // No rows of another search stay under this one.
         inTransitEquipment.set({});
         inTransitEquipment.setFailure(
@@ -261,7 +261,7 @@ QCoro::Task<bool> YardController::completeInTransitMove(InTransitEquipment row, 
     if (!self)
         co_return false;
     if (answer.error) {
-        qWarning().noquote() << "Error completing yard move: " + loggedText(answer.error);
+        qWarning().noquote() << "Error completing yard move: " + scrubbedFailureText(answer.error);
         reportFailure(answer.error, QStringLiteral("Error completing in-transit move"));
         co_return false;
     }

@@ -70,8 +70,8 @@ QCoro::Task<json::object> PlcScaleService::sendCommand(QString command, qint64 s
     try {
         auto call = m_client->send(std::move(request));
         const HttpReply reply = co_await std::move(call);
-        qCInfo(lcScale).noquote() << "    reply:" << reply.status
-                                  << redaction::scrubCutText(QString::fromUtf8(reply.body.left(512)));
+        const QString scrubbedBody = redaction::scrubCutText(QString::fromUtf8(reply.body.left(512)));
+        qCInfo(lcScale).noquote() << "    reply:" << reply.status << scrubbedBody;
         if (reply.status != 200)
             throw ScaleLinkError(ScaleLinkError::Kind::BadReply,
                                  QStringLiteral("Command failed: ") + QString::number(reply.status));

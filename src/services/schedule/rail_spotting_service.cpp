@@ -144,7 +144,7 @@ QCoro::Task<SwitchDeliveryResult> RailSpottingService::switchDelivery(bool isCon
         auto call = service_call::save(makeRequest("POST", QString::fromLatin1(kSwitchDeliveryPath), {}, text), refusal);
         answer = co_await std::move(call);
     } catch (const std::exception &e) {
-        qCritical().noquote() << QStringLiteral("Switch delivery error: ") + loggedText(std::current_exception());
+        qCritical().noquote() << QStringLiteral("Switch delivery error: ") + scrubbedFailureText(std::current_exception());
         throw;
     }
 
