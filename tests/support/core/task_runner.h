@@ -59,11 +59,14 @@ QCoro::Task<void> watchTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>>
 // (the UI shows each in a turn of the event loop of its own, after the event
 // that told it) have been shown when it returns.
 //
+// The time-out only guards against a task that hangs: it is long, so that
+// a task on a machine busy with a build and many tests still ends in it.
+//
 // A task that timed out is left suspended where it was: it is not cancelled,
 // so whatever it awaits should outlive it or end it (destroy the peer it
 // waits on, not the objects it writes to).
 template <typename T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
+T runTask(QCoro::Task<T> task, int timeoutMs = 120000)
 {
     auto outcome = std::make_shared<detail::TaskOutcome<T>>();
     QEventLoop loop;
