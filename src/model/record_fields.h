@@ -56,6 +56,28 @@ inline std::optional<QDateTime> optLocalDate(const boost::json::object &o, std::
     return DateTimeUtils::fromUtcString(json::optText(o, key));
 }
 
+// A date kept as the server wrote it (its wall time and zone), written back
+// the same way. Absent or null gives none; a value of another type fails
+// naming the key; a text that is no date gives none, or, when `strict`, fails
+// naming the key.
+inline std::optional<QDateTime> writtenDate(const boost::json::object &o, std::string_view key, bool strict)
+{
+    const std::optional<QString> text = json::optText(o, key);
+    if (!text)
+        return std::nullopt;
+    std::optional<QDateTime> date = DateTimeUtils::fromIsoText(text);
+    if (!date && strict)
+        throw JsonParseError(QStringLiteral("\"%1\" is not a date").arg(json::fromStd(key)));
+    return date;
+}
+
+inline boost::json::value writtenDateValue(const std::optional<QDateTime> &date)
+{
+    if (!date)
+        return nullptr;
+    return json::toValue(DateTimeUtils::toIsoText(*date));
+}
+
 // A list whose elements are stored unchanged; absent or null gives an empty
 // list, anything but a list fails naming the key.
 inline std::vector<boost::json::value> anyList(const boost::json::object &o, std::string_view key)
@@ -453,6 +475,38 @@ struct ReadOnlyField : Inner
     }
 };
 
+// A key read for its type only: a value of another type fails naming the
+// key as the member's would, and nothing is kept or written.
+template <typename Kind>
+struct CheckedField
+{
+    std::string_view key;
+
+    template <typename Record>
+    void read(KeyCursor &keys, Record &) const
+    {
+        Kind unused;
+        records::readValue(keys.find(key), key, unused);
+    }
+    template <typename Record>
+    void writeTo(boost::json::object &, const Record &) const
+    {
+    }
+};
+
+template <typename Kind>
+constexpr CheckedField<Kind> checked(std::string_view key)
+{
+    return {key};
+}
+
+// The same for several keys of one kind, in the order given.
+template <typename Kind, typename... Keys>
+constexpr auto checkedKeys(Keys... keys)
+{
+    return std::make_tuple(CheckedField<Kind>{std::string_view(keys)}...);
+}
+
 template <typename Owner, typename Member>
 constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member)
 {
@@ -470,6 +524,41 @@ template <typename Inner>
 constexpr ReadOnlyField<Inner> readOnly(Inner field)
 {
     return {field};
+}
+
+// A date sent in UTC, held as local time, from any value: a text that is no
+// date, or a value of another type, gives none and never fails.
+template <typename Owner>
+constexpr auto lenientDate(std::string_view key, std::optional<QDateTime> Owner::*member)
+{
+    return custom(
+        key, member,
+        [](const boost::json::object &o, std::string_view k) -> std::optional<QDateTime> {
+            const boost::json::value *v = o.if_contains(boost::json::string_view(k.data(), k.size()));
+            if (!v || !v->is_string())
+                return std::nullopt;
+            const boost::json::string &text = v->get_string();
+            return DateTimeUtils::fromUtcText(std::string_view(text.data(), text.size()));
+        },
+        [](const std::optional<QDateTime> &v) { return json::toValue(v); });
+}
+
+// A date kept as written (writtenDate above): a text that is no date fails.
+template <typename Owner>
+constexpr auto dateAsWritten(std::string_view key, std::optional<QDateTime> Owner::*member)
+{
+    return custom(
+        key, member, [](const boost::json::object &o, std::string_view k) { return writtenDate(o, k, true); },
+        &writtenDateValue);
+}
+
+// The same, where a text that is no date gives none.
+template <typename Owner>
+constexpr auto dateAsWrittenOrNone(std::string_view key, std::optional<QDateTime> Owner::*member)
+{
+    return custom(
+        key, member, [](const boost::json::object &o, std::string_view k) { return writtenDate(o, k, false); },
+        &writtenDateValue);
 }
 
 template <typename Field>
@@ -492,6 +581,17 @@ constexpr auto table(Parts... parts)
     return std::tuple_cat(asFields(parts)...);
 }
 
+// Fields that a table holds only where `Keep` is true: the option of a
+// record that some replies send and others do not.
+template <bool Keep, typename Fields>
+constexpr auto when(Fields fields)
+{
+    if constexpr (Keep)
+        return asFields(fields);
+    else
+        return std::tuple<>();
+}
+
 // Reads the record's keys in table order; the first key that fails names
 // itself. `what` names a value that is not an object.
 template <typename Record, typename... Fields>
@@ -502,6 +602,15 @@ Record readRecord(const boost::json::value &v, const QString &what, const std::t
     Record r;
     std::apply([&](const auto &...f) { (f.read(keys, r), ...); }, fields);
     return r;
+}
+
+// The same, with `what` a plain name (made a text only on a failure).
+template <typename Record, typename... Fields>
+Record readRecord(const boost::json::value &v, const char *what, const std::tuple<Fields...> &fields)
+{
+    if (!v.is_object())
+        (void)json::asObject(v, QString::fromLatin1(what)); // fails naming `what`
+    return readRecord<Record>(v, QString(), fields);
 }
 
 // Writes every key of the table in table order, null where a value is absent.

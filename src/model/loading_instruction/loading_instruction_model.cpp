@@ -2,8 +2,6 @@
 
 #include "model/record_fields.h"
 
-#include <cmath>
-
 namespace yard {
 
 using namespace json;
@@ -21,24 +19,6 @@ std::optional<T> optRecord(const object &o, std::string_view key)
         } catch (const JsonParseError &e) {
             throw JsonParseError(fromStd(key) + QStringLiteral(".") + e.message());
         }
-    }
-    return std::nullopt;
-}
-
-// A number of the packaging weight: any JSON number, or a text holding one,
-// as a real number; anything else is no weight.
-std::optional<JsonNumber> lenientReal(const object &o, std::string_view key)
-{
-    const auto it = o.find(key);
-    if (it == o.end())
-        return std::nullopt;
-    if (auto n = JsonNumber::from(it->value()))
-        return n->isFinite() ? std::optional(JsonNumber::real(n->toDouble())) : std::nullopt;
-    if (it->value().is_string()) {
-        bool ok = false;
-        const double d = fromStd(it->value().get_string()).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return JsonNumber::real(d);
     }
     return std::nullopt;
 }
@@ -157,13 +137,6 @@ constexpr auto kQualityAssuranceFields = YARD_FIELDS(QualityAssurance, qualityAs
 
 constexpr auto kInstructionFields = YARD_FIELDS(Instruction, palletInstructionId, palletQty, packagingQty);
 
-constexpr auto kPackagingInfoFields = records::table(
-    YARD_FIELDS(PackagingInfo, packagingOwner, packagingType),
-    custom("packagingWeight", &PackagingInfo::packagingWeight, &lenientReal,
-           [](const std::optional<JsonNumber> &v) { return toValue(v); }),
-    YARD_FIELDS(PackagingInfo, packagingCapacity, weightUnit, isFromInventory, packagingId, packagingMaterial,
-        width, length, height, sizeUnit, packagingColor));
-
 constexpr auto kPalletInfoFields = YARD_FIELDS(PalletInfo, isFromInventory, palletId, palletOwner, palletType,
     palletWeight, palletCapacity, weightUnit, material, width, length, height, sizeUnit, color, stackable, rackable,
     spillContainment, skidMates, heatTreated, instructions);
@@ -215,7 +188,6 @@ YARD_RECORD_JSON(Tagging, "tagging", kTaggingFields)
 YARD_RECORD_JSON(AdditionalService, "additionalService", kAdditionalServiceFields)
 YARD_RECORD_JSON(QualityAssurance, "qualityAssurance", kQualityAssuranceFields)
 YARD_RECORD_JSON(Instruction, "instructions", kInstructionFields)
-YARD_RECORD_JSON(PackagingInfo, "packagingInfo", kPackagingInfoFields)
 YARD_RECORD_JSON(PalletInfo, "palletInfo", kPalletInfoFields)
 YARD_RECORD_JSON(CargoAssigned, "cargoAssignedList", kCargoAssignedFields)
 YARD_RECORD_JSON(LoadingInstructionDatum, "data", kDatumFields)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/equipment/packaging_info.h"
 #include "model/stored_picture.h"
 #include "utils/json_values.h"
 
@@ -109,27 +110,9 @@ struct Instruction
     friend bool operator==(const Instruction &, const Instruction &) = default;
 };
 
-// Packaging to be used.
-struct PackagingInfo
-{
-    std::optional<QString> packagingOwner;
-    std::optional<QString> packagingType;
-    std::optional<JsonNumber> packagingWeight; // always a real number
-    std::optional<JsonNumber> packagingCapacity;
-    std::optional<QString> weightUnit;
-    std::optional<bool> isFromInventory;
-    std::optional<QString> packagingId;
-    std::optional<QString> packagingMaterial;
-    std::optional<JsonNumber> width;
-    std::optional<JsonNumber> length;
-    std::optional<JsonNumber> height;
-    std::optional<QString> sizeUnit;
-    std::optional<QString> packagingColor;
-
-    static PackagingInfo fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const PackagingInfo &, const PackagingInfo &) = default;
-};
+// Packaging to be used (model/equipment/): the weight read leniently, as a
+// real number.
+using PackagingInfo = equipment_records::PackagingInfo<equipment_records::reading::LoadingInstruction>;
 
 // Pallets to be used, with the pallet instructions.
 struct PalletInfo

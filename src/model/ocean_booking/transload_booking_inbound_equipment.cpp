@@ -4,20 +4,6 @@
 
 namespace yard {
 
-namespace transload_booking_inbound_equipment {
-
-namespace {
-
-constexpr auto kTrackingFields = YARD_FIELDS(EquipmentTracking, availableDate, eta, billDate, callDate, arrivalDate,
-    emptyDate, releaseDate, lastTracedDate, shipper, billedAmount, isGrounded, tripId, lastTracedLocation,
-    destination, servingYard, origin, trackSequence, transloadDate, outgateDate, transloadAmount, tracingStatus);
-
-} // namespace
-
-YARD_RECORD_JSON(EquipmentTracking, "equipmentTracking", kTrackingFields)
-
-} // namespace transload_booking_inbound_equipment
-
 namespace {
 
 constexpr auto kDatumFields = YARD_FIELDS(TransloadBookingInboundDatum, id, equipmentNumber, equipmentSize, line,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/equipment/equipment_tracking.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -16,35 +17,9 @@ namespace yard {
 // as local time (a text that is no date reads as none).
 namespace transload_booking_inbound_equipment {
 
-// Where the unit is on its way, and what it was billed.
-struct EquipmentTracking
-{
-    std::optional<QDateTime> availableDate;
-    std::optional<QDateTime> eta;
-    std::optional<QDateTime> billDate;
-    std::optional<QDateTime> callDate;
-    std::optional<QDateTime> arrivalDate;
-    std::optional<QDateTime> emptyDate;
-    std::optional<QDateTime> releaseDate;
-    std::optional<QDateTime> lastTracedDate;
-    std::optional<QString> shipper;
-    std::optional<JsonNumber> billedAmount;
-    std::optional<bool> isGrounded;
-    std::optional<QString> tripId;
-    std::optional<QString> lastTracedLocation;
-    std::optional<QString> destination;
-    std::optional<QString> servingYard;
-    std::optional<QString> origin;
-    std::optional<QString> trackSequence;
-    std::optional<QDateTime> transloadDate;
-    std::optional<QDateTime> outgateDate;
-    std::optional<JsonNumber> transloadAmount;
-    std::optional<QString> tracingStatus;
-
-    static EquipmentTracking fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const EquipmentTracking &, const EquipmentTracking &) = default;
-};
+// Where the unit is on its way, and what it was billed (model/equipment/):
+// every date a date, the shipper a text.
+using EquipmentTracking = equipment_records::EquipmentTracking<equipment_records::reading::InboundEquipment>;
 
 } // namespace transload_booking_inbound_equipment
 

@@ -9,19 +9,13 @@ namespace rail_spotting {
 
 namespace {
 
-constexpr auto kTrackingFields = YARD_FIELDS(EquipmentTracking, availableDate, eta, billDate, callDate, arrivalDate,
-    emptyDate, releaseDate, lastTracedDate, shipper, tripId, lastTracedLocation, destination, servingYard, origin,
-    trackSequence, transloadDate, outgateDate, transloadAmount, billedAmount, tracingStatus, isGrounded);
-
 constexpr auto kDatumFields = YARD_FIELDS(Datum, id, equipmentNumber, equipmentSize, line, commodityNames,
     commodityGrades, transloadServices, equipmentStatus, equipmentTracking, track, sequence, currentWeight, isOnHold);
 
-static_assert(std::tuple_size_v<decltype(kTrackingFields)> == 21);
 static_assert(std::tuple_size_v<decltype(kDatumFields)> == 13);
 
 } // namespace
 
-YARD_RECORD_JSON(EquipmentTracking, "equipmentTracking", kTrackingFields)
 YARD_RECORD_JSON(Datum, "railcar", kDatumFields)
 
 Datum Datum::copyWith(int newSequence, const QString &trackCode) const

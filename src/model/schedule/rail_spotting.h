@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/equipment/equipment_tracking.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -18,35 +19,9 @@ struct ScheduleDatum;
 // text that is no date reads as none.
 namespace rail_spotting {
 
-// A railcar's tracking dates and trace data.
-struct EquipmentTracking
-{
-    std::optional<QDateTime> availableDate;
-    std::optional<QDateTime> eta;
-    std::optional<QDateTime> billDate;
-    std::optional<QDateTime> callDate;
-    std::optional<QDateTime> arrivalDate;
-    std::optional<QDateTime> emptyDate;
-    std::optional<QDateTime> releaseDate;
-    std::optional<QDateTime> lastTracedDate;
-    std::optional<boost::json::value> shipper; // as sent
-    std::optional<QString> tripId;
-    std::optional<QString> lastTracedLocation;
-    std::optional<QString> destination;
-    std::optional<QString> servingYard;
-    std::optional<QString> origin;
-    std::optional<QString> trackSequence;
-    std::optional<QDateTime> transloadDate;
-    std::optional<QDateTime> outgateDate;
-    std::optional<JsonNumber> transloadAmount;
-    std::optional<double> billedAmount; // a whole number reads as a real one
-    std::optional<QString> tracingStatus;
-    std::optional<bool> isGrounded;
-
-    static EquipmentTracking fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const EquipmentTracking &, const EquipmentTracking &) = default;
-};
+// A railcar's tracking dates and trace data (model/equipment/): every date
+// a date, the billed amount a real number (a whole number reads as one).
+using EquipmentTracking = equipment_records::EquipmentTracking<equipment_records::reading::RailSpotting>;
 
 // One railcar on a track. `track` and `sequence` name its slot.
 struct Datum

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/equipment/cargo.h"
+#include "model/equipment/transload_booking.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -19,73 +21,13 @@ namespace yard {
 // reading order, none as null.
 namespace schedule_equipment {
 
-// One cargo of a scheduled unit.
-struct Cargo
-{
-    std::optional<QString> cargoId;
-    std::optional<QString> cargoType;
-    std::optional<QString> commodityType;
-    std::optional<QString> commodity;
-    std::optional<QString> grade;
-    std::optional<QString> lotNumber;
-    std::optional<QString> customerName;
-    std::optional<QString> commoditySpecification;
-    std::optional<boost::json::value> cbm; // as sent
-    std::optional<JsonNumber> cargoAmount;
-    std::optional<boost::json::value> cargoAmountInitial;  // as sent
-    std::optional<boost::json::value> cargoAmountUnloaded; // as sent
-    std::optional<boost::json::value> grossWeight;         // as sent
-    std::optional<JsonNumber> cargoWeight;
-    std::optional<QString> weightUnit;
-    std::optional<JsonNumber> packageWeight;
-
-    static Cargo fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const Cargo &, const Cargo &) = default;
-};
+// One cargo of a scheduled unit (model/equipment/).
+using Cargo = equipment_records::Cargo<equipment_records::reading::Schedule>;
 
 } // namespace schedule_equipment
 
 // A transload booking of a scheduled unit.
-struct TransloadBookingScheduleEquipementNested
-{
-    std::optional<QString> transloadOrderId;
-    std::optional<QString> transloadOrderNumber;
-    std::optional<QString> bookingId;
-    std::optional<QString> bookingNumber;
-    std::optional<QString> bookingLine;
-    std::optional<QString> customer;
-    std::optional<QString> customerReference;
-    std::optional<QString> priority;
-    std::optional<QString> shipper;
-    std::vector<QString> transloadServiceList;
-    std::vector<QString> commodityList;
-    std::vector<QString> containerSizeList;
-    std::optional<QString> containerSizes;
-    std::optional<QString> commodities;
-    std::optional<QString> transloadServices;
-    std::optional<QString> vesselName;
-    std::optional<QString> voyageNumber;
-    std::optional<QString> terminalCode;
-    std::optional<QString> assignmentType;
-    std::optional<QDateTime> documentCutOffDate;
-    std::optional<QDateTime> latestReceivingDate;
-    std::optional<JsonNumber> totalEmpty;
-    std::optional<JsonNumber> totalOutbound;
-    std::optional<JsonNumber> totalOutstanding;
-    std::optional<JsonNumber> totalLoaded;
-    std::optional<bool> isLabelRequired;
-    std::optional<bool> isTaggingRequired;
-    std::vector<boost::json::value> requiredPictures;    // as sent
-    std::vector<boost::json::value> requiredInspections; // as sent
-    std::optional<QString> amountRequest;
-    std::optional<JsonNumber> amountRequestValue;
-
-    static TransloadBookingScheduleEquipementNested fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const TransloadBookingScheduleEquipementNested &,
-                           const TransloadBookingScheduleEquipementNested &) = default;
-};
+using TransloadBookingScheduleEquipementNested = equipment_records::TransloadBooking<equipment_records::reading::Schedule>;
 
 // One scheduled unit.
 struct ScheduleDatum

@@ -8,17 +8,10 @@ namespace yard {
 namespace {
 
 using inbound_task_list::Inspection;
-using Nested = TransloadBookingTaskListNested;
 
 constexpr auto kInspectionFields = YARD_FIELDS(Inspection, inspectionType, comment, inspectedBy, inspectionDate,
     inspectionPicture, physicalCondition, numeriorAndExterior, dirt, odor, oil, insectOrRodent, dampness, light,
     generalCondition, bulkHeadInstalled);
-
-constexpr auto kNestedBookingFields = YARD_FIELDS(Nested, transloadOrderId, transloadOrderNumber, bookingId,
-    bookingNumber, bookingLine, customer, customerReference, priority, shipper, transloadServiceList, commodityList,
-    containerSizeList, containerSizes, commodities, transloadServices, vesselName, voyageNumber, terminalCode,
-    assignmentType, documentCutOffDate, latestReceivingDate, totalEmpty, totalOutbound, totalOutstanding,
-    totalLoaded, isLabelRequired, isTaggingRequired, requiredPictures, requiredInspections);
 
 constexpr auto kInboundFields = records::table(
     YARD_FIELDS(InboundDatum, id, equipmentNumber, equipmentStatus, equipmentType, equipmentSize, customer,
@@ -42,7 +35,6 @@ YARD_RECORD_JSON(Inspection, "inspection", kInspectionFields)
 
 } // namespace inbound_task_list
 
-YARD_RECORD_JSON(TransloadBookingTaskListNested, "transloadBooking", kNestedBookingFields)
 YARD_RECORD_JSON(InboundDatum, "row", kInboundFields)
 
 InboundDatum InboundDatum::withReleaseDate(const QDateTime &releaseTime) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/equipment/transload_booking.h"
 #include "model/transaction/cargo.h"
 #include "model/stored_picture.h"
 #include "utils/json.h"
@@ -51,43 +52,9 @@ struct Inspection
 
 } // namespace inbound_task_list
 
-// One transload booking that an inbound row serves.
-struct TransloadBookingTaskListNested
-{
-    std::optional<QString> transloadOrderId;
-    std::optional<QString> transloadOrderNumber;
-    std::optional<QString> bookingId;
-    std::optional<QString> bookingNumber;
-    std::optional<QString> bookingLine;
-    std::optional<QString> customer;
-    std::optional<QString> customerReference;
-    std::optional<QString> priority;
-    std::optional<QString> shipper;
-    std::vector<QString> transloadServiceList;
-    std::vector<QString> commodityList;
-    std::vector<QString> containerSizeList;
-    std::optional<QString> containerSizes;
-    std::optional<QString> commodities;
-    std::optional<QString> transloadServices;
-    std::optional<QString> vesselName;
-    std::optional<QString> voyageNumber;
-    std::optional<QString> terminalCode;
-    std::optional<QString> assignmentType;
-    std::optional<QDateTime> documentCutOffDate;
-    std::optional<QDateTime> latestReceivingDate;
-    std::optional<JsonNumber> totalEmpty;
-    std::optional<JsonNumber> totalOutbound;
-    std::optional<JsonNumber> totalOutstanding;
-    std::optional<JsonNumber> totalLoaded;
-    std::optional<bool> isLabelRequired;
-    std::optional<bool> isTaggingRequired;
-    boost::json::array requiredPictures;
-    boost::json::array requiredInspections;
-
-    static TransloadBookingTaskListNested fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const TransloadBookingTaskListNested &, const TransloadBookingTaskListNested &) = default;
-};
+// One transload booking that an inbound row serves (model/equipment/): no
+// amount request, the required pictures and inspections a list as sent.
+using TransloadBookingTaskListNested = equipment_records::TransloadBooking<equipment_records::reading::InboundTasks>;
 
 // One piece of inbound equipment with work on the selected day.
 struct InboundDatum

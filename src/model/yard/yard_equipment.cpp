@@ -4,44 +4,6 @@
 
 namespace yard {
 
-namespace yard_equipment {
-
-namespace {
-
-constexpr auto kCargoFields = YARD_FIELDS(Cargo, cargoId, cargoType, commodityType, commodity, grade, lotNumber,
-    customerName, commoditySpecification, cbm, cargoAmount, cargoAmountInitial, cargoAmountUnloaded, grossWeight,
-    cargoWeight, weightUnit, packageWeight);
-
-constexpr auto kTrackingFields = YARD_FIELDS(EquipmentTracking, availableDate, eta, billDate, callDate, arrivalDate,
-    emptyDate, releaseDate, lastTracedDate, shipper, lastTracedLocation, destination, servingYard, origin,
-    trackSequence, transloadDate, outgateDate, transloadAmount, billedAmount, tracingStatus);
-
-constexpr auto kNoteFields = YARD_FIELDS(EquipmentNote, note, createdBy, createdDate);
-
-constexpr auto kBookingFields = YARD_FIELDS(TransloadBooking, transloadOrderId, transloadOrderNumber, bookingId,
-    bookingNumber, bookingLine, customer, customerReference, priority, shipper, transloadServiceList, commodityList,
-    containerSizeList, containerSizes, commodities, transloadServices, vesselName, voyageNumber, terminalCode,
-    assignmentType, documentCutOffDate, latestReceivingDate, totalEmpty, totalOutbound, totalOutstanding,
-    totalLoaded, isLabelRequired, isTaggingRequired, requiredPictures, requiredInspections, amountRequest,
-    amountRequestValue);
-
-constexpr auto kMovementFields = YARD_FIELDS(Movement, movementDate, isCurrentMovement, movementType, isInTransit,
-    fromLocation, toLocation, referenceNumber, referenceType, releaseType, customerName, shipperName,
-    transportationType, transportationCompanyName, transportationCompanyCode, transportationCompanyId,
-    transportationNumber, chassisNumber, driverId, driverName, driverPhoneNumber, sealNumberList, sealNumber,
-    receiptUrl, ediStatus, transloadOrders, transloadBookings, oceanBookings, positions, assignmentType, cargo,
-    invalidFields, transloadTransactions);
-
-} // namespace
-
-YARD_RECORD_JSON(Cargo, "cargo", kCargoFields)
-YARD_RECORD_JSON(EquipmentTracking, "equipmentTracking", kTrackingFields)
-YARD_RECORD_JSON(EquipmentNote, "equipmentNote", kNoteFields)
-YARD_RECORD_JSON(TransloadBooking, "transloadBooking", kBookingFields)
-YARD_RECORD_JSON(Movement, "movement", kMovementFields)
-
-} // namespace yard_equipment
-
 namespace {
 
 constexpr auto kDatumFields = records::table(
