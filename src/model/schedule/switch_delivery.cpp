@@ -6,25 +6,25 @@
 
 namespace yard {
 
+namespace {
+
+// Of the report's keys four are kept; the others are read for their types
+// only.
+constexpr auto kReportFields = records::table(
+    records::checkedKeys<std::optional<QString>>("id", "yardLocation", "status"),
+    records::checkedKeys<std::optional<JsonNumber>>("onHand", "atServingYard", "totalAvailable", "totalPipeline"),
+    records::checked<std::optional<bool>>("isSoftDeleted"),
+    records::checkedKeys<std::optional<QString>>("createdBy", "lastModifiedBy"),
+    records::checkedKeys<std::optional<QDateTime>>("createdDate", "lastModifiedDate"),
+    YARD_FIELDS(RailcarSpottingReportDatum, reportDate, isSwitchDelivery),
+    records::field("switchDeliveryTime", &RailcarSpottingReportDatum::switchDeliveryTimeText));
+
+} // namespace
+
 RailcarSpottingReportDatum RailcarSpottingReportDatum::fromJson(const boost::json::value &v)
 {
-    const boost::json::object &o = json::asObject(v, QStringLiteral("railcar spotting report"));
-    // Read for their types only.
-    json::optText(o, "id");
-    json::optText(o, "yardLocation");
-    json::optText(o, "status");
-    for (const char *key : {"onHand", "atServingYard", "totalAvailable", "totalPipeline"})
-        json::optNumber(o, key);
-    json::optBool(o, "isSoftDeleted");
-    json::optText(o, "createdBy");
-    json::optText(o, "lastModifiedBy");
-    DateTimeUtils::fromUtcString(json::optText(o, "createdDate"));
-    DateTimeUtils::fromUtcString(json::optText(o, "lastModifiedDate"));
-
-    RailcarSpottingReportDatum d;
-    d.reportDate = DateTimeUtils::fromUtcString(json::optText(o, "reportDate"));
-    d.isSwitchDelivery = json::optBool(o, "isSwitchDelivery");
-    d.switchDeliveryTimeText = json::optText(o, "switchDeliveryTime");
+    RailcarSpottingReportDatum d =
+        records::readRecord<RailcarSpottingReportDatum>(v, "railcar spotting report", kReportFields);
     d.switchDeliveryTime = DateTimeUtils::fromUtcStringStrict(d.switchDeliveryTimeText);
     return d;
 }

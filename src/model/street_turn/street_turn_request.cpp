@@ -11,63 +11,28 @@ namespace yard {
 
 namespace {
 
-// Any value: a text that reads as a date gives it in local time; anything
-// else (another kind, a text that is no date) gives none, never a failure.
-std::optional<QDateTime> lenientDate(const boost::json::object &o, std::string_view key)
-{
-    const boost::json::value *v = o.if_contains(boost::json::string_view(key.data(), key.size()));
-    if (!v || !v->is_string())
-        return std::nullopt;
-    const boost::json::string &text = v->get_string();
-    return DateTimeUtils::fromUtcText(std::string_view(text.data(), text.size()));
-}
-
 bool blank(const std::optional<QString> &text)
 {
     return !text || text->trimmed().isEmpty();
 }
 
+// In the server's key order; the keys not kept are still checked. The two
+// dates take any value.
+constexpr auto kRequestFields = records::table(
+    records::checked<std::optional<QString>>("id"),
+    YARD_FIELDS(StreetTurnRequest, equipmentId, equipmentNumber),
+    records::checked<std::optional<QString>>("equipmentType"),
+    YARD_FIELDS(StreetTurnRequest, equipmentSize, equipmentStatus),
+    records::checked<std::optional<QString>>("tracingStatus"),
+    YARD_FIELDS(StreetTurnRequest, inboundCustomer, currentCustomer, shippingLine),
+    records::lenientDate("deadlineDate", &StreetTurnRequest::deadlineDate),
+    records::lenientDate("ingateDate", &StreetTurnRequest::ingateDate),
+    records::checked<std::optional<bool>>("streetTurnConfirmed"),
+    records::checkedKeys<std::optional<QString>>("status", "requestedBy", "confirmedBy"));
+
 } // namespace
 
-StreetTurnRequest StreetTurnRequest::fromJson(const boost::json::value &v)
-{
-    const RepeatedDatesScope dates;
-    const boost::json::object &o = json::asObject(v, QStringLiteral("street turn request"));
-    StreetTurnRequest r;
-    // Read in the server's key order; the keys not kept are still checked.
-    (void)json::optText(o, "id");
-    r.equipmentId = json::optText(o, "equipmentId");
-    r.equipmentNumber = json::optText(o, "equipmentNumber");
-    (void)json::optText(o, "equipmentType");
-    r.equipmentSize = json::optText(o, "equipmentSize");
-    r.equipmentStatus = json::optText(o, "equipmentStatus");
-    (void)json::optText(o, "tracingStatus");
-    r.inboundCustomer = json::optText(o, "inboundCustomer");
-    r.currentCustomer = json::optText(o, "currentCustomer");
-    r.shippingLine = json::optText(o, "shippingLine");
-    r.deadlineDate = lenientDate(o, "deadlineDate");
-    r.ingateDate = lenientDate(o, "ingateDate");
-    (void)json::optBool(o, "streetTurnConfirmed");
-    (void)json::optText(o, "status");
-    (void)json::optText(o, "requestedBy");
-    (void)json::optText(o, "confirmedBy");
-    return r;
-}
-
-boost::json::object StreetTurnRequest::toJson() const
-{
-    boost::json::object o;
-    o["equipmentId"] = json::toValue(equipmentId);
-    o["equipmentNumber"] = json::toValue(equipmentNumber);
-    o["equipmentSize"] = json::toValue(equipmentSize);
-    o["equipmentStatus"] = json::toValue(equipmentStatus);
-    o["inboundCustomer"] = json::toValue(inboundCustomer);
-    o["currentCustomer"] = json::toValue(currentCustomer);
-    o["shippingLine"] = json::toValue(shippingLine);
-    o["deadlineDate"] = json::toValue(deadlineDate);
-    o["ingateDate"] = json::toValue(ingateDate);
-    return o;
-}
+YARD_RECORD_JSON(StreetTurnRequest, "street turn request", kRequestFields)
 
 QString StreetTurnRequest::displayCustomer() const
 {

@@ -1,5 +1,7 @@
 #include "model/transaction/add_transaction_model.h"
 
+#include "model/record_fields.h"
+
 #include <cstdint>
 
 namespace yard {
@@ -53,24 +55,8 @@ boost::json::object ScaleTicketDatum::toJson() const
     return o;
 }
 
-EmployeesListAddTransactionModel EmployeesListAddTransactionModel::fromJson(const boost::json::value &v)
-{
-    const boost::json::object &o = json::asObject(v, QStringLiteral("employeesList"));
-    EmployeesListAddTransactionModel m;
-    m.profileId = json::optInt(o, "profileId");
-    m.userId = json::optText(o, "userId");
-    m.name = json::optText(o, "name");
-    return m;
-}
-
-boost::json::object EmployeesListAddTransactionModel::toJson() const
-{
-    boost::json::object o;
-    o["profileId"] = json::toValue(profileId);
-    o["userId"] = json::toValue(userId);
-    o["name"] = json::toValue(name);
-    return o;
-}
+YARD_RECORD_JSON(EmployeesListAddTransactionModel, "employeesList",
+                 YARD_FIELDS(EmployeesListAddTransactionModel, profileId, userId, name))
 
 boost::json::object TransloadIssueDatum::toJson() const
 {

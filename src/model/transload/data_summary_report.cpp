@@ -6,8 +6,7 @@ namespace yard {
 
 DataSummaryReport DataSummaryReport::fromJson(const boost::json::value &v)
 {
-    const auto &o = json::asObject(v, QStringLiteral("reply"));
-    return DataSummaryReport{records::anyList(o, "data")};
+    return records::readRecord<DataSummaryReport>(v, "reply", YARD_FIELDS(DataSummaryReport, data));
 }
 
 } // namespace yard
