@@ -2,20 +2,43 @@
 // input picks a reader from the table below, the rest is the reply's JSON
 // text. The table holds the replies of the Yard inventory, the gate's
 // container look-up, the street turns, the schedule, the rail spotting, the
-// dashboard, the inbound lists and the switch delivery, and each equipment
-// sub-record under every reading a reply gives it (model/equipment/).
+// dashboard, the inbound lists and the switch delivery, each equipment
+// sub-record under every reading a reply gives it (model/equipment/), and
+// the other sections' replies.
 // A reader either reads the value or refuses it with a JSON error, nothing
 // else; a record read writes itself back without failing.
+#include "model/dashboard/called_not_assigned.h"
 #include "model/dashboard/schedule_list_dashboard.h"
+#include "model/dashboard/third_party_check.h"
+#include "model/equipment_check/crew_model.h"
+#include "model/inventory/inventory_alerts.h"
+#include "model/loading_instruction/booking_model.h"
 #include "model/loading_instruction/loading_instruction_model.h"
+#include "model/ocean_booking/inbound_distribution_list.h"
+#include "model/ocean_booking/ocean_booking.h"
 #include "model/ocean_booking/transload_booking_inbound_equipment.h"
+#include "model/profile/user.h"
 #include "model/schedule/rail_spotting.h"
 #include "model/schedule/schedule_equipment.h"
 #include "model/schedule/switch_delivery.h"
 #include "model/street_turn/street_turn_request.h"
 #include "model/task_list/inbound_task_model.h"
+#include "model/task_list/storage_model.h"
+#include "model/task_list/temporary_storage.h"
+#include "model/terminal/company_entry.h"
 #include "model/terminal/container_details_data.h"
+#include "model/terminal/moving_reference.h"
+#include "model/transaction/add_transaction_model.h"
 #include "model/transaction/cargo.h"
+#include "model/transload/all_inbound_equipement_model.h"
+#include "model/transload/all_transload_order.h"
+#include "model/transload/data_summary_report.h"
+#include "model/transload/equipement_model.h"
+#include "model/transload/incomplete_pallet.h"
+#include "model/transload/material_inventory.h"
+#include "model/transload/outbound_equipment_model.h"
+#include "model/transload/tranaload_transaction.h"
+#include "model/transload/transload_booking.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 #include "utils/json.h"
@@ -104,6 +127,30 @@ constexpr std::array kReaders = {
     Read(&readAndWrite<equipment_records::EquipmentTracking<reading::RailSpotting>>), // 30
     Read(&readAndWrite<equipment_records::EquipmentTracking<reading::InboundEquipment>>), // 31
     Read(&readAndWrite<StreetTurnRequest>),                                   // 32
+    // The other replies.
+    Read(&readAndWrite<User>),                                  // 33
+    Read(&readAndWrite<AllInbound>),                            // 34
+    Read(&readAndWrite<BookingModel>),                          // 35
+    Read(&readAndWrite<CalledNotAssignedResponse>),             // 36
+    Read(&readAndWrite<EquipementModel>),                       // 37
+    Read(&readAndWrite<InboundDistributionList>),               // 38
+    Read(&readAndWrite<LoadingInstructionModel>),               // 39
+    Read(&readAndWrite<MaterialInventory>),                     // 40
+    Read(&readAndWrite<MovingReference>),                       // 41
+    Read(&readAndWrite<OceanBooking>),                          // 42
+    Read(&readAndWrite<OutboundEquipementModel>),               // 43
+    Read(&readAndWrite<PackagingInventoryAlerts>),              // 44
+    Read(&readAndWrite<StorageModel>),                          // 45
+    Read(&readAndWrite<TemporaryStorage>),                      // 46
+    Read(&readAndWrite<ThirdPartyInspectionResponse>),          // 47
+    Read(&readAndWrite<TransloadTransaction>),                  // 48
+    Read(&readAndWrite<IncompletePallet>),                      // 49
+    Read(&readOnly<AllTransloadOrder>),                         // 50
+    Read(&readOnly<DataSummaryReport>),                         // 51
+    Read(&readAndWrite<CrewModel>),                             // 52
+    Read(&readAndWrite<CompanyEntry>),                          // 53
+    Read(&readAndWrite<transload_booking::TransloadBooking>),   // 54
+    Read(&readAndWrite<EmployeesListAddTransactionModel>),      // 55
 };
 
 } // namespace
