@@ -20,10 +20,6 @@ std::atomic<quint64> g_nextId{1};
 
 // What the network layer holds for a call at most between two reads.
 constexpr qint64 kReadChunk = 256 * 1024;
-// The pieces a body is kept in until it is whole: small enough for the
-// allocator's pools, so that a large body is neither made nor dropped a
-// mapping at a time.
-constexpr qint64 kPieceBytes = 64 * 1024;
 // A refused reply's body only explains the refusal, and what of it is shown
 // or kept is a few thousand characters: it is read this far and no further.
 constexpr qint64 kMaxRefusalBytes = 2 * 1024 * 1024;
@@ -107,9 +103,7 @@ private:
     std::optional<ServiceError> m_failure;
 };
 
-// The size limit of a call's reply and its body as it came. The body is
-// joined once at the end: a body grown in place would be copied whole each
-// time it outgrows its room.
+// The size limit of a call's reply and its body as it came.
 class LimitedBody
 {
 public:
@@ -140,13 +134,13 @@ public:
     void readAvailable(QNetworkReply *reply, EarlyStop &stop)
     {
         while (!stop.stopped() && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(kPieceBytes);
-            if (m_cap >= 0 && m_received + piece.size() > m_cap) {
+            const QByteArray piece = reply->read(BodyPieces::kPieceBytes);
+            if (m_cap >= 0 && m_body.size() + piece.size() > m_cap) {
                 drop();
                 stop.stop(overCap(reply));
                 return;
             }
-            add(piece);
+            m_body.add(piece);
         }
     }
 
@@ -155,31 +149,15 @@ public:
     QByteArray finish(QNetworkReply *reply)
     {
         while (reply->bytesAvailable() > 0)
-            add(reply->read(kPieceBytes));
-        if (m_cap >= 0 && m_received > m_cap)
+            m_body.add(reply->read(BodyPieces::kPieceBytes));
+        if (m_cap >= 0 && m_body.size() > m_cap)
             throw overCap(reply);
-        if (m_pieces.size() == 1)
-            return m_pieces.takeFirst();
-        QByteArray body;
-        body.reserve(m_received);
-        for (const QByteArray &piece : std::as_const(m_pieces))
-            body += piece;
-        return body;
+        return m_body.take();
     }
 
-    void drop()
-    {
-        m_pieces.clear();
-        m_received = 0;
-    }
+    void drop() { m_body.clear(); }
 
 private:
-    void add(const QByteArray &piece)
-    {
-        m_pieces.append(piece);
-        m_received += piece.size();
-    }
-
     ServiceError overCap(QNetworkReply *reply) const
     {
         if (m_refused) {
@@ -203,8 +181,7 @@ private:
     const qint64 m_maxBytes;
     qint64 m_cap;
     bool m_refused = false;
-    QList<QByteArray> m_pieces;
-    qint64 m_received = 0;
+    BodyPieces m_body;
 };
 
 // A call's time-outs. Until the reply's headers arrive the connect time-out

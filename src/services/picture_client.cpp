@@ -1,6 +1,7 @@
 #include "services/picture_client.h"
 
 #include "net/api.h"
+#include "net/http_types.h"
 #include "services/image_compression_service.h"
 
 #include <QBuffer>
@@ -23,10 +24,6 @@ namespace {
 
 // What the network layer holds for us at most between two reads.
 constexpr qint64 kReadChunk = 256 * 1024;
-// The pieces a body is kept in until it is whole: small enough for the
-// allocator's pools, so that a large body is neither made nor dropped a
-// mapping at a time.
-constexpr qint64 kPieceBytes = 64 * 1024;
 
 PictureError refusedAddress()
 {
@@ -66,10 +63,7 @@ struct Transfer
     QNetworkReply *reply;
     qint64 maxBytes;
     std::optional<PictureError> stopped;
-    // The body as it came, joined once at the end: a body grown in place
-    // would be copied whole each time it outgrows its room.
-    QList<QByteArray> pieces;
-    qint64 size = 0;
+    BodyPieces body;
 
     // Stops the transfer for good: the reply is aborted at once, so nothing
     // more is read from the server.
@@ -78,7 +72,7 @@ struct Transfer
         if (stopped)
             return;
         stopped = std::move(error);
-        pieces.clear();
+        body.clear();
         reply->abort();
     }
 
@@ -86,22 +80,9 @@ struct Transfer
     // is there, since it sets aside room for all it asks for.
     void take()
     {
-        while (size <= maxBytes && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(std::min({maxBytes + 1 - size, reply->bytesAvailable(), kPieceBytes}));
-            pieces.append(piece);
-            size += piece.size();
-        }
-    }
-
-    QByteArray body()
-    {
-        if (pieces.size() == 1)
-            return pieces.takeFirst();
-        QByteArray joined;
-        joined.reserve(size);
-        for (const QByteArray &piece : std::as_const(pieces))
-            joined += piece;
-        return joined;
+        while (body.size() <= maxBytes && reply->bytesAvailable() > 0)
+            body.add(reply->read(
+                std::min({maxBytes + 1 - body.size(), reply->bytesAvailable(), BodyPieces::kPieceBytes})));
     }
 };
 
@@ -167,7 +148,7 @@ TransferWatch watchTransfer(const std::shared_ptr<Transfer> &transfer, const Pic
         if (transfer->stopped)
             return;
         transfer->take();
-        if (transfer->size > maxBytes) {
+        if (transfer->body.size() > maxBytes) {
             transfer->stop(tooLarge());
             return;
         }
@@ -256,9 +237,9 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
                                  : QStringLiteral("The picture could not be loaded.");
         throw PictureError(PictureError::Kind::Network, text);
     }
-    if (transfer->size > transfer->maxBytes)
+    if (transfer->body.size() > transfer->maxBytes)
         throw tooLarge();
-    co_return transfer->body();
+    co_return transfer->body.take();
 }
 
 QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize, QSize cover)
