@@ -153,7 +153,7 @@ int main(int argc, char **argv)
     offscreen::awaitTask(GlobalInit::initMainConfig());
     bool signedIn = false;
     offscreen::awaitTask([](bool *ok, QString secret) -> QCoro::Task<void> {
-        auto signingIn = AuthController::to().authService.login(QStringLiteral("operator@eastpier.yard"), secret);
+        auto signingIn = AuthService::login(QStringLiteral("operator@eastpier.yard"), secret);
         *ok = co_await std::move(signingIn);
     }(&signedIn, password));
     if (!signedIn) {

@@ -20,10 +20,6 @@ std::atomic<quint64> g_nextId{1};
 
 // What the network layer holds for a call at most between two reads.
 constexpr qint64 kReadChunk = 256 * 1024;
-// The pieces a body is kept in until it is whole: small enough for the
-// allocator's pools, so that a large body is neither made nor dropped a
-// mapping at a time.
-constexpr qint64 kPieceBytes = 64 * 1024;
 // A refused reply's body only explains the refusal, and what of it is shown
 // or kept is a few thousand characters: it is read this far and no further.
 constexpr qint64 kMaxRefusalBytes = 2 * 1024 * 1024;
@@ -55,6 +51,234 @@ FailureKind kindOf(QNetworkReply::NetworkError error)
     default:
         return FailureKind::Unknown;
     }
+}
+
+
+QVariant statusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+}
+
+// The failure of a redirect that is not followed. It carries the redirect's
+// status: the server did answer.
+ServiceError redirectRefused(const HttpRequest &request, const QUrl &url, const QUrl &target, const QVariant &status)
+{
+    std::optional<HttpReply> answer;
+    if (status.isValid())
+        answer = HttpReply{status.toInt(), {}, {}};
+    const QString message =
+        isSameOrigin(target, url)
+            ? QStringLiteral("The server redirected the call too many times; it was not followed.")
+            : QStringLiteral("The server redirected the call to another address (%1); it was not followed.")
+                  .arg(originOf(target));
+    return ServiceError::fromClient(FailureKind::BadResponse, message, request, answer);
+}
+
+// Why a call was stopped early, if it was: the first reason stands.
+class EarlyStop
+{
+public:
+    explicit EarlyStop(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+
+    void stop(ServiceError failure)
+    {
+        if (m_failure)
+            return;
+        m_failure = std::move(failure);
+        // Queued: the call must not resume inside the reply's own signal.
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+    bool stopped() const { return m_failure.has_value(); }
+    void throwIfStopped() const
+    {
+        if (m_failure)
+            throw *m_failure;
+    }
+
+private:
+    QNetworkReply *m_reply;
+    std::optional<ServiceError> m_failure;
+};
+
+// The size limit of a call's reply and its body as it came.
+class LimitedBody
+{
+public:
+    LimitedBody(const HttpRequest &request, qint64 maxBytes)
+        : m_request(request)
+        , m_maxBytes(maxBytes)
+        , m_cap(maxBytes)
+    {
+    }
+
+    // Once the reply's status is known: the most of the body the call takes
+    // (a refused reply's is kept small). A reply whose announced length is
+    // past it is stopped.
+    void statusArrived(QNetworkReply *reply, bool refused, EarlyStop &stop)
+    {
+        m_refused = refused;
+        m_cap = refused ? (m_maxBytes < 0 ? kMaxRefusalBytes : qMin(m_maxBytes, kMaxRefusalBytes)) : m_maxBytes;
+        if (m_cap < 0)
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_cap)
+            stop.stop(overCap(reply));
+    }
+
+    // Takes what the reply holds, until the call is stopped or the body
+    // passes its cap. A stopped call reads nothing more: what waits stays
+    // waiting until the abort, and the server is read no further.
+    void readAvailable(QNetworkReply *reply, EarlyStop &stop)
+    {
+        while (!stop.stopped() && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(BodyPieces::kPieceBytes);
+            if (m_cap >= 0 && m_body.size() + piece.size() > m_cap) {
+                drop();
+                stop.stop(overCap(reply));
+                return;
+            }
+            m_body.add(piece);
+        }
+    }
+
+    // The rest of a finished reply, and the whole body; throws when the body
+    // is past its cap.
+    QByteArray finish(QNetworkReply *reply)
+    {
+        while (reply->bytesAvailable() > 0)
+            m_body.add(reply->read(BodyPieces::kPieceBytes));
+        if (m_cap >= 0 && m_body.size() > m_cap)
+            throw overCap(reply);
+        return m_body.take();
+    }
+
+    void drop() { m_body.clear(); }
+
+private:
+    ServiceError overCap(QNetworkReply *reply) const
+    {
+        if (m_refused) {
+            // A refusal whose body is past its cap ends with its status,
+            // without the body.
+            HttpReply answer{statusOf(reply).toInt(), {}, {}};
+            for (const auto &pair : reply->rawHeaderPairs())
+                answer.headers.append(pair);
+            return ServiceError::fromClient(FailureKind::BadResponse,
+                                            QStringLiteral("The server answered with status %1.").arg(answer.status),
+                                            m_request, std::move(answer));
+        }
+        return ServiceError::fromClient(FailureKind::BadResponse,
+                                        QStringLiteral("The server's reply is larger than the limit of %1.")
+                                            .arg(QLocale::c().formattedDataSize(m_maxBytes, 0,
+                                                                                QLocale::DataSizeTraditionalFormat)),
+                                        m_request);
+    }
+
+    const HttpRequest &m_request;
+    const qint64 m_maxBytes;
+    qint64 m_cap;
+    bool m_refused = false;
+    BodyPieces m_body;
+};
+
+// A call's time-outs. Until the reply's headers arrive the connect time-out
+// runs; afterwards the receive time-out counts inactivity. A peer that keeps
+// sending a byte now and then never trips the inactivity limit; the
+// deadline bounds the whole call.
+class CallTimeouts
+{
+public:
+    struct Spans
+    {
+        int connectMs = -1;
+        int receiveMs = -1;
+        int deadlineMs = -1;
+    };
+
+    CallTimeouts(QNetworkReply *reply, const HttpRequest &request, Spans spans, EarlyStop &stop)
+        : m_receiveMs(spans.receiveMs)
+    {
+        m_inactivity.setSingleShot(true);
+        QObject::connect(&m_inactivity, &QTimer::timeout, reply, [this, reply] {
+            m_timedOut = m_headersSeen ? FailureKind::ReceiveTimeout : FailureKind::ConnectionTimeout;
+            // Queued: the call must not resume inside the timer's own signal.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        });
+        arm(spans.connectMs);
+        m_deadline.setSingleShot(true);
+        if (spans.deadlineMs >= 0) {
+            const int deadlineMs = spans.deadlineMs;
+            QObject::connect(&m_deadline, &QTimer::timeout, reply, [&stop, &request, deadlineMs] {
+                stop.stop(ServiceError::fromClient(FailureKind::ReceiveTimeout,
+                                                   QStringLiteral("The server did not finish its reply within %1 ms.")
+                                                       .arg(deadlineMs),
+                                                   request));
+            });
+            m_deadline.start(deadlineMs);
+        }
+    }
+
+    void headersArrived()
+    {
+        m_headersSeen = true;
+        arm(m_receiveMs);
+    }
+    void progressed()
+    {
+        if (m_headersSeen)
+            arm(m_receiveMs);
+    }
+    void end()
+    {
+        m_inactivity.stop();
+        m_deadline.stop();
+    }
+    void throwIfTimedOut(const HttpRequest &request) const
+    {
+        if (!m_timedOut)
+            return;
+        const QString message = *m_timedOut == FailureKind::ConnectionTimeout
+                                    ? QStringLiteral("The connection timed out.")
+                                    : QStringLiteral("The server stopped answering.");
+        throw ServiceError::fromClient(*m_timedOut, message, request);
+    }
+
+private:
+    void arm(int ms)
+    {
+        if (ms >= 0)
+            m_inactivity.start(ms);
+        else
+            m_inactivity.stop();
+    }
+
+    const int m_receiveMs;
+    bool m_headersSeen = false;
+    std::optional<FailureKind> m_timedOut;
+    QTimer m_inactivity;
+    QTimer m_deadline;
+};
+
+// Sends the request. The reply holds little between two reads, so the
+// network layer reads from the server only as fast as the call takes the
+// bytes, and no faster once the call was stopped. A call with a body starts
+// its transfer a turn of the event loop later and takes a limit set before
+// that for none: it is set again once the transfer has started.
+QNetworkReply *startReply(QNetworkAccessManager *network, const QUrl &url, const HttpRequest &request)
+{
+    QNetworkRequest net(url);
+    for (const auto &[name, value] : request.headers)
+        net.setRawHeader(name, value);
+    // Every redirect is checked before it is followed.
+    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+
+    QNetworkReply *reply = network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
+    reply->setReadBufferSize(kReadChunk);
+    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadChunk); }, Qt::QueuedConnection);
+    return reply;
 }
 
 } // namespace
@@ -151,172 +375,54 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
                              QStringLiteral("No valid server address (%1).").arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                              request);
 
-    QNetworkRequest net(url);
-    for (const auto &[name, value] : request.headers)
-        net.setRawHeader(name, value);
-    // Every redirect is checked below before it is followed.
-    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-
-    QNetworkReply *reply = m_network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
-    // The reply holds little between two reads, so the network layer reads
-    // from the server only as fast as the call takes the bytes, and no
-    // faster once the call was stopped. A call with a body starts its
-    // transfer a turn of the event loop later and takes a limit set before
-    // that for none: it is set again once the transfer has started.
-    reply->setReadBufferSize(kReadChunk);
-    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadChunk); }, Qt::QueuedConnection);
-
-    // Why the call was stopped early, if it was.
-    std::optional<ServiceError> stopped;
-    auto stop = [&stopped, reply](ServiceError failure) {
-        if (stopped)
-            return;
-        stopped = std::move(failure);
-        // Queued: the call must not resume inside the reply's own signal.
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    const qint64 maxBytes = m_options.maxReplyBytes;
-    auto tooLarge = [&] {
-        return ServiceError::fromClient(FailureKind::BadResponse,
-                              QStringLiteral("The server's reply is larger than the limit of %1.")
-                                  .arg(QLocale::c().formattedDataSize(maxBytes, 0, QLocale::DataSizeTraditionalFormat)),
-                              request);
-    };
-    auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
-    // The most of the body the call takes: a refused reply's is kept small.
-    qint64 bodyCap = maxBytes;
-    bool refused = false;
-    // A refusal whose body is past its cap ends with its status, without the body.
-    auto refusalTooLarge = [&, reply] {
-        HttpReply answer{statusOf().toInt(), {}, {}};
-        for (const auto &pair : reply->rawHeaderPairs())
-            answer.headers.append(pair);
-        return ServiceError::fromClient(FailureKind::BadResponse,
-                                        QStringLiteral("The server answered with status %1.").arg(answer.status),
-                                        request, std::move(answer));
-    };
-    auto overCap = [&] { return refused ? refusalTooLarge() : tooLarge(); };
-    // The failure carries the redirect's status: the server did answer.
-    auto redirectRefused = [&](const QUrl &target) {
-        std::optional<HttpReply> answer;
-        if (const QVariant status = statusOf(); status.isValid())
-            answer = HttpReply{status.toInt(), {}, {}};
-        const QString message =
-            isSameOrigin(target, url)
-                ? QStringLiteral("The server redirected the call too many times; it was not followed.")
-                : QStringLiteral("The server redirected the call to another address (%1); it was not followed.")
-                      .arg(originOf(target));
-        return ServiceError::fromClient(FailureKind::BadResponse, message, request, answer);
-    };
-
-    // Time-outs: until the reply's headers arrive the connect time-out runs;
-    // afterwards the receive time-out counts inactivity.
-    const int connectMs = request.timeoutMs >= 0 ? request.timeoutMs : m_options.connectTimeoutMs;
-    const int receiveMs = request.timeoutMs >= 0 ? request.timeoutMs : m_options.receiveTimeoutMs;
-    bool headersSeen = false;
-    std::optional<FailureKind> timedOut;
-    // The body as it came, joined once at the end: a body grown in place
-    // would be copied whole each time it outgrows its room.
-    QList<QByteArray> pieces;
-    qint64 received = 0;
-    auto dropBody = [&] {
-        pieces.clear();
-        received = 0;
-    };
-    QTimer timer;
-    timer.setSingleShot(true);
-    auto arm = [&](int ms) {
-        if (ms >= 0)
-            timer.start(ms);
-        else
-            timer.stop();
-    };
-    QObject::connect(&timer, &QTimer::timeout, reply, [&, reply] {
-        timedOut = headersSeen ? FailureKind::ReceiveTimeout : FailureKind::ConnectionTimeout;
-        // Queued: the call must not resume inside the timer's own signal.
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
+    QNetworkReply *reply = startReply(m_network, url, request);
+    EarlyStop stop(reply);
+    LimitedBody body(request, m_options.maxReplyBytes);
+    const bool ownTimeout = request.timeoutMs >= 0;
+    CallTimeouts timeouts(reply, request,
+                          {.connectMs = ownTimeout ? request.timeoutMs : m_options.connectTimeoutMs,
+                           .receiveMs = ownTimeout ? request.timeoutMs : m_options.receiveTimeoutMs,
+                           .deadlineMs = m_options.deadlineMs},
+                          stop);
     // Our own connections to the reply, cut once the call ends; the network
     // layer's own connections stay, or it cannot release the transfer's
     // resources when the reply goes.
-    std::vector<QMetaObject::Connection> watching;
-    watching.push_back(QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &target) {
-        if (stopped)
-            return;
-        if (!isSameOrigin(target, url)) {
-            stop(redirectRefused(target));
-            return;
-        }
-        dropBody();
-        Q_EMIT reply->redirectAllowed();
-    }));
-    watching.push_back(QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
-        headersSeen = true;
-        arm(receiveMs);
-        const int status = statusOf().toInt();
-        if (status >= 300 && status < 400)
-            return;
-        // Statuses of 400 and above are refusals, also where the caller takes
-        // them as replies to read.
-        refused = status >= 400 || !acceptStatus(status);
-        bodyCap = refused ? (maxBytes < 0 ? kMaxRefusalBytes : qMin(maxBytes, kMaxRefusalBytes)) : maxBytes;
-        if (bodyCap < 0)
-            return;
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > bodyCap)
-            stop(overCap());
-    }));
-    watching.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
-        // A stopped call reads nothing more: what waits stays waiting until
-        // the abort, and the server is read no further.
-        while (!stopped && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(kPieceBytes);
-            if (bodyCap >= 0 && received + piece.size() > bodyCap) {
-                dropBody();
-                stop(overCap());
-                return;
-            }
-            pieces.append(piece);
-            received += piece.size();
-        }
-    }));
-    watching.push_back(QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] {
-        if (headersSeen)
-            arm(receiveMs);
-    }));
-    arm(connectMs);
-    // A peer that keeps sending a byte now and then never trips the
-    // inactivity limit; the deadline bounds the whole call.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    if (m_options.deadlineMs >= 0) {
-        const int deadlineMs = m_options.deadlineMs;
-        QObject::connect(&deadline, &QTimer::timeout, reply, [&, deadlineMs] {
-            stop(ServiceError::fromClient(FailureKind::ReceiveTimeout,
-                                          QStringLiteral("The server did not finish its reply within %1 ms.")
-                                              .arg(deadlineMs),
-                                          request));
-        });
-        deadline.start(deadlineMs);
-    }
+    const std::vector<QMetaObject::Connection> watching{
+        QObject::connect(reply, &QNetworkReply::redirected, reply,
+                         [&, reply](const QUrl &target) {
+                             if (stop.stopped())
+                                 return;
+                             if (!isSameOrigin(target, url)) {
+                                 stop.stop(redirectRefused(request, url, target, statusOf(reply)));
+                                 return;
+                             }
+                             body.drop();
+                             Q_EMIT reply->redirectAllowed();
+                         }),
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                         [&, reply] {
+                             timeouts.headersArrived();
+                             const int status = statusOf(reply).toInt();
+                             if (status >= 300 && status < 400)
+                                 return;
+                             // Statuses of 400 and above are refusals, also
+                             // where the caller takes them as replies to read.
+                             body.statusArrived(reply, status >= 400 || !acceptStatus(status), stop);
+                         }),
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] { body.readAvailable(reply, stop); }),
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] { timeouts.progressed(); }),
+    };
 
     co_await reply;
-    timer.stop();
-    deadline.stop();
+    timeouts.end();
     for (const QMetaObject::Connection &connection : watching)
         QObject::disconnect(connection);
     reply->deleteLater();
 
-    if (stopped)
-        throw *stopped;
-    if (timedOut) {
-        const QString message = *timedOut == FailureKind::ConnectionTimeout
-                                    ? QStringLiteral("The connection timed out.")
-                                    : QStringLiteral("The server stopped answering.");
-        throw ServiceError::fromClient(*timedOut, message, request);
-    }
+    stop.throwIfStopped();
+    timeouts.throwIfTimedOut(request);
 
-    const QVariant statusAttr = statusOf();
+    const QVariant statusAttr = statusOf(reply);
     if (!statusAttr.isValid()) {
         throw ServiceError::fromClient(kindOf(reply->error()), reply->errorString(), request);
     }
@@ -327,21 +433,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
     // does not speak) fails the call too.
     const QByteArray location = reply->rawHeader("Location");
     if (out.status >= 300 && out.status < 400 && !location.isEmpty())
-        throw redirectRefused(url.resolved(QUrl::fromEncoded(location)));
-    while (reply->bytesAvailable() > 0) {
-        const QByteArray piece = reply->read(kPieceBytes);
-        pieces.append(piece);
-        received += piece.size();
-    }
-    if (bodyCap >= 0 && received > bodyCap)
-        throw overCap();
-    if (pieces.size() == 1) {
-        out.body = pieces.takeFirst();
-    } else {
-        out.body.reserve(received);
-        for (const QByteArray &piece : std::as_const(pieces))
-            out.body += piece;
-    }
+        throw redirectRefused(request, url, url.resolved(QUrl::fromEncoded(location)), statusAttr);
+    out.body = body.finish(reply);
     for (const auto &pair : reply->rawHeaderPairs())
         out.headers.append(pair);
 

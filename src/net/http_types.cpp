@@ -113,4 +113,18 @@ QString failureKindName(FailureKind kind)
     return QStringLiteral("unknown");
 }
 
+QByteArray BodyPieces::take()
+{
+    QByteArray body;
+    if (m_pieces.size() == 1) {
+        body = m_pieces.takeFirst();
+    } else {
+        body.reserve(m_size);
+        for (const QByteArray &piece : std::as_const(m_pieces))
+            body += piece;
+    }
+    clear();
+    return body;
+}
+
 } // namespace yard

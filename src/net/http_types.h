@@ -95,4 +95,34 @@ enum class FailureKind {
 
 QString failureKindName(FailureKind kind);
 
+// A body as it arrives, kept in the pieces it came in and joined once at
+// the end: a body grown in place would be copied whole each time it
+// outgrows its room.
+class BodyPieces
+{
+public:
+    // The most a read takes at once: small enough for the allocator's
+    // pools, so that a large body is neither made nor dropped a mapping at
+    // a time.
+    static constexpr qint64 kPieceBytes = 64 * 1024;
+
+    void add(const QByteArray &piece)
+    {
+        m_pieces.append(piece);
+        m_size += piece.size();
+    }
+    void clear()
+    {
+        m_pieces.clear();
+        m_size = 0;
+    }
+    qint64 size() const { return m_size; }
+    // The whole body; the pieces are given up.
+    QByteArray take();
+
+private:
+    QList<QByteArray> m_pieces;
+    qint64 m_size = 0;
+};
+
 } // namespace yard

@@ -1,6 +1,7 @@
 #include "services/picture_client.h"
 
 #include "net/api.h"
+#include "net/http_types.h"
 #include "services/image_compression_service.h"
 
 #include <QBuffer>
@@ -23,10 +24,149 @@ namespace {
 
 // What the network layer holds for us at most between two reads.
 constexpr qint64 kReadChunk = 256 * 1024;
-// The pieces a body is kept in until it is whole: small enough for the
-// allocator's pools, so that a large body is neither made nor dropped a
-// mapping at a time.
-constexpr qint64 kPieceBytes = 64 * 1024;
+
+PictureError refusedAddress()
+{
+    return PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address."));
+}
+
+PictureError tooLarge()
+{
+    return PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large."));
+}
+
+bool followable(const QUrl &target)
+{
+    return PictureClient::isAllowedAddress(target) && target.userInfo().isEmpty();
+}
+
+// The request for a picture: no credentials and no cookies go with it, and
+// every redirect is checked before it is followed.
+QNetworkRequest pictureRequest(QUrl url, int maxRedirects)
+{
+    // User info would turn into a Basic Authorization header.
+    url.setUserInfo(QString());
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return request;
+}
+
+// One picture's transfer, shared with the reply's handlers, which may run
+// after the call's frame has gone (an abort resumes it inside the reply's
+// own signal).
+struct Transfer
+{
+    QNetworkReply *reply;
+    qint64 maxBytes;
+    std::optional<PictureError> stopped;
+    BodyPieces body;
+
+    // Stops the transfer for good: the reply is aborted at once, so nothing
+    // more is read from the server.
+    void stop(PictureError error)
+    {
+        if (stopped)
+            return;
+        stopped = std::move(error);
+        body.clear();
+        reply->abort();
+    }
+
+    // What waits, up to one byte past the cap: a read asks for no more than
+    // is there, since it sets aside room for all it asks for.
+    void take()
+    {
+        while (body.size() <= maxBytes && reply->bytesAvailable() > 0)
+            body.add(reply->read(
+                std::min({maxBytes + 1 - body.size(), reply->bytesAvailable(), BodyPieces::kPieceBytes})));
+    }
+};
+
+// The watch over a transfer: the context of every connection to the reply
+// and the owner of the timers. Once the call ends, only these connections
+// go; the reply's own (the one that carries an abort to the network layer
+// among them) stay.
+struct TransferWatch
+{
+    QObject *context;
+    QTimer *idle;
+    QTimer *deadline;
+};
+
+// Watches the redirects the transfer may follow, its size and its time-outs.
+TransferWatch watchTransfer(const std::shared_ptr<Transfer> &transfer, const PictureClientOptions &options,
+                            const PictureClient::Progress &progress)
+{
+    QNetworkReply *reply = transfer->reply;
+    const qint64 maxBytes = options.maxBytes;
+    const int timeoutMs = options.timeoutMs;
+    auto *watch = new QObject(reply);
+    auto *idle = new QTimer(watch);
+    idle->setSingleShot(true);
+    auto *deadline = new QTimer(watch);
+    deadline->setSingleShot(true);
+    const auto timedOut = [transfer] {
+        transfer->stop(PictureError(PictureError::Kind::TimedOut, QStringLiteral("The picture did not arrive in time.")));
+    };
+    QObject::connect(idle, &QTimer::timeout, watch, timedOut);
+    QObject::connect(deadline, &QTimer::timeout, watch, timedOut);
+    QObject::connect(reply, &QNetworkReply::redirected, watch, [transfer, reply](const QUrl &target) {
+        if (followable(target))
+            Q_EMIT reply->redirectAllowed();
+        else
+            transfer->stop(refusedAddress());
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [=] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const int code = status.isValid() ? status.toInt() : 0;
+        if (status.isValid() && (code < 200 || code >= 400)) {
+            transfer->stop(PictureError(PictureError::Kind::Network,
+                                        QStringLiteral("The picture could not be loaded (status %1).").arg(code)));
+            return;
+        }
+        if (code >= 300) {
+            // A redirect to an address that will not be followed: refused
+            // now, without waiting for its body.
+            if (!followable(reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl()))) {
+                transfer->stop(refusedAddress());
+                return;
+            }
+        }
+        if (length.isValid() && length.toLongLong() > maxBytes) {
+            transfer->stop(tooLarge());
+            return;
+        }
+        if (timeoutMs >= 0)
+            idle->start(timeoutMs);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, watch, [=] {
+        if (transfer->stopped)
+            return;
+        transfer->take();
+        if (transfer->body.size() > maxBytes) {
+            transfer->stop(tooLarge());
+            return;
+        }
+        if (timeoutMs >= 0)
+            idle->start(timeoutMs);
+    });
+    if (progress) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, watch, [transfer, progress](qint64 received, qint64 total) {
+            if (!transfer->stopped)
+                progress(received, total);
+        });
+    }
+    if (timeoutMs >= 0)
+        idle->start(timeoutMs);
+    if (options.deadlineMs >= 0)
+        deadline->start(options.deadlineMs);
+    return {watch, idle, deadline};
+}
 
 } // namespace
 
@@ -61,133 +201,26 @@ bool PictureClient::isAllowedAddress(const QUrl &url)
 QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
 {
     if (!isAllowedAddress(url))
-        throw PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address."));
+        throw refusedAddress();
 
     QNetworkAccessManager *manager = network();
     if (!manager)
         throw PictureError(PictureError::Kind::Network, QStringLiteral("No network is available."));
 
-    // User info would turn into a Basic Authorization header.
-    url.setUserInfo(QString());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_options.maxRedirects);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
-    QNetworkReply *reply = manager->get(request);
+    QNetworkReply *reply = manager->get(pictureRequest(url, m_options.maxRedirects));
     // Read as the bytes come, into our own buffer: the reply holds little,
     // so the network layer stops reading when we do.
     reply->setReadBufferSize(kReadChunk);
-    // Shared with the handlers below, which may run after this call's frame
-    // has gone (an abort resumes it inside the reply's own signal).
-    struct Transfer
-    {
-        std::optional<PictureError> stopped;
-        // The body as it came, joined once at the end: a body grown in
-        // place would be copied whole each time it outgrows its room.
-        QList<QByteArray> pieces;
-        qint64 size = 0;
-    };
-    auto transfer = std::make_shared<Transfer>();
-    const qint64 maxBytes = m_options.maxBytes;
-    const int timeoutMs = m_options.timeoutMs;
-    // Stops the transfer for good: the reply is aborted at once, so nothing
-    // more is read from the server.
-    auto stop = [transfer, reply](PictureError error) {
-        if (transfer->stopped)
-            return;
-        transfer->stopped = std::move(error);
-        transfer->pieces.clear();
-        reply->abort();
-    };
-    // What waits, up to one byte past the cap: a read asks for no more than
-    // is there, since it sets aside room for all it asks for.
-    auto take = [transfer, reply, maxBytes] {
-        while (transfer->size <= maxBytes && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(std::min({maxBytes + 1 - transfer->size, reply->bytesAvailable(), kPieceBytes}));
-            transfer->pieces.append(piece);
-            transfer->size += piece.size();
-        }
-    };
-    auto tooLarge = [] { return PictureError(PictureError::Kind::TooLarge, QStringLiteral("The picture is too large.")); };
-    auto refused = [] {
-        return PictureError(PictureError::Kind::RefusedAddress, QStringLiteral("The picture address is not a web address."));
-    };
-
-    // The context of every connection below and the owner of the timers:
-    // once the call ends, only these connections go. The reply's own (the
-    // one that carries an abort to the network layer among them) stay.
-    auto *watch = new QObject(reply);
-    auto *idle = new QTimer(watch);
-    idle->setSingleShot(true);
-    auto *deadline = new QTimer(watch);
-    deadline->setSingleShot(true);
-    const auto timedOut = [stop] {
-        stop(PictureError(PictureError::Kind::TimedOut, QStringLiteral("The picture did not arrive in time.")));
-    };
-    QObject::connect(idle, &QTimer::timeout, watch, timedOut);
-    QObject::connect(deadline, &QTimer::timeout, watch, timedOut);
-    QObject::connect(reply, &QNetworkReply::redirected, watch, [reply, stop, refused](const QUrl &target) {
-        if (isAllowedAddress(target) && target.userInfo().isEmpty())
-            Q_EMIT reply->redirectAllowed();
-        else
-            stop(refused());
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, [=] {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        const int code = status.isValid() ? status.toInt() : 0;
-        if (status.isValid() && (code < 200 || code >= 400)) {
-            stop(PictureError(PictureError::Kind::Network, QStringLiteral("The picture could not be loaded (status %1).").arg(code)));
-            return;
-        }
-        if (code >= 300) {
-            // A redirect to an address that will not be followed: refused
-            // now, without waiting for its body.
-            const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
-            if (!isAllowedAddress(target) || !target.userInfo().isEmpty()) {
-                stop(refused());
-                return;
-            }
-        }
-        if (length.isValid() && length.toLongLong() > maxBytes) {
-            stop(tooLarge());
-            return;
-        }
-        if (timeoutMs >= 0)
-            idle->start(timeoutMs);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, watch, [=] {
-        if (transfer->stopped)
-            return;
-        take();
-        if (transfer->size > maxBytes) {
-            stop(tooLarge());
-            return;
-        }
-        if (timeoutMs >= 0)
-            idle->start(timeoutMs);
-    });
-    if (progress) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, watch, [transfer, progress](qint64 received, qint64 total) {
-            if (!transfer->stopped)
-                progress(received, total);
-        });
-    }
-    if (timeoutMs >= 0)
-        idle->start(timeoutMs);
-    if (m_options.deadlineMs >= 0)
-        deadline->start(m_options.deadlineMs);
+    auto transfer = std::make_shared<Transfer>(Transfer{.reply = reply, .maxBytes = m_options.maxBytes});
+    const TransferWatch watch = watchTransfer(transfer, m_options, progress);
 
     co_await reply;
-    idle->stop();
-    deadline->stop();
+    watch.idle->stop();
+    watch.deadline->stop();
     if (!transfer->stopped)
-        take();
-    QObject::disconnect(reply, nullptr, watch, nullptr);
-    watch->deleteLater();
+        transfer->take();
+    QObject::disconnect(reply, nullptr, watch.context, nullptr);
+    watch.context->deleteLater();
     reply->deleteLater();
 
     if (transfer->stopped)
@@ -197,22 +230,16 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     // refused address too.
     if (reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::ProtocolUnknownError
         || (status.isValid() && status.toInt() >= 300 && status.toInt() < 400))
-        throw refused();
+        throw refusedAddress();
     if (reply->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
         const QString text = status.isValid()
                                  ? QStringLiteral("The picture could not be loaded (status %1).").arg(status.toInt())
                                  : QStringLiteral("The picture could not be loaded.");
         throw PictureError(PictureError::Kind::Network, text);
     }
-    if (transfer->size > maxBytes)
+    if (transfer->body.size() > transfer->maxBytes)
         throw tooLarge();
-    if (transfer->pieces.size() == 1)
-        co_return transfer->pieces.takeFirst();
-    QByteArray body;
-    body.reserve(transfer->size);
-    for (const QByteArray &piece : std::as_const(transfer->pieces))
-        body += piece;
-    co_return body;
+    co_return transfer->body.take();
 }
 
 QImage PictureClient::decode(const QByteArray &bytes, QSize maxImageSize, QSize cover)

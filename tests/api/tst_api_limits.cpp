@@ -214,19 +214,19 @@ void TestApiLimits::redirectToAnotherOriginFailsTheCall()
     }
     case Caller::SignIn:
         app.backend().on("POST", "/Auth/Login", redirect);
-        QVERIFY(!runTask(AuthService().login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw-hunter2")), 5000));
+        QVERIFY(!runTask(AuthService::login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw-hunter2")), 5000));
         QVERIFY2(clearError.match(AuthService::lastTrace().join(QLatin1Char('\n'))).hasMatch(),
                  qPrintable(AuthService::lastTrace().join(QLatin1Char('\n'))));
         break;
     case Caller::TokenCheck:
         // A redirect is an answer that does not confirm the token.
         app.backend().on("GET", "/Auth/IsValidToken", redirect);
-        QVERIFY(runTask(AuthService().isTokenExpired(), 5000));
+        QVERIFY(runTask(AuthService::isTokenExpired(), 5000));
         break;
     case Caller::SignOut:
         app.backend().on("GET", "/Auth/Logout", redirect);
         QTest::ignoreMessage(QtWarningMsg, clearError);
-        runTask(AuthService().logout(), 5000);
+        runTask(AuthService::logout(), 5000);
         break;
     case Caller::CrashReport: {
         app.backend().on("POST", "/api/42/envelope/", redirect);
@@ -349,7 +349,7 @@ void TestApiLimits::replyPastTheCapFailsTheCall()
     // the connection open.
     try {
         if (caller == Caller::SignIn) {
-            QVERIFY(!runTask(AuthService().login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw")), 5000));
+            QVERIFY(!runTask(AuthService::login(QStringLiteral("dana@eastpier.yard"), QStringLiteral("pw")), 5000));
             QVERIFY2(AuthService::lastTrace().join(QLatin1Char('\n')).contains(clearError),
                      qPrintable(AuthService::lastTrace().join(QLatin1Char('\n'))));
             QVERIFY(!LocalStorage::getAccessToken());
@@ -564,7 +564,7 @@ void TestApiLimits::longRefusalIsCut()
     QVERIFY(!told.at(told.size() - 2).isHighSurrogate());
 
     // A picture upload refused so: the popup shows the reply's beginning.
-    const bool saved = runTask(InspectionService().uploadEquipmentPicturesToTransloadOrder(
+    const bool saved = runTask(InspectionService::uploadEquipmentPicturesToTransloadOrder(
                                    QStringLiteral("TO-1"), QStringLiteral("EQ-1"), false,
                                    {InspectionPicture::of(QStringLiteral("Packaging"), QStringLiteral("a.png"), "png")}),
                                30000);

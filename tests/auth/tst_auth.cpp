@@ -350,7 +350,7 @@ void TestAuth::tokenCheck()
     } else {
         app.backend().on("GET", "/Auth/IsValidToken", CannedReply::json(status, body));
     }
-    QCOMPARE(runTask(AuthService().isTokenExpired()), expired);
+    QCOMPARE(runTask(AuthService::isTokenExpired()), expired);
     QVERIFY(openDialogNames().isEmpty());
 }
 
@@ -386,7 +386,7 @@ void TestAuth::signOut()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Logout error:")));
     // Notes last as long as in use, so one left over would still show.
     OverlayManager::instance().setSnackbarDurationMs(60000);
-    runTask(AuthService().logout());
+    runTask(AuthService::logout());
 
     QCOMPARE(app.backend().lastRequestTo("/Auth/Logout").header("authorization"), QByteArray("Bearer acc"));
     QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
@@ -425,7 +425,7 @@ void TestAuth::signInAgainInTheSameRun()
     auto *users = &UserController::to();
     QCOMPARE(users->user.value().username, QStringLiteral("dana"));
 
-    runTask(AuthService().logout());
+    runTask(AuthService::logout());
     app.backend().on("POST", "/Auth/Login",
                      CannedReply::json(200, loginReply(R"({"userData":{"username":"lee"},"accessToken":"b"})")));
     AuthController::to().userNameField = QStringLiteral("lee");

@@ -38,7 +38,7 @@ void signOutBy(SignOutPath path, FakeBackend &backend)
 {
     if (path == SignOutPath::Logout) {
         backend.on("GET", "/Auth/Logout", CannedReply::json(200, R"({"success":true})"));
-        runTask(AuthService().logout());
+        runTask(AuthService::logout());
         return;
     }
     backend.on("GET", "/Yard/GetAll", CannedReply::json(401, R"({"message":"expired"})"));
@@ -272,9 +272,8 @@ void TestSignOut::callsWhileTheLogoutWaitsAreNotSent()
     app.backend().on("GET", "/Yard/GetAll", CannedReply::json(200, R"({"success":true})"));
 
     bool refused = false;
-    AuthService service;
     runTask([&]() -> QCoro::Task<void> {
-        auto logout = service.logout();
+        auto logout = AuthService::logout();
         // The operator asked to sign out; the server has not answered yet.
         try {
             co_await Api::instance().client().get(QStringLiteral("/Yard/GetAll"));

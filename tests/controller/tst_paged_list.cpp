@@ -37,8 +37,7 @@ QByteArray rows(int first, int count)
 
 QCoro::Task<InboundTaskModel> fetchRows(InboundTaskFilter filter, int page)
 {
-    TaskListService service;
-    auto call = service.getInboundTaskPaginated(std::move(filter), page);
+    auto call = TaskListService::getInboundTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 

@@ -911,7 +911,7 @@ void TestScaleReader::scaledTareReplies()
     QFETCH(bool, saved);
     QFETCH(QString, popup);
     m_app->backend().on("POST", kTarePath, CannedReply::json(status, body));
-    QCOMPARE(runTask(TerminalService().setScaledTare(QStringLiteral("EQ-7"), 4100)), saved);
+    QCOMPARE(runTask(TerminalService::setScaledTare(QStringLiteral("EQ-7"), 4100)), saved);
     QCOMPARE(m_app->backend().lastRequestTo(kTarePath).body, QByteArray(R"({"equipmentId":"EQ-7","scaledTare":4100})"));
     QTRY_COMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
 }

@@ -585,7 +585,7 @@ void TestShell::signOutFromTheDashboardTellsOnlyTheFarewell()
     const auto restore = qScopeGuard([navigateDelay] { Timings::forTests().signOutFarewellMs = navigateDelay; });
     QCOMPARE(errorPopupMessages(), QStringList());
     SnackbarLog snackbars;
-    runTask(AuthService().logout());
+    runTask(AuthService::logout());
     QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
 
     QCOMPARE(errorPopupMessages().join(QStringLiteral(" | ")), QString());

@@ -367,12 +367,11 @@ void TestLoadingInstructionStandin::recordedInspectionIsNoLongerPending()
         r.inspectionDate = QDateTime::fromString(QStringLiteral("2025-03-11T14:05:00.000Z"), Qt::ISODateWithMs);
         return r;
     };
-    InspectionService inspections;
-    QVERIFY(runTask(inspections.saveInspectionBase64(record(QStringLiteral("SEALED DOOR")))));
+    QVERIFY(runTask(InspectionService::saveInspectionBase64(record(QStringLiteral("SEALED DOOR")))));
     runTask(c.refreshPendingActions(id));
     QCOMPARE(c.selectedLoadingInstruction.value().actionsRequired, std::vector<QString>{pendingType});
 
-    QVERIFY(runTask(inspections.saveInspectionBase64(record(pendingType))));
+    QVERIFY(runTask(InspectionService::saveInspectionBase64(record(pendingType))));
     runTask(c.refreshPendingActions(id));
     QVERIFY(c.selectedLoadingInstruction.value().actionsRequired.empty());
     for (const auto &row : c.loadingInstructionModel.value().data)

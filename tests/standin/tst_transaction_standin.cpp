@@ -274,9 +274,8 @@ void TestTransactionStandin::uploadedPicturesListWithTheContainer()
 {
     // The pictures a loaded container's save uploads are the container's
     // pictures from then on, and can be fetched from their addresses.
-    InspectionService service;
     const QByteArray door = "\x89PNG door";
-    const bool done = runTask(service.uploadEquipmentPicturesToTransloadOrder(
+    const bool done = runTask(InspectionService::uploadEquipmentPicturesToTransloadOrder(
         std::nullopt, m_container, false,
         {InspectionPicture::of(QStringLiteral("SEALED DOOR"), m_containerNumber + QStringLiteral(" SEALED DOOR.png"), door),
          InspectionPicture::of(QStringLiteral("SEAL NUMBER"), m_containerNumber + QStringLiteral(" SEAL NUMBER.png"),

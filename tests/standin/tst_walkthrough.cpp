@@ -67,13 +67,13 @@ void TestWalkthrough::signInComeBackSignOut()
         QCOMPARE(decided.first().first().toString(), QStringLiteral("/home"));
     }
 
-    runTask(AuthController::to().authService.logout());
+    runTask(AuthService::logout());
     QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
     QVERIFY(!LocalStorage::getAccessToken());
 
     // The server revoked the old token too.
     runTask(LocalStorage::setAccessToken(*token));
-    QVERIFY(runTask(AuthService().isTokenExpired()));
+    QVERIFY(runTask(AuthService::isTokenExpired()));
 }
 
 void TestWalkthrough::wrongPasswordStaysOnSignIn()

@@ -533,7 +533,7 @@ void TestYardPlacementView::signOutClosesTheChannelForGood()
     QTRY_VERIFY_WITH_TIMEOUT(view->loadingChip()->shown() == Shown::Live, kWait);
     YardMapController &map = YardMapController::to();
 
-    runTask(AuthService().logout());
+    runTask(AuthService::logout());
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->of(QStringLiteral("disconnected")).size(), 1, kWait);
     QVERIFY(!map.realtime().isOpen());
     QVERIFY(!map.realtimeConnected.value());

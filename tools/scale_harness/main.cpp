@@ -59,8 +59,7 @@ void showSession(Form *form)
 QCoro::Task<void> signIn(Form *form)
 {
     form->signIn->setEnabled(false);
-    AuthService auth;
-    auto call = auth.login(form->user->text().trimmed(), form->password->text());
+    auto call = AuthService::login(form->user->text().trimmed(), form->password->text());
     const bool signedIn = co_await std::move(call);
     form->signIn->setEnabled(true);
     if (!signedIn)

@@ -25,7 +25,7 @@ void AuthController::resetForSignOut()
 QCoro::Task<bool> AuthController::login()
 {
     QPointer<AuthController> self(this);
-    auto call = authService.login(userNameField.value(), passwordField.value());
+    auto call = AuthService::login(userNameField.value(), passwordField.value());
     const bool ok = co_await std::move(call);
     if (ok && self) {
         userNameField = QString();

@@ -19,11 +19,14 @@ public:
 
     QProperty<QString> userNameField;
     QProperty<QString> passwordField;
-    AuthService authService;
 
     // Signs in with the fields' texts; on success clears them and, after the
     // delay, opens the shell in place of every route.
     QCoro::Task<bool> login();
+    // Whether the stored access token must not be used. Never fails.
+    static QCoro::Task<bool> isTokenExpired() { return AuthService::isTokenExpired(); }
+    // Tells the server, then signs out on this device whatever it answered.
+    static QCoro::Task<void> logout() { return AuthService::logout(); }
 
     void onInit() override;
     void resetForSignOut() override;

@@ -65,8 +65,8 @@ QCoro::Task<bool> DashboardController::fetchCalledNotAssigned()
 {
     QPointer<DashboardController> self(this);
     auto load = calledNotAssigned.begin();
-    DashboardService service;
-    auto read = readInto(self, &calledNotAssigned, std::move(load), service.fetchCalledNotAssigned(CurrentYard::value()),
+    auto read = readInto(self, &calledNotAssigned, std::move(load),
+                         DashboardService::fetchCalledNotAssigned(CurrentYard::value()),
                          QStringLiteral("called not assigned"));
     co_return co_await std::move(read);
 }
@@ -75,9 +75,9 @@ QCoro::Task<bool> DashboardController::fetchThirdPartyInspections()
 {
     QPointer<DashboardController> self(this);
     auto load = thirdPartyInspections.begin();
-    DashboardService service;
     auto read = readInto(self, &thirdPartyInspections, std::move(load),
-                         service.fetchThirdPartyInspections(CurrentYard::value()), QStringLiteral("third party inspections"));
+                         DashboardService::fetchThirdPartyInspections(CurrentYard::value()),
+                         QStringLiteral("third party inspections"));
     co_return co_await std::move(read);
 }
 
@@ -86,9 +86,8 @@ QCoro::Task<bool> DashboardController::fetchPackagingAlerts()
     QPointer<DashboardController> self(this);
     packagingAlerts.set(PackagingInventoryAlerts{}); // nothing has arrived yet
     auto load = packagingAlerts.begin();
-    DashboardService service;
     auto read = readInto(self, &packagingAlerts, std::move(load),
-                         service.fetchPackagingAlerts(CurrentYard::value(), packagingSearchText.value()),
+                         DashboardService::fetchPackagingAlerts(CurrentYard::value(), packagingSearchText.value()),
                          QStringLiteral("packaging alerts"));
     co_return co_await std::move(read);
 }
@@ -99,9 +98,9 @@ QCoro::Task<bool> DashboardController::fetchScheduleEquipment(std::optional<QDat
     auto load = scheduleEquipment.begin();
     if (date)
         selectedScheduleDate = *date;
-    DashboardService service;
     auto read = readInto(self, &scheduleEquipment, std::move(load),
-                         service.fetchScheduleEqDash(selectedScheduleDate.value().date(), CurrentYard::value()),
+                         DashboardService::fetchScheduleEqDash(selectedScheduleDate.value().date(),
+                                                               CurrentYard::value()),
                          QStringLiteral("schedule equipment"));
     co_return co_await std::move(read);
 }

@@ -18,10 +18,9 @@ QCoro::Task<bool> DashboardController::completeThirdPartyInspection(QString equi
     std::exception_ptr caught;
     bool saved = false;
     try {
-        DashboardService service;
-        auto call = service.saveThirdPartyInspection(std::move(equipmentId), std::move(comment),
-                                                     std::move(inspectedBy), std::move(inspectionDate),
-                                                     std::move(certifierEntity));
+        auto call = DashboardService::saveThirdPartyInspection(std::move(equipmentId), std::move(comment),
+                                                               std::move(inspectedBy), std::move(inspectionDate),
+                                                               std::move(certifierEntity));
         saved = co_await std::move(call);
         if (saved && self) {
             if (onSaved)

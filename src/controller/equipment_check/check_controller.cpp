@@ -172,9 +172,7 @@ QCoro::Task<void> InspectionController::getCrews(bool isPWRequired)
     auto load = crewList.begin(availableEmployees.value().isEmpty());
     noEmployeeFound = false;
 
-    InspectionService service;
-    auto request = service.getCrewList(Clock::now(), CurrentYard::value(),
-                                       isPWRequired);
+    auto request = InspectionService::getCrewList(Clock::now(), CurrentYard::value(), isPWRequired);
     const QList<CrewModel> crew = co_await std::move(request);
     // A newer fetch (or a sign-out) took over: its reply decides.
     if (!self || !load.current())
@@ -377,9 +375,8 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             InspectionPicture picture = co_await std::move(compressed);
             if (!self)
                 co_return false;
-            InspectionService service;
             // The caller's dialog closes once, after the last picture.
-            auto save = service.postInspection(
+            auto save = InspectionService::postInspection(
                 multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
             const InspectionReply reply = co_await std::move(save);
             if (!reply.done)
@@ -459,8 +456,7 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
                 if (self && epoch == session::epoch()) {
                     // A refusal is not told here: the closing notice names
                     // every type that failed, once.
-                    InspectionService service;
-                    auto save = service.postInspection(
+                    auto save = InspectionService::postInspection(
                         multiplePictureBody(equipmentId, slot.pictureType, inspectedBy, std::move(picture)));
                     const InspectionReply reply = co_await std::move(save);
                     done = reply.done;

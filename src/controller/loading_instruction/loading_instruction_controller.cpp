@@ -105,8 +105,8 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString e
     loadingInstructionModel.set(LoadingInstructionModel{});
     bookingModel.set(BookingModel{});
 
-    LoadingInstructionService service;
-    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(queryOf(equipmentId)),
+    auto read = readList(&loadingInstructionModel, std::move(load),
+                         LoadingInstructionService::getLoadingInstructions(queryOf(equipmentId)),
                          QStringLiteral("Failed to load loading instructions:"), kInstructionsPath);
     co_await std::move(read);
 }
@@ -118,8 +118,8 @@ QCoro::Task<void> LoadingInstructionController::refreshPendingActions(QString eq
     // The list stays on show while the fresh one loads; the booking list and
     // the selection are the work under way and stay as they are.
     auto load = loadingInstructionModel.begin();
-    LoadingInstructionService service;
-    auto read = readList(&loadingInstructionModel, std::move(load), service.getLoadingInstructions(queryOf(equipmentId)),
+    auto read = readList(&loadingInstructionModel, std::move(load),
+                         LoadingInstructionService::getLoadingInstructions(queryOf(equipmentId)),
                          QStringLiteral("Failed to reload loading instructions:"), kInstructionsPath);
     const Read outcome = co_await std::move(read);
     if (!self || outcome != Read::Stored)
@@ -142,9 +142,9 @@ QCoro::Task<void> LoadingInstructionController::getLoadingInstructionByTransload
     auto load = loadingInstructionModel.begin();
     loadingInstructionModel.set(LoadingInstructionModel{});
 
-    LoadingInstructionService service;
     auto read = readList(&loadingInstructionModel, std::move(load),
-                         service.getLoadingInstructions({LoadingInstructionQuery::By::TransloadOrder, transloadOrderId}),
+                         LoadingInstructionService::getLoadingInstructions(
+                             {LoadingInstructionQuery::By::TransloadOrder, transloadOrderId}),
                          QStringLiteral("Failed to load loading instructions of a transload order:"),
                          kInstructionsPath);
     co_await std::move(read);
@@ -158,8 +158,7 @@ QCoro::Task<void> LoadingInstructionController::getBookings(QString transloadOrd
     // load; the selected booking is checked against the list that arrives.
     bookingModel.set(BookingModel{});
 
-    LoadingInstructionService service;
-    auto read = readList(&bookingModel, std::move(load), service.getBookings(transloadOrderId),
+    auto read = readList(&bookingModel, std::move(load), LoadingInstructionService::getBookings(transloadOrderId),
                          QStringLiteral("Failed to load bookings:"), kBookingsPath);
     const Read outcome = co_await std::move(read);
     if (!self || outcome == Read::Superseded)
@@ -183,8 +182,7 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
     // Not a load of the list: it neither supersedes nor shows busy, but a
     // load of the list that starts meanwhile supersedes it.
     const LoadState::Ticket listLoad = bookingModel.watch();
-    LoadingInstructionService service;
-    auto call = settle(service.getBookings(orderId, bookingNumber));
+    auto call = settle(LoadingInstructionService::getBookings(orderId, bookingNumber));
     Settled<BookingModel> settled = co_await std::move(call);
     if (!self)
         co_return;

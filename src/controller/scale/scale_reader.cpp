@@ -441,8 +441,7 @@ QCoro::Task<bool> ScaleReader::saveScaledTare(TareSnapshot held)
     _savingScaledTare = true;
     Q_EMIT changed();
     const QString equipmentId = *_params.equipmentId;
-    TerminalService service;
-    auto call = settle(service.setScaledTare(equipmentId, held.value));
+    auto call = settle(TerminalService::setScaledTare(equipmentId, held.value));
     Settled<bool> outcome = co_await std::move(call);
     const bool saved = outcome.value.value_or(false);
     if (outcome.error && self && !_closed)
@@ -566,8 +565,7 @@ QCoro::Task<bool> ScaleReader::uploadTicket(std::optional<QString> equipmentId, 
         co_return true;
     }
     try {
-        InspectionService service;
-        auto call = service.saveInspectionBase64NoBack(
+        auto call = InspectionService::saveInspectionBase64NoBack(
             scaleTicketUploadBody(*equipmentId, containerNumber, png, Clock::now()));
         const bool saved = co_await std::move(call);
         if (!saved) // the service has shown the refusal

@@ -18,22 +18,19 @@ namespace {
 // One service per request; it lives in this frame until the reply is read.
 QCoro::Task<InboundTaskModel> fetchInbound(InboundTaskFilter filter, int page)
 {
-    TaskListService service;
-    auto call = service.getInboundTaskPaginated(std::move(filter), page);
+    auto call = TaskListService::getInboundTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
 QCoro::Task<StorageModel> fetchStorage(StorageTaskFilter filter, int page)
 {
-    TaskListService service;
-    auto call = service.getStorageTaskPaginated(std::move(filter), page);
+    auto call = TaskListService::getStorageTaskPaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 
 QCoro::Task<TemporaryStorage> fetchTemporaryStorage(TemporaryStorageFilter filter, int page)
 {
-    TaskListService service;
-    auto call = service.getTemporaryStoragePaginated(std::move(filter), page);
+    auto call = TaskListService::getTemporaryStoragePaginated(std::move(filter), page);
     co_return co_await std::move(call);
 }
 

@@ -85,25 +85,25 @@ json::value bodyOf(const json::object &formData, std::string_view key)
 
 QCoro::Task<void> TerminalController::getAllCompany()
 {
-    return lookUp(QPointer<TerminalController>(this), &truckingCompanies, terminalService.getAllCompany(),
+    return lookUp(QPointer<TerminalController>(this), &truckingCompanies, TerminalService::getAllCompany(),
                   QStringLiteral("Trucking companies"));
 }
 
 QCoro::Task<void> TerminalController::getAllCustomer()
 {
-    return lookUp(QPointer<TerminalController>(this), &customers, terminalService.getAllCustomer(),
+    return lookUp(QPointer<TerminalController>(this), &customers, TerminalService::getAllCustomer(),
                   QStringLiteral("Customers"));
 }
 
 QCoro::Task<void> TerminalController::getShippingLines()
 {
-    return lookUp(QPointer<TerminalController>(this), &shippingLines, terminalService.getAllShippingLine(),
+    return lookUp(QPointer<TerminalController>(this), &shippingLines, TerminalService::getAllShippingLine(),
                   QStringLiteral("Shipping lines"));
 }
 
 QCoro::Task<void> TerminalController::getAllContainerTerminal()
 {
-    return lookUp(QPointer<TerminalController>(this), &containerTerminals, terminalService.getAllContainerTerminal(),
+    return lookUp(QPointer<TerminalController>(this), &containerTerminals, TerminalService::getAllContainerTerminal(),
                   QStringLiteral("Container terminals"));
 }
 
@@ -119,7 +119,7 @@ QCoro::Task<void> TerminalController::getContainerSizes()
             throw ServiceError(ServiceError::Kind::Refused, containerSizes.failure(), std::nullopt, true);
         co_return;
     }
-    auto load = lookUp(self, &containerSizes, terminalService.getContainerSizes(),
+    auto load = lookUp(self, &containerSizes, TerminalService::getContainerSizes(),
                        QStringLiteral("Container sizes"));
     co_await std::move(load);
 }
@@ -134,7 +134,7 @@ QCoro::Task<void> TerminalController::getReference(QString line)
     json::object body;
     body["type"] = "RELEASE";
     body["SSLineCode"] = json::toStd(line);
-    auto settling = settle(terminalService.getMovingReference(std::move(body)));
+    auto settling = settle(TerminalService::getMovingReference(std::move(body)));
     Settled<MovingReference> reply = co_await std::move(settling);
     if (!self || !load.current())
         co_return;
@@ -152,7 +152,7 @@ QCoro::Task<ContainerDetailsData> TerminalController::fetchContainerDetailsData(
     item["equipmentType"] = "CONTAINER";
     json::array body;
     body.push_back(std::move(item));
-    auto call = terminalService.getContainerDetails(std::move(body));
+    auto call = TerminalService::getContainerDetails(std::move(body));
     co_return co_await std::move(call);
 }
 
@@ -172,7 +172,7 @@ QCoro::Task<User> TerminalController::driverSearchKeyOnChanged(QString searchTex
         co_return User{};
     json::object body;
     body["searchKey"] = json::toStd(searchText);
-    auto settling = settle(terminalService.getDriverBySearch(std::move(body)));
+    auto settling = settle(TerminalService::getDriverBySearch(std::move(body)));
     Settled<User> reply = co_await std::move(settling);
     if (!self || search != m_driverSearch)
         co_return User{};
@@ -196,15 +196,15 @@ QCoro::Task<json::object> TerminalController::handleSingleIngate(QString service
 {
     const GateQuery query = singleQuery(formData);
     if (serviceType == QLatin1String("TRUCK"))
-        co_return co_await terminalService.ingateTruck(bodyOf(formData, "truck"), query);
+        co_return co_await TerminalService::ingateTruck(bodyOf(formData, "truck"), query);
     if (serviceType == QLatin1String("CHASSIS"))
-        co_return co_await terminalService.ingateChassis(bodyOf(formData, "chassis"), query);
+        co_return co_await TerminalService::ingateChassis(bodyOf(formData, "chassis"), query);
     if (serviceType == QLatin1String("TRAILER"))
-        co_return co_await terminalService.ingateTrailer(bodyOf(formData, "trailer"), query);
+        co_return co_await TerminalService::ingateTrailer(bodyOf(formData, "trailer"), query);
     if (serviceType == QLatin1String("CONTAINER")) {
         if (textOf(formData, "containerStatus") == QLatin1String("EMPTY"))
-            co_return co_await terminalService.ingateSingleEmptyContainer(bodyOf(formData, "container"), query);
-        co_return co_await terminalService.ingateSingleLoadedContainer(bodyOf(formData, "container"), query);
+            co_return co_await TerminalService::ingateSingleEmptyContainer(bodyOf(formData, "container"), query);
+        co_return co_await TerminalService::ingateSingleLoadedContainer(bodyOf(formData, "container"), query);
     }
     throw std::runtime_error(("Unknown service type: " + serviceType).toStdString());
 }
@@ -213,13 +213,13 @@ QCoro::Task<json::object> TerminalController::handleSingleOutgate(QString servic
 {
     const GateQuery query = singleQuery(formData);
     if (serviceType == QLatin1String("TRUCK"))
-        co_return co_await terminalService.outgateTruck(bodyOf(formData, "truck"), query);
+        co_return co_await TerminalService::outgateTruck(bodyOf(formData, "truck"), query);
     if (serviceType == QLatin1String("CHASSIS"))
-        co_return co_await terminalService.outgateChassis(bodyOf(formData, "chassis"), query);
+        co_return co_await TerminalService::outgateChassis(bodyOf(formData, "chassis"), query);
     if (serviceType == QLatin1String("TRAILER"))
-        co_return co_await terminalService.outgateTrailer(bodyOf(formData, "trailer"), query);
+        co_return co_await TerminalService::outgateTrailer(bodyOf(formData, "trailer"), query);
     if (serviceType == QLatin1String("CONTAINER"))
-        co_return co_await terminalService.outgateSingleEmptyContainer(bodyOf(formData, "container"), query);
+        co_return co_await TerminalService::outgateSingleEmptyContainer(bodyOf(formData, "container"), query);
     throw std::runtime_error(("Unknown service type: " + serviceType).toStdString());
 }
 
@@ -230,8 +230,8 @@ QCoro::Task<GateOutcome> TerminalController::submitTerminalOperation(json::objec
     try {
         json::object reply;
         if (isMultipleEquipment) {
-            auto call = ingate ? terminalService.ingateMultipleEquipment(std::move(formData))
-                               : terminalService.outgateMultipleEquipment(std::move(formData));
+            auto call = ingate ? TerminalService::ingateMultipleEquipment(std::move(formData))
+                               : TerminalService::outgateMultipleEquipment(std::move(formData));
             reply = co_await std::move(call);
         } else {
             auto call = ingate ? handleSingleIngate(std::move(serviceType), std::move(formData))

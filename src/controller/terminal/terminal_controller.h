@@ -45,7 +45,6 @@ public:
     YARD_CONTROLLER_LOOKUP(TerminalController)
 
     Load<std::vector<AllCompany>> truckingCompanies;
-    TerminalService terminalService;
     Load<std::vector<ShippingLine>> shippingLines;
     Load<std::vector<ContainerTerminal>> containerTerminals;
     Load<std::vector<AllCustomer>> customers;

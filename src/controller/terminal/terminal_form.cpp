@@ -8,16 +8,12 @@
 #include "utils/clock.h"
 #include "utils/launch.h"
 #include "utils/redaction.h"
-#include "utils/seal_numbers.h"
 #include "utils/settle.h"
-#include "utils/typed_number.h"
 
 #include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 
 namespace yard {
 
@@ -27,41 +23,6 @@ const QString kIngate = QStringLiteral("INGATE");
 const QString kOutgate = QStringLiteral("OUTGATE");
 const QString kEmpty = QStringLiteral("EMPTY");
 const QString kLoaded = QStringLiteral("LOADED");
-
-bool isBlank(const TextController &field)
-{
-    return field.text().trimmed().isEmpty();
-}
-
-// A weight as typed: none when it is not empty and not a number.
-std::optional<double> weightOf(const QString &typed)
-{
-    if (typed.trimmed().isEmpty())
-        return 0.0;
-    return typedNumber(typed);
-}
-
-// A number of the body: whole values as whole numbers.
-json::value numberValue(const QString &typed)
-{
-    const double value = weightOf(typed).value_or(0.0);
-    if (std::trunc(value) == value && std::abs(value) < 1e15)
-        return json::value(static_cast<std::int64_t>(value));
-    return json::value(value);
-}
-
-json::value textOrNull(const TextController &field)
-{
-    const QString text = field.text().trimmed();
-    if (text.isEmpty())
-        return nullptr;
-    return json::value(json::toStd(text));
-}
-
-json::value textValue(const QString &text)
-{
-    return json::value(json::toStd(text));
-}
 
 template <typename T>
 void shiftKeysDown(QMap<int, T> &map, int removed)
@@ -254,27 +215,12 @@ void TerminalForm::applyReferencePrefill(int row, const MovingRefDatum &referenc
 
 std::optional<QString> TerminalForm::releaseTerminalName(const std::optional<QString> &releaseTerminal) const
 {
-    const QString text = releaseTerminal.value_or(QString()).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    for (const ContainerTerminal &terminal : TerminalController::to().containerTerminals.value()) {
-        const QString name = terminal.companyName.value_or(QString());
-        const bool matches = terminal.companyCode.value_or(QString()).compare(text, Qt::CaseInsensitive) == 0
-                             || name.compare(text, Qt::CaseInsensitive) == 0;
-        if (matches && !name.isEmpty())
-            return name;
-    }
-    return std::nullopt;
+    return terminal_rules::releaseTerminalName(TerminalController::to().containerTerminals.value(), releaseTerminal);
 }
 
 QString TerminalForm::matchContainerSize(const QString &size) const
 {
-    for (const container_size::ContainerSize &entry : TerminalController::to().containerSizes.value()) {
-        if (entry.id.value_or(QString()).compare(size, Qt::CaseInsensitive) == 0
-            || entry.name.value_or(QString()).compare(size, Qt::CaseInsensitive) == 0)
-            return entry.id.value_or(size);
-    }
-    return size;
+    return terminal_rules::matchContainerSize(TerminalController::to().containerSizes.value(), size);
 }
 
 void TerminalForm::clearReferenceSelection(int row)
@@ -546,324 +492,96 @@ void TerminalForm::searchDriver(const QString &text)
 
 // --- Validation ------------------------------------------------------------------
 
+terminal_rules::GateEntry TerminalForm::entry() const
+{
+    const TerminalController &c = TerminalController::to();
+    terminal_rules::GateEntry entry;
+    entry.multiple = isMultipleEquipment.value();
+    entry.movementType = selectedMovementType.value();
+    entry.serviceType = selectedServiceType.value();
+    entry.truckNumber = truckNumberController.text();
+    entry.driverCompany = driverCompanyController.text();
+    entry.driverSelected = c.isDriverSelected.value();
+    entry.driver = c.driver.value();
+    entry.truckingCompany = selectedTruckingCompany;
+    entry.truckingCompanyCode = truckingCompanyController.text();
+    entry.truckingTruckNumber = truckingTruckNumberController.text();
+    entry.trailerNumber = trailerNumberController.text();
+    entry.licensePlate = licensePlateController.text();
+    entry.trailerStatus = trailerStatusController.text();
+    entry.trailerReference = trailerReferenceController.text();
+    entry.customer = customerController.text();
+    entry.trailerSeal = trailerSealController.text();
+    entry.fromLocation = fromLocationController.text();
+    entry.toLocation = toLocationController.text();
+    for (const auto &chassis : m_chassis)
+        entry.chassis.append(chassis->text());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const ContainerRow &row = *m_rows[i];
+        const int index = int(i);
+        entry.containers.append({.containerNumber = row.containerNumber.text(),
+                                 .shippingLine = row.shippingLine.text(),
+                                 .containerStatus = row.containerStatus.text(),
+                                 .referenceNumber = row.referenceNumber.text(),
+                                 .containerSize = row.containerSize.text(),
+                                 .maxWeight = row.maxWeight.text(),
+                                 .tareWeight = row.tareWeight.text(),
+                                 .equipmentId = equipmentIds.value(index),
+                                 .reference = selectedReferences.contains(index)
+                                                  ? std::optional(selectedReferences.value(index))
+                                                  : std::nullopt});
+    }
+    entry.ownYard = CurrentYard::value();
+    entry.movementDate = Clock::now();
+    return entry;
+}
+
 QString TerminalForm::identifierFault() const
 {
-    const bool multiple = isMultipleEquipment.value();
-    const QString service = selectedServiceType.value();
-    const bool ingate = selectedMovementType.value() == kIngate;
-    // The typed numbers the move sends, each with the name the operator
-    // knows it by.
-    QList<std::pair<QString, const TextController *>> sent;
-    if (multiple || service == QLatin1String("TRUCK"))
-        sent.append({QStringLiteral("Truck #"), &truckNumberController});
-    if (multiple || service == QLatin1String("CHASSIS")) {
-        const std::size_t rows = multiple ? m_chassis.size() : std::min<std::size_t>(1, m_chassis.size());
-        for (std::size_t i = 0; i < rows; ++i)
-            sent.append({QStringLiteral("Chassis %1").arg(i + 1), m_chassis[i].get()});
-    }
-    if (!multiple && service == QLatin1String("TRAILER")) {
-        sent.append({QStringLiteral("Trailer #"), &trailerNumberController});
-        sent.append({QStringLiteral("License Plate"), &licensePlateController});
-        if (ingate)
-            sent.append({QStringLiteral("Reference #"), &trailerReferenceController});
-    }
-    if (multiple || service == QLatin1String("CONTAINER")) {
-        const std::size_t rows = multiple ? m_rows.size() : std::min<std::size_t>(1, m_rows.size());
-        for (std::size_t i = 0; i < rows; ++i) {
-            const QString where = multiple ? QStringLiteral(" of container %1").arg(i + 1) : QString();
-            sent.append({QStringLiteral("Container #") + where, &m_rows[i]->containerNumber});
-        }
-    }
-    if (!multiple && service != QLatin1String("TRUCK"))
-        sent.append({QStringLiteral("Truck Number"), &truckingTruckNumberController});
-
-    for (const auto &[name, field] : sent) {
-        const QString text = field->text();
-        if (text.size() > kIdentifierMaxLength)
-            return QStringLiteral("%1 must be at most %2 characters").arg(name).arg(kIdentifierMaxLength);
-        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-            return QStringLiteral("%1 must not contain control characters").arg(name);
-    }
-    return QString();
+    return terminal_rules::identifierFault(entry());
 }
 
 
 bool TerminalForm::validateForm()
 {
-    const auto refuse = [](const QString &message) {
-        notices::error(message);
-        return false;
-    };
-    const bool multiple = isMultipleEquipment.value();
-    const QString service = selectedServiceType.value();
-    const bool ingate = selectedMovementType.value() == kIngate;
-    const TerminalController &c = TerminalController::to();
-
-    if (multiple || service == QLatin1String("TRUCK")) {
-        if (isBlank(truckNumberController))
-            return refuse(QStringLiteral("Truck number is required"));
-        if (!c.isDriverSelected.value())
-            return refuse(QStringLiteral("Please select a valid driver"));
-        // A driver without a company of their own goes with the company
-        // chosen under "Company Name".
-        if (c.driver.value().company.value_or(QString()).trimmed().isEmpty() && isBlank(driverCompanyController))
-            return refuse(QStringLiteral("Driver company information is required"));
-    }
-    if (multiple) {
-        bool any = false;
-        for (const auto &chassis : m_chassis)
-            any = any || !isBlank(*chassis);
-        for (const auto &row : m_rows)
-            any = any || !isBlank(row->containerNumber);
-        if (!any)
-            return refuse(QStringLiteral("At least one equipment (chassis or container) is required"));
-    } else if (service == QLatin1String("CHASSIS")) {
-        if (m_chassis.empty() || isBlank(*m_chassis.front()))
-            return refuse(QStringLiteral("Chassis number is required"));
-    } else if (service == QLatin1String("TRAILER")) {
-        if (isBlank(trailerNumberController))
-            return refuse(QStringLiteral("Trailer number is required"));
-    } else if (service == QLatin1String("CONTAINER")) {
-        if (m_rows.empty() || isBlank(m_rows.front()->containerNumber))
-            return refuse(QStringLiteral("Container number is required"));
-        if (!ingate) {
-            if (isBlank(truckingCompanyController))
-                return refuse(QStringLiteral("Trucking company is required for outgate container"));
-            if (isBlank(truckingTruckNumberController))
-                return refuse(QStringLiteral("Truck number is required for outgate container"));
-        }
-    }
-
-    if (const QString wrong = identifierFault(); !wrong.isEmpty())
-        return refuse(wrong);
-
-    if (multiple) {
-        if (ingate && isBlank(toLocationController))
-            return refuse(QStringLiteral("To location is required for INGATE multiple equipment"));
-        if (!ingate && isBlank(fromLocationController))
-            return refuse(QStringLiteral("From location is required for OUTGATE multiple equipment"));
-    } else if (service == QLatin1String("CONTAINER")) {
-        const QString move = ingate ? kIngate : kOutgate;
-        if (isBlank(fromLocationController))
-            return refuse(QStringLiteral("From location is required for %1 container").arg(move));
-        if (isBlank(toLocationController))
-            return refuse(QStringLiteral("To location is required for %1 container").arg(move));
-    }
-
-    // The weights a gate-in sends: numbers of at least 0, and an empty weight
-    // below what the container may weigh at most.
-    if (ingate && (multiple || service == QLatin1String("CONTAINER"))) {
-        const std::size_t rows = multiple ? m_rows.size() : std::min<std::size_t>(1, m_rows.size());
-        for (std::size_t i = 0; i < rows; ++i) {
-            const ContainerRow &row = *m_rows[i];
-            if (isBlank(row.containerNumber))
-                continue;
-            const QString where = multiple ? QStringLiteral(" of container %1").arg(i + 1) : QString();
-            const std::optional<double> max = weightOf(row.maxWeight.text());
-            const std::optional<double> tare = weightOf(row.tareWeight.text());
-            if (!max)
-                return refuse(QStringLiteral("Max Weight%1 must be a number").arg(where));
-            if (!tare)
-                return refuse(QStringLiteral("Tare Weight%1 must be a number").arg(where));
-            if (*max < 0)
-                return refuse(QStringLiteral("Max Weight%1 must be at least 0").arg(where));
-            if (*tare < 0)
-                return refuse(QStringLiteral("Tare Weight%1 must be at least 0").arg(where));
-            if (!isBlank(row.maxWeight) && !isBlank(row.tareWeight) && *tare >= *max)
-                return refuse(QStringLiteral("Tare Weight%1 must be less than its Max Weight").arg(where));
-        }
-    }
-    return true;
+    const QString refusal = terminal_rules::refusal(entry());
+    if (refusal.isEmpty())
+        return true;
+    notices::error(refusal);
+    return false;
 }
 
 // --- Bodies ----------------------------------------------------------------------
 
 QString TerminalForm::formatBodyDate(const QDateTime &at)
 {
-    return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+    return terminal_rules::formatBodyDate(at);
 }
 
 QString TerminalForm::releaseTypeFor(int row) const
 {
-    if (!selectedReferences.contains(row))
-        return QStringLiteral("RELEASE");
-    const QString type = selectedReferences.value(row).releaseType.value_or(QString()).trimmed();
-    return type.isEmpty() ? QStringLiteral("RELEASE") : type;
+    return terminal_rules::releaseType(selectedReferences.contains(row) ? std::optional(selectedReferences.value(row))
+                                                                        : std::nullopt);
 }
 
 json::object TerminalForm::truckingData() const
 {
-    QString name = selectedTruckingCompany.companyName.value_or(QString());
-    if (!selectedTruckingCompany.companyName)
-        name = selectedTruckingCompany.label.value_or(QString());
-    json::object trucking;
-    trucking["companyCode"] = textValue(truckingCompanyController.text().trimmed());
-    trucking["companyName"] = textValue(name.trimmed());
-    trucking["truckNumber"] = textValue(truckingTruckNumberController.text().trimmed());
-    return trucking;
-}
-
-json::object TerminalForm::truckObject() const
-{
-    const User driver = TerminalController::to().driver.value();
-    json::object truck;
-    truck["equipmentNumber"] = textValue(truckNumberController.text());
-    const QString ownCompany = driver.company.value_or(QString());
-    truck["transportationCompanyName"] = textValue(ownCompany.trimmed().isEmpty() ? driverCompanyController.text()
-                                                                                  : ownCompany);
-    truck["transportationCompanyCode"] = textValue(driver.companyCode.value_or(QString()));
-    bool whole = false;
-    const qint64 companyId = driver.companyId.value_or(QString()).toLongLong(&whole);
-    truck["transportationCompanyId"] = whole ? companyId : 0;
-    truck["transportationNumber"] = "";
-    truck["driverId"] = textValue(driver.id.value_or(QString()));
-    // The driver as the search found them, not as a field shows them.
-    truck["driverName"] = textValue(driver.firstName.value_or(QString()) + QLatin1Char(' ')
-                                    + driver.lastName.value_or(QString()));
-    truck["driverPhoneNumber"] = textValue(driver.phoneNumber.value_or(QString()));
-    return truck;
-}
-
-json::object TerminalForm::emptyContainerObject(int row) const
-{
-    const ContainerRow *r = containerRow(row);
-    const auto text = [r](const TextController ContainerRow::*field) {
-        return r ? (r->*field).text() : QString();
-    };
-    json::object container;
-    container["equipmentNumber"] = textValue(text(&ContainerRow::containerNumber));
-    container["referenceNumber"] = textValue(text(&ContainerRow::referenceNumber));
-    container["equipmentSize"] = textValue(text(&ContainerRow::containerSize));
-    container["line"] = textValue(text(&ContainerRow::shippingLine));
-    container["releaseType"] = textValue(releaseTypeFor(row));
-    container["tare"] = numberValue(text(&ContainerRow::tareWeight));
-    container["maxWeight"] = numberValue(text(&ContainerRow::maxWeight));
-    container["invalidFields"] = json::array();
-    return container;
-}
-
-json::object TerminalForm::loadedContainerObject(int row) const
-{
-    const ContainerRow *r = containerRow(row);
-    json::object container;
-    container["equipmentId"] = textValue(equipmentIds.value(row));
-    container["equipmentNumber"] = textValue(r ? r->containerNumber.text() : QString());
-    container["tare"] = numberValue(r ? r->tareWeight.text() : QString());
-    container["maxWeight"] = numberValue(r ? r->maxWeight.text() : QString());
-    container["invalidFields"] = json::array();
-    return container;
-}
-
-json::object TerminalForm::outgateContainerObject(int row) const
-{
-    const ContainerRow *r = containerRow(row);
-    json::object container;
-    container["equipmentNumber"] = textValue(r ? r->containerNumber.text() : QString());
-    container["invalidFields"] = json::array();
-    return container;
+    return terminal_rules::truckingData(entry());
 }
 
 json::object TerminalForm::buildFormData() const
 {
-    return isMultipleEquipment.value() ? buildMultipleEquipmentData() : buildSingleEquipmentData();
+    return terminal_rules::formBody(entry());
 }
 
 json::object TerminalForm::buildSingleEquipmentData() const
 {
-    const bool ingate = selectedMovementType.value() == kIngate;
-    const QString service = selectedServiceType.value();
-    json::object data;
-    data["movementDate"] = textValue(formatBodyDate(Clock::now()));
-    const auto ownYard = [&data, ingate] {
-        data[ingate ? "toLocation" : "fromLocation"] = textValue(CurrentYard::value());
-    };
-    if (service == QLatin1String("TRUCK")) {
-        ownYard();
-        data["truck"] = truckObject();
-    } else if (service == QLatin1String("CHASSIS")) {
-        ownYard();
-        json::object chassis;
-        chassis["equipmentNumber"] = textValue(m_chassis.empty() ? QString() : m_chassis.front()->text());
-        data["chassis"] = std::move(chassis);
-        data["trucking"] = truckingData();
-    } else if (service == QLatin1String("TRAILER")) {
-        ownYard();
-        const QString status = trailerStatusController.text().trimmed().isEmpty()
-                                   ? kEmpty
-                                   : trailerStatusController.text().trimmed();
-        json::object trailer;
-        trailer["equipmentNumber"] = textValue(trailerNumberController.text().trimmed());
-        trailer["licensePlate"] = textOrNull(licensePlateController);
-        if (ingate) {
-            trailer["customerName"] = textOrNull(customerController);
-            trailer["referenceNumber"] = textOrNull(trailerReferenceController);
-            trailer["isLoaded"] = status == kLoaded;
-        } else {
-            trailer["equipmentStatus"] = textValue(status);
-            trailer["truckingCompanyCode"] = textOrNull(truckingCompanyController);
-            trailer["truckNumber"] = textOrNull(truckingTruckNumberController);
-            json::array seals;
-            for (const QString &seal : splitSealNumbers(trailerSealController.text()))
-                seals.push_back(textValue(seal));
-            trailer["sealNumbers"] = std::move(seals);
-            trailer["invalidFields"] = json::array();
-        }
-        data["trailer"] = std::move(trailer);
-        data["trucking"] = truckingData();
-    } else if (service == QLatin1String("CONTAINER")) {
-        data["fromLocation"] = textValue(fromLocationController.text());
-        data["toLocation"] = textValue(toLocationController.text());
-        data["trucking"] = truckingData();
-        const QString status = m_rows.empty() ? kEmpty : m_rows.front()->containerStatus.text();
-        data["containerStatus"] = textValue(status);
-        if (!ingate)
-            data["container"] = outgateContainerObject(0);
-        else if (status == kEmpty)
-            data["container"] = emptyContainerObject(0);
-        else
-            data["container"] = loadedContainerObject(0);
-    }
-    return data;
+    return terminal_rules::singleEquipmentBody(entry());
 }
 
 json::object TerminalForm::buildMultipleEquipmentData() const
 {
-    const bool ingate = selectedMovementType.value() == kIngate;
-    json::object data;
-    data["movementDate"] = textValue(formatBodyDate(Clock::now()));
-    data["fromLocation"] = textValue(fromLocationController.text());
-    data["toLocation"] = textValue(toLocationController.text());
-    data["truck"] = truckObject();
-    json::array chassisList;
-    for (const auto &chassis : m_chassis) {
-        if (isBlank(*chassis))
-            continue;
-        json::object item;
-        item["equipmentNumber"] = textValue(chassis->text());
-        chassisList.push_back(std::move(item));
-    }
-    data["chassisList"] = std::move(chassisList);
-    json::array containerList;
-    json::array emptyList;
-    json::array loadedList;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const ContainerRow &row = *m_rows[i];
-        if (isBlank(row.containerNumber))
-            continue;
-        if (!ingate)
-            containerList.push_back(outgateContainerObject(int(i)));
-        else if (row.containerStatus.text() == kEmpty)
-            emptyList.push_back(emptyContainerObject(int(i)));
-        else
-            loadedList.push_back(loadedContainerObject(int(i)));
-    }
-    if (!containerList.empty())
-        data["containerList"] = std::move(containerList);
-    if (!emptyList.empty())
-        data["emptyContainerList"] = std::move(emptyList);
-    if (!loadedList.empty())
-        data["loadedContainerList"] = std::move(loadedList);
-    return data;
+    return terminal_rules::multipleEquipmentBody(entry());
 }
 
 // --- Submission ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/terminal/terminal_rules.h"
 #include "controller/text_controller.h"
 #include "model/terminal/company_entry.h"
 #include "model/terminal/container_details_data.h"
@@ -65,7 +66,7 @@ public:
     static constexpr int kMaxRows = 3;
     // The longest number of a truck, chassis, container or trailer, or of a
     // licence plate or reference, the gate takes.
-    static constexpr int kIdentifierMaxLength = 64;
+    static constexpr int kIdentifierMaxLength = terminal_rules::kIdentifierMaxLength;
 
     explicit TerminalForm(QObject *parent = nullptr);
     ~TerminalForm() override;
@@ -165,6 +166,9 @@ public:
     void searchDriver(const QString &text);
 
     // --- Submission ----------------------------------------------------------
+    // What the form holds, as its rules read it: the fields the mode and
+    // service show or keep, the driver found, the current yard and now.
+    terminal_rules::GateEntry entry() const;
     // The first check that fails shows its message and answers false.
     bool validateForm();
     // What is wrong with the first typed number the move would send (too
@@ -207,10 +211,6 @@ private:
     void clearTrailer();
     void resetLocations();
 
-    boost::json::object truckObject() const;
-    boost::json::object emptyContainerObject(int row) const;
-    boost::json::object loadedContainerObject(int row) const;
-    boost::json::object outgateContainerObject(int row) const;
 
     std::vector<std::unique_ptr<TextController>> m_chassis;
     std::vector<std::unique_ptr<ContainerRow>> m_rows;

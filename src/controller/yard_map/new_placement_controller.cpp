@@ -12,12 +12,12 @@ namespace {
 
 const QString kLoaded = QStringLiteral("LOADED");
 
-bool npcKnownSize(int feet)
+bool knownSize(int feet)
 {
     return feet == 20 || feet == 40 || feet == 53;
 }
 
-QString npcStateWord(const QString &state)
+QString stateWord(const QString &state)
 {
     return state == kLoaded ? QStringLiteral("Loaded") : QStringLiteral("Empty");
 }
@@ -217,7 +217,7 @@ QCoro::Task<void> NewPlacementController::lookupActivePlacement()
     if (m_activePlacement) {
         if (m_map && m_map->yards.value().contains(m_activePlacement->yard))
             m_yard = m_activePlacement->yard;
-        if (npcKnownSize(m_activePlacement->containerSize))
+        if (knownSize(m_activePlacement->containerSize))
             m_containerSize = m_activePlacement->containerSize;
         m_state = m_activePlacement->stateDuringPlacement;
     }
@@ -234,7 +234,7 @@ void NewPlacementController::setYard(const QString &yard)
 
 void NewPlacementController::setContainerSize(int feet)
 {
-    if (!m_equipment || !npcKnownSize(feet))
+    if (!m_equipment || !knownSize(feet))
         return;
     m_containerSize = feet;
     m_oversized = oversizedByDefault(feet);
@@ -405,7 +405,7 @@ QString NewPlacementController::footerLine() const
             const QString from = m_activePlacement->slotText().value_or(QStringLiteral("On machine"));
             return m_activePlacement->containerNumber + QStringLiteral("   ") + from + target;
         }
-        return QStringLiteral("%1 · %2ft · %3").arg(m_number.toUpper()).arg(*m_containerSize).arg(npcStateWord(m_state))
+        return QStringLiteral("%1 · %2ft · %3").arg(m_number.toUpper()).arg(*m_containerSize).arg(stateWord(m_state))
                + target;
     }
     if (showsSlotForm()) {

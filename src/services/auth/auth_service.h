@@ -14,11 +14,11 @@ class AuthService
 public:
     // True when the operator is signed in and the tokens and user are
     // stored. Never fails: every failure is shown in the failure alert.
-    QCoro::Task<bool> login(QString email, QString password);
+    static QCoro::Task<bool> login(QString email, QString password);
     // True when the stored access token must not be used. Never fails.
-    QCoro::Task<bool> isTokenExpired();
+    static QCoro::Task<bool> isTokenExpired();
     // Tells the server, then signs out on this device whatever it answered.
-    QCoro::Task<void> logout();
+    static QCoro::Task<void> logout();
 
     // The device facts sent with the sign-in ("appVersion=1.0.0", ...).
     static QStringList deviceFacts();

@@ -143,8 +143,7 @@ QCoro::Task<bool> DashboardService::saveThirdPartyInspection(QString equipmentId
     record.inspectedBy = std::move(inspectedBy);
     record.inspectionDate = std::move(inspectionDate);
     record.inspectionProvider = std::move(provider);
-    InspectionService service;
-    auto call = service.saveInspectionBase64NoBack(std::move(record));
+    auto call = InspectionService::saveInspectionBase64NoBack(std::move(record));
     co_return co_await std::move(call);
 }
 

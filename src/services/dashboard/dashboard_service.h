@@ -25,18 +25,18 @@ public:
     static constexpr auto kSchedulePath = "/Equipment/GetScheduleEquipmentDashboard";
     static constexpr auto kPackagingAlertsPath = "/Packaging/GetPackagingInventoryAlerts";
 
-    QCoro::Task<CalledNotAssignedResponse> fetchCalledNotAssigned(QString yard);
-    QCoro::Task<ThirdPartyInspectionResponse> fetchThirdPartyInspections(QString yard);
-    QCoro::Task<ScheduleEquipmentDashboard> fetchScheduleEqDash(QDate day, QString yard);
+    static QCoro::Task<CalledNotAssignedResponse> fetchCalledNotAssigned(QString yard);
+    static QCoro::Task<ThirdPartyInspectionResponse> fetchThirdPartyInspections(QString yard);
+    static QCoro::Task<ScheduleEquipmentDashboard> fetchScheduleEqDash(QDate day, QString yard);
     // `customerName` is sent without leading and trailing blanks.
-    QCoro::Task<PackagingInventoryAlerts> fetchPackagingAlerts(QString yard, QString customerName);
+    static QCoro::Task<PackagingInventoryAlerts> fetchPackagingAlerts(QString yard, QString customerName);
 
     // Records a "THIRD PARTY" check of one equipment with the requesting
     // certifier as its provider. Gives whether it was done (HTTP 200 and
     // `success` true); a refusal shows "Failed to save inspection , " with
     // the reply's first error and gives false. Transport failures throw.
-    QCoro::Task<bool> saveThirdPartyInspection(QString equipmentId, QString comment, QString inspectedBy,
-                                               QDateTime inspectionDate, QString provider);
+    static QCoro::Task<bool> saveThirdPartyInspection(QString equipmentId, QString comment, QString inspectedBy,
+                                                      QDateTime inspectionDate, QString provider);
 };
 
 } // namespace yard

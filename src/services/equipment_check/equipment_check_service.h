@@ -90,27 +90,27 @@ public:
     // closes `dialog` when it is still open and gives true. A rejected one
     // shows "Failed to save inspection , " with the reply text and gives
     // false; it does not throw.
-    QCoro::Task<bool> saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<bool> saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog = {});
     // The same request; a done save shows and closes nothing. A rejected one
     // shows the reply's first error after "Failed to save inspection , ".
-    QCoro::Task<bool> saveInspectionBase64NoBack(InspectionRecord record);
+    static QCoro::Task<bool> saveInspectionBase64NoBack(InspectionRecord record);
     // The same request; shows and closes nothing, whatever the answer. For
     // callers that tell the operator themselves.
-    QCoro::Task<InspectionReply> postInspection(InspectionRecord record);
+    static QCoro::Task<InspectionReply> postInspection(InspectionRecord record);
     // Why a save was refused: the reply's first error, else its status.
     static QString refusalReason(const InspectionReply &reply);
     // Puts the pictures of a transload order ({transloadOrderId (null when
     // none), equipmentId, isInboundEquipment, pictures}). A done upload
     // closes `dialog` when given and still open; a rejected one shows "Failed
     // to save inspection, " with the reply text. Gives whether it was done.
-    QCoro::Task<bool> uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
-                                                              QString equipmentId, bool isInboundEquipment,
-                                                              QList<InspectionPicture> pictures,
-                                                              QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<bool> uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
+                                                                     QString equipmentId, bool isInboundEquipment,
+                                                                     QList<InspectionPicture> pictures,
+                                                                     QPointer<OverlayDialog> dialog = {});
     // The crew clocked in at a yard. Any status but 200 shows "Failed to load
     // data" and throws ServiceError("Failed to load data, status code: N"); a
     // reply that does not read as a crew list shows the same popup and throws.
-    QCoro::Task<QList<CrewModel>> getCrewList(QDateTime clockedIn, QString location, bool isPWRequired);
+    static QCoro::Task<QList<CrewModel>> getCrewList(QDateTime clockedIn, QString location, bool isPWRequired);
     // {"clockedInDate" (local wall time with milliseconds, no zone),
     // "location", "workType": "crew"} and "IsPWRequired": true when asked.
     static json::object crewRequestBody(const QDateTime &clockedIn, const QString &location, bool isPWRequired);

@@ -33,10 +33,10 @@ public:
     // ServiceError("Failed to load data, status code: <status>"); a body that
     // is not the expected JSON fails as Parse with the reader's reason,
     // untold (the caller tells).
-    QCoro::Task<LoadingInstructionModel> getLoadingInstructions(LoadingInstructionQuery query);
+    static QCoro::Task<LoadingInstructionModel> getLoadingInstructions(LoadingInstructionQuery query);
     // POST /TransloadOrder/GetAllTransloadBooking?perPage=100&sortColumn=Priority
     // with {"transloadOrderId"} or {"transloadOrderId", "bookingNumber"}.
-    QCoro::Task<BookingModel> getBookings(QString transloadOrderId, std::optional<QString> bookingNumber = std::nullopt);
+    static QCoro::Task<BookingModel> getBookings(QString transloadOrderId, std::optional<QString> bookingNumber = std::nullopt);
 
     static constexpr auto kInstructionsFailedText =
         "Failed to load data /LoadingInstruction/GetAllLoadingInstruction?perPage=100";

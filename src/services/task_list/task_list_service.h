@@ -80,9 +80,9 @@ public:
     static constexpr auto kStoragePath = "/CargoInventory/GetAllCargoInventoryAssigned";
     static constexpr auto kTemporaryStoragePath = "/TemporaryTransaction/GetAllTemporaryTransaction";
 
-    QCoro::Task<InboundTaskModel> getInboundTaskPaginated(InboundTaskFilter filter, int page);
-    QCoro::Task<StorageModel> getStorageTaskPaginated(StorageTaskFilter filter, int page);
-    QCoro::Task<TemporaryStorage> getTemporaryStoragePaginated(TemporaryStorageFilter filter, int page);
+    static QCoro::Task<InboundTaskModel> getInboundTaskPaginated(InboundTaskFilter filter, int page);
+    static QCoro::Task<StorageModel> getStorageTaskPaginated(StorageTaskFilter filter, int page);
+    static QCoro::Task<TemporaryStorage> getTemporaryStoragePaginated(TemporaryStorageFilter filter, int page);
 };
 
 } // namespace yard

@@ -58,41 +58,41 @@ public:
     // save Scaled Tare Weight" and gives false. A 200 reply without a
     // readable object counts as saved; with one, `success` decides, and a
     // refusal shows the server's first error.
-    QCoro::Task<bool> setScaledTare(QString equipmentId, qint64 scaledTare);
+    static QCoro::Task<bool> setScaledTare(QString equipmentId, qint64 scaledTare);
 
     // The look-up lists, whole, in the server's order. Another status than
     // 200 shows the list's error popup and fails with its text and the
     // status; a reply of another shape fails without a popup.
-    QCoro::Task<std::vector<AllCompany>> getAllCompany();
-    QCoro::Task<std::vector<AllCustomer>> getAllCustomer();
-    QCoro::Task<std::vector<ShippingLine>> getAllShippingLine();
-    QCoro::Task<std::vector<ContainerTerminal>> getAllContainerTerminal();
+    static QCoro::Task<std::vector<AllCompany>> getAllCompany();
+    static QCoro::Task<std::vector<AllCustomer>> getAllCustomer();
+    static QCoro::Task<std::vector<ShippingLine>> getAllShippingLine();
+    static QCoro::Task<std::vector<ContainerTerminal>> getAllContainerTerminal();
     // An entry whose `type` is not "ContainerSize" fails the whole list.
-    QCoro::Task<std::vector<container_size::ContainerSize>> getContainerSizes();
+    static QCoro::Task<std::vector<container_size::ContainerSize>> getContainerSizes();
     // POST the reference request (at most 1000 references in one page).
-    QCoro::Task<MovingReference> getMovingReference(boost::json::object body);
+    static QCoro::Task<MovingReference> getMovingReference(boost::json::object body);
     // POST the one-container request list of the gate's container look-up.
-    QCoro::Task<ContainerDetailsData> getContainerDetails(boost::json::array body);
+    static QCoro::Task<ContainerDetailsData> getContainerDetails(boost::json::array body);
     // POST {"searchKey"}: the driver under `data.userData`; a reply without
     // that object fails without a popup.
-    QCoro::Task<User> getDriverBySearch(boost::json::object body);
+    static QCoro::Task<User> getDriverBySearch(boost::json::object body);
 
     // The gate moves. Each posts its body with its query and gives back the
     // reply object whatever its `success` says; a refusal with errors shows
     // the first one. Another status below 500 shows the call's failure text
     // and fails with it, ", status code: " and the status; a 200 reply that
     // is no JSON object fails without a popup.
-    QCoro::Task<boost::json::object> ingateTruck(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> ingateChassis(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> ingateTrailer(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> ingateSingleEmptyContainer(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> ingateSingleLoadedContainer(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> ingateMultipleEquipment(boost::json::value body);
-    QCoro::Task<boost::json::object> outgateTruck(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> outgateChassis(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> outgateTrailer(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> outgateSingleEmptyContainer(boost::json::value body, GateQuery query);
-    QCoro::Task<boost::json::object> outgateMultipleEquipment(boost::json::value body);
+    static QCoro::Task<boost::json::object> ingateTruck(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> ingateChassis(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> ingateTrailer(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> ingateSingleEmptyContainer(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> ingateSingleLoadedContainer(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> ingateMultipleEquipment(boost::json::value body);
+    static QCoro::Task<boost::json::object> outgateTruck(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> outgateChassis(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> outgateTrailer(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> outgateSingleEmptyContainer(boost::json::value body, GateQuery query);
+    static QCoro::Task<boost::json::object> outgateMultipleEquipment(boost::json::value body);
 
     // The query items of a single gate move, in their order.
     static QUrlQuery gateQuery(const GateQuery &query);
@@ -104,8 +104,8 @@ public:
     static QString apiErrorText(const boost::json::object &reply);
 
 private:
-    QCoro::Task<boost::json::object> gateCall(QString path, QString failureText, boost::json::value body,
-                                              QUrlQuery query);
+    static QCoro::Task<boost::json::object> gateCall(QString path, QString failureText, boost::json::value body,
+                                                     QUrlQuery query);
 };
 
 } // namespace yard

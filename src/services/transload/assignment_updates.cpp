@@ -5,6 +5,7 @@
 #include "net/hub_event_log.h"
 #include "platform/container_assignment_hub.h"
 #include "platform/live_link.h"
+#include "utils/clock.h"
 #include "utils/launch.h"
 
 namespace yard {
@@ -37,6 +38,8 @@ quint64 AssignmentUpdates::open(QString yard, OnUpdated onUpdated)
     settings.accessToken = [] { return LocalStorage::getAccessToken().value_or(QString()); };
     settings.record = &HubEventLog::record;
     settings.allowPlainLoopback = live_link::plainLoopbackHubAllowed();
+    settings.now = &Clock::nowUtc;
+    settings.pause = &Clock::pause;
     auto *hub = new ContainerAssignmentHub(settings, this);
     m_current = hub;
     launch(hub->connect(std::move(onUpdated), std::move(yard)), QStringLiteral("assignment hub"));

@@ -22,7 +22,7 @@ namespace {
 
 // A refusal's list as the popups show it (in brackets), or `fallback` when
 // the reply names nothing.
-QString yardServiceRefusalText(const boost::json::value *value, const QString &fallback)
+QString refusalText(const boost::json::value *value, const QString &fallback)
 {
     if (!value || value->is_null())
         return fallback;
@@ -150,7 +150,7 @@ QCoro::Task<bool> YardService::updateEquipmentDatesSilent(EquipmentDateChange ch
                 // brackets as every yard refusal shows them.
                 if (answer.status != 200 || !answer.hasSuccessFlag() || !answer.document.is_object())
                     return QString();
-                return yardServiceRefusalText(answer.document.get_object().if_contains("errors"),
+                return refusalText(answer.document.get_object().if_contains("errors"),
                                               QStringLiteral("The server did not accept the date change"));
             });
         co_return (co_await std::move(call)).done;
@@ -253,7 +253,7 @@ QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentD
         failStatus(answer, QStringLiteral("Failed to modify container data"),
                    QStringLiteral("Failed to modify container  data, status code: "));
     if (!answer.done) {
-        notices::error(yardServiceRefusalText(keyOf(answer, "errors"), QStringLiteral("Failed to modify container data")));
+        notices::error(refusalText(keyOf(answer, "errors"), QStringLiteral("Failed to modify container data")));
         co_return std::nullopt;
     }
     const QString messages = answer.messages().value_or(QStringList()).join(QStringLiteral(", "));
@@ -314,7 +314,7 @@ QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
     auto call = sendTrackSequence(std::move(body));
     const SaveAnswer answer = co_await std::move(call);
     if (!answer.done) {
-        notices::error(yardServiceRefusalText(keyOf(answer, "messages"), QStringLiteral("Failed to modify track sequence")));
+        notices::error(refusalText(keyOf(answer, "messages"), QStringLiteral("Failed to modify track sequence")));
         co_return false;
     }
     notices::success(trackSequenceMessage(answer.messages().value_or(QStringList())));

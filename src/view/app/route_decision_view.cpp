@@ -23,7 +23,7 @@ QCoro::Task<QString> routeHandler()
     const auto access = LocalStorage::getAccessToken();
     if (!access && !LocalStorage::getRefreshToken())
         co_return QString::fromLatin1(Routes::login);
-    auto checking = AuthController::to().authService.isTokenExpired();
+    auto checking = AuthController::isTokenExpired();
     const bool expired = co_await std::move(checking);
     co_return QString::fromLatin1(expired ? Routes::login : Routes::home);
 }

@@ -378,7 +378,7 @@ QPointer<OverlayDialog> ProfileScreen::_showLogoutDialog()
 QCoro::Task<void> ProfileScreen::_performLogout()
 {
     try {
-        auto signingOut = AuthController::to().authService.logout();
+        auto signingOut = AuthController::logout();
         co_await std::move(signingOut);
     } catch (const std::exception &) {
         logFailure(std::current_exception(), QStringLiteral("Logout error"));

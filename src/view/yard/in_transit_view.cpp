@@ -23,18 +23,18 @@ namespace yard {
 
 namespace {
 
-const std::vector<InTransitEquipment> &inTransitRows()
+const std::vector<InTransitEquipment> &rows()
 {
     return YardController::to().inTransitEquipment.value();
 }
 
-QString inTransitText(const std::optional<QString> &value)
+QString orDashes(const std::optional<QString> &value)
 {
     return value && !value->isEmpty() ? *value : QStringLiteral("--");
 }
 
 // The green "Arrive" button of a row, centred in its cell.
-QRect inTransitArriveRect(const QRect &cell)
+QRect arriveRect(const QRect &cell)
 {
     const QSize size(96, 30);
     return QRect(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2, size.width(),
@@ -42,44 +42,44 @@ QRect inTransitArriveRect(const QRect &cell)
 }
 
 // The equipment number in bold beside a small box icon.
-constexpr int kInTransitIconSide = 18;
-constexpr int kInTransitIconGap = 8;
+constexpr int kIconSide = 18;
+constexpr int kIconGap = 8;
 // Left and right of every cell's content.
-constexpr int kInTransitPadding = 12;
+constexpr int kPadding = 12;
 
-QFont inTransitNumberFont()
+QFont numberFont()
 {
     return theme::font(theme::TextStyle::bodyStrong);
 }
 
-QList<TableColumn> inTransitColumns()
+QList<TableColumn> tableColumns()
 {
     TableColumn number{.title = QStringLiteral("Equipment #"), .kind = TableColumn::Kind::Custom,
                        .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 3, .identifies = true, .weight = 700};
     number.paint = [](QPainter &painter, const QRect &cell, int row) {
         painter.save();
-        const QRect inner = cell.adjusted(kInTransitPadding, 0, -kInTransitPadding, 0);
-        const QRect icon(inner.left(), cell.center().y() - kInTransitIconSide / 2, kInTransitIconSide,
-                         kInTransitIconSide);
-        painter.setFont(theme::iconFont(kInTransitIconSide));
+        const QRect inner = cell.adjusted(kPadding, 0, -kPadding, 0);
+        const QRect icon(inner.left(), cell.center().y() - kIconSide / 2, kIconSide,
+                         kIconSide);
+        painter.setFont(theme::iconFont(kIconSide));
         painter.setPen(theme::textSecondary);
         painter.drawText(icon, Qt::AlignCenter, QStringLiteral("inventory_2"));
-        painter.setFont(inTransitNumberFont());
+        painter.setFont(numberFont());
         painter.setPen(theme::textNearBlack);
-        painter.drawText(inner.adjusted(kInTransitIconSide + kInTransitIconGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         inTransitText(inTransitRows()[std::size_t(row)].equipmentNumber));
+        painter.drawText(inner.adjusted(kIconSide + kIconGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         orDashes(rows()[std::size_t(row)].equipmentNumber));
         painter.restore();
     };
     number.measure = [](int row) {
-        return 2 * kInTransitPadding + kInTransitIconSide + kInTransitIconGap
-             + QFontMetrics(inTransitNumberFont())
-                   .horizontalAdvance(inTransitText(inTransitRows()[std::size_t(row)].equipmentNumber));
+        return 2 * kPadding + kIconSide + kIconGap
+             + QFontMetrics(numberFont())
+                   .horizontalAdvance(orDashes(rows()[std::size_t(row)].equipmentNumber));
     };
     TableColumn size{.title = QStringLiteral("Size"), .kind = TableColumn::Kind::Outlined, .flex = 2};
     TableColumn line{.title = QStringLiteral("Line"), .flex = 2};
     TableColumn action{.title = QStringLiteral("Action"), .kind = TableColumn::Kind::Custom, .flex = 2};
     action.paint = [](QPainter &painter, const QRect &cell, int) {
-        const QRect button = inTransitArriveRect(cell);
+        const QRect button = arriveRect(cell);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -92,27 +92,27 @@ QList<TableColumn> inTransitColumns()
     };
     action.measure = [](int) { return 110; };
     action.parts = [](int, const QRect &cell) {
-        return QList<TablePart>{{QString::fromLatin1(InTransitView::kArrivePart), inTransitArriveRect(cell)}};
+        return QList<TablePart>{{QString::fromLatin1(InTransitView::kArrivePart), arriveRect(cell)}};
     };
     return {number, size, line, action};
 }
 
-TableCell inTransitCell(int row, int column)
+TableCell tableCell(int row, int column)
 {
-    const InTransitEquipment &r = inTransitRows()[std::size_t(row)];
+    const InTransitEquipment &r = rows()[std::size_t(row)];
     switch (column) {
     case 0:
-        return {inTransitText(r.equipmentNumber)};
+        return {orDashes(r.equipmentNumber)};
     case 1:
-        return {inTransitText(r.equipmentSize), theme::textSecondary};
+        return {orDashes(r.equipmentSize), theme::textSecondary};
     case 2:
-        return {inTransitText(r.line)};
+        return {orDashes(r.line)};
     default:
         return {};
     }
 }
 
-QLabel *inTransitLabel(const QString &text, theme::TextStyle style, const QColor &colour, const QString &name = {})
+QLabel *centredLabel(const QString &text, theme::TextStyle style, const QColor &colour, const QString &name = {})
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
@@ -157,10 +157,10 @@ InTransitView::InTransitView(QWidget *parent)
     bar->setObjectName(QStringLiteral("inTransitAppBar"));
     column->addWidget(bar);
 
-    auto *model = new TableModel(&c.inTransitEquipment, [] { return int(inTransitRows().size()); }, inTransitColumns(), &inTransitCell,
+    auto *model = new TableModel(&c.inTransitEquipment, [] { return int(rows().size()); }, tableColumns(), &tableCell,
                                  TableModel::Placeholders::Never, this);
     TableStyle style;
-    style.cellPadding = kInTransitPadding;
+    style.cellPadding = kPadding;
     m_table = new TableView(model, style);
     m_table->setObjectName(QStringLiteral("inTransitTable"));
     m_panel = new ListPanel(&c.inTransitEquipment, m_table, ListPanel::Layout::Scrolling, content);
@@ -182,9 +182,9 @@ InTransitView::InTransitView(QWidget *parent)
     auto *truck = new GlyphLabel(QStringLiteral("local_shipping"), theme::textHint, 64, emptyPage);
     truck->setAlignment(Qt::AlignCenter);
     empty->addWidget(truck, 0, Qt::AlignHCenter);
-    empty->addWidget(inTransitLabel(QStringLiteral("No In-Transit Equipment"), theme::TextStyle::heading, theme::textNearBlack,
+    empty->addWidget(centredLabel(QStringLiteral("No In-Transit Equipment"), theme::TextStyle::heading, theme::textNearBlack,
                            QStringLiteral("inTransitEmpty")));
-    empty->addWidget(inTransitLabel(QStringLiteral("All yard moves have been completed"), theme::TextStyle::body, theme::textSecondary));
+    empty->addWidget(centredLabel(QStringLiteral("All yard moves have been completed"), theme::TextStyle::body, theme::textSecondary));
     empty->addStretch(1);
     m_panel->setStateView(QStringLiteral("empty"), emptyPage, ListPanel::Place::Page);
     m_panel->showFailureLine();
@@ -201,9 +201,9 @@ InTransitView::InTransitView(QWidget *parent)
 
 void InTransitView::arrive(int row)
 {
-    if (row < 0 || row >= int(inTransitRows().size()))
+    if (row < 0 || row >= int(rows().size()))
         return;
-    (new CompleteYardMoveDialog(inTransitRows()[std::size_t(row)]))->open();
+    (new CompleteYardMoveDialog(rows()[std::size_t(row)]))->open();
 }
 
 } // namespace yard

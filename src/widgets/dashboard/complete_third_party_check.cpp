@@ -53,7 +53,44 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(12);
 
-    // Header: the shield on its amber tile, the title and the close cross.
+    layout->addLayout(buildHeader());
+    layout->addWidget(divider());
+    layout->addWidget(buildEquipmentCard());
+    layout->addWidget(buildCertifierCard());
+
+    layout->addWidget(theme::textLabel(QStringLiteral("Inspected By"), theme::TextStyle::bodyStrong, theme::textNearBlack));
+    m_inspector = new QLineEdit(InspectionController::to().inspectorNameField.text());
+    m_inspector->setObjectName(QStringLiteral("thirdPartyCheckInspector"));
+    m_inspector->setPlaceholderText(QStringLiteral("Enter inspector name"));
+    m_inspector->setMinimumHeight(40);
+    connect(m_inspector, &QLineEdit::textChanged, this,
+            [](const QString &text) { InspectionController::to().inspectorNameField.setText(text); });
+    layout->addWidget(m_inspector);
+    layout->addWidget(divider());
+
+    layout->addWidget(buildConfirmRow());
+
+    layout->addWidget(theme::textLabel(QStringLiteral("Comments (Optional)"), theme::TextStyle::bodyStrong, theme::textNearBlack));
+    m_comment = new QTextEdit;
+    m_comment->setObjectName(QStringLiteral("thirdPartyCheckComment"));
+    m_comment->setPlaceholderText(QStringLiteral("Enter your comments here..."));
+    m_comment->setFixedHeight(76);
+    layout->addWidget(m_comment);
+
+    m_button = new AnimatedButton(QStringLiteral("Complete Inspection"));
+    m_button->setObjectName(QStringLiteral("thirdPartyCheckSave"));
+    m_button->setMinimumHeight(48);
+    m_button->setGradient(theme::amber600);
+    m_button->setBorderRadius(10);
+    m_button->setTextColor(Qt::white);
+    m_button->setAction([this]() -> QCoro::Task<bool> { return save(); });
+    layout->addWidget(m_button);
+    redraw();
+}
+
+// The header: the shield on its amber tile, the title and the close cross.
+QLayout *CompleteThirdPartyCheck::buildHeader()
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     auto *tile = new TappableBox;
@@ -79,10 +116,13 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     cross->setAttribute(Qt::WA_TransparentForMouseEvents);
     closeLayout->addWidget(cross, 0, Qt::AlignCenter);
     header->addWidget(close);
-    layout->addLayout(header);
-    layout->addWidget(divider());
+    connect(close, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_dialog); });
+    return header;
+}
 
-    // The equipment card.
+// The equipment's number, commodity and customer, and the date, which a tap changes.
+QWidget *CompleteThirdPartyCheck::buildEquipmentCard()
+{
     auto *equipmentCard = new TappableBox;
     equipmentCard->setObjectName(QStringLiteral("thirdPartyCheckEquipmentCard"));
     equipmentCard->setFill(theme::white);
@@ -123,9 +163,12 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     values->addWidget(dateColumn);
     values->addStretch(1);
     cardColumn->addLayout(values);
-    layout->addWidget(equipmentCard);
+    return equipmentCard;
+}
 
-    // The certifier.
+// Who certifies.
+QWidget *CompleteThirdPartyCheck::buildCertifierCard()
+{
     auto *certifierCard = new TappableBox;
     certifierCard->setObjectName(QStringLiteral("thirdPartyCheckCertifierCard"));
     certifierCard->setFill(theme::blue50);
@@ -142,19 +185,12 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     certifier->setObjectName(QStringLiteral("thirdPartyCheckCertifier"));
     certifierTexts->addWidget(certifier);
     certifierRow->addLayout(certifierTexts, 1);
-    layout->addWidget(certifierCard);
+    return certifierCard;
+}
 
-    layout->addWidget(theme::textLabel(QStringLiteral("Inspected By"), theme::TextStyle::bodyStrong, theme::textNearBlack));
-    m_inspector = new QLineEdit(InspectionController::to().inspectorNameField.text());
-    m_inspector->setObjectName(QStringLiteral("thirdPartyCheckInspector"));
-    m_inspector->setPlaceholderText(QStringLiteral("Enter inspector name"));
-    m_inspector->setMinimumHeight(40);
-    connect(m_inspector, &QLineEdit::textChanged, this,
-            [](const QString &text) { InspectionController::to().inspectorNameField.setText(text); });
-    layout->addWidget(m_inspector);
-    layout->addWidget(divider());
-
-    // The on-site confirmation: a bordered row that toggles on a tap.
+// The on-site confirmation: a bordered row that toggles on a tap.
+QWidget *CompleteThirdPartyCheck::buildConfirmRow()
+{
     m_confirm = new TappableBox;
     m_confirm->setObjectName(QStringLiteral("thirdPartyCheckConfirm"));
     m_confirm->setRadius(10);
@@ -184,25 +220,7 @@ CompleteThirdPartyCheck::CompleteThirdPartyCheck(InspectionEquipment equipment, 
     }
     confirmRow->addWidget(m_confirmedBadge);
     m_confirm->setOnTap([this] { toggleConfirmed(); });
-    layout->addWidget(m_confirm);
-
-    layout->addWidget(theme::textLabel(QStringLiteral("Comments (Optional)"), theme::TextStyle::bodyStrong, theme::textNearBlack));
-    m_comment = new QTextEdit;
-    m_comment->setObjectName(QStringLiteral("thirdPartyCheckComment"));
-    m_comment->setPlaceholderText(QStringLiteral("Enter your comments here..."));
-    m_comment->setFixedHeight(76);
-    layout->addWidget(m_comment);
-
-    m_button = new AnimatedButton(QStringLiteral("Complete Inspection"));
-    m_button->setObjectName(QStringLiteral("thirdPartyCheckSave"));
-    m_button->setMinimumHeight(48);
-    m_button->setGradient(theme::amber600);
-    m_button->setBorderRadius(10);
-    m_button->setTextColor(Qt::white);
-    m_button->setAction([this]() -> QCoro::Task<bool> { return save(); });
-    layout->addWidget(m_button);
-    connect(close, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_dialog); });
-    redraw();
+    return m_confirm;
 }
 
 void CompleteThirdPartyCheck::toggleConfirmed()

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTextEdit;
 
@@ -47,6 +48,10 @@ public:
     AnimatedButton *saveButton() const { return m_button; }
 
 private:
+    QLayout *buildHeader();
+    QWidget *buildEquipmentCard();
+    QWidget *buildCertifierCard();
+    QWidget *buildConfirmRow();
     void redraw();
 
     InspectionEquipment m_equipment;

@@ -313,7 +313,7 @@ private:
     QHash<QString, int> m_seen;
 };
 
-QList<TableColumn> scheduleColumns(const ScheduleTableModel *model, bool compact)
+QList<TableColumn> tableColumns(const ScheduleTableModel *model, bool compact)
 {
     const auto measure = std::make_shared<Measure>();
     QList<TableColumn> out;
@@ -362,7 +362,7 @@ ScheduleTableModel::ScheduleTableModel(DashboardController &controller, QObject 
           Placeholders::Never, parent)
     , m_controller(controller)
 {
-    setColumns(scheduleColumns(this, false));
+    setColumns(tableColumns(this, false));
 }
 
 const ScheduleListDashboard::Datum &ScheduleTableModel::item(int row) const
@@ -375,7 +375,7 @@ void ScheduleTableModel::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
-    setColumns(scheduleColumns(this, compact));
+    setColumns(tableColumns(this, compact));
 }
 
 // --- buttons --------------------------------------------------------------------

@@ -100,12 +100,33 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
 {
     setObjectName(QStringLiteral("completePendingCheck"));
     connect(m_inspections, &PendingInspections::tabSent, this, &CompletePendingCheckDialog::refreshTab);
-    const PendingInspectionTarget &opened = m_inspections->target();
-    const QList<InspectionTabData> &pending = m_inspections->tabs();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 20, 28, 24);
     column->setSpacing(12);
+    column->addLayout(buildHeader());
+    column->addLayout(buildInfo());
+    column->addWidget(new EmployeeSelection(std::nullopt, false));
+    auto *note = new QLabel(QStringLiteral("Please, upload the picture and comments(optional) for each inspection to start transload"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    column->addWidget(note);
+
+    if (m_inspections->hasThirdParty())
+        column->addWidget(buildThirdPartyCard());
+
+    column->addWidget(buildTabs());
+
+    m_save = new AnimatedButton(QStringLiteral("Save"));
+    m_save->setObjectName(QStringLiteral("pendingCheckSave"));
+    m_save->setFixedHeight(50);
+    m_save->setAction([this] { return save(); });
+    column->addWidget(m_save);
+}
+
+// The title and the close box.
+QLayout *CompletePendingCheckDialog::buildHeader()
+{
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Complete pending inspection"));
     title->setObjectName(QStringLiteral("completePendingCheckTitle"));
@@ -118,8 +139,13 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, [this] { OverlayManager::instance().closeDialog(m_dialog); });
     header->addWidget(close);
-    column->addLayout(header);
+    return header;
+}
 
+// What the inspections are of, where and when; the date can be changed.
+QLayout *CompletePendingCheckDialog::buildInfo()
+{
+    const PendingInspectionTarget &opened = m_inspections->target();
     auto *info = new QHBoxLayout;
     info->setSpacing(28);
     auto addInfo = [info](const QString &label, const QString &value) {
@@ -145,74 +171,76 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         chip->setOnTap([this] { pickInspectionDate(); });
     }
     info->addStretch(1);
-    column->addLayout(info);
-    column->addWidget(new EmployeeSelection(std::nullopt, false));
-    auto *note = new QLabel(QStringLiteral("Please, upload the picture and comments(optional) for each inspection to start transload"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    column->addWidget(note);
+    return info;
+}
 
-    if (m_inspections->hasThirdParty()) {
-        m_thirdPartyCard = new QWidget;
-        m_thirdPartyCard->setObjectName(QStringLiteral("thirdPartyCard"));
-        m_thirdPartyCard->setAttribute(Qt::WA_StyledBackground);
-        auto *cardColumn = new QVBoxLayout(m_thirdPartyCard);
-        cardColumn->setContentsMargins(16, 12, 16, 14);
-        cardColumn->setSpacing(10);
-        auto *heading = new QLabel(QStringLiteral("Third Party Inspection Required"));
-        heading->setObjectName(QStringLiteral("thirdPartyHeading"));
-        heading->setFont(theme::font(theme::TextStyle::subtitleStrong));
-        cardColumn->addWidget(heading);
-        const QList<QualityAssurance> providers = m_inspections->cardProviders();
-        if (!providers.isEmpty()) {
-            auto *chips = new QHBoxLayout;
-            chips->setSpacing(8);
-            for (const QualityAssurance &qa : providers) {
-                auto *chip = new QWidget;
-                chip->setObjectName(QStringLiteral("thirdPartyProviderChip"));
-                chip->setAttribute(Qt::WA_StyledBackground);
-                auto *chipColumn = new QVBoxLayout(chip);
-                chipColumn->setContentsMargins(12, 6, 12, 6);
-                chipColumn->setSpacing(2);
-                auto *name = new QLabel(text(qa.serviceProvider));
-                name->setTextFormat(Qt::PlainText);
-                name->setFont(theme::font(theme::TextStyle::bodyStrong));
-                auto *type = new QLabel(text(qa.serviceType));
-                type->setTextFormat(Qt::PlainText);
-                type->setFont(theme::font(theme::TextStyle::small));
-                chipColumn->addWidget(name);
-                chipColumn->addWidget(type);
-                chips->addWidget(chip);
-            }
-            chips->addStretch(1);
-            cardColumn->addLayout(chips);
+// The third party's providers, the inspector's name and the on-site confirmation.
+QWidget *CompletePendingCheckDialog::buildThirdPartyCard()
+{
+    m_thirdPartyCard = new QWidget;
+    m_thirdPartyCard->setObjectName(QStringLiteral("thirdPartyCard"));
+    m_thirdPartyCard->setAttribute(Qt::WA_StyledBackground);
+    auto *cardColumn = new QVBoxLayout(m_thirdPartyCard);
+    cardColumn->setContentsMargins(16, 12, 16, 14);
+    cardColumn->setSpacing(10);
+    auto *heading = new QLabel(QStringLiteral("Third Party Inspection Required"));
+    heading->setObjectName(QStringLiteral("thirdPartyHeading"));
+    heading->setFont(theme::font(theme::TextStyle::subtitleStrong));
+    cardColumn->addWidget(heading);
+    const QList<QualityAssurance> providers = m_inspections->cardProviders();
+    if (!providers.isEmpty()) {
+        auto *chips = new QHBoxLayout;
+        chips->setSpacing(8);
+        for (const QualityAssurance &qa : providers) {
+            auto *chip = new QWidget;
+            chip->setObjectName(QStringLiteral("thirdPartyProviderChip"));
+            chip->setAttribute(Qt::WA_StyledBackground);
+            auto *chipColumn = new QVBoxLayout(chip);
+            chipColumn->setContentsMargins(12, 6, 12, 6);
+            chipColumn->setSpacing(2);
+            auto *name = new QLabel(text(qa.serviceProvider));
+            name->setTextFormat(Qt::PlainText);
+            name->setFont(theme::font(theme::TextStyle::bodyStrong));
+            auto *type = new QLabel(text(qa.serviceType));
+            type->setTextFormat(Qt::PlainText);
+            type->setFont(theme::font(theme::TextStyle::small));
+            chipColumn->addWidget(name);
+            chipColumn->addWidget(type);
+            chips->addWidget(chip);
         }
-        m_inspectorName = new QLineEdit(InspectionController::to().inspectorNameField.text());
-        m_inspectorName->setObjectName(QStringLiteral("inspectorNameField"));
-        m_inspectorName->setPlaceholderText(QStringLiteral("Enter inspector name"));
-        connect(m_inspectorName, &QLineEdit::textChanged, this,
-                [](const QString &t) { InspectionController::to().inspectorNameField.setText(t); });
-        cardColumn->addWidget(m_inspectorName);
-        if (!providers.isEmpty()) {
-            auto *confirmRow = new QHBoxLayout;
-            m_confirm = new QCheckBox(QStringLiteral("I confirm that the inspector is on site"));
-            m_confirm->setObjectName(QStringLiteral("inspectorOnSite"));
-            connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) {
-                m_inspections->setInspectorOnSiteConfirmed(on);
-                showConfirmation();
-            });
-            confirmRow->addWidget(m_confirm);
-            m_confirmedBadge = new QLabel(QStringLiteral("Confirmed"));
-            m_confirmedBadge->setObjectName(QStringLiteral("inspectorConfirmedBadge"));
-            m_confirmedBadge->setFont(theme::font(theme::TextStyle::smallStrong));
-            confirmRow->addWidget(m_confirmedBadge);
-            confirmRow->addStretch(1);
-            cardColumn->addLayout(confirmRow);
-        }
-        showConfirmation();
-        column->addWidget(m_thirdPartyCard);
+        chips->addStretch(1);
+        cardColumn->addLayout(chips);
     }
+    m_inspectorName = new QLineEdit(InspectionController::to().inspectorNameField.text());
+    m_inspectorName->setObjectName(QStringLiteral("inspectorNameField"));
+    m_inspectorName->setPlaceholderText(QStringLiteral("Enter inspector name"));
+    connect(m_inspectorName, &QLineEdit::textChanged, this,
+            [](const QString &t) { InspectionController::to().inspectorNameField.setText(t); });
+    cardColumn->addWidget(m_inspectorName);
+    if (!providers.isEmpty()) {
+        auto *confirmRow = new QHBoxLayout;
+        m_confirm = new QCheckBox(QStringLiteral("I confirm that the inspector is on site"));
+        m_confirm->setObjectName(QStringLiteral("inspectorOnSite"));
+        connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) {
+            m_inspections->setInspectorOnSiteConfirmed(on);
+            showConfirmation();
+        });
+        confirmRow->addWidget(m_confirm);
+        m_confirmedBadge = new QLabel(QStringLiteral("Confirmed"));
+        m_confirmedBadge->setObjectName(QStringLiteral("inspectorConfirmedBadge"));
+        m_confirmedBadge->setFont(theme::font(theme::TextStyle::smallStrong));
+        confirmRow->addWidget(m_confirmedBadge);
+        confirmRow->addStretch(1);
+        cardColumn->addLayout(confirmRow);
+    }
+    showConfirmation();
+    return m_thirdPartyCard;
+}
 
+// A tab of each pending inspection: its picture (none for a third party's) and comments.
+QWidget *CompletePendingCheckDialog::buildTabs()
+{
+    const QList<InspectionTabData> &pending = m_inspections->tabs();
     m_tabWidget = new QTabWidget;
     m_tabWidget->setObjectName(QStringLiteral("pendingCheckTabs"));
     for (int i = 0; i < pending.size(); ++i) {
@@ -248,13 +276,7 @@ CompletePendingCheckDialog::CompletePendingCheckDialog(bool forLoadingInstructio
         row->addLayout(commentColumn, 1);
         m_tabWidget->addTab(page, pending.at(i).inspectionType);
     }
-    column->addWidget(m_tabWidget);
-
-    m_save = new AnimatedButton(QStringLiteral("Save"));
-    m_save->setObjectName(QStringLiteral("pendingCheckSave"));
-    m_save->setFixedHeight(50);
-    m_save->setAction([this] { return save(); });
-    column->addWidget(m_save);
+    return m_tabWidget;
 }
 
 void CompletePendingCheckDialog::setInspectionDate(const QDateTime &date)

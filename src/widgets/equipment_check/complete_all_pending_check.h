@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTabWidget;
 
@@ -60,6 +61,10 @@ public:
     PendingInspections *inspections() const { return m_inspections; }
 
 private:
+    QLayout *buildHeader();
+    QLayout *buildInfo();
+    QWidget *buildThirdPartyCard();
+    QWidget *buildTabs();
     void showConfirmation();
     void refreshTab(int tab);
 

@@ -30,7 +30,7 @@ namespace parts = planning_parts;
 
 namespace tables = planning_tables;
 
-QList<TableColumn> inboundColumns()
+QList<TableColumn> tableColumns()
 {
     return {
         tables::pill(QStringLiteral("#"), 1),
@@ -45,7 +45,7 @@ QList<TableColumn> inboundColumns()
     };
 }
 
-TableCell inboundCell(int index, int column)
+TableCell tableCell(int index, int column)
 {
     const TransloadBookingInboundDatum &row =
         OceanBookingController::to().inboundEquipment.value().data[std::size_t(index)];
@@ -97,7 +97,7 @@ InboundEquipmentDialog::InboundEquipmentDialog(QString bookingId, QString transl
     OceanBookingController &c = OceanBookingController::to();
     auto *model = new TableModel(
         &c.inboundEquipment, [] { return int(OceanBookingController::to().inboundEquipment.value().data.size()); },
-        inboundColumns(), inboundCell, TableModel::Placeholders::WhileBusy);
+        tableColumns(), tableCell, TableModel::Placeholders::WhileBusy);
     TableStyle style;
     style.headerPadding = 12;
     style.rowPadding = 14;

@@ -1,7 +1,7 @@
 #include "widgets/overlays/overlay_manager.h"
 
 #include "widgets/box_shadow.h"
-#include "widgets/overlays/backdrop_blur.h"
+#include "widgets/overlays/backdrop_picture.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
 
@@ -9,8 +9,6 @@
 #include <QBoxLayout>
 #include <QChildEvent>
 #include <QEasingCurve>
-#include <QGraphicsEffect>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -18,9 +16,7 @@
 #include <QScrollBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -32,24 +28,8 @@ namespace {
 
 // Room the card keeps from the window's edges.
 constexpr QMargins kDialogInset{40, 24, 40, 24};
-// The backdrop is blurred at a quarter of its size: the same look at a
-// fraction of the cost.
-constexpr int kBackdropScaleDown = 4;
 constexpr qreal kPopInFrom = 0.9;
 constexpr int kPopInMs = 220;
-
-// The worker that blurs the backdrops: one of its own, so that a popup's
-// picture never waits behind other work on the shared pool.
-QThreadPool *backdropWorker()
-{
-    static QPointer<QThreadPool> worker;
-    if (!worker) {
-        worker = new QThreadPool(QCoreApplication::instance());
-        worker->setObjectName(QStringLiteral("backdropBlur"));
-        worker->setMaxThreadCount(1);
-    }
-    return worker;
-}
 
 QEasingCurve popInCurve()
 {
@@ -328,29 +308,11 @@ void OverlayDialog::markClosing()
     deleteLater();
 }
 
-namespace {
-
-// Whether a widget of `window` is being painted now: a picture of the window
-// taken then would paint it a second time inside its own paint, which fails
-// ("A paint device can only be painted by one painter at a time") and leaves
-// that part of the picture wrong.
-bool paintUnderWay(const QWidget *window)
-{
-    if (window->paintingActive())
-        return true;
-    const QList<QWidget *> inside = window->findChildren<QWidget *>();
-    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *w) { return w->paintingActive(); });
-}
-
-} // namespace
-
 void OverlayDialog::captureBackdrop(QWidget *host)
 {
     // A window that is not on screen has nothing worth blurring.
     if (!host || !host->isVisible() || host->size().isEmpty()) {
-        m_backdrop = QPixmap();
-        m_blurring = {};
-        m_backdropSize = {};
+        m_backdrop.clear();
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
     }
@@ -361,9 +323,16 @@ void OverlayDialog::captureBackdrop(QWidget *host)
         return;
     }
     m_backdropDue = false;
-    // What lies under this dialog: the window and its children below it in
-    // the stack (the screens, the dialogs opened before). Not this dialog,
-    // nor what is above it, nor the bars, which show over every dialog.
+    m_backdrop.take(host, widgetsUnder(host));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
+QList<QWidget *> OverlayDialog::widgetsUnder(QWidget *host)
+{
+    // The window's children below this dialog in the stack (the screens, the
+    // dialogs opened before). Not this dialog, nor what is above it, nor the
+    // bars, which show over every dialog.
     QList<QWidget *> under;
     for (QObject *child : host->children()) {
         if (child == this)
@@ -383,63 +352,7 @@ void OverlayDialog::captureBackdrop(QWidget *host)
         }
         under.append(w);
     }
-    // The window is drawn straight at a quarter of its size, through a scaled
-    // painter: a picture of the whole window at full size, only to be shrunk
-    // and blurred, cost a large window tens of milliseconds.
-    const QSize small = (QSizeF(host->size()) / kBackdropScaleDown).toSize().expandedTo(QSize(1, 1));
-    QImage reduced(small, QImage::Format_ARGB32_Premultiplied);
-    reduced.fill(Qt::transparent);
-    // A drop shadow or other effect is drawn clipped to its widget's place at
-    // full size, so through a scaled painter the widget would vanish: the
-    // effects rest while the picture is taken, and the blur hides the shadows
-    // they leave out.
-    QList<QPointer<QGraphicsEffect>> resting;
-    for (QWidget *widget : std::as_const(under)) {
-        QList<QWidget *> inside = widget->findChildren<QWidget *>();
-        inside.prepend(widget);
-        for (QWidget *w : std::as_const(inside)) {
-            QGraphicsEffect *effect = w->graphicsEffect();
-            if (effect && effect->isEnabled() && w->isVisible()) {
-                effect->setEnabled(false);
-                resting.append(effect);
-            }
-        }
-    }
-    {
-        QPainter painter(&reduced);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.scale(qreal(small.width()) / host->width(), qreal(small.height()) / host->height());
-        host->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::IgnoreMask);
-        for (QWidget *w : std::as_const(under)) {
-            painter.save();
-            painter.translate(w->pos());
-            w->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
-            painter.restore();
-        }
-    }
-    for (const QPointer<QGraphicsEffect> &effect : std::as_const(resting)) {
-        if (effect)
-            effect->setEnabled(true);
-    }
-    // The blur takes a few milliseconds that the UI thread spends meanwhile
-    // on showing the dialog; its first paint, a turn later, takes the result
-    // (or waits for what is left of it).
-    m_backdrop = QPixmap();
-    m_blurring = QtConcurrent::run(backdropWorker(), [picture = std::move(reduced)]() mutable {
-        return blurred(std::move(picture), qreal(theme::backdropBlurRadius) / kBackdropScaleDown);
-    });
-    m_backdropSize = host->size();
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    update();
-}
-
-const QPixmap &OverlayDialog::backdrop()
-{
-    if (m_blurring.isValid()) {
-        m_backdrop = QPixmap::fromImage(m_blurring.result());
-        m_blurring = {};
-    }
-    return m_backdrop;
+    return under;
 }
 
 void OverlayDialog::scheduleBackdrop()
@@ -461,7 +374,7 @@ void OverlayDialog::scheduleBackdrop()
 void OverlayDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (const QPixmap &picture = backdrop(); !picture.isNull()) {
+    if (const QPixmap &picture = m_backdrop.picture(); !picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(rect(), picture);
     }
@@ -473,7 +386,7 @@ void OverlayDialog::resizeEvent(QResizeEvent *)
     placeCard();
     // A picture of the window at another size would be stretched over this
     // one: the window is pictured again once it is laid out at its new size.
-    if (!m_backdropSize.isEmpty() && m_backdropSize != size())
+    if (!m_backdrop.takenAt().isEmpty() && m_backdrop.takenAt() != size())
         scheduleBackdrop();
 }
 

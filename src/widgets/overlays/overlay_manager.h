@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/overlays/backdrop_picture.h"
 #include "widgets/overlays/snackbar.h"
 
 #include <QColor>
@@ -133,8 +134,8 @@ private:
     // one.
     void captureBackdrop(QWidget *host);
     void scheduleBackdrop();
-    // The blurred picture, once the worker has it (waiting for it if not).
-    const QPixmap &backdrop();
+    // What lies under this dialog on `host`, from the lowest up.
+    QList<QWidget *> widgetsUnder(QWidget *host);
     void placeCard();
     void markClosing();
 
@@ -144,9 +145,7 @@ private:
     bool m_pressedOnBarrier = false;
     bool m_fillsHost = false;
     qreal m_scale = 1.0;
-    QPixmap m_backdrop;
-    QFuture<QImage> m_blurring; // the picture being blurred, until taken
-    QSize m_backdropSize; // the window's size when it was pictured; empty: none
+    BackdropPicture m_backdrop;
     bool m_backdropDue = false;
     QVariantAnimation *m_popIn = nullptr;
     QPointer<QWidget> m_previousFocus;

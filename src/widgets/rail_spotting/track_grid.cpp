@@ -68,6 +68,122 @@ QString releasedText(const Datum &railcar)
                  .toString(*railcar.equipmentTracking->releaseDate, QStringLiteral("MMM dd, hh:mm AP"));
 }
 
+// The fill and outline of a card: on hold, new or released.
+struct CardFrame
+{
+    QColor fill = theme::white;
+    QColor border = theme::divider;
+    qreal width = 1;
+};
+
+CardFrame cardFrame(bool onHold, bool isNew, bool released)
+{
+    if (onHold)
+        return {theme::railHoldTint, theme::accentRed, 3};
+    if (isNew)
+        return {theme::railNewTint, theme::railNewGreen, 2};
+    if (released)
+        return {theme::railReleasedTint, theme::railReleasedOrange, 2};
+    return {};
+}
+
+// The commodity in grey and the status in purple, on one line of `inner`
+// at `y`, as far as they fit; returns the height taken.
+int paintCommodityLine(QPainter &p, const Datum &railcar, const QRect &inner, int y)
+{
+    const QString commodity = railcar.commodityNames.value_or(QString());
+    const QString status = railcar.equipmentStatus.value_or(QString());
+    if (commodity.isEmpty() && status.isEmpty())
+        return 0;
+    y += 4;
+    const QFont small = theme::font(theme::TextStyle::small);
+    const QFontMetrics fm(small);
+    p.setFont(small);
+    const QString separator = !commodity.isEmpty() && !status.isEmpty() ? QStringLiteral(" | ") : QString();
+    const QString whole = fm.elidedText(commodity + separator + status, Qt::ElideRight, inner.width() + 1);
+    const QString greyPart = whole.left(qMin(whole.size(), commodity.size() + separator.size()));
+    p.setPen(theme::textSecondary);
+    p.drawText(QRect(inner.left(), y, inner.width(), kSecondRow), Qt::AlignLeft | Qt::AlignVCenter, greyPart);
+    p.setPen(theme::railStatusPurple);
+    p.drawText(QRect(inner.left() + fm.horizontalAdvance(greyPart), y, inner.width(), kSecondRow),
+               Qt::AlignLeft | Qt::AlignVCenter, whole.mid(greyPart.size()));
+    return 4 + kSecondRow;
+}
+
+// The released chip: the lock and when the railcar was released.
+void paintReleasedChip(QPainter &p, const Datum &railcar, const QRect &chip)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(tinted(theme::railReleasedOrange, 0.15));
+    p.drawRoundedRect(chip, 6, 6);
+    p.setPen(theme::railReleasedOrange);
+    p.setFont(theme::iconFont(14));
+    p.drawText(QRect(chip.left() + 3, chip.top(), 16, chip.height()), Qt::AlignCenter, QStringLiteral("lock_open"));
+    const QFont chipFont = theme::font(theme::TextStyle::captionStrong);
+    p.setFont(chipFont);
+    const QRect text = releasedTextRect(chip);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(chipFont).elidedText(releasedText(railcar), Qt::ElideRight, text.width() + 1));
+}
+
+// One of a card's action buttons (Hold, Release, Outgate).
+void paintActionButton(QPainter &p, const QString &name, const QRect &rect)
+{
+    QColor colour = theme::accentRed;
+    QString icon = QStringLiteral("pan_tool");
+    QString text = QStringLiteral("Hold");
+    if (name == QLatin1String("release")) {
+        colour = theme::railReleasedOrange;
+        icon = QStringLiteral("logout");
+        text = QStringLiteral("Release");
+    } else if (name == QLatin1String("outgate")) {
+        colour = theme::railOutgateTeal;
+        icon = QStringLiteral("exit_to_app");
+        text = QStringLiteral("Outgate");
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(rect, 6, 6);
+    p.setPen(theme::white);
+    const QFont label = theme::font(theme::TextStyle::smallStrong);
+    const int textWidth = QFontMetrics(label).horizontalAdvance(text);
+    const int start = rect.left() + qMax(4, (rect.width() - textWidth - 18) / 2);
+    p.setFont(theme::iconFont(14));
+    p.drawText(QRect(start, rect.top(), 16, rect.height()), Qt::AlignCenter, icon);
+    p.setFont(label);
+    p.drawText(QRect(start + 18, rect.top(), rect.right() - start - 18, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               text);
+}
+
+// The remove button in a card's corner.
+void paintRemoveButton(QPainter &p, const QRect &rect)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::accentRed);
+    p.drawEllipse(rect);
+    p.setPen(theme::white);
+    p.setFont(theme::iconFont(14));
+    p.drawText(rect, Qt::AlignCenter, QStringLiteral("close"));
+}
+
+// The "ON HOLD" banner at the foot of a card.
+void paintHoldBanner(QPainter &p, const QRect &inner)
+{
+    const QRect banner(inner.left(), inner.bottom() + 1 - kBanner, inner.width(), kBanner);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tinted(theme::accentRed, 0.12));
+    p.drawRoundedRect(banner, 6, 6);
+    p.setPen(theme::accentRed);
+    const QFont bold = theme::font(theme::TextStyle::smallStrong);
+    const int textWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("ON HOLD"));
+    const int start = banner.center().x() - (textWidth + 20) / 2;
+    p.setFont(theme::iconFont(15));
+    p.drawText(QRect(start, banner.top(), 18, banner.height()), Qt::AlignCenter, QStringLiteral("pan_tool"));
+    p.setFont(bold);
+    p.drawText(QRect(start + 20, banner.top(), textWidth + 4, banner.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("ON HOLD"));
+}
+
 } // namespace
 
 // --- One track's slots -------------------------------------------------------------
@@ -442,24 +558,10 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     p.save();
     if (m_dragging == slot.sequence)
         p.setOpacity(0.4);
-    QColor fill = theme::white;
-    QColor border = theme::divider;
-    qreal width = 1;
-    if (onHold) {
-        fill = theme::railHoldTint;
-        border = theme::accentRed;
-        width = 3;
-    } else if (slot.isNew) {
-        fill = theme::railNewTint;
-        border = theme::railNewGreen;
-        width = 2;
-    } else if (released) {
-        fill = theme::railReleasedTint;
-        border = theme::railReleasedOrange;
-        width = 2;
-    }
-    p.setPen(QPen(border, width));
-    p.setBrush(fill);
+    const CardFrame frame = cardFrame(onHold, slot.isNew, released);
+    const qreal width = frame.width;
+    p.setPen(QPen(frame.border, width));
+    p.setBrush(frame.fill);
     p.drawRoundedRect(QRectF(r).adjusted(width / 2, width / 2, -width / 2, -width / 2), 8, 8);
     if (m_hover == slot.sequence) {
         p.setPen(QPen(theme::railDropBlue, 2));
@@ -480,14 +582,8 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     p.drawText(badge, Qt::AlignCenter, QString::number(slot.sequence));
     const auto buttons = buttonsIn(slot, r);
     for (const auto &[name, rect] : buttons) {
-        if (name == QLatin1String("remove")) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(theme::accentRed);
-            p.drawEllipse(rect);
-            p.setPen(theme::white);
-            p.setFont(theme::iconFont(14));
-            p.drawText(rect, Qt::AlignCenter, QStringLiteral("close"));
-        }
+        if (name == QLatin1String("remove"))
+            paintRemoveButton(p, rect);
     }
     if (!row.chip.isEmpty()) {
         p.setPen(Qt::NoPen);
@@ -504,38 +600,10 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
     if (row.chipBelow)
         y += 4 + kChipRow;
 
-    const QString commodity = railcar.commodityNames.value_or(QString());
-    const QString status = railcar.equipmentStatus.value_or(QString());
-    if (!commodity.isEmpty() || !status.isEmpty()) {
-        y += 4;
-        const QFont small = theme::font(theme::TextStyle::small);
-        const QFontMetrics fm(small);
-        p.setFont(small);
-        const QString separator = !commodity.isEmpty() && !status.isEmpty() ? QStringLiteral(" | ") : QString();
-        const QString whole = fm.elidedText(commodity + separator + status, Qt::ElideRight, inner.width() + 1);
-        // The commodity in grey, the status in purple, as far as they fit.
-        const QString greyPart = whole.left(qMin(whole.size(), commodity.size() + separator.size()));
-        p.setPen(theme::textSecondary);
-        p.drawText(QRect(inner.left(), y, inner.width(), kSecondRow), Qt::AlignLeft | Qt::AlignVCenter, greyPart);
-        p.setPen(theme::railStatusPurple);
-        p.drawText(QRect(inner.left() + fm.horizontalAdvance(greyPart), y, inner.width(), kSecondRow),
-                   Qt::AlignLeft | Qt::AlignVCenter, whole.mid(greyPart.size()));
-        y += kSecondRow;
-    }
+    y += paintCommodityLine(p, railcar, inner, y);
     if (released) {
         y += 4;
-        const QRect chip(inner.left(), y, inner.width(), kChipRow);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tinted(theme::railReleasedOrange, 0.15));
-        p.drawRoundedRect(chip, 6, 6);
-        p.setPen(theme::railReleasedOrange);
-        p.setFont(theme::iconFont(14));
-        p.drawText(QRect(chip.left() + 3, chip.top(), 16, chip.height()), Qt::AlignCenter, QStringLiteral("lock_open"));
-        const QFont chipFont = theme::font(theme::TextStyle::captionStrong);
-        p.setFont(chipFont);
-        const QRect text = releasedTextRect(chip);
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(chipFont).elidedText(releasedText(railcar), Qt::ElideRight, text.width() + 1));
+        paintReleasedChip(p, railcar, QRect(inner.left(), y, inner.width(), kChipRow));
         y += kChipRow;
     }
     if (showsButtons(slot)) {
@@ -543,49 +611,12 @@ void TrackSlotList::paintCard(QPainter &p, const Slot &slot, const QRect &r) con
         p.setPen(theme::divider);
         p.drawLine(inner.left(), y, inner.right(), y);
         for (const auto &[name, rect] : buttons) {
-            if (name == QLatin1String("remove"))
-                continue;
-            QColor colour = theme::accentRed;
-            QString icon = QStringLiteral("pan_tool");
-            QString text = QStringLiteral("Hold");
-            if (name == QLatin1String("release")) {
-                colour = theme::railReleasedOrange;
-                icon = QStringLiteral("logout");
-                text = QStringLiteral("Release");
-            } else if (name == QLatin1String("outgate")) {
-                colour = theme::railOutgateTeal;
-                icon = QStringLiteral("exit_to_app");
-                text = QStringLiteral("Outgate");
-            }
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            p.drawRoundedRect(rect, 6, 6);
-            p.setPen(theme::white);
-            const QFont label = theme::font(theme::TextStyle::smallStrong);
-            const int textWidth = QFontMetrics(label).horizontalAdvance(text);
-            const int start = rect.left() + qMax(4, (rect.width() - textWidth - 18) / 2);
-            p.setFont(theme::iconFont(14));
-            p.drawText(QRect(start, rect.top(), 16, rect.height()), Qt::AlignCenter, icon);
-            p.setFont(label);
-            p.drawText(QRect(start + 18, rect.top(), rect.right() - start - 18, rect.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, text);
+            if (name != QLatin1String("remove"))
+                paintActionButton(p, name, rect);
         }
     }
-    if (onHold) {
-        const QRect banner(inner.left(), inner.bottom() + 1 - kBanner, inner.width(), kBanner);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tinted(theme::accentRed, 0.12));
-        p.drawRoundedRect(banner, 6, 6);
-        p.setPen(theme::accentRed);
-        const QFont bold = theme::font(theme::TextStyle::smallStrong);
-        const int textWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("ON HOLD"));
-        const int start = banner.center().x() - (textWidth + 20) / 2;
-        p.setFont(theme::iconFont(15));
-        p.drawText(QRect(start, banner.top(), 18, banner.height()), Qt::AlignCenter, QStringLiteral("pan_tool"));
-        p.setFont(bold);
-        p.drawText(QRect(start + 20, banner.top(), textWidth + 4, banner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("ON HOLD"));
-    }
+    if (onHold)
+        paintHoldBanner(p, inner);
     p.restore();
 }
 

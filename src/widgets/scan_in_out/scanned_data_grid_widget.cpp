@@ -23,7 +23,7 @@ namespace yard {
 
 namespace {
 
-QList<TableColumn> scannedColumns()
+QList<TableColumn> tableColumns()
 {
     const QStringList titles{QStringLiteral("Pallet ID"), QStringLiteral("Total Bags"), QStringLiteral("Source Units"),
                              QStringLiteral("Lot Numbers"), QStringLiteral("Bag Numbers"), QStringLiteral("Actions")};
@@ -85,7 +85,7 @@ ScannedDataGridWidget::ScannedDataGridWidget(ScanInOutController &controller, QW
     m_stack->addWidget(m_empty);
 
     m_model = new TableModel(
-        nullptr, [this] { return int(m_items.size()); }, scannedColumns(),
+        nullptr, [this] { return int(m_items.size()); }, tableColumns(),
         [this](int row, int column) {
             if (column >= kActionColumn)
                 return TableCell{};

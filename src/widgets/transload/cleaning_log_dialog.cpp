@@ -190,7 +190,34 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     column->setContentsMargins(22, 6, 22, 6);
     column->setSpacing(12);
 
-    // 1. Header.
+    outer->addWidget(buildHeader(content));
+    column->addLayout(buildEnds());
+    // The end-of-day line.
+    m_eodLine = theme::textLabel(QStringLiteral("End of Day cleaning — no \"To\" info is recorded."), theme::TextStyle::detailStrong, theme::red600,
+                      QStringLiteral("eodLine"));
+    column->addWidget(m_eodLine);
+
+    column->addLayout(buildTimes(content));
+    addMachines(column, content);
+    // The crew.
+    column->addWidget(new EmployeeSelection(false, false, content));
+
+    QWidget *footerBox = buildFooter(content);
+    outer->addWidget(new FitScrollArea(content, this), 1);
+    outer->addWidget(footerBox);
+
+    InboundTransloadController &c = transload();
+    connect(&c.fromEquipmentSummary, &LoadState::changed, this, [this] { redrawCandidates(); });
+    connect(&c.fromEquipmentSummary, &LoadState::busyChanged, this, [this] { redrawCandidates(); });
+    redrawEndOfDay();
+    redrawMachines();
+    redrawTimes();
+    redrawCandidates();
+}
+
+// The title, the EOD switch and the close box.
+QWidget *AuditCleaningLogDialog::buildHeader(QWidget *content)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new GlyphLabel(QStringLiteral("cleaning_services"), theme::navy, 26, content));
@@ -219,9 +246,12 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     headerBox->setObjectName(QStringLiteral("cleaningLogHeader"));
     headerBox->setLayout(header);
     header->setContentsMargins(22, 18, 22, 6);
-    outer->addWidget(headerBox);
+    return headerBox;
+}
 
-    // 2. From and To.
+// The From and To columns.
+QLayout *AuditCleaningLogDialog::buildEnds()
+{
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
     auto *fromColumn = new QVBoxLayout;
@@ -235,14 +265,12 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     toColumn->addWidget(buildInfoCard());
     toColumn->addStretch(1);
     columns->addLayout(toColumn, 1);
-    column->addLayout(columns);
+    return columns;
+}
 
-    // 3. The end-of-day line.
-    m_eodLine = theme::textLabel(QStringLiteral("End of Day cleaning — no \"To\" info is recorded."), theme::TextStyle::detailStrong, theme::red600,
-                      QStringLiteral("eodLine"));
-    column->addWidget(m_eodLine);
-
-    // 4. Times.
+// The start, end and date boxes.
+QLayout *AuditCleaningLogDialog::buildTimes(QWidget *content)
+{
     auto *times = new QHBoxLayout;
     times->setSpacing(12);
     const auto timeField = [content](const QString &caption, const QString &name, QLabel **text) {
@@ -270,9 +298,12 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     times->addWidget(m_startField, 1);
     times->addWidget(m_endField, 1);
     times->addWidget(dateBox, 1);
-    column->addLayout(times);
+    return times;
+}
 
-    // 5. Machine.
+// The machine's title and its chips.
+void AuditCleaningLogDialog::addMachines(QVBoxLayout *column, QWidget *content)
+{
     auto *machineTitle = new QHBoxLayout;
     machineTitle->setSpacing(0);
     machineTitle->addWidget(theme::textLabel(QStringLiteral("Machine"), theme::TextStyle::leadStrong, theme::textNearBlack));
@@ -304,11 +335,11 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     }
     machineRow->addStretch(1);
     column->addWidget(m_machineHolder);
+}
 
-    // 6. Crew.
-    column->addWidget(new EmployeeSelection(false, false, content));
-
-    // 7. Save.
+// The Save button.
+QWidget *AuditCleaningLogDialog::buildFooter(QWidget *content)
+{
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
     m_save = new AnimatedButton(QStringLiteral("Save"), content);
@@ -321,17 +352,7 @@ AuditCleaningLogDialog::AuditCleaningLogDialog(CleaningLogCharacteristics curren
     footerBox->setObjectName(QStringLiteral("cleaningLogFooter"));
     footerBox->setLayout(footer);
     footer->setContentsMargins(22, 8, 22, 16);
-
-    outer->addWidget(new FitScrollArea(content, this), 1);
-    outer->addWidget(footerBox);
-
-    InboundTransloadController &c = transload();
-    connect(&c.fromEquipmentSummary, &LoadState::changed, this, [this] { redrawCandidates(); });
-    connect(&c.fromEquipmentSummary, &LoadState::busyChanged, this, [this] { redrawCandidates(); });
-    redrawEndOfDay();
-    redrawMachines();
-    redrawTimes();
-    redrawCandidates();
+    return footerBox;
 }
 
 QWidget *AuditCleaningLogDialog::fromRow(const QString &caption, QWidget *input)

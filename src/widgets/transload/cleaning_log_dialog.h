@@ -16,6 +16,7 @@ class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QStackedLayout;
 class QTimeEdit;
@@ -95,6 +96,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *buildHeader(QWidget *content);
+    QLayout *buildEnds();
+    QLayout *buildTimes(QWidget *content);
+    void addMachines(QVBoxLayout *column, QWidget *content);
+    QWidget *buildFooter(QWidget *content);
     QWidget *buildFromCard();
     QWidget *buildInfoCard();
     QWidget *fromRow(const QString &caption, QWidget *input);

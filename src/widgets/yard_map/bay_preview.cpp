@@ -28,18 +28,18 @@ constexpr int kBpLabelWidth = 26;
 constexpr int kBpGap = 4;
 constexpr int kBpAxisHeight = 18;
 
-quint64 bpKey(int row, int tier)
+quint64 slotKey(int row, int tier)
 {
     return (quint64(quint32(row)) << 32) | quint32(tier);
 }
 
-QColor bpBayColor(const Spot &spot)
+QColor bayColor(const Spot &spot)
 {
     return spot.type == QLatin1String("OPERATION") ? theme::accentRed : theme::placeOtherBay;
 }
 
 // A legend entry: a small square swatch and its name.
-QWidget *bpLegendEntry(const QString &name, const QColor &fill, const QColor &outline, QWidget *parent)
+QWidget *legendEntry(const QString &name, const QColor &fill, const QColor &outline, QWidget *parent)
 {
     auto *entry = new QWidget(parent);
     auto *row = new QHBoxLayout(entry);
@@ -89,7 +89,7 @@ void SpotGrid::reload()
     for (qsizetype i = 0; i < m_occupants.size(); ++i) {
         const SlotOccupant &o = m_occupants[i];
         // The later of two in one cell is shown.
-        m_cells.insert(bpKey(o.row, o.tier), i);
+        m_cells.insert(slotKey(o.row, o.tier), i);
         if (!o.isExtra)
             counted.insert(o.placement.id);
     }
@@ -142,7 +142,7 @@ QRect SpotGrid::cellRect(int row, int tier) const
 
 const SlotOccupant *SpotGrid::cellAt(int row, int tier) const
 {
-    const auto found = m_cells.constFind(bpKey(row, tier));
+    const auto found = m_cells.constFind(slotKey(row, tier));
     return found == m_cells.constEnd() ? nullptr : &m_occupants[found.value()];
 }
 
@@ -402,7 +402,7 @@ void SpotPreviewPanel::redraw()
         m_stack->setCurrentWidget(m_placeholder);
         return;
     }
-    const QColor color = bpBayColor(*spot);
+    const QColor color = bayColor(*spot);
     m_bayChip->setColor(color);
     m_bayChip->setText(QStringLiteral("Bay %1").arg(spot->bayNumber));
     m_typeTag->setColor(color);
@@ -426,13 +426,13 @@ void SpotPreviewPanel::redraw()
             delete item->widget();
             delete item;
         }
-        flow->addWidget(bpLegendEntry(QStringLiteral("Loaded"), theme::yardLoaded, theme::yardLoaded, m_legend));
-        flow->addWidget(bpLegendEntry(QStringLiteral("Empty"), theme::yardEmpty, theme::yardEmpty, m_legend));
+        flow->addWidget(legendEntry(QStringLiteral("Loaded"), theme::yardLoaded, theme::yardLoaded, m_legend));
+        flow->addWidget(legendEntry(QStringLiteral("Empty"), theme::yardEmpty, theme::yardEmpty, m_legend));
         if (m_current)
-            flow->addWidget(bpLegendEntry(QStringLiteral("Standing here now"), theme::placeStandingHere,
+            flow->addWidget(legendEntry(QStringLiteral("Standing here now"), theme::placeStandingHere,
                                           theme::placeStandingHere, m_legend));
-        flow->addWidget(bpLegendEntry(QStringLiteral("Your pick"), theme::placePick, theme::placePick, m_legend));
-        flow->addWidget(bpLegendEntry(QStringLiteral("Free"), QColor(Qt::transparent), theme::placeFreeLine, m_legend));
+        flow->addWidget(legendEntry(QStringLiteral("Your pick"), theme::placePick, theme::placePick, m_legend));
+        flow->addWidget(legendEntry(QStringLiteral("Free"), QColor(Qt::transparent), theme::placeFreeLine, m_legend));
     }
     m_stack->setCurrentWidget(m_bayView);
 }

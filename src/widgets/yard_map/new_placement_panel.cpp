@@ -139,8 +139,22 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     auto *cardColumn = new QVBoxLayout(m_card);
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(0);
+    cardColumn->addWidget(buildHeader());
+    cardColumn->addWidget(nppHairline(m_card));
+    cardColumn->addWidget(buildBody(build), 1);
+    cardColumn->addWidget(nppHairline(m_card));
+    cardColumn->addWidget(buildFooter());
 
-    // Header: the tile, the title and "Reset".
+    outer->addWidget(m_card, 11);
+    // The preview beside the form is built the first time it shows there.
+
+    watchChanges(controller);
+    sync();
+}
+
+// The header: the tile, the title and "Reset".
+QWidget *NewPlacementPanel::buildHeader()
+{
     auto *header = new QWidget(m_card);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(18, 14, 14, 12);
@@ -158,12 +172,13 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     reset->setFont(theme::font(theme::TextStyle::smallStrong));
     connect(reset, &QPushButton::clicked, this, [this] { m_form->resetForm(); });
     headerRow->addWidget(reset);
-    cardColumn->addWidget(header);
-    cardColumn->addWidget(nppHairline(m_card));
+    return header;
+}
 
-    // Body, in the scroll area from the start: a widget moved to another
-    // parent restyles every widget in it, and the area sizes what it is
-    // given.
+// The body, in the scroll area from the start: a widget moved to another
+// parent restyles every widget in it, and the area sizes what it is given.
+QWidget *NewPlacementPanel::buildBody(PaneBuild build)
+{
     m_scroll = new QScrollArea(m_card);
     m_scroll->setObjectName(QStringLiteral("newPlacementScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -176,59 +191,7 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     column->setContentsMargins(18, 12, 18, 16);
     column->setSpacing(10);
     column->addWidget(new SectionHeading(QStringLiteral("CONTAINER"), nullptr, body));
-
-    auto *numberLine = new QWidget(body);
-    auto *numberRow = new QHBoxLayout(numberLine);
-    numberRow->setContentsMargins(0, 0, 0, 0);
-    numberRow->setSpacing(8);
-    m_number = new QLineEdit(numberLine);
-    m_number->setObjectName(QStringLiteral("containerNumberField"));
-    m_number->setPlaceholderText(QStringLiteral("e.g. TCKU1234567"));
-    m_number->setMaxLength(NewPlacementController::kMaxNumberLength);
-    m_number->setFont(theme::font(theme::TextStyle::bodyStrong));
-    m_number->setMinimumHeight(38);
-    m_number->installEventFilter(this);
-    numberRow->addWidget(m_number, 1);
-    m_tick = new GlyphLabel(QStringLiteral("check_circle"), theme::placeFound, 20, numberLine);
-    numberRow->addWidget(m_tick);
-    m_suffix = new QPushButton(numberLine);
-    m_suffix->setObjectName(QStringLiteral("containerFindButton"));
-    m_suffix->setCursor(Qt::PointingHandCursor);
-    m_suffix->setFont(theme::font(theme::TextStyle::smallStrong));
-    m_suffix->setMinimumHeight(36);
-    numberRow->addWidget(m_suffix);
-    column->addWidget(new Field(QStringLiteral("Container Number (ISO BIC)"), numberLine, body));
-    connect(m_number, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString cleaned = NewPlacementController::cleanNumber(text);
-        if (cleaned != text) {
-            const int cursor = m_number->cursorPosition();
-            m_number->setText(cleaned);
-            m_number->setCursorPosition(std::min(cursor, int(cleaned.size())));
-        }
-        m_form->setNumberText(cleaned);
-        m_suggestionsOpen = true;
-        syncSuggestions();
-    });
-    connect(m_number, &QLineEdit::returnPressed, this, [this] {
-        m_suggestionsOpen = false;
-        syncSuggestions();
-        launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
-            if (form)
-                co_await form->search();
-        }(m_form), QStringLiteral("find a container"));
-    });
-    connect(m_suffix, &QPushButton::clicked, this, [this] {
-        if (m_form->equipment()) {
-            pickAnother();
-            return;
-        }
-        m_suggestionsOpen = false;
-        syncSuggestions();
-        launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
-            if (form)
-                co_await form->search();
-        }(m_form), QStringLiteral("find a container"));
-    });
+    column->addWidget(buildNumberField(body));
 
     // The suggestion list is built the first time it opens, here.
     m_bodyColumn = column;
@@ -259,10 +222,69 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
 
     m_scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
-    cardColumn->addWidget(m_scroll, 1);
-    cardColumn->addWidget(nppHairline(m_card));
+    return m_scroll;
+}
 
-    // Footer: the summary or hint, and the submit.
+// The container number's field with its tick and its Find button.
+QWidget *NewPlacementPanel::buildNumberField(QWidget *body)
+{
+    auto *numberLine = new QWidget(body);
+    auto *numberRow = new QHBoxLayout(numberLine);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->setSpacing(8);
+    m_number = new QLineEdit(numberLine);
+    m_number->setObjectName(QStringLiteral("containerNumberField"));
+    m_number->setPlaceholderText(QStringLiteral("e.g. TCKU1234567"));
+    m_number->setMaxLength(NewPlacementController::kMaxNumberLength);
+    m_number->setFont(theme::font(theme::TextStyle::bodyStrong));
+    m_number->setMinimumHeight(38);
+    m_number->installEventFilter(this);
+    numberRow->addWidget(m_number, 1);
+    m_tick = new GlyphLabel(QStringLiteral("check_circle"), theme::placeFound, 20, numberLine);
+    numberRow->addWidget(m_tick);
+    m_suffix = new QPushButton(numberLine);
+    m_suffix->setObjectName(QStringLiteral("containerFindButton"));
+    m_suffix->setCursor(Qt::PointingHandCursor);
+    m_suffix->setFont(theme::font(theme::TextStyle::smallStrong));
+    m_suffix->setMinimumHeight(36);
+    numberRow->addWidget(m_suffix);
+    auto *field = new Field(QStringLiteral("Container Number (ISO BIC)"), numberLine, body);
+    connect(m_number, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString cleaned = NewPlacementController::cleanNumber(text);
+        if (cleaned != text) {
+            const int cursor = m_number->cursorPosition();
+            m_number->setText(cleaned);
+            m_number->setCursorPosition(std::min(cursor, int(cleaned.size())));
+        }
+        m_form->setNumberText(cleaned);
+        m_suggestionsOpen = true;
+        syncSuggestions();
+    });
+    connect(m_number, &QLineEdit::returnPressed, this, &NewPlacementPanel::findTypedNumber);
+    connect(m_suffix, &QPushButton::clicked, this, [this] {
+        if (m_form->equipment()) {
+            pickAnother();
+            return;
+        }
+        findTypedNumber();
+    });
+    return field;
+}
+
+// Closes the suggestions and looks the typed number up.
+void NewPlacementPanel::findTypedNumber()
+{
+    m_suggestionsOpen = false;
+    syncSuggestions();
+    launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+        if (form)
+            co_await form->search();
+    }(m_form), QStringLiteral("find a container"));
+}
+
+// The footer: the summary or hint, and the submit.
+QWidget *NewPlacementPanel::buildFooter()
+{
     auto *footer = new QWidget(m_card);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(18, 12, 14, 14);
@@ -277,11 +299,12 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     m_submit->setFont(theme::font(theme::TextStyle::bodyStrong));
     connect(m_submit, &QPushButton::clicked, this, &NewPlacementPanel::submit);
     footerRow->addWidget(m_submit);
-    cardColumn->addWidget(footer);
+    return footer;
+}
 
-    outer->addWidget(m_card, 11);
-    // The preview beside the form is built the first time it shows there.
-
+// The map's changes (its bays, its placements, the yard) and the form's.
+void NewPlacementPanel::watchChanges(YardMapController *controller)
+{
     m_mapTimer = new QTimer(this);
     m_mapTimer->setSingleShot(true);
     m_mapTimer->setInterval(0);
@@ -296,7 +319,6 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     }
     connect(m_form, &NewPlacementController::changed, this, &NewPlacementPanel::sync);
     connect(m_form, &NewPlacementController::suggestionsChanged, this, &NewPlacementPanel::syncSuggestions);
-    sync();
 }
 
 NewPlacementPanel::~NewPlacementPanel() = default;

@@ -80,6 +80,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *buildHeader();
+    QWidget *buildBody(PaneBuild build);
+    QWidget *buildNumberField(QWidget *body);
+    QWidget *buildFooter();
+    void watchChanges(YardMapController *controller);
+    void findTypedNumber();
     void sync();
     void buildSlotSection();
     void syncLookup();

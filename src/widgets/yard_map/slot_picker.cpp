@@ -16,7 +16,7 @@ namespace yard {
 
 namespace {
 
-QColor slotPickerMarkColor(TierChoice::Mark mark)
+QColor markColor(TierChoice::Mark mark)
 {
     switch (mark) {
     case TierChoice::Mark::Here:
@@ -115,7 +115,7 @@ namespace {
 
 // Sets an entry's text, whether it can be chosen and its colour, each only
 // when it changes: an open list stays open and shows the change.
-void slotPickerMark(QStandardItem *item, const QString &text, bool enabled, const std::optional<QColor> &color)
+void markItem(QStandardItem *item, const QString &text, bool enabled, const std::optional<QColor> &color)
 {
     if (item->text() != text)
         item->setText(text);
@@ -126,7 +126,7 @@ void slotPickerMark(QStandardItem *item, const QString &text, bool enabled, cons
         item->setData(ink, Qt::ForegroundRole);
 }
 
-QString slotPickerBayText(const Spot &spot)
+QString bayText(const Spot &spot)
 {
     return QStringLiteral("Bay %1  ·  %2  ·  %3 rows").arg(spot.bayNumber).arg(spot.type).arg(spot.numberOfRows);
 }
@@ -148,7 +148,7 @@ void SlotPicker::refresh()
     bayTexts.reserve(spots.size());
     for (const Spot &spot : spots) {
         bays.append(spot.bayNumber);
-        bayTexts.append(slotPickerBayText(spot));
+        bayTexts.append(bayText(spot));
     }
     const Spot *bay = m_bay ? map->bayByNumber(*m_bay) : nullptr;
     // A bay no longer held shows none chosen.
@@ -159,7 +159,7 @@ void SlotPicker::refresh()
     }
     if (auto *model = qobject_cast<QStandardItemModel *>(m_bays->comboBox()->model())) {
         for (int i = 0; i < bayTexts.size() && i < model->rowCount(); ++i)
-            slotPickerMark(model->item(i), bayTexts[i], true, std::nullopt);
+            markItem(model->item(i), bayTexts[i], true, std::nullopt);
     }
 
     m_slotLine->setVisible(bay);
@@ -226,8 +226,8 @@ void SlotPicker::refresh()
     if (auto *model = qobject_cast<QStandardItemModel *>(m_tiers->comboBox()->model())) {
         for (int i = 0; i < choices.size() && i < model->rowCount(); ++i) {
             const bool selectable = choices[i].selectable();
-            slotPickerMark(model->item(i), choices[i].text, selectable,
-                           selectable ? std::nullopt : std::optional<QColor>(slotPickerMarkColor(choices[i].mark)));
+            markItem(model->item(i), choices[i].text, selectable,
+                           selectable ? std::nullopt : std::optional<QColor>(markColor(choices[i].mark)));
         }
     }
 
