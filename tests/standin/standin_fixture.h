@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"
+#include "platform/tls_trust.h"
 #include "utils/json_values.h"
 
 #include <QHostAddress>
@@ -48,6 +49,9 @@ inline void useStandin(const standin::StandinServer &server)
 // client; the status and the body of the answer.
 inline QCoro::Task<std::pair<int, QByteArray>> postJson(QUrl url, QByteArray body, QByteArray bearer = {})
 {
+    // As the application's calls do, it trusts what the tls/caFile setting
+    // names once that is read (on a worker).
+    co_await tls_trust::trusted();
     // Deleted later: the coroutine resumes inside the reply's finished().
     auto *nam = new QNetworkAccessManager;
     QNetworkRequest request(url);
