@@ -25,11 +25,13 @@
 namespace yard::test {
 
 // A stand-in back end on a free loopback port that keeps its log to itself
-// and signs in the demo operator with `password`; null when it cannot listen.
-inline std::unique_ptr<standin::StandinServer> startQuietStandin(const QString &password)
+// and signs in the demo operator with `password`, serving a day `dayScale`
+// times the sample's size; null when it cannot listen.
+inline std::unique_ptr<standin::StandinServer> startQuietStandin(const QString &password, int dayScale = 1)
 {
     standin::StandinOptions options;
     options.demoPassword = password;
+    options.dayScale = dayScale;
     options.log = [](const QString &) {};
     auto server = std::make_unique<standin::StandinServer>(options);
     if (!server->listen(QHostAddress::LocalHost, 0))
