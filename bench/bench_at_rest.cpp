@@ -15,7 +15,9 @@
 //
 // The window is built as the application builds it (the root view, its
 // route decision, the sign-in screen and the shell), on the platform
-// QT_QPA_PLATFORM names (offscreen when unset).
+// QT_QPA_PLATFORM names: scripts/bench.sh runs it on the display (xcb), or
+// on a virtual one (Xvfb) where there is none; unset and without a display,
+// offscreen.
 #include "resident_memory.h"
 #include "shell_session.h"
 #include "stall_trace.h"
@@ -303,21 +305,21 @@ void BM_TaskListAtRest(benchmark::State &state)
                     static_cast<long long>(session.openStallMs), session.openStallMs <= 16 ? "OK" : "OVER");
         if (session.openStallCpuMs >= 0)
             std::printf("  of which the UI thread was busy: %.1f ms\n", session.openStallCpuMs);
-        yard::bench::target("UI stall while the Task List opens", double(session.openStallMs), 16, "ms");
+        yard::bench::target("UI stall while the Task List opens", double(session.openStallMs),
+                            yard::bench::kAfterScreenChangeLongestPauseMs, "ms");
         state.counters["after_change_stall_ms"] = double(session.afterChangeStallMs);
         std::printf("longest UI-thread stall in the 3 s after a change of screen: %lld ms (target at most 16 ms) %s\n",
                     static_cast<long long>(session.afterChangeStallMs),
                     session.afterChangeStallMs <= 16 ? "OK" : "OVER");
         if (session.afterChangeStallCpuMs >= 0)
             std::printf("  of which the UI thread was busy: %.1f ms\n", session.afterChangeStallCpuMs);
-        yard::bench::target("UI stall in the 3 s after a change of screen", double(session.afterChangeStallMs), 16,
-                            "ms");
+        yard::bench::target("UI stall in the 3 s after a change of screen", double(session.afterChangeStallMs),
+                            yard::bench::kAfterScreenChangeLongestPauseMs, "ms");
+        // The stalls above are judged; the turns' processor time beside them
+        // tells the program's work from the wait for a processor.
         std::printf("the UI thread's longest turn (processor time) while the Task List opens: %.1f ms, in the 3 s "
-                    "after the change of screen: %.1f ms (target at most 16 ms) %s\n",
-                    session.openTurnMs, session.afterChangeTurnMs,
-                    session.afterChangeTurnMs <= yard::bench::kAfterScreenChangeLongestTurnMs ? "OK" : "OVER");
-        yard::bench::target("longest UI turn in the 3 s after a change of screen", session.afterChangeTurnMs,
-                            yard::bench::kAfterScreenChangeLongestTurnMs, "ms");
+                    "after the change of screen: %.1f ms\n",
+                    session.openTurnMs, session.afterChangeTurnMs);
     }
 }
 
@@ -328,7 +330,7 @@ BENCHMARK(BM_TaskListAtRest)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 int main(int argc, char **argv)
 {
     yard::prepareProcess(); // as the application does at start
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::TracingApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Rivodave"));
@@ -363,6 +365,10 @@ int main(int argc, char **argv)
     session.failure = listening ? signInAndOpenTaskList(session, password)
                                 : QStringLiteral("the stand-in back end did not start");
 
+    // Offscreen draws into memory and shows nothing: its paints and stalls
+    // are not those of a screen.
+    std::printf("window system: %s%s\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::platformName() == QLatin1String("offscreen") ? " (no display: offscreen)" : "");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
 #include <limits>
 #include <utility>
 
@@ -138,7 +139,7 @@ CaseResult runHub(const HubCase &c)
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB (%ld KiB at the start), longest UI-loop pause %.1f ms "
-                "(target under 100 ms, ended at %lld ms on the monotonic clock), the UI thread busy %.1f ms of it; the hub sent %lld hostile bytes, "
+                "(target at most 100 ms, ended at %lld ms on the monotonic clock), the UI thread busy %.1f ms of it; the hub sent %lld hostile bytes, "
                 "%lld events; %d negotiations, %d events passed on; %s\n",
                 name, r.peakKiB, r.startKiB, r.longestPauseMs, static_cast<long long>(r.longestPauseEndedAtMs),
                 r.longestPauseCpuMs, static_cast<long long>(r.hubSent),
@@ -147,6 +148,8 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["start_KiB"] = double(r.startKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    yard::bench::target((std::string(name) + ": longest UI-loop pause").c_str(), r.longestPauseMs,
+                        yard::bench::kHostileLongestPauseMs, "ms");
     state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
 }
 

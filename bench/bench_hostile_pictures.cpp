@@ -42,6 +42,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <string>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -309,7 +310,7 @@ CaseResult fetchCase(PictureHost::Answer answer, PictureClientOptions options = 
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
     std::printf("%s: peak resident memory %ld KiB (%ld KiB at the start), longest UI-loop pause %.1f ms "
-                "(target under 100 ms), the UI thread busy %.1f ms of it; the host sent %lld bytes; %s\n",
+                "(target at most 100 ms), the UI thread busy %.1f ms of it; the host sent %lld bytes; %s\n",
                 name, r.peakKiB, r.startKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.hostSent),
                 qPrintable(r.outcome));
     std::fprintf(stderr, "the longest pause ended at %lld ms of the monotonic clock\n",
@@ -318,6 +319,8 @@ void report(benchmark::State &state, const char *name, const CaseResult &r)
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["start_KiB"] = double(r.startKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    yard::bench::target((std::string(name) + ": longest UI-loop pause").c_str(), r.longestPauseMs,
+                        yard::bench::kHostileLongestPauseMs, "ms");
     state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
 }
 

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 using yard::bench::drain;
@@ -199,12 +200,14 @@ CaseResult commandFlood(int commands)
 
 void report(benchmark::State &state, const char *name, const CaseResult &r)
 {
-    std::printf("%s: peak resident memory %ld KiB, longest UI-loop pause %.1f ms (target under 100 ms), "
+    std::printf("%s: peak resident memory %ld KiB, longest UI-loop pause %.1f ms (target at most 100 ms), "
                 "the UI thread busy %.1f ms of it, scale trace %lld characters, %d outcomes\n",
                 name, r.peakKiB, r.longestPauseMs, r.longestPauseCpuMs, static_cast<long long>(r.tracedChars),
                 r.outcomes);
     state.counters["peak_KiB"] = double(r.peakKiB);
     state.counters["longest_pause_ms"] = r.longestPauseMs;
+    yard::bench::target((std::string(name) + ": longest UI-loop pause").c_str(), r.longestPauseMs,
+                        yard::bench::kHostileLongestPauseMs, "ms");
     state.counters["longest_pause_cpu_ms"] = r.longestPauseCpuMs;
     state.counters["trace_chars"] = double(r.tracedChars);
 }

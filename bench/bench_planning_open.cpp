@@ -3,10 +3,10 @@
 // another), signed in through the sign-in screen of the window the program
 // builds. From the tap on the Planning entry until its bookings show, and on
 // to 3 s after that change of screen; then from the tap on "Distribution
-// Plans" until the plans' table shows, and 1 s on. For each: the UI
-// thread's longest turns of its loop in processor time (target: 16 ms, one
-// frame; a busy machine does not count), with the loop's longest pause on
-// the wall clock beside them. With YARD_STALL_TRACE set, it also lists what
+// Plans" until the plans' table shows, and 1 s on. For each: the loop's
+// longest pause on the wall clock (target: 16 ms, one frame), with the UI
+// thread's longest turns in processor time beside it (a busy machine does
+// not count there), which tell the program's work from the machine's load. With YARD_STALL_TRACE set, it also lists what
 // took the UI thread 3 ms or more (and each widget's paint of 1 ms or more)
 // in those spans.
 #include "bench_app.h"
@@ -170,7 +170,10 @@ QString openPlanningAndPlans(Session &session, const QString &password)
     session.planningAfter = watch.take();
     if (!opening.longestTurns.isEmpty() && opening.longestTurns.front() > session.planningAfter.longestTurns.value(0))
         session.planningAfter.longestTurns = opening.longestTurns;
-    session.planningAfter.longestPauseMs = std::max(session.planningAfter.longestPauseMs, opening.longestPauseMs);
+    if (opening.longestPauseMs > session.planningAfter.longestPauseMs) {
+        session.planningAfter.longestPauseMs = opening.longestPauseMs;
+        session.planningAfter.longestPauseCpuMs = opening.longestPauseCpuMs;
+    }
     session.planningAfter.shownAfterMs = planningShown;
     app->tracing = false;
     waitUntil([home] { return home->body()->isSettled(); }, 10000);
@@ -209,16 +212,20 @@ QString openPlanningAndPlans(Session &session, const QString &password)
     return {};
 }
 
+// Judged by the loop's longest pause on the wall clock, what the operator
+// sees; the processor time of the longest turns beside it tells how much of
+// it was the program's own work (the rest, on a busy machine, the wait for a
+// processor).
 void report(const char *what, const Opening &o, const char *figure, double limit)
 {
-    std::printf("%s: the UI thread's longest turns %.2f, %.2f, %.2f ms of processor time (target at most %.0f ms) %s; "
-                "the loop's longest pause %.2f ms on the wall clock (%.2f ms of it working), %d turns; shown %lld ms "
+    std::printf("%s: the loop's longest pause %.2f ms on the wall clock (target at most %.0f ms) %s, %.2f ms of it "
+                "working; the UI thread's longest turns %.2f, %.2f, %.2f ms of processor time, %d turns; shown %lld ms "
                 "after the tap\n",
-                what, o.longestTurns.value(0), o.longestTurns.value(1), o.longestTurns.value(2), limit,
-                o.longestTurns.value(0) <= limit ? "OK" : "OVER", o.longestPauseMs, o.longestPauseCpuMs, o.turns,
+                what, o.longestPauseMs, limit, o.longestPauseMs <= limit ? "OK" : "OVER", o.longestPauseCpuMs,
+                o.longestTurns.value(0), o.longestTurns.value(1), o.longestTurns.value(2), o.turns,
                 static_cast<long long>(o.shownAfterMs));
     std::fflush(stdout);
-    yard::bench::target(figure, o.longestTurns.value(0), limit, "ms");
+    yard::bench::target(figure, o.longestPauseMs, limit, "ms");
 }
 
 void BM_OpenPlanning(benchmark::State &state)
@@ -234,11 +241,11 @@ void BM_OpenPlanning(benchmark::State &state)
         state.counters["longest_pause_ms"] = session.planning.longestPauseMs;
         std::printf("%lld bookings, %lld distribution plans of the yard\n", static_cast<long long>(session.bookings),
                     static_cast<long long>(session.distributionPlans));
-        report("opening Planning until its bookings show", session.planning, "opening Planning: longest UI turn",
-               yard::bench::kPlanningOpenLongestTurnMs);
+        report("opening Planning until its bookings show", session.planning, "opening Planning: longest UI pause (wall clock)",
+               yard::bench::kPlanningOpenLongestPauseMs);
         report("opening Planning, the 3 s after the change of screen", session.planningAfter,
-               "opening Planning, 3 s after the change of screen: longest UI turn",
-               yard::bench::kAfterScreenChangeLongestTurnMs);
+               "opening Planning, 3 s after the change of screen: longest UI pause (wall clock)",
+               yard::bench::kAfterScreenChangeLongestPauseMs);
     }
 }
 
@@ -254,7 +261,7 @@ void BM_OpenDistributionPlans(benchmark::State &state)
         state.counters["longest_turn_ms"] = session.plans.longestTurns.value(0);
         state.counters["longest_pause_ms"] = session.plans.longestPauseMs;
         report("opening the Distribution Plans until their table shows, and 1 s on", session.plans,
-               "opening the Distribution Plans: longest UI turn", yard::bench::kDistributionPlansOpenLongestTurnMs);
+               "opening the Distribution Plans: longest UI pause (wall clock)", yard::bench::kDistributionPlansOpenLongestPauseMs);
     }
 }
 

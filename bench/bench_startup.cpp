@@ -14,6 +14,12 @@
 // Both run on the platform QT_QPA_PLATFORM names (offscreen when unset).
 // YARD_BENCH_APP and YARD_BENCH_BARE name other builds of the two programs
 // (an older build, to pair it with this one on a busy machine).
+//
+// Each pair is followed by the application started once more with the
+// tls/caFile setting naming a CA file, as ./run starts it (the stand-in's,
+// made by scripts/standin-certificate.sh into a folder of the run): the file
+// asks for the system's certificate store, which must not delay the first
+// frame (target: the same ratios to the bare window).
 #include "targets.h"
 
 #include <benchmark/benchmark.h>
@@ -34,10 +40,16 @@ constexpr int kPairs = 10;
 
 QTemporaryDir *g_dir = nullptr;
 qint64 g_lastChildMs = -1;
+// The CA file of the second start of each pair; empty when none was made.
+QString g_caFile;
 
-QProcessEnvironment childEnvironment()
+QProcessEnvironment childEnvironment(const QString &caFile = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (caFile.isEmpty())
+        env.remove(QStringLiteral("YARD_TLS_CA_FILE"));
+    else
+        env.insert(QStringLiteral("YARD_TLS_CA_FILE"), caFile);
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("YARD_STORE_FILE"), g_dir->filePath(QStringLiteral("store.json")));
@@ -50,10 +62,10 @@ QProcessEnvironment childEnvironment()
 
 // Starts `program` and returns the seconds until it printed "first frame",
 // or a negative number when it did not within 30 s.
-double timeToFirstFrame(const QString &program, const QStringList &arguments)
+double timeToFirstFrame(const QString &program, const QStringList &arguments, const QString &caFile = {})
 {
     QProcess child;
-    child.setProcessEnvironment(childEnvironment());
+    child.setProcessEnvironment(childEnvironment(caFile));
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
@@ -97,6 +109,8 @@ Spread spread(std::vector<double> values)
 std::vector<double> g_bare;
 std::vector<double> g_app;
 std::vector<double> g_ratio;
+std::vector<double> g_appCa;
+std::vector<double> g_ratioCa;
 
 QString programFrom(const char *variable, const char *built)
 {
@@ -112,7 +126,11 @@ void BM_StartupPair(benchmark::State &state)
         const double bare = timeToFirstFrame(programFrom("YARD_BENCH_BARE", YARD_BARE_WINDOW_EXECUTABLE), {});
         const qint64 bareInProcess = g_lastChildMs;
         const double app = timeToFirstFrame(programFrom("YARD_BENCH_APP", YARD_APP_EXECUTABLE), {});
-        if (bare < 0 || app < 0) {
+        const qint64 appInProcess = g_lastChildMs;
+        const double appCa = g_caFile.isEmpty()
+            ? 0
+            : timeToFirstFrame(programFrom("YARD_BENCH_APP", YARD_APP_EXECUTABLE), {}, g_caFile);
+        if (bare < 0 || app < 0 || appCa < 0) {
             state.SkipWithError("a process reported no first frame");
             return;
         }
@@ -121,7 +139,12 @@ void BM_StartupPair(benchmark::State &state)
         g_app.push_back(app * 1e3);
         g_ratio.push_back(app / bare);
         state.counters["bare_in_process_ms"] = double(bareInProcess);
-        state.counters["app_in_process_ms"] = double(g_lastChildMs);
+        state.counters["app_in_process_ms"] = double(appInProcess);
+        if (!g_caFile.isEmpty()) {
+            g_appCa.push_back(appCa * 1e3);
+            g_ratioCa.push_back(appCa / bare);
+            state.counters["app_ca_file_in_process_ms"] = double(g_lastChildMs);
+        }
     }
 }
 
@@ -134,6 +157,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
+    // The CA file ./run names, made as ./run makes it.
+    QProcess make;
+    make.start(QStringLiteral("bash"), {QStringLiteral(YARD_SOURCE_DIR "/scripts/standin-certificate.sh"),
+                                        dir.filePath(QStringLiteral("tls"))});
+    if (make.waitForFinished(60000) && make.exitCode() == 0)
+        g_caFile = dir.filePath(QStringLiteral("tls/ca.pem"));
+    else
+        std::printf("no CA file could be made (openssl): the start with one is left out\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -151,5 +182,16 @@ int main(int argc, char **argv)
                 ratio.min, ratio.median, ratio.max, ratio.median <= 2 && ratio.max <= 3 ? "OK" : "OVER");
     yard::bench::target("start-up / bare window, median pair", ratio.median, 2, "x");
     yard::bench::target("start-up / bare window, slowest pair", ratio.max, 3, "x");
+    if (!g_ratioCa.empty()) {
+        const Spread startedCa = spread(g_appCa);
+        const Spread ratioCa = spread(g_ratioCa);
+        std::printf("  with the CA file set, to the frame     %7.1f / %7.1f / %7.1f ms\n", startedCa.min,
+                    startedCa.median, startedCa.max);
+        std::printf("  with the CA file / bare window         %7.2f / %7.2f / %7.2f x (target: median at most 2x, "
+                    "every pair at most 3x) %s\n",
+                    ratioCa.min, ratioCa.median, ratioCa.max, ratioCa.median <= 2 && ratioCa.max <= 3 ? "OK" : "OVER");
+        yard::bench::target("start-up with the CA file / bare window, median pair", ratioCa.median, 2, "x");
+        yard::bench::target("start-up with the CA file / bare window, slowest pair", ratioCa.max, 3, "x");
+    }
     return 0;
 }

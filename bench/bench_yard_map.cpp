@@ -3,23 +3,39 @@
 // resting on a container, lowest free tier) over cells spread across the
 // yard. Targets in Release: the index under 20 ms, a question under 1 µs.
 // And Find Placements over the same yard: one key typed into a filter field
-// matches and sorts every placement again (bench/targets.h).
+// matches and sorts every placement again (bench/targets.h); then the same
+// keys typed into the real screen (Yard Placement's Find Placements pane,
+// offscreen, the yard live on its controller), each timed on the wall clock
+// from the key until the screen has painted its answer, with the UI
+// thread's processor time beside it.
+#include "bench_app.h"
+#include "event_loop.h"
+#include "thread_clock.h"
+
+#include "controller/location/location_controller.h"
+#include "controller/registry.h"
 #include "controller/row_window.h"
 #include "controller/yard_map/placement_finder.h"
 #include "controller/yard_map/slot_rules.h"
-
-#include "platform/process_setup.h"
+#include "controller/yard_map/yard_map_controller.h"
+#include "view/yard_map/yard_placement_view.h"
+#include "widgets/yard_map/find_placements_panel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "targets.h"
 
 #include <algorithm>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace yard;
@@ -215,18 +231,153 @@ double slowestFindKeyMs()
     return slowest;
 }
 
+// Counts the paints of the widgets inside one window.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+struct ScreenKeys
+{
+    int keys = 0;
+    double slowestMs = 0;
+    // The UI thread's processor time for the slowest key.
+    double slowestCpuMs = 0;
+    double medianMs = 0;
+    QString failure;
+};
+
+// The keys typed into the screen's container field, one at a time: a
+// number narrowed down, then taken back, then two searches at once.
+QList<int> screenKeys()
+{
+    QList<int> keys;
+    for (const QChar c : QStringLiteral("TGHU003"))
+        keys << c.unicode();
+    for (int i = 0; i < 7; ++i)
+        keys << Qt::Key_Backspace;
+    for (const QChar c : QStringLiteral("tghu003, 5"))
+        keys << c.unicode();
+    for (int i = 0; i < 10; ++i)
+        keys << Qt::Key_Backspace;
+    return keys;
+}
+
+ScreenKeys typeIntoFindPlacements()
+{
+    ScreenKeys out;
+    Registry::instance().clear();
+    Registry::instance().put(std::make_unique<LocationController>());
+    LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
+    Registry::instance().put(std::make_unique<YardMapController>());
+    // The yard live, as its channel delivers it: nothing is asked over REST.
+    YardMapRealtime &channel = YardMapController::to().realtime();
+    channel.onSpotsSnapshot(sampleYard().spots);
+    channel.onPlacementsSnapshot(shuffledPlacements());
+    channel.onConnectionChanged(true);
+
+    QWidget window;
+    window.resize(1280, 800);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *view = new YardPlacementView(&window);
+    column->addWidget(view);
+    window.show();
+    view->setTab(1);
+    QElapsedTimer waited;
+    waited.start();
+    while (!(view->isBuilt() && view->findPanel() && view->findPanel()->isVisible()) && waited.elapsed() < 10000)
+        yard::bench::runFor(10);
+    if (!view->findPanel() || !view->findPanel()->isVisible()) {
+        out.failure = QStringLiteral("the Find Placements pane did not show");
+        return out;
+    }
+    // The screen at rest before the first key.
+    yard::bench::runFor(500);
+    QLineEdit *field = view->findPanel()->containerField();
+    field->setFocus();
+    PaintCounter counter(&window);
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        for (const int key : screenKeys()) {
+            counter.paints = 0;
+            QElapsedTimer wall;
+            wall.start();
+            const qint64 cpu = yard::bench::threadCpuNs();
+            if (key == Qt::Key_Backspace)
+                QTest::keyClick(field, Qt::Key_Backspace);
+            else
+                QTest::keyClick(field, char(key));
+            // Until the answer is painted: the key's events, the list's
+            // update and the paint it asked for.
+            while (counter.paints == 0 && wall.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const double ms = double(wall.nsecsElapsed()) / 1e6;
+            const double cpuMs = double(yard::bench::threadCpuNs() - cpu) / 1e6;
+            times.push_back(ms);
+            if (ms > out.slowestMs) {
+                out.slowestMs = ms;
+                out.slowestCpuMs = cpuMs;
+            }
+            // The operator's next key comes a moment later.
+            yard::bench::runFor(30);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    out.keys = int(times.size());
+    out.medianMs = times.empty() ? 0 : times[times.size() / 2];
+    delete view;
+    Registry::instance().clear();
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess();
+    yard::bench::prepareOffscreen();
+    QApplication app(argc, argv);
+    yard::bench::styleLikeTheApplication(app);
     std::printf("%lld placements in %d bays, %d questions\n", qlonglong(sampleYard().placements.size()), kBays, kQueries);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    yard::bench::runBenchmarks(argc, argv);
     const double slowest = slowestFindKeyMs();
-    std::printf("Find Placements, the slowest key over %lld placements: %.2f ms (target %.0f ms)\n",
-                qlonglong(shuffledPlacements().size()), slowest, yard::bench::kFindPlacementsKeyMs);
+    std::printf("Find Placements, the slowest key over %lld placements, matching alone: %.2f ms (target %.0f ms) %s\n",
+                qlonglong(shuffledPlacements().size()), slowest, yard::bench::kFindPlacementsKeyMs,
+                slowest <= yard::bench::kFindPlacementsKeyMs ? "OK" : "OVER");
     yard::bench::target("find_placements_key_ms", slowest, yard::bench::kFindPlacementsKeyMs, "ms");
+
+    const ScreenKeys screen = typeIntoFindPlacements();
+    if (!screen.failure.isEmpty()) {
+        std::printf("Find Placements screen: %s\n", qPrintable(screen.failure));
+        return 1;
+    }
+    std::printf("Find Placements screen, %d keys typed into the container field over %lld placements, from the key "
+                "until the screen painted its answer: slowest %.2f ms on the wall clock (%.2f ms of the UI thread's "
+                "processor time), median %.2f ms (target at most %.0f ms) %s\n",
+                screen.keys, qlonglong(shuffledPlacements().size()), screen.slowestMs, screen.slowestCpuMs,
+                screen.medianMs, yard::bench::kFindPlacementsScreenKeyMs,
+                screen.slowestMs <= yard::bench::kFindPlacementsScreenKeyMs ? "OK" : "OVER");
+    yard::bench::target("Find Placements screen: a key until painted (wall clock), slowest", screen.slowestMs,
+                        yard::bench::kFindPlacementsScreenKeyMs, "ms");
     return 0;
 }

@@ -6,10 +6,10 @@
 // shown under that picture, pictured a band a turn itself, and the old
 // picture fades out over it; the screen's channel then opens towards a wss
 // address. From the tap until the change of screen has come to rest and the
-// channel's first attempts are over: the longest time the UI thread worked
-// within one turn of its loop (its processor time, so that a busy machine
-// does not count; target: 16 ms, one frame), the three longest, and the
-// loop's longest pause on the wall clock beside them; with them the tap's
+// channel's first attempts are over: the loop's longest pause on the wall
+// clock (target: 16 ms, one frame), and beside it the processor time the UI
+// thread worked within it and in its three longest turns (what a busy
+// machine does not count: the program's own work); with them the tap's
 // own turn (the screen's construction), how long the change took to come
 // to rest and whether both of the screen's panes were built by the end.
 //
@@ -166,12 +166,12 @@ void BM_OpenYardPlacement(benchmark::State &state)
         }
         const QList<double> top = cost.longest(3);
 
-        std::printf("%s (loaded before the screen opened: %s): the UI thread's longest turns %.2f, %.2f, %.2f ms "
-                    "of processor time; the loop's longest pause %.2f ms on the wall clock (%.2f ms of it working), "
+        std::printf("%s (loaded before the screen opened: %s): the loop's longest pause %.2f ms on the wall clock "
+                    "(%.2f ms of it working); the UI thread's longest turns %.2f, %.2f, %.2f ms of processor time; "
                     "over %d turns in %lld ms from the tap\n",
                     g_cold ? "TLS back end not readied" : "TLS back end readied after the first frame",
-                    loadedBefore ? "yes" : "no", top.value(0), top.value(1), top.value(2), watch.longestPauseMs(),
-                    watch.longestPauseCpuMs(), watch.ticks(), qint64(since.elapsed()));
+                    loadedBefore ? "yes" : "no", watch.longestPauseMs(), watch.longestPauseCpuMs(), top.value(0),
+                    top.value(1), top.value(2), watch.ticks(), qint64(since.elapsed()));
         std::printf("the tap's turn (the screen built and handed to the shell): %.2f ms of processor time; "
                     "the change of screen at rest after %lld ms; both panes built: %s\n",
                     tapCpuMs, qint64(settledMs), view && view->isBuilt() ? "yes" : "no");
@@ -179,8 +179,8 @@ void BM_OpenYardPlacement(benchmark::State &state)
         state.counters["longest_turn_ms"] = top.value(0);
         state.counters["longest_pause_ms"] = watch.longestPauseMs();
         if (!g_cold)
-            yard::bench::target("opening Yard Placement the first time: longest UI turn", top.value(0),
-                                yard::bench::kYardPlacementOpenLongestPauseMs, "ms");
+            yard::bench::target("opening Yard Placement the first time: longest UI pause (wall clock)",
+                                watch.longestPauseMs(), yard::bench::kYardPlacementOpenLongestPauseMs, "ms");
         delete view.data();
         Registry::instance().clear();
     }

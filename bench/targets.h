@@ -14,10 +14,10 @@
 namespace yard::bench {
 
 // bench_yard_placement_open: opening Yard Placement the first time, its
-// channel towards a wss address; the UI loop pauses at most a frame.
+// channel towards a wss address; the UI loop pauses at most a frame on the
+// wall clock.
 inline constexpr double kYardPlacementOpenLongestPauseMs = 16;
 
-// Prints the figure's table line; `unit` is "ms", "MiB", "x", "%", ...
 // bench_yard_map_live: 1,000 placement upserts in one burst over the live
 // channel; the UI loop pauses at most a frame, and the screen's map is drawn
 // again far less often than once per upsert.
@@ -32,14 +32,18 @@ inline constexpr double kLiveStreamLongestPauseMs = 16;
 // bench_yard_map: a key typed into a Find Placements filter over a yard of
 // 6,000 placements: matched and sorted again within half a frame.
 inline constexpr double kFindPlacementsKeyMs = 8;
+// bench_yard_map: the same keys typed into the real screen (Yard Placement's
+// Find Placements pane over that yard): from the key until the screen has
+// painted its answer, on the wall clock, within a frame.
+inline constexpr double kFindPlacementsScreenKeyMs = 16;
 
 // bench_planning_open: opening Planning, then its Distribution Plans, at the
-// stand-in's --day-scale 100; the UI thread's longest turn of its loop
-// (processor time) at most a frame, from the tap until the list is shown,
-// and in the 3 s after a change of screen (bench_at_rest too).
-inline constexpr double kPlanningOpenLongestTurnMs = 16;
-inline constexpr double kDistributionPlansOpenLongestTurnMs = 16;
-inline constexpr double kAfterScreenChangeLongestTurnMs = 16;
+// stand-in's --day-scale 100; the UI loop's longest pause on the wall clock
+// at most a frame, from the tap until the list is shown, and in the 3 s
+// after a change of screen (bench_at_rest too).
+inline constexpr double kPlanningOpenLongestPauseMs = 16;
+inline constexpr double kDistributionPlansOpenLongestPauseMs = 16;
+inline constexpr double kAfterScreenChangeLongestPauseMs = 16;
 
 // bench_track_grid: a drag-and-drop move between two full tracks (5 tracks of
 // 20 railcars) dropped and painted again within one frame.
@@ -49,8 +53,19 @@ inline constexpr double kTrackGridDropMs = 16;
 // placements loaded, until the preview of a full bay has painted it again.
 inline constexpr double kBayPreviewUpsertMs = 8;
 
+// bench_hostile_hub, bench_hostile_scales, bench_hostile_pictures: a hostile
+// hub, scale or picture host holds the UI loop at most 100 ms a case.
+inline constexpr double kHostileLongestPauseMs = 100;
+
+// `unit` is "ms", "MiB", "x", "%", ... (empty for a count).
+
+// Prints the figure against its target for people (OK when it meets it,
+// OVER when not) and its table line for scripts/bench.sh.
 inline void target(const char *figure, double value, double limit, const char *unit)
 {
+    const char *gap = *unit ? " " : "";
+    std::printf("target: %s: %.3f%s%s (at most %g%s%s) %s\n", figure, value, gap, unit, limit, gap, unit,
+                value <= limit ? "OK" : "OVER");
     std::printf("@target\t%s\t%.3f\t%.3f\t%s\n", figure, value, limit, unit);
     std::fflush(stdout);
 }

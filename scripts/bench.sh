@@ -43,7 +43,17 @@ for name in "${names[@]}"; do
   for ((run = 1; run <= runs; run++)); do
     echo "== $name (run $run of $runs)"
     # The benchmarks that sign in keep their token in a keyring of their own.
-    QT_QPA_PLATFORM=offscreen dbus-run-session -- ./scripts/with-keyring.sh "build-release/bench/$name" \
+    # They draw offscreen, but for the program at rest, which runs on the
+    # display as the operator sees it: this one's, else a virtual one (Xvfb).
+    platform=(env QT_QPA_PLATFORM=offscreen)
+    if [[ $name == bench_at_rest ]]; then
+      if [[ -n ${DISPLAY:-} ]]; then
+        platform=(env QT_QPA_PLATFORM=xcb)
+      else
+        platform=(xvfb-run --auto-servernum --server-args "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb)
+      fi
+    fi
+    dbus-run-session -- "${platform[@]}" ./scripts/with-keyring.sh "build-release/bench/$name" \
       | tee "$logs/$name.$run.txt" || echo "$name failed (run $run)" | tee -a "$logs/$name.$run.txt"
   done
 done

@@ -22,7 +22,7 @@
 #include "controller/profile/user_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "controller/yard_map/yard_map_controller.h"
-#include "net/tls_trust.h"
+#include "platform/tls_trust.h"
 #include "platform/orientation.h"
 #include "utils/first_frame.h"
 #include "utils/launch.h"

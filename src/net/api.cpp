@@ -4,7 +4,8 @@
 #include "net/crash_report_api_interceptor.h"
 #include "net/session_interceptor.h"
 #include "config/settings.h"
-#include "net/tls_trust.h"
+#include "platform/tls_trust.h"
+#include "utils/first_frame.h"
 #include "utils/timings.h"
 
 #include <QCoreApplication>
@@ -52,8 +53,11 @@ void Api::rebuild()
 std::unique_ptr<HttpClient> Api::createClient(QNetworkAccessManager *network)
 {
     // The API's certificate may come from a certificate authority of the
-    // installation's own (the stand-in's); its hub shares the address.
+    // installation's own (the stand-in's); its hub shares the address. The
+    // system's certificate store is read on a worker once the first window
+    // has painted (or sooner, when a connection needs it first).
     tls_trust::trustCaFile(Settings::instance().tlsCaFile);
+    afterFirstFrame([] { tls_trust::startTrusting(); });
     HttpClientOptions options;
     options.baseUrl = Settings::instance().apiBaseUrl;
     options.connectTimeoutMs = Timings::current().restConnectTimeoutMs;

@@ -1,6 +1,7 @@
 #include "net/http_client.h"
 
 #include "net/query_encoding.h"
+#include "platform/tls_trust.h"
 
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -374,6 +375,13 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         throw ServiceError::fromClient(FailureKind::ConnectionError,
                              QStringLiteral("No valid server address (%1).").arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                              request);
+
+    // An https call trusts what the tls/caFile setting names, read on a
+    // worker: the first one waits for it.
+    if (url.scheme() == QLatin1String("https") && !tls_trust::isTrusted()) {
+        auto trusting = tls_trust::trusted();
+        co_await std::move(trusting);
+    }
 
     QNetworkReply *reply = startReply(m_network, url, request);
     EarlyStop stop(reply);

@@ -1,5 +1,7 @@
 #include "platform/container_assignment_hub.h"
 
+#include "platform/tls_trust.h"
+
 #include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QScopeGuard>
@@ -333,6 +335,16 @@ QCoro::Task<void> ContainerAssignmentHub::start()
     // The header is written as it stands: a line break would end it.
     if (std::any_of(bearer.begin(), bearer.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }))
         throw std::runtime_error("The access token cannot be sent in a header");
+
+    // An https hub trusts what the tls/caFile setting names, read on a
+    // worker: the first connection waits for it.
+    if (negotiateUrl.scheme() == QLatin1String("https") && !tls_trust::isTrusted()) {
+        QPointer<ContainerAssignmentHub> self(this);
+        auto trusting = tls_trust::trusted();
+        co_await std::move(trusting);
+        if (!self || m_disposed)
+            throw std::runtime_error("The connection was stopped.");
+    }
 
     const hub_protocol::Negotiated negotiated = co_await negotiate(negotiateUrl, bearer);
     QWebSocket *socket = co_await openSocket(negotiated.connectionToken, bearer);

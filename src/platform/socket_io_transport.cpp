@@ -1,6 +1,7 @@
 #include "platform/socket_io_transport.h"
 
 #include "platform/socket_io_protocol.h"
+#include "platform/tls_trust.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,8 +60,22 @@ void SocketIoTransport::dropReplies()
     }
 }
 
+namespace {
+
+// A connection over TLS trusts what the tls/caFile setting names, read on a
+// worker: the first one waits for it here, on the channel's own thread.
+void trustFirst(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if ((scheme == QLatin1String("wss") || scheme == QLatin1String("https")) && !tls_trust::isTrusted())
+        tls_trust::waitUntilTrusted();
+}
+
+} // namespace
+
 void SocketIoTransport::openWebSocket(quint64 generation, const QNetworkRequest &request)
 {
+    trustFirst(request.url());
     end();
     m_generation = generation;
     m_ended = false;
@@ -129,6 +144,7 @@ void SocketIoTransport::poll(quint64 generation, const QNetworkRequest &request)
         return;
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
+    trustFirst(request.url());
     QNetworkReply *reply = m_network->get(request);
     m_pollReply = reply;
     // The network layer holds little between two reads, so it reads from the

@@ -2,12 +2,14 @@
 
 #include "net/api.h"
 #include "net/http_types.h"
+#include "platform/tls_trust.h"
 #include "services/image_compression_service.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -207,6 +209,14 @@ QCoro::Task<QByteArray> PictureClient::fetchBytes(QUrl url, Progress progress)
     if (!manager)
         throw PictureError(PictureError::Kind::Network, QStringLiteral("No network is available."));
 
+    // A picture host over https trusts what the tls/caFile setting names.
+    if (url.scheme().toLower() == QLatin1String("https") && !tls_trust::isTrusted()) {
+        QPointer<QNetworkAccessManager> guard(manager);
+        auto trusting = tls_trust::trusted();
+        co_await std::move(trusting);
+        if (!guard)
+            throw PictureError(PictureError::Kind::Network, QStringLiteral("No network is available."));
+    }
     QNetworkReply *reply = manager->get(pictureRequest(url, m_options.maxRedirects));
     // Read as the bytes come, into our own buffer: the reply holds little,
     // so the network layer stops reading when we do.

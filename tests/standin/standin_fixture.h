@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"
+#include "platform/tls_trust.h"
 #include "utils/json_values.h"
 
 #include <QHostAddress>
@@ -24,11 +25,13 @@
 namespace yard::test {
 
 // A stand-in back end on a free loopback port that keeps its log to itself
-// and signs in the demo operator with `password`; null when it cannot listen.
-inline std::unique_ptr<standin::StandinServer> startQuietStandin(const QString &password)
+// and signs in the demo operator with `password`, serving a day `dayScale`
+// times the sample's size; null when it cannot listen.
+inline std::unique_ptr<standin::StandinServer> startQuietStandin(const QString &password, int dayScale = 1)
 {
     standin::StandinOptions options;
     options.demoPassword = password;
+    options.dayScale = dayScale;
     options.log = [](const QString &) {};
     auto server = std::make_unique<standin::StandinServer>(options);
     if (!server->listen(QHostAddress::LocalHost, 0))
@@ -48,6 +51,9 @@ inline void useStandin(const standin::StandinServer &server)
 // client; the status and the body of the answer.
 inline QCoro::Task<std::pair<int, QByteArray>> postJson(QUrl url, QByteArray body, QByteArray bearer = {})
 {
+    // As the application's calls do, it trusts what the tls/caFile setting
+    // names once that is read (on a worker).
+    co_await tls_trust::trusted();
     // Deleted later: the coroutine resumes inside the reply's finished().
     auto *nam = new QNetworkAccessManager;
     QNetworkRequest request(url);

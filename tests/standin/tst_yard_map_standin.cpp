@@ -74,6 +74,28 @@ private Q_SLOTS:
         }
     }
 
+    // At a day 120 times the sample's, EASTPIER holds 7,200 placements: the
+    // REST load stops at its 30 pages of 200 and says how much it leaves out.
+    void aYardPastThePageLimitIsShownCut()
+    {
+        AppFixture::closeOverlays();
+        m_server = startQuietStandin(QStringLiteral("yard-map-pw"), 120);
+        QVERIFY(m_server);
+        useStandin(*m_server);
+        QVERIFY(!signInAtStandin(*m_app, *m_server, QStringLiteral("yard-map-pw")).isEmpty());
+        runTask(map().refreshAll(), 60000);
+        QVERIFY(map().placements.failure().isEmpty());
+        QCOMPARE(map().placements.value().size(), 6000);
+        QCOMPARE(map().placementsCut.value(), (YardMapController::PlacementsCut{6000, 7200}));
+
+        // QUAV's whole yard fits: nothing is left out.
+        LocationController::to().changeSelectedLocation(QStringLiteral("QUAV"));
+        QTRY_COMPARE(map().selectedYard.value(), QStringLiteral("QUAV"));
+        runTask(map().refreshAll(), 60000);
+        QVERIFY(map().placements.failure().isEmpty());
+        QVERIFY(!map().placementsCut.value());
+    }
+
     void placementsOfTheTransloadContainers()
     {
         runTask(map().refreshAll());

@@ -39,14 +39,18 @@ QByteArray placementList(int count, int first = 0, const QString &yard = QString
     return json::serialize(boost::json::object{{"data", std::move(list)}});
 }
 
-// Answers each placement page from a yard of `total` placements.
-FakeBackend::ReplyFunction pagedPlacements(int total)
+// Answers each placement page from a yard of `total` placements; with
+// `named`, each page names that total as the server does ("total").
+FakeBackend::ReplyFunction pagedPlacements(int total, bool named = false)
 {
-    return [total](const RecordedRequest &request) {
+    return [total, named](const RecordedRequest &request) {
         const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
         const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
         const int first = (page - 1) * limit;
-        return CannedReply::json(200, placementList(std::clamp(total - first, 0, limit), first));
+        QByteArray body = placementList(std::clamp(total - first, 0, limit), first);
+        if (named)
+            body.insert(body.lastIndexOf('}'), ",\"total\":" + QByteArray::number(total));
+        return CannedReply::json(200, body);
     };
 }
 
@@ -96,6 +100,8 @@ private Q_SLOTS:
 
     void refreshAllFillsBaysAndEveryPage_data();
     void refreshAllFillsBaysAndEveryPage();
+    void aLoadStoppedAtItsPageLimitSaysSo_data();
+    void aLoadStoppedAtItsPageLimitSaysSo();
     void failedLoadsKeepTheList_data();
     void failedLoadsKeepTheList();
     void followsTheCurrentYard();
@@ -194,6 +200,49 @@ void TestYardMapController::refreshAllFillsBaysAndEveryPage()
     QCOMPARE(map().placements.value().size(), kept);
     if (kept)
         QCOMPARE(map().placements.value().constLast().id, QStringLiteral("P%1").arg(kept - 1));
+    QVERIFY(m_core->notices().isEmpty());
+}
+
+void TestYardMapController::aLoadStoppedAtItsPageLimitSaysSo_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<std::optional<YardMapController::PlacementsCut>>("cut");
+
+    using Cut = YardMapController::PlacementsCut;
+    QTest::newRow("6100 named") << 6100 << true << std::optional(Cut{6000, 6100});
+    QTest::newRow("6100 without a total") << 6100 << false << std::optional(Cut{6000, std::nullopt});
+    QTest::newRow("6000 named: the whole yard") << 6000 << true << std::optional<Cut>();
+    QTest::newRow("5999 named") << 5999 << true << std::optional<Cut>();
+    QTest::newRow("400 without a total") << 400 << false << std::optional<Cut>();
+}
+
+void TestYardMapController::aLoadStoppedAtItsPageLimitSaysSo()
+{
+    QFETCH(int, total);
+    QFETCH(bool, named);
+    QFETCH(std::optional<YardMapController::PlacementsCut>, cut);
+    m_core->backend().on("GET", kSpots, CannedReply::json(200, R"([{"bayNumber": 1, "numberOfRows": 2}])"));
+    m_core->backend().on("GET", kPlacements, pagedPlacements(total, named));
+    runTask(map().refreshAll(), 60000);
+    QCOMPARE(map().placements.value().size(), std::min(total, 6000));
+    QCOMPARE(map().placementsCut.value(), cut);
+
+    // A later load that reads the whole yard shows it whole.
+    m_core->backend().on("GET", kPlacements, pagedPlacements(300, true));
+    runTask(map().loadPlacements());
+    QCOMPARE(map().placements.value().size(), 300);
+    QVERIFY(!map().placementsCut.value());
+
+    // So does another yard's map once a cut one is shown.
+    m_core->backend().on("GET", kPlacements, pagedPlacements(total, named));
+    runTask(map().loadPlacements(), 60000);
+    QCOMPARE(map().placementsCut.value(), cut);
+    m_core->backend().on("GET", kPlacements, pagedPlacements(20, true));
+    LocationController::to().changeSelectedLocation(QStringLiteral("QUAV"));
+    QTRY_COMPARE(map().selectedYard.value(), QStringLiteral("QUAV"));
+    QTRY_VERIFY(!map().loadingPlacements() && map().placements.value().size() == 20);
+    QVERIFY(!map().placementsCut.value());
     QVERIFY(m_core->notices().isEmpty());
 }
 

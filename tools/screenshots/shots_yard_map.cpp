@@ -1,5 +1,6 @@
-// The Yard Placement section on the stand-in's yard map: loading, live, and
-// offline after the live channel dropped (the map as last loaded, no chip).
+// The Yard Placement section on the stand-in's yard map: loading, live,
+// offline after the live channel dropped (the map as last loaded, no chip),
+// and a map loaded over REST that shows only the yard's first placements.
 
 #include "shots.h"
 #include "shots_standin.h"
@@ -198,6 +199,18 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          settle(800);
          closeOverlays();
          settle(400);
+     }},
+    {QStringLiteral("yard_placement_cut"),
+     [] {
+         showYardPlacement();
+         deliverSnapshots();
+         // As a REST load of a yard past its page limit leaves the map (no
+         // server here): not live, the first 6,000 of 7,200 placements.
+         YardMapController &map = YardMapController::to();
+         map.realtimeConnected = false;
+         map.realtimeUnavailable = true;
+         map.placementsCut = YardMapController::PlacementsCut{6000, 7200};
+         settle(500);
      }},
 });
 

@@ -224,6 +224,7 @@ qsizetype YardMapController::uniqueIds(const QList<Placement> &list)
 
 void YardMapController::setPlacements(QList<Placement> list)
 {
+    placementsCut = std::nullopt;
     m_slotCellsStale = true;
     m_placementIndex.clear();
     // Room for the yard to grow to its bound before the list or its index
@@ -402,7 +403,7 @@ QCoro::Task<void> YardMapController::loadPlacements()
     const QString yard = selectedYard.value();
     auto load = placements.begin();
     auto call = settle(YardMapService::getAllPlacements(yard));
-    Settled<QList<Placement>> reply = co_await std::move(call);
+    Settled<PlacementPages> reply = co_await std::move(call);
     if (!self || !load.current() || selectedYard.value() != yard)
         co_return;
     if (reply.error) {
@@ -417,7 +418,9 @@ QCoro::Task<void> YardMapController::loadPlacements()
         co_return;
     }
     m_placementsYard = yard;
-    setPlacements(std::move(*reply.value));
+    setPlacements(std::move(reply.value->placements));
+    if (reply.value->cut)
+        placementsCut = PlacementsCut{placements.value().size(), reply.value->total};
     if (!realtimeConnected.value())
         realtimeUnavailable = true;
 }

@@ -89,6 +89,18 @@ public:
     // section; screens read them and never change them.
     Load<QList<Spot>> spots;
     Load<QList<Placement>> placements;
+    // Set while the placements came over REST from a load that stopped at
+    // its page limit with more of the yard left: how many it shows, of how
+    // many the server counts in all (none when its page named no total).
+    // Any other list of placements clears it: a load that read the whole
+    // yard, a snapshot, another yard's, sign-out.
+    struct PlacementsCut
+    {
+        qsizetype shown = 0;
+        std::optional<qint64> total;
+        friend bool operator==(const PlacementsCut &, const PlacementsCut &) = default;
+    };
+    QProperty<std::optional<PlacementsCut>> placementsCut;
     bool loadingSpots() const { return spots.isBusy(); }
     bool loadingPlacements() const { return placements.isBusy(); }
 

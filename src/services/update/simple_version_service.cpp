@@ -4,6 +4,7 @@
 #include "net/http_client.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
+#include "platform/tls_trust.h"
 #include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/launch.h"
@@ -449,6 +450,16 @@ QCoro::Task<QString> InstallerDownload::run()
     // The length check compares the bytes on the wire with the header.
     request.setRawHeader("Accept-Encoding", "identity");
 
+    // The installer's host trusts what the tls/caFile setting names.
+    if (!tls_trust::isTrusted()) {
+        auto trusting = tls_trust::trusted();
+        co_await std::move(trusting);
+        if (!self || m_cancelled) {
+            file->remove();
+            discard();
+            throw DownloadCancelled();
+        }
+    }
     QNetworkReply *reply = Api::instance().network()->get(request);
     m_reply = reply;
 

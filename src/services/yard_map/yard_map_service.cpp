@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace yard {
 
@@ -181,7 +183,29 @@ QCoro::Task<QList<Spot>> YardMapService::getSpots(QString yard)
     co_return spots;
 }
 
-QCoro::Task<QList<Placement>> YardMapService::getPlacements(QString yard, PlacementFilters filters, int limit, int page)
+namespace {
+
+// One page of placements and the total its reply names.
+struct PlacementPage
+{
+    QList<Placement> placements;
+    std::optional<qint64> total;
+};
+
+// The "total" of a page reply when it is a whole number; anything else
+// names none (the total only tells the operator how much a cut map leaves
+// out, it fails no load).
+std::optional<qint64> totalOf(const boost::json::value &document)
+{
+    const boost::json::value *total = document.is_object() ? document.get_object().if_contains("total") : nullptr;
+    if (total && total->is_int64())
+        return total->get_int64();
+    if (total && total->is_uint64() && total->get_uint64() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(total->get_uint64());
+    return std::nullopt;
+}
+
+QCoro::Task<PlacementPage> placementPage(QString yard, PlacementFilters filters, int limit, int page)
 {
     QUrlQuery query;
     addQueryText(query, QStringLiteral("yard"), yard);
@@ -192,22 +216,34 @@ QCoro::Task<QList<Placement>> YardMapService::getPlacements(QString yard, Placem
     addFilter(query, QStringLiteral("containerIds"), filters.containerIds);
     addFilter(query, QStringLiteral("bookingNumbers"), filters.bookingNumbers);
     addFilter(query, QStringLiteral("shippingLines"), filters.shippingLines);
-    const QString path = QString::fromLatin1(kPlacementsPath);
+    const QString path = QString::fromLatin1(YardMapService::kPlacementsPath);
     auto call = exchange(makeRequest("GET", path, query), {200});
     const Accepted reply = co_await std::move(call);
-    co_return readList<Placement>(reply.document, path);
+    co_return PlacementPage{readList<Placement>(reply.document, path), totalOf(reply.document)};
 }
 
-QCoro::Task<QList<Placement>> YardMapService::getAllPlacements(QString yard)
+} // namespace
+
+QCoro::Task<QList<Placement>> YardMapService::getPlacements(QString yard, PlacementFilters filters, int limit, int page)
 {
-    QList<Placement> all;
+    auto call = placementPage(std::move(yard), std::move(filters), limit, page);
+    PlacementPage read = co_await std::move(call);
+    co_return std::move(read.placements);
+}
+
+QCoro::Task<PlacementPages> YardMapService::getAllPlacements(QString yard)
+{
+    PlacementPages all;
     for (int page = 1; page <= kMaxPlacementPages; ++page) {
-        auto call = getPlacements(yard, {}, kPlacementPageSize, page);
-        QList<Placement> placements = co_await std::move(call);
-        const bool last = placements.size() < kPlacementPageSize;
-        all.append(std::move(placements));
+        auto call = placementPage(yard, {}, kPlacementPageSize, page);
+        PlacementPage read = co_await std::move(call);
+        const bool last = read.placements.size() < kPlacementPageSize;
+        all.placements.append(std::move(read.placements));
+        all.total = read.total;
         if (last)
             break;
+        if (page == kMaxPlacementPages)
+            all.cut = all.total ? *all.total > all.placements.size() : true;
     }
     co_return all;
 }

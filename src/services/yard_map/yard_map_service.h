@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace yard {
@@ -37,6 +39,19 @@ struct PlacementFilters
     QStringList shippingLines;
 };
 
+// The placements of a yard as the REST load read them, page after page.
+struct PlacementPages
+{
+    QList<Placement> placements;
+    // The yard's placements in all, as the last page read counts them
+    // (its "total"); none when that page names no whole number.
+    std::optional<qint64> total;
+    // The load stopped at its last page (kMaxPlacementPages) with more of
+    // the yard left: the total is more than it read, or, without a total,
+    // that last page was full.
+    bool cut = false;
+};
+
 // The REST calls of the yard map. The service tells the operator nothing;
 // its caller decides.
 class YardMapService
@@ -55,7 +70,7 @@ public:
     static QCoro::Task<QList<Placement>> getPlacements(QString yard, PlacementFilters filters, int limit, int page = 1);
     // Every page of 200 until a short one, at most 30 pages; one failed page
     // fails the whole.
-    static QCoro::Task<QList<Placement>> getAllPlacements(QString yard);
+    static QCoro::Task<PlacementPages> getAllPlacements(QString yard);
     // The first ten inventory hits of a container number in a yard. Any
     // status but 200 fails with "Inventory search failed (<status>)"; a
     // body that is no JSON, or holds no "data" list, gives no hits.

@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QGridLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,6 +93,18 @@ YardPlacementView::YardPlacementView(QWidget *parent)
                                      .arg(theme::red50.name(), theme::red700.name(), theme::red500.name()));
     m_failureLine->hide();
     bodyColumn->addWidget(m_failureLine);
+    // A map loaded over REST that stopped at its page limit says how much of
+    // the yard it leaves out.
+    m_cutLine = new QLabel(body);
+    m_cutLine->setObjectName(QStringLiteral("yardMapCut"));
+    m_cutLine->setTextFormat(Qt::PlainText);
+    m_cutLine->setWordWrap(true);
+    m_cutLine->setFont(theme::font(theme::TextStyle::smallStrong));
+    m_cutLine->setStyleSheet(QStringLiteral("QLabel#yardMapCut { background: %1; color: %2; border: 1px solid %3;"
+                                            " border-radius: 8px; padding: 8px 12px; }")
+                                 .arg(theme::orange50.name(), theme::navy.name(), theme::orange600.name()));
+    m_cutLine->hide();
+    bodyColumn->addWidget(m_cutLine);
 
     // The panes lie one over the other in one cell. (A stacked layout would
     // show the first pane at once, styling and laying it out ahead of the
@@ -128,6 +141,7 @@ YardPlacementView::YardPlacementView(QWidget *parent)
         scheduleRedraw();
     });
     m_unavailableWatch = c.realtimeUnavailable.addNotifier([this] { scheduleChip(); });
+    m_cutWatch = c.placementsCut.addNotifier([this] { redrawCut(); });
     // A list's failure is told until a load of it ends well: a load that
     // begins (the channel the screen opens, a reload) keeps it shown.
     m_failures = {c.spots.failure(), c.placements.failure()};
@@ -152,6 +166,29 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     redrawLocation(CurrentYard::value());
     redrawMap();
     redrawFailure();
+    redrawCut();
+}
+
+void YardPlacementView::redrawCut()
+{
+    if (!m_controller)
+        return;
+    const std::optional<YardMapController::PlacementsCut> cut = m_controller->placementsCut.value();
+    QString text;
+    if (cut && cut->total) {
+        text = QStringLiteral("Showing the first %1 of %2 placements")
+                   .arg(QLocale().toString(qint64(cut->shown)), QLocale().toString(*cut->total));
+    } else if (cut) {
+        text = QStringLiteral("Showing the first %1 placements; the yard holds more").arg(QLocale().toString(qint64(cut->shown)));
+    }
+    if (m_cutLine->text() != text)
+        m_cutLine->setText(text);
+    m_cutLine->setVisible(!text.isEmpty());
+}
+
+QString YardPlacementView::cutText() const
+{
+    return m_cutLine->isHidden() ? QString() : m_cutLine->text();
 }
 
 void YardPlacementView::redrawFailure()

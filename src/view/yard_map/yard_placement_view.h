@@ -63,6 +63,9 @@ public:
     // The line under the tabs telling which of the map's loads failed (its
     // bays, its placements); empty while it is hidden.
     QString failureText() const;
+    // The line telling that the map shows only the first placements of the
+    // yard; empty while it is hidden.
+    QString cutText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,6 +86,7 @@ private:
     void scheduleRedraw();
     void redrawMap();
     void redrawFailure();
+    void redrawCut();
 
     QPointer<YardMapController> m_controller;
     int m_tab = 0;
@@ -93,6 +97,7 @@ private:
     QPropertyNotifier m_liveWatch;
     QPropertyNotifier m_unavailableWatch;
     QPropertyNotifier m_yardWatch;
+    QPropertyNotifier m_cutWatch;
 
     ThreeDButton *m_threeD = nullptr;
     LoadingChip *m_loadingChip = nullptr;
@@ -106,6 +111,7 @@ private:
     FindPlacementsPanel *m_find = nullptr;
     QString m_summary;
     QLabel *m_failureLine = nullptr;
+    QLabel *m_cutLine = nullptr;
     // The failure told of the bays and of the placements.
     std::array<QString, 2> m_failures;
 };
