@@ -154,25 +154,6 @@ public:
         Q_EMIT rowsAppended(first, count);
     }
 
-    // The refresh of a list with a selection: page 1 again, and `selected`
-    // becomes the fresh record of the same row (by id, else by number in any
-    // letter case); when the row is gone it stays as it was. `selected`
-    // belongs to the list's owner, which outlives the list. A refresh that a
-    // newer load overtook changes no selection; a failure goes as
-    // loadFirst()'s does.
-    QCoro::Task<void> refreshKeeping(QProperty<Row> *selected, RowIdentity<Row> identity)
-    {
-        QPointer<PagedListCore> self(this);
-        auto load = loadFirst();
-        // loadFirst() has begun its load: the watch follows that one.
-        Ticket mine = watch();
-        co_await std::move(load);
-        if (!self || !mine.current() || !failure().isEmpty())
-            co_return;
-        if (const Row *found = sameRow(rows(), selected->value(), identity))
-            *selected = *found;
-    }
-
 protected:
     void clearRows() override { setModel(m_empty); }
 

@@ -9,6 +9,7 @@
 #include "controller/load.h"
 #include "controller/paged_list.h"
 #include "controller/section_failure.h"
+#include "controller/selected_refetch.h"
 #include "services/ocean_booking/ocean_booking_service.h"
 #include "services/schedule/rail_spotting_service.h"
 #include "services/task_list/task_list_service.h"
@@ -16,6 +17,7 @@
 #include "utils/clock.h"
 #include "utils/json.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,9 +119,9 @@ private Q_SLOTS:
     void searchWaitsForTheClock();
     void endIsApartFromThePageSize_data();
     void endIsApartFromThePageSize();
-    void refreshKeepsTheSelection_data();
-    void refreshKeepsTheSelection();
-    void overtakenRefreshKeepsNoSelection();
+    void selectedReadFindsTheSameRecord_data();
+    void selectedReadFindsTheSameRecord();
+    void overtakenSelectedReadKeepsNoRecord();
     void snapshotKeepsItsValue();
     void watchTicketLeavesTheBusyFlagAlone();
 
@@ -549,7 +551,7 @@ void TestPagedList::endIsApartFromThePageSize()
     QVERIFY(list.atEnd());
 }
 
-void TestPagedList::refreshKeepsTheSelection_data()
+void TestPagedList::selectedReadFindsTheSameRecord_data()
 {
     // The fresh page holds eq-1 .. eq-5, numbered "TTGX 204101" .. "TTGX 204105".
     QTest::addColumn<QString>("id");
@@ -563,7 +565,26 @@ void TestPagedList::refreshKeepsTheSelection_data()
     QTest::addRow("gone: unchanged") << "eq-99" << "NOPE 1" << "";
 }
 
-void TestPagedList::refreshKeepsTheSelection()
+namespace {
+
+// The selected row of `selection` read again from page 1 of the task list.
+SelectedRefetch<InboundDatum>::Spec selectedInboundReads(QProperty<InboundDatum> &selection)
+{
+    return {
+        .open = [&selection] { return std::optional<InboundDatum>(selection.value()); },
+        .replace = [&selection](InboundDatum row) { selection = std::move(row); },
+        .identity = {[](const InboundDatum &row) { return row.id; }, [](const InboundDatum &row) { return row.equipmentNumber; }},
+        .fetch = [](InboundDatum) -> QCoro::Task<std::vector<InboundDatum>> {
+            InboundTaskModel page = co_await fetchRows(InboundTaskFilter{}, 1);
+            co_return std::move(page.data);
+        },
+        .what = QStringLiteral("the selected task"),
+    };
+}
+
+} // namespace
+
+void TestPagedList::selectedReadFindsTheSameRecord()
 {
     QFETCH(QString, id);
     QFETCH(QString, number);
@@ -574,13 +595,12 @@ void TestPagedList::refreshKeepsTheSelection()
     selected.equipmentNumber = number;
     selected.equipmentStatus = QStringLiteral("Stale");
     QProperty<InboundDatum> selection(selected);
-    const RowIdentity<InboundDatum> identity{[](const InboundDatum &row) { return row.id; },
-                                             [](const InboundDatum &row) { return row.equipmentNumber; }};
+    SelectedRefetch<InboundDatum> reads(selectedInboundReads(selection));
     m_app->backend().queue("POST", kPath, CannedReply::json(200, rows(1, 5)));
-    runTask(list().refreshKeeping(&selection, identity));
+    if (keptId.isEmpty())
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Refreshing the selected task: no .* kept as it was$")));
+    runTask(reads.run());
     QCOMPARE(m_app->backend().requests().size(), 1);
-    QCOMPARE(list().page(), 1);
-    QCOMPARE(list().rowCount(), 5);
     if (keptId.isEmpty()) {
         QCOMPARE(selection.value().id, selected.id);
         QCOMPARE(selection.value().equipmentNumber, selected.equipmentNumber);
@@ -592,24 +612,27 @@ void TestPagedList::refreshKeepsTheSelection()
     }
 }
 
-void TestPagedList::overtakenRefreshKeepsNoSelection()
+void TestPagedList::overtakenSelectedReadKeepsNoRecord()
 {
     InboundDatum selected;
     selected.id = QStringLiteral("eq-2");
+    selected.equipmentNumber = QStringLiteral("TTGX 204102");
     selected.equipmentStatus = QStringLiteral("Stale");
     QProperty<InboundDatum> selection(selected);
+    SelectedRefetch<InboundDatum> reads(selectedInboundReads(selection));
     CannedReply slow = CannedReply::json(200, rows(1, 3));
     slow.delayMs = 200;
     m_app->backend().queue("POST", kPath, slow);
-    // The newer page holds the selected row too: only the refresh may move
-    // the selection, and it was overtaken.
-    m_app->backend().queue("POST", kPath, CannedReply::json(200, rows(2, 2)));
-    auto refresh = list().refreshKeeping(&selection, {[](const InboundDatum &row) { return row.id; }, {}});
-    auto newer = list().loadFirst();
+    // The newer reply does not hold the selected row: only the older may
+    // move the selection, and it was overtaken.
+    m_app->backend().queue("POST", kPath, CannedReply::json(200, rows(5, 2)));
+    auto older = reads.run();
+    QTRY_COMPARE(m_app->backend().requests().size(), 1);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Refreshing the selected task: no TTGX 204102")));
+    auto newer = reads.run();
     runTask(std::move(newer));
-    runTask(std::move(refresh));
+    runTask(std::move(older));
     QTRY_COMPARE(m_app->backend().pendingCount(), 0);
-    QCOMPARE(list().rows().front().id, std::optional<QString>(QStringLiteral("eq-2")));
     QCOMPARE(selection.value().equipmentStatus, std::optional<QString>(QStringLiteral("Stale")));
 }
 

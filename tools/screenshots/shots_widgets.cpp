@@ -129,7 +129,7 @@ QWidget *gallery()
     headerRow->addWidget(headerButton(theme::accentRed, QStringLiteral("swap_vert"), QStringLiteral("Respotting"), [] {}));
     headerRow->addWidget(headerButton(theme::blueGrey, QStringLiteral("print"), QStringLiteral("Print Tags"), [] {}));
     headerRow->addStretch(1);
-    auto *search = new BasicSearchField({QStringLiteral("Equipment #"), nullptr, [] {}, {}, 150, true});
+    auto *search = new BasicSearchField({QStringLiteral("Equipment #"), nullptr, [] {}, {}, 150, true, nullptr, {}});
     headerRow->addWidget(search);
     leftColumn->addLayout(headerRow);
     auto *tabs = new CustomTabBar({QStringLiteral("Inbound"), QStringLiteral("Storage"), QStringLiteral("Temporary Storage")});

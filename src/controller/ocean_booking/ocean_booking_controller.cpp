@@ -89,7 +89,7 @@ void OceanBookingController::resetForSignOut()
 {
     oceanBookingList.reset();
     customerController = QString();
-    ++m_selectedRefetch;
+    m_selectedReads.drop();
     selectedOceanBooking = std::nullopt;
     distributionPlanList.reset();
     shippingLineController = QString();
@@ -125,38 +125,44 @@ void OceanBookingController::onSearchChangedOceanBookings(QString text)
 
 QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()
 {
-    const std::optional<ocean_booking::Datum> selected = selectedOceanBooking.value();
-    if (!selected || selected->bookingNumber.value_or(QString()).isEmpty())
-        co_return;
-    const QString number = *selected->bookingNumber;
-    const std::optional<QString> id = selected->id;
-    // A re-fetch asked later supersedes this one, whichever answers first.
-    const quint64 refetch = ++m_selectedRefetch;
+    return m_selectedReads.run();
+}
 
-    QPointer<OceanBookingController> self(this);
-    OceanBookingFilter filter;
-    filter.bookingNumber = number;
-    // The server may match the number loosely and put longer numbers first:
-    // a whole page is asked for, and only the same booking replaces it.
-    auto call = settle(OceanBookingService::getAllOceanBookingsPaginated(std::move(filter), 1, kPageSize));
-    Settled<OceanBooking> reply = co_await std::move(call);
-    if (!self || refetch != m_selectedRefetch)
-        co_return;
-    if (reply.error) {
-        qWarning().noquote() << "Error refreshing selected booking: " + scrubbedFailureText(reply.error);
-        co_return;
-    }
-    // The operator may have opened another booking meanwhile.
-    const std::optional<ocean_booking::Datum> now = selectedOceanBooking.value();
-    if (!now || now->bookingNumber != number || now->id != id)
-        co_return;
-    for (const ocean_booking::Datum &row : reply.value->data) {
-        if (row.bookingNumber == number && (!id || row.id == id)) {
-            selectedOceanBooking = row;
-            co_return;
-        }
-    }
-    qInfo().noquote() << "Refreshing selected booking: no booking " + number + " in the reply; kept as it was";
+SelectedRefetch<ocean_booking::Datum>::Spec OceanBookingController::selectedBookingReads()
+{
+    using ocean_booking::Datum;
+    return {
+        .open = [this]() -> std::optional<Datum> {
+            const std::optional<Datum> &selected = selectedOceanBooking.value();
+            if (!selected || selected->bookingNumber.value_or(QString()).isEmpty())
+                return std::nullopt;
+            return selected;
+        },
+        .replace = [this](Datum row) { selectedOceanBooking = std::move(row); },
+        .identity = {[](const Datum &row) { return row.id; }, [](const Datum &row) { return row.bookingNumber; }},
+        // The server may match the number loosely and put longer numbers
+        // first: a whole page is asked for.
+        .fetch = [](Datum open) -> QCoro::Task<std::vector<Datum>> {
+            OceanBookingFilter filter;
+            filter.bookingNumber = open.bookingNumber.value_or(QString());
+            auto call = OceanBookingService::getAllOceanBookingsPaginated(std::move(filter), 1, kPageSize);
+            OceanBooking reply = co_await std::move(call);
+            co_return std::move(reply.data);
+        },
+        .what = QStringLiteral("the selected booking"),
+        // Only the same booking replaces it: the same number, and the same
+        // id when it has one.
+        .find = [](const std::vector<Datum> &rows, const Datum &open) -> const Datum * {
+            for (const Datum &row : rows) {
+                if (row.bookingNumber == open.bookingNumber && (!open.id || row.id == open.id))
+                    return &row;
+            }
+            return nullptr;
+        },
+        .failed = [](const std::exception_ptr &failure) {
+            qWarning().noquote() << "Error refreshing selected booking: " + scrubbedFailureText(failure);
+        },
+    };
 }
 
 // --- Distribution plans ---------------------------------------------------------

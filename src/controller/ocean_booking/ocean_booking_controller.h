@@ -3,6 +3,7 @@
 #include "controller/load.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "controller/selected_refetch.h"
 #include "model/ocean_booking/inbound_distribution_list.h"
 #include "model/ocean_booking/ocean_booking.h"
 #include "model/ocean_booking/transload_booking_inbound_equipment.h"
@@ -120,9 +121,9 @@ public:
 private:
     DistributionPlanFilter distributionFilter() const;
 
-    // Counts the re-fetches of the selected booking; only the latest may
-    // replace the selection.
-    quint64 m_selectedRefetch = 0;
+    SelectedRefetch<ocean_booking::Datum>::Spec selectedBookingReads();
+
+    SelectedRefetch<ocean_booking::Datum> m_selectedReads{selectedBookingReads()};
 };
 
 } // namespace yard

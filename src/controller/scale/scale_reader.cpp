@@ -436,9 +436,9 @@ std::optional<TareSnapshot> ScaleReader::tareToSave() const
 QCoro::Task<bool> ScaleReader::saveScaledTare(TareSnapshot held)
 {
     QPointer<ScaleReader> self(this);
-    if (!_params.equipmentId || _savingScaledTare || _closed)
+    if (!_params.equipmentId || _savingScaledTare.isBusy() || _closed)
         co_return false;
-    _savingScaledTare = true;
+    auto saving = _savingScaledTare.begin();
     Q_EMIT changed();
     const QString equipmentId = *_params.equipmentId;
     auto call = settle(TerminalService::setScaledTare(equipmentId, held.value));
@@ -448,7 +448,9 @@ QCoro::Task<bool> ScaleReader::saveScaledTare(TareSnapshot held)
         notices::error(QStringLiteral("Could not save Scaled Tare Weight: ") + failureText(outcome.error));
     if (!self || _closed)
         co_return false;
-    _savingScaledTare = false;
+    if (saved)
+        saving.saved();
+    saving.end();
     if (saved)
         _scaledTare = double(held.value);
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/save_state.h"
 #include "model/scale/scale_entry.h"
 
 #include <QDateTime>
@@ -101,7 +102,7 @@ public:
     std::optional<double> scaledTare() const { return _scaledTare; }
     bool isBusy(Busy what) const { return _busy[what]; }
     bool isConfirming() const { return _confirming; }
-    bool isSavingScaledTare() const { return _savingScaledTare; }
+    bool isSavingScaledTare() const { return _savingScaledTare.isBusy(); }
     bool isClosed() const { return _closed; }
     QString yard() const { return _yard; }
 
@@ -179,7 +180,7 @@ private:
     int _step = 0;
     std::optional<double> _scaledTare;
     std::optional<TareSnapshot> _heldTare;
-    bool _savingScaledTare = false;
+    SaveState _savingScaledTare;
     bool _closed = false;
 };
 

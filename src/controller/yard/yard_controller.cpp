@@ -39,6 +39,14 @@ const RowIdentity<YardEqDatum> &sameEquipment()
     return identity;
 }
 
+// Page 1 of the yard's equipment for `filter`, its rows.
+QCoro::Task<std::vector<YardEqDatum>> readEquipmentPage(YardInventoryFilter filter)
+{
+    auto call = YardService::getYardEqPaginated(std::move(filter), 1);
+    YardEquipment reply = co_await std::move(call);
+    co_return std::move(reply.data);
+}
+
 } // namespace
 
 YardController::YardController()
@@ -69,7 +77,7 @@ void YardController::resetForSignOut()
     yardEquipment.reset();
     equipmentTypeFilter = QString::fromLatin1(kAllTypes);
     bookingRefController = QString();
-    ++m_selectedRefetch;
+    m_selectedReads.drop();
     selectedYardEq = YardEqDatum{};
     inTransitDebounce.stop();
     inTransitEquipment.drop();
@@ -130,29 +138,29 @@ QCoro::Task<void> YardController::rereadSelectedAfterSave()
 
 QCoro::Task<void> YardController::refreshSelectedYeardEq()
 {
-    const YardEqDatum selected = selectedYardEq.value();
-    const QString number = selected.equipmentNumber.value_or(QString());
-    if (number.isEmpty())
-        co_return;
-    const quint64 refetch = ++m_selectedRefetch;
+    return m_selectedReads.run();
+}
 
-    QPointer<YardController> self(this);
-    YardInventoryFilter filter;
-    filter.yardLocation = selectedYardLocation.value();
-    filter.equipmentNumber = number;
-    filter.equipmentType = equipmentTypeFilter.value();
-    auto call = YardService::getYardEqPaginated(std::move(filter), 1);
-    const YardEquipment reply = co_await std::move(call);
-    if (!self || refetch != m_selectedRefetch)
-        co_return;
-    // The operator may have opened another record meanwhile.
-    const YardEqDatum now = selectedYardEq.value();
-    if (now.id != selected.id || now.equipmentNumber != selected.equipmentNumber)
-        co_return;
-    if (const YardEqDatum *found = sameRow(reply.data, now, sameEquipment()))
-        selectedYardEq = *found;
-    else
-        qInfo().noquote() << "Refreshing the selected yard equipment: no " + number + " in the reply; kept as it was";
+SelectedRefetch<YardEqDatum>::Spec YardController::selectedEquipmentReads()
+{
+    return {
+        .open = [this]() -> std::optional<YardEqDatum> {
+            const YardEqDatum &selected = selectedYardEq.value();
+            if (selected.equipmentNumber.value_or(QString()).isEmpty())
+                return std::nullopt;
+            return selected;
+        },
+        .replace = [this](YardEqDatum row) { selectedYardEq = std::move(row); },
+        .identity = sameEquipment(),
+        .fetch = [this](YardEqDatum open) {
+            YardInventoryFilter filter;
+            filter.yardLocation = selectedYardLocation.value();
+            filter.equipmentNumber = open.equipmentNumber.value_or(QString());
+            filter.equipmentType = equipmentTypeFilter.value();
+            return readEquipmentPage(std::move(filter));
+        },
+        .what = QStringLiteral("the selected yard equipment"),
+    };
 }
 
 void YardController::_initializeLocationList()

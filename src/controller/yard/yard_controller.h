@@ -4,6 +4,7 @@
 #include "controller/paged_list.h"
 #include "controller/registry.h"
 #include "controller/search_debounce.h"
+#include "controller/selected_refetch.h"
 #include "model/sites.h"
 #include "model/schedule/schedule_equipment.h"
 #include "model/transload/packaging_issue.h"
@@ -209,9 +210,9 @@ private:
     void _setupLocationListener();
     void _updateLocationList(const QString &location);
 
-    // Counts the re-reads of the selected record; only the latest may
-    // replace it.
-    quint64 m_selectedRefetch = 0;
+    SelectedRefetch<YardEqDatum>::Spec selectedEquipmentReads();
+
+    SelectedRefetch<YardEqDatum> m_selectedReads{selectedEquipmentReads()};
 
     static PagedListOptions scheduleOptions();
     QCoro::Task<ScheduleEquipment> fetchSchedulePage(int page);

@@ -507,7 +507,7 @@ QString NewPlacementController::slotRefusal(const QList<AdjacentBay> &adjacent) 
 
 QCoro::Task<std::optional<PlacementSaved>> NewPlacementController::submit()
 {
-    if (m_submitting || !m_map)
+    if (m_submitting.isBusy() || !m_map)
         co_return std::nullopt;
     QList<AdjacentBay> adjacent;
     const QString refused = refusal(&adjacent);
@@ -525,7 +525,7 @@ QCoro::Task<std::optional<PlacementSaved>> NewPlacementController::submit()
     const std::optional<QString> notes =
         m_notes.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(m_notes.trimmed());
 
-    m_submitting = true;
+    auto submitting = m_submitting.begin();
     Q_EMIT changed();
     QPointer<NewPlacementController> self(this);
     bool saved = false;
@@ -556,7 +556,9 @@ QCoro::Task<std::optional<PlacementSaved>> NewPlacementController::submit()
     }
     if (!self)
         co_return std::nullopt;
-    m_submitting = false;
+    if (saved)
+        submitting.saved();
+    submitting.end();
     Q_EMIT changed();
     if (!saved)
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/save_state.h"
 #include "controller/yard_map/slot_rules.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "model/yard_map/equipment_on_yard_model.h"
@@ -99,7 +100,7 @@ public:
     bool respotting() const { return m_respotting; }
     bool checkingPlacement() const { return m_checkingPlacement; }
     bool searching() const { return m_searching; }
-    bool submitting() const { return m_submitting; }
+    bool submitting() const { return m_submitting.isBusy(); }
     int formGeneration() const { return m_formGeneration; }
     // Whether the placement has no position: it stands on a machine.
     bool activeInOperation() const { return m_activePlacement && !m_activePlacement->position; }
@@ -183,7 +184,7 @@ private:
     bool m_respotting = false;
     bool m_checkingPlacement = false;
     bool m_searching = false;
-    bool m_submitting = false;
+    SaveState m_submitting;
     int m_formGeneration = 0;
 
     ClockTimer *m_suggestTimer = nullptr;

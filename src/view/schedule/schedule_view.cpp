@@ -2,7 +2,6 @@
 
 #include "controller/current_yard.h"
 #include "controller/sidebar/sidebar_controller.h"
-#include "controller/text_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "model/sites.h"
 #include "utils/launch.h"
@@ -12,7 +11,7 @@
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/screen_fragments.h"
-#include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/section_header.h"
 #include "widgets/schedule/schedule_grid.h"
 #include "widgets/theme.h"
 
@@ -38,16 +37,9 @@ ScheduleView::ScheduleView(QWidget *parent)
     header->setFill(theme::white);
     header->setRadius(12);
     header->setShadow(theme::softShadow, 2, 8);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(10);
-    auto *title = new QLabel(QStringLiteral("Schedule"), header);
-    title->setObjectName(QStringLiteral("scheduleTitle"));
-    title->setFont(theme::font(theme::TextStyle::title));
-    QPalette navy = title->palette();
-    navy.setColor(QPalette::WindowText, theme::navy);
-    title->setPalette(navy);
-    row->addWidget(title);
+    SectionHeader bar(header, {.margins = {16, 8, 12, 8}, .spacing = 10});
+    QHBoxLayout *row = bar.row();
+    bar.addTitle(QStringLiteral("Schedule"), QStringLiteral("scheduleTitle"), theme::navy);
 
     m_editorButtons = new QWidget(header);
     m_editorButtons->setObjectName(QStringLiteral("scheduleEditorButtons"));
@@ -75,23 +67,14 @@ ScheduleView::ScheduleView(QWidget *parent)
     m_yard->setFont(theme::font(theme::TextStyle::leadStrong));
     row->addWidget(m_yard);
 
-    BasicSearchField::Options options;
-    options.hintText = QStringLiteral("Search...");
-    m_searchText = new TextController(yard.scheduleSearchController.value(), this);
-    options.controller = m_searchText;
-    options.width = 150;
-    options.showSearchButton = true;
-    auto *field = new BasicSearchField(std::move(options), header);
-    field->setObjectName(QStringLiteral("scheduleSearch"));
-    m_search = field->lineEdit();
     // Only the operator's edits search; the controller's own changes just show.
-    connect(m_search, &QLineEdit::textEdited, this, [](const QString &text) {
-        YardController::to().scheduleSearchController = text;
-        YardController::to().onSearchChangedScheduleEquipment(text);
-    });
-    m_searchWatch = yard.scheduleSearchController.addNotifier(
-        [this] { m_searchText->setText(YardController::to().scheduleSearchController.value()); });
-    row->addWidget(field);
+    m_search = bar.addSearch({.hintText = QStringLiteral("Search..."),
+                              .text = &yard.scheduleSearchController,
+                              .onEdited = [](const QString &text) {
+                                  YardController::to().onSearchChangedScheduleEquipment(text);
+                              }},
+                             QStringLiteral("scheduleSearch"))
+                   ->lineEdit();
     column->addWidget(header);
 
     m_grid = new ScheduleGrid(content);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPropertyNotifier>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -10,7 +9,6 @@ class QLineEdit;
 namespace yard {
 
 class ScheduleGrid;
-class TextController;
 
 // The Schedule section: a header (the title, at the yards with tracks the
 // "Switch Delivery" and "Respotting" buttons, the current yard and the
@@ -32,8 +30,6 @@ private:
     QWidget *m_editorButtons = nullptr;
     QLabel *m_yard = nullptr;
     QLineEdit *m_search = nullptr;
-    TextController *m_searchText = nullptr;
-    QPropertyNotifier m_searchWatch;
 };
 
 } // namespace yard

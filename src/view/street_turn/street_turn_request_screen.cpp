@@ -2,16 +2,15 @@
 
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/street_turn/street_turn_controller.h"
-#include "controller/text_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/fields/basic_search_field.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/paged_card_model.h"
+#include "widgets/lists/section_header.h"
 #include "widgets/street_turn/confirm_street_turn_dialog.h"
 #include "widgets/street_turn/street_turn_card_delegate.h"
 #include "widgets/theme.h"
@@ -72,9 +71,6 @@ StreetTurnRequestScreen::StreetTurnRequestScreen(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new RightSideContainer(content, this));
 
-    connect(&list, &LoadState::changed, this, &StreetTurnRequestScreen::redrawCount);
-    connect(&list, &PagedListCore::rowsAppended, this, &StreetTurnRequestScreen::redrawCount);
-    redrawCount();
     // Each opening shows the requests as they stand now.
     launch(streetTurns().getStreetTurnRequests(), QStringLiteral("load street turn requests"));
 }
@@ -86,13 +82,12 @@ int StreetTurnRequestScreen::columnsFor(int width)
 
 QWidget *StreetTurnRequestScreen::_buildHeader()
 {
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("streetTurnHeader"));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(4, 4, 4, 0);
-    row->setSpacing(10);
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("streetTurnHeader"));
+    SectionHeader header(bar, {.margins = {4, 4, 4, 0}, .spacing = 10});
+    QHBoxLayout *row = header.row();
 
-    auto *back = new QToolButton(header);
+    auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("streetTurnBack"));
     back->setToolTip(QStringLiteral("Back"));
     back->setIcon(glyphIcon(QStringLiteral("arrow_back"), theme::navy, 24));
@@ -101,58 +96,42 @@ QWidget *StreetTurnRequestScreen::_buildHeader()
     connect(back, &QToolButton::clicked, this, [] { SidebarController::to().popScreen(); });
     row->addWidget(back);
 
-    auto *title = new QLabel(QStringLiteral("Street Turn Request"), header);
-    title->setObjectName(QStringLiteral("streetTurnTitle"));
-    title->setFont(theme::font(theme::TextStyle::title));
-    theme::setTextColor(title, theme::navy);
-    row->addWidget(title);
-
-    auto *chip = new TappableBox(header);
-    chip->setObjectName(QStringLiteral("streetTurnCountChip"));
-    chip->setFill(theme::transferBlueTint);
-    chip->setRadius(12);
-    auto *chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(10, 3, 10, 3);
-    m_count = new QLabel(chip);
-    m_count->setObjectName(QStringLiteral("streetTurnCount"));
-    m_count->setFont(theme::font(theme::TextStyle::detailStrong));
-    theme::setTextColor(m_count, theme::transferBlue);
-    chipRow->addWidget(m_count);
-    row->addWidget(chip);
+    StreetTurnController &c = streetTurns();
+    header.addTitle(QStringLiteral("Street Turn Request"), QStringLiteral("streetTurnTitle"), theme::navy);
+    m_count = header.addCount(
+        c.requests,
+        [] {
+            const auto &list = streetTurns().requests;
+            return QString::number(list.rowCount()) + QStringLiteral(" / ") + QString::number(list.model().totalCount);
+        },
+        {.chipName = QStringLiteral("streetTurnCountChip"),
+         .labelName = QStringLiteral("streetTurnCount"),
+         .fill = theme::transferBlueTint,
+         .textColour = theme::transferBlue});
     row->addStretch(1);
 
-    StreetTurnController &c = streetTurns();
-    const auto filter = [this, header, row](const QString &hint, QProperty<QString> &property, const char *name,
-                                            bool searchButton) {
-        auto *text = new TextController(property.value(), this);
-        BasicSearchField::Options options;
-        options.hintText = hint;
-        options.controller = text;
-        options.width = 150;
-        options.showSearchButton = searchButton;
-        if (searchButton)
-            options.onSearch = [] {
-                launch(streetTurns().searchStreetTurnRequests(), QStringLiteral("search street turns"));
-            };
-        auto *field = new BasicSearchField(std::move(options), header);
-        field->setObjectName(QString::fromLatin1(name));
-        row->addWidget(field);
-        QLineEdit *edit = field->lineEdit();
-        // Only the operator's edits reload; the controller's own changes (a
-        // sign-out) just show.
-        connect(edit, &QLineEdit::textEdited, this, [&property](const QString &changed) {
-            property = changed;
-            streetTurns().onFilterChanged(changed);
-        });
-        m_watches.push_back(property.addNotifier([text, &property] { text->setText(property.value()); }));
-        if (searchButton)
-            m_sizeSearch = field->searchButton();
-        return edit;
+    // Only the operator's edits reload; the controller's own changes (a
+    // sign-out) just show.
+    const auto filter = [&header](const QString &hint, QProperty<QString> &text, const QString &name) {
+        return header.addSearch({.hintText = hint,
+                                 .showSearchButton = false,
+                                 .text = &text,
+                                 .onEdited = [](const QString &changed) { streetTurns().onFilterChanged(changed); }},
+                                name);
     };
-    m_equipmentNumber = filter(QStringLiteral("EQ #"), c.equipmentNumberController, "streetTurnEquipmentSearch", false);
-    m_shippingLine = filter(QStringLiteral("Shipping Line"), c.shippingLineController, "streetTurnLineSearch", false);
-    m_size = filter(QStringLiteral("Size"), c.sizeController, "streetTurnSizeSearch", true);
-    return header;
+    m_equipmentNumber =
+        filter(QStringLiteral("EQ #"), c.equipmentNumberController, QStringLiteral("streetTurnEquipmentSearch"))->lineEdit();
+    m_shippingLine =
+        filter(QStringLiteral("Shipping Line"), c.shippingLineController, QStringLiteral("streetTurnLineSearch"))->lineEdit();
+    BasicSearchField *size = header.addSearch(
+        {.hintText = QStringLiteral("Size"),
+         .onSearch = [] { launch(streetTurns().searchStreetTurnRequests(), QStringLiteral("search street turns")); },
+         .text = &c.sizeController,
+         .onEdited = [](const QString &changed) { streetTurns().onFilterChanged(changed); }},
+        QStringLiteral("streetTurnSizeSearch"));
+    m_size = size->lineEdit();
+    m_sizeSearch = size->searchButton();
+    return bar;
 }
 
 bool StreetTurnRequestScreen::eventFilter(QObject *watched, QEvent *event)
@@ -248,13 +227,6 @@ void StreetTurnRequestScreen::placeConfirmButtons()
         button->raise();
         ++it;
     }
-}
-
-void StreetTurnRequestScreen::redrawCount()
-{
-    const auto &list = streetTurns().requests;
-    m_count->setText(QString::number(list.rowCount()) + QStringLiteral(" / ")
-                     + QString::number(list.model().totalCount));
 }
 
 } // namespace yard

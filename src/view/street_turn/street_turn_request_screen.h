@@ -15,7 +15,6 @@ namespace yard {
 class AnimatedButton;
 class ListPanel;
 class PagedCardModel;
-class TextController;
 
 // The street-turn requests not yet confirmed: a header (back, the title,
 // the chip of rows loaded over the total, and the "EQ #", "Shipping Line"
@@ -63,7 +62,6 @@ private:
     // Puts each running button on its card again, and drops those whose
     // card is gone.
     void placeConfirmButtons();
-    void redrawCount();
 
     QLabel *m_count = nullptr;
     QLineEdit *m_equipmentNumber = nullptr;
@@ -72,7 +70,6 @@ private:
     QWidget *m_sizeSearch = nullptr;
     PagedCardModel *m_cards = nullptr;
     ListPanel *m_panel = nullptr;
-    std::vector<QPropertyNotifier> m_watches;
     // The running card buttons by cardKey().
     QHash<QString, QPointer<AnimatedButton>> m_confirmButtons;
 };

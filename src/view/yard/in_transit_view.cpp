@@ -1,6 +1,5 @@
 #include "view/yard/in_transit_view.h"
 
-#include "controller/text_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
@@ -138,21 +137,16 @@ InTransitView::InTransitView(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    m_searchText = new TextController(c.inTransitSearchController.value(), this);
-    BasicSearchField::Options options;
-    options.hintText = QStringLiteral("Search equipment...");
-    options.controller = m_searchText;
-    options.width = 220;
-    auto *field = new BasicSearchField(std::move(options), content);
+    // Only the operator's edits search; the controller's own changes just show.
+    auto *field = new BasicSearchField({.hintText = QStringLiteral("Search equipment..."),
+                                        .width = 220,
+                                        .text = &c.inTransitSearchController,
+                                        .onEdited = [](const QString &text) {
+                                            YardController::to().onSearchChangedInTransit(text);
+                                        }},
+                                       content);
     field->setObjectName(QStringLiteral("inTransitSearch"));
     m_search = field->lineEdit();
-    connect(m_search, &QLineEdit::textEdited, this, [](const QString &text) {
-        YardController &yard = YardController::to();
-        yard.inTransitSearchController = text;
-        yard.onSearchChangedInTransit(text);
-    });
-    m_watches.push_back(c.inTransitSearchController.addNotifier(
-        [this] { m_searchText->setText(YardController::to().inTransitSearchController.value()); }));
     auto *bar = new CustomizedAppBar(QStringLiteral("Yard Move - In Transit"), {field}, true, {}, content);
     bar->setObjectName(QStringLiteral("inTransitAppBar"));
     column->addWidget(bar);

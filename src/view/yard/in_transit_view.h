@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QPropertyNotifier>
 #include <QWidget>
-
-#include <vector>
 
 class QLineEdit;
 
@@ -11,7 +8,6 @@ namespace yard {
 
 class ListPanel;
 class TableView;
-class TextController;
 
 // "Yard Move - In Transit": the units moving between yards, searched by
 // number, each with "Arrive", which opens the completion of its move.
@@ -34,8 +30,6 @@ private:
     ListPanel *m_panel = nullptr;
     TableView *m_table = nullptr;
     QLineEdit *m_search = nullptr;
-    TextController *m_searchText = nullptr;
-    std::vector<QPropertyNotifier> m_watches;
 };
 
 } // namespace yard

@@ -1,6 +1,5 @@
 #include "view/yard/yard_view.h"
 
-#include "controller/text_controller.h"
 #include "controller/yard/yard_controller.h"
 #include "utils/launch.h"
 #include "view/yard/in_transit_view.h"
@@ -8,7 +7,7 @@
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/screen_fragments.h"
-#include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/section_header.h"
 #include "widgets/theme.h"
 #include "widgets/yard/yard_grid.h"
 
@@ -105,12 +104,8 @@ YardView::YardView(SidebarController::ScreenFactory streetTurns, QWidget *parent
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new RightSideContainer(content, this));
 
-    YardController &c = YardController::to();
-    connect(&c.yardEquipment, &LoadState::changed, this, &YardView::redrawCount);
-    connect(&c.yardEquipment, &PagedListCore::rowsAppended, this, &YardView::redrawCount);
-    redrawCount();
     // The section shows the first page again each time it opens.
-    launch(c.getEquipmentYard(), QStringLiteral("yard equipment"));
+    launch(YardController::to().getEquipmentYard(), QStringLiteral("yard equipment"));
 }
 
 QWidget *YardView::buildHeader()
@@ -118,20 +113,18 @@ QWidget *YardView::buildHeader()
     YardController &c = YardController::to();
     auto *bar = new YardHeaderBar;
     bar->setObjectName(QStringLiteral("yardHeader"));
-    auto *row = new QHBoxLayout(bar);
+    SectionHeader header(bar, {.margins = {16, 8, 12, 8}, .spacing = 15});
+    QHBoxLayout *row = header.row();
     row->setSizeConstraint(QLayout::SetNoConstraint);
-    row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(15);
-
-    auto *title = new QLabel(QStringLiteral("Yard"), bar);
-    title->setObjectName(QStringLiteral("yardTitle"));
-    title->setFont(theme::font(theme::TextStyle::title));
-    row->addWidget(title);
-    m_count = new QLabel(bar);
-    m_count->setObjectName(QStringLiteral("yardCount"));
-    m_count->setFont(theme::font(theme::TextStyle::detailStrong));
-    m_count->setContentsMargins(10, 3, 10, 3);
-    row->addWidget(m_count);
+    header.addTitle(QStringLiteral("Yard"), QStringLiteral("yardTitle"));
+    m_count = header.addCount(
+        c.yardEquipment,
+        [] {
+            const YardEquipment &page = YardController::to().yardEquipment.model();
+            return QString::number(page.data.size()) + QStringLiteral(" / ")
+                   + (page.totalCount ? page.totalCount->toString() : QStringLiteral("0"));
+        },
+        {.labelName = QStringLiteral("yardCount")});
     row->addStretch(1);
 
     bar->shortcuts << headerButton(theme::updateOrange, QStringLiteral("inventory"), QStringLiteral("In Transit"), [] {
@@ -186,49 +179,25 @@ QWidget *YardView::buildHeader()
     m_watches.push_back(c.selectedYardLocation.addNotifier([this] { redrawYards(); }));
     redrawYards();
 
-    const auto search = [this, row](const QString &hint, TextController *text, bool button, const QString &name) {
-        BasicSearchField::Options options;
-        options.hintText = hint;
-        options.controller = text;
-        options.width = 150;
-        options.showSearchButton = button;
-        if (button)
-            options.onSearch = [] {
-                YardController &yard = YardController::to();
-                yard.onSearchChangedInbound(yard.eqNoController.value());
-            };
-        auto *field = new BasicSearchField(std::move(options), this);
-        field->setObjectName(name);
-        row->addWidget(field);
-        return field->lineEdit();
-    };
-    m_bookingText = new TextController(c.bookingRefController.value(), this);
-    m_equipmentText = new TextController(c.eqNoController.value(), this);
-    m_booking = search(QStringLiteral("Booking/Ref #"), m_bookingText, false, QStringLiteral("yardBookingSearch"));
-    m_equipment = search(QStringLiteral("EQ #"), m_equipmentText, true, QStringLiteral("yardEquipmentSearch"));
     // Only the operator's edits search; the controller's own changes just show.
-    connect(m_booking, &QLineEdit::textEdited, this, [](const QString &text) {
-        YardController &yard = YardController::to();
-        yard.bookingRefController = text;
-        yard.onSearchChangedInbound(text);
-    });
-    connect(m_equipment, &QLineEdit::textEdited, this, [](const QString &text) {
-        YardController &yard = YardController::to();
-        yard.eqNoController = text;
-        yard.onSearchChangedInbound(text);
-    });
-    m_watches.push_back(c.bookingRefController.addNotifier(
-        [this] { m_bookingText->setText(YardController::to().bookingRefController.value()); }));
-    m_watches.push_back(
-        c.eqNoController.addNotifier([this] { m_equipmentText->setText(YardController::to().eqNoController.value()); }));
+    const auto searchInbound = [](const QString &text) { YardController::to().onSearchChangedInbound(text); };
+    m_booking = header.addSearch({.hintText = QStringLiteral("Booking/Ref #"),
+                                  .showSearchButton = false,
+                                  .text = &c.bookingRefController,
+                                  .onEdited = searchInbound},
+                                 QStringLiteral("yardBookingSearch"))
+                    ->lineEdit();
+    m_equipment = header.addSearch({.hintText = QStringLiteral("EQ #"),
+                                    .onSearch =
+                                        [] {
+                                            YardController &yard = YardController::to();
+                                            yard.onSearchChangedInbound(yard.eqNoController.value());
+                                        },
+                                    .text = &c.eqNoController,
+                                    .onEdited = searchInbound},
+                                   QStringLiteral("yardEquipmentSearch"))
+                      ->lineEdit();
     return bar;
-}
-
-void YardView::redrawCount()
-{
-    const YardEquipment &page = YardController::to().yardEquipment.model();
-    m_count->setText(QString::number(page.data.size()) + QStringLiteral(" / ")
-                     + (page.totalCount ? page.totalCount->toString() : QStringLiteral("0")));
 }
 
 void YardView::redrawYards()

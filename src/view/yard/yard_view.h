@@ -14,7 +14,6 @@ class QToolButton;
 
 namespace yard {
 
-class TextController;
 class YardGrid;
 
 // The Yard section: a header with the title, the count of rows loaded and
@@ -41,7 +40,6 @@ public:
 
 private:
     QWidget *buildHeader();
-    void redrawCount();
     void redrawYards();
 
     SidebarController::ScreenFactory m_streetTurns;
@@ -50,8 +48,6 @@ private:
     QComboBox *m_yard = nullptr;
     QLineEdit *m_booking = nullptr;
     QLineEdit *m_equipment = nullptr;
-    TextController *m_bookingText = nullptr;
-    TextController *m_equipmentText = nullptr;
     YardGrid *m_grid = nullptr;
     std::vector<QPropertyNotifier> m_watches;
 };

@@ -258,7 +258,7 @@ void CompleteThirdPartyCheck::redraw()
 
 QCoro::Task<bool> CompleteThirdPartyCheck::save()
 {
-    if (m_saving)
+    if (m_saving.isBusy())
         co_return false;
     if (!m_confirmed) {
         showErrorSnackBar(QStringLiteral("Please confirm that the inspector is on site"));
@@ -270,15 +270,15 @@ QCoro::Task<bool> CompleteThirdPartyCheck::save()
         showErrorSnackBar(QStringLiteral("Please enter the inspector's name"));
         co_return false;
     }
-    QPointer<CompleteThirdPartyCheck> self(this);
-    m_saving = true;
+    auto saving = m_saving.begin();
     const QPointer<OverlayDialog> dialog = m_dialog;
     auto call = DashboardController::to().completeThirdPartyInspection(
         m_equipment.equipmentId.value_or(QString()), m_comment->toPlainText(), inspector, m_date,
         m_request.certifierEntity.value_or(QString()), [dialog] { OverlayManager::instance().closeDialog(dialog); });
     const bool saved = co_await std::move(call);
-    if (self)
-        self->m_saving = false;
+    if (saved)
+        saving.saved();
+    saving.end();
     if (!saved)
         co_return false;
     showSuccessSnackbar(QStringLiteral("Third party inspection completed successfully"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/save_state.h"
 #include "model/dashboard/third_party_check.h"
 
 #include <QDateTime>
@@ -44,7 +45,7 @@ public:
     // when a check, the server or the reload refused it (the operator has
     // been told).
     QCoro::Task<bool> save();
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_saving.isBusy(); }
     AnimatedButton *saveButton() const { return m_button; }
 
 private:
@@ -58,7 +59,7 @@ private:
     ThirdPartyInspectionData m_request;
     QDateTime m_date;
     bool m_confirmed = false;
-    bool m_saving = false;
+    SaveState m_saving;
     QPointer<OverlayDialog> m_dialog;
     QLabel *m_dateValue = nullptr;
     QLineEdit *m_inspector = nullptr;

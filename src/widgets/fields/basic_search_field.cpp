@@ -42,6 +42,19 @@ BasicSearchField::BasicSearchField(Options options, QWidget *parent)
                 m_edit->setText(text);
         });
     }
+    if (QProperty<QString> *bound = m_options.text) {
+        m_edit->setText(bound->value());
+        m_textWatch = bound->addNotifier([this, bound] {
+            const QString text = bound->value();
+            if (m_edit->text() != text)
+                m_edit->setText(text);
+        });
+        connect(m_edit, &QLineEdit::textEdited, this, [this, bound](const QString &text) {
+            *bound = text;
+            if (m_options.onEdited)
+                m_options.onEdited(text);
+        });
+    }
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_options.controller)
             m_options.controller->setText(text);

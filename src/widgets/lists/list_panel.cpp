@@ -129,10 +129,27 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
         stateColumn->addStretch(1);
         stateColumn->addStretch(1);
         m_stateBox->hide();
-        // A table that scrolls its own rows is a page of its own.
+        // A table that scrolls its own rows is a page of its own, under the
+        // header; at the end of its rows it runs the owner's more.
         if (m_table && !m_table->tableStyle().fitsRows) {
-            m_list->setItems({m_headerBox, m_stateBox});
-            m_pages->addWidget(m_table);
+            m_tablePage = new QWidget;
+            m_tablePage->setObjectName(QStringLiteral("listPanelTablePage"));
+            auto *page = new QVBoxLayout(m_tablePage);
+            page->setContentsMargins(0, 0, 0, 0);
+            page->setSpacing(0);
+            page->addWidget(m_headerBox);
+            page->addWidget(m_table, 1);
+            m_list->setItems({m_stateBox});
+            m_pages->addWidget(m_tablePage);
+            QScrollBar *rows = m_table->verticalScrollBar();
+            connect(rows, &QScrollBar::valueChanged, this, [this](int value) {
+                if (m_table->isVisible() && value >= m_table->verticalScrollBar()->maximum())
+                    moreAtTableEnd();
+            });
+            connect(rows, &QScrollBar::rangeChanged, this, [this](int, int max) {
+                if (m_table->isVisible() && m_table->viewport()->height() > 0 && m_table->verticalScrollBar()->value() >= max)
+                    moreAtTableEnd();
+            });
         } else {
             m_list->setItems({m_headerBox, m_rows, m_stateBox});
         }
@@ -188,6 +205,14 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     redraw();
 }
 
+ListPanel::~ListPanel()
+{
+    // A table's scroll bar tells its last changes while the children go,
+    // after this panel has stopped being one: it tells nobody here.
+    if (m_tablePage)
+        m_table->verticalScrollBar()->disconnect(this);
+}
+
 void ListPanel::setHeader(QWidget *header)
 {
     if (m_header == header)
@@ -239,6 +264,12 @@ QCoro::Task<void> ListPanel::runRefresh()
     if (m_paged && m_list)
         m_list->setHasMore(!m_paged->atEnd());
     redraw();
+}
+
+void ListPanel::moreAtTableEnd()
+{
+    if (m_onMore)
+        launch(quietly(m_onMore(), "List more rows"), QStringLiteral("list more rows"));
 }
 
 QCoro::Task<void> ListPanel::runLoadMore()
@@ -431,8 +462,10 @@ void ListPanel::redraw()
         m_pages->setCurrentWidget(shown);
         return;
     }
-    if (!shown && m_pages->indexOf(m_rows) >= 0) {
-        m_pages->setCurrentWidget(m_rows);
+    if (!shown && m_tablePage) {
+        m_headerBox->setVisible(m_header != nullptr);
+        m_table->show();
+        m_pages->setCurrentWidget(m_tablePage);
         return;
     }
     m_pages->setCurrentWidget(m_list);

@@ -89,6 +89,7 @@ public:
     // A paged list, or one load, as a table (the panel takes it).
     ListPanel(PagedListCore *list, TableView *table, Layout layout = Layout::Scrolling, QWidget *parent = nullptr);
     ListPanel(LoadState *load, TableView *table, Layout layout = Layout::Scrolling, QWidget *parent = nullptr);
+    ~ListPanel() override;
 
     // The cards (null for a table).
     CardGridView *view() const { return m_view; }
@@ -106,7 +107,8 @@ public:
     // whoever loaded; the panel only logs it.
     void setOnRefresh(std::function<QCoro::Task<void>()> refresh);
     // What the end of a paged list's cards runs in place of its next page
-    // (a load that tells its own failure, or more of rows already loaded).
+    // (a load that tells its own failure, or more of rows already loaded);
+    // the end of a table that scrolls its own rows runs it too.
     void setOnMore(std::function<QCoro::Task<void>()> more) { m_onMore = std::move(more); }
     // Runs the refresh as a pull does, with the pull's indicator.
     void refresh();
@@ -168,6 +170,7 @@ private:
     void updateFailureView(const QString &failure);
     QCoro::Task<void> runRefresh();
     QCoro::Task<void> runLoadMore();
+    void moreAtTableEnd();
     // The pull of an InPlace panel.
     bool atScreenTop() const;
     void setPull(int distance);
@@ -203,6 +206,8 @@ private:
     QWidget *m_rows = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_headerBox = nullptr;
+    // A table that scrolls its own rows: its page, the header over it.
+    QWidget *m_tablePage = nullptr;
     QWidget *m_stateBox = nullptr;
     QLabel *m_failureText = nullptr;
     QPointer<NoDataAnimation> m_ownEmpty;

@@ -1,12 +1,11 @@
 #include "widgets/ocean_booking/ocean_booking_header.h"
 
 #include "controller/ocean_booking/ocean_booking_controller.h"
-#include "controller/text_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/fields/basic_search_field.h"
+#include "widgets/lists/section_header.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
 #include "widgets/ocean_booking/planning_parts.h"
 #include "widgets/theme.h"
@@ -32,59 +31,44 @@ OceanBookingHeader::OceanBookingHeader(QWidget *parent)
 {
     setObjectName(QStringLiteral("oceanBookingHeader"));
     setFixedHeight(60);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(10);
-    row->addWidget(theme::textLabel(QStringLiteral("Planning"), theme::TextStyle::title, theme::grey900,
-                                         QStringLiteral("planningTitle")));
-    auto *pill = new TappableBox(this);
-    pill->setObjectName(QStringLiteral("planningTotalPill"));
-    pill->setFill(theme::blue50);
-    pill->setRadius(12);
-    auto *pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(10, 3, 10, 3);
-    m_total = theme::textLabel(QString(), theme::TextStyle::detailStrong, theme::blue600, QStringLiteral("planningTotal"));
-    pillRow->addWidget(m_total);
-    row->addWidget(pill);
+    OceanBookingController &c = headerOcean();
+    SectionHeader header(this, {.margins = {16, 8, 12, 8}, .spacing = 10});
+    QHBoxLayout *row = header.row();
+    header.addTitle(QStringLiteral("Planning"), QStringLiteral("planningTitle"), theme::grey900);
+    m_total = header.addCount(
+        c.oceanBookingList,
+        [] {
+            const auto &total = headerOcean().oceanBookingList.model().totalCount;
+            return (total ? total->toString() : QStringLiteral("0")) + QStringLiteral(" Total");
+        },
+        {.chipName = QStringLiteral("planningTotalPill"),
+         .labelName = QStringLiteral("planningTotal"),
+         .fill = theme::blue50,
+         .textColour = theme::blue600});
     row->addStretch(1);
 
-    OceanBookingController &c = headerOcean();
-    const auto search = [this, &row](const QString &hint, TextController *text, const QString &name) {
-        BasicSearchField::Options options;
-        options.hintText = hint;
-        options.controller = text;
-        options.width = 180;
-        options.showSearchButton = false;
-        auto *field = new BasicSearchField(std::move(options), this);
-        field->setObjectName(name);
-        row->addWidget(field);
-        return field->lineEdit();
-    };
-    m_bookingNumberText = new TextController(c.bookingNumberController.value(), this);
-    m_customerText = new TextController(c.customerController.value(), this);
-    m_bookingNumber = search(QStringLiteral("Booking #"), m_bookingNumberText, QStringLiteral("bookingNumberSearch"));
-    m_customer = search(QStringLiteral("Customer"), m_customerText, QStringLiteral("customerSearch"));
     // Only the operator's edits search; the controller's own changes just show.
-    connect(m_bookingNumber, &QLineEdit::textEdited, this, [](const QString &text) {
-        headerOcean().bookingNumberController = text;
-        headerOcean().onSearchChangedOceanBookings(text);
-    });
-    connect(m_customer, &QLineEdit::textEdited, this, [](const QString &text) {
-        headerOcean().customerController = text;
-        headerOcean().onSearchChangedOceanBookings(text);
-    });
-    m_watches.push_back(c.bookingNumberController.addNotifier(
-        [this] { m_bookingNumberText->setText(headerOcean().bookingNumberController.value()); }));
-    m_watches.push_back(
-        c.customerController.addNotifier([this] { m_customerText->setText(headerOcean().customerController.value()); }));
+    const auto searchBookings = [](const QString &text) { headerOcean().onSearchChangedOceanBookings(text); };
+    m_bookingNumber = header.addSearch({.hintText = QStringLiteral("Booking #"),
+                                        .width = 180,
+                                        .showSearchButton = false,
+                                        .text = &c.bookingNumberController,
+                                        .onEdited = searchBookings},
+                                       QStringLiteral("bookingNumberSearch"))
+                          ->lineEdit();
+    m_customer = header.addSearch({.hintText = QStringLiteral("Customer"),
+                                   .width = 180,
+                                   .showSearchButton = false,
+                                   .text = &c.customerController,
+                                   .onEdited = searchBookings},
+                                  QStringLiteral("customerSearch"))
+                     ->lineEdit();
 
     row->addWidget(_buildRefreshButton());
     row->addSpacing(10 - row->spacing());
     row->addWidget(_buildDistributionButton());
 
-    connect(&c.oceanBookingList, &LoadState::changed, this, &OceanBookingHeader::redrawTotal);
     connect(&c.oceanBookingList, &LoadState::busyChanged, this, &OceanBookingHeader::redrawBusy);
-    redrawTotal();
     redrawBusy();
 }
 
@@ -125,12 +109,6 @@ TappableBox *OceanBookingHeader::_buildDistributionButton()
                                             });
     m_distribution->setFixedHeight(40);
     return m_distribution;
-}
-
-void OceanBookingHeader::redrawTotal()
-{
-    const auto &total = headerOcean().oceanBookingList.model().totalCount;
-    m_total->setText((total ? total->toString() : QStringLiteral("0")) + QStringLiteral(" Total"));
 }
 
 void OceanBookingHeader::redrawBusy()

@@ -13,7 +13,6 @@ namespace yard {
 class CircularProgress;
 class GlyphLabel;
 class TappableBox;
-class TextController;
 
 // The Planning header bar: the title and the bookings' total at the left;
 // the "Booking #" and "Customer" searches, the refresh button and the
@@ -37,19 +36,15 @@ protected:
 private:
     TappableBox *_buildRefreshButton();
     TappableBox *_buildDistributionButton();
-    void redrawTotal();
     void redrawBusy();
 
     QLabel *m_total = nullptr;
     QLineEdit *m_bookingNumber = nullptr;
     QLineEdit *m_customer = nullptr;
-    TextController *m_bookingNumberText = nullptr;
-    TextController *m_customerText = nullptr;
     TappableBox *m_refresh = nullptr;
     GlyphLabel *m_refreshIcon = nullptr;
     CircularProgress *m_spinner = nullptr;
     TappableBox *m_distribution = nullptr;
-    std::vector<QPropertyNotifier> m_watches;
 };
 
 } // namespace yard

@@ -192,6 +192,7 @@ ReleaseOfferDialog::ReleaseOfferDialog(InboundDatum inbound, QWidget *parent)
     m_busy->setFixedHeight(46);
     m_busy->hide();
     column->addWidget(m_busy);
+    m_releasingWatch = m_releasing.addNotifier([this] { showReleasing(m_releasing.isBusy()); });
 
     setChosen(m_chosen);
 }
@@ -208,9 +209,8 @@ void ReleaseOfferDialog::setChosen(const QDateTime &chosen)
     m_dateText->setText(dateFormatAMPM().format(m_chosen));
 }
 
-void ReleaseOfferDialog::setReleasing(bool releasing)
+void ReleaseOfferDialog::showReleasing(bool releasing)
 {
-    m_releasing = releasing;
     m_buttons->setVisible(!releasing);
     m_busy->setVisible(releasing);
 }
@@ -227,19 +227,18 @@ QCoro::Task<void> ReleaseOfferDialog::pickDateTime()
 
 QCoro::Task<void> ReleaseOfferDialog::release()
 {
-    if (m_releasing)
+    if (m_releasing.isBusy())
         co_return;
     QPointer<ReleaseOfferDialog> self(this);
-    setReleasing(true);
+    auto releasing = m_releasing.begin();
     const QString number = m_number;
     auto call = transaction_follow_ups::releaseInbound(m_inbound, m_chosen);
     const bool released = co_await std::move(call);
     if (!self)
         co_return;
-    if (!released) {
-        setReleasing(false);
+    if (!released)
         co_return;
-    }
+    releasing.saved();
     OverlayManager::instance().closeDialog(m_handle);
     showSuccessSnackbar(number + QStringLiteral(" released successfully"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/save_state.h"
 #include "model/transaction/add_transaction_model.h"
 #include "model/task_list/inbound_task_model.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -42,7 +43,7 @@ public:
 
     QPointer<OverlayDialog> open();
     QDateTime chosen() const { return m_chosen; }
-    bool isReleasing() const { return m_releasing; }
+    bool isReleasing() const { return m_releasing.isBusy(); }
     void setDateTimePicker(DateTimePicker picker) { m_picker = std::move(picker); }
 
     // The date tile's tap: the date, then the time; both picked: the choice
@@ -56,12 +57,13 @@ public:
 
 private:
     void setChosen(const QDateTime &chosen);
-    void setReleasing(bool releasing);
+    void showReleasing(bool releasing);
 
     InboundDatum m_inbound;
     QString m_number;
     QDateTime m_chosen;
-    bool m_releasing = false;
+    SaveState m_releasing;
+    QPropertyNotifier m_releasingWatch;
     DateTimePicker m_picker;
     QPointer<OverlayDialog> m_handle;
     QLabel *m_dateText = nullptr;

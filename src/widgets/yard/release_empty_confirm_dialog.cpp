@@ -1,5 +1,6 @@
 #include "widgets/yard/release_empty_confirm_dialog.h"
 
+#include "controller/save_state.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
@@ -18,7 +19,7 @@ namespace yard {
 
 namespace {
 
-// One dialog's state: its handle, its buttons and whether a send runs.
+// One dialog's state: its handle, its buttons and its save.
 class ReleaseEmptyConfirm : public QObject
 {
 public:
@@ -28,6 +29,7 @@ public:
         , m_send(std::move(send))
         , m_done(std::move(done))
     {
+        m_sendingWatch = m_sending.addNotifier([this] { showSending(m_sending.isBusy()); });
     }
 
     QPointer<OverlayDialog> handle;
@@ -35,9 +37,23 @@ public:
     QPointer<QWidget> emptyContent;
     QPointer<CircularProgress> spinner;
 
-    void setSending(bool sending)
+    void choose(bool confirm)
     {
-        m_sending = sending;
+        if (m_sending.isBusy())
+            return;
+        launch(run(QPointer<ReleaseEmptyConfirm>(this), m_sending.begin(), m_send, m_done, confirm),
+               QStringLiteral("release-as-empty choice"));
+    }
+
+    void close()
+    {
+        if (!m_sending.isBusy())
+            OverlayManager::instance().closeDialog(handle);
+    }
+
+private:
+    void showSending(bool sending)
+    {
         for (const QPointer<QWidget> &control : std::as_const(controls)) {
             if (control)
                 control->setEnabled(!sending);
@@ -48,32 +64,17 @@ public:
             spinner->setVisible(sending);
     }
 
-    void choose(bool confirm)
+    // A release keeps the dialog's buttons held until the dialog closed and
+    // what follows it ran; a refusal frees them.
+    static QCoro::Task<void> run(QPointer<ReleaseEmptyConfirm> self, SaveState::Ticket sending,
+                                 std::function<QCoro::Task<bool>(bool)> send, std::function<QCoro::Task<void>()> done,
+                                 bool confirm)
     {
-        if (m_sending)
-            return;
-        setSending(true);
-        launch(run(QPointer<ReleaseEmptyConfirm>(this), m_send, m_done, confirm),
-               QStringLiteral("release-as-empty choice"));
-    }
-
-    void close()
-    {
-        if (!m_sending)
-            OverlayManager::instance().closeDialog(handle);
-    }
-
-private:
-    static QCoro::Task<void> run(QPointer<ReleaseEmptyConfirm> self, std::function<QCoro::Task<bool>(bool)> send,
-                                 std::function<QCoro::Task<void>()> done, bool confirm)
-    {
-        auto sending = send(confirm);
-        const bool released = co_await std::move(sending);
-        if (!released) {
-            if (self)
-                self->setSending(false);
+        auto call = send(confirm);
+        const bool released = co_await std::move(call);
+        if (!released)
             co_return;
-        }
+        sending.saved();
         if (self)
             OverlayManager::instance().closeDialog(self->handle);
         if (done) {
@@ -84,7 +85,8 @@ private:
 
     std::function<QCoro::Task<bool>(bool)> m_send;
     std::function<QCoro::Task<void>()> m_done;
-    bool m_sending = false;
+    SaveState m_sending;
+    QPropertyNotifier m_sendingWatch;
 };
 
 QWidget *itemCell(const ReleaseConfirmItem &item)

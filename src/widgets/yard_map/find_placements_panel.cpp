@@ -3,6 +3,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/shimmer_card.h"
 #include "widgets/lists/table_model.h"
@@ -23,8 +24,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace yard {
@@ -37,7 +36,33 @@ constexpr int kFindRowHeight = 54;
 constexpr int kFindTileHeight = 86;
 const QString kFindNone = QStringLiteral("—");
 
-enum FindPage { FindLoading, FindEmptyYard, FindNoBooking, FindNoMatch, FindList, FindFailed };
+// The states of the results, as the panel of the rows names them ("cards":
+// the rows).
+constexpr auto kFindLoading = "loading";
+constexpr auto kFindFailed = "failed";
+constexpr auto kFindEmptyYard = "empty-yard";
+constexpr auto kFindNoBooking = "no-booking-data";
+constexpr auto kFindNoMatch = "empty";
+constexpr auto kFindList = "cards";
+
+QString stateOf(PlacementFinder::Shows shows)
+{
+    switch (shows) {
+    case PlacementFinder::Shows::Loading:
+        return QString::fromLatin1(kFindLoading);
+    case PlacementFinder::Shows::Failed:
+        return QString::fromLatin1(kFindFailed);
+    case PlacementFinder::Shows::EmptyYard:
+        return QString::fromLatin1(kFindEmptyYard);
+    case PlacementFinder::Shows::NoBookingData:
+        return QString::fromLatin1(kFindNoBooking);
+    case PlacementFinder::Shows::NoMatch:
+        return QString::fromLatin1(kFindNoMatch);
+    case PlacementFinder::Shows::List:
+        break;
+    }
+    return QString::fromLatin1(kFindList);
+}
 
 QString findBooking(const Placement &p)
 {
@@ -83,10 +108,10 @@ public:
 
 // A centred state of the results card: an icon, a title, a message and
 // what follows (a button).
-QWidget *findState(QWidget *parent, const QString &name, const QString &icon, const QColor &iconColor, QLabel **title,
-                   QLabel **message, QWidget *action = nullptr)
+QWidget *findState(const QString &name, const QString &icon, const QColor &iconColor, QLabel **title, QLabel **message,
+                   QWidget *action = nullptr)
 {
-    auto *page = new QWidget(parent);
+    auto *page = new QWidget;
     page->setObjectName(name);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -130,14 +155,6 @@ QString placementTileFacts(const Placement &placement)
     if (const QString line = findLine(placement); !line.isEmpty())
         facts << line;
     return facts.join(QStringLiteral("  ·  "));
-}
-
-FindPlacementsPanel::~FindPlacementsPanel()
-{
-    // The table's scroll bar tells its last changes while the children go,
-    // after this panel has stopped being one: it tells nobody here.
-    if (m_table)
-        m_table->verticalScrollBar()->disconnect(this);
 }
 
 FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent, PaneBuild build)
@@ -239,33 +256,26 @@ QWidget *FindPlacementsPanel::resultsCard()
     m_resultsCard = card;
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
-    m_states = new QStackedWidget(card);
-    column->addWidget(m_states);
 
-    // The list is built now; the other states of the card when first shown.
-    // The list: its header line over the table.
-    auto *list = new QWidget(m_states);
-    list->setObjectName(QStringLiteral("findPlacementsList"));
-    auto *listColumn = new QVBoxLayout(list);
-    listColumn->setContentsMargins(0, 12, 0, 0);
-    listColumn->setSpacing(10);
-    auto *head = new QHBoxLayout;
-    head->setContentsMargins(16, 0, 16, 0);
-    head->setSpacing(10);
-    head->addWidget(new GlyphLabel(QStringLiteral("inventory_2"), theme::navy, 22, list));
+    // The header line over the table: the count, the yard and a hint.
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("findPlacementsHead"));
+    auto *headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(16, 12, 16, 10);
+    headRow->setSpacing(10);
+    headRow->addWidget(new GlyphLabel(QStringLiteral("inventory_2"), theme::navy, 22, head));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title = theme::textLabel(QString(), theme::TextStyle::subtitleStrong, theme::grey900, QStringLiteral("findPlacementsTitle"), list);
-    m_subtitle = theme::textLabel(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("findPlacementsYard"), list);
+    m_title = theme::textLabel(QString(), theme::TextStyle::subtitleStrong, theme::grey900, QStringLiteral("findPlacementsTitle"), head);
+    m_subtitle = theme::textLabel(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("findPlacementsYard"), head);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
-    head->addLayout(titles, 1);
-    m_hint = theme::textLabel(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("findPlacementsHint"), list);
+    headRow->addLayout(titles, 1);
+    m_hint = theme::textLabel(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("findPlacementsHint"), head);
     QFont italic = m_hint->font();
     italic.setItalic(true);
     m_hint->setFont(italic);
-    head->addWidget(m_hint, 0, Qt::AlignVCenter);
-    listColumn->addLayout(head);
+    headRow->addWidget(m_hint, 0, Qt::AlignVCenter);
 
     PlacementFinder *finder = m_finder;
     m_model = new TableModel(static_cast<const LoadState *>(nullptr), [this] { return m_rowsShown; }, {},
@@ -305,68 +315,64 @@ QWidget *FindPlacementsPanel::resultsCard()
     style.headerPadding = 8;
     style.fontSize = 13;
     style.cellPadding = 6;
-    m_table = new TableView(m_model, style, list);
+    m_table = new TableView(m_model, style);
     m_table->setObjectName(QStringLiteral("findPlacementsTable"));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_table, &TableView::tapped, this, [this](int row, const QString &) { openResult(row); });
-    // The end of the rows shown reached: the next 50 follow. Only a table
-    // on screen, at its own height, can reach its end.
-    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_table->isVisible() && value >= m_table->verticalScrollBar()->maximum())
-            reachedEnd();
-    });
-    connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        if (m_table->isVisible() && m_table->viewport()->height() > 0 && m_table->verticalScrollBar()->value() >= max)
-            reachedEnd();
-    });
-    listColumn->addWidget(m_table, 1);
-    m_pages[FindList] = list;
-    m_states->addWidget(list);
-    setWide(true);
-    return card;
-}
 
-void FindPlacementsPanel::showPage(int which)
-{
-    const auto index = std::size_t(which);
-    if (!m_pages[index]) {
-        // Each page is made under the stack it stays in: a widget moved to
-        // another parent restyles every widget in it.
-        QWidget *page = nullptr;
-        const auto reloadMap = [this] {
-            if (m_map)
-                launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
-        };
-        switch (which) {
-        case FindLoading:
-            page = new FindShimmer(m_states);
-            break;
-        case FindEmptyYard: {
+    // The rows shown, or what stands in for them; the states other than the
+    // list are built when first shown.
+    m_states = new ListPanel(static_cast<LoadState *>(nullptr), m_table, ListPanel::Layout::Scrolling, card);
+    m_states->setObjectName(QStringLiteral("findPlacementsStates"));
+    m_states->setHeader(head);
+    m_states->setStateRule([this] { return stateOf(m_finder->shows()); });
+    // The end of the rows shown reached: the next 50 follow.
+    m_states->setOnMore([this]() -> QCoro::Task<void> {
+        reachedEnd();
+        co_return;
+    });
+    const auto reloadMap = [this] {
+        if (m_map)
+            launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
+    };
+    m_states->setStateViewBuilder(
+        QString::fromLatin1(kFindLoading), [] { return new FindShimmer(nullptr); }, ListPanel::Place::Page);
+    m_states->setStateViewBuilder(
+        QString::fromLatin1(kFindEmptyYard),
+        [this, reloadMap] {
             auto *reload = reloadMapButton(QStringLiteral("Reload"), QStringLiteral("findPlacementsReload"));
             connect(reload, &QPushButton::clicked, this, reloadMap);
             QLabel *emptyMessage = nullptr;
-            page = findState(m_states, QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"), theme::grey500,
-                             &m_emptyYardTitle, &emptyMessage, reload);
+            QWidget *page = findState(QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
+                                      theme::grey500, &m_emptyYardTitle, &emptyMessage, reload);
             emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
-            break;
-        }
-        case FindFailed: {
+            return page;
+        },
+        ListPanel::Place::Page);
+    m_states->setStateViewBuilder(
+        QString::fromLatin1(kFindFailed),
+        [this, reloadMap] {
             auto *reload = reloadMapButton(QStringLiteral("Try again"), QStringLiteral("findPlacementsRetry"));
             connect(reload, &QPushButton::clicked, this, reloadMap);
-            page = findState(m_states, QStringLiteral("findPlacementsFailed"), QStringLiteral("cloud_off"), theme::orange800,
+            return findState(QStringLiteral("findPlacementsFailed"), QStringLiteral("cloud_off"), theme::orange800,
                              &m_failedTitle, &m_failedMessage, reload);
-            break;
-        }
-        case FindNoBooking: {
+        },
+        ListPanel::Place::Page);
+    m_states->setStateViewBuilder(
+        QString::fromLatin1(kFindNoBooking),
+        [this] {
             QLabel *noBookingTitle = nullptr;
-            page = findState(m_states, QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"), theme::orange800,
-                             &noBookingTitle, &m_noBookingMessage);
+            QWidget *page = findState(QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
+                                      theme::orange800, &noBookingTitle, &m_noBookingMessage);
             noBookingTitle->setText(QStringLiteral("No booking numbers loaded"));
-            break;
-        }
-        case FindNoMatch: {
-            auto *noMatchScroll = new QScrollArea(m_states);
+            return page;
+        },
+        ListPanel::Place::Page);
+    m_states->setStateViewBuilder(
+        QString::fromLatin1(kFindNoMatch),
+        [this] {
+            auto *noMatchScroll = new QScrollArea;
             auto *noMatch = new QWidget;
             noMatchScroll->setWidget(noMatch);
             noMatch->setObjectName(QStringLiteral("findPlacementsNoMatch"));
@@ -383,17 +389,12 @@ void FindPlacementsPanel::showPage(int which)
             noMatchScroll->setWidgetResizable(true);
             noMatchScroll->setFrameShape(QFrame::NoFrame);
             noMatchScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-            page = noMatchScroll;
-            break;
-        }
-        default:
-            return;
-        }
-        m_pages[index] = page;
-        m_states->addWidget(page);
-    }
-    m_page = which;
-    m_states->setCurrentWidget(m_pages[index]);
+            return noMatchScroll;
+        },
+        ListPanel::Place::Page);
+    column->addWidget(m_states);
+    setWide(true);
+    return card;
 }
 
 void FindPlacementsPanel::setWide(bool wide)
@@ -579,21 +580,16 @@ void FindPlacementsPanel::redraw()
         return;
     const QString yard = m_finder->yard();
     const PlacementFinder::Shows shows = m_finder->shows();
+    m_states->redraw(); // shows the state, built the first time
     switch (shows) {
-    case PlacementFinder::Shows::Loading:
-        showPage(FindLoading);
-        break;
     case PlacementFinder::Shows::Failed:
-        showPage(FindFailed);
         m_failedTitle->setText(QStringLiteral("The placements of %1 could not be loaded").arg(yard));
         m_failedMessage->setText(m_finder->failure());
         break;
     case PlacementFinder::Shows::EmptyYard:
-        showPage(FindEmptyYard);
         m_emptyYardTitle->setText(QStringLiteral("No placements in ") + yard);
         break;
     case PlacementFinder::Shows::NoBookingData:
-        showPage(FindNoBooking);
         m_noBookingMessage->setText(QStringLiteral("None of the %1 placements in %2 came back with Terminal details, so "
                                                    "there is nothing to match a booking against.\nContainer number "
                                                    "filtering still works.")
@@ -601,11 +597,10 @@ void FindPlacementsPanel::redraw()
                                         .arg(yard));
         break;
     case PlacementFinder::Shows::NoMatch:
-        showPage(FindNoMatch);
         m_noMatchMessage->setText(QStringLiteral("No container in %1 matches that filter.").arg(yard));
         break;
+    case PlacementFinder::Shows::Loading:
     case PlacementFinder::Shows::List:
-        showPage(FindList);
         break;
     }
 
@@ -633,7 +628,7 @@ void FindPlacementsPanel::redraw()
 
 void FindPlacementsPanel::reachedEnd()
 {
-    if (m_growing || !m_finder->window().hasMore() || m_page != FindList)
+    if (m_growing || !m_finder->window().hasMore() || m_states->state() != QLatin1String(kFindList))
         return;
     m_growing = true;
     m_finder->window().showMore();
@@ -649,20 +644,9 @@ QPointer<OverlayDialog> FindPlacementsPanel::openResult(int row)
 
 QString FindPlacementsPanel::state() const
 {
-    switch (m_page) {
-    case FindLoading:
-        return QStringLiteral("loading");
-    case FindEmptyYard:
-        return QStringLiteral("empty-yard");
-    case FindNoBooking:
-        return QStringLiteral("no-booking-data");
-    case FindNoMatch:
-        return QStringLiteral("empty");
-    case FindFailed:
-        return QStringLiteral("failed");
-    default:
-        return QStringLiteral("list");
-    }
+    // Until the results are built it answers as for the list.
+    const QString state = m_states ? m_states->state() : QString::fromLatin1(kFindList);
+    return state == QLatin1String(kFindList) ? QStringLiteral("list") : state;
 }
 
 QString FindPlacementsPanel::title() const
@@ -682,14 +666,16 @@ QString FindPlacementsPanel::hint() const
 
 QString FindPlacementsPanel::message() const
 {
-    switch (m_page) {
-    case FindEmptyYard:
+    if (!m_states)
+        return {};
+    switch (m_finder->shows()) {
+    case PlacementFinder::Shows::EmptyYard:
         return m_emptyYardTitle->text();
-    case FindNoBooking:
+    case PlacementFinder::Shows::NoBookingData:
         return m_noBookingMessage->text();
-    case FindNoMatch:
+    case PlacementFinder::Shows::NoMatch:
         return m_noMatchMessage->text();
-    case FindFailed:
+    case PlacementFinder::Shows::Failed:
         return m_failedTitle->text() + QLatin1Char('\n') + m_failedMessage->text();
     default:
         return {};

@@ -6,18 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
-
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPropertyAnimation;
 class QPushButton;
-class QStackedWidget;
 class QGraphicsOpacityEffect;
 
 namespace yard {
 
+class ListPanel;
 class OverlayDialog;
 class TableModel;
 class TableView;
@@ -42,7 +40,6 @@ class FindPlacementsPanel : public QWidget
 public:
     // Built in two parts, the card of results is the rest.
     explicit FindPlacementsPanel(YardMapController &map, QWidget *parent = nullptr, PaneBuild build = PaneBuild::Whole);
-    ~FindPlacementsPanel() override;
 
     // Builds the card of results if it was left for later.
     void buildRest();
@@ -81,8 +78,6 @@ private:
     void relayout();
     void setWide(bool wide);
     void reachedEnd();
-    // Shows a state of the results card, made the first time it is shown.
-    void showPage(int which);
 
     QPointer<YardMapController> m_map;
     PlacementFinder *m_finder = nullptr;
@@ -95,9 +90,7 @@ private:
     QWidget *m_containerField = nullptr;
     QWidget *m_bookingField = nullptr;
     QWidget *m_resultsCard = nullptr;
-    QStackedWidget *m_states = nullptr;
-    std::array<QWidget *, 6> m_pages{};
-    int m_page = -1;
+    ListPanel *m_states = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_hint = nullptr;
