@@ -119,6 +119,8 @@ public:
 
 private:
     DistributionPlanFilter distributionFilter() const;
+    // After containers were assigned: the list, then the open booking.
+    QCoro::Task<void> refreshAfterAssignment();
 
     // Counts the re-fetches of the selected booking; only the latest may
     // replace the selection.
