@@ -9,8 +9,12 @@ only controller, model, utils and the UI layers at or below their own, save
 the exceptions named in UI_EXCEPTIONS (and in src/README.md). Inside widgets/
 the files at its top (the theme, the shadows) come lowest, then the generic
 folders (lists, fields, chrome, buttons, overlays), then the section folders:
-a file includes nothing of a higher rank. Prints each offence and a summary
-line.
+a file includes nothing of a higher rank. Sections talk through their
+controllers: a controller/<a>/ file includes of another section's folder
+controller/<b>/ only a shared controller (SHARED_CONTROLLERS, named in
+src/README.md too) and the kit at controller/'s top, and the section folders
+of a layer (widgets/ aside) include each other in no cycle. Prints each
+offence and a summary line.
 
 With --objects, reads the compiled objects of src/ instead (the build's
 src/ folder, after a build) and fails when an object needs a symbol that only
@@ -70,6 +74,23 @@ UI_EXCEPTIONS = {
     ('widgets/print/', 'config/ui_services.h'): "the UI's own answers to the core's hooks (printing)",
 }
 
+# The controllers of other sections a controller may include, each with what
+# it shares (src/README.md names the same): the state several sections read,
+# and the commands that change it. Any other section's state changes only by
+# its own controller, in reaction to a fact (controller/section_events.h).
+SHARED_CONTROLLERS = {
+    'loading_instruction': 'the selected loading instruction and booking',
+    'equipment_check': 'the inspection state: the crew chosen, the pictures taken, the date',
+    'task_list': 'the task lists and the selected jobs',
+    'transload': 'the transload workspace: the booking, its containers and transactions',
+    'terminal': 'the configured container sizes, the one size list of the program',
+    'sidebar': "the shell's screen stack and section",
+    'camera': 'the camera chosen for pictures',
+}
+# The layers whose section folders must include each other in no cycle;
+# widgets/ has generic folders that lean on each other and is left out.
+FOLDER_CYCLE_LAYERS = ('view', 'controller', 'services', 'net', 'config', 'model', 'utils', 'platform')
+
 # The ranks inside widgets/: its top files, the generic folders, the sections.
 WIDGET_GENERIC = ('lists', 'fields', 'chrome', 'buttons', 'overlays')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -101,6 +122,12 @@ def widget_rank(path):
 
 def unit_of(path):
     return os.path.splitext(path)[0]
+
+
+def section_of(path):
+    """'layer/section' for a file in a section folder; None for a layer's top files."""
+    parts = path.split('/')
+    return '/'.join(parts[:2]) if len(parts) > 2 else None
 
 
 def read_graph(root):
@@ -281,7 +308,7 @@ def main():
 
     files, includes = read_graph(args.root)
     failures = []
-    upward = below = ranked = 0
+    upward = below = ranked = across = 0
     for source, target, line in includes:
         source_layer, source_rank = layer_of(source)
         target_layer, target_rank = layer_of(target)
@@ -304,6 +331,13 @@ def main():
             ranked += 1
             failures.append(f'{source}:{line}: includes "{target}" (a {("top", "generic", "section")[widget_rank(source)]} '
                             f'widget includes a {("top", "generic", "section")[widget_rank(target)]} one)')
+            continue
+        source_section, target_section = section_of(source), section_of(target)
+        if (source_layer == 'controller' and target_layer == 'controller' and source_section and target_section
+                and source_section != target_section and target_section.split('/')[1] not in SHARED_CONTROLLERS):
+            across += 1
+            failures.append(f'{source}:{line}: includes "{target}" (a controller of another section that is not '
+                            f'shared; tell it a fact through controller/section_events.h instead)')
 
     edges = {}
     for source, target, _ in includes:
@@ -314,11 +348,21 @@ def main():
     for cycle in cycles:
         failures.append(f'include cycle among {len(cycle)} units: ' + ' '.join(cycle))
 
+    folders = {}
+    for source, target, _ in includes:
+        a, b = section_of(source), section_of(target)
+        if a and b and a != b and a.split('/')[0] == b.split('/')[0] and a.split('/')[0] in FOLDER_CYCLE_LAYERS:
+            folders.setdefault(a, set()).add(b)
+    folder_cycles = strongly_connected(set(folders) | {b for bs in folders.values() for b in bs}, folders)
+    for cycle in folder_cycles:
+        failures.append(f'include cycle among {len(cycle)} section folders: ' + ' '.join(cycle))
+
     if not args.quiet:
         for failure in dict.fromkeys(failures):
             print(failure)
     print(f'check-layers: {len(files)} files, {upward} upward includes, {below} UI includes below the '
-          f'controllers, {ranked} widget includes of a higher rank, {len(cycles)} include cycles')
+          f'controllers, {ranked} widget includes of a higher rank, {across} includes of an unshared '
+          f'controller of another section, {len(cycles)} include cycles, {len(folder_cycles)} section folder cycles')
     return 1 if failures else 0
 
 

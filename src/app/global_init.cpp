@@ -12,6 +12,7 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/schedule/rail_spotting_controller.h"
 #include "controller/registry.h"
+#include "controller/section_events.h"
 #include "controller/scale/scale_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
@@ -62,6 +63,7 @@ QCoro::Task<void> GlobalInit::initMainConfig()
     g_storeOpening.reset();
     co_await std::move(opening);
 
+    SectionEvents::to();
     Registry &r = Registry::instance();
     r.put(std::make_unique<AuthController>());
     r.put(std::make_unique<InspectionController>());

@@ -82,11 +82,6 @@ void installUiHooks()
     shown.signInFailure = [](const QString &title, const QString &message, const QStringList &trace) {
         inTurnOfItsOwn([title, message, trace] { showLoginFailureAlert(title, message, trace); });
     };
-    // Closing keeps its place among the notices: a dialog told to open and
-    // then to close is closed once it has opened.
-    shown.closeDialog = [](const QPointer<OverlayDialog> &dialog) {
-        inTurnOfItsOwn([dialog] { OverlayManager::instance().closeDialog(dialog); });
-    };
 
     SessionHooks &session = ui.session;
     session.resetOperatorState = [] {

@@ -17,7 +17,6 @@
 namespace yard {
 
 class ApiError;
-class OverlayDialog;
 class PicturePicker;
 class PrintSink;
 struct AddTransactionModel;
@@ -38,9 +37,6 @@ struct Notices
     std::function<void(const ApiError &error)> apiError;
     // The alert of a refused sign-in, with the details the operator may copy.
     std::function<void(const QString &title, const QString &message, const QStringList &trace)> signInFailure;
-    // Closes a dialog the UI opened and handed to the core (nothing when it
-    // is gone already).
-    std::function<void(const QPointer<OverlayDialog> &dialog)> closeDialog;
 };
 
 // What the application around the core does when a session starts or ends:

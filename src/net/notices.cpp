@@ -136,10 +136,4 @@ void signInFailure(const QString &title, const QString &message, const QStringLi
         qWarning().noquote() << "Sign-in failure without a UI:" << title << redaction::scrubText(message);
 }
 
-void closeDialog(const QPointer<OverlayDialog> &dialog)
-{
-    if (handlers().closeDialog)
-        handlers().closeDialog(dialog);
-}
-
 } // namespace yard::notices

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 namespace yard {
 
 class ApiError;
-class OverlayDialog;
 
 // How the core (config, platform, utils, services, controllers) tells the
 // operator something without knowing the widgets that show it: each notice
@@ -41,7 +39,6 @@ bool apiErrorDue(const ApiError &error);
 // The server answered a call: an outage is over.
 void serverAnswered();
 void signInFailure(const QString &title, const QString &message, const QStringList &trace);
-void closeDialog(const QPointer<OverlayDialog> &dialog);
 
 } // namespace notices
 } // namespace yard

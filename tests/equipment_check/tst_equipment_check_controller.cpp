@@ -2,6 +2,7 @@
 // search, and the inspection and single-picture saves against the fake back
 // end.
 
+#include "widgets/buttons/closing_save.h"
 #include "app_fixture.h"
 #include "camera_support.h"
 #include "equipment_check_support.h"
@@ -394,8 +395,8 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
     card->setObjectName(QStringLiteral("callerDialog"));
     QPointer<OverlayDialog> caller = OverlayManager::instance().openDialog(card, true);
 
-    const bool done = runTask(c.saveInspection(QStringLiteral("eq-77"), QStringLiteral("TGHU1234567"),
-                                               QStringLiteral("LOADED INBOUND EQUIPMENT"), true, caller));
+    const bool done = runTask(closeWhenTaken(caller, c.saveInspection(QStringLiteral("eq-77"), QStringLiteral("TGHU1234567"),
+                                                                      QStringLiteral("LOADED INBOUND EQUIPMENT"), true)));
     QVERIFY(done);
     QTRY_VERIFY(!caller || caller->isClosing());
     QVERIFY(c.pictureFiles.value().isEmpty());
@@ -507,8 +508,8 @@ void TestEquipmentCheckController::refusedSaveKeepsDialogAndDropsPicture()
     card->setObjectName(QStringLiteral("callerDialog"));
     QPointer<OverlayDialog> caller = OverlayManager::instance().openDialog(card, true);
 
-    QVERIFY(!runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"), QStringLiteral("SCALE TICKET"),
-                                      true, caller)));
+    QVERIFY(!runTask(closeWhenTaken(caller, c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"),
+                                                             QStringLiteral("SCALE TICKET"), true))));
     QVERIFY(caller && !caller->isClosing());
     const QStringList popups = errorPopupMessages();
     QCOMPARE(popups.size(), 1);
@@ -534,7 +535,7 @@ void TestEquipmentCheckController::saveReloadsTheInboundJobs()
         const int before = m_app->backend().count(inbound);
         QCOMPARE(runTask(c.saveInspection(QStringLiteral("eq-1"), QStringLiteral("EQ1"), kLoadedType(), false)),
                  expected);
-        QCOMPARE(m_app->backend().count(inbound), before + 1);
+        QTRY_COMPARE(m_app->backend().count(inbound), before + 1);
     }
 }
 

@@ -3,6 +3,7 @@
 // and the transload-order upload, against the fake back end. Also the slot
 // models these saves take.
 
+#include "widgets/buttons/closing_save.h"
 #include "app_fixture.h"
 #include "equipment_check_support.h"
 #include "task_runner.h"
@@ -275,8 +276,8 @@ void TestMultiplePictures::loadOutChecksEverySlotFirst()
     }
     const QPointer<OverlayDialog> caller = openCallerDialog(QStringLiteral("callerDialog"));
 
-    QVERIFY(!runTask(InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
-                                                                      QStringLiteral("MSCU 1234567"), caller)));
+    QVERIFY(!runTask(closeWhenTaken(caller, InspectionController::to().saveMultiplePictures(
+                                                slots, QStringLiteral("c-1"), QStringLiteral("MSCU 1234567")))));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please add a image in ") + types.at(missing)});
     QCOMPARE(m_app->backend().count(kMultipleInspectionPath), 0);
     QVERIFY(isOpen(caller));
@@ -364,8 +365,9 @@ void TestMultiplePictures::loadOutClosesTheCallersDialogOnce()
                                     {QStringLiteral("B"), picture(QStringLiteral("b.jpg"))},
                                     {QStringLiteral("C"), picture(QStringLiteral("c.jpg"))}};
 
-    QCOMPARE(runTask(InspectionController::to().saveMultiplePictures(
-                 slots, QStringLiteral("c-1"), QStringLiteral("EQ1"), withHandle ? caller : QPointer<OverlayDialog>())),
+    QCOMPARE(runTask(closeWhenTaken(withHandle ? caller : QPointer<OverlayDialog>(),
+                                    InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
+                                                                                    QStringLiteral("EQ1")))),
              done);
     QCOMPARE(m_app->backend().count(kMultipleInspectionPath), sent);
     QCOMPARE(callerOpenAtEachRequest, QList<bool>(sent, true));
@@ -385,8 +387,8 @@ void TestMultiplePictures::loadOutServerFailureEndsTheUploads()
     const QList<PictureModel> slots{{QStringLiteral("A"), picture(QStringLiteral("a.jpg"))},
                                     {QStringLiteral("B"), picture(QStringLiteral("b.jpg"))},
                                     {QStringLiteral("C"), picture(QStringLiteral("c.jpg"))}};
-    QVERIFY(!runTask(InspectionController::to().saveMultiplePictures(slots, QStringLiteral("c-1"),
-                                                                     QStringLiteral("EQ1"), caller)));
+    QVERIFY(!runTask(closeWhenTaken(caller, InspectionController::to().saveMultiplePictures(
+                                                slots, QStringLiteral("c-1"), QStringLiteral("EQ1")))));
     QCOMPARE(inspectionTypesOf(m_app->backend().requestsTo(kMultipleInspectionPath)), (QStringList{"A", "B"}));
     QVERIFY(isOpen(caller));
     // The API error dialog tells what failed, the popup which picture.
@@ -599,7 +601,7 @@ void TestMultiplePictures::transloadOrderBody()
         slots << PictureModel{types.at(i), picture(files.at(i))};
 
     QVERIFY(runTask(InspectionController::to().saveMultiplePicturesToTransloadOrder(slots, QStringLiteral("eq-3"),
-                                                                                    inbound, false)));
+                                                                                    inbound)));
     QCOMPARE(m_app->backend().count(kPicturesPath), 1);
     const RecordedRequest request = m_app->backend().lastRequestTo(kPicturesPath);
     QCOMPARE(request.method, QByteArray("PUT"));
@@ -631,8 +633,8 @@ void TestMultiplePictures::transloadOrderNeedsEverySlot()
                                     {QStringLiteral("SCALE TICKET"), std::nullopt},
                                     {QStringLiteral("SEAL NUMBER"), std::nullopt}};
     const QPointer<OverlayDialog> caller = openCallerDialog(QStringLiteral("callerDialog"));
-    QVERIFY(!runTask(InspectionController::to().saveMultiplePicturesToTransloadOrder(slots, QStringLiteral("eq-3"),
-                                                                                     true, true, caller)));
+    QVERIFY(!runTask(closeWhenTaken(caller, InspectionController::to().saveMultiplePicturesToTransloadOrder(
+                                                slots, QStringLiteral("eq-3"), true))));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please add an image in SCALE TICKET")});
     QCOMPARE(m_app->backend().count(kPicturesPath), 0);
     QVERIFY(isOpen(caller));
@@ -659,8 +661,9 @@ void TestMultiplePictures::transloadOrderClosing()
     const QPointer<OverlayDialog> other = openCallerDialog(QStringLiteral("otherDialog"));
     const QList<PictureModel> slots{{QStringLiteral("SEALED DOOR"), picture(QStringLiteral("door.jpg"))}};
 
-    const bool done = runTask(InspectionController::to().saveMultiplePicturesToTransloadOrder(
-        slots, QStringLiteral("eq-3"), false, isBackNeeded, caller));
+    const bool done = runTask(closeWhenTaken(isBackNeeded ? caller : QPointer<OverlayDialog>(),
+                                             InspectionController::to().saveMultiplePicturesToTransloadOrder(
+                                                 slots, QStringLiteral("eq-3"), false)));
     QCOMPARE(done, !refused);
     QCOMPARE(isOpen(caller), !callerClosed);
     QVERIFY(isOpen(other));
@@ -703,7 +706,7 @@ void TestMultiplePictures::refusalFaces()
         InspectionController &c = InspectionController::to();
         return save == QLatin1String("loadOut")
                    ? c.saveMultiplePictures(slots, QStringLiteral("c-1"), QStringLiteral("EQ1"))
-                   : c.saveMultiplePicturesToTransloadOrder(slots, QStringLiteral("c-1"), false, false);
+                   : c.saveMultiplePicturesToTransloadOrder(slots, QStringLiteral("c-1"), false);
     });
     button.show();
     QCOMPARE(pressAndWait(&button), face);

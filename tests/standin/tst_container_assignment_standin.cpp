@@ -74,8 +74,8 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
 
     runTask(c.assignContainers({1}));
     // The ocean booking list reloads after the assignment, from the stand-in's bookings.
-    QTRY_VERIFY(!OceanBookingController::to().oceanBookingList.isBusy());
-    QVERIFY(!OceanBookingController::to().oceanBookingList.model().data.empty());
+    QTRY_VERIFY(!OceanBookingController::to().oceanBookingList.isBusy()
+                && !OceanBookingController::to().oceanBookingList.model().data.empty());
     runTask(c.getAllAvailableEquipment());
     QCOMPARE(c.availableEquipment.value().data.size(), before.size() - 1);
     QVERIFY(!c.availableEquipmentNumbers().contains(taken));

@@ -116,6 +116,8 @@ void TestOceanBookingStandin::anAssignedContainerShowsInTheBooking()
 
     // The workspace re-read the open booking: the container is in it, in
     // the order's group.
+    QTRY_VERIFY(ocean().selectedOceanBooking.value()
+                && ocean().selectedOceanBooking.value()->bookingEquipment.size() == before + 1);
     const auto after = ocean().selectedOceanBooking.value();
     QVERIFY(after);
     QCOMPARE(after->bookingEquipment.size(), before + 1);

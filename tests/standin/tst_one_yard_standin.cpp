@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace yard;
 using namespace yard::test;
 
@@ -265,7 +267,12 @@ void TestOneYardStandin::aContainerForAnotherOrderStaysThereAndComesBack()
     const EquipmenetDatum picked = transload.availableEquipment.value().data.front();
     runTask(transload.assignContainers({0}));
 
-    // Planning lists it under the order it was added for.
+    // Planning lists it under the order it was added for, once the open
+    // booking was read again after the assignment.
+    QTRY_VERIFY(walkOcean().selectedOceanBooking.value()
+                && std::any_of(walkOcean().selectedOceanBooking.value()->bookingEquipment.begin(),
+                               walkOcean().selectedOceanBooking.value()->bookingEquipment.end(),
+                               [&picked](const auto &e) { return e.equipmentnumber == picked.equipmentNumber; }));
     const auto after = walkOcean().selectedOceanBooking.value();
     QVERIFY(after);
     std::optional<ocean_booking::BookingEquipment> added;

@@ -117,11 +117,11 @@ void TestStreetTurnStandin::aConfirmationTakesTheRequestOffTheList()
     QVERIFY(chosen);
     SnackbarLog snackbars;
 
-    QVERIFY(runTask(c.submitConfirm(*chosen, Clock::now(), QStringLiteral("30480"), QStringLiteral("3750"), {})));
+    QVERIFY(runTask(c.submitConfirm(*chosen, Clock::now(), QStringLiteral("30480"), QStringLiteral("3750"))));
 
     QTRY_VERIFY(snackbars.shown.contains(QStringLiteral("Success: Street turn of %1 confirmed")
                                              .arg(*chosen->equipmentNumber)));
-    QCOMPARE(c.requests.model().totalCount, qint64(56));
+    QTRY_COMPARE(c.requests.model().totalCount, qint64(56));
     for (const StreetTurnRequest &r : c.requests.rows())
         QVERIFY(r.equipmentId != chosen->equipmentId);
 }
@@ -133,7 +133,7 @@ void TestStreetTurnStandin::anUnknownIdIsRefused()
     unknown.equipmentNumber = QStringLiteral("NOPE0000000");
 
     QVERIFY(!runTask(streetTurnsAtStandin().submitConfirm(unknown, Clock::now(), QStringLiteral("30480"),
-                                                          QStringLiteral("3750"), {})));
+                                                          QStringLiteral("3750"))));
 
     QCOMPARE(errorPopupMessages(), QStringList{"Unknown equipment id EQ-NOPE."});
     QCOMPARE(streetTurnsAtStandin().requests.model().totalCount, qint64(57));

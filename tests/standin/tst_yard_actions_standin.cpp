@@ -178,7 +178,7 @@ void TestYardActionsStandin::aHoldStaysWithTheUnit()
     HoldEquipment hold(*unit.id, unit.equipmentNumber.value_or(QString()));
     hold.toggle(offered.at(2));
     hold.toggle(offered.at(0));
-    QVERIFY(runTask(hold.save({})));
+    QVERIFY(runTask(hold.save()));
 
     runTask(c.refreshSelectedYeardEq());
     QStringList held;

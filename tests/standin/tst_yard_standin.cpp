@@ -200,8 +200,7 @@ void TestYardStandin::aMoveInTransitIsCompleted()
     QVERIFY(ready != moves.end());
     const QString number = *ready->equipmentNumber;
 
-    QVERIFY(runTask(c.completeInTransitMove(*ready, QDateTime::currentDateTime().addSecs(-600), *ready->toLocation,
-                                            nullptr)));
+    QVERIFY(runTask(c.completeInTransitMove(*ready, QDateTime::currentDateTime().addSecs(-600), *ready->toLocation)));
     QTRY_VERIFY(!c.inTransitEquipment.isBusy() && c.inTransitEquipment.value().size() == 24);
     // The unit now stands on the yard it arrived at.
     c.selectedYardLocation = *ready->toLocation;
@@ -210,7 +209,7 @@ void TestYardStandin::aMoveInTransitIsCompleted()
     QCOMPARE(c.yardEquipment.rowCount(), 1);
 
     // Completing it again is refused by the server: the errors show.
-    QVERIFY(!runTask(c.completeInTransitMove(*ready, QDateTime::currentDateTime(), *ready->toLocation, nullptr)));
+    QVERIFY(!runTask(c.completeInTransitMove(*ready, QDateTime::currentDateTime(), *ready->toLocation)));
     QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("[") + number + QStringLiteral(" is not in transit.]")});
 }
 
@@ -270,9 +269,9 @@ void TestYardStandin::aLoadedReleaseWaitsForTheConfirmation()
     form.equipmentType = ydText(*found, "equipmentType");
     form.equipmentStatus = QStringLiteral("LOADED");
     form.chosenDate = QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::UTC);
-    QVERIFY(!runTask(yardc().saveEquipmentDates(form, {})));
+    QVERIFY(!runTask(yardc().saveEquipmentDates(form)));
     // Refused until the operator says how: nothing changed yet.
-    QCOMPARE(shown, (QList<ReleaseConfirmItem>{{number, QStringLiteral("LOADED")}}));
+    QTRY_COMPARE(shown, (QList<ReleaseConfirmItem>{{number, QStringLiteral("LOADED")}}));
     QVERIFY(send && done);
     QVERIFY(ydText(*ydUnitById(*m_server, id), "currentAssignmentType") != QLatin1String("RELEASED"));
 
@@ -310,7 +309,7 @@ void TestYardStandin::aRailcarArrivesOnAYardTrack()
     form.track = QStringLiteral("T2");
     form.sequence = QStringLiteral(" 4 ");
     QVERIFY(form.railcarArrival);
-    QVERIFY(runTask(yardc().saveEquipmentDates(form, {})));
+    QVERIFY(runTask(yardc().saveEquipmentDates(form)));
     const boost::json::object *after = ydUnitById(*m_server, id);
     QCOMPARE(ydText(*after, "lastYardLocation"), QStringLiteral("BAYSIDE"));
     QCOMPARE(ydText(*after, "track"), QStringLiteral("T2"));
@@ -319,7 +318,7 @@ void TestYardStandin::aRailcarArrivesOnAYardTrack()
     // A sequence that is no position is refused, and the track stays.
     form.track = QStringLiteral("T3");
     form.sequence = QStringLiteral("fourth");
-    QVERIFY(!runTask(yardc().saveEquipmentDates(form, {})));
+    QVERIFY(!runTask(yardc().saveEquipmentDates(form)));
     QCOMPARE(ydText(*ydUnitById(*m_server, id), "track"), QStringLiteral("T2"));
 }
 

@@ -28,7 +28,7 @@ void TestAppUiServices::everyPartIsAnswered()
 
     const Notices &notices = ui.notices;
     QVERIFY(notices.error && notices.success && notices.warning && notices.loading);
-    QVERIFY(notices.apiError && notices.signInFailure && notices.closeDialog);
+    QVERIFY(notices.apiError && notices.signInFailure);
     QVERIFY(ui.session.resetOperatorState && ui.session.showSignIn && ui.session.showHome);
     QVERIFY(ui.crashReports.screenshot && ui.crashReports.observeRoutes);
     QVERIFY(ui.pictures.captureContext && ui.pictures.livePreview);

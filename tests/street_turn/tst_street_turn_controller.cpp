@@ -486,7 +486,7 @@ void TestStreetTurnController::invalidInputSendsNothing()
     StreetTurnRequest r = emptyRequest();
     r.equipmentId = equipmentId.isEmpty() ? std::nullopt : std::optional<QString>(equipmentId);
 
-    QVERIFY(!runTask(streetTurns().submitConfirm(r, Clock::now(), gross, tare, {})));
+    QVERIFY(!runTask(streetTurns().submitConfirm(r, Clock::now(), gross, tare)));
 
     QCOMPARE(errorPopupMessages(), QStringList{popup});
     QCOMPARE(backend().count(kApprovePath), 0);
@@ -527,7 +527,7 @@ void TestStreetTurnController::aConfirmationPostsItsBodyAndReloads()
     // A local wall time, sent as its UTC instant.
     const QDateTime chosen(QDate(2026, 6, 1), QTime(14, 30), Qt::LocalTime);
 
-    QVERIFY(runTask(c.submitConfirm(r, chosen, QStringLiteral(" 30480.5 "), QStringLiteral("3700"), {})));
+    QVERIFY(runTask(c.submitConfirm(r, chosen, QStringLiteral(" 30480.5 "), QStringLiteral("3700"))));
 
     const QByteArray expected = R"({"equipment":[{"equipmentId":"eq-7","maxGrossWeight":30480.5,"tareWeight":3700.0}],)"
                                 R"("line":)"
@@ -537,9 +537,9 @@ void TestStreetTurnController::aConfirmationPostsItsBodyAndReloads()
     QTRY_VERIFY(snackbars.shown.contains(QStringLiteral("Success: ") + snackbar));
     QCOMPARE(errorPopupMessages(), QStringList());
     // Page 1 again: the confirmed request has left it.
-    QCOMPARE(backend().count(kListPath), 1);
+    QTRY_COMPARE(backend().count(kListPath), 1);
     QCOMPARE(backend().lastRequestTo(kListPath).query.toString(), QStringLiteral("page=1&perPage=21"));
-    QCOMPARE(c.requests.rowCount(), 2);
+    QTRY_COMPARE(c.requests.rowCount(), 2);
     QCOMPARE(c.requests.model().totalCount, qint64(56));
     QVERIFY(!c.isSubmitting.value());
 }
@@ -580,7 +580,7 @@ void TestStreetTurnController::aRefusedConfirmationIsToldOnce()
     backend().clearRequests();
 
     QVERIFY(!runTask(streetTurns().submitConfirm(emptyRequest(), Clock::now(), QStringLiteral("30480"),
-                                                 QStringLiteral("3700"), {})));
+                                                 QStringLiteral("3700"))));
 
     QTRY_COMPARE(openDialogNames(), dialogs);
     QCOMPARE(errorPopupMessages(), popups);
@@ -597,10 +597,10 @@ void TestStreetTurnController::oneConfirmationAtATime()
     backend().on("POST", kApprovePath, slow);
     StreetTurnController &c = streetTurns();
 
-    auto first = c.submitConfirm(emptyRequest(), Clock::now(), QStringLiteral("30480"), QStringLiteral("3700"), {});
+    auto first = c.submitConfirm(emptyRequest(), Clock::now(), QStringLiteral("30480"), QStringLiteral("3700"));
     QTRY_COMPARE(backend().count(kApprovePath), 1);
     QVERIFY(c.isSubmitting.value());
-    QVERIFY(!runTask(c.submitConfirm(emptyRequest(), Clock::now(), QStringLiteral("30480"), QStringLiteral("3700"), {})));
+    QVERIFY(!runTask(c.submitConfirm(emptyRequest(), Clock::now(), QStringLiteral("30480"), QStringLiteral("3700"))));
 
     QVERIFY(runTask(std::move(first)));
     QCOMPARE(backend().count(kApprovePath), 1);

@@ -269,8 +269,8 @@ void TestContainerAssignment::outboundSaveSendsRowsInClickOrder()
 
     // The assigned containers, the ocean booking list, the open ocean
     // booking, then the instruction's booking, each after the other.
-    QCOMPARE(pathsAfter(backend.requests(), kAssignmentOutboundSavePath),
-             (QStringList{kAssignmentOutboundPath, kOceanPath, kOceanPath, kBookingPath}));
+    QTRY_COMPARE(pathsAfter(backend.requests(), kAssignmentOutboundSavePath),
+                 (QStringList{kAssignmentOutboundPath, kOceanPath, kOceanPath, kBookingPath}));
     const QList<RecordedRequest> ocean = backend.requestsTo(kOceanPath);
     QCOMPARE(ocean.size(), 2);
     QCOMPARE(ocean[0].query.toString(), QStringLiteral("page=1&perPage=21"));
@@ -368,7 +368,7 @@ void TestContainerAssignment::storageSaveSharesOneAssignDate()
     const QString date = json::displayText(list[0].as_object().at("assignDate"));
     QVERIFY(date.endsWith(QLatin1Char('Z')));
     QCOMPARE(json::displayText(list[1].as_object().at("assignDate")), date);
-    QCOMPARE(pathsAfter(backend.requests(), kStorageSavePath), QStringList{kAssignmentOutboundPath});
+    QTRY_COMPARE(pathsAfter(backend.requests(), kStorageSavePath), QStringList{kAssignmentOutboundPath});
 }
 
 void TestContainerAssignment::saveRefusesRowsItCannotSend_data()

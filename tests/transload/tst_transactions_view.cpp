@@ -306,8 +306,8 @@ void TestTransactionsView::removeWaitsForTheReload()
     const bool removed =
         runTask(InboundTransloadController::to().removeTransloadTransaction(QStringLiteral("tx-1")));
     QVERIFY(removed);
-    QCOMPARE(InboundTransloadController::to().transloadTransactions.value().data.size(), std::size_t(1));
-    QVERIFY(!InboundTransloadController::to().transloadTransactions.isBusy());
+    QTRY_VERIFY(!InboundTransloadController::to().transloadTransactions.isBusy()
+                && InboundTransloadController::to().transloadTransactions.value().data.size() == 1);
     QCOMPARE(states, (QStringList{"loading", "rows"}));
     QCOMPARE(view->model()->rowCount(), 1);
 }

@@ -607,7 +607,7 @@ void TestYardActions::aRefusedSequenceIsToldWithTheSavedDates()
     QTRY_COMPARE(backend().count(kActionsTrackPath), 1);
     QTRY_COMPARE(errorPopupMessages(), QStringList{told});
     // The dates closed the dialog; had it stayed, its Save would show the failure.
-    QVERIFY(!save || (faces.size() >= 2 && faces.at(1).first().value<AnimatedButton::State>() == AnimatedButton::State::Error));
+    QTRY_VERIFY(!save || (faces.size() >= 2 && faces.at(1).first().value<AnimatedButton::State>() == AnimatedButton::State::Error));
     showToldNotices();
     QCOMPARE(snackbars.shown, QStringList());
 }

@@ -542,7 +542,7 @@ void TestYardController::completionIsRefusedBeforeSending()
     QFETCH(InTransitEquipment, row);
     QFETCH(QString, to);
     QFETCH(QString, popup);
-    const bool done = runTask(yardc().completeInTransitMove(row, QDateTime::currentDateTime(), to, {}));
+    const bool done = runTask(yardc().completeInTransitMove(row, QDateTime::currentDateTime(), to));
     QVERIFY(!done);
     QCOMPARE(errorPopupMessages(), QStringList{popup});
     QCOMPARE(backend().count(kCompletePath), 0);
@@ -557,7 +557,7 @@ void TestYardController::completionWithoutToUsesTheCurrentYard()
     LocationController::to().currentLocation = QStringLiteral("Away");
     QCOMPARE(YardController::inTransitDestination(row), QString());
     QVERIFY(!runTask(yardc().completeInTransitMove(row, QDateTime::currentDateTime(),
-                                                   YardController::inTransitDestination(row), {})));
+                                                   YardController::inTransitDestination(row))));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("No yard location selected")});
     QCOMPARE(backend().count(kCompletePath), 0);
     // A row's own destination holds whatever the current yard is.
@@ -609,7 +609,7 @@ void TestYardController::completionOutcomes()
     const InTransitEquipment row = moving(QStringLiteral("MSCU1"), QStringLiteral("BAYSIDE"), QStringLiteral("QUAV"));
     if (reloads == 0)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error completing yard move: .+")));
-    QCOMPARE(runTask(yardc().completeInTransitMove(row, at, QStringLiteral("QUAV"), {})), done);
+    QCOMPARE(runTask(yardc().completeInTransitMove(row, at, QStringLiteral("QUAV"))), done);
     settle();
     const QString utc = at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
     QCOMPARE(backend().lastRequestTo(kCompletePath).body,

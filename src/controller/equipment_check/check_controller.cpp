@@ -1,6 +1,5 @@
 #include "controller/equipment_check/check_controller.h"
 
-#include "controller/yard/yard_controller.h"
 
 #include "net/failure_report.h"
 #include "net/service_error.h"
@@ -9,7 +8,7 @@
 #include "config/session.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"
-#include "controller/task_list/task_list_controller.h"
+#include "controller/section_events.h"
 #include "platform/camera.h"
 #include "services/camera/camera_service.h"
 #include "services/equipment_check/equipment_check_service.h"
@@ -21,6 +20,7 @@
 #include "utils/seal_numbers.h"
 #include "utils/clock.h"
 
+#include <QDebug>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 
@@ -34,6 +34,25 @@ Q_LOGGING_CATEGORY(lcPictures, "yard.pictures")
 const QString kAddImageText = QStringLiteral("Please add a image in ");
 const QString kAddAnImageText = QStringLiteral("Please add an image in ");
 const QString kPictureFailedText = QStringLiteral("The picture %1 was not saved: %2");
+
+// The types of the slots a transload-order upload sends (every one but the
+// scale ticket).
+QStringList uploadedPictureNames(const QList<PictureModel> &slots)
+{
+    QStringList names;
+    for (const PictureModel &slot : slots) {
+        if (slot.pictureType.toUpper() != QLatin1String(InspectionController::kScaleTicket))
+            names << slot.pictureType;
+    }
+    return names;
+}
+
+QString picturesNotSaved(const QString &what, const QStringList &names)
+{
+    const bool several = names.size() > 1;
+    return what + QStringLiteral(" not saved: the ") + (several ? QStringLiteral("pictures ") : QStringLiteral("picture "))
+           + names.join(QLatin1String(", ")) + (several ? QStringLiteral(" were not uploaded") : QStringLiteral(" was not uploaded"));
+}
 
 } // namespace
 
@@ -240,8 +259,7 @@ InspectionRecord InspectionController::inspectionBody(const QString &equipmentId
 }
 
 QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QString equipmentNumber,
-                                                       QString inspectionType, bool pictureRequired,
-                                                       QPointer<OverlayDialog> dialog)
+                                                       QString inspectionType, bool pictureRequired)
 {
     QPointer<InspectionController> self(this);
     const QStringList pictures = pictureFiles.value();
@@ -269,12 +287,12 @@ QCoro::Task<bool> InspectionController::saveInspection(QString equipmentId, QStr
     }
     record.sealNumbers = seals;
 
-    auto save = sendInspection(std::move(record), dialog, pictures, true);
+    auto save = sendInspection(std::move(record), pictures, true);
     co_return co_await std::move(save);
 }
 
 QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, QString equipmentNumber,
-                                                          QString pictureType, QPointer<OverlayDialog> dialog)
+                                                          QString pictureType)
 {
     QPointer<InspectionController> self(this);
     const QStringList pictures = pictureFiles.value();
@@ -302,7 +320,7 @@ QCoro::Task<bool> InspectionController::uploadSinglePhoto(QString equipmentId, Q
     record.inspectionType = pictureType;
     record.picture = std::move(picture);
 
-    auto save = sendInspection(std::move(record), dialog, pictures, false);
+    auto save = sendInspection(std::move(record), pictures, false);
     co_return co_await std::move(save);
 }
 
@@ -313,26 +331,23 @@ QCoro::Task<bool> InspectionController::savePendingInspection(InspectionRecord r
     co_return co_await std::move(save);
 }
 
-QCoro::Task<bool> InspectionController::sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog,
-                                                        QStringList sent, bool reloadInbound)
+QCoro::Task<bool> InspectionController::sendInspection(InspectionRecord record, QStringList sent, bool inspection)
 {
     QPointer<InspectionController> self(this);
+    const QString equipmentId = record.equipmentId;
     InspectionService service;
-    auto save = service.saveInspectionBase64(std::move(record), dialog);
+    auto save = service.saveInspectionBase64(std::move(record));
     const bool done = co_await std::move(save);
     if (!self)
         co_return done;
-    // Emptied before the reloads: a done save has closed the dialog.
     if (pictureFiles.value() == sent)
         pictureFiles = QStringList();
-    if (reloadInbound) {
-        auto inbound = reloadInboundJobs();
-        co_await std::move(inbound);
-        if (!self)
-            co_return done;
-    }
-    auto yard = reloadSelectedYardEquipment();
-    co_await std::move(yard);
+    // The sections that show the unit read it again; the dialog goes as
+    // soon as the save is answered.
+    if (inspection)
+        Q_EMIT SectionEvents::to().inspectionSent(equipmentId);
+    else
+        Q_EMIT SectionEvents::to().pictureSent(equipmentId);
     co_return done;
 }
 
@@ -350,7 +365,7 @@ InspectionRecord InspectionController::multiplePictureBody(const QString &equipm
 }
 
 QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
-                                                             QString equipmentNumber, QPointer<OverlayDialog> dialog)
+                                                             QString equipmentNumber)
 {
     QPointer<InspectionController> self(this);
     // A load-out with a slot still empty sends none of its pictures, so the
@@ -401,7 +416,6 @@ QCoro::Task<bool> InspectionController::saveMultiplePictures(QList<PictureModel>
             co_return false;
         }
     }
-    notices::closeDialog(dialog);
     co_return true;
 }
 
@@ -502,7 +516,7 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
         else
             counts.types.append({type.type, typeSuccess});
         if (!stopped)
-            launch(reloadSelectedYardEquipment(), QStringLiteral("selected yard equipment after pictures"));
+            Q_EMIT SectionEvents::to().pictureSent(equipmentId);
     }
 
     if (stopped) {
@@ -527,11 +541,27 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
     co_return result;
 }
 
+QCoro::Task<bool> InspectionController::uploadPicturesOf(QString what, QList<PictureModel> slots, QString equipmentId,
+                                                         bool isInboundEquipment)
+{
+    const QStringList names = uploadedPictureNames(slots);
+    bool done = false;
+    try {
+        auto upload = saveMultiplePicturesToTransloadOrder(std::move(slots), std::move(equipmentId), isInboundEquipment);
+        done = co_await std::move(upload);
+    } catch (...) {
+        // The upload has told the operator why (its dialog or popup).
+        qDebug().noquote() << what << "picture upload failed";
+    }
+    // A picture the server did not take stops the save: nothing more is sent.
+    if (!done)
+        notices::warning(picturesNotSaved(what, names));
+    co_return done;
+}
+
 QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QList<PictureModel> pictureSlots,
                                                                              QString equipmentId,
-                                                                             bool isInboundEquipment,
-                                                                             bool isBackNeeded,
-                                                                             QPointer<OverlayDialog> dialog)
+                                                                             bool isInboundEquipment)
 {
     QPointer<InspectionController> self(this);
     // Scale tickets are not sent here, but they are still required.
@@ -561,33 +591,9 @@ QCoro::Task<bool> InspectionController::saveMultiplePicturesToTransloadOrder(QLi
 
     InspectionService service;
     auto upload = service.uploadEquipmentPicturesToTransloadOrder(transloadOrderId, equipmentId, isInboundEquipment,
-                                                                  std::move(pictures),
-                                                                  isBackNeeded ? dialog : QPointer<OverlayDialog>());
+                                                                  std::move(pictures));
     const bool done = co_await std::move(upload);
     co_return done;
-}
-
-QCoro::Task<void> InspectionController::reloadInboundJobs()
-{
-    // The task lists exist once the shell has opened after sign-in; before
-    // that there is no inbound list to bring up to date.
-    TaskListController *tasks = Registry::instance().find<TaskListController>();
-    if (!tasks)
-        co_return;
-    auto reload = tasks->inbound.loadFirst();
-    co_await std::move(reload);
-}
-
-QCoro::Task<void> InspectionController::reloadSelectedYardEquipment()
-{
-    // The yard details show the selected record: it is read again so they
-    // show what was just saved.
-    // A failed re-read is told here: the save it follows has ended as it did.
-    YardController *yard = Registry::instance().find<YardController>();
-    if (!yard)
-        co_return;
-    auto reload = yard->rereadSelectedAfterSave();
-    co_await std::move(reload);
 }
 
 } // namespace yard

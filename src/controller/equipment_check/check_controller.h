@@ -25,7 +25,6 @@
 
 namespace yard {
 
-class OverlayDialog;
 // services/equipment_check/equipment_check_service.h
 struct CrewMemberRef;
 struct InspectionPicture;
@@ -128,15 +127,16 @@ public:
 
     // --- Saves ---------------------------------------------------------------
     // Each gives true only for a save the server took; a missing input (with
-    // its popup) or a refusal gives false. A done save closes `dialog` when it
-    // is still open.
+    // its popup) or a refusal gives false. The dialog that asked closes
+    // itself on true.
 
-    // The single and resin inspections.
+    // The single and resin inspections. Answered, taken or not, it tells
+    // SectionEvents::inspectionSent.
     QCoro::Task<bool> saveInspection(QString equipmentId, QString equipmentNumber, QString inspectionType,
-                                     bool pictureRequired, QPointer<OverlayDialog> dialog = {});
+                                     bool pictureRequired);
     // One typed picture of an equipment, sent as an inspection of its type.
-    QCoro::Task<bool> uploadSinglePhoto(QString equipmentId, QString equipmentNumber, QString pictureType,
-                                        QPointer<OverlayDialog> dialog = {});
+    // Answered, taken or not, it tells SectionEvents::pictureSent.
+    QCoro::Task<bool> uploadSinglePhoto(QString equipmentId, QString equipmentNumber, QString pictureType);
 
     // The pictures of a load-out, one inspection of the container per slot,
     // in slot order, named "EQ TYPE.ext". Every slot is checked before the
@@ -145,19 +145,17 @@ public:
     // result is false. Gives true only once the server took every picture.
     // The first picture refused, unreadable or failed on the way ends the
     // uploads with false and the popup "The picture TYPE was not saved: "
-    // with the reason; after a sign-out it ends quietly. `dialog` closes
-    // once at the end when every picture was taken and it is still open;
-    // without one nothing closes.
+    // with the reason; after a sign-out it ends quietly.
     QCoro::Task<bool> saveMultiplePictures(QList<PictureModel> pictureSlots, QString equipmentId,
-                                           QString equipmentNumber, QPointer<OverlayDialog> dialog = {});
+                                           QString equipmentNumber);
 
     // Called before each picture of a multi-type upload with the type's name,
     // the picture's number (from 1) and the number of pictures.
     using UploadProgress = std::function<void(const QString &type, int number, int total)>;
     // Every slot with a picture of every type, in order, one inspection each,
     // named "EQ TYPE.ext". A picture the server refuses or that cannot be
-    // read counts as failed and the next one follows. After each type the
-    // selected yard equipment is read again (not waited for). Ends with "All
+    // read counts as failed and the next one follows. After each type it
+    // tells SectionEvents::pictureSent. Ends with "All
     // N pictures uploaded successfully!" or one popup "Upload completed: N
     // successful, M failed (TYPE, ...)" naming the types that failed (a
     // refused picture shows nothing of its own); with no picture at all only "No pictures selected to
@@ -172,12 +170,15 @@ public:
     // loading instruction's transload order. Every slot must hold a picture
     // ("Please add an image in " + its type otherwise, and nothing is sent);
     // "SCALE TICKET" slots (in any case) are not sent, so the list may go
-    // empty. Names are "TYPE.ext". With `isBackNeeded` a done upload closes
-    // `dialog` when it is still open; nothing else is ever closed. Gives
-    // whether the server took the upload.
+    // empty. Names are "TYPE.ext". Gives whether the server took the upload.
     QCoro::Task<bool> saveMultiplePicturesToTransloadOrder(QList<PictureModel> pictureSlots, QString equipmentId,
-                                                           bool isInboundEquipment, bool isBackNeeded = true,
-                                                           QPointer<OverlayDialog> dialog = {});
+                                                           bool isInboundEquipment);
+    // The same upload for a save of `what` ("Transaction", "Scan-out"): false
+    // when the server refused the pictures or the upload failed on the way.
+    // The upload tells the operator why, and then that `what` was not saved:
+    // "Transaction not saved: the picture SEALED DOOR was not uploaded".
+    QCoro::Task<bool> uploadPicturesOf(QString what, QList<PictureModel> slots, QString equipmentId,
+                                       bool isInboundEquipment);
 
     // One inspection of the pending-inspection dialog (a tab), as built by
     // the dialog: gives whether the server took it. Nothing is reloaded or
@@ -192,19 +193,13 @@ public:
     InspectionRecord inspectionBody(const QString &equipmentId, const QString &inspectionType) const;
 
 private:
-    // Sends one inspection. A done or failed save empties `pictureFiles`
-    // only while it still holds `sent`: a picture picked since belongs to
-    // the next dialog. Then reloads the inbound tasks (`reloadInbound`) and
-    // the selected yard equipment.
-    QCoro::Task<bool> sendInspection(InspectionRecord record, QPointer<OverlayDialog> dialog, QStringList sent,
-                                     bool reloadInbound);
+    // Sends one inspection (`inspection`) or typed picture. A done or
+    // failed save empties `pictureFiles` only while it still holds `sent`: a
+    // picture picked since belongs to the next dialog. Then tells the fact.
+    QCoro::Task<bool> sendInspection(InspectionRecord record, QStringList sent, bool inspection);
     // The body of one picture of a multi-picture save, sent now.
     static InspectionRecord multiplePictureBody(const QString &equipmentId, const QString &pictureType,
                                                 const QString &inspectedBy, InspectionPicture picture);
-
-    // What a save reloads afterwards.
-    QCoro::Task<void> reloadInboundJobs();
-    QCoro::Task<void> reloadSelectedYardEquipment();
 
     // Holds the camera captures among `files`, lets go of those no longer
     // among them.

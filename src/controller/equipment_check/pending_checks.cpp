@@ -3,12 +3,10 @@
 #include "controller/equipment_check/check_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/task_list/task_list_controller.h"
-#include "controller/transload/inbound_transload_controller.h"
+#include "controller/section_events.h"
 #include "net/notices.h"
 #include "services/equipment_check/equipment_check_service.h"
 #include "utils/clock.h"
-#include "utils/launch.h"
-#include "utils/timings.h"
 
 #include <QPointer>
 
@@ -141,14 +139,12 @@ QCoro::Task<bool> PendingInspections::save()
         Q_EMIT tabSent(i);
     }
     if (forLoadingInstruction) {
-        // What is still pending of the instruction; the workspace's booking
-        // and selection stay as they are.
-        auto reload = LoadingInstructionController::to().refreshPendingActions(equipmentId);
+        // What is still pending of the instruction is read again before the
+        // dialog goes.
+        auto reload = SectionEvents::to().publish(&SectionEvents::instructionChecksSent, equipmentId);
         co_await std::move(reload);
     } else {
-        Clock::singleShot(Timings::current().pendingCheckReloadMs, &InboundTransloadController::to(), [] {
-            launch(InboundTransloadController::to().getOutBoundEquipment(false), QStringLiteral("pending check reload"));
-        });
+        Q_EMIT SectionEvents::to().outboundChecksSent(equipmentId);
     }
     co_return allDone;
 }

@@ -1,5 +1,6 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 
+#include "controller/section_events.h"
 #include "net/failure_report.h"
 #include "net/notices.h"
 #include "net/service_error.h"
@@ -228,6 +229,14 @@ QCoro::Task<void> LoadingInstructionController::refreshSelectedBooking()
         }
     }
     Q_EMIT bookingModel.changed();
+}
+
+void LoadingInstructionController::onInit()
+{
+    // What is still pending of the selected unit, once its pending
+    // inspections were sent; the booking and selection stay as they are.
+    SectionEvents::to().react(&SectionEvents::instructionChecksSent, this,
+                              [this](const QString &equipmentId) { return refreshPendingActions(equipmentId); });
 }
 
 void LoadingInstructionController::resetForSignOut()

@@ -98,6 +98,7 @@ public:
     static constexpr auto kInstructionsPath = "/LoadingInstruction/GetAllLoadingInstruction";
     static constexpr auto kBookingsPath = "/TransloadOrder/GetAllTransloadBooking";
 
+    void onInit() override;
     void resetForSignOut() override;
 
 private:

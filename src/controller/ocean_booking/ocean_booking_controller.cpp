@@ -4,6 +4,7 @@
 #include "net/service_error.h"
 #include "controller/current_yard.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/section_events.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
 #include "utils/timings.h"
@@ -70,7 +71,22 @@ OceanBookingController::OceanBookingController()
 
 void OceanBookingController::onInit()
 {
+    // Containers assigned to a booking change the bookings' counts: the list,
+    // then the open booking, are read again before the assignment's next
+    // reload.
+    SectionEvents::to().react(&SectionEvents::containersAssigned, this, [this] { return refreshAfterAssignment(); });
     loadLists();
+}
+
+QCoro::Task<void> OceanBookingController::refreshAfterAssignment()
+{
+    QPointer<OceanBookingController> self(this);
+    auto list = getOceanBookings();
+    co_await std::move(list);
+    if (!self)
+        co_return;
+    auto open = refreshSelectedOceanBooking();
+    co_await std::move(open);
 }
 
 void OceanBookingController::loadLists()

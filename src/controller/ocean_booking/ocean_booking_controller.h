@@ -120,6 +120,8 @@ public:
 
 private:
     DistributionPlanFilter distributionFilter() const;
+    // After containers were assigned: the list, then the open booking.
+    QCoro::Task<void> refreshAfterAssignment();
 
     SelectedRefetch<ocean_booking::Datum>::Spec selectedBookingReads();
 

@@ -4,6 +4,7 @@
 #include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
+#include "controller/section_events.h"
 #include "model/transload/outbound_equipment_model.h"
 #include "services/scan_in_out/scan_in_out_service.h"
 #include "services/transload/transload_service.h"
@@ -208,6 +209,12 @@ void ScanInOutController::selectIndex(std::optional<int> index)
 }
 
 void ScanInOutController::clearScannedItems() { setItems({}); }
+
+void ScanInOutController::dropScan()
+{
+    clearScannedItems();
+    Q_EMIT SectionEvents::to().scanDropped();
+}
 
 void ScanInOutController::setItems(QList<ScanData> items)
 {

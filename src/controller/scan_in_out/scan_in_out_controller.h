@@ -71,6 +71,9 @@ public:
     void selectIndex(std::optional<int> index);
     // Empties the list (the screen's close button and a done submission).
     void clearScannedItems();
+    // The operator closed the scan: the list empties and
+    // SectionEvents::scanDropped is told.
+    void dropScan();
 
     // Focus of the hidden field, as the screen reports it.
     void onFocusChange(bool hasFocus);

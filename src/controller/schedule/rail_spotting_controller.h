@@ -28,32 +28,38 @@
 
 namespace yard {
 
-class OverlayDialog;
-
-// What the railcar actions ask of the screens around them: the dialogs the
-// controller opens and closes while an action runs. The track grid installs
-// them; without them an action still sends and reloads, and shows nothing
-// but its popups.
+// What the railcar actions tell the screens around them while an action
+// runs: the screens show it in dialogs of their own, and say how long they
+// show an outcome (a task that ends when it has gone). The track grid
+// installs them; without them an action still sends and reloads, and shows
+// nothing but its popups.
 struct RailcarActionUi
 {
-    // A progress dialog that neither a tap outside nor Back closes while it
-    // is busy.
+    // An action started: a progress dialog that neither a tap outside nor
+    // Back closes while it is busy.
     struct Progress
     {
         QString title;
         bool outgate = false; // the outgate's icon and colour, else the release's
         QString busyText;
     };
-    std::function<QPointer<OverlayDialog>(const Progress &progress)> openProgress;
-    // The progress dialog's green check mark, `text` and "Close".
-    std::function<void(const QPointer<OverlayDialog> &dialog, const QString &text)> progressDone;
+    std::function<void(const Progress &progress)> started;
+    // It was taken: the progress shows its green check mark, `text` and
+    // "Close" for a moment, then goes; the task ends when it has gone (the
+    // tracks reload then).
+    std::function<QCoro::Task<void>(const QString &text)> taken;
+    // It was not: the progress goes; the task ends when the next notice may
+    // show.
+    std::function<QCoro::Task<void>()> notTaken;
     // The release-as-empty confirmation: `send` resends with the choice and
     // answers whether it went through; `done` runs once after it did.
     std::function<void(QList<ReleaseConfirmItem> items, std::function<QCoro::Task<bool>(bool confirm)> send,
                        std::function<QCoro::Task<void>()> done)>
         confirmRelease;
-    // "Release completed!" with "Close", which no tap outside closes.
-    std::function<QPointer<OverlayDialog>()> openReleaseCompleted;
+    // A confirmed release went through: "Release completed!" with "Close",
+    // which no tap outside closes, shown for a moment; the task ends when it
+    // has gone.
+    std::function<QCoro::Task<void>()> releaseCompleted;
 };
 
 // The one controller behind the rail-spotting editors: the tracks of the
@@ -61,7 +67,11 @@ struct RailcarActionUi
 // loaded, the railcars placed from outside since the load, the respotting
 // save and the railcar actions. It lives for the run; an editor fixes its
 // yard when it opens (startEditing) and works on that yard's tracks until
-// it closes.
+// it closes. Its work sits in one file an idea: the yard and the loading
+// here (rail_spotting_controller.cpp), the edits and their save
+// (respotting_edits.cpp), the switch delivery's lock and save
+// (switch_delivery.cpp), the railcar picker (railcar_picker.cpp) and the
+// railcar actions (railcar_actions.cpp).
 class RailSpottingController : public Controller
 {
     Q_OBJECT
@@ -240,10 +250,11 @@ public:
     std::vector<rail_spotting::Datum> releasableOnTrack(const QString &trackCode) const;
     std::vector<rail_spotting::Datum> outgateableOnTrack(const QString &trackCode) const;
     // Puts `railcar` on hold for `reasons` (in the order chosen) at this
-    // moment; `progress` ("Placing on hold...") closes in every outcome. A
-    // hold the server took or refused reloads the tracks; a failed call
-    // does not.
-    QCoro::Task<void> placeOnHold(rail_spotting::Datum railcar, QStringList reasons, QPointer<OverlayDialog> progress);
+    // moment, and ends once the server answered (the screen's "Placing on
+    // hold..." goes then, in every outcome). A hold the server took or
+    // refused reloads the tracks after (not waited for); a failed call does
+    // not.
+    QCoro::Task<void> placeOnHold(rail_spotting::Datum railcar, QStringList reasons);
 
     void resetForSignOut() override;
 
@@ -262,6 +273,10 @@ private:
     QCoro::Task<void> runOutgate(QStringList ids, QDateTime date, QString yard, RailcarActionUi::Progress progress,
                                  std::optional<QString> failureText);
     QCoro::Task<void> showReleaseCompleted();
+    // What the screens show of an action's outcome, waited for (nothing
+    // without them).
+    QCoro::Task<void> takenShown(QString text);
+    QCoro::Task<void> notTakenShown();
     static QCoro::Task<void> releaseCompletedOf(QPointer<RailSpottingController> controller);
 
     static PagedListOptions pickerOptions();

@@ -2,6 +2,7 @@
 
 #include "net/failure_report.h"
 #include "net/notices.h"
+#include "utils/launch.h"
 #include "utils/timings.h"
 
 #include <QDebug>
@@ -142,8 +143,7 @@ QCoro::Task<SaveAnswer> StreetTurnController::confirmStreetTurn(QString equipmen
 }
 
 QCoro::Task<bool> StreetTurnController::submitConfirm(StreetTurnRequest request, QDateTime streetTurnDate,
-                                                      QString maxGrossWeight, QString tareWeight,
-                                                      QPointer<OverlayDialog> dialog)
+                                                      QString maxGrossWeight, QString tareWeight)
 {
     if (isSubmitting.value())
         co_return false;
@@ -184,13 +184,12 @@ QCoro::Task<bool> StreetTurnController::submitConfirm(StreetTurnRequest request,
     if (!answer)
         co_return false;
 
-    notices::closeDialog(dialog);
     notices::success(messagesOf(answer).value_or(QStringLiteral("Street turn confirmed")));
     submitted.dismiss(); // the reload below does not hold the dialog's buttons
     isSubmitting = false;
-    // The confirmed request leaves the list of unconfirmed ones.
-    auto reload = getStreetTurnRequests();
-    co_await std::move(reload);
+    // The confirmed request leaves the list of unconfirmed ones; the dialog
+    // goes at once.
+    launch(getStreetTurnRequests(), QStringLiteral("street turn requests after a confirmation"));
     co_return true;
 }
 

@@ -17,7 +17,6 @@
 
 namespace yard {
 
-class OverlayDialog;
 
 // The street-turn requests not yet confirmed, filtered by EQ #, Shipping
 // Line and Size, and their confirmation. It lives for the run: the filters,
@@ -79,14 +78,14 @@ public:
     static std::optional<QString> weightRefusal(const QString &maxGrossWeight, const QString &tareWeight);
 
     // The confirm dialog's Submit: checks the equipment id and the weights
-    // (a popup, nothing sent), sends the approval, and on success closes
-    // `dialog` (when it is still open), tells the server's messages (or
-    // "Street turn confirmed") and reloads page 1. A refusal or failure is
+    // (a popup, nothing sent), sends the approval, and on success tells the
+    // server's messages (or "Street turn confirmed") and reloads page 1 (not
+    // waited for). A refusal or failure is
     // told once and keeps the dialog. Answers whether the request was
     // confirmed. One confirmation at a time: a Submit while one is sent
     // answers false and sends nothing.
     QCoro::Task<bool> submitConfirm(StreetTurnRequest request, QDateTime streetTurnDate, QString maxGrossWeight,
-                                    QString tareWeight, QPointer<OverlayDialog> dialog);
+                                    QString tareWeight);
     // The approval as sent.
     QCoro::Task<SaveAnswer> confirmStreetTurn(QString equipmentId, QString line, QDateTime streetTurnDate,
                                               double maxGrossWeight, double tareWeight);

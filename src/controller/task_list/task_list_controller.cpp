@@ -1,6 +1,7 @@
 #include "controller/task_list/task_list_controller.h"
 
 #include "controller/current_yard.h"
+#include "controller/section_events.h"
 #include "services/task_list/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -91,6 +92,11 @@ TaskListController::~TaskListController() = default;
 
 void TaskListController::onInit()
 {
+    // An inspection may change an inbound job's pending checks; a unit that
+    // left temporary storage leaves its list.
+    SectionEvents &events = SectionEvents::to();
+    events.react(&SectionEvents::inspectionSent, this, [this](const QString &) { return inbound.loadFirst(); });
+    events.react(&SectionEvents::storageUnitMoved, this, [this] { return temporaryStorage.loadFirst(); });
     loadAll();
     Controller::onInit();
 }

@@ -259,8 +259,8 @@ QCoro::Task<bool> TransactionFormBase::askWaterWashingIfNeeded(TransactionDialog
 QCoro::Task<bool> TransactionFormBase::uploadPictures(QList<PictureModel> slots, QString equipmentId,
                                                       bool isInboundEquipment)
 {
-    return transaction::uploadToTransloadOrder(std::move(slots), std::move(equipmentId), isInboundEquipment,
-                                               QStringLiteral("Transaction"));
+    return InspectionController::to().uploadPicturesOf(QStringLiteral("Transaction"), std::move(slots),
+                                                       std::move(equipmentId), isInboundEquipment);
 }
 
 QCoro::Task<bool> TransactionFormBase::uploadEmptyInbound()

@@ -160,45 +160,4 @@ bool allHavePictures(const QList<PictureModel> &slots)
     return true;
 }
 
-namespace {
-
-// The types of the slots the upload sends (every one but the scale ticket).
-QStringList uploadedPictureNames(const QList<PictureModel> &slots)
-{
-    QStringList names;
-    for (const PictureModel &slot : slots) {
-        if (slot.pictureType.toUpper() != QLatin1String("SCALE TICKET"))
-            names << slot.pictureType;
-    }
-    return names;
-}
-
-QString picturesNotSaved(const QString &what, const QStringList &names)
-{
-    const bool several = names.size() > 1;
-    return what + QStringLiteral(" not saved: the ") + (several ? QStringLiteral("pictures ") : QStringLiteral("picture "))
-           + names.join(QLatin1String(", ")) + (several ? QStringLiteral(" were not uploaded") : QStringLiteral(" was not uploaded"));
-}
-
-} // namespace
-
-QCoro::Task<bool> uploadToTransloadOrder(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment,
-                                         QString what)
-{
-    const QStringList names = uploadedPictureNames(slots);
-    bool done = false;
-    try {
-        auto upload = InspectionController::to().saveMultiplePicturesToTransloadOrder(
-            std::move(slots), std::move(equipmentId), isInboundEquipment, /*isBackNeeded=*/false);
-        done = co_await std::move(upload);
-    } catch (...) {
-        // The upload has told the operator why (its dialog or popup).
-        qDebug().noquote() << what << "picture upload failed";
-    }
-    // A picture the server did not take stops the save: nothing more is sent.
-    if (!done)
-        notices::warning(picturesNotSaved(what, names));
-    co_return done;
-}
-
 } // namespace yard::transaction

@@ -82,12 +82,5 @@ QList<EmployeesListAddTransactionModel> crewOfTransaction();
 // Whether every slot holds a picture.
 bool allHavePictures(const QList<PictureModel> &slots);
 
-// Uploads the slots to the selected loading instruction's transload order,
-// closing nothing; false when the server refused them or the upload failed
-// on the way. The upload tells the operator why, and then that `what`
-// ("Transaction", "Scan-out") was not saved: "Transaction not saved: the
-// picture SEALED DOOR was not uploaded".
-QCoro::Task<bool> uploadToTransloadOrder(QList<PictureModel> slots, QString equipmentId, bool isInboundEquipment,
-                                         QString what);
 
 } // namespace yard::transaction

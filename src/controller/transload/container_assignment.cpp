@@ -8,11 +8,12 @@
 #include "net/service_error.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"
-#include "controller/ocean_booking/ocean_booking_controller.h"
+#include "controller/section_events.h"
 #include "services/transload/container_assignment_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
+#include "utils/launch.h"
 #include "utils/settle.h"
 #include "utils/clock.h"
 
@@ -108,15 +109,14 @@ QCoro::Task<void> InboundTransloadController::onSearchChangedAllAvailableEquipme
                                             [this] { return getAllAvailableEquipment(); });
 }
 
-QCoro::Task<void> InboundTransloadController::assignContainers(QList<int> positions, QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> InboundTransloadController::assignContainers(QList<int> positions)
 {
     QPointer<InboundTransloadController> self(this);
     LoadingInstructionController &li = LoadingInstructionController::to();
     const LoadingInstructionDatum instruction = li.selectedLoadingInstruction.value();
     if (storageChoiceOf(instruction)) {
-        auto storage = assignStorageContainer(std::move(positions), std::move(dialog));
-        co_await std::move(storage);
-        co_return;
+        auto storage = assignStorageContainer(std::move(positions));
+        co_return co_await std::move(storage);
     }
 
     std::optional<std::vector<EquipmenetDatum>> rows = pickRows(availableEquipment.value(), positions, true);
@@ -127,33 +127,37 @@ QCoro::Task<void> InboundTransloadController::assignContainers(QList<int> positi
                                                                      bookingId, std::move(*rows));
     const AssignmentReply reply = co_await std::move(call);
     if (!self)
-        co_return;
-    if (reply.success)
-        notices::closeDialog(dialog);
+        co_return false;
+    // Whatever the server said, what it holds may have changed. A taken
+    // save answers at once (its dialog goes) and the reloads follow; a
+    // refused one fails after them.
+    if (reply.success) {
+        launch(reloadAfterOutboundAssignment(), QStringLiteral("reloads after an assignment"));
+        co_return true;
+    }
+    auto reloads = reloadAfterOutboundAssignment();
+    co_await std::move(reloads);
+    refused(reply);
+}
 
-    // Whatever the server said, what it holds may have changed: the assigned
-    // containers, the ocean booking list and its open booking, then the
-    // booking of the instruction, each after the other.
+QCoro::Task<void> InboundTransloadController::reloadAfterOutboundAssignment()
+{
+    // The assigned containers, the ocean bookings, then the booking of the
+    // instruction, each after the other.
+    QPointer<InboundTransloadController> self(this);
     auto outbound = getOutBoundEquipment();
     co_await std::move(outbound);
     if (!self)
         co_return;
-    auto oceanBookings = OceanBookingController::to().getOceanBookings();
+    auto oceanBookings = SectionEvents::to().publish(&SectionEvents::containersAssigned);
     co_await std::move(oceanBookings);
-    if (!self)
-        co_return;
-    auto oceanBooking = OceanBookingController::to().refreshSelectedOceanBooking();
-    co_await std::move(oceanBooking);
     if (!self)
         co_return;
     auto booking = LoadingInstructionController::to().refreshSelectedBooking();
     co_await std::move(booking);
-    if (!reply.success)
-        refused(reply);
 }
 
-QCoro::Task<void> InboundTransloadController::assignStorageContainer(QList<int> positions,
-                                                                    QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> InboundTransloadController::assignStorageContainer(QList<int> positions)
 {
     QPointer<InboundTransloadController> self(this);
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
@@ -167,13 +171,14 @@ QCoro::Task<void> InboundTransloadController::assignStorageContainer(QList<int> 
         std::move(*rows), assignDate, CurrentYard::value());
     const AssignmentReply reply = co_await std::move(call);
     if (!self)
-        co_return;
-    if (reply.success)
-        notices::closeDialog(dialog);
+        co_return false;
+    if (reply.success) {
+        launch(getOutBoundEquipment(), QStringLiteral("containers after a storage assignment"));
+        co_return true;
+    }
     auto outbound = getOutBoundEquipment();
     co_await std::move(outbound);
-    if (!reply.success)
-        refused(reply);
+    refused(reply);
 }
 
 QStringList InboundTransloadController::availableEquipmentNumbers() const

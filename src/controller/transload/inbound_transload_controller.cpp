@@ -4,11 +4,14 @@
 #include "net/service_error.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/current_yard.h"
+#include "controller/section_events.h"
 #include "controller/task_list/task_list_controller.h"
 #include "services/transload/transload_service.h"
+#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -278,6 +281,18 @@ QStringList workOf(const LoadingInstructionController &selection)
 
 void InboundTransloadController::onInit()
 {
+    // The pending inspections of an outbound container change its actions
+    // required: the containers are read again a moment later.
+    SectionEvents::to().react(&SectionEvents::outboundChecksSent, this,
+                              [this](const QString &) { return reloadAfterOutboundChecks(); });
+    // A scan that ended, booked or dropped, leaves no bookings or containers
+    // loaded for it.
+    const auto forgetScanWork = [this] {
+        transloadBookings.set({});
+        outboundEquipment.set({});
+    };
+    connect(&SectionEvents::to(), &SectionEvents::scanOutDone, this, forgetScanWork);
+    connect(&SectionEvents::to(), &SectionEvents::scanDropped, this, forgetScanWork);
     // Registered after the loading-instruction selection, which it follows.
     auto *selection = Registry::instance().find<LoadingInstructionController>();
     if (!selection)
@@ -285,6 +300,15 @@ void InboundTransloadController::onInit()
     m_work = workOf(*selection);
     m_instructionWatch = selection->selectedLoadingInstruction.addNotifier([this] { followSelection(); });
     m_bookingWatch = selection->selectedBooking.addNotifier([this] { followSelection(); });
+}
+
+QCoro::Task<void> InboundTransloadController::reloadAfterOutboundChecks()
+{
+    QPointer<InboundTransloadController> self(this);
+    auto pause = Clock::pause(Timings::current().pendingCheckReloadMs);
+    co_await std::move(pause);
+    if (self)
+        co_await self->getOutBoundEquipment(false);
 }
 
 void InboundTransloadController::followSelection()

@@ -32,7 +32,6 @@
 
 namespace yard {
 
-class OverlayDialog;
 
 // The shared state of the transload workspace: the lists, selections and
 // searches that the Transload screen, its cards and dialogs and the
@@ -175,10 +174,13 @@ public:
     // to the selected booking, or to the storage instruction. A position off
     // the list, a row without a gate-in date or an instruction that does not
     // say whether it goes into storage refuses the whole save with a popup
-    // and fails. When the server accepts, `dialog` is closed; when it
-    // refuses, its errors are shown and, after the reloads, the save fails.
-    QCoro::Task<void> assignContainers(QList<int> positions, QPointer<OverlayDialog> dialog = {});
-    QCoro::Task<void> assignStorageContainer(QList<int> positions, QPointer<OverlayDialog> dialog = {});
+    // and fails. When the server accepts, it answers true at once and the
+    // reloads follow (the assigned containers; for a booking then
+    // SectionEvents::containersAssigned and the instruction's booking);
+    // when it refuses, its errors are shown and, after the reloads, the save
+    // fails.
+    QCoro::Task<bool> assignContainers(QList<int> positions);
+    QCoro::Task<bool> assignStorageContainer(QList<int> positions);
     // Reloads the list after the hub reported a change elsewhere and records
     // what changed. `serverArgs`: the event's arguments as texts (none: null).
     QCoro::Task<void> refreshAvailableEquipmentForHubEvent(QList<std::optional<QString>> serverArgs);
@@ -243,6 +245,16 @@ public:
     bool isUnassigning(const QString &equipmentId) const { return m_unassigning.contains(equipmentId); }
 
 private:
+    // What a booking's assignment reloads, accepted or refused.
+    QCoro::Task<void> reloadAfterOutboundAssignment();
+    // The containers a moment after an outbound container's pending
+    // inspections were sent.
+    QCoro::Task<void> reloadAfterOutboundChecks();
+    // The containers after Update Equipment, and the transactions after a
+    // delete; a failure is only logged (their tabs show it).
+    QCoro::Task<void> reloadContainersAfterChange();
+    QCoro::Task<void> reloadTransactionsAfterDelete();
+
     QSet<QString> m_unassigning;
     AssignmentUpdates m_assignmentUpdates;
 
@@ -266,17 +278,17 @@ public:
     static QString weightsRefusal(const QString &maxWeight, const QString &tareWeight);
     // Saves the container's size, weights (as typed), status, seal text and
     // pictures. Weights that weightsRefusal() refuses are shown and nothing
-    // is sent. Accepted: `dialog` is closed. Accepted or refused, the
-    // containers are reloaded when `refreshTransloadContainers`. True only
-    // when accepted; any failure gives false and leaves the dialog open.
+    // is sent. Answered, accepted or refused, it tells
+    // SectionEvents::containerModified and reloads the containers when
+    // `refreshTransloadContainers` (accepted: not waited for). True only when
+    // accepted; any failure gives false.
     QCoro::Task<bool> adjustContainerSave(OutboundEquipementDatum container, QString status, QString sealText,
-                                          QList<PictureModel> pictures, bool refreshTransloadContainers,
-                                          QPointer<OverlayDialog> dialog = {});
+                                          QList<PictureModel> pictures, bool refreshTransloadContainers);
     // Deletes one transaction of the selected order and instruction; when
-    // the server took it, `dialog` is closed and the transactions are
-    // reloaded (awaited). False, with the list kept, when it was refused or
+    // the server took it, the transactions are reloaded (not waited for) and
+    // it answers true. False, with the list kept, when it was refused or
     // failed.
-    QCoro::Task<bool> removeTransloadTransaction(QString transloadTransactionId, QPointer<OverlayDialog> dialog = {});
+    QCoro::Task<bool> removeTransloadTransaction(QString transloadTransactionId);
     // Modify container and transaction removal end
 
     // Transactions

@@ -9,8 +9,9 @@
 #include "net/service_error.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/terminal/terminal_controller.h"
-#include "controller/yard/yard_controller.h"
+#include "controller/section_events.h"
 #include "services/transload/container_change_service.h"
+#include "utils/launch.h"
 #include "utils/typed_number.h"
 
 #include <QDebug>
@@ -93,8 +94,7 @@ QString InboundTransloadController::weightsRefusal(const QString &maxWeight, con
 
 QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipementDatum container, QString status,
                                                                   QString sealText, QList<PictureModel> pictures,
-                                                                  bool refreshTransloadContainers,
-                                                                  QPointer<OverlayDialog> dialog)
+                                                                  bool refreshTransloadContainers)
 {
     QPointer<InboundTransloadController> self(this);
     const QString refusal = weightsRefusal(maxWeightField.value(), tareWeightField.value());
@@ -127,29 +127,35 @@ QCoro::Task<bool> InboundTransloadController::adjustContainerSave(OutboundEquipe
         reportFailure(failure, QStringLiteral("Update Equipment"));
         co_return false;
     }
-    if (reply->success)
-        notices::closeDialog(dialog);
-    // The yard details, when they show this unit, show what was saved.
-    {
-        auto yardRecord = YardController::to().rereadSelectedAfterSave();
-        co_await std::move(yardRecord);
-    }
+    // The sections that show the unit read it again.
+    Q_EMIT SectionEvents::to().containerModified(container.equipmentId.value_or(QString()));
     if (!self)
         co_return false;
     if (refreshTransloadContainers) {
-        try {
-            auto reload = getOutBoundEquipment();
+        // A taken save answers at once (its dialog goes); a refused one
+        // after the reload.
+        if (reply->success) {
+            launch(reloadContainersAfterChange(), QStringLiteral("containers after Update Equipment"));
+        } else {
+            auto reload = reloadContainersAfterChange();
             co_await std::move(reload);
-        } catch (const std::exception &) {
-            // The containers' tab says that its reload failed.
-            logFailure(std::current_exception(), QStringLiteral("Containers not reloaded after Update Equipment"));
         }
     }
     co_return reply->success;
 }
 
-QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString transloadTransactionId,
-                                                                         QPointer<OverlayDialog> dialog)
+QCoro::Task<void> InboundTransloadController::reloadContainersAfterChange()
+{
+    try {
+        auto reload = getOutBoundEquipment();
+        co_await std::move(reload);
+    } catch (const std::exception &) {
+        // The containers' tab says that its reload failed.
+        logFailure(std::current_exception(), QStringLiteral("Containers not reloaded after Update Equipment"));
+    }
+}
+
+QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString transloadTransactionId)
 {
     QPointer<InboundTransloadController> self(this);
     const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
@@ -168,7 +174,13 @@ QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString
         reportFailure(failure, QStringLiteral("Delete transaction"));
         co_return false;
     }
-    notices::closeDialog(dialog);
+    // The dialog goes at once; the transactions are read again after.
+    launch(reloadTransactionsAfterDelete(), QStringLiteral("transactions after a delete"));
+    co_return true;
+}
+
+QCoro::Task<void> InboundTransloadController::reloadTransactionsAfterDelete()
+{
     try {
         auto reload = getAllTransloadTransaction();
         co_await std::move(reload);
@@ -176,7 +188,6 @@ QCoro::Task<bool> InboundTransloadController::removeTransloadTransaction(QString
         // The transactions' tab says that its reload failed.
         logFailure(std::current_exception(), QStringLiteral("Transactions not reloaded after a delete"));
     }
-    co_return true;
 }
 
 } // namespace yard

@@ -5,10 +5,9 @@
 #include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/sidebar/sidebar_controller.h"
-#include "controller/task_list/task_list_controller.h"
+#include "controller/section_events.h"
 #include "services/transload/transload_service.h"
 #include "utils/json.h"
-#include "utils/launch.h"
 
 #include <QPointer>
 
@@ -32,11 +31,11 @@ std::optional<CrewMemberRef> firstEmployee()
 }
 
 // After a done transfer: its screen closes, when it is still the one shown,
-// and the list it came from reloads.
+// and the list it came from hears of it.
 void finishTransfer(quint64 origin)
 {
     SidebarController::to().popScreen(origin);
-    launch(TaskListController::to().temporaryStorage.loadFirst(), QStringLiteral("temporary-storage reload"));
+    Q_EMIT SectionEvents::to().storageUnitMoved();
 }
 
 } // namespace

@@ -30,7 +30,7 @@ void HoldEquipment::toggle(const QString &name)
     chosenReasons = chosen;
 }
 
-QCoro::Task<bool> HoldEquipment::save(QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> HoldEquipment::save()
 {
     if (chosenReasons.value().isEmpty()) {
         notices::error(QString::fromLatin1(kNoReasonText));
@@ -45,7 +45,7 @@ QCoro::Task<bool> HoldEquipment::save(QPointer<OverlayDialog> dialog)
     hold.equipmentIds = {m_equipmentId};
     hold.holdReasons = chosenReasons.value();
     const QString equipmentId = m_equipmentId;
-    auto call = settle(YardService::placeHold(std::move(hold), dialog));
+    auto call = settle(YardService::placeHold(std::move(hold)));
     // The dialog (and this with it) may be gone by now: the outcome is told
     // all the same, and nothing of this is read any more.
     Settled<std::optional<QStringList>> reply = co_await std::move(call);

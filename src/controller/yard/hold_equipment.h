@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QStringList>
@@ -9,8 +8,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace yard {
-
-class OverlayDialog;
 
 // The work of one hold dialog: the unit it holds, the reasons chosen (in the
 // order chosen) and the hold sent for them. The reasons on offer are
@@ -40,11 +37,11 @@ public:
 
     // Puts the unit on hold now for the chosen reasons. Nothing is sent
     // without a reason ("Please select at least one reason.") or without an
-    // id. Taken: `dialog` closes, the server's `messages` (or "Hold saved")
-    // show and the selected yard record is read again, true; also when the
-    // dialog was closed meanwhile. Refused: the server's `messages` show and
-    // the choice stays, false. Any other failure is shown once, false.
-    QCoro::Task<bool> save(QPointer<OverlayDialog> dialog);
+    // id. Taken: the server's `messages` (or "Hold saved") show and the
+    // selected yard record is read again, true; also when the dialog was
+    // closed meanwhile. Refused: the server's `messages` show and the choice
+    // stays, false. Any other failure is shown once, false.
+    QCoro::Task<bool> save();
 
 private:
     QString m_equipmentId;

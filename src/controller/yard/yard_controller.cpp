@@ -1,6 +1,7 @@
 #include "controller/yard/yard_controller.h"
 
 #include "controller/current_yard.h"
+#include "controller/section_events.h"
 #include "net/notices.h"
 #include "net/failure_report.h"
 #include "net/service_error.h"
@@ -68,6 +69,13 @@ YardController::YardController()
 
 void YardController::onInit()
 {
+    // The yard details show the selected record: a save about a unit has it
+    // read again, so they show what was just saved.
+    SectionEvents &events = SectionEvents::to();
+    const auto reread = [this](const QString &) { return rereadSelectedAfterSave(); };
+    events.react(&SectionEvents::inspectionSent, this, reread);
+    events.react(&SectionEvents::pictureSent, this, reread);
+    events.react(&SectionEvents::containerModified, this, reread);
     _initializeLocationList();
     _setupLocationListener();
 }
@@ -245,7 +253,7 @@ QString YardController::inTransitDestination(const InTransitEquipment &row)
 }
 
 QCoro::Task<bool> YardController::completeInTransitMove(InTransitEquipment row, QDateTime movementDate,
-                                                        QString toLocation, QPointer<OverlayDialog> dialog)
+                                                        QString toLocation)
 {
     const QString from = row.lastYardLocation.value_or(QString());
     const QString number = row.equipmentNumber.value_or(QString());
@@ -274,7 +282,6 @@ QCoro::Task<bool> YardController::completeInTransitMove(InTransitEquipment row, 
         co_return false;
     }
     if (answer.value->done) {
-        notices::closeDialog(dialog);
         const std::optional<QStringList> messages = answer.value->messages();
         notices::success(messages ? messages->join(QStringLiteral(", ")) : QStringLiteral("Yard move completed"));
     }

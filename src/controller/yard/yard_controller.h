@@ -3,6 +3,7 @@
 #include "controller/load.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "controller/save_result.h"
 #include "controller/search_debounce.h"
 #include "controller/selected_refetch.h"
 #include "model/sites.h"
@@ -26,7 +27,7 @@
 
 namespace yard {
 
-class OverlayDialog;
+struct EquipmentDateChange;
 
 // The Yard section: the inventory of one yard by type and search, the record
 // open in the yard details, and the units in transit between yards. It lives
@@ -116,12 +117,11 @@ public:
     // Refused before anything is sent, in this order: no From ("Missing from
     // location for this yard move"), no To ("No yard location selected"),
     // no number ("Missing container number for this yard move"). Taken:
-    // `dialog` closes, the server's messages (or "Yard move completed") show
-    // and the list reloads; true. Refused by the server: its errors show,
-    // the dialog stays and the list reloads; false. Any other failure: shown
+    // the server's messages (or "Yard move completed") show and the list
+    // reloads; true. Refused by the server: its errors show and the list
+    // reloads; false. Any other failure: shown
     // once, nothing reloads; false.
-    QCoro::Task<bool> completeInTransitMove(InTransitEquipment row, QDateTime movementDate, QString toLocation,
-                                            QPointer<OverlayDialog> dialog);
+    QCoro::Task<bool> completeInTransitMove(InTransitEquipment row, QDateTime movementDate, QString toLocation);
 
     void onInit() override;
     void resetForSignOut() override;
@@ -176,15 +176,16 @@ public:
     // dialog closes and the confirmation opens 300 ms later, resending the
     // release with the operator's choice; refused otherwise, the errors show
     // and the dialog stays. Any other action sends
-    // the date change (its dialog closes 500 ms after acceptance, then the
-    // server's messages show; "Outgated" for an OUTGATE without any, which
-    // also reads the selected record again) and, for a railcar's arrival,
+    // the date change (once it is taken the form is done, and the server's
+    // messages show; "Outgated" for an OUTGATE without any, which also reads
+    // the selected record again) and, for a railcar's arrival,
     // then the track sequence (a whole number from 1, else "Sequence must
     // be a whole number" before anything is sent), also after a refusal of
     // the dates, not after a failure. Dates taken and the sequence refused
-    // are told in one popup with the server's reason. True only when
-    // everything sent was taken.
-    QCoro::Task<bool> saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog);
+    // are told in one popup with the server's reason. Taken only when
+    // everything sent was taken; the form is done once the dates were taken
+    // or the confirmation takes its place.
+    QCoro::Task<SaveResult> saveEquipmentDates(EquipmentDatesForm form);
 
     // A hold, release or outgate of `equipmentId` was taken: the success
     // notice shows `messages`, or `fallback` when they are empty, and the
@@ -204,7 +205,10 @@ public:
     ConfirmReleaseUi confirmReleaseEmpty;
 
 private:
-    QCoro::Task<bool> releaseFromDates(EquipmentDatesForm form, QString yard, QPointer<OverlayDialog> dialog);
+    QCoro::Task<SaveResult> releaseFromDates(EquipmentDatesForm form, QString yard);
+    // The confirmation of a release of a unit that is not empty, a moment
+    // after the dates dialog gave way to it.
+    QCoro::Task<void> confirmRelease(EquipmentDatesForm form, EquipmentDateChange change);
 
     void _initializeLocationList();
     void _setupLocationListener();

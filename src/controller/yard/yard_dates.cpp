@@ -151,42 +151,44 @@ void YardController::tellActionDone(const QString &equipmentId, const QString &m
         launch(rereadSelectedAfterSave(), QStringLiteral("selected yard equipment after an action"));
 }
 
-QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QPointer<OverlayDialog> dialog)
+QCoro::Task<SaveResult> YardController::saveEquipmentDates(EquipmentDatesForm form)
 {
     if (form.railcarArrival && (form.track.isEmpty() || form.sequence.trimmed().isEmpty())) {
         notices::error(QStringLiteral("Please select yard track and enter sequence"));
-        co_return false;
+        co_return SaveResult::refused();
     }
     if (form.railcarArrival && !isTrackSequence(form.sequence)) {
         notices::error(QString::fromLatin1(kSequenceText));
-        co_return false;
+        co_return SaveResult::refused();
     }
     const std::optional<QString> yard = CurrentYard::realOrRefuse();
     if (!yard)
-        co_return false;
+        co_return SaveResult::refused();
     if (form.action.toUpper() == QLatin1String("RELEASE")) {
-        auto release = releaseFromDates(std::move(form), *yard, dialog);
+        auto release = releaseFromDates(std::move(form), *yard);
         co_return co_await std::move(release);
     }
 
     EquipmentDateChange change{form.action, form.chosenDate, *yard, {form.equipmentId}};
     std::optional<QString> taken;
     try {
-        auto call = YardService::updateEquipmentDates(std::move(change), dialog);
+        auto call = YardService::updateEquipmentDates(std::move(change));
         taken = co_await std::move(call);
     } catch (const std::exception &) {
         // The service has told the operator; nothing further is sent.
         logFailure(std::current_exception(), QStringLiteral("Error updating equipment dates"));
-        co_return false;
+        co_return SaveResult::refused();
     }
+    // Dates taken: the form has done its part, whatever the sequence does.
+    const SaveResult datesOnly{false, taken.has_value()};
     if (!form.railcarArrival) {
         if (!taken)
-            co_return false;
+            co_return SaveResult::refused();
         if (form.action.toUpper() == QLatin1String("OUTGATE"))
             YardController::to().tellActionDone(form.equipmentId, *taken, QString::fromLatin1(kDatesOutgatedText));
         else
             notices::success(*taken);
-        co_return true;
+        co_return SaveResult::done();
     }
     // The track sequence goes also when the dates were refused.
     SaveAnswer placed;
@@ -198,13 +200,13 @@ QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QP
         if (taken)
             notices::success(*taken);
         logFailure(std::current_exception(), QStringLiteral("Error updating the track sequence"));
-        co_return false;
+        co_return datesOnly;
     }
     if (placed.done) {
         if (taken)
             notices::success(*taken);
         notices::success(YardService::trackSequenceMessage(placed.messages().value_or(QStringList())));
-        co_return taken.has_value();
+        co_return SaveResult{taken.has_value(), taken.has_value()};
     }
     // One notice for both: what was saved and why the sequence was not.
     const QString reason = YardService::refusalWords(placed);
@@ -216,10 +218,10 @@ QCoro::Task<bool> YardController::saveEquipmentDates(EquipmentDatesForm form, QP
                + QStringLiteral(", but the track sequence was refused")
                + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
     notices::error(text);
-    co_return false;
+    co_return datesOnly;
 }
 
-QCoro::Task<bool> YardController::releaseFromDates(EquipmentDatesForm form, QString yard, QPointer<OverlayDialog> dialog)
+QCoro::Task<SaveResult> YardController::releaseFromDates(EquipmentDatesForm form, QString yard)
 {
     QPointer<YardController> self(this);
     EquipmentDateChange change{QStringLiteral("RELEASE"), form.chosenDate, yard, {form.equipmentId}};
@@ -227,32 +229,37 @@ QCoro::Task<bool> YardController::releaseFromDates(EquipmentDatesForm form, QStr
     const std::optional<boost::json::object> reply = co_await std::move(call);
     if (!reply) {
         notices::error(QStringLiteral("Failed to release ") + form.equipmentNumber);
-        co_return false;
+        co_return SaveResult::refused();
     }
     if (datesSucceeded(reply)) {
-        notices::closeDialog(dialog);
         YardController::to().tellActionDone(form.equipmentId, datesMessagesOf(reply),
                                             QString::fromLatin1(kDatesReleasedText));
-        co_return true;
+        co_return SaveResult::done();
     }
     const QString text = YardService::errorsText(reply);
     if (!text.toLower().contains(QLatin1String("confirm")) || !self || !self->confirmReleaseEmpty) {
         notices::error(text);
-        co_return false;
+        co_return SaveResult::refused();
     }
     // The operator decides how the unit goes: the dates dialog gives way to
     // the confirmation, which resends the release with the choice.
-    notices::closeDialog(dialog);
+    launch(confirmRelease(std::move(form), std::move(change)), QStringLiteral("release confirmation"));
+    co_return SaveResult{false, true};
+}
+
+QCoro::Task<void> YardController::confirmRelease(EquipmentDatesForm form, EquipmentDateChange change)
+{
+    QPointer<YardController> self(this);
+    // The dates dialog closes first.
     auto pause = Clock::pause(Timings::current().releaseConfirmOpenMs);
     co_await std::move(pause);
     if (!self || !self->confirmReleaseEmpty)
-        co_return false;
+        co_return;
     auto message = std::make_shared<QString>();
     auto send = [change, message](bool confirm) { return datesResendRelease(change, confirm, message); };
     auto done = [message, id = form.equipmentId]() { return datesReleaseDone(id, message); };
     self->confirmReleaseEmpty({ReleaseConfirmItem{form.equipmentNumber, form.equipmentStatus}}, std::move(send),
                               std::move(done));
-    co_return false;
 }
 
 } // namespace yard

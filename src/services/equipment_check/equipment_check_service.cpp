@@ -1,6 +1,5 @@
 #include "services/equipment_check/equipment_check_service.h"
 
-#include "net/notices.h"
 #include "net/service_call.h"
 #include "net/service_error.h"
 #include "utils/date_time_utils.h"
@@ -132,9 +131,9 @@ QString InspectionService::refusalReason(const InspectionReply &reply)
     return QStringLiteral("status code: %1").arg(reply.status);
 }
 
-QCoro::Task<bool> InspectionService::saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> InspectionService::saveInspectionBase64(InspectionRecord record)
 {
-    return saveClosing(inspectionRequest(record), std::move(dialog), kRejectedText);
+    return saveTold(inspectionRequest(record), kRejectedText);
 }
 
 QCoro::Task<bool> InspectionService::saveInspectionBase64NoBack(InspectionRecord record)
@@ -154,8 +153,7 @@ QCoro::Task<InspectionReply> InspectionService::postInspection(InspectionRecord 
 QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
                                                                              QString equipmentId,
                                                                              bool isInboundEquipment,
-                                                                             QList<InspectionPicture> pictures,
-                                                                             QPointer<OverlayDialog> dialog)
+                                                                             QList<InspectionPicture> pictures)
 {
     json::array list;
     for (const InspectionPicture &picture : pictures)
@@ -165,17 +163,14 @@ QCoro::Task<bool> InspectionService::uploadEquipmentPicturesToTransloadOrder(std
     body["equipmentId"] = json::toValue(equipmentId);
     body["isInboundEquipment"] = isInboundEquipment;
     body["pictures"] = std::move(list);
-    return saveClosing(makeRequest("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
-                       std::move(dialog), kRejectedUploadText);
+    return saveTold(makeRequest("PUT", QString::fromLatin1(kPicturesPath), {}, json::serialize(body)),
+                    kRejectedUploadText);
 }
 
-QCoro::Task<bool> InspectionService::saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog,
-                                                 QString rejectedText)
+QCoro::Task<bool> InspectionService::saveTold(HttpRequest request, QString rejectedText)
 {
     auto call = service_call::save(std::move(request), refusals::withBody(rejectedText));
     const SaveAnswer answer = co_await std::move(call);
-    if (answer.done)
-        notices::closeDialog(dialog);
     co_return answer.done;
 }
 

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +14,6 @@
 
 namespace yard {
 
-class OverlayDialog;
 struct HttpRequest;
 struct SaveAnswer; // net/service_call.h
 
@@ -87,10 +85,10 @@ public:
     static constexpr auto kCrewPath = "/TimeSheet/GetCurrentCrewList";
 
     // Posts one inspection record. A done save (HTTP 200, `success` true)
-    // closes `dialog` when it is still open and gives true. A rejected one
+    // gives true. A rejected one
     // shows "Failed to save inspection , " with the reply text and gives
     // false; it does not throw.
-    static QCoro::Task<bool> saveInspectionBase64(InspectionRecord record, QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<bool> saveInspectionBase64(InspectionRecord record);
     // The same request; a done save shows and closes nothing. A rejected one
     // shows the reply's first error after "Failed to save inspection , ".
     static QCoro::Task<bool> saveInspectionBase64NoBack(InspectionRecord record);
@@ -100,13 +98,12 @@ public:
     // Why a save was refused: the reply's first error, else its status.
     static QString refusalReason(const InspectionReply &reply);
     // Puts the pictures of a transload order ({transloadOrderId (null when
-    // none), equipmentId, isInboundEquipment, pictures}). A done upload
-    // closes `dialog` when given and still open; a rejected one shows "Failed
-    // to save inspection, " with the reply text. Gives whether it was done.
+    // none), equipmentId, isInboundEquipment, pictures}). A rejected upload
+    // shows "Failed to save inspection, " with the reply text. Gives whether
+    // it was done.
     static QCoro::Task<bool> uploadEquipmentPicturesToTransloadOrder(std::optional<QString> transloadOrderId,
                                                                      QString equipmentId, bool isInboundEquipment,
-                                                                     QList<InspectionPicture> pictures,
-                                                                     QPointer<OverlayDialog> dialog = {});
+                                                                     QList<InspectionPicture> pictures);
     // The crew clocked in at a yard. Any status but 200 shows "Failed to load
     // data" and throws ServiceError("Failed to load data, status code: N"); a
     // reply that does not read as a crew list shows the same popup and throws.
@@ -117,9 +114,9 @@ public:
 
 
 private:
-    // Sends a save; a done one closes `dialog`, a rejected one shows
-    // `rejectedText` with the reply text. Gives whether it was done.
-    static QCoro::Task<bool> saveClosing(HttpRequest request, QPointer<OverlayDialog> dialog, QString rejectedText);
+    // Sends a save; a rejected one shows `rejectedText` with the reply text.
+    // Gives whether it was done.
+    static QCoro::Task<bool> saveTold(HttpRequest request, QString rejectedText);
 };
 
 } // namespace yard

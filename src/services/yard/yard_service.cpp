@@ -4,17 +4,14 @@
 #include "net/notices.h"
 #include "net/service_call.h"
 #include "net/service_error.h"
-#include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
-#include "utils/timings.h"
 
 #include <QDebug>
 #include <QUrlQuery>
 
 
-#include <chrono>
 
 namespace yard {
 
@@ -240,8 +237,7 @@ QCoro::Task<ScheduleEquipment> YardService::getScheduleEqPaginated(ScheduleFilte
     co_return co_await std::move(call);
 }
 
-QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentDateChange change,
-                                                                      QPointer<OverlayDialog> dialog)
+QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentDateChange change)
 {
     const boost::json::object body = change.toJson();
     qDebug().noquote() << "Update Equipment Dates: " + QString::fromUtf8(json::serialize(body));
@@ -256,11 +252,7 @@ QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentD
         notices::error(refusalText(keyOf(answer, "errors"), QStringLiteral("Failed to modify container data")));
         co_return std::nullopt;
     }
-    const QString messages = answer.messages().value_or(QStringList()).join(QStringLiteral(", "));
-    auto pause = Clock::pause(Timings::current().datesDialogCloseMs);
-    co_await std::move(pause);
-    notices::closeDialog(dialog);
-    co_return messages;
+    co_return answer.messages().value_or(QStringList()).join(QStringLiteral(", "));
 }
 
 QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change,
@@ -321,14 +313,14 @@ QCoro::Task<bool> YardService::updateTrackSequence(boost::json::object body)
     co_return true;
 }
 
-QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog)
+QCoro::Task<bool> YardService::setHoldEquipment(HoldRequest hold)
 {
-    auto call = placeHold(std::move(hold), std::move(dialog));
+    auto call = placeHold(std::move(hold));
     const std::optional<QStringList> taken = co_await std::move(call);
     co_return taken.has_value();
 }
 
-QCoro::Task<std::optional<QStringList>> YardService::placeHold(HoldRequest hold, QPointer<OverlayDialog> dialog)
+QCoro::Task<std::optional<QStringList>> YardService::placeHold(HoldRequest hold)
 {
     const boost::json::object body = hold.toJson();
     qDebug().noquote() << "Set Hold Equipment: " + QString::fromUtf8(json::serialize(body));
@@ -352,7 +344,6 @@ QCoro::Task<std::optional<QStringList>> YardService::placeHold(HoldRequest hold,
                                                         : QStringLiteral("The server did not accept the hold"));
         co_return std::nullopt;
     }
-    notices::closeDialog(dialog);
     co_return answer.messages().value_or(QStringList());
 }
 

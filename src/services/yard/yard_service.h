@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <QPointer>
 
 #include <boost/json/object.hpp>
 
@@ -74,7 +73,6 @@ struct YardMoveCompletion
 };
 
 // The yard equipment's REST calls that other sections use.
-class OverlayDialog;
 
 class YardService
 {
@@ -121,14 +119,12 @@ public:
     static QCoro::Task<ScheduleEquipment> getScheduleEqPaginated(ScheduleFilter filter, int pageSize, int page);
 
     // The date change of the "Update Dates" dialog. HTTP 200 with `success`
-    // true: 500 ms later `dialog` closes (when it is still open); answers
-    // the server's messages joined with ", " for the caller to tell. HTTP
-    // 200 with `success` false: the error popup with the server's errors in
-    // brackets, the dialog stays; answers none. Any other status: the popup
+    // true: answers the server's messages joined with ", " for the caller to
+    // tell. HTTP 200 with `success` false: the error popup with the server's
+    // errors in brackets; answers none. Any other status: the popup
     // "Failed to modify container data", then it fails with "Failed to
     // modify container  data, status code: N".
-    static QCoro::Task<std::optional<QString>> updateEquipmentDates(EquipmentDateChange change,
-                                                                    QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<std::optional<QString>> updateEquipmentDates(EquipmentDateChange change);
 
     // The same change, judged by the caller: the reply's object on HTTP 200,
     // none for any other status, a body that is no object, or a failed call
@@ -153,16 +149,15 @@ public:
     // list never reads as "[]").
     static QString refusalWords(const SaveAnswer &answer);
 
-    // Puts equipment on hold. HTTP 200 with `success` true closes `dialog`
-    // (when still open) and answers true; `success` false shows the
+    // Puts equipment on hold. HTTP 200 with `success` true answers true; `success` false shows the
     // server's messages in the error popup ("The server did not accept the
     // hold" without any) and answers false. Any other status, or a 200
     // without a `success` flag: the popup "Failed to modify hold reason",
     // then it fails ("Failed to modify hold reason, status code: N").
-    static QCoro::Task<bool> setHoldEquipment(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<bool> setHoldEquipment(HoldRequest hold);
     // The same hold, answering the server's `messages` when it was taken
     // (none when refused).
-    static QCoro::Task<std::optional<QStringList>> placeHold(HoldRequest hold, QPointer<OverlayDialog> dialog = {});
+    static QCoro::Task<std::optional<QStringList>> placeHold(HoldRequest hold);
 
     // The text of a reply's value as the popups show it: a list as its items
     // joined with ", " inside square brackets, a text as itself.

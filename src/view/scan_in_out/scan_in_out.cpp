@@ -110,11 +110,7 @@ ScanInOut::ScanInOut(QWidget *parent)
     close->setFont(theme::iconFont(28));
     close->setFixedSize(56, 56);
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QPushButton::clicked, this, [] {
-        ScanInOutController::to().clearScannedItems();
-        InboundTransloadController::to().transloadBookings.set({});
-        InboundTransloadController::to().outboundEquipment.set({});
-    });
+    connect(close, &QPushButton::clicked, this, [] { ScanInOutController::to().dropScan(); });
     floating->addWidget(close);
     m_add = new QPushButton(QStringLiteral("add"));
     m_add->setObjectName(QStringLiteral("scanAddButton"));

@@ -3,6 +3,7 @@
 #include "view/yard/upload_multiple_pictures.h"
 #include "widgets/yard/hold_equipment_dialog.h"
 
+#include "controller/yard/yard_actions.h"
 #include "controller/yard/yard_controller.h"
 #include "model/transload/outbound_equipment_model.h"
 #include "utils/launch.h"
@@ -27,13 +28,6 @@ namespace yard {
 namespace {
 
 constexpr auto kActionsNoIdText = "This container has no equipment id";
-
-QString actionsCargoType(const YardEqDatum &record)
-{
-    if (record.cargo.empty() || !record.cargo.front().cargoType)
-        return QStringLiteral("--");
-    return *record.cargo.front().cargoType;
-}
 
 // The record's id, or none after the operator was told it has none.
 std::optional<QString> actionsIdOrRefuse(const YardEqDatum &record)
@@ -242,54 +236,79 @@ QWidget *actionButton(const QString &icon, const QString &label, std::function<v
 
 QList<QWidget *> buildActionButtons(QWidget *, const YardEqDatum &record)
 {
-    const QString assignment = record.currentAssignmentType.value_or(QString());
-    const QString statusText = record.equipmentStatus.value_or(QString());
-    const bool inbound = assignment == QLatin1String("INBOUND")
-                         || (assignment == QLatin1String("AVAILABLE") && statusText == QLatin1String("LOADED"));
-    const QString status = statusText.toLower();
-    const bool empty = status.contains(QLatin1String("empty"));
-    const bool loaded = status.contains(QLatin1String("loaded"));
-    const bool partial = status.contains(QLatin1String("partial"));
-    const QString cargo = actionsCargoType(record);
     QList<QWidget *> buttons;
     const auto add = [&buttons](const char *icon, const char *label, std::function<void()> onTap) {
         buttons.append(actionButton(QString::fromLatin1(icon), QString::fromLatin1(label), std::move(onTap)));
     };
-    if (inbound) {
-        add("fact_check", "Loaded Inspection", actionsLoadedInspection(record));
-        add("photo_camera", "Empty Picture", actionsPhoto(record, QStringLiteral("EMPTY INBOUND EQUIPMENT")));
-        add("science", "Samples", actionsSamples(record));
-        add("pan_tool", "Hold", [record] { holdEquipmentDialog(record.id.value_or(QString()), record.equipmentNumber.value_or(QString())); });
-        add("lock_open", "Release", actionsDates(record, QStringLiteral("RELEASE"), true));
-        if (empty)
+    for (const YardAction action : yardActionsFor(record)) {
+        switch (action) {
+        case YardAction::LoadedInspection:
+            add("fact_check", "Loaded Inspection", actionsLoadedInspection(record));
+            break;
+        case YardAction::EmptyPicture:
+            add("photo_camera", "Empty Picture", actionsPhoto(record, QStringLiteral("EMPTY INBOUND EQUIPMENT")));
+            break;
+        case YardAction::Samples:
+            add("science", "Samples", actionsSamples(record));
+            break;
+        case YardAction::Hold:
+            add("pan_tool", "Hold", [record] {
+                holdEquipmentDialog(record.id.value_or(QString()), record.equipmentNumber.value_or(QString()));
+            });
+            break;
+        case YardAction::Release:
+            add("lock_open", "Release", actionsDates(record, QStringLiteral("RELEASE"), true));
+            break;
+        case YardAction::Outgate:
             add("logout", "Outgate", actionsDates(record, QStringLiteral("OUTGATE"), false));
-        add("add_photo_alternate", "Upload Photos", actionsUploadPictures(record, true));
-    } else {
-        add("edit", "Modify Unit", actionsModifyUnit(record));
-        if (empty)
+            break;
+        case YardAction::UploadInboundPhotos:
+            add("add_photo_alternate", "Upload Photos", actionsUploadPictures(record, true));
+            break;
+        case YardAction::ModifyUnit:
+            add("edit", "Modify Unit", actionsModifyUnit(record));
+            break;
+        case YardAction::EmptyInspection:
             add("fact_check", "Empty Inspection", actionsInspection(record, QStringLiteral("EMPTY OUTBOUND EQUIPMENT")));
-        if (loaded) {
+            break;
+        case YardAction::SealedDoor:
             add("door_front", "Sealed Door", actionsPhoto(record, QStringLiteral("SEALED DOOR")));
+            break;
+        case YardAction::SealNumber:
             add("pin", "Seal Number", actionsPhoto(record, QStringLiteral("SEAL NUMBER")));
-        }
-        add("receipt_long", "Scale Ticket", actionsInspection(record, QStringLiteral("SCALE TICKET")));
-        const bool bagged = (empty || partial) && cargo == QLatin1String("BAG");
-        const bool bulk = cargo == QLatin1String("BLK");
-        if (bulk)
+            break;
+        case YardAction::ScaleTicket:
+            add("receipt_long", "Scale Ticket", actionsInspection(record, QStringLiteral("SCALE TICKET")));
+            break;
+        case YardAction::BulkHead:
             add("view_agenda", "Bulk Head", actionsPhoto(record, QStringLiteral("BULK HEAD")));
-        if (bagged)
+            break;
+        case YardAction::Partial:
             add("inventory", "Partial", actionsPhoto(record, QStringLiteral("PARTIAL OUTBOUND EQUIPMENT")));
-        if (bulk)
+            break;
+        case YardAction::BulkHeadLabel:
             add("label", "Bulk Head Label", actionsPhoto(record, QStringLiteral("BULK HEAD LABEL")));
-        if (bagged) {
+            break;
+        case YardAction::TagBefore:
             add("sell", "Tag Before", actionsPhoto(record, QStringLiteral("TAG BEFORE LOAD")));
+            break;
+        case YardAction::TagAfter:
             add("sell", "Tag After", actionsPhoto(record, QStringLiteral("TAG AFTER LOAD")));
+            break;
+        case YardAction::PackagingBefore:
             add("inventory_2", "Packaging Before", actionsPhoto(record, QStringLiteral("PACKAGING BEFORE LOAD")));
+            break;
+        case YardAction::PackagingAfter:
             add("inventory_2", "Packaging After", actionsPhoto(record, QStringLiteral("PACKAGING AFTER LOAD")));
+            break;
+        case YardAction::UploadOutboundPhotos:
+            add("add_photo_alternate", "Upload photos", actionsUploadPictures(record, false));
+            break;
+        case YardAction::Scale:
+            add("scale", "Scale", [record] { launch(weighYardRecord(record), QStringLiteral("weighing a yard unit")); });
+            break;
         }
-        add("add_photo_alternate", "Upload photos", actionsUploadPictures(record, false));
     }
-    add("scale", "Scale", [record] { launch(weighYardRecord(record), QStringLiteral("weighing a yard unit")); });
     return buttons;
 }
 

@@ -15,9 +15,8 @@ namespace yard {
 
 class OverlayDialog;
 
-// The buttons of the yard details' Actions card for `record`, in order: the
-// inbound view for INBOUND records and AVAILABLE LOADED ones (both exact),
-// the outbound view for every other, then "Scale". Each action reads the
+// The buttons of the yard details' Actions card for `record`, in the order
+// of yardActionsFor() (controller/yard/yard_actions.h). Each action reads the
 // record it was built for; one without an `id` says "This container has no
 // equipment id" and opens nothing ("Scale" says its own text).
 QList<QWidget *> buildActionButtons(QWidget *context, const YardEqDatum &record);

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "controller/equipment_check/check_controller.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/check_widgets.h"
@@ -101,9 +102,9 @@ ResinInspectionDialog::ResinInspectionDialog(QString equipmentId, QString equipm
 
 QCoro::Task<bool> ResinInspectionDialog::alreadyCompleted()
 {
-    auto task = InspectionController::to().saveInspection(m_equipmentId, m_equipmentNumber,
-                                                          QString::fromLatin1(InspectionController::kLoadedInbound),
-                                                          false, handle());
+    auto task = closeWhenTaken(handle(), InspectionController::to().saveInspection(
+                                             m_equipmentId, m_equipmentNumber,
+                                             QString::fromLatin1(InspectionController::kLoadedInbound), false));
     co_return co_await std::move(task);
 }
 

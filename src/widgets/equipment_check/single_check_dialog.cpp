@@ -4,6 +4,7 @@
 #include "utils/clock.h"
 #include "utils/json_values.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/seal_number_input.h"
 #include "widgets/fields/check_widgets.h"
@@ -181,9 +182,9 @@ SingleInspectionDialog::SingleInspectionDialog(QString equipmentId, QString equi
 QCoro::Task<bool> SingleInspectionDialog::save()
 {
     // Everything the save needs is copied first: a done save closes (and
-    // deletes) this dialog while the reloads still run.
-    auto task = InspectionController::to().saveInspection(m_equipmentId, m_equipmentNumber, m_inspectionType,
-                                                          pictureRequired(), handle());
+    // deletes) this dialog.
+    auto task = closeWhenTaken(handle(), InspectionController::to().saveInspection(
+                                             m_equipmentId, m_equipmentNumber, m_inspectionType, pictureRequired()));
     co_return co_await std::move(task);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controller/equipment_check/check_controller.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
@@ -47,8 +48,8 @@ SinglePhotoDialog::SinglePhotoDialog(QString equipmentId, QString equipmentNumbe
 
 QCoro::Task<bool> SinglePhotoDialog::save()
 {
-    auto task = InspectionController::to().uploadSinglePhoto(m_equipmentId, m_equipmentNumber, m_pictureType,
-                                                             handle());
+    auto task = closeWhenTaken(handle(), InspectionController::to().uploadSinglePhoto(m_equipmentId, m_equipmentNumber,
+                                                                                       m_pictureType));
     co_return co_await std::move(task);
 }
 

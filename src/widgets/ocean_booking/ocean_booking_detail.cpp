@@ -1,7 +1,7 @@
 #include "widgets/ocean_booking/ocean_booking_detail.h"
 
 #include "controller/ocean_booking/ocean_booking_controller.h"
-#include "controller/sidebar/section_jumps.h"
+#include "controller/yard/section_jumps.h"
 #include "utils/launch.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"

@@ -4,6 +4,7 @@
 #include "controller/yard/yard_controller.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/flow_layout.h"
@@ -15,6 +16,7 @@
 #include "widgets/yard/release_empty_confirm_dialog.h"
 
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -36,8 +38,15 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
+// The progress dialog of the action that runs (one at a time).
+QPointer<OverlayDialog> &progressDialog()
+{
+    static QPointer<OverlayDialog> dialog;
+    return dialog;
+}
+
 // The progress dialog: busy with a spinner, then a check mark and "Close".
-QPointer<OverlayDialog> openProgress(const RailcarActionUi::Progress &progress)
+void openProgress(const RailcarActionUi::Progress &progress)
 {
     QVBoxLayout *column = nullptr;
     OverlayCard *card = rail_parts::dialogCard(380, QStringLiteral("railProgressDialog"), &column);
@@ -56,10 +65,10 @@ QPointer<OverlayDialog> openProgress(const RailcarActionUi::Progress &progress)
     busyRow->addWidget(theme::textLabel(progress.busyText, theme::TextStyle::lead, theme::textNearBlack,
                                          QStringLiteral("railProgressText"), card), 1);
     column->addLayout(busyRow);
-    return OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
+    progressDialog() = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
 }
 
-void progressDone(const QPointer<OverlayDialog> &dialog, const QString &text)
+void markProgressDone(const QPointer<OverlayDialog> &dialog, const QString &text)
 {
     if (!dialog || !dialog->card())
         return;
@@ -75,6 +84,22 @@ void progressDone(const QPointer<OverlayDialog> &dialog, const QString &text)
         OverlayManager::instance().closeDialog(dialog);
     }, QStringLiteral("railProgressClose"), card);
     qobject_cast<QVBoxLayout *>(card->layout())->addWidget(close);
+}
+
+// The action was taken: the check mark for a moment, then the dialog goes.
+QCoro::Task<void> progressTaken(QString text)
+{
+    const QPointer<OverlayDialog> dialog = std::exchange(progressDialog(), nullptr);
+    markProgressDone(dialog, text);
+    co_await Clock::pause(Timings::current().railActionDonePauseMs);
+    OverlayManager::instance().closeDialog(dialog);
+}
+
+// It was not: the dialog goes, and the next notice waits for it.
+QCoro::Task<void> progressNotTaken()
+{
+    OverlayManager::instance().closeDialog(std::exchange(progressDialog(), nullptr));
+    co_await Clock::pause(Timings::current().railActionRefusalPauseMs);
 }
 
 QPointer<OverlayDialog> openReleaseCompleted()
@@ -94,6 +119,22 @@ QPointer<OverlayDialog> openReleaseCompleted()
     }, QStringLiteral("releaseCompletedClose"), card));
     *handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
     return *handle;
+}
+
+// "Release completed!" a moment after the confirmation went, for a moment.
+QCoro::Task<void> releaseCompleted()
+{
+    co_await Clock::pause(Timings::current().railActionRefusalPauseMs);
+    const QPointer<OverlayDialog> dialog = openReleaseCompleted();
+    co_await Clock::pause(Timings::current().railActionCompletedShowMs);
+    OverlayManager::instance().closeDialog(dialog);
+}
+
+// Runs a hold and closes its "Placing on hold..." once the server answered.
+QCoro::Task<void> holdClosing(QPointer<OverlayDialog> progress, QCoro::Task<void> hold)
+{
+    auto guard = qScopeGuard([progress] { OverlayManager::instance().closeDialog(progress); });
+    co_await std::move(hold);
 }
 
 // A line that says the unsaved moves go when the tracks reload: every
@@ -208,13 +249,14 @@ QStringList numbersOf(const std::vector<Datum> &railcars)
 void installRailcarActionUi()
 {
     RailcarActionUi ui;
-    ui.openProgress = &openProgress;
-    ui.progressDone = &progressDone;
+    ui.started = &openProgress;
+    ui.taken = &progressTaken;
+    ui.notTaken = &progressNotTaken;
     ui.confirmRelease = [](QList<ReleaseConfirmItem> items, std::function<QCoro::Task<bool>(bool)> send,
                            std::function<QCoro::Task<void>()> done) {
         showReleaseEmptyConfirmDialog(std::move(items), std::move(send), std::move(done));
     };
-    ui.openReleaseCompleted = &openReleaseCompleted;
+    ui.releaseCompleted = &releaseCompleted;
     rail().actionUi = std::move(ui);
 }
 
@@ -327,7 +369,7 @@ public:
                                          QStringLiteral("placingOnHoldText"), card), 1);
         column->addLayout(row);
         const QPointer<OverlayDialog> progress = OverlayManager::instance().openDialog(card, false);
-        launch(rail().placeOnHold(railcar, reasons, progress), QStringLiteral("hold railcar"));
+        launch(holdClosing(progress, rail().placeOnHold(railcar, reasons)), QStringLiteral("hold railcar"));
     }
 
 private:

@@ -1,10 +1,8 @@
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 
-#include "controller/equipment_check/check_controller.h"
-#include "controller/transload/inbound_transload_controller.h"
 #include "controller/current_yard.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
-#include "controller/transaction/transaction_inputs.h"
+#include "controller/scan_in_out/scan_submit.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/seal_number_input.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -28,19 +26,6 @@ namespace yard {
 
 
 namespace {
-
-constexpr auto kPartial = "PARTIAL OUTBOUND EQUIPMENT";
-constexpr auto kPackaging = "PACKAGING AFTER LOAD";
-constexpr auto kSealedDoor = "SEALED DOOR";
-constexpr auto kSealNumber = "SEAL NUMBER";
-constexpr auto kEmptyInbound = "EMPTY INBOUND EQUIPMENT";
-
-PictureModel slot(const char *type) { return PictureModel{QString::fromLatin1(type), std::nullopt}; }
-
-void removeSlots(QList<PictureModel> &slots, const char *type)
-{
-    slots.removeIf([type](const PictureModel &s) { return s.pictureType == QLatin1String(type); });
-}
 
 QWidget *infoCard(const QString &label, const QString &value, const QString &name)
 {
@@ -70,13 +55,11 @@ QString bagsText(std::optional<int> bags)
 
 SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *parent)
     : QWidget(parent)
-    , m_outboundNumberText(std::move(outboundNumberText))
-    , m_slots{slot(kPartial), slot(kPackaging)}
+    , m_work(new ScanSubmit(std::move(outboundNumberText), this))
 {
     setObjectName(QStringLiteral("submitScannedData"));
     auto &scan = ScanInOutController::to();
-    if (isStoragePallet())
-        m_slots.clear();
+    connect(m_work, &ScanSubmit::slotsChanged, this, [this] { refreshOutbound(); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 20, 28, 24);
@@ -122,7 +105,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
         switches->addWidget(m_loadedSwitch);
         switches->addSpacing(24);
         // A pallet from storage has no inbound equipment to report empty.
-        if (!isFromStorage()) {
+        if (!ScanSubmit::isFromStorage()) {
             switches->addWidget(new QLabel(QStringLiteral("Inbound Empty")));
             m_emptySwitch = new ToggleSwitch;
             m_emptySwitch->setObjectName(QStringLiteral("inboundEmptySwitch"));
@@ -137,7 +120,7 @@ SubmitDialogWidget::SubmitDialogWidget(QString outboundNumberText, QWidget *pare
         attachSealNumberInput(m_seal);
         m_seal->hide();
         column->addWidget(m_seal);
-        m_pictures = new PicturePickerWidget(m_slots, [this](int index, const QString &, const QString &file) {
+        m_pictures = new PicturePickerWidget(m_work->pictureSlots(), [this](int index, const QString &, const QString &file) {
             setSlotPicture(index, file);
         });
         column->addWidget(m_pictures);
@@ -179,44 +162,22 @@ QPointer<OverlayDialog> SubmitDialogWidget::open(const QString &outboundNumberTe
     return handle;
 }
 
-bool SubmitDialogWidget::isStoragePallet() const
-{
-    const auto &items = ScanInOutController::to().scannedItems.value();
-    return !items.isEmpty() && items.first().isIntoStorage();
-}
-
-bool SubmitDialogWidget::isFromStorage() const
-{
-    return ScanInOutController::to().scanOutRoute() == QLatin1String("FromStorage");
-}
-
 void SubmitDialogWidget::refreshOutbound()
 {
     if (m_seal)
-        m_seal->setVisible(m_isOutboundLoaded);
+        m_seal->setVisible(m_work->outboundLoaded());
     if (m_pictures) {
-        m_pictures->setSlots(m_slots);
-        m_pictures->setVisible(!m_slots.isEmpty());
+        m_pictures->setSlots(m_work->pictureSlots());
+        m_pictures->setVisible(!m_work->pictureSlots().isEmpty());
     }
 }
 
 void SubmitDialogWidget::setOutboundLoaded(bool on)
 {
-    if (m_isOutboundLoaded == on)
+    if (!m_work->setOutboundLoaded(on))
         return;
-    m_isOutboundLoaded = on;
-    if (isStoragePallet()) {
-        m_slots.clear();
-    } else if (on) {
-        removeSlots(m_slots, kPartial);
-        m_slots << slot(kSealedDoor) << slot(kSealNumber);
-    } else {
-        if (m_seal)
-            m_seal->clear();
-        m_slots << slot(kPartial);
-        removeSlots(m_slots, kSealedDoor);
-        removeSlots(m_slots, kSealNumber);
-    }
+    if (!on && m_seal && !ScanSubmit::isStoragePallet())
+        m_seal->clear();
     if (m_loadedSwitch && m_loadedSwitch->isChecked() != on)
         m_loadedSwitch->setChecked(on);
     refreshOutbound();
@@ -224,103 +185,30 @@ void SubmitDialogWidget::setOutboundLoaded(bool on)
 
 void SubmitDialogWidget::setInboundEmpty(bool on)
 {
-    if (isFromStorage() || m_isInboundEmpty == on)
+    if (!m_work->setInboundEmpty(on))
         return;
-    m_isInboundEmpty = on;
-    if (on)
-        m_slots << slot(kEmptyInbound);
-    else
-        removeSlots(m_slots, kEmptyInbound);
     if (m_emptySwitch && m_emptySwitch->isChecked() != on)
         m_emptySwitch->setChecked(on);
-    refreshOutbound();
 }
 
 void SubmitDialogWidget::setSlotPicture(int index, const QString &file)
 {
-    if (index < 0 || index >= m_slots.size())
-        return;
-    m_slots[index].pictureFile = file;
-    refreshOutbound();
+    m_work->setSlotPicture(index, file);
 }
 
 QCoro::Task<bool> SubmitDialogWidget::save()
 {
     QPointer<SubmitDialogWidget> self(this);
-    auto &scan = ScanInOutController::to();
-    auto &transload = InboundTransloadController::to();
-    const bool scanIn = scan.isScanIn.value();
-    if (scan.scannedItems.value().isEmpty()) {
-        showErrorSnackBar(QStringLiteral("No scanned data to submit."));
-        co_return false;
-    }
-    const OutboundEquipementDatum outbound = transload.selectedOutboundEquipment.value();
-    if (!scanIn && m_outboundNumberText.size() < 9) {
-        showErrorSnackBar(QStringLiteral("Please select an outbound equipment."));
-        co_return false;
-    }
-    if (!scanIn && !outbound.actionsRequired.empty()) {
-        showErrorSnackBar(
-            QStringLiteral("Please complete the inspection for the selected outbound equipment before proceeding."));
-        co_return false;
-    }
+    const bool scanIn = ScanInOutController::to().isScanIn.value();
+    auto saving = m_work->save(m_seal ? m_seal->text() : QString());
+    const bool done = co_await std::move(saving);
+    if (!done || !self)
+        co_return done;
     if (scanIn) {
-        try {
-            auto call = scan.scanInTransaction();
-            co_await std::move(call);
-        } catch (const std::exception &) {
-            co_return false; // the service told the operator
-        }
-        if (self)
-            OverlayManager::instance().closeDialog(m_dialog);
+        OverlayManager::instance().closeDialog(m_dialog);
         co_return true;
     }
-
-    const QString sealText = m_seal ? m_seal->text() : QString();
-    if (m_isOutboundLoaded && sealText.isEmpty()) {
-        showErrorSnackBar(QStringLiteral("Please enter seal numbers for loaded equipment."));
-        co_return false;
-    }
-    for (const PictureModel &s : m_slots)
-        if (!s.hasPicture()) {
-            showErrorSnackBar(QStringLiteral("Please take all required pictures: ") + s.pictureType);
-            co_return false;
-        }
-    QStringList seals;
-    if (m_isOutboundLoaded && !sealText.trimmed().isEmpty())
-        for (const QString &part : sealText.split(QLatin1Char(',')))
-            if (!part.trimmed().isEmpty())
-                seals << part.trimmed();
-    QList<PictureModel> outboundSlots;
-    QList<PictureModel> inboundSlots;
-    for (const PictureModel &s : m_slots)
-        (s.pictureType.contains(QLatin1String("INBOUND")) ? inboundSlots : outboundSlots).append(s);
-    const bool inboundEmpty = m_isInboundEmpty && !isFromStorage();
-    const bool loaded = m_isOutboundLoaded;
-    const QString firstInbound = scan.scannedItems.value().first().inboundEquipmentId1;
-    // A picture the server does not take stops the scan-out: nothing more is
-    // sent and the dialog keeps everything entered.
-    if (!outboundSlots.isEmpty()) {
-        auto upload = transaction::uploadToTransloadOrder(outboundSlots, outbound.equipmentId.value_or(QString()), false,
-                                                          QStringLiteral("Scan-out"));
-        const bool done = co_await std::move(upload);
-        if (!self || !done)
-            co_return false;
-    }
-    if (inboundEmpty && !inboundSlots.isEmpty()) {
-        auto upload = transaction::uploadToTransloadOrder(inboundSlots, firstInbound, true, QStringLiteral("Scan-out"));
-        const bool done = co_await std::move(upload);
-        if (!self || !done)
-            co_return false;
-    }
-    try {
-        auto call = scan.scanOutTransaction(inboundEmpty, loaded, seals);
-        co_await std::move(call);
-    } catch (const std::exception &) {
-        co_return false;
-    }
-    transload.transloadBookings.set({});
-    transload.outboundEquipment.set({});
+    // A done scan-out shows its notices a moment, then goes with them.
     const QPointer<OverlayDialog> dialog = m_dialog;
     QTimer::singleShot(Timings::current().scanSubmitCloseDelayMs, &OverlayManager::instance(), [dialog] {
         auto &overlays = OverlayManager::instance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/scan_in_out/scan_submit.h"
 #include "model/picture_model.h"
 
 #include <QList>
@@ -22,8 +23,8 @@ class ToggleSwitch;
 
 // "Submit Scanned Data": what is about to be booked and, for scan-out, the
 // loaded and empty switches, the seal numbers and the required pictures.
-// Save books the scanned pallets (scan-in or scan-out); a done scan-out
-// closes the dialog `closeDelayMs` later.
+// Save books the scanned pallets (ScanSubmit::save); a done scan-in closes
+// the dialog, a done scan-out closes it `scanSubmitCloseDelayMs` later.
 class SubmitDialogWidget : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
     // Opens the dialog over the window.
     static QPointer<OverlayDialog> open(const QString &outboundNumberText);
 
-    const QList<PictureModel> &pictureSlots() const { return m_slots; }
+    const QList<PictureModel> &pictureSlots() const { return m_work->pictureSlots(); }
     void setOutboundLoaded(bool on);
     void setInboundEmpty(bool on);
     void setSlotPicture(int index, const QString &file);
@@ -44,14 +45,10 @@ public:
     QCoro::Task<bool> save();
 
 private:
-    bool isStoragePallet() const;
-    bool isFromStorage() const;
     void refreshOutbound();
 
-    QString m_outboundNumberText;
-    bool m_isOutboundLoaded = false;
-    bool m_isInboundEmpty = false;
-    QList<PictureModel> m_slots;
+    // Owned: the switches, the pictures and the save.
+    ScanSubmit *m_work;
     QPointer<OverlayDialog> m_dialog;
     QLineEdit *m_seal = nullptr;
     QPlainTextEdit *m_comments = nullptr;

@@ -6,6 +6,7 @@
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/screen_fragments.h"
@@ -196,8 +197,9 @@ ConfirmStreetTurnDialog::ConfirmStreetTurnDialog(StreetTurnRequest request, QWid
     m_submit->setAction([this]() {
         // Everything the controller needs goes by value: the dialog may
         // close while the request runs.
-        return StreetTurnController::to().submitConfirm(m_request, m_chosen, m_maxGrossText->text(),
-                                                        m_tareText->text(), m_handle);
+        return closeWhenTaken(m_handle, StreetTurnController::to().submitConfirm(m_request, m_chosen,
+                                                                                 m_maxGrossText->text(),
+                                                                                 m_tareText->text()));
     });
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_submit, 1);

@@ -1,6 +1,6 @@
 #include "widgets/task_list/task_list_grid.h"
 
-#include "controller/sidebar/section_jumps.h"
+#include "controller/yard/section_jumps.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"

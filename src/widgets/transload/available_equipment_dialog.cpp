@@ -7,6 +7,7 @@
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/table_model.h"
@@ -289,7 +290,7 @@ QCoro::Task<bool> AvailableEquipmentDialog::save()
     }
     QPointer<AvailableEquipmentDialog> self(this);
     try {
-        auto call = InboundTransloadController::to().assignContainers(m_selected, m_handle);
+        auto call = closeWhenTaken(m_handle, InboundTransloadController::to().assignContainers(m_selected));
         co_await std::move(call);
     } catch (...) {
         // The controller has told the operator.

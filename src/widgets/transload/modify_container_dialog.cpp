@@ -3,6 +3,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"
@@ -253,8 +254,8 @@ QCoro::Task<bool> ModifyContainerContent::save()
     if (!seals.fits(m_seal->text()))
         return refused(seals.refusalText());
     // Everything the save needs is read now; the save does not come back here.
-    return InboundTransloadController::to().adjustContainerSave(m_container, m_status, m_seal->text(), m_slots,
-                                                                m_refresh, m_handle);
+    return closeWhenTaken(m_handle, InboundTransloadController::to().adjustContainerSave(
+                                        m_container, m_status, m_seal->text(), m_slots, m_refresh));
 }
 
 QPointer<OverlayDialog> adjustContainer(OutboundEquipementDatum container, bool refreshTransloadContainers)

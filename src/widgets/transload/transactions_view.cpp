@@ -6,6 +6,7 @@
 #include "utils/launch.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"
@@ -330,8 +331,8 @@ QPointer<OverlayDialog> removeTransaction(TransloadTransactionDatum transaction)
     const QString id = transaction.transloadTransactionId.value_or(QString());
     QPointer<CheckDialogCard> owner(card);
     remove->setAction([owner, id] {
-        return InboundTransloadController::to().removeTransloadTransaction(
-            id, owner ? owner->handle() : QPointer<OverlayDialog>());
+        return closeWhenTaken(owner ? owner->handle() : QPointer<OverlayDialog>(),
+                              InboundTransloadController::to().removeTransloadTransaction(id));
     });
     buttons->addWidget(remove, 1);
     column->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -118,7 +119,7 @@ CompleteYardMoveDialog::CompleteYardMoveDialog(InTransitEquipment row, QWidget *
     green.setColorAt(1, theme::success);
     m_complete->setGradient(green);
     m_complete->setAction([this]() -> QCoro::Task<bool> {
-        return YardController::to().completeInTransitMove(m_row, m_movementDate, m_to, m_handle);
+        return closeWhenTaken(m_handle, YardController::to().completeInTransitMove(m_row, m_movementDate, m_to));
     });
     bodyColumn->addWidget(m_complete);
     column->addWidget(body);

@@ -3,6 +3,7 @@
 #include "controller/current_yard.h"
 #include "controller/yard/hold_equipment.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
@@ -40,7 +41,7 @@ HoldEquipmentDialog::HoldEquipmentDialog(QString equipmentId, QString equipmentN
     m_choice = m_hold->chosenReasons.addNotifier([this] { m_chips->redraw(); });
 
     m_save = checkActionButton(QStringLiteral("Save"), theme::accentRed, theme::accentRed, "holdSave", body);
-    m_save->setAction([this] { return m_hold->save(handle()); });
+    m_save->setAction([this] { return closeWhenTaken(handle(), m_hold->save()); });
     column->addWidget(m_save);
 }
 

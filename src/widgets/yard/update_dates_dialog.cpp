@@ -5,7 +5,9 @@
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/buttons/closing_save.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/theme.h"
@@ -81,7 +83,12 @@ UpdateDatesDialog::UpdateDatesDialog(EquipmentDatesForm unit, QWidget *parent)
 
     m_save = checkActionButton(QStringLiteral("Save"), theme::accentRed, theme::actionRedDark, "updateDatesSave", body);
     m_save->setAction([this] {
-        return YardController::to().saveEquipmentDates(form(), handle());
+        // A date change shows its acceptance for a moment before the dialog
+        // goes; a release's dialog goes at once (or gives way to the
+        // confirmation).
+        const bool release = m_unit.action.toUpper() == QLatin1String("RELEASE");
+        return closeWhenDone(handle(), YardController::to().saveEquipmentDates(form()),
+                             release ? 0 : Timings::current().datesDialogCloseMs);
     });
     column->addWidget(m_save);
 }

@@ -32,7 +32,6 @@ CoreFixture::CoreFixture(bool signedIn)
         log.signInFailure = [note](const QString &title, const QString &message, const QStringList &) {
             note(QStringLiteral("signInFailure"), title + QStringLiteral(" / ") + message);
         };
-        log.closeDialog = [](const QPointer<OverlayDialog> &) {};
     });
 
     clearCredentialStore();

@@ -222,8 +222,7 @@ QCoro::Task<bool> TemporaryStorageToOutbound::save()
     // This screen is the one shown while its Save is pressed.
     const quint64 origin = SidebarController::to().topScreenId();
 
-    // No dialog of this screen waits on the pictures, so none is closed.
-    auto uploads = InspectionController::to().saveMultiplePictures(slots, equipmentId, equipmentNumber, {});
+    auto uploads = InspectionController::to().saveMultiplePictures(slots, equipmentId, equipmentNumber);
     const bool sent = co_await std::move(uploads);
     if (!sent)
         co_return false;

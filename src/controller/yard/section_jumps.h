@@ -10,9 +10,9 @@
 
 namespace yard {
 
-// Jumps that start on a screen of one section and end in another. They sit
-// apart from the sections' own controllers, so that what links a section's
-// controller does not take in the shell's screens with it.
+// Jumps that start on a screen of another section and end in the Yard
+// section. They sit apart from the yard's controller, so that what links it
+// does not take in the shell's screens with it.
 namespace section_jumps {
 
 // To a container's yard record: the Yard section selects it (reloading its

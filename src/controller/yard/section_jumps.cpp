@@ -1,4 +1,4 @@
-#include "controller/sidebar/section_jumps.h"
+#include "controller/yard/section_jumps.h"
 
 #include "controller/yard/yard_controller.h"
 
