@@ -40,8 +40,6 @@ constexpr qint64 kLongestFrameHead = 14;
 // fit whole.
 constexpr qint64 kUpgradeReadBuffer = 64 * 1024;
 
-enum MessageType { Invocation = 1, StreamItem = 2, Completion = 3, Ping = 6, Close = 7 };
-
 // A task that nobody waits for; whatever escapes it is dropped here, since
 // every step records its own failures.
 QCoro::Task<void> detached(QCoro::Task<void> task)
@@ -656,7 +654,7 @@ QCoro::Task<void> ContainerAssignmentHub::invoke(QString target, QList<QString> 
         throw std::runtime_error("Cannot send data if the connection is not in the 'Connected' State.");
     const QString id = QString::number(m_nextInvocation++);
     boost::json::object message;
-    message["type"] = int(Invocation);
+    message["type"] = int(hub_protocol::MessageType::Invocation);
     message["invocationId"] = id.toStdString();
     message["target"] = target.toStdString();
     boost::json::array args;

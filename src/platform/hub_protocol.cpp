@@ -63,7 +63,7 @@ HubMessage parseMessage(QByteArrayView frame, bool handshake)
     if (!type || !type->is_int64())
         return out;
     switch (type->get_int64()) {
-    case Invocation: {
+    case int(MessageType::Invocation): {
         const auto *target = message.if_contains("target");
         if (!target || !target->is_string())
             return out;
@@ -75,7 +75,7 @@ HubMessage parseMessage(QByteArrayView frame, bool handshake)
         out.kind = MessageKind::Invocation;
         return out;
     }
-    case Completion: {
+    case int(MessageType::Completion): {
         const auto *id = message.if_contains("invocationId");
         if (!id || !id->is_string())
             return out;
@@ -84,10 +84,10 @@ HubMessage parseMessage(QByteArrayView frame, bool handshake)
         out.kind = MessageKind::Completion;
         return out;
     }
-    case Ping:
+    case int(MessageType::Ping):
         out.kind = MessageKind::Ping;
         return out;
-    case Close:
+    case int(MessageType::Close):
         out.error = errorText(message);
         out.kind = MessageKind::Close;
         return out;

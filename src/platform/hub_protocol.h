@@ -15,6 +15,9 @@ namespace hub_protocol {
 
 inline constexpr char kRecordSeparator = '\x1e';
 
+// The numbers the "type" key gives the messages this client reads or sends.
+enum class MessageType : int { Invocation = 1, StreamItem = 2, Completion = 3, Ping = 6, Close = 7 };
+
 enum class MessageKind {
     Invalid,        // not a JSON object, or not a message this client knows the shape of
     HandshakeDone,  // the answer to the handshake: {} (or without an error)

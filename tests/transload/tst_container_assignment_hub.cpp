@@ -109,6 +109,7 @@ private Q_SLOTS:
     void refusedJoinIsRecorded();
     void droppedConnectionReconnectsAndJoinsAgain();
     void connectionThatStaysLostCloses();
+    void theOwnersClockStampsTheStepsAndTimesThePauses();
     void closeDuringStartRecordsNothingMore();
     void noEventsAfterDispose();
     void failedConnectsAreRecorded_data();
@@ -235,6 +236,37 @@ void TestContainerAssignmentHub::connectionThatStaysLostCloses()
     // The first connection, then one attempt per delay.
     QCOMPARE(f.hub.negotiateHeads.size(), 1 + 4);
     QVERIFY(f.find("Disconnected")->isError);
+}
+
+void TestContainerAssignmentHub::theOwnersClockStampsTheStepsAndTimesThePauses()
+{
+    const QDateTime at(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QList<int> pauses;
+    QList<std::pair<QString, std::optional<QDateTime>>> stamped;
+    // Ten minutes between the attempts after the first: they pass at once on
+    // a clock that ends every pause when it begins.
+    HubFixture f({0, 600000, 600000}, {}, [&](ContainerAssignmentHub::Settings &settings) {
+        settings.now = [at] { return at; };
+        settings.pause = [&pauses](int ms) -> QCoro::Task<void> {
+            pauses << ms;
+            co_return;
+        };
+        settings.record = [&stamped](const QString &event, const boost::json::object &, bool,
+                                     std::optional<QDateTime> startedAt) { stamped.append({event, startedAt}); };
+    });
+    f.connectTo();
+    QCOMPARE(stamped.size(), 2);
+    for (const auto &[event, startedAt] : std::as_const(stamped)) {
+        QVERIFY2(startedAt, qPrintable(event));
+        QCOMPARE(*startedAt, at);
+    }
+    f.hub.refuseNegotiations = -1;
+    f.hub.dropConnections();
+    QTRY_COMPARE(stamped.last().first, QStringLiteral("Disconnected"));
+    // The immediate retry waits a turn of the event loop, not the clock.
+    QCOMPARE(pauses.size(), 2);
+    for (const int ms : std::as_const(pauses))
+        QVERIFY(ms > 0);
 }
 
 void TestContainerAssignmentHub::closeDuringStartRecordsNothingMore()
