@@ -60,8 +60,14 @@ namespace reading {
 
 struct Reading
 {
-    static constexpr Names names{"packagingInfo", "cargo",     "equipmentNote",
-                                 "transloadBooking", "equipmentTracking", "movement"};
+    static constexpr Names names{
+        .packaging = "packagingInfo",
+        .cargo = "cargo",
+        .note = "equipmentNote",
+        .booking = "transloadBooking",
+        .tracking = "equipmentTracking",
+        .movement = "movement",
+    };
 
     // Cargo: cargoAmount, cargoWeight, packageWeight and the pallet figures.
     using CargoNumber = JsonNumber;
@@ -98,8 +104,14 @@ struct Reading
 // The gate's container look-up.
 struct Gate : Reading
 {
-    static constexpr Names names{"PackagingInfo", "Cargo",     "EquipmentNote",
-                                 "TransloadBooking", "EquipmentTracking", "Movement"};
+    static constexpr Names names{
+        .packaging = "PackagingInfo",
+        .cargo = "Cargo",
+        .note = "EquipmentNote",
+        .booking = "TransloadBooking",
+        .tracking = "EquipmentTracking",
+        .movement = "Movement",
+    };
 };
 
 // The Yard inventory: the call date kept as sent, no grounding mark, the
@@ -114,8 +126,11 @@ struct Yard : Reading
 // The Schedule section's pages.
 struct Schedule : Reading
 {
-    static constexpr Names names{"packagingInfo", "cargo",     "equipmentNote",
-                                 "transload booking", "equipmentTracking", "movement"};
+    static constexpr Names names = [] {
+        Names n = Reading::names;
+        n.booking = "transload booking";
+        return n;
+    }();
 };
 
 // The dashboard's schedule of the day: every cargo figure a number, the

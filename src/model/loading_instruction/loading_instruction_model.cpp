@@ -2,6 +2,8 @@
 
 #include "model/record_fields.h"
 
+#include <array>
+
 namespace yard {
 
 using namespace json;
@@ -46,30 +48,67 @@ std::optional<bool> flagOf(const value &v)
     }
 }
 
-std::optional<bool> readBool(const object &o, std::initializer_list<std::string_view> keys)
+// The other keys a label's value may come under, after its own.
+using AliasKeys = std::array<std::string_view, 3>;
+
+// `key` and then its aliases, the unused ones empty.
+std::array<std::string_view, 4> keysOf(std::string_view key, const AliasKeys &aliases)
 {
-    for (std::string_view key : keys) {
-        const auto it = o.find(key);
-        if (it == o.end())
-            continue;
-        if (auto flag = flagOf(it->value()))
-            return flag;
-    }
-    return std::nullopt;
+    return {key, aliases[0], aliases[1], aliases[2]};
 }
 
-std::optional<QString> readString(const object &o, std::initializer_list<std::string_view> keys)
+// A flag under the first of the keys whose value reads as one.
+struct FirstFlag
 {
-    for (std::string_view key : keys) {
-        const auto it = o.find(key);
-        if (it == o.end() || !it->value().is_string())
-            continue;
-        const QString text = fromStd(it->value().get_string());
-        if (!text.trimmed().isEmpty())
-            return text;
+    AliasKeys aliases;
+    std::optional<bool> operator()(const object &o, std::string_view key) const
+    {
+        for (std::string_view k : keysOf(key, aliases)) {
+            const auto it = k.empty() ? o.end() : o.find(k);
+            if (it == o.end())
+                continue;
+            if (auto flag = flagOf(it->value()))
+                return flag;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+};
+
+// A text under the first of the keys that holds a text not blank.
+struct FirstText
+{
+    AliasKeys aliases;
+    std::optional<QString> operator()(const object &o, std::string_view key) const
+    {
+        for (std::string_view k : keysOf(key, aliases)) {
+            const auto it = k.empty() ? o.end() : o.find(k);
+            if (it == o.end() || !it->value().is_string())
+                continue;
+            const QString text = fromStd(it->value().get_string());
+            if (!text.trimmed().isEmpty())
+                return text;
+        }
+        return std::nullopt;
+    }
+};
+
+constexpr auto kWriteAsIs = [](const auto &v) { return records::fieldValue(v); };
+
+// Read leniently: a value that does not read under one key is looked for
+// under the next, and none is a failure.
+constexpr auto kLabelFields = records::table(
+    custom("showCustomerName", &CustomizableLabel::showCustomerName, FirstFlag{{"customerName"}}, kWriteAsIs),
+    custom("showInboundEquipmentNumber", &CustomizableLabel::showInboundEquipmentNumber,
+           FirstFlag{{"inboundEquipmentNumber"}}, kWriteAsIs),
+    custom("showCommodityName", &CustomizableLabel::showCommodityName, FirstFlag{{"commodityName"}}, kWriteAsIs),
+    custom("showCommodityGrade", &CustomizableLabel::showCommodityGrade, FirstFlag{{"commodityGrade"}}, kWriteAsIs),
+    custom("showLotNumber", &CustomizableLabel::showLotNumber,
+           FirstFlag{{"lotNumber", "showBatchNumber", "batchNumber"}}, kWriteAsIs),
+    custom("amountRequest", &CustomizableLabel::amountRequest, FirstFlag{{"showAmountRequest"}}, kWriteAsIs),
+    custom("showTransloadedBy", &CustomizableLabel::showTransloadedBy, FirstFlag{{"transloadedBy"}}, kWriteAsIs),
+    custom("showMadeInCanada", &CustomizableLabel::showMadeInCanada, FirstFlag{{"madeInCanada", "isMadeInCanada"}},
+           kWriteAsIs),
+    custom("other", &CustomizableLabel::other, FirstText{{"otherText", "others", "freeText"}}, kWriteAsIs));
 
 // The dunnage amounts: numbers truncated toward zero, anything else (a number
 // too large for a whole number included) 0.
@@ -208,33 +247,12 @@ std::optional<CustomizableLabel> CustomizableLabel::fromJson(const boost::json::
     }
     if (!v->is_object())
         return std::nullopt;
-    const object &o = v->get_object();
-    CustomizableLabel label;
-    label.showCustomerName = readBool(o, {"showCustomerName", "customerName"});
-    label.showInboundEquipmentNumber = readBool(o, {"showInboundEquipmentNumber", "inboundEquipmentNumber"});
-    label.showCommodityName = readBool(o, {"showCommodityName", "commodityName"});
-    label.showCommodityGrade = readBool(o, {"showCommodityGrade", "commodityGrade"});
-    label.showLotNumber = readBool(o, {"showLotNumber", "lotNumber", "showBatchNumber", "batchNumber"});
-    label.amountRequest = readBool(o, {"amountRequest", "showAmountRequest"});
-    label.showTransloadedBy = readBool(o, {"showTransloadedBy", "transloadedBy"});
-    label.showMadeInCanada = readBool(o, {"showMadeInCanada", "madeInCanada", "isMadeInCanada"});
-    label.other = readString(o, {"other", "otherText", "others", "freeText"});
-    return label;
+    return readRecord<CustomizableLabel>(*v, "customizableLabel", kLabelFields);
 }
 
 boost::json::object CustomizableLabel::toJson() const
 {
-    object o;
-    o["showCustomerName"] = toValue(showCustomerName);
-    o["showInboundEquipmentNumber"] = toValue(showInboundEquipmentNumber);
-    o["showCommodityName"] = toValue(showCommodityName);
-    o["showCommodityGrade"] = toValue(showCommodityGrade);
-    o["showLotNumber"] = toValue(showLotNumber);
-    o["amountRequest"] = toValue(amountRequest);
-    o["showTransloadedBy"] = toValue(showTransloadedBy);
-    o["showMadeInCanada"] = toValue(showMadeInCanada);
-    o["other"] = toValue(other);
-    return o;
+    return writeRecord(*this, kLabelFields);
 }
 
 // --- Copies and selections ------------------------------------------------
