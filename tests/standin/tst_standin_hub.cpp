@@ -19,6 +19,7 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "platform/container_assignment_hub.h"
+#include "platform/tls_trust.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "utils/json.h"
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void untrustedCertificateIsRefused();
+    void firstCallTrustsTheCaFile();
     void assignmentReachesTheYardLive();
     void assignmentReachesEveryClientOfTheYard_data();
     void assignmentReachesEveryClientOfTheYard();
@@ -163,6 +165,19 @@ void TestStandinHub::untrustedCertificateIsRefused()
     probe.connectTo(QStringLiteral("EASTPIER"));
     QCOMPARE(probe.names(), QStringList{QStringLiteral("Connect failed")});
     QCOMPARE(m_server->hub().openConnections(), 0);
+}
+
+void TestStandinHub::firstCallTrustsTheCaFile()
+{
+    // The setting's authorities are read on a worker: the application's
+    // first https call, sent at once, waits for them and is answered.
+    qputenv("YARD_TLS_CA_FILE", m_tls.filePath(QStringLiteral("ca.pem")).toUtf8());
+    startStandin();
+    HttpRequest request;
+    request.path = QStringLiteral("/$web/version.json");
+    const HttpReply reply = runTask(Api::instance().client().send(request));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(tls_trust::isTrusted());
 }
 
 void TestStandinHub::assignmentReachesTheYardLive()
