@@ -20,17 +20,16 @@
 #include "controller/registry.h"
 #include "platform/container_assignment_hub.h"
 #include "platform/tls_trust.h"
+#include "standin_certificate.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "services/update/simple_version_service.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -105,12 +104,8 @@ void TestStandinHub::initTestCase()
 {
     // The certificate step of ./run, into a directory of this test.
     QVERIFY(m_tls.isValid());
-    const QString script = QDir::cleanPath(qEnvironmentVariable("YARD_TEST_DATA")
-                                           + QStringLiteral("/../../scripts/standin-certificate.sh"));
-    QProcess make;
-    make.start(QStringLiteral("bash"), {script, m_tls.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    const QString made = makeStandinCertificate(m_tls.path());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     for (const char *file : {"ca.pem", "server.pem", "server.key"})
         QVERIFY(QFile::exists(m_tls.filePath(QLatin1String(file))));
 }

@@ -3,14 +3,13 @@
 // window has painted; then a worker reads them, and the process trusts the
 // file's authority beside the system's.
 #include "mapped_libraries.h"
+#include "standin_certificate.h"
 
 #include "config/settings.h"
 #include "net/api.h"
 #include "platform/tls_trust.h"
 #include "utils/first_frame.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -37,12 +36,8 @@ void TestTlsAfterFirstFrame::caFileIsReadAfterTheFirstFrame()
     // The certificate step of ./run, into a directory of this test.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString script = QDir::cleanPath(qEnvironmentVariable("YARD_TEST_DATA")
-                                           + QStringLiteral("/../../scripts/standin-certificate.sh"));
-    QProcess make;
-    make.start(QStringLiteral("bash"), {script, dir.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    const QString made = makeStandinCertificate(dir.path());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     const QString caFile = dir.filePath(QStringLiteral("ca.pem"));
 
     // The start: work held until the first frame, the settings read and the
