@@ -20,10 +20,9 @@ namespace yard::tls_trust {
 
 namespace {
 
-// Sets the default configuration from the file; how many certificates it
-// added. Runs on a worker: it loads the TLS back end and reads the system's
-// certificate store.
-int apply(const QString &caFile)
+// Sets the default configuration from the file. Runs on a worker: it loads
+// the TLS back end and reads the system's certificate store.
+void apply(const QString &caFile)
 {
     static const QSslConfiguration atStart = QSslConfiguration::defaultConfiguration();
     QSslConfiguration config = atStart;
@@ -44,7 +43,6 @@ int apply(const QString &caFile)
         config.setCaCertificates(trusted);
     }
     QSslConfiguration::setDefaultConfiguration(config);
-    return int(added.size());
 }
 
 QMutex g_mutex;
@@ -53,7 +51,6 @@ std::optional<QString> g_pending;
 // The last work started; each waits for the one before.
 QFuture<void> g_last;
 quint64 g_started = 0;
-int g_added = 0;
 std::atomic_bool g_inPlace = true;
 
 // Starts the pending work, if any; the caller holds the lock.
@@ -68,9 +65,8 @@ void startLocked()
     const quint64 work = ++g_started;
     QThreadPool::globalInstance()->start([promise, previous, caFile, work]() mutable {
         previous.waitForFinished();
-        const int added = apply(caFile);
+        apply(caFile);
         QMutexLocker locker(&g_mutex);
-        g_added = added;
         // Later work may have been asked for meanwhile.
         g_inPlace = !g_pending && work == g_started;
         promise->finish();
@@ -128,13 +124,6 @@ void waitUntilTrusted()
         work.waitForFinished();
         work = startedWork();
     }
-}
-
-int addedCertificates()
-{
-    waitUntilTrusted();
-    QMutexLocker locker(&g_mutex);
-    return g_added;
 }
 
 void readyBackendAhead()

@@ -35,10 +35,6 @@ QCoro::Task<void> trusted();
 // of its own.
 void waitUntilTrusted();
 
-// How many certificates the file last trusted added (0 for a file that
-// holds none, or none asked), once it is in place.
-int addedCertificates();
-
 // Loads the TLS back end (its plugin and the OpenSSL libraries) and sets it
 // up on a worker thread, once per process, so that the first https or wss
 // connection made on the UI thread finds it ready instead of loading it

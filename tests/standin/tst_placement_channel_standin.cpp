@@ -8,6 +8,7 @@
 // Skipped, saying why, when Node.js or the npm packages are missing (a
 // failure when CI is set).
 
+#include "standin_certificate.h"
 #include "standin_fixture.h"
 #include "placement_channel.h"
 #include "yard_map_data.h"
@@ -16,9 +17,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -84,12 +83,8 @@ private Q_SLOTS:
     {
         // The certificate step of ./run, into a directory of this test.
         QVERIFY(m_tls.isValid());
-        const QString script = QDir::cleanPath(qEnvironmentVariable("YARD_TEST_DATA")
-                                               + QStringLiteral("/../../scripts/standin-certificate.sh"));
-        QProcess make;
-        make.start(QStringLiteral("bash"), {script, m_tls.path()});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        const QString made = makeStandinCertificate(m_tls.path());
+        QVERIFY2(made.isEmpty(), qPrintable(made));
     }
     void init()
     {

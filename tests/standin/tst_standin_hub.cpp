@@ -19,17 +19,17 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "platform/container_assignment_hub.h"
+#include "platform/tls_trust.h"
+#include "standin_certificate.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 #include "services/update/simple_version_service.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -86,6 +86,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void untrustedCertificateIsRefused();
+    void firstCallTrustsTheCaFile();
     void assignmentReachesTheYardLive();
     void assignmentReachesEveryClientOfTheYard_data();
     void assignmentReachesEveryClientOfTheYard();
@@ -103,12 +104,8 @@ void TestStandinHub::initTestCase()
 {
     // The certificate step of ./run, into a directory of this test.
     QVERIFY(m_tls.isValid());
-    const QString script = QDir::cleanPath(qEnvironmentVariable("YARD_TEST_DATA")
-                                           + QStringLiteral("/../../scripts/standin-certificate.sh"));
-    QProcess make;
-    make.start(QStringLiteral("bash"), {script, m_tls.path()});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    const QString made = makeStandinCertificate(m_tls.path());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     for (const char *file : {"ca.pem", "server.pem", "server.key"})
         QVERIFY(QFile::exists(m_tls.filePath(QLatin1String(file))));
 }
@@ -163,6 +160,19 @@ void TestStandinHub::untrustedCertificateIsRefused()
     probe.connectTo(QStringLiteral("EASTPIER"));
     QCOMPARE(probe.names(), QStringList{QStringLiteral("Connect failed")});
     QCOMPARE(m_server->hub().openConnections(), 0);
+}
+
+void TestStandinHub::firstCallTrustsTheCaFile()
+{
+    // The setting's authorities are read on a worker: the application's
+    // first https call, sent at once, waits for them and is answered.
+    qputenv("YARD_TLS_CA_FILE", m_tls.filePath(QStringLiteral("ca.pem")).toUtf8());
+    startStandin();
+    HttpRequest request;
+    request.path = QStringLiteral("/$web/version.json");
+    const HttpReply reply = runTask(Api::instance().client().send(request));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(tls_trust::isTrusted());
 }
 
 void TestStandinHub::assignmentReachesTheYardLive()

@@ -25,6 +25,22 @@ namespace yard {
 
 namespace {
 
+// A line of text in a rounded box under the tabs, hidden until it has
+// something to tell.
+QLabel *noticeLine(const QString &name, const QColor &fill, const QColor &text, const QColor &border, QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setFont(theme::font(theme::TextStyle::smallStrong));
+    line->setStyleSheet(QStringLiteral("QLabel#%1 { background: %2; color: %3; border: 1px solid %4;"
+                                       " border-radius: 8px; padding: 8px 12px; }")
+                            .arg(name, fill.name(), text.name(), border.name()));
+    line->hide();
+    return line;
+}
+
 YardMapController *sharedController()
 {
     Registry &registry = Registry::instance();
@@ -83,27 +99,11 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     // What failed of the map's last loads, also those of a time another
     // section was shown (they told nothing then): told here as the screen
     // opens, until a load of that list begins again.
-    m_failureLine = new QLabel(body);
-    m_failureLine->setObjectName(QStringLiteral("yardMapFailure"));
-    m_failureLine->setTextFormat(Qt::PlainText);
-    m_failureLine->setWordWrap(true);
-    m_failureLine->setFont(theme::font(theme::TextStyle::smallStrong));
-    m_failureLine->setStyleSheet(QStringLiteral("QLabel#yardMapFailure { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; padding: 8px 12px; }")
-                                     .arg(theme::red50.name(), theme::red700.name(), theme::red500.name()));
-    m_failureLine->hide();
+    m_failureLine = noticeLine(QStringLiteral("yardMapFailure"), theme::red50, theme::red700, theme::red500, body);
     bodyColumn->addWidget(m_failureLine);
     // A map loaded over REST that stopped at its page limit says how much of
     // the yard it leaves out.
-    m_cutLine = new QLabel(body);
-    m_cutLine->setObjectName(QStringLiteral("yardMapCut"));
-    m_cutLine->setTextFormat(Qt::PlainText);
-    m_cutLine->setWordWrap(true);
-    m_cutLine->setFont(theme::font(theme::TextStyle::smallStrong));
-    m_cutLine->setStyleSheet(QStringLiteral("QLabel#yardMapCut { background: %1; color: %2; border: 1px solid %3;"
-                                            " border-radius: 8px; padding: 8px 12px; }")
-                                 .arg(theme::orange50.name(), theme::navy.name(), theme::orange600.name()));
-    m_cutLine->hide();
+    m_cutLine = noticeLine(QStringLiteral("yardMapCut"), theme::orange50, theme::navy, theme::orange600, body);
     bodyColumn->addWidget(m_cutLine);
 
     // The panes lie one over the other in one cell. (A stacked layout would
