@@ -4,7 +4,7 @@
 // scan for the transload workspace.
 
 #include "app_fixture.h"
-#include "picture_support.h"
+#include "equipment_check_support.h"
 #include "task_runner.h"
 
 #include "controller/equipment_check/check_controller.h"
@@ -17,7 +17,6 @@
 #include "services/equipment_check/equipment_check_service.h"
 #include "utils/timings.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,14 +52,7 @@ private:
     std::unique_ptr<AppFixture> m_app;
     QTemporaryDir m_dir;
 
-    QString pictureFile()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("picture.png"));
-        QFile file(path);
-        if (!file.exists() && file.open(QIODevice::WriteOnly))
-            file.write(pngBytes());
-        return path;
-    }
+    QString pictureFile() { return writePicture(m_dir, QStringLiteral("picture.png")); }
 
     // A scan-out of one pallet with an outbound container chosen.
     void scanOutOnePallet()
