@@ -71,6 +71,11 @@ Q_SIGNALS:
     // A unit left temporary storage (for permanent storage or an outbound
     // container).
     void storageUnitMoved();
+    // The scanned pallets were emptied, or replaced by those of another
+    // transload order: what was chosen for them goes.
+    void scannedOrderCleared();
+    // A scan-out's pallets name the transload order `transloadOrderId`.
+    void scanOutOrderNamed(const QString &transloadOrderId);
     // The scanned pallets were booked out (scan-out done).
     void scanOutDone();
     // The scanned pallets were dropped unbooked.

@@ -1,5 +1,6 @@
 // Scan In/Out: keystrokes of the scanner into the hidden field, the list it
-// builds, the "Next" checks, and the two bookings against a fake back end.
+// builds, the "Next" checks, and the two bookings against a fake back end,
+// through the screen and through the submit's work (ScanSubmit) alone.
 
 #include "app_fixture.h"
 #include "picture_support.h"
@@ -10,6 +11,8 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
+#include "controller/scan_in_out/scan_submit.h"
+#include "controller/section_events.h"
 #include "model/equipment_check/crew_model.h"
 #include "services/equipment_check/equipment_check_service.h"
 #include "services/scan_in_out/scan_in_out_service.h"
@@ -81,6 +84,16 @@ void addTags(const QStringList &tags)
         ScanInOutController::to().handleScannedData(*ScanData::readScanned(t).data);
 }
 
+const QString kSubmitTransactionPath = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bgr");
+
+QStringList slotTypes(const ScanSubmit &work)
+{
+    QStringList types;
+    for (const PictureModel &s : work.pictureSlots())
+        types << s.pictureType;
+    return types;
+}
+
 } // namespace
 
 class TestScanInOut : public QObject
@@ -132,6 +145,21 @@ private:
     void settle()
     {
         QVERIFY(QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 5000));
+    }
+
+    // A scan-out of one pallet with an outbound container chosen.
+    void scanOutOnePallet()
+    {
+        auto &scan = ScanInOutController::to();
+        scan.onModeChanged(false);
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        scan.handleScannedData(*ScanData::readScanned(tag(QStringLiteral("7"))).data);
+        OutboundEquipementDatum out;
+        out.equipmentId = QStringLiteral("out-1");
+        out.equipmentNumber = QStringLiteral("MSCU1234567");
+        InboundTransloadController::to().selectedOutboundEquipment = out;
+        settle();
+        m_app->backend().clearRequests();
     }
 
 private Q_SLOTS:
@@ -905,6 +933,92 @@ private Q_SLOTS:
         const int gap = next->mapTo(screen, QPoint(0, 0)).x() - toggle->mapTo(screen, QPoint(toggle->width(), 0)).x();
         QVERIFY2(gap >= 8, qPrintable(QString::number(gap)));
         delete screen;
+    }
+
+    // The switches trade pictures: loaded asks for the sealed door and the
+    // seal number in place of the partial load, an empty inbound unit for
+    // its own picture; switching back gives the first ones back.
+    void switchesChooseThePictures()
+    {
+        scanOutOnePallet();
+        ScanSubmit work(QStringLiteral("MSCU1234567"));
+        QSignalSpy changed(&work, &ScanSubmit::slotsChanged);
+        QCOMPARE(slotTypes(work), (QStringList{"PARTIAL OUTBOUND EQUIPMENT", "PACKAGING AFTER LOAD"}));
+        QVERIFY(work.setOutboundLoaded(true));
+        QVERIFY(!work.setOutboundLoaded(true));
+        QVERIFY(work.setInboundEmpty(true));
+        QCOMPARE(slotTypes(work), (QStringList{"PACKAGING AFTER LOAD", "SEALED DOOR", "SEAL NUMBER",
+                                              "EMPTY INBOUND EQUIPMENT"}));
+        QVERIFY(work.setOutboundLoaded(false));
+        QVERIFY(work.setInboundEmpty(false));
+        QCOMPARE(slotTypes(work), (QStringList{"PACKAGING AFTER LOAD", "PARTIAL OUTBOUND EQUIPMENT"}));
+        QCOMPARE(changed.size(), 4);
+    }
+
+    // Each missing input of a scan-out is told, and nothing is sent.
+    void missingInputsSendNothing_data()
+    {
+        QTest::addColumn<QString>("outboundText");
+        QTest::addColumn<bool>("inspectionPending");
+        QTest::addColumn<QString>("seals");
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("no outbound chosen") << "MSCU" << false << "S1" << true << ScanSubmit::kNoOutboundText;
+        QTest::addRow("inspection pending") << "MSCU1234567" << true << "S1" << true << ScanSubmit::kInspectionFirstText;
+        QTest::addRow("no seals") << "MSCU1234567" << false << "" << true << ScanSubmit::kNoSealText;
+        QTest::addRow("a picture missing") << "MSCU1234567" << false << "S1" << false
+                                           << QString::fromLatin1(ScanSubmit::kPicturesText) + "PACKAGING AFTER LOAD";
+    }
+    void missingInputsSendNothing()
+    {
+        QFETCH(QString, outboundText);
+        QFETCH(bool, inspectionPending);
+        QFETCH(QString, seals);
+        QFETCH(bool, pictures);
+        QFETCH(QString, told);
+        scanOutOnePallet();
+        if (inspectionPending) {
+            OutboundEquipementDatum out = InboundTransloadController::to().selectedOutboundEquipment.value();
+            out.actionsRequired = {QStringLiteral("SEALED DOOR")};
+            InboundTransloadController::to().selectedOutboundEquipment = out;
+        }
+        ScanSubmit work(outboundText);
+        work.setOutboundLoaded(true);
+        if (pictures)
+            for (int i = 0; i < work.pictureSlots().size(); ++i)
+                work.setSlotPicture(i, pictureFile());
+
+        QVERIFY(!runTask(work.save(seals)));
+
+        QTRY_COMPARE(errorPopupMessages(), QStringList{told});
+        QCOMPARE(m_app->backend().requests().size(), 0);
+        QCOMPARE(ScanInOutController::to().scannedItems.value().size(), 1);
+    }
+
+    // A booked scan-out empties the list and ends the scan: the transload
+    // workspace lets go of the bookings and containers loaded for it.
+    void bookedScanOutEndsTheScan()
+    {
+        auto &backend = m_app->backend();
+        backend.on("PUT", kPicturesPath, CannedReply::json(200, R"({"success":true})"));
+        backend.on("PUT", kSubmitTransactionPath, CannedReply::json(200, R"({"success":true})"));
+        scanOutOnePallet();
+        auto &transload = InboundTransloadController::to();
+        OutboundEquipementModel loaded;
+        loaded.data.push_back(transload.selectedOutboundEquipment.value());
+        transload.outboundEquipment.set(loaded);
+        QSignalSpy done(&SectionEvents::to(), &SectionEvents::scanOutDone);
+        ScanSubmit work(QStringLiteral("MSCU1234567"));
+        for (int i = 0; i < work.pictureSlots().size(); ++i)
+            work.setSlotPicture(i, pictureFile());
+
+        QVERIFY(runTask(work.save(QString())));
+
+        QCOMPARE(backend.count(kPicturesPath), 1);
+        QCOMPARE(backend.count(kSubmitTransactionPath), 1);
+        QVERIFY(ScanInOutController::to().scannedItems.value().isEmpty());
+        QCOMPARE(done.size(), 1);
+        QVERIFY(transload.outboundEquipment.value().data.empty());
     }
 };
 

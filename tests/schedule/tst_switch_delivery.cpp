@@ -75,7 +75,7 @@ QStringList sdNumbered(const QString &prefix, int count)
 QStringList sdShownNumbers()
 {
     QStringList out;
-    for (const ScheduleDatum &row : sdRail().filteredScheduleEquipment.shownRows())
+    for (const ScheduleDatum &row : sdRail().picker().filteredScheduleEquipment.shownRows())
         out << row.equipmentNumber.value_or(QString());
     return out;
 }
@@ -530,18 +530,18 @@ void TestSwitchDelivery::pickerPages()
     open(QStringLiteral("BAYSIDE"));
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage(sdNumbered(QStringLiteral("P"), 20))));
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage(sdNumbered(QStringLiteral("Q"), 19))));
-    runTask(sdRail().loadScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
     const RecordedRequest first = backend().lastRequestTo(kSdPickerPath);
     QCOMPARE(first.query.toString(), QStringLiteral("page=1&perPage=21"));
     QCOMPARE(first.body, QByteArray(R"({"yardLocation":"BAYSIDE","equipmentNumber":"","equipmentType":"RAILCAR"})"));
     // A page of 20 is not the last one.
-    QVERIFY(!sdRail().scheduleEquipment.atEnd());
+    QVERIFY(!sdRail().picker().scheduleEquipment.atEnd());
 
-    runTask(sdRail().loadMoreScheduleEquipment());
+    runTask(sdRail().picker().loadMoreScheduleEquipment());
     QCOMPARE(backend().lastRequestTo(kSdPickerPath).query.toString(), QStringLiteral("page=2&perPage=21"));
-    QCOMPARE(sdRail().scheduleEquipment.rows().size(), std::size_t(39));
-    QVERIFY(sdRail().scheduleEquipment.atEnd());
-    runTask(sdRail().loadMoreScheduleEquipment());
+    QCOMPARE(sdRail().picker().scheduleEquipment.rows().size(), std::size_t(39));
+    QVERIFY(sdRail().picker().scheduleEquipment.atEnd());
+    runTask(sdRail().picker().loadMoreScheduleEquipment());
     QCOMPARE(backend().count(kSdPickerPath), 2);
 }
 
@@ -550,11 +550,11 @@ void TestSwitchDelivery::anEmptyPageEndsTheList()
     open(QStringLiteral("BAYSIDE"));
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage(sdNumbered(QStringLiteral("P"), 20))));
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage({})));
-    runTask(sdRail().loadScheduleEquipment());
-    runTask(sdRail().loadMoreScheduleEquipment());
-    QVERIFY(sdRail().scheduleEquipment.atEnd());
-    QCOMPARE(sdRail().scheduleEquipment.rows().size(), std::size_t(20));
-    runTask(sdRail().loadMoreScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
+    runTask(sdRail().picker().loadMoreScheduleEquipment());
+    QVERIFY(sdRail().picker().scheduleEquipment.atEnd());
+    QCOMPARE(sdRail().picker().scheduleEquipment.rows().size(), std::size_t(20));
+    runTask(sdRail().picker().loadMoreScheduleEquipment());
     QCOMPARE(backend().count(kSdPickerPath), 2);
 }
 
@@ -564,29 +564,29 @@ void TestSwitchDelivery::aFailedPageIsAskedAgain()
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage(sdNumbered(QStringLiteral("P"), 20))));
     backend().queue("POST", kSdPickerPath, CannedReply::json(404, "{}"));
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage(sdNumbered(QStringLiteral("Q"), 3))));
-    runTask(sdRail().loadScheduleEquipment());
-    runTask(sdRail().loadMoreScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
+    runTask(sdRail().picker().loadMoreScheduleEquipment());
     QCOMPARE(errorPopupMessages(),
              QStringList{QStringLiteral("Failed to load more schedule equipment: "
                                         "Failed to load schedule not outgated equipment, status code: 404")});
-    QCOMPARE(sdRail().scheduleEquipment.rows().size(), std::size_t(20));
-    QVERIFY(!sdRail().scheduleEquipment.isBusy());
-    runTask(sdRail().loadMoreScheduleEquipment());
+    QCOMPARE(sdRail().picker().scheduleEquipment.rows().size(), std::size_t(20));
+    QVERIFY(!sdRail().picker().scheduleEquipment.isBusy());
+    runTask(sdRail().picker().loadMoreScheduleEquipment());
     QCOMPARE(backend().lastRequestTo(kSdPickerPath).query.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
-    QCOMPARE(sdRail().scheduleEquipment.rows().size(), std::size_t(23));
+    QCOMPARE(sdRail().picker().scheduleEquipment.rows().size(), std::size_t(23));
 }
 
 void TestSwitchDelivery::aFailedFirstPageIsShown()
 {
     open(QStringLiteral("BAYSIDE"));
     backend().on("POST", kSdPickerPath, CannedReply::json(404, "{}"));
-    runTask(sdRail().loadScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
     QCOMPARE(errorPopupMessages(),
              QStringList{QStringLiteral("Failed to load schedule equipment: "
                                         "Failed to load schedule not outgated equipment, status code: 404")});
-    QVERIFY(sdRail().scheduleEquipment.rows().empty());
-    QVERIFY(!sdRail().scheduleEquipment.atEnd());
-    QVERIFY(!sdRail().scheduleEquipment.failure().isEmpty());
+    QVERIFY(sdRail().picker().scheduleEquipment.rows().empty());
+    QVERIFY(!sdRail().picker().scheduleEquipment.atEnd());
+    QVERIFY(!sdRail().picker().scheduleEquipment.failure().isEmpty());
 }
 
 void TestSwitchDelivery::aLateOlderFirstPageChangesNothing()
@@ -596,12 +596,12 @@ void TestSwitchDelivery::aLateOlderFirstPageChangesNothing()
     slow.delayMs = 400;
     backend().queue("POST", kSdPickerPath, slow);
     backend().queue("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage({QStringLiteral("NEW")})));
-    auto older = sdRail().loadScheduleEquipment();
-    runTask(sdRail().loadScheduleEquipment());
+    auto older = sdRail().picker().loadScheduleEquipment();
+    runTask(sdRail().picker().loadScheduleEquipment());
     QCOMPARE(sdShownNumbers(), QStringList{QStringLiteral("NEW")});
     runTask(std::move(older));
     QCOMPARE(sdShownNumbers(), QStringList{QStringLiteral("NEW")});
-    QVERIFY(!sdRail().scheduleEquipment.isBusy());
+    QVERIFY(!sdRail().picker().scheduleEquipment.isBusy());
 }
 
 void TestSwitchDelivery::searchFiltersLocallyThenReloads()
@@ -613,31 +613,31 @@ void TestSwitchDelivery::searchFiltersLocallyThenReloads()
         {"equipmentNumber":"ZZZ2","line":"xab line"},
         {"equipmentNumber":"ZZZ3","commodityType":"Resin AB"},
         {"equipmentNumber":"ZZZ4"}]})"));
-    runTask(sdRail().loadScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
     QCOMPARE(backend().count(kSdPickerPath), 1);
 
     // Two letters narrow the rows at once and ask for nothing.
-    sdRail().onSearchChanged(QStringLiteral("aB"));
+    sdRail().picker().onSearchChanged(QStringLiteral("aB"));
     QCOMPARE(sdShownNumbers(), (QStringList{"ABCX1", "ZZZ2", "ZZZ3"}));
     Clock::advance(300);
     QCOMPARE(backend().count(kSdPickerPath), 1);
 
     // The third reloads page 1 300 ms after the last key, with the text.
-    sdRail().onSearchChanged(QStringLiteral("aBc"));
+    sdRail().picker().onSearchChanged(QStringLiteral("aBc"));
     QCOMPARE(sdShownNumbers(), QStringList{"ABCX1"});
     Clock::advance(299);
     QCOMPARE(backend().count(kSdPickerPath), 1);
     Clock::advance(1);
     QTRY_COMPARE(backend().count(kSdPickerPath), 2);
-    QTRY_VERIFY(!sdRail().scheduleEquipment.isBusy());
+    QTRY_VERIFY(!sdRail().picker().scheduleEquipment.isBusy());
     QVERIFY(backend().lastRequestTo(kSdPickerPath).body.contains("\"equipmentNumber\":\"aBc\""));
 
     // Emptied: every row again, and page 1 reloads after the delay too.
-    sdRail().onSearchChanged(QString());
+    sdRail().picker().onSearchChanged(QString());
     QCOMPARE(backend().count(kSdPickerPath), 2);
     Clock::advance(300);
     QTRY_COMPARE(backend().count(kSdPickerPath), 3);
-    QTRY_VERIFY(!sdRail().scheduleEquipment.isBusy());
+    QTRY_VERIFY(!sdRail().picker().scheduleEquipment.isBusy());
     QVERIFY(backend().lastRequestTo(kSdPickerPath).body.contains("\"equipmentNumber\":\"\""));
     QCOMPARE(sdShownNumbers(), (QStringList{"ABCX1", "ZZZ2", "ZZZ3", "ZZZ4"}));
 }
@@ -646,12 +646,12 @@ void TestSwitchDelivery::railcarsOnTheTracksAreNeverShown()
 {
     open(QStringLiteral("BAYSIDE"));
     backend().on("POST", kSdPickerPath, CannedReply::json(200, sdPickerPage({"P1", "P2", "P3"})));
-    runTask(sdRail().loadScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
     QCOMPARE(sdShownNumbers(), (QStringList{"P1", "P2", "P3"}));
-    QVERIFY(sdRail().addToTrackAtSequence(sdRail().scheduleEquipment.rows()[1], QStringLiteral("T2"), 5));
+    QVERIFY(sdRail().addToTrackAtSequence(sdRail().picker().scheduleEquipment.rows()[1], QStringLiteral("T2"), 5));
     QCOMPARE(sdShownNumbers(), (QStringList{"P1", "P3"}));
     // Still hidden when page 1 comes again with it.
-    runTask(sdRail().loadScheduleEquipment());
+    runTask(sdRail().picker().loadScheduleEquipment());
     QCOMPARE(sdShownNumbers(), (QStringList{"P1", "P3"}));
     sdRail().removeFromTrack(QStringLiteral("T2"), 5);
     QCOMPARE(sdShownNumbers(), (QStringList{"P1", "P2", "P3"}));

@@ -131,7 +131,7 @@ void TestSwitchDeliveryScreen::open(const QString &yard)
     m_screen.reset(view);
     view->resize(1280, 760);
     view->show();
-    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
     QTRY_VERIFY(view->grid() && view->grid()->slotLists().first()->viewport()->width() > 100);
     m_view = view;
 }
@@ -143,7 +143,7 @@ QString TestSwitchDeliveryScreen::saveText(SwitchDeliveryView *view) const
 
 void TestSwitchDeliveryScreen::placeAndSave(SwitchDeliveryView *view)
 {
-    QVERIFY(switchRail().addToTrackAtSequence(switchRail().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
+    QVERIFY(switchRail().addToTrackAtSequence(switchRail().picker().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
     QVERIFY(view->_onSave());
     tap(openCard(QStringLiteral("confirmSaveDialog"))->findChild<QWidget *>(QStringLiteral("confirmSaveSave")));
 }
@@ -158,7 +158,7 @@ void TestSwitchDeliveryScreen::theLockedButtonCountsDownAndUnlocks()
     QCOMPARE(view->frame()->saveButton()->toolTip(), message);
 
     // A tap while locked tells the lock and sends nothing, railcars or not.
-    QVERIFY(switchRail().addToTrackAtSequence(switchRail().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
+    QVERIFY(switchRail().addToTrackAtSequence(switchRail().picker().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
     SnackbarLog snackbars;
     QVERIFY(!view->_onSave());
     QTRY_COMPARE(snackbars.shown, QStringList{QStringLiteral("Warning: ") + message});
@@ -184,9 +184,9 @@ void TestSwitchDeliveryScreen::saveDoesNothingWhileTheLockIsChecked()
     LocationController::to().currentLocation = QStringLiteral("BAYSIDE");
     auto *view = new SwitchDeliveryView;
     m_screen.reset(view);
-    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy());
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy());
     QVERIFY(switchRail().isCheckingSwitchDeliveryLock);
-    QVERIFY(switchRail().addToTrackAtSequence(switchRail().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
+    QVERIFY(switchRail().addToTrackAtSequence(switchRail().picker().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
     QVERIFY(!view->_onSave());
     QCOMPARE(openDialogNames(), QStringList());
     QTRY_VERIFY(!switchRail().isCheckingSwitchDeliveryLock);
@@ -236,7 +236,7 @@ void TestSwitchDeliveryScreen::theTracksFitTheRoomFromTheFirstLayout()
     view->resize(size);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
     QScrollArea *area = view->frame()->tracksArea();
     // As first shown, the columns are those of the room they have.
     TrackGrid *grid = view->grid();
@@ -250,7 +250,7 @@ void TestSwitchDeliveryScreen::theTracksFitTheRoomFromTheFirstLayout()
     const int trackWidth = grid->slotLists().first()->width();
 
     // Placing a railcar keeps the tracks as they are.
-    QVERIFY(switchRail().addToTrackAtSequence(switchRail().scheduleEquipment.rows().front(),
+    QVERIFY(switchRail().addToTrackAtSequence(switchRail().picker().scheduleEquipment.rows().front(),
                                               grid->slotLists().first()->track().trackCode, 1));
     QCoreApplication::processEvents();
     QCOMPARE(view->grid(), grid);
@@ -287,31 +287,31 @@ void TestSwitchDeliveryScreen::thePickerSearchesAndSaysWhenNothingIsLeft()
     Timings::forTests().railcarPickerSearchDelayMs = 300;
     open(QStringLiteral("EASTPIER"));
     SwitchDeliveryView *view = m_view;
-    switchRail().onSearchChanged(QStringLiteral("left over"));
+    switchRail().picker().onSearchChanged(QStringLiteral("left over"));
     QVERIFY(view->_showEquipmentSelectionDialog(QStringLiteral("F0104"), 2));
     auto *picker = qobject_cast<RailcarPicker *>(openCard(QStringLiteral("railcarPicker")));
     QVERIFY(picker);
     // Opened: the search is empty and the unfiltered page 1 is asked for.
-    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy());
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy());
     QVERIFY(backend().lastRequestTo(kScreenPickerPath).body.contains("\"equipmentNumber\":\"\""));
     QTRY_COMPARE(picker->panel()->state(), QStringLiteral("cards"));
     const int asked = backend().count(kScreenPickerPath);
 
     // Two characters narrow the rows at once; nothing is asked.
     QTest::keyClicks(picker->searchField(), QStringLiteral("x2"));
-    QCOMPARE(switchRail().filteredScheduleEquipment.shown(), 1);
+    QCOMPARE(switchRail().picker().filteredScheduleEquipment.shown(), 1);
     QTest::keyClicks(picker->searchField(), QStringLiteral("z"));
-    QCOMPARE(switchRail().filteredScheduleEquipment.shown(), 0);
+    QCOMPARE(switchRail().picker().filteredScheduleEquipment.shown(), 0);
     QTRY_COMPARE(picker->panel()->state(), QStringLiteral("empty"));
     QCOMPARE(topDialogText(QStringLiteral("railcarPickerEmptyText")), QStringLiteral("No equipment available"));
     QCOMPARE(backend().count(kScreenPickerPath), asked);
     // The clear button shows every row again, and page 1 comes again after the delay.
     tap(picker->findChild<QWidget *>(QStringLiteral("railcarPickerClear")));
     QCOMPARE(picker->searchField()->text(), QString());
-    QCOMPARE(switchRail().filteredScheduleEquipment.shown(), 2);
+    QCOMPARE(switchRail().picker().filteredScheduleEquipment.shown(), 2);
     Clock::advance(300);
     QTRY_COMPARE(backend().count(kScreenPickerPath), asked + 1);
-    QTRY_VERIFY(!switchRail().scheduleEquipment.isBusy());
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy());
 
     // A failed page 1 leaves nothing to show, and says so.
     backend().on("POST", kScreenPickerPath, CannedReply::json(404, "{}"));

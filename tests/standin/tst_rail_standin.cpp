@@ -131,9 +131,9 @@ void TestRailStandin::aSwitchDeliveryPlacesItsRailcarsAndLocks()
     for (const SlotMap::Entry &entry : rail().trackSlots().entries())
         onTracks << entry.second.id.value_or(QString());
     rail().clearForSwitchDelivery();
-    runTask(rail().loadScheduleEquipment());
+    runTask(rail().picker().loadScheduleEquipment());
     std::vector<ScheduleDatum> waiting;
-    for (const ScheduleDatum &row : rail().scheduleEquipment.rows())
+    for (const ScheduleDatum &row : rail().picker().scheduleEquipment.rows())
         if (!onTracks.contains(row.id.value_or(QString())))
             waiting.push_back(row);
     QVERIFY(waiting.size() >= 2);

@@ -127,13 +127,13 @@ RailSpottingController &showSwitchDelivery(const QDateTime &lastDelivery, int pl
     c.isCheckingSwitchDeliveryLock = false;
     c.lastSwitchDelivery = lastDelivery;
     c.evaluateSwitchDeliveryLock();
-    c.scheduleEquipment.drop();
-    c.scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
+    c.picker().scheduleEquipment.drop();
+    c.picker().scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
     QStringList onTracks;
     for (const boost::json::object &spotted : standin::railStore(*scheduleSample())->spotted(QStringLiteral("BAYSIDE")))
         onTracks << QString::fromUtf8(spotted.at("id").as_string().c_str());
     int n = 0;
-    for (const ScheduleDatum &row : c.scheduleEquipment.rows()) {
+    for (const ScheduleDatum &row : c.picker().scheduleEquipment.rows()) {
         if (n >= placed || onTracks.contains(row.id.value_or(QString())))
             continue;
         c.addToTrackAtSequence(row, n % 2 ? QStringLiteral("T2") : QStringLiteral("T1"), n / 2 + 1);
@@ -266,8 +266,8 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          settle(300);
          closeErrorPopups();
          RailSpottingController &c = RailSpottingController::to();
-         c.scheduleEquipment.drop();
-         c.scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
+         c.picker().scheduleEquipment.drop();
+         c.picker().scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
          settle(300);
      }},
     {QStringLiteral("switch_delivery_confirm_save"),

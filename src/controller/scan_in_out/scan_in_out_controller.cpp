@@ -157,8 +157,7 @@ void ScanInOutController::_fetchBookingsIfNeeded(const ScanData &record)
 {
     if (isScanIn.value() || scannedItems.value().size() != 1 || record.transloadOrderId.isEmpty())
         return;
-    launch(InboundTransloadController::to().getTransloadBooking(record.transloadOrderId),
-           QStringLiteral("scan: bookings"));
+    Q_EMIT SectionEvents::to().scanOutOrderNamed(record.transloadOrderId);
 }
 
 void ScanInOutController::_clearScanBuffer()
@@ -172,8 +171,7 @@ void ScanInOutController::onModeChanged(bool scanIn)
     isScanIn = scanIn;
     const QList<ScanData> &items = scannedItems.value();
     if (!scanIn && !items.isEmpty() && !items.first().transloadOrderId.isEmpty())
-        launch(InboundTransloadController::to().getTransloadBooking(items.first().transloadOrderId),
-               QStringLiteral("scan: bookings"));
+        Q_EMIT SectionEvents::to().scanOutOrderNamed(items.first().transloadOrderId);
 }
 
 void ScanInOutController::deleteScanDataByIndex(int index)
@@ -226,7 +224,7 @@ void ScanInOutController::setItems(QList<ScanData> items)
     // of their sequence, which the property sees.
     scannedItems = std::move(items);
     if (cleared && hadItems) {
-        InboundTransloadController::to().selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
+        Q_EMIT SectionEvents::to().scannedOrderCleared();
         Q_EMIT scanOutChoicesCleared();
     }
 }

@@ -49,18 +49,10 @@ QCoro::Task<void> RailSpottingController::releaseCompletedOf(QPointer<RailSpotti
 }
 
 RailSpottingController::RailSpottingController()
-    : scheduleEquipment(pickerOptions(),
-                        [this](int page) {
-                            NotOutgatedFilter filter;
-                            filter.yardLocation = m_editingYard;
-                            filter.equipmentNumber = scheduleEquipment.search.value();
-                            return RailSpottingService::getScheduleNotOutgatedEquipment(filter, kPickerPageSize, page);
-                        })
-    , filteredScheduleEquipment([this]() -> const auto & { return scheduleEquipment.rows(); }, &scheduleEquipment)
+    : m_picker([this] { return m_editingYard; }, m_trackSlots)
 {
-    matchPicker();
     // A railcar placed or taken off leaves or joins the picker's rows.
-    connect(this, &RailSpottingController::trackSlotsChanged, this, [this] { filteredScheduleEquipment.rowsChanged(); });
+    connect(this, &RailSpottingController::trackSlotsChanged, this, [this] { m_picker.tracksChanged(); });
 }
 
 // --- The yard being edited ----------------------------------------------------
@@ -161,8 +153,7 @@ void RailSpottingController::setLoaded(SlotMap slots)
 
 void RailSpottingController::resetForSignOut()
 {
-    scheduleEquipment.reset();
-    matchPicker();
+    m_picker.reset();
     lastSwitchDelivery = QDateTime();
     isCheckingSwitchDeliveryLock = false;
     evaluateSwitchDeliveryLock();

@@ -4,6 +4,7 @@
 #include "controller/paged_list.h"
 #include "controller/registry.h"
 #include "controller/row_window.h"
+#include "controller/schedule/railcar_picker_list.h"
 #include "controller/schedule/slot_map.h"
 #include "model/schedule/rail_spotting.h"
 #include "model/schedule/schedule_equipment.h"
@@ -70,7 +71,7 @@ struct RailcarActionUi
 // it closes. Its work sits in one file an idea: the yard and the loading
 // here (rail_spotting_controller.cpp), the edits and their save
 // (respotting_edits.cpp), the switch delivery's lock and save
-// (switch_delivery.cpp), the railcar picker (railcar_picker.cpp) and the
+// (switch_delivery.cpp), the railcar picker (railcar_picker_list.h) and the
 // railcar actions (railcar_actions.cpp).
 class RailSpottingController : public Controller
 {
@@ -167,31 +168,7 @@ public:
     static rail_spotting::Datum scheduleDatumToDatum(const ScheduleDatum &row);
 
     // --- The railcar picker ------------------------------------------------
-    // The picker's page size, and the row count under which a page is the
-    // last one.
-    static constexpr int kPickerPageSize = 21;
-    static constexpr int kPickerEndsBelow = 20;
-    // The not-outgated railcars of the yard being edited, 21 a page, searched
-    // by equipment number (`search` is the picker's search text).
-    PagedList<ScheduleEquipment> scheduleEquipment;
-    // The rows the picker shows: the loaded railcars that are not on the
-    // tracks and, while the search text is not empty, whose number, line or
-    // commodity type holds it in any letter case.
-    RowWindow<ScheduleDatum> filteredScheduleEquipment;
-    // Page 1 in place of the list; a failure shows "Failed to load schedule
-    // equipment: " and the reason, and leaves the list empty.
-    QCoro::Task<void> loadScheduleEquipment();
-    // The picker opens: the search emptied (its timer stopped) and page 1
-    // loaded anew.
-    QCoro::Task<void> reopenScheduleEquipment();
-    // The page after the last one read; a failure shows "Failed to load more
-    // schedule equipment: " and the reason, and the same page is asked for
-    // next time.
-    QCoro::Task<void> loadMoreScheduleEquipment();
-    // The picker's search field changed: the shown rows follow at once; page
-    // 1 reloads 300 ms after the last change when the text is empty or has
-    // three characters or more.
-    void onSearchChanged(const QString &text);
+    RailcarPickerList &picker() { return m_picker; }
 
     // --- The switch delivery -------------------------------------------------
     // How long the lock holds after a switch delivery at the locked yard.
@@ -279,13 +256,12 @@ private:
     QCoro::Task<void> notTakenShown();
     static QCoro::Task<void> releaseCompletedOf(QPointer<RailSpottingController> controller);
 
-    static PagedListOptions pickerOptions();
-    void matchPicker();
-
     QString m_editingYard;
     SlotMap m_trackSlots;
     SlotMap m_loadedTrackSlots;
     QSet<QString> m_addedEquipmentIds;
+    // After the slot map it reads.
+    RailcarPickerList m_picker;
 };
 
 } // namespace yard

@@ -293,6 +293,12 @@ void InboundTransloadController::onInit()
     };
     connect(&SectionEvents::to(), &SectionEvents::scanOutDone, this, forgetScanWork);
     connect(&SectionEvents::to(), &SectionEvents::scanDropped, this, forgetScanWork);
+    // The scan's pallets choose the order whose bookings and containers the
+    // workspace offers.
+    connect(&SectionEvents::to(), &SectionEvents::scannedOrderCleared, this,
+            [this] { selectedOutboundEquipment = noOutboundEquipment(); });
+    SectionEvents::to().react(&SectionEvents::scanOutOrderNamed, this,
+                              [this](const QString &order) { return getTransloadBooking(order); });
     // Registered after the loading-instruction selection, which it follows.
     auto *selection = Registry::instance().find<LoadingInstructionController>();
     if (!selection)

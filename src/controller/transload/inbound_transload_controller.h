@@ -337,6 +337,9 @@ public:
     ClockTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
     // The candidates of the From search.
     Load<DataSummaryReport> fromEquipmentSummary;
+    // The candidates go (a From unit was picked, or the From choice switched
+    // on); a search under way still ends as it would.
+    void forgetFromEquipmentCandidates() { fromEquipmentSummary.set(DataSummaryReport{}); }
     // The characteristics of the load about to run (the "To" load), without
     // the booking number.
     CleaningLogCharacteristics _buildCurrentCharacteristics() const;

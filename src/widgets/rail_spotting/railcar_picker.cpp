@@ -43,12 +43,12 @@ QLabel *elided(const QString &text, theme::TextStyle style, const QColor &colour
 // page.
 QCoro::Task<void> pickerMore()
 {
-    RowWindow<ScheduleDatum> &window = railOfPicker().filteredScheduleEquipment;
+    RowWindow<ScheduleDatum> &window = railOfPicker().picker().filteredScheduleEquipment;
     if (window.hasMore()) {
         window.showMore();
         co_return;
     }
-    auto load = railOfPicker().loadMoreScheduleEquipment();
+    auto load = railOfPicker().picker().loadMoreScheduleEquipment();
     co_await std::move(load);
 }
 
@@ -68,7 +68,7 @@ std::pair<QColor, QColor> RailcarPicker::badgeColors(const QString &tracingStatu
 
 QPointer<OverlayDialog> RailcarPicker::open(const QString &trackCode, int sequence)
 {
-    launch(railOfPicker().reopenScheduleEquipment(), QStringLiteral("railcar picker"));
+    launch(railOfPicker().picker().reopenScheduleEquipment(), QStringLiteral("railcar picker"));
     auto *picker = new RailcarPicker(trackCode, sequence);
     picker->m_dialog = OverlayManager::instance().openDialog(picker, /*barrierDismissible=*/true);
     return picker->m_dialog;
@@ -129,25 +129,25 @@ RailcarPicker::RailcarPicker(QString trackCode, int sequence, QWidget *parent)
     column->addWidget(searchBox);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());
-        railOfPicker().onSearchChanged(text);
+        railOfPicker().picker().onSearchChanged(text);
     });
     clear->setOnTap([this] {
         m_search->clear();
         m_clear->setVisible(false);
-        railOfPicker().onSearchChanged(QString());
+        railOfPicker().picker().onSearchChanged(QString());
     });
 
     // The rows: the controller's window over the loaded railcars.
     RailSpottingController &c = railOfPicker();
-    RowWindow<ScheduleDatum> &window = c.filteredScheduleEquipment;
-    m_model = new LoadCardModel(&c.scheduleEquipment,
+    RowWindow<ScheduleDatum> &window = c.picker().filteredScheduleEquipment;
+    m_model = new LoadCardModel(&c.picker().scheduleEquipment,
                                 {[&window] { return window.shown(); },
                                  {},
                                  [&window](int row) { return window.row(row).equipmentNumber.value_or(QString()); },
                                  [&window](int row) { return window.row(row).id.value_or(QString()); }},
                                 0, LoadCardModel::Placeholders::WhileEmptyAndBusy, this);
     connect(&window, &RowWindowCore::changed, m_model, &LoadCardModel::reload);
-    m_panel = new ListPanel(&c.scheduleEquipment, m_model, ListPanel::Layout::Scrolling, card);
+    m_panel = new ListPanel(&c.picker().scheduleEquipment, m_model, ListPanel::Layout::Scrolling, card);
     m_panel->setObjectName(QStringLiteral("railcarPickerPanel"));
     m_panel->view()->setObjectName(QStringLiteral("railcarPickerRows"));
     m_panel->view()->setSingleColumn();
@@ -155,7 +155,7 @@ RailcarPicker::RailcarPicker(QString trackCode, int sequence, QWidget *parent)
         m_model, [this, &window](const QModelIndex &index) { return rowCard(window.row(index.row())); },
         m_panel->view());
     m_panel->view()->setCardDelegate(cards);
-    m_panel->setOnRefresh([] { return railOfPicker().loadScheduleEquipment(); });
+    m_panel->setOnRefresh([] { return railOfPicker().picker().loadScheduleEquipment(); });
     m_panel->setOnMore([] { return pickerMore(); });
     // A spinner while page 1 loads with nothing to show; "No equipment
     // available" when nothing is left to show, also after a failure (its
@@ -177,7 +177,7 @@ RailcarPicker::RailcarPicker(QString trackCode, int sequence, QWidget *parent)
     m_panel->setStateRule([this, &c] {
         if (m_model->rowCount() > 0)
             return QStringLiteral("cards");
-        return c.scheduleEquipment.isBusy() ? QStringLiteral("loading") : QStringLiteral("empty");
+        return c.picker().scheduleEquipment.isBusy() ? QStringLiteral("loading") : QStringLiteral("empty");
     });
     connect(m_panel, &ListPanel::tapped, this, [this](int row, const QString &) { pick(row); });
     column->addWidget(m_panel, 1);
@@ -227,7 +227,7 @@ QWidget *RailcarPicker::rowCard(const ScheduleDatum &row) const
 
 void RailcarPicker::pick(int row)
 {
-    RowWindow<ScheduleDatum> &window = railOfPicker().filteredScheduleEquipment;
+    RowWindow<ScheduleDatum> &window = railOfPicker().picker().filteredScheduleEquipment;
     if (row < 0 || row >= window.shown())
         return;
     const ScheduleDatum picked = window.row(row);

@@ -522,7 +522,7 @@ void AuditCleaningLogDialog::setEndOfDay(bool on)
                                 ? int(cleaning_log::commoditySpecifications().indexOf(*from.commoditySpecification)) + 1
                                 : -1);
     if (on)
-        transload().fromEquipmentSummary.set(DataSummaryReport{});
+        transload().forgetFromEquipmentCandidates();
     redrawEndOfDay();
 }
 
@@ -731,7 +731,7 @@ void AuditCleaningLogDialog::applyFromRecord(const boost::json::value &row)
     const auto matched = cleaning_log::matchSpecification(optTextOf(row, "commoditySpecification"));
     m_spec->setCurrentIndex(matched ? int(cleaning_log::commoditySpecifications().indexOf(*matched)) + 1 : -1);
     m_customer->setText(textOf(row, "shipper"));
-    transload().fromEquipmentSummary.set(DataSummaryReport{});
+    transload().forgetFromEquipmentCandidates();
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
 }

@@ -53,7 +53,7 @@ SwitchDeliveryView::SwitchDeliveryView(QWidget *parent)
 
     // A yard without tracks only says so (the frame's failure face).
     if (RailSpottingController::hasTracks(c.editingYard()))
-        launch(c.loadScheduleEquipment(), QStringLiteral("schedule equipment"));
+        launch(c.picker().loadScheduleEquipment(), QStringLiteral("schedule equipment"));
     launch(c.refreshSwitchDeliveryLock(), QStringLiteral("switch delivery lock"));
     // The countdown moves on once a second; the lock ends on the first tick
     // at or after its end.

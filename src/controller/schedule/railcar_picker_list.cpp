@@ -1,17 +1,35 @@
-// The railcar picker of the rail-spotting editors: the not-outgated railcars
-// of the yard being edited, paged and searched, and the rows it shows.
+#include "controller/schedule/railcar_picker_list.h"
 
-#include "controller/schedule/rail_spotting_controller.h"
-
+#include "net/failure_report.h"
+#include "net/service_error.h"
 #include "services/schedule/rail_spotting_service.h"
-#include "utils/launch.h"
+#include "utils/settle.h"
 #include "utils/timings.h"
 
 namespace yard {
 
-using rail_spotting::Datum;
+RailcarPickerList::RailcarPickerList(std::function<QString()> yard, const SlotMap &tracks)
+    : scheduleEquipment(pickerOptions(),
+                        [this](int page) {
+                            NotOutgatedFilter filter;
+                            filter.yardLocation = m_yard();
+                            filter.equipmentNumber = scheduleEquipment.search.value();
+                            return RailSpottingService::getScheduleNotOutgatedEquipment(filter, kPickerPageSize, page);
+                        })
+    , filteredScheduleEquipment([this]() -> const auto & { return scheduleEquipment.rows(); }, &scheduleEquipment)
+    , m_yard(std::move(yard))
+    , m_tracks(tracks)
+{
+    matchPicker();
+}
 
-PagedListOptions RailSpottingController::pickerOptions()
+void RailcarPickerList::reset()
+{
+    scheduleEquipment.reset();
+    matchPicker();
+}
+
+PagedListOptions RailcarPickerList::pickerOptions()
 {
     PagedListOptions options;
     options.name = QStringLiteral("schedule equipment");
@@ -29,13 +47,13 @@ PagedListOptions RailSpottingController::pickerOptions()
     return options;
 }
 
-void RailSpottingController::matchPicker()
+void RailcarPickerList::matchPicker()
 {
     // Reads the tracks and the search text as it matches, so that a change of
     // either only needs the rows matched again.
     filteredScheduleEquipment.setFilter([this](const ScheduleDatum &row) {
         if (row.equipmentNumber) {
-            for (const SlotMap::Entry &entry : m_trackSlots.entries()) {
+            for (const SlotMap::Entry &entry : m_tracks.entries()) {
                 if (entry.second.equipmentNumber == row.equipmentNumber)
                     return false;
             }
@@ -50,13 +68,13 @@ void RailSpottingController::matchPicker()
     });
 }
 
-QCoro::Task<void> RailSpottingController::loadScheduleEquipment()
+QCoro::Task<void> RailcarPickerList::loadScheduleEquipment()
 {
     auto load = scheduleEquipment.loadFirst();
     co_await std::move(load);
 }
 
-QCoro::Task<void> RailSpottingController::reopenScheduleEquipment()
+QCoro::Task<void> RailcarPickerList::reopenScheduleEquipment()
 {
     scheduleEquipment.reset();
     matchPicker();
@@ -64,7 +82,7 @@ QCoro::Task<void> RailSpottingController::reopenScheduleEquipment()
     co_await std::move(load);
 }
 
-QCoro::Task<void> RailSpottingController::loadMoreScheduleEquipment()
+QCoro::Task<void> RailcarPickerList::loadMoreScheduleEquipment()
 {
     auto load = settle([](PagedList<ScheduleEquipment> &list) -> QCoro::Task<bool> {
         co_await list.loadMore();
@@ -77,7 +95,7 @@ QCoro::Task<void> RailSpottingController::loadMoreScheduleEquipment()
     }
 }
 
-void RailSpottingController::onSearchChanged(const QString &text)
+void RailcarPickerList::onSearchChanged(const QString &text)
 {
     scheduleEquipment.search = text;
     matchPicker();
