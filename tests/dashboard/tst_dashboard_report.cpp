@@ -5,6 +5,8 @@
 #include "app_fixture.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
+#include "platform/print_sink.h"
+#include "ui_services_override.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,6 +54,18 @@ QStringList pageTexts(const QByteArray &pdf)
         texts << document.getAllText(i).text();
     return texts;
 }
+
+// Keeps the jobs it is given, as printed.
+class RecordingSink : public PrintSink
+{
+public:
+    QList<PrintJob> jobs;
+    QCoro::Task<bool> print(PrintJob job) override
+    {
+        jobs.append(std::move(job));
+        co_return true;
+    }
+};
 
 } // namespace
 
@@ -147,6 +161,50 @@ private Q_SLOTS:
             QCOMPARE(printed[i], written[i]);
         }
         QVERIFY(printed.join(QString()).contains(QStringLiteral("UNIT0059")));
+    }
+
+    // Print hands the print sink the report: its file name, its sheet and
+    // pages that print as the PDF reads.
+    void printGoesToThePrintSink()
+    {
+        test::AppFixture app;
+        if (!Registry::instance().find<DashboardController>())
+            Registry::instance().put(std::make_unique<DashboardController>());
+        ScheduleEquipmentDashboard day;
+        day.data = units(60);
+        DashboardController::to().scheduleEquipment.set(day);
+        RecordingSink sink;
+        test::UiServicesOverride printing([&sink](UiServices &ui) { ui.printing.sink = &sink; });
+
+        DashboardReport screen;
+        screen.resize(1180, 700);
+        QSignalSpy generated(&screen, &DashboardReport::generated);
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, 20000);
+        auto *print = screen.findChild<QPushButton *>(QStringLiteral("reportPrint"));
+        QVERIFY(print);
+        print->click();
+        QTRY_COMPARE(sink.jobs.size(), 1);
+
+        const PrintJob &job = sink.jobs.front();
+        QCOMPARE(job.jobName, report::fileName(DashboardController::to().selectedScheduleDate.value().date()));
+        QCOMPARE(job.pageLayout.orientation(), QPageLayout::Landscape);
+        QCOMPARE(job.pageLayout.pageSize().id(), QPageSize::Letter);
+        QCOMPARE(job.pdf, screen.bytes());
+        QVERIFY(job.render);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            job.render(printer);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(pageTexts(file.readAll()), pageTexts(screen.bytes()));
+        DashboardController::to().scheduleEquipment.set({});
     }
 
     // The preview draws a page when it is painted, on a worker, and draws
