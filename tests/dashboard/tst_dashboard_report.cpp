@@ -3,6 +3,7 @@
 #include "widgets/dashboard/report.h"
 
 #include "app_fixture.h"
+#include "recording_print_sink.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
 #include "platform/print_sink.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <boost/json/parse.hpp>
 
@@ -55,17 +57,24 @@ QStringList pageTexts(const QByteArray &pdf)
     return texts;
 }
 
-// Keeps the jobs it is given, as printed.
-class RecordingSink : public PrintSink
+// The texts of the pages `print` paints on a printer that writes a PDF.
+QStringList printedTexts(const std::function<void(QPrinter &)> &print)
 {
-public:
-    QList<PrintJob> jobs;
-    QCoro::Task<bool> print(PrintJob job) override
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
     {
-        jobs.append(std::move(job));
-        co_return true;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        print(printer);
     }
-};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return pageTexts(file.readAll());
+}
 
 } // namespace
 
@@ -141,18 +150,8 @@ private Q_SLOTS:
     void printPrintsTheDocument()
     {
         const report::Built built = report::buildReportNow(units(60), QDate(2026, 3, 5), 0);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
-        {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            report::printDocument(printer, built.rows, QDate(2026, 3, 5));
-        }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList printed = pageTexts(file.readAll());
+        const QStringList printed =
+            printedTexts([&built](QPrinter &printer) { report::printDocument(printer, built.rows, QDate(2026, 3, 5)); });
         const QStringList written = pageTexts(built.pdf);
         QCOMPARE(printed.size(), built.pageCount);
         for (int i = 0; i < printed.size(); ++i) {
@@ -173,7 +172,7 @@ private Q_SLOTS:
         ScheduleEquipmentDashboard day;
         day.data = units(60);
         DashboardController::to().scheduleEquipment.set(day);
-        RecordingSink sink;
+        test::RecordingPrintSink sink;
         test::UiServicesOverride printing([&sink](UiServices &ui) { ui.printing.sink = &sink; });
 
         DashboardReport screen;
@@ -192,18 +191,9 @@ private Q_SLOTS:
         QCOMPARE(job.pageLayout.pageSize().id(), QPageSize::Letter);
         QCOMPARE(job.pdf, screen.bytes());
         QVERIFY(job.render);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
-        {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            job.render(printer);
-        }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(pageTexts(file.readAll()), pageTexts(screen.bytes()));
+        const QStringList printed = printedTexts([&job](QPrinter &printer) { job.render(printer); });
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(printed, pageTexts(screen.bytes()));
         DashboardController::to().scheduleEquipment.set({});
     }
 
