@@ -3,8 +3,11 @@
 #include "widgets/dashboard/report.h"
 
 #include "app_fixture.h"
+#include "recording_print_sink.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
+#include "platform/print_sink.h"
+#include "ui_services_override.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <boost/json/parse.hpp>
 
@@ -51,6 +55,25 @@ QStringList pageTexts(const QByteArray &pdf)
     for (int i = 0; i < document.pageCount(); ++i)
         texts << document.getAllText(i).text();
     return texts;
+}
+
+// The texts of the pages `print` paints on a printer that writes a PDF.
+QStringList printedTexts(const std::function<void(QPrinter &)> &print)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        print(printer);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return pageTexts(file.readAll());
 }
 
 } // namespace
@@ -127,18 +150,8 @@ private Q_SLOTS:
     void printPrintsTheDocument()
     {
         const report::Built built = report::buildReportNow(units(60), QDate(2026, 3, 5), 0);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
-        {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            report::printDocument(printer, built.rows, QDate(2026, 3, 5));
-        }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList printed = pageTexts(file.readAll());
+        const QStringList printed =
+            printedTexts([&built](QPrinter &printer) { report::printDocument(printer, built.rows, QDate(2026, 3, 5)); });
         const QStringList written = pageTexts(built.pdf);
         QCOMPARE(printed.size(), built.pageCount);
         for (int i = 0; i < printed.size(); ++i) {
@@ -147,6 +160,41 @@ private Q_SLOTS:
             QCOMPARE(printed[i], written[i]);
         }
         QVERIFY(printed.join(QString()).contains(QStringLiteral("UNIT0059")));
+    }
+
+    // Print hands the print sink the report: its file name, its sheet and
+    // pages that print as the PDF reads.
+    void printGoesToThePrintSink()
+    {
+        test::AppFixture app;
+        if (!Registry::instance().find<DashboardController>())
+            Registry::instance().put(std::make_unique<DashboardController>());
+        ScheduleEquipmentDashboard day;
+        day.data = units(60);
+        DashboardController::to().scheduleEquipment.set(day);
+        test::RecordingPrintSink sink;
+        test::UiServicesOverride printing([&sink](UiServices &ui) { ui.printing.sink = &sink; });
+
+        DashboardReport screen;
+        screen.resize(1180, 700);
+        QSignalSpy generated(&screen, &DashboardReport::generated);
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, 20000);
+        auto *print = screen.findChild<QPushButton *>(QStringLiteral("reportPrint"));
+        QVERIFY(print);
+        print->click();
+        QTRY_COMPARE(sink.jobs.size(), 1);
+
+        const PrintJob &job = sink.jobs.front();
+        QCOMPARE(job.jobName, report::fileName(DashboardController::to().selectedScheduleDate.value().date()));
+        QCOMPARE(job.pageLayout.orientation(), QPageLayout::Landscape);
+        QCOMPARE(job.pageLayout.pageSize().id(), QPageSize::Letter);
+        QCOMPARE(job.pdf, screen.bytes());
+        QVERIFY(job.render);
+        const QStringList printed = printedTexts([&job](QPrinter &printer) { job.render(printer); });
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(printed, pageTexts(screen.bytes()));
+        DashboardController::to().scheduleEquipment.set({});
     }
 
     // The preview draws a page when it is painted, on a worker, and draws

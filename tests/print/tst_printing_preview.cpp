@@ -4,6 +4,7 @@
 // "Generate & Print" / "A4" handing the document to the print sink.
 #include "app_fixture.h"
 #include "print_test_support.h"
+#include "recording_print_sink.h"
 #include "task_runner.h"
 #include "ui_services_override.h"
 
@@ -32,18 +33,6 @@ namespace {
 const QString kCandidates = QStringLiteral("/LoadingInstruction/GetAllInboundEquipmentAndStorageEquipment");
 const QString kIncomplete = QStringLiteral("/CargoInventory/GetAllIncompletePallets");
 
-// Keeps what it is asked to print.
-class RecordingSink : public PrintSink
-{
-public:
-    QList<PrintJob> jobs;
-    QCoro::Task<bool> print(PrintJob job) override
-    {
-        jobs.append(std::move(job));
-        co_return true;
-    }
-};
-
 QByteArray instruction(bool customLabel, bool palletInstructions = true,
                        const QByteArray &amount = R"("amountRequest":"ALL",)")
 {
@@ -66,7 +55,7 @@ class TestPrintingPreview : public QObject
 
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<PrintingPreview> m_screen;
-    RecordingSink m_sink;
+    test::RecordingPrintSink m_sink;
     std::unique_ptr<UiServicesOverride> m_printing;
     QByteArray m_amount = R"("amountRequest":"ALL",)";
 

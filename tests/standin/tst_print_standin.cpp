@@ -4,6 +4,7 @@
 // whose payloads the scan reader accepts.
 
 #include "app_fixture.h"
+#include "recording_print_sink.h"
 #include "task_runner.h"
 #include "ui_services_override.h"
 
@@ -25,28 +26,13 @@
 using namespace yard;
 using namespace yard::test;
 
-namespace {
-
-class RecordingSink : public PrintSink
-{
-public:
-    QList<PrintJob> jobs;
-    QCoro::Task<bool> print(PrintJob job) override
-    {
-        jobs.append(std::move(job));
-        co_return true;
-    }
-};
-
-} // namespace
-
 class TestPrintStandin : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<standin::StandinServer> m_server;
-    RecordingSink m_sink;
+    test::RecordingPrintSink m_sink;
     std::unique_ptr<UiServicesOverride> m_printing;
 
 private Q_SLOTS:

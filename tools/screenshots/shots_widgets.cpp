@@ -89,7 +89,7 @@ TableView *sampleGrid()
     TableStyle style;
     style.headerPadding = 12;
     style.rowPadding = 16;
-    style.fontSize = 14;
+    style.text = theme::TextStyle::body;
     auto *grid = new TableView(model, style);
     grid->setObjectName(QStringLiteral("galleryTable"));
     grid->setRowSelection(QAbstractItemView::MultiSelection);

@@ -1,6 +1,6 @@
 #include "view/print/print_pdf_screens.h"
 
-#include "config/ui_services.h"
+#include "controller/print/print_job.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/print/print_tag_document.h"
@@ -117,17 +117,12 @@ QCoro::Task<bool> PrintPdfPane::printOn(PrintSheet sheet)
         qInfo("The document has no pages: nothing to print.");
         co_return false;
     }
-    PrintSink *sink = uiServices().printing.sink;
-    if (!sink) {
-        qWarning("No printer is available in this build.");
-        co_return false;
-    }
     PrintJob job;
     job.pdf = std::move(pdf);
     job.copies = 1;
     job.pageLayout = printSheetLayout(sheet);
     job.render = doc.render;
-    co_return co_await sink->print(std::move(job));
+    co_return co_await printJob(std::move(job));
 }
 
 // --- The standard tag ------------------------------------------------------

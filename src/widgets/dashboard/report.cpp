@@ -1,6 +1,7 @@
 #include "widgets/dashboard/report.h"
 
 #include "controller/dashboard/dashboard_controller.h"
+#include "controller/print/print_job.h"
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
@@ -21,7 +22,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -713,17 +713,32 @@ void DashboardReport::keepDrawn(report::PreviewPage *page)
     }
 }
 
+namespace {
+
+// Prints the report; nobody waits for the answer.
+QCoro::Task<void> printReport(PrintJob job)
+{
+    auto printing = printJob(std::move(job));
+    co_await std::move(printing);
+}
+
+} // namespace
+
 void DashboardReport::print()
 {
-    if (m_bytes.isEmpty())
+    if (m_bytes.isEmpty() || !m_document)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report::fileName(m_controller.selectedScheduleDate.value().date()));
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    printTo(printer);
+    // The printer paints the pages as text and lines, at the report's own
+    // sheet, whatever the dialog proposes.
+    PrintJob job;
+    job.pdf = m_bytes;
+    job.jobName = report::fileName(m_controller.selectedScheduleDate.value().date());
+    job.pageLayout = report::pageLayout();
+    job.render = [document = m_document](QPagedPaintDevice &device) {
+        if (auto *printer = dynamic_cast<QPrinter *>(&device))
+            report::printDocument(*printer, document->rows(), document->today());
+    };
+    launch(printReport(std::move(job)), QStringLiteral("print the inbound report"));
 }
 
 void DashboardReport::printTo(QPrinter &printer) const

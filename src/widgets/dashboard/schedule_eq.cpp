@@ -435,8 +435,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     m_model = new ScheduleTableModel(m_controller, this);
     TableStyle style;
     style.headerHeight = 44;
-    style.headerFontSize = 16;
-    style.headerWeight = 700;
+    style.header = theme::TextStyle::subtitleStrong;
     style.cellPadding = 3;
     style.rowHeight = 60;
     style.alternate = false;

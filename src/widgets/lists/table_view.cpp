@@ -38,29 +38,40 @@ QColor colourOr(const QColor &color, const QColor &fallback)
     return color.isValid() ? color : fallback;
 }
 
+int textSize(const TableStyle &style)
+{
+    return theme::pixelSize(style.text);
+}
+
+QFont headerFont(const TableStyle &style)
+{
+    return style.headerWeight > 0 ? theme::font(theme::pixelSize(style.header), style.headerWeight)
+                                  : theme::font(style.header);
+}
+
 QFont textFont(const TableStyle &style, const TableColumn &column, const TableCell &cell)
 {
-    return theme::font(style.fontSize, cell.weight > 0 ? cell.weight : column.weight);
+    return theme::font(textSize(style), cell.weight > 0 ? cell.weight : column.weight);
 }
 
 QFont detailFont(const TableStyle &style)
 {
-    return theme::font(std::max(8, style.fontSize - 2));
+    return theme::font(std::max(8, textSize(style) - 2));
 }
 
 QFont badgeFont(const TableStyle &style)
 {
-    return theme::font(std::max(8, style.fontSize - 1), 600);
+    return theme::font(std::max(8, textSize(style) - 1), 600);
 }
 
 QFont linkFont(const TableStyle &style)
 {
-    return theme::font(style.fontSize, 700);
+    return theme::font(textSize(style), 700);
 }
 
 QFont outlineFont(const TableStyle &style)
 {
-    return theme::font(style.fontSize, 600);
+    return theme::font(textSize(style), 600);
 }
 
 // The width `text` takes in `font`, rounded up (a text given its rounded
@@ -93,7 +104,7 @@ public:
         setMinimumSectionSize(8);
         setHighlightSections(false);
         setSectionsClickable(false);
-        setFont(theme::font(style.headerFontSize, style.headerWeight));
+        setFont(headerFont(style));
     }
 
     QSize sizeHint() const override
@@ -303,12 +314,12 @@ TableView::TableView(TableModel *model, TableStyle style, QWidget *parent)
     setObjectName(QStringLiteral("table"));
     if (!model->parent())
         model->setParent(this);
-    const int textHeight = QFontMetrics(theme::font(m_style.fontSize)).height();
+    const int textHeight = QFontMetrics(theme::font(m_style.text)).height();
     m_rowHeight = m_style.rowHeight > 0 ? m_style.rowHeight : textHeight + 2 * m_style.rowPadding;
     m_headerHeight =
         m_style.headerHeight > 0
             ? m_style.headerHeight
-            : QFontMetrics(theme::font(m_style.headerFontSize, m_style.headerWeight)).height() + 2 * m_style.headerPadding;
+            : QFontMetrics(headerFont(m_style)).height() + 2 * m_style.headerPadding;
 
     dress(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -404,7 +415,7 @@ QPoint TableView::cellCentre(int row, int column) const
 
 int TableView::headerNeed(int column) const
 {
-    return textWidth(theme::font(m_style.headerFontSize, m_style.headerWeight), m_model->columns().at(column).title)
+    return textWidth(headerFont(m_style), m_model->columns().at(column).title)
            + 2 * m_style.cellPadding + 2;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/lists/table_columns.h"
+#include "widgets/theme.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,9 +20,13 @@ struct TableStyle
     int headerHeight = 0;   // set: the header row is this high, whatever its padding
     int rowHeight = 0;      // set: every row is this high, whatever its padding
     int cellPadding = 3;    // left and right of a cell's content
-    int fontSize = 13;
-    int headerFontSize = 13;
-    int headerWeight = 600;
+    // The cells' text; a detail line, a badge, a link and an outlined value
+    // are set from its size.
+    theme::TextStyle text = theme::TextStyle::detail;
+    // The titles, at `headerWeight` when it is set (a title heavier than its
+    // style).
+    theme::TextStyle header = theme::TextStyle::detailStrong;
+    int headerWeight = 0;
     Qt::Alignment headerAlign = Qt::AlignCenter;
     QColor headerFill;    // none: the theme's grid header
     QColor headerInk;     // none: white

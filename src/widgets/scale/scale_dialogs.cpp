@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "controller/current_yard.h"
+#include "controller/save_state.h"
 #include "controller/scale/scale_reader.h"
 #include "model/sites.h"
 #include "utils/clock.h"
@@ -488,7 +489,6 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
                                         std::optional<QString> equipmentId, std::optional<QDateTime> timestamp)
 {
     auto result = std::make_shared<bool>(false);
-    auto uploading = std::make_shared<bool>(false);
     // Weighed into the warehouse there is no equipment to upload the ticket
     // to: the dialog only shows it and says so.
     const bool uploads = equipmentId && !equipmentId->isEmpty();
@@ -551,8 +551,10 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     footer->addWidget(upload, 2);
     root->addLayout(footer);
 
+    // While the upload runs, the dialog neither closes nor uploads again.
+    const QPointer<SaveState> uploading = new SaveState(card);
     auto finish = [card, result, uploading](bool value) {
-        if (*uploading)
+        if (uploading && uploading->isBusy())
             return;
         *result = value;
         closeCard(card);
@@ -561,29 +563,28 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     QObject::connect(cancel, &QPushButton::clicked, card, [finish] { finish(false); });
     const QPointer<QWidget> cardGuard(card);
     const QPointer<ScaleTicket> ticketGuard(ticket);
-    auto setUploading = [cardGuard, close, cancel, upload, uploading, action](bool on) {
+    auto showUploading = [cardGuard, close, cancel, upload, action](bool on) {
         if (!cardGuard)
             return;
-        *uploading = on;
         close->setVisible(!on);
         cancel->setEnabled(!on);
         upload->setEnabled(!on);
         upload->setText(on ? QStringLiteral("Uploading…") : action);
     };
     QObject::connect(upload, &QPushButton::clicked, card,
-                     [cardGuard, ticketGuard, setUploading, result, uploading, equipmentId, containerNumber, uploads,
+                     [cardGuard, ticketGuard, showUploading, result, uploading, equipmentId, containerNumber, uploads,
                       finish] {
-        if (*uploading)
+        if (!uploading || uploading->isBusy())
             return;
         if (!uploads) {
             qCInfo(lcScalePicker) << "Scale ticket: weighed into the warehouse, nothing uploaded";
             finish(true);
             return;
         }
-        setUploading(true);
-        auto run = [](QPointer<QWidget> card, QPointer<ScaleTicket> ticket, std::function<void(bool)> setUploading,
-                      std::shared_ptr<bool> result, std::optional<QString> equipmentId,
-                      std::optional<QString> containerNumber) -> QCoro::Task<void> {
+        showUploading(true);
+        auto run = [](QPointer<QWidget> card, QPointer<ScaleTicket> ticket, SaveState::Ticket uploading,
+                      std::function<void(bool)> showUploading, std::shared_ptr<bool> result,
+                      std::optional<QString> equipmentId, std::optional<QString> containerNumber) -> QCoro::Task<void> {
             // Drawn here, encoded on a worker: the event loop goes on meanwhile.
             QByteArray png;
             if (ticket) {
@@ -595,22 +596,26 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
             if (png.isEmpty()) {
                 qCWarning(lcScalePicker) << "Image capture error: the ticket could not be drawn";
                 showErrorSnackBar(QStringLiteral("Failed to generate ticket image"));
-                setUploading(false);
+                uploading.end();
+                showUploading(false);
                 co_return;
             }
             auto upload = ScaleReader::uploadTicket(equipmentId, containerNumber, png);
             const bool uploaded = co_await std::move(upload);
             if (!uploaded) {
-                setUploading(false);
+                uploading.end();
+                showUploading(false);
                 co_return;
             }
             if (!card)
                 co_return;
             *result = true;
-            setUploading(false);
+            uploading.saved();
+            uploading.end();
+            showUploading(false);
             closeCard(card);
         };
-        launch(run(cardGuard, ticketGuard, setUploading, result, equipmentId, containerNumber),
+        launch(run(cardGuard, ticketGuard, uploading->begin(), showUploading, result, equipmentId, containerNumber),
                QStringLiteral("scale ticket upload"));
     });
 

@@ -95,8 +95,8 @@ ScannedDataGridWidget::ScannedDataGridWidget(ScanInOutController &controller, QW
     TableStyle style;
     style.rowHeight = 60;
     style.headerHeight = 60;
-    style.fontSize = 14;
-    style.headerFontSize = 14;
+    style.text = theme::TextStyle::body;
+    style.header = theme::TextStyle::bodyStrong;
     style.headerWeight = 700;
     style.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;
     style.cellPadding = 10;

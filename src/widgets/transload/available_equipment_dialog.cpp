@@ -145,8 +145,9 @@ TableStyle availableEquipmentStyle()
 {
     TableStyle style;
     style.rowHeight = 48;
-    style.fontSize = 14;
-    style.headerFontSize = 16;
+    style.text = theme::TextStyle::body;
+    style.header = theme::TextStyle::subtitle;
+    style.headerWeight = 600;
     style.headerPadding = 10;
     style.cellPadding = 4;
     style.selectedFill = theme::selectedRowFill;

@@ -199,9 +199,8 @@ CardViewTransloadTransaction::CardViewTransloadTransaction(QWidget *parent)
     TableStyle style;
     style.rowHeight = kRowHeight;
     style.cellPadding = 8;
-    style.fontSize = 14;
-    style.headerFontSize = 16;
-    style.headerWeight = 700;
+    style.text = theme::TextStyle::body;
+    style.header = theme::TextStyle::subtitleStrong;
     style.headerPadding = 12;
     style.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;
     m_grid = new TableView(m_model, style);

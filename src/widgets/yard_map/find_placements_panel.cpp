@@ -309,11 +309,11 @@ QWidget *FindPlacementsPanel::resultsCard()
     style.divider = theme::grey200;
     style.headerFill = theme::white;
     style.headerInk = theme::textSecondary;
-    style.headerFontSize = 11;
+    style.header = theme::TextStyle::captionStrong;
     style.headerWeight = 800;
     style.headerAlign = Qt::AlignLeft | Qt::AlignVCenter;
     style.headerPadding = 8;
-    style.fontSize = 13;
+    style.text = theme::TextStyle::detail;
     style.cellPadding = 6;
     m_table = new TableView(m_model, style);
     m_table->setObjectName(QStringLiteral("findPlacementsTable"));
