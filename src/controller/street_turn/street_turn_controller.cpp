@@ -2,12 +2,12 @@
 
 #include "net/failure_report.h"
 #include "net/notices.h"
+#include "net/service_error.h"
 #include "utils/launch.h"
 #include "utils/timings.h"
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 namespace yard {
 
@@ -145,7 +145,7 @@ QCoro::Task<SaveAnswer> StreetTurnController::confirmStreetTurn(QString equipmen
 QCoro::Task<bool> StreetTurnController::submitConfirm(StreetTurnRequest request, QDateTime streetTurnDate,
                                                       QString maxGrossWeight, QString tareWeight)
 {
-    if (isSubmitting.value())
+    if (isSubmitting.isBusy())
         co_return false;
     const QString equipmentId = request.equipmentId.value_or(QString());
     if (equipmentId.isEmpty()) {
@@ -160,13 +160,9 @@ QCoro::Task<bool> StreetTurnController::submitConfirm(StreetTurnRequest request,
     const double tare = *readWeight(tareWeight);
 
     QPointer<StreetTurnController> self(this);
-    isSubmitting = true;
     // Cleared in every outcome, while the controller lives (it outlives
     // every dialog).
-    auto submitted = qScopeGuard([self] {
-        if (self)
-            self->isSubmitting = false;
-    });
+    auto save = isSubmitting.begin();
 
     SaveAnswer answer;
     try {
@@ -174,6 +170,7 @@ QCoro::Task<bool> StreetTurnController::submitConfirm(StreetTurnRequest request,
                                       tare);
         answer = co_await std::move(call);
     } catch (...) {
+        save.refused(ServiceError::textOf(std::current_exception()));
         reportFailure(std::current_exception(), QStringLiteral("Error approving street turn"),
                       QStringLiteral("Failed to confirm street turn"));
         co_return false;
@@ -185,8 +182,8 @@ QCoro::Task<bool> StreetTurnController::submitConfirm(StreetTurnRequest request,
         co_return false;
 
     notices::success(messagesOf(answer).value_or(QStringLiteral("Street turn confirmed")));
-    submitted.dismiss(); // the reload below does not hold the dialog's buttons
-    isSubmitting = false;
+    save.saved();
+    save.end(); // the reload below does not hold the dialog's buttons
     // The confirmed request leaves the list of unconfirmed ones; the dialog
     // goes at once.
     launch(getStreetTurnRequests(), QStringLiteral("street turn requests after a confirmation"));
@@ -203,7 +200,7 @@ void StreetTurnController::resetForSignOut()
     requests.reset();
     shippingLineController = QString();
     sizeController = QString();
-    isSubmitting = false;
+    isSubmitting.drop();
 }
 
 } // namespace yard

@@ -2,6 +2,7 @@
 
 #include "controller/paged_list.h"
 #include "controller/registry.h"
+#include "controller/save_state.h"
 #include "model/street_turn/street_turn_request.h"
 #include "net/service_call.h"
 #include "services/street_turn/street_turn_service.h"
@@ -44,7 +45,7 @@ public:
     QProperty<QString> shippingLineController;
     QProperty<QString> sizeController;
     // A confirmation is being sent: the confirm dialog's buttons wait.
-    QProperty<bool> isSubmitting{false};
+    SaveState isSubmitting;
 
     // Page 1 with the filters as they stand, replacing the rows.
     QCoro::Task<void> getStreetTurnRequests();

@@ -593,7 +593,7 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
         co_return false;
     if (!validateForm())
         co_return false;
-    isSubmitting = true;
+    auto save = isSubmitting.begin();
     bool done = false;
     try {
         const bool multiple = isMultipleEquipment.value();
@@ -604,21 +604,22 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
         const GateOutcome outcome = co_await std::move(call);
         done = outcome.accepted;
         if (done) {
+            save.saved();
             notices::success(QStringLiteral("Terminal operation submitted successfully"));
             // What was sent goes, in the mode it was sent in.
             if (self)
                 self->clearSent(multiple, service);
         } else {
+            save.refused(outcome.reason);
             notices::warning(QStringLiteral("Failed to submit terminal operation: ") + outcome.reason);
         }
     } catch (...) {
         const QString text = ServiceError::textOf(std::current_exception());
         qWarning().noquote() << QStringLiteral("Terminal operation submission error: ") + redaction::scrubText(text);
         notices::error(QStringLiteral("Error: ") + text);
+        save.refused(text);
         done = false;
     }
-    if (self)
-        self->isSubmitting = false;
     co_return done;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/save_state.h"
 #include "controller/terminal/terminal_rules.h"
 #include "controller/text_controller.h"
 #include "model/terminal/company_entry.h"
@@ -77,7 +78,7 @@ public:
 
     // --- Mode and choices --------------------------------------------------
     QProperty<bool> isMultipleEquipment{false};
-    QProperty<bool> isSubmitting{false};
+    SaveState isSubmitting;
     const QStringList movementTypes{QStringLiteral("INGATE"), QStringLiteral("OUTGATE")};
     const QStringList serviceTypes{QStringLiteral("TRUCK"), QStringLiteral("CONTAINER"), QStringLiteral("CHASSIS"),
                                    QStringLiteral("TRAILER")};
