@@ -13,6 +13,7 @@
 #include "utils/redaction.h"
 #include "utils/settle.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -57,12 +58,6 @@ QString number(double value)
 
 } // namespace
 
-ScalePickerTiming &scalePickerTiming()
-{
-    static ScalePickerTiming timing;
-    return timing;
-}
-
 InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::optional<QString> &containerNumber,
                                        const QByteArray &png, const QDateTime &now)
 {
@@ -82,12 +77,12 @@ InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::op
 ScaleReader::ScaleReader(ScaleReaderParams params, QObject *parent)
     : QObject(parent)
     , _params(std::move(params))
-    , _poller(new ScalePoller(scalePickerTiming().pollIntervalMs, this))
+    , _poller(new ScalePoller(Timings::current().scalePollIntervalMs, this))
     , _yard(CurrentYard::value())
 {
     _scaledTare = _params.scaledTare;
     _step = _firstStep();
-    _poller->setWindowMs(scalePickerTiming().pollWindowMs);
+    _poller->setWindowMs(Timings::current().scalePollWindowMs);
     connect(_poller, &ScalePoller::entryChanged, this, &ScaleReader::_onEntryChanged);
 
     const QString presetKind = !_params.presetTare ? QStringLiteral("none") : QStringLiteral("double");
@@ -198,7 +193,7 @@ QCoro::Task<void> ScaleReader::loadConfig()
     QPointer<ScaleReader> self(this);
     if (_closed)
         co_return;
-    _list = std::make_unique<ScaleListService>(scalePickerTiming().listTimeoutMs);
+    _list = std::make_unique<ScaleListService>(Timings::current().scaleListTimeoutMs);
     auto call = _list->fetch(_yard);
     ScaleListReply reply = co_await std::move(call);
     if (!self || _closed)
