@@ -17,12 +17,12 @@ bool knownSize(int feet)
     return feet == 20 || feet == 40 || feet == 53;
 }
 
+} // namespace
+
 QString stateWord(const QString &state)
 {
     return state == kLoaded ? QStringLiteral("Loaded") : QStringLiteral("Empty");
 }
-
-} // namespace
 
 std::optional<QString> matchYardLocation(const QString &location, const QStringList &yards)
 {
