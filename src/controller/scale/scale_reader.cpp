@@ -24,8 +24,8 @@ Q_LOGGING_CATEGORY(lcScalePicker, "yard.scale.picker")
 
 namespace {
 
-const QString kNoData = QStringLiteral("No scale data available — wait for a reading first");
-const QString kInvalidNumber = QStringLiteral("Command failed: invalid container number");
+constexpr QStringView kNoData = u"No scale data available — wait for a reading first";
+constexpr QLatin1String kInvalidNumber{"Command failed: invalid container number"};
 
 QString failureText(const std::exception_ptr &error)
 {
@@ -486,7 +486,7 @@ QCoro::Task<std::optional<ScaleData>> ScaleReader::prepareWeight()
     // Only a reading of the present window: one the scale stopped renewing
     // is no weight of what stands on it now.
     if (!entry.reading || entry.status || !_poller->isLive(*_poller->selectedIndex())) {
-        notices::error(kNoData);
+        notices::error(kNoData.toString());
         co_return std::nullopt;
     }
     if (_params.containerNumber && !_params.containerNumber->isEmpty()

@@ -10,7 +10,7 @@ namespace yard {
 
 namespace {
 
-const QString kLoaded = QStringLiteral("LOADED");
+constexpr QLatin1String kLoaded{"LOADED"};
 
 bool knownSize(int feet)
 {
