@@ -14,6 +14,7 @@
 #include "services/scale/scale_poller.h"
 #include "services/scale/scale_service.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,11 +133,11 @@ struct CaseResult
 CaseResult pollHostile(HostilePeer::Mode mode, int ms)
 {
     HostilePeer peer(mode);
-    ScaleLinkTiming timing;
-    timing.httpPort = peer.port();
-    timing.httpTimeoutMs = 1000;
-    timing.httpDeadlineMs = 1000;
-    scaleLinkTiming() = timing;
+    ScaleLinkSettings links;
+    links.httpPort = peer.port();
+    scaleLinkSettings() = links;
+    Timings::forTests().scaleHttpTimeoutMs = 1000;
+    Timings::forTests().scaleHttpDeadlineMs = 1000;
     ScalePoller poller(100);
     poller.setWindowMs(1000);
     poller.setEntries({indicator()});
@@ -173,9 +174,9 @@ QCoro::Task<void> commandOnce(ScaleEntry entry, int *ended)
 CaseResult commandFlood(int commands)
 {
     HostilePeer peer(HostilePeer::Mode::FloodCommand);
-    ScaleLinkTiming timing;
-    timing.commandPort = peer.port();
-    scaleLinkTiming() = timing;
+    ScaleLinkSettings links;
+    links.commandPort = peer.port();
+    scaleLinkSettings() = links;
     CaseResult r;
     yard::bench::resetPeak();
     g_traced = 0;

@@ -10,6 +10,7 @@
 #include "platform/process_setup.h"
 #include "services/scale/scale_poller.h"
 #include "services/scale/scale_service.h"
+#include "utils/timings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,10 +102,10 @@ ScaleEntry indicator()
 // Polls one OFFLINE scale until `polls` reads have ended.
 int pollOffline(int polls, int httpPort, int timeoutMs)
 {
-    ScaleLinkTiming timing;
-    timing.httpPort = httpPort;
-    timing.httpTimeoutMs = timeoutMs;
-    scaleLinkTiming() = timing;
+    ScaleLinkSettings links;
+    links.httpPort = httpPort;
+    scaleLinkSettings() = links;
+    Timings::forTests().scaleHttpTimeoutMs = timeoutMs;
     ScalePoller poller(2);
     poller.setEntries({indicator()});
     int ended = 0;
@@ -172,9 +173,10 @@ qint64 longestStall(int ms)
 void BM_UiStallWhilePollingFourScales(benchmark::State &state)
 {
     ReadingPeer peer;
-    ScaleLinkTiming timing;
-    timing.httpPort = peer.port();
-    scaleLinkTiming() = timing;
+    ScaleLinkSettings links;
+    links.httpPort = peer.port();
+    scaleLinkSettings() = links;
+    Timings::forTests().scaleHttpTimeoutMs = Timings().scaleHttpTimeoutMs;
     qint64 polling = 0;
     qint64 idle = 0;
     for (auto _ : state) {

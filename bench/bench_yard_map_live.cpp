@@ -38,6 +38,7 @@
 #include "widgets/yard_map/new_placement_panel.h"
 #include "widgets/yard_map/slot_picker.h"
 #include "widgets/yard_map/yard_placement_bar.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -505,6 +506,7 @@ int main(int argc, char **argv)
     yard::bench::prepareOffscreen();
     TracedApplication app(argc, argv);
     yard::bench::styleLikeTheApplication(app);
-    YardMapRealtime::timing() = {200, 1000};
+    Timings::forTests().placementFirstReconnectMs = 200;
+    Timings::forTests().placementMaxReconnectMs = 1000;
     return yard::bench::runBenchmarks(argc, argv);
 }

@@ -41,6 +41,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "utils/first_frame.h"
+#include "utils/timings.h"
 #include "view/yard_map/yard_placement_view.h"
 
 #include <QApplication>
@@ -204,7 +205,8 @@ int main(int argc, char **argv)
     yard::bench::prepareOffscreen();
     yard::bench::TracingApplication app(argc, argv);
     yard::bench::styleLikeTheApplication(app);
-    YardMapRealtime::timing() = {200, 1000};
+    Timings::forTests().placementFirstReconnectMs = 200;
+    Timings::forTests().placementMaxReconnectMs = 1000;
     if (!g_cold) {
         // The comparison first, in a process of its own.
         QProcess cold;

@@ -173,7 +173,7 @@ Record read(const boost::json::value &document, const CallRules &rules, const QS
 // The named ways of judging a call and telling its failures.
 namespace call_rules {
 
-inline const QString kLoadFailed = QStringLiteral("Failed to load data, status code: ");
+inline constexpr QLatin1String kLoadFailed{"Failed to load data, status code: "};
 
 // A load: a refused status fails with `statusText` followed by the status and
 // shows `notice` (nothing when it is empty); a reply that does not read fails

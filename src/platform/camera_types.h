@@ -24,6 +24,9 @@ struct CameraSettings
     ResolutionPreset preset = ResolutionPreset::high;
     int framesPerSecond = 30;
     bool enableAudio = false;
+    // How long the camera may take to start before it counts as failed; its
+    // owner gives it from the program's timings.
+    int startTimeoutMs = 10000;
 };
 
 } // namespace yard

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/timings.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -41,8 +43,8 @@ struct PictureClientOptions
 {
     qint64 maxBytes = 25 * 1024 * 1024;     // transfer cap
     QSize maxImageSize{12000, 12000};        // checked before decoding
-    int timeoutMs = 30'000;                  // inactivity limit
-    int deadlineMs = 120'000;                // the whole fetch, however the bytes come
+    int timeoutMs = Timings::current().pictureFetchTimeoutMs;   // inactivity limit
+    int deadlineMs = Timings::current().pictureFetchDeadlineMs; // the whole fetch, however the bytes come
     int maxRedirects = 5;
 };
 

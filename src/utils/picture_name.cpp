@@ -6,7 +6,7 @@ namespace yard {
 
 namespace {
 
-const QString kDefaultExtension = QStringLiteral(".jpg");
+constexpr QLatin1String kDefaultExtension{".jpg"};
 
 QString safeNamePart(const QString &text)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 namespace yard {
 
 // Every delay, period, time-out and gesture distance the program waits for
@@ -28,6 +30,16 @@ struct Timings
     // --- Crash reports -------------------------------------------------------
     // How long a report of a failed call suppresses its repeats.
     int crashReportThrottleMs = 30'000;
+    // A capture this soon after the previous one counts as debouncing.
+    int crashReportScreenshotDebounceMs = 2000;
+    // The sending of a report: connect and receive time-outs.
+    int crashReportSendTimeoutMs = 30'000;
+
+    // --- Pictures ------------------------------------------------------------
+    // A picture's download: silence that ends it, and the whole fetch however
+    // the bytes come.
+    int pictureFetchTimeoutMs = 30'000;
+    int pictureFetchDeadlineMs = 120'000;
 
     // --- Devices and connectivity --------------------------------------------
     // A probe that has not answered after this long counts as unreachable.
@@ -105,6 +117,9 @@ struct Timings
     // How long the switch-delivery lock waits for the newest spotting report
     // before it lets the delivery go ahead.
     int switchDeliveryLockCheckTimeoutMs = 15'000;
+    // The switch-delivery countdown moves on this often; the lock ends on the
+    // first tick at or after its end.
+    int switchDeliveryCountdownTickMs = 1000;
     // The railcar picker's search: page 1 reloads this long after the last key.
     int railcarPickerSearchDelayMs = 300;
 
@@ -179,6 +194,69 @@ struct Timings
     int transactionRefreshDelayMs = 1000;
     // After a pending inspection of a container is saved, the container list is read again this much later.
     int pendingCheckReloadMs = 1000;
+
+    // --- The update check and the installer download --------------------------
+    // Between two periodic checks.
+    int updateCheckPeriodMs = 300'000;
+    // The manifest's request: until its reply starts, and silence while it
+    // arrives; one attempt as a whole.
+    int updateManifestSendTimeoutMs = 5'000;
+    int updateManifestReceiveTimeoutMs = 5'000;
+    int updateAttemptTimeoutMs = 10'000;
+    // After attempt n the check waits n of these.
+    int updateRetryWaitUnitMs = 1'000;
+    // The installer's download ends after this long without a byte.
+    int installerDownloadInactivityMs = 60'000;
+    // While a field has the keyboard focus and a key came in this long, the
+    // update offer waits.
+    int updateOfferQuietMs = 3000;
+
+    // --- Scales ---------------------------------------------------------------
+    // The links to the indicators (the devices' own limits): connect and
+    // receive over HTTP, a whole HTTP call (a reading or a gateway command,
+    // from sending to the last byte), the connection to a command port, and
+    // the reply window after a command.
+    int scaleHttpTimeoutMs = 5000;
+    int scaleHttpDeadlineMs = 5000;
+    int scaleCommandConnectTimeoutMs = 5000;
+    int scaleReplyWindowMs = 2000;
+    // The scale picker: the poll interval, how long a reading stays live (the
+    // links' deadline for one read), and the scale list's connect and receive
+    // limits.
+    int scalePollIntervalMs = 1000;
+    int scalePollWindowMs = 5000;
+    int scaleListTimeoutMs = 5000;
+
+    // --- The placement channel and the assignment hub -------------------------
+    // The placement channel's first and longest pause between reconnections.
+    int placementFirstReconnectMs = 2000;
+    int placementMaxReconnectMs = 10000;
+    // From the start of a connection attempt to the namespace's answer.
+    int placementConnectTimeoutMs = 20000;
+    // A connection that stays up this long starts the pauses afresh.
+    int placementStableAfterMs = 30000;
+    // The longest ping interval and ping time-out taken from the server.
+    int placementPingCeilingMs = 60000;
+    // The REST fall-back of the placements: this long after the channel's
+    // opening, whatever the opening came to.
+    int placementRestFallbackMs = 6000;
+    // The placement finder takes the map's changed list at most once this
+    // often (a frame).
+    int placementFinderFollowMs = 16;
+    // The assignment hub: the pauses before the first to the last attempt
+    // after a lost connection, the negotiate call, the server's silence that
+    // counts as a lost connection, the keep-alive, and how long a connection
+    // stays up to start the pauses afresh.
+    QList<int> hubReconnectDelaysMs{0, 2000, 10000, 30000};
+    int hubRequestTimeoutMs = 2000;
+    int hubServerTimeoutMs = 30000;
+    int hubKeepAliveMs = 15000;
+    int hubStableAfterMs = 60000;
+
+    // --- Cameras ------------------------------------------------------------------
+    // How long a camera may take to start before it counts as failed.
+    int cameraStartTimeoutMs = 10000;
+
     // The table the program reads.
     static const Timings &current();
     // For tests: the same table, to change.

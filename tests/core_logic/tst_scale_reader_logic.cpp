@@ -15,6 +15,7 @@
 #include "controller/scale/scale_reader.h"
 #include "services/scale/scale_poller.h"
 #include "services/scale/scale_service.h"
+#include "utils/timings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -82,6 +83,7 @@ private:
 
     std::unique_ptr<CoreFixture> m_core;
     std::unique_ptr<FakeScalePage> m_page;
+    std::optional<TimingsOverride> m_timings;
     std::unique_ptr<FakeCommandPort> m_port;
 };
 
@@ -101,15 +103,15 @@ void TestScaleReaderLogic::init()
     m_page = std::make_unique<FakeScalePage>();
     m_port = std::make_unique<FakeCommandPort>();
     m_port->replyPieces = {"OK"};
-    ScaleLinkTiming timing;
-    timing.httpTimeoutMs = 2000;
-    timing.connectTimeoutMs = 2000;
-    timing.replyWindowMs = 100;
-    timing.httpPort = m_page->port();
-    timing.commandPort = m_port->port();
-    scaleLinkTiming() = timing;
-    scalePickerTiming() = ScalePickerTiming();
-    scalePickerTiming().pollIntervalMs = 200;
+    ScaleLinkSettings links;
+    links.httpPort = m_page->port();
+    links.commandPort = m_port->port();
+    scaleLinkSettings() = links;
+    m_timings.emplace();
+    (*m_timings)->scaleHttpTimeoutMs = 2000;
+    (*m_timings)->scaleCommandConnectTimeoutMs = 2000;
+    (*m_timings)->scaleReplyWindowMs = 100;
+    (*m_timings)->scalePollIntervalMs = 200;
     m_core->backend().on("POST", kTarePath, CannedReply::json(200, R"({"success":true})"));
 }
 
@@ -118,8 +120,8 @@ void TestScaleReaderLogic::cleanup()
     QTRY_COMPARE(ScaleService::readsInFlight(), 0);
     m_page.reset();
     m_port.reset();
-    scaleLinkTiming() = ScaleLinkTiming();
-    scalePickerTiming() = ScalePickerTiming();
+    scaleLinkSettings() = ScaleLinkSettings();
+    m_timings.reset();
     m_core.reset();
 }
 
@@ -451,7 +453,7 @@ void TestScaleReaderLogic::weightForTheTicket()
 // reader does not ask for a redraw at every tick.
 void TestScaleReaderLogic::sameReadingRedrawsNothing()
 {
-    scalePickerTiming().pollIntervalMs = 20;
+    Timings::forTests().scalePollIntervalMs = 20;
     auto reader = openReader({}, listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + "]"));
     QVERIFY(reader);
     QSignalSpy changed(reader.get(), &ScaleReader::changed);
@@ -464,7 +466,7 @@ void TestScaleReaderLogic::sameReadingRedrawsNothing()
     QTRY_COMPARE(reader->selected()->reading->net, 28800);
     QCOMPARE(changed.size(), 3);
     m_page->mode = FakeScalePage::Mode::Never;
-    scaleLinkTiming().httpTimeoutMs = 100;
+    Timings::forTests().scaleHttpTimeoutMs = 100;
     QTRY_VERIFY(reader->selected()->status);
     QCOMPARE(changed.size(), 4);
 }

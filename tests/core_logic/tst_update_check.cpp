@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "controller/update/update_controller.h"
 #include "services/update/simple_version_service.h"
+#include "utils/timings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -68,6 +69,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<CoreFixture> m_core;
+    std::optional<TimingsOverride> m_timings;
 };
 
 void TestUpdateCheck::initTestCase()
@@ -78,14 +80,15 @@ void TestUpdateCheck::initTestCase()
 void TestUpdateCheck::init()
 {
     m_core = std::make_unique<CoreFixture>();
-    UpdateTiming &timing = updateTiming();
-    timing = UpdateTiming();
-    timing.sendTimeoutMs = 3000;
-    timing.receiveTimeoutMs = 3000;
-    timing.attemptTimeoutMs = 4000;
+    m_timings.emplace();
+    (*m_timings)->updateManifestSendTimeoutMs = 3000;
+    (*m_timings)->updateManifestReceiveTimeoutMs = 3000;
+    (*m_timings)->updateAttemptTimeoutMs = 4000;
+    UpdateRetries &retries = updateRetries();
+    retries = UpdateRetries();
     g_waits.clear();
     // Waits are recorded, not slept.
-    timing.wait = [](int ms) -> QCoro::Task<void> {
+    retries.wait = [](int ms) -> QCoro::Task<void> {
         g_waits << ms;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     };
@@ -98,6 +101,7 @@ void TestUpdateCheck::cleanup()
     // Checks still under way end here, not in the next test.
     QTRY_COMPARE_WITH_TIMEOUT(UpdateController::instance().versionChecksFinished(),
                               UpdateController::instance().versionChecksStarted(), 10000);
+    m_timings.reset();
     m_core.reset();
 }
 

@@ -16,6 +16,7 @@
 #include "services/scale/scale_poller.h"
 #include "services/scale/scale_service.h"
 #include "utils/json_values.h"
+#include "utils/timings.h"
 
 #include <QFile>
 #include <QTest>
@@ -36,13 +37,14 @@ Q_DECLARE_METATYPE(ScaleData)
 
 namespace {
 
-// Short limits so that no test waits for the devices' real ones.
-ScaleLinkTiming fastTiming(int commandPort = -1, int httpPort = -1)
+// Short limits so that no test waits for the devices' real ones (the test's
+// TimingsOverride puts them back), and the links pointed at the test's peers.
+ScaleLinkSettings fastTiming(int commandPort = -1, int httpPort = -1)
 {
-    ScaleLinkTiming t;
-    t.httpTimeoutMs = 300;
-    t.connectTimeoutMs = 300;
-    t.replyWindowMs = 150;
+    Timings::forTests().scaleHttpTimeoutMs = 300;
+    Timings::forTests().scaleCommandConnectTimeoutMs = 300;
+    Timings::forTests().scaleReplyWindowMs = 150;
+    ScaleLinkSettings t;
     t.commandPort = commandPort;
     t.httpPort = httpPort;
     return t;
@@ -109,6 +111,8 @@ class TestScaleLinks : public QObject
 private Q_SLOTS:
     void initTestCase() { m_app = std::make_unique<AppFixture>(); }
     void cleanupTestCase() { m_app.reset(); }
+    void init() { m_timings.emplace(); }
+    void cleanup() { m_timings.reset(); }
 
     void indicatorReply_data();
     void indicatorReply();
@@ -155,6 +159,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<AppFixture> m_app;
+    std::optional<TimingsOverride> m_timings;
 };
 
 void TestScaleLinks::indicatorReply_data()
@@ -303,7 +308,7 @@ void TestScaleLinks::commandBytes()
 
     FakeCommandPort port;
     port.replyPieces = {"ACK"};
-    scaleLinkTiming() = fastTiming(port.port());
+    scaleLinkSettings() = fastTiming(port.port());
     ScaleCommandOptions options;
     options.allowZmCustomTare = true;
     options.isContainerId = isContainerId;
@@ -312,7 +317,7 @@ void TestScaleLinks::commandBytes()
     const QString reply = runTask(dispatchScaleCommand(indicator(), command, options));
     QCOMPARE(reply, QStringLiteral("ACK"));
     QCOMPARE(port.received(), QList<QByteArray>{wire});
-    scaleLinkTiming() = ScaleLinkTiming();
+    scaleLinkSettings() = ScaleLinkSettings();
 }
 
 void TestScaleLinks::commandReplyWindow_data()
@@ -348,12 +353,12 @@ void TestScaleLinks::commandReplyWindow()
     port.mode = FakeCommandPort::Mode(mode);
     port.replyPieces = pieces;
     port.replyDelayMs = 600; // well past the short window
-    ScaleLinkTiming timing = fastTiming(port.port());
+    const ScaleLinkSettings links = fastTiming(port.port());
     // A command that its reply (or the peer's close) ends gets a window far
     // longer than runTask waits, so ending at all shows it ended before the
     // window; the others get a short window, which ends them.
-    timing.replyWindowMs = endsBeforeWindow ? 60000 : 400;
-    ScaleService link(QStringLiteral("127.0.0.1"), timing);
+    Timings::forTests().scaleReplyWindowMs = endsBeforeWindow ? 60000 : 400;
+    ScaleService link(QStringLiteral("127.0.0.1"), links);
 
     const CommandOutcome out = runCommand(link, QStringLiteral("PRINT"), wait);
     QVERIFY(!out.failure);
@@ -379,14 +384,14 @@ void TestScaleLinks::refusedCommandPort()
 void TestScaleLinks::connectTimeout()
 {
     UnansweredPort port;
-    ScaleLinkTiming timing = fastTiming(port.port());
-    timing.connectTimeoutMs = 200;
-    ScaleService link(QStringLiteral("127.0.0.1"), timing);
+    const ScaleLinkSettings links = fastTiming(port.port());
+    Timings::forTests().scaleCommandConnectTimeoutMs = 200;
+    ScaleService link(QStringLiteral("127.0.0.1"), links);
     const CommandOutcome out = runCommand(link, QStringLiteral("TARE"));
     QCOMPARE(out.failure, ScaleLinkError::Kind::ConnectionTimeout);
     QCOMPARE(ScaleService::openCommandConnections(), 0);
     // The device's limit is five seconds.
-    QCOMPARE(ScaleLinkTiming().connectTimeoutMs, 5000);
+    QCOMPARE(Timings().scaleCommandConnectTimeoutMs, 5000);
 }
 
 // An indicator that answers a command with bytes without end: the reply is
@@ -396,9 +401,9 @@ void TestScaleLinks::floodedCommandReplyIsCapped()
 {
     FakeCommandPort port;
     port.mode = FakeCommandPort::Mode::Flood;
-    ScaleLinkTiming timing = fastTiming(port.port());
-    timing.replyWindowMs = 10000; // only the cap can end it in time
-    ScaleService link(QStringLiteral("127.0.0.1"), timing);
+    const ScaleLinkSettings links = fastTiming(port.port());
+    Timings::forTests().scaleReplyWindowMs = 10000; // only the cap can end it in time
+    ScaleService link(QStringLiteral("127.0.0.1"), links);
 
     static qint64 traced = 0;
     traced = 0;
@@ -438,7 +443,7 @@ void TestScaleLinks::invalidCommandOpensNothing()
 void TestScaleLinks::presetTareOnIndicatorNeedsPermission()
 {
     FakeCommandPort port;
-    scaleLinkTiming() = fastTiming(port.port());
+    scaleLinkSettings() = fastTiming(port.port());
     ScaleCommandOptions options;
     options.preset = 2150;
     try {
@@ -450,7 +455,7 @@ void TestScaleLinks::presetTareOnIndicatorNeedsPermission()
     }
     QCoreApplication::processEvents();
     QCOMPARE(port.connections(), 0);
-    scaleLinkTiming() = ScaleLinkTiming();
+    scaleLinkSettings() = ScaleLinkSettings();
 }
 
 void TestScaleLinks::statusPage_data()
@@ -537,11 +542,11 @@ void TestScaleLinks::timedOutReadsLeaveNothingBehind()
     };
     FakeScalePage page;
     page.mode = FakeScalePage::Mode::Never;
-    ScaleLinkTiming timing = fastTiming(-1, page.port());
-    timing.httpTimeoutMs = 5;
+    const ScaleLinkSettings links = fastTiming(-1, page.port());
+    Timings::forTests().scaleHttpTimeoutMs = 5;
     auto readMany = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            ScaleService link(QStringLiteral("127.0.0.1"), timing);
+            ScaleService link(QStringLiteral("127.0.0.1"), links);
             QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(link.fetchScaleData()));
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -571,15 +576,15 @@ void TestScaleLinks::tricklingReadEndsAtItsDeadline()
     QFETCH(bool, gateway);
     HostileScalePage page;
     page.mode = HostileScalePage::Mode::Trickle;
-    ScaleLinkTiming timing = fastTiming(-1, page.port());
-    timing.httpTimeoutMs = 300; // inactivity: every trickled byte restarts it
-    timing.httpDeadlineMs = 600;
+    const ScaleLinkSettings links = fastTiming(-1, page.port());
+    Timings::forTests().scaleHttpTimeoutMs = 300; // inactivity: every trickled byte restarts it
+    Timings::forTests().scaleHttpDeadlineMs = 600;
     try {
         if (gateway) {
-            PlcScaleService link(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(page.port())), timing);
+            PlcScaleService link(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(page.port())), links);
             runTask(link.fetchScaleData(1), 5000);
         } else {
-            ScaleService link(QStringLiteral("127.0.0.1"), timing);
+            ScaleService link(QStringLiteral("127.0.0.1"), links);
             runTask(link.fetchScaleData(), 5000);
         }
         QFAIL("a trickling reply was taken");
@@ -744,7 +749,7 @@ void TestScaleLinks::controllerSettings()
     QVERIFY(controller.service());
     QCOMPARE(controller.service()->host(), ip);
     // The stored port is the controller's alone: the links keep the device's.
-    QCOMPARE(ScaleLinkTiming().effectiveCommandPort(), 4002);
+    QCOMPARE(ScaleLinkSettings().effectiveCommandPort(), 4002);
     controller.onClose();
     QVERIFY(!controller.service());
     qunsetenv("YARD_SCALE_DEFAULT_ADDRESS");
@@ -755,8 +760,8 @@ void TestScaleLinks::pollerSilentScaleGoesOffline()
 {
     FakeScalePage page;
     page.mode = FakeScalePage::Mode::Never;
-    scaleLinkTiming() = fastTiming(-1, page.port());
-    scaleLinkTiming().httpTimeoutMs = 250;
+    scaleLinkSettings() = fastTiming(-1, page.port());
+    Timings::forTests().scaleHttpTimeoutMs = 250;
     ScalePoller poller(40);
     std::vector<ScaleEntry> entries{indicator(), indicator()};
     entries[0].reading = reading(1, 0, 1);
@@ -786,13 +791,13 @@ void TestScaleLinks::pollerSilentScaleGoesOffline()
     QCOMPARE(maxPending, 1);
     QVERIFY(poller.readsInFlight() <= 1);
     poller.stop();
-    scaleLinkTiming() = ScaleLinkTiming();
+    scaleLinkSettings() = ScaleLinkSettings();
 }
 
 void TestScaleLinks::pollerStopEndsTraffic()
 {
     FakeScalePage page;
-    scaleLinkTiming() = fastTiming(-1, page.port());
+    scaleLinkSettings() = fastTiming(-1, page.port());
     ScalePoller poller(20);
     poller.setEntries({indicator()});
     int changes = 0;
@@ -809,7 +814,7 @@ void TestScaleLinks::pollerStopEndsTraffic()
     QVERIFY(page.requests().size() <= sent);
     QCOMPARE(changes, seen);
     QCOMPARE(poller.readsInFlight(), 0);
-    scaleLinkTiming() = ScaleLinkTiming();
+    scaleLinkSettings() = ScaleLinkSettings();
 }
 
 // A scale whose reply trickles keeps no reading live: once the last reading
@@ -818,9 +823,9 @@ void TestScaleLinks::pollerStopEndsTraffic()
 void TestScaleLinks::pollerStaleReadingGoesOffline()
 {
     HostileScalePage page;
-    scaleLinkTiming() = fastTiming(-1, page.port());
-    scaleLinkTiming().httpTimeoutMs = 300;
-    scaleLinkTiming().httpDeadlineMs = 400;
+    scaleLinkSettings() = fastTiming(-1, page.port());
+    Timings::forTests().scaleHttpTimeoutMs = 300;
+    Timings::forTests().scaleHttpDeadlineMs = 400;
     ScalePoller poller(40);
     poller.setWindowMs(400);
     poller.setEntries({indicator()});
@@ -841,7 +846,7 @@ void TestScaleLinks::pollerStaleReadingGoesOffline()
     QTRY_VERIFY_WITH_TIMEOUT(poller.isLive(0), 5000);
     QVERIFY(!poller.entries()[0].status);
     poller.stop();
-    scaleLinkTiming() = ScaleLinkTiming();
+    scaleLinkSettings() = ScaleLinkSettings();
 }
 
 QTEST_MAIN(TestScaleLinks)

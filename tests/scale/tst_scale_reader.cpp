@@ -14,6 +14,7 @@
 #include "services/scale/scale_service.h"
 #include "utils/json_values.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "services/equipment_check/equipment_check_service.h"
 #include "services/terminal/terminal_service.h"
@@ -164,6 +165,7 @@ private:
     [[nodiscard]] bool selectFirst();
 
     std::unique_ptr<AppFixture> m_app;
+    std::optional<TimingsOverride> m_timings;
     std::unique_ptr<FakeScalePage> m_page;
     std::unique_ptr<FakeCommandPort> m_port;
 };
@@ -189,15 +191,16 @@ void TestScaleReader::init()
     m_page = std::make_unique<FakeScalePage>();
     m_port = std::make_unique<FakeCommandPort>();
     m_port->replyPieces = {"OK"};
-    ScaleLinkTiming timing;
-    timing.httpTimeoutMs = 300;
-    timing.connectTimeoutMs = 300;
-    timing.replyWindowMs = 100;
-    timing.httpPort = m_page->port();
-    timing.commandPort = m_port->port();
-    scaleLinkTiming() = timing;
-    scalePickerTiming().pollIntervalMs = 40;
-    scalePickerTiming().listTimeoutMs = 500;
+    ScaleLinkSettings links;
+    links.httpPort = m_page->port();
+    links.commandPort = m_port->port();
+    scaleLinkSettings() = links;
+    m_timings.emplace();
+    (*m_timings)->scaleHttpTimeoutMs = 300;
+    (*m_timings)->scaleCommandConnectTimeoutMs = 300;
+    (*m_timings)->scaleReplyWindowMs = 100;
+    (*m_timings)->scalePollIntervalMs = 40;
+    (*m_timings)->scaleListTimeoutMs = 500;
     m_app->backend().clearRequests();
     m_app->backend().on("POST", kInspectionPath, CannedReply::json(200, R"({"success":true})"));
     m_app->backend().on("POST", kTarePath, CannedReply::json(200, R"({"success":true})"));
@@ -210,6 +213,7 @@ void TestScaleReader::cleanup()
     m_page.reset();
     m_port.reset();
     m_app->backend().clearRoutes();
+    m_timings.reset();
 }
 
 void TestScaleReader::serveList(const QByteArray &body, int status)
@@ -391,7 +395,7 @@ void TestScaleReader::closingStopsAllTraffic()
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000); // the ticket is drawn and encoded first
     QVERIFY(!outcome->result);
     const qsizetype sent = m_page->requests().size() + 1; // one read may still be on its way
-    QTest::qWait(4 * scalePickerTiming().pollIntervalMs);
+    QTest::qWait(4 * Timings::current().scalePollIntervalMs);
     QVERIFY(m_page->requests().size() <= sent);
     QCOMPARE(ScaleService::readsInFlight(), 0);
 }
@@ -565,10 +569,9 @@ void TestScaleReader::warehouseWeighingStartsAtTare()
 void TestScaleReader::useWeightNeedsALiveReading()
 {
     HostileScalePage page;
-    scaleLinkTiming().httpPort = page.port();
-    scaleLinkTiming().httpDeadlineMs = 300;
-    scalePickerTiming().pollWindowMs = 300;
-    auto restore = qScopeGuard([] { scalePickerTiming().pollWindowMs = ScalePickerTiming().pollWindowMs; });
+    scaleLinkSettings().httpPort = page.port();
+    Timings::forTests().scaleHttpDeadlineMs = 300;
+    Timings::forTests().scalePollWindowMs = 300;
     serveList(listOf(QStringLiteral("EASTPIER"), "[" + indicatorJson(QStringLiteral("North"), 1) + "]"));
     QLineEdit field;
     ScalePickerParams params;

@@ -166,9 +166,9 @@ void TestSwitchDeliveryScreen::theLockedButtonCountsDownAndUnlocks()
 
     // The ticker moves the countdown on, and the lock ends on its first tick
     // at the end.
-    Clock::advance(SwitchDeliveryView::kLockTickMs);
+    Clock::advance(Timings::current().switchDeliveryCountdownTickMs);
     QCOMPARE(saveText(view), QStringLiteral("00:00:01"));
-    Clock::advance(SwitchDeliveryView::kLockTickMs);
+    Clock::advance(Timings::current().switchDeliveryCountdownTickMs);
     QCOMPARE(saveText(view), QStringLiteral("Save"));
     QVERIFY(view->frame()->saveButton()->toolTip().isEmpty());
     QVERIFY(view->_onSave());

@@ -16,6 +16,7 @@
 
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
+#include "utils/timings.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -91,8 +92,9 @@ private Q_SLOTS:
         // Skipped here rather than in a helper, so that no test goes on
         // without its channel.
         YARD_REQUIRE_SOCKET_IO_PEER();
-        YardMapRealtime::timing() = {20, 100};
-        YardMapController::fallbackDelayMs() = 600000;
+        Timings::forTests().placementFirstReconnectMs = 20;
+        Timings::forTests().placementMaxReconnectMs = 100;
+        Timings::forTests().placementRestFallbackMs = 600000;
     }
     void cleanup()
     {

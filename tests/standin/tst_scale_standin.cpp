@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "services/scale/scale_service.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scale/scale_picker_dialog.h"
 
@@ -59,12 +60,12 @@ void TestScaleStandin::initTestCase()
     qputenv("YARD_FILE_STORE_URL", m_standin->baseUrl().toString().toUtf8());
     Settings::reload();
     QVERIFY(!signInAtStandin(*m_app, *m_standin, kPassword).isEmpty());
-    ScaleLinkTiming timing;
-    timing.httpPort = m_indicator->httpPort();
-    timing.commandPort = m_indicator->commandPort();
-    timing.replyWindowMs = 500;
-    scaleLinkTiming() = timing;
-    scalePickerTiming().pollIntervalMs = 100;
+    ScaleLinkSettings links;
+    links.httpPort = m_indicator->httpPort();
+    links.commandPort = m_indicator->commandPort();
+    scaleLinkSettings() = links;
+    Timings::forTests().scaleReplyWindowMs = 500;
+    Timings::forTests().scalePollIntervalMs = 100;
     OverlayManager::instance().setSnackbarDurationMs(1);
 }
 

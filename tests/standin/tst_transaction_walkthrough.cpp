@@ -281,18 +281,17 @@ void TestTransactionWalkthrough::weighingIntoTheWarehouse()
     QVERIFY(indicator.listen(QHostAddress::LocalHost, 0, 0));
     qputenv("YARD_FILE_STORE_URL", m_standin->baseUrl().toString().toUtf8());
     Settings::reload();
-    const ScaleLinkTiming savedLinks = scaleLinkTiming();
-    const ScalePickerTiming savedReader = scalePickerTiming();
-    auto restore = qScopeGuard([savedLinks, savedReader] {
-        scaleLinkTiming() = savedLinks;
-        scalePickerTiming() = savedReader;
+    const ScaleLinkSettings savedLinks = scaleLinkSettings();
+    TimingsOverride timings;
+    auto restore = qScopeGuard([savedLinks] {
+        scaleLinkSettings() = savedLinks;
         qunsetenv("YARD_FILE_STORE_URL");
         Settings::reload();
     });
-    scaleLinkTiming().httpPort = indicator.httpPort();
-    scaleLinkTiming().commandPort = indicator.commandPort();
-    scaleLinkTiming().replyWindowMs = 500;
-    scalePickerTiming().pollIntervalMs = 100;
+    scaleLinkSettings().httpPort = indicator.httpPort();
+    scaleLinkSettings().commandPort = indicator.commandPort();
+    timings->scaleReplyWindowMs = 500;
+    timings->scalePollIntervalMs = 100;
     OverlayManager::instance().setSnackbarDurationMs(1);
 
     TaskGridPage *page = nullptr;

@@ -123,6 +123,9 @@ private Q_SLOTS:
     void downloadFailures_data();
     void downloadFailures();
     void cancelLeavesNothing();
+
+private:
+    std::optional<TimingsOverride> m_timings;
 };
 
 void TestUpdate::initTestCase()
@@ -135,26 +138,27 @@ void TestUpdate::initTestCase()
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.5"));
     // The real schedule before any test shortens it.
     QCOMPARE(Timings::current().versionCheckFirstDelayMs, 2000);
-    const UpdateTiming defaults;
-    QCOMPARE(defaults.periodMs, 300'000);
-    QCOMPARE(defaults.attempts, 3);
-    QCOMPARE(defaults.retryWaitUnitMs, 1'000);
-    QCOMPARE(defaults.sendTimeoutMs, 5'000);
-    QCOMPARE(defaults.receiveTimeoutMs, 5'000);
-    QCOMPARE(defaults.attemptTimeoutMs, 10'000);
+    const Timings defaults;
+    QCOMPARE(defaults.updateCheckPeriodMs, 300'000);
+    QCOMPARE(UpdateRetries().attempts, 3);
+    QCOMPARE(defaults.updateRetryWaitUnitMs, 1'000);
+    QCOMPARE(defaults.updateManifestSendTimeoutMs, 5'000);
+    QCOMPARE(defaults.updateManifestReceiveTimeoutMs, 5'000);
+    QCOMPARE(defaults.updateAttemptTimeoutMs, 10'000);
 }
 
 void TestUpdate::init()
 {
-    UpdateTiming &timing = updateTiming();
-    timing = UpdateTiming();
-    timing.sendTimeoutMs = 3000;
-    timing.receiveTimeoutMs = 3000;
-    timing.attemptTimeoutMs = 4000;
-    timing.downloadInactivityMs = 3000;
+    m_timings.emplace();
+    (*m_timings)->updateManifestSendTimeoutMs = 3000;
+    (*m_timings)->updateManifestReceiveTimeoutMs = 3000;
+    (*m_timings)->updateAttemptTimeoutMs = 4000;
+    (*m_timings)->installerDownloadInactivityMs = 3000;
+    UpdateRetries &retries = updateRetries();
+    retries = UpdateRetries();
     g_waits.clear();
     // Waits are recorded, not slept.
-    timing.wait = [](int ms) -> QCoro::Task<void> {
+    retries.wait = [](int ms) -> QCoro::Task<void> {
         g_waits << ms;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     };
@@ -167,6 +171,7 @@ void TestUpdate::cleanup()
     // Checks still under way end here, not in the next test.
     QTRY_COMPARE_WITH_TIMEOUT(UpdateController::instance().versionChecksFinished(), UpdateController::instance().versionChecksStarted(), 10000);
     AppFixture::closeOverlays();
+    m_timings.reset();
 }
 
 // --- Versions and the manifest ------------------------------------------------
@@ -188,7 +193,7 @@ void TestUpdate::manifestFailuresEndQuietly()
     SnackbarLog snackbars;
     pointFileStoreAt(app.backend().baseUrl().toString());
     app.backend().on("GET", kManifestPath, reply);
-    updateTiming().attemptTimeoutMs = 150; // the whole attempt, whatever the client waits for
+    Timings::forTests().updateAttemptTimeoutMs = 150; // the whole attempt, whatever the client waits for
 
     SimpleVersionService service;
     const VersionCheckResult result = runTask(service.checkVersion());
@@ -212,7 +217,7 @@ void TestUpdate::startsOncePerRunAndRepeats()
     pointFileStoreAt(app.backend().baseUrl().toString());
     app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
     runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("1.3.0")));
-    updateTiming().periodMs = 40;
+    Timings::forTests().updateCheckPeriodMs = 40;
 
     const int started = UpdateController::instance().versionChecksStarted();
     QVERIFY(!GlobalInit::versionCheckStarted());
@@ -367,10 +372,8 @@ void TestUpdate::offerWaitsWhileTheOperatorTypes()
     QFETCH(bool, fieldFocused);
     QFETCH(bool, typed);
     QFETCH(bool, waits);
-    const int quiet = updateOfferQuietMs();
-    auto restore = qScopeGuard([quiet] { updateOfferQuietMs() = quiet; });
     // Longer than any check takes on a loaded machine.
-    updateOfferQuietMs() = 120'000;
+    Timings::forTests().updateOfferQuietMs = 120'000;
     AppFixture app;
     pointFileStoreAt(app.backend().baseUrl().toString());
     app.backend().on("GET", kManifestPath, CannedReply::json(200, manifest("1.3.0")));
@@ -398,7 +401,7 @@ void TestUpdate::offerWaitsWhileTheOperatorTypes()
     QVERIFY(openDialogNames().isEmpty());
 
     // The next check (every 300 s) finds the operator stopped: one dialog.
-    updateOfferQuietMs() = 200;
+    Timings::forTests().updateOfferQuietMs = 200;
     runTask(UpdateController::instance().checkVersion());
     QTRY_COMPARE_WITH_TIMEOUT(openDialogNames(), QStringList{QStringLiteral("simpleUpdateDialog")}, 30000);
     QCOMPARE(field->text(), QStringLiteral("MAQ"));
@@ -640,7 +643,7 @@ void TestUpdate::downloadFailures()
     SnackbarLog log;
     FileStorePeer store;
     pointFileStoreAt(store.baseUrl().toString());
-    updateTiming().downloadInactivityMs = 200;
+    Timings::forTests().installerDownloadInactivityMs = 200;
     store.on(QStringLiteral("/b/setup.exe"), reply);
     const QStringList before = updateFolders();
 

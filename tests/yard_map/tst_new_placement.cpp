@@ -910,7 +910,7 @@ void TestNewPlacement::slotFilledOverTheChannelIsRefused()
     Registry::instance().put(std::make_unique<LocationController>());
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     Registry::instance().put(std::make_unique<YardMapController>());
-    YardMapController::fallbackDelayMs() = 600000;
+    Timings::forTests().placementRestFallbackMs = 600000;
     serveMap();
     m_peer->send(npCommand("state", {{QStringLiteral("yard"), QStringLiteral("EASTPIER")},
                                      {QStringLiteral("spots"), QJsonArray{npLiveBay(QStringLiteral("b1"), 1)}},

@@ -16,6 +16,7 @@
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "services/yard_map/yard_map_realtime.h"
+#include "utils/timings.h"
 
 #include <boost/json.hpp>
 
@@ -132,13 +133,14 @@ private:
 void TestYardMapLive::initTestCase()
 {
     installQuietGeolocation();
-    YardMapRealtime::timing() = {20, 100};
+    Timings::forTests().placementFirstReconnectMs = 20;
+    Timings::forTests().placementMaxReconnectMs = 100;
 }
 
 void TestYardMapLive::init()
 {
     m_peer = std::make_unique<SocketIoPeer>();
-    YardMapController::fallbackDelayMs() = 600000;
+    Timings::forTests().placementRestFallbackMs = 600000;
 }
 
 void TestYardMapLive::cleanup()
@@ -330,7 +332,7 @@ void TestYardMapLive::changeOfYardMovesTheChannel()
 void TestYardMapLive::refusedChannelFallsBackToRest()
 {
     START_PEER({QStringLiteral("--token"), QStringLiteral("someone-else")});
-    YardMapController::fallbackDelayMs() = 50;
+    Timings::forTests().placementRestFallbackMs = 50;
     m_core->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 4}])"));
     m_core->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     runTask(map().connectRealtime());
@@ -344,7 +346,7 @@ void TestYardMapLive::refusedChannelFallsBackToRest()
 void TestYardMapLive::withoutATokenTheLoadingFlagsEnd()
 {
     START_PEER({}, false);
-    YardMapController::fallbackDelayMs() = 50;
+    Timings::forTests().placementRestFallbackMs = 50;
     runTask(map().connectRealtime());
     QVERIFY(map().loadingSpots() && map().loadingPlacements());
     QTRY_VERIFY_WITH_TIMEOUT(!map().loadingSpots() && !map().loadingPlacements(), kLiveWait);

@@ -154,14 +154,15 @@ private:
 
 void TestYardPlacementView::initTestCase()
 {
-    YardMapRealtime::timing() = {20, 100};
+    Timings::forTests().placementFirstReconnectMs = 20;
+    Timings::forTests().placementMaxReconnectMs = 100;
 }
 
 void TestYardPlacementView::init()
 {
     m_peer = std::make_unique<SocketIoPeer>();
     // The REST fall-back waits for nothing a test does not ask for.
-    YardMapController::fallbackDelayMs() = 600000;
+    Timings::forTests().placementRestFallbackMs = 600000;
     qunsetenv("YARD_YARD_MAPPING_URL");
     qunsetenv("YARD_THREE_D_YARD_MAP_URL");
 }
@@ -553,7 +554,7 @@ void TestYardPlacementView::signOutClosesTheChannelForGood()
 void TestYardPlacementView::channelRefusedFallsBackToRestWithoutLive()
 {
     START_PEER({QStringLiteral("--token"), QStringLiteral("someone-else")});
-    YardMapController::fallbackDelayMs() = 50;
+    Timings::forTests().placementRestFallbackMs = 50;
     m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 4}])"));
     m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     m_view = std::make_unique<YardPlacementView>();
@@ -592,7 +593,7 @@ void TestYardPlacementView::notLiveOverRestSaysSo()
     START_PEER(how == QLatin1String("token") ? QStringList{QStringLiteral("--token"), QStringLiteral("someone-else")}
                                              : QStringList{});
     if (!liveFirst)
-        YardMapController::fallbackDelayMs() = 50;
+        Timings::forTests().placementRestFallbackMs = 50;
     m_app->backend().on("GET", QStringLiteral("/spots"), CannedReply::json(200, R"([{"bayNumber": 1}, {"bayNumber": 3}])"));
     m_app->backend().on("GET", QStringLiteral("/placements"), CannedReply::json(200, R"({"data": []})"));
     YardPlacementView *view = openView();

@@ -20,6 +20,7 @@
 
 #include "standin/standin_server.h"
 #include "standin/yard_map_data.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -43,7 +44,7 @@ standin::YardMapStore *npsSample()
 // The section open on a live map of the stand-in's EASTPIER.
 NewPlacementPanel *npsOpen()
 {
-    YardMapController::fallbackDelayMs() = 3600 * 1000;
+    Timings::forTests().placementRestFallbackMs = 3600 * 1000;
     CalvoroSidebar *shell = openShell();
     if (!shell)
         return nullptr;

@@ -8,6 +8,7 @@
 #include "controller/location/location_controller.h"
 #include "services/scale/scale_service.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/scale/scale_dialogs.h"
 #include "widgets/scale/scale_picker_dialog.h"
 
@@ -87,8 +88,8 @@ void openReader(bool offline)
     qputenv("YARD_FILE_STORE_URL", QStringLiteral("http://127.0.0.1:%1/store").arg(peer().port()).toUtf8());
     Settings::reload();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
-    scaleLinkTiming().httpPort = peer().port();
-    scaleLinkTiming().httpTimeoutMs = 300;
+    scaleLinkSettings().httpPort = peer().port();
+    Timings::forTests().scaleHttpTimeoutMs = 300;
     ScalePickerParams params;
     params.containerNumber = QStringLiteral("MSCU1234567");
     params.equipmentId = QStringLiteral("EQ-7");

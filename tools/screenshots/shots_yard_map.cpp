@@ -17,6 +17,7 @@
 
 #include "standin/standin_server.h"
 #include "standin/yard_map_data.h"
+#include "utils/timings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ standin::YardMapStore *sample()
 void showYardPlacement()
 {
     // The map is loaded by what each shot hands the channel, never over REST.
-    YardMapController::fallbackDelayMs() = 3600 * 1000;
+    Timings::forTests().placementRestFallbackMs = 3600 * 1000;
     CalvoroSidebar *shell = openShell();
     if (!shell)
         return;

@@ -13,6 +13,7 @@
 #include "utils/redaction.h"
 #include "utils/settle.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -23,8 +24,8 @@ Q_LOGGING_CATEGORY(lcScalePicker, "yard.scale.picker")
 
 namespace {
 
-const QString kNoData = QStringLiteral("No scale data available — wait for a reading first");
-const QString kInvalidNumber = QStringLiteral("Command failed: invalid container number");
+constexpr QStringView kNoData = u"No scale data available — wait for a reading first";
+constexpr QLatin1String kInvalidNumber{"Command failed: invalid container number"};
 
 QString failureText(const std::exception_ptr &error)
 {
@@ -57,12 +58,6 @@ QString number(double value)
 
 } // namespace
 
-ScalePickerTiming &scalePickerTiming()
-{
-    static ScalePickerTiming timing;
-    return timing;
-}
-
 InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::optional<QString> &containerNumber,
                                        const QByteArray &png, const QDateTime &now)
 {
@@ -82,12 +77,12 @@ InspectionRecord scaleTicketUploadBody(const QString &equipmentId, const std::op
 ScaleReader::ScaleReader(ScaleReaderParams params, QObject *parent)
     : QObject(parent)
     , _params(std::move(params))
-    , _poller(new ScalePoller(scalePickerTiming().pollIntervalMs, this))
+    , _poller(new ScalePoller(Timings::current().scalePollIntervalMs, this))
     , _yard(CurrentYard::value())
 {
     _scaledTare = _params.scaledTare;
     _step = _firstStep();
-    _poller->setWindowMs(scalePickerTiming().pollWindowMs);
+    _poller->setWindowMs(Timings::current().scalePollWindowMs);
     connect(_poller, &ScalePoller::entryChanged, this, &ScaleReader::_onEntryChanged);
 
     const QString presetKind = !_params.presetTare ? QStringLiteral("none") : QStringLiteral("double");
@@ -198,7 +193,7 @@ QCoro::Task<void> ScaleReader::loadConfig()
     QPointer<ScaleReader> self(this);
     if (_closed)
         co_return;
-    _list = std::make_unique<ScaleListService>(scalePickerTiming().listTimeoutMs);
+    _list = std::make_unique<ScaleListService>(Timings::current().scaleListTimeoutMs);
     auto call = _list->fetch(_yard);
     ScaleListReply reply = co_await std::move(call);
     if (!self || _closed)
@@ -491,7 +486,7 @@ QCoro::Task<std::optional<ScaleData>> ScaleReader::prepareWeight()
     // Only a reading of the present window: one the scale stopped renewing
     // is no weight of what stands on it now.
     if (!entry.reading || entry.status || !_poller->isLive(*_poller->selectedIndex())) {
-        notices::error(kNoData);
+        notices::error(kNoData.toString());
         co_return std::nullopt;
     }
     if (_params.containerNumber && !_params.containerNumber->isEmpty()

@@ -24,17 +24,6 @@ struct InspectionRecord;
 
 enum class ScalePickerMode { transaction, standalone };
 
-// The reader's own time limits: the poll interval, how long a reading stays
-// live (the links' 5 s deadline for one read), and the scale list's connect
-// and receive limits. Tests shorten them.
-struct ScalePickerTiming
-{
-    int pollIntervalMs = 1000;
-    int pollWindowMs = 5000;
-    int listTimeoutMs = 5000;
-};
-ScalePickerTiming &scalePickerTiming();
-
 // The last tare sent to the selected scale.
 struct TareSnapshot
 {

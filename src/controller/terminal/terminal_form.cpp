@@ -19,10 +19,10 @@ namespace yard {
 
 namespace {
 
-const QString kIngate = QStringLiteral("INGATE");
-const QString kOutgate = QStringLiteral("OUTGATE");
-const QString kEmpty = QStringLiteral("EMPTY");
-const QString kLoaded = QStringLiteral("LOADED");
+constexpr QLatin1String kIngate{"INGATE"};
+constexpr QLatin1String kOutgate{"OUTGATE"};
+constexpr QLatin1String kEmpty{"EMPTY"};
+constexpr QLatin1String kLoaded{"LOADED"};
 
 template <typename T>
 void shiftKeysDown(QMap<int, T> &map, int removed)

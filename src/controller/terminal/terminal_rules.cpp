@@ -12,10 +12,10 @@ namespace yard::terminal_rules {
 
 namespace {
 
-const QString kIngate = QStringLiteral("INGATE");
-const QString kOutgate = QStringLiteral("OUTGATE");
-const QString kEmpty = QStringLiteral("EMPTY");
-const QString kLoaded = QStringLiteral("LOADED");
+constexpr QLatin1String kIngate{"INGATE"};
+constexpr QLatin1String kOutgate{"OUTGATE"};
+constexpr QLatin1String kEmpty{"EMPTY"};
+constexpr QLatin1String kLoaded{"LOADED"};
 
 bool isBlank(const QString &typed)
 {

@@ -3,6 +3,7 @@
 #include "config/local_storage.h"
 #include "platform/installer.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -72,7 +73,7 @@ void UpdateController::startPeriodicVersionCheck()
     delete m_periodic.data();
     // The timer goes with the application object.
     auto *timer = new ClockTimer(QCoreApplication::instance());
-    timer->setInterval(updateTiming().periodMs);
+    timer->setInterval(Timings::current().updateCheckPeriodMs);
     connect(timer, &ClockTimer::timeout, this, [this] { launch(checkVersion(), QStringLiteral("update check")); });
     timer->start();
     m_periodic = timer;

@@ -10,19 +10,19 @@ namespace yard {
 
 namespace {
 
-const QString kLoaded = QStringLiteral("LOADED");
+constexpr QLatin1String kLoaded{"LOADED"};
 
 bool knownSize(int feet)
 {
     return feet == 20 || feet == 40 || feet == 53;
 }
 
+} // namespace
+
 QString stateWord(const QString &state)
 {
     return state == kLoaded ? QStringLiteral("Loaded") : QStringLiteral("Empty");
 }
-
-} // namespace
 
 std::optional<QString> matchYardLocation(const QString &location, const QStringList &yards)
 {

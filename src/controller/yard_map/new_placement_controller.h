@@ -199,4 +199,8 @@ private:
 // location or one that names no yard.
 std::optional<QString> matchYardLocation(const QString &location, const QStringList &yards);
 
+// How a container's state reads to the operator: "Loaded" for "LOADED",
+// "Empty" for anything else.
+QString stateWord(const QString &state);
+
 } // namespace yard

@@ -2,6 +2,7 @@
 
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
+#include "utils/timings.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -104,7 +105,7 @@ PlacementFinder::PlacementFinder(YardMapController &map, QObject *parent)
     // At most one match a frame for the changes of the map's list.
     m_follow = new QTimer(this);
     m_follow->setSingleShot(true);
-    m_follow->setInterval(16);
+    m_follow->setInterval(Timings::current().placementFinderFollowMs);
     m_follow->setTimerType(Qt::PreciseTimer);
     connect(m_follow, &QTimer::timeout, this, &PlacementFinder::takeRows);
     connect(&map.placements, &LoadState::changed, m_follow, [this] {

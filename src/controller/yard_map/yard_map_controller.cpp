@@ -8,6 +8,7 @@
 #include "utils/launch.h"
 #include "utils/redaction.h"
 #include "utils/settle.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -40,12 +41,6 @@ YardMapController::YardMapController()
     // changed) are taken again on the first question after they changed;
     // the placements' cells follow each change where it is made.
     connect(&spots, &LoadState::changed, this, [this] { m_slotBaysStale = true; });
-}
-
-int &YardMapController::fallbackDelayMs()
-{
-    static int delay = 6000;
-    return delay;
 }
 
 void YardMapController::onInit()
@@ -355,7 +350,7 @@ QCoro::Task<void> YardMapController::connectRealtime()
     if (!self || session != m_session)
         co_return;
     // Whatever the open came to, the map does not stay empty.
-    Clock::singleShot(fallbackDelayMs(), this, [this, session] {
+    Clock::singleShot(Timings::current().placementRestFallbackMs, this, [this, session] {
         if (session != m_session || realtimeConnected.value() || !spots.value().isEmpty())
             return;
         reloadOverRestOnce(QStringLiteral("load the yard map over REST"));

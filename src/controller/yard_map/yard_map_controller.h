@@ -110,10 +110,10 @@ public:
 
     // Opens the live channel for the selected yard with both loading flags
     // raised (each ends with its snapshot), unless the map is live. Some
-    // time later (`fallbackDelayMs`), whatever the open came to, both lists
-    // are loaded over REST when the map is still not live and has no bays.
+    // time later (`Timings::placementRestFallbackMs`), whatever the open
+    // came to, both lists are loaded over REST when the map is still not
+    // live and has no bays.
     QCoro::Task<void> connectRealtime();
-    static int &fallbackDelayMs();
     YardMapRealtime &realtime() { return m_realtime; }
 
     // Loads both lists at once and ends when both have.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/crash_report/crash_event.h"
+#include "utils/timings.h"
 
 #include <QObject>
 #include <QSize>
@@ -38,7 +39,7 @@ struct CrashReportOptions
     // Whether this event gets a screenshot; `debouncing` is true for a capture
     // less than screenshotDebounceMs after the previous one.
     std::function<bool(const CrashEvent &, const CrashHint &, bool debouncing)> beforeScreenshot;
-    int screenshotDebounceMs = 2000;
+    int screenshotDebounceMs = Timings::current().crashReportScreenshotDebounceMs;
 
     // True drops the event before it is sent.
     std::function<bool(const CrashEvent &)> isIgnored;
@@ -47,7 +48,7 @@ struct CrashReportOptions
 
     // Diagnostic log lines of the client itself.
     bool debug = false;
-    int sendTimeoutMs = 30'000;
+    int sendTimeoutMs = Timings::current().crashReportSendTimeoutMs;
 };
 
 // The crash-report client: a scope (user, recent breadcrumbs), the capture of

@@ -25,9 +25,6 @@ namespace yard {
 
 namespace {
 
-// How long a camera may take to start before it counts as failed.
-constexpr int kStartTimeoutMs = 10000;
-
 // The picture size each preset asks for; the camera's format nearest to it
 // is used.
 QSize presetSize(ResolutionPreset preset)
@@ -128,6 +125,7 @@ struct OpenCamera
     QPointer<QObject> holder;
     QPointer<QCamera> camera;
     QPointer<QImageCapture> capture;
+    int startTimeoutMs = 0;
 };
 
 class SystemCameraDriver final : public CameraDriver
@@ -177,7 +175,7 @@ public:
                          });
 
         const int id = m_nextId++;
-        m_cameras[id] = OpenCamera{holder, camera, capture};
+        m_cameras[id] = OpenCamera{holder, camera, capture, settings.startTimeoutMs};
         return id;
     }
 
@@ -206,7 +204,7 @@ public:
         QObject::connect(camera, &QObject::destroyed, once.context(), [finish] {
             finish({QStringLiteral("CameraClosed"), QStringLiteral("The camera was closed while it started")});
         });
-        QTimer::singleShot(kStartTimeoutMs, once.context(), [finish] {
+        QTimer::singleShot(it->second.startTimeoutMs, once.context(), [finish] {
             finish({QStringLiteral("CameraTimeout"), QStringLiteral("The camera did not start")});
         });
         camera->start();

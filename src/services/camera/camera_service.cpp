@@ -1,6 +1,7 @@
 #include "services/camera/camera_service.h"
 
 #include "config/ui_services.h"
+#include "utils/timings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -132,7 +133,7 @@ FileTypeGroup CameraService::imageFileTypes()
 
 CameraSettings CameraService::cameraSettings()
 {
-    return {ResolutionPreset::high, 30, false};
+    return {ResolutionPreset::high, 30, false, Timings::current().cameraStartTimeoutMs};
 }
 
 void CameraService::logFailure(const std::exception &error)

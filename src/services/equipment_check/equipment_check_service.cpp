@@ -13,8 +13,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcInspection, "yard.inspection")
 
-const QString kRejectedText = QStringLiteral("Failed to save inspection , ");
-const QString kRejectedUploadText = QStringLiteral("Failed to save inspection, ");
+constexpr QLatin1String kRejectedText{"Failed to save inspection , "};
+constexpr QLatin1String kRejectedUploadText{"Failed to save inspection, "};
 
 json::object pictureJson(const InspectionPicture &picture)
 {

@@ -1,6 +1,7 @@
 #include "services/scale/plc_scale_service.h"
 #include "utils/json_values.h"
 #include "utils/redaction.h"
+#include "utils/timings.h"
 
 #include "net/api.h"
 #include "net/http_client.h"
@@ -11,15 +12,16 @@ namespace yard {
 
 Q_DECLARE_LOGGING_CATEGORY(lcScale)
 
-PlcScaleService::PlcScaleService(QUrl baseUrl, ScaleLinkTiming timing)
+PlcScaleService::PlcScaleService(QUrl baseUrl, ScaleLinkSettings settings)
     : m_baseUrl(std::move(baseUrl))
 {
+    const Timings &timings = Timings::current();
     HttpClientOptions options;
     options.baseUrl = m_baseUrl;
-    options.connectTimeoutMs = timing.httpTimeoutMs;
-    options.receiveTimeoutMs = timing.httpTimeoutMs;
-    options.deadlineMs = timing.httpDeadlineMs;
-    options.maxReplyBytes = timing.maxReplyBytes;
+    options.connectTimeoutMs = timings.scaleHttpTimeoutMs;
+    options.receiveTimeoutMs = timings.scaleHttpTimeoutMs;
+    options.deadlineMs = timings.scaleHttpDeadlineMs;
+    options.maxReplyBytes = settings.maxReplyBytes;
     m_client = std::make_unique<HttpClient>(Api::instance().network(), options);
 }
 

@@ -13,7 +13,7 @@ class PlcScaleService
 {
 public:
     // `baseUrl`: the gateway's scheme, host and, where there is one, port.
-    explicit PlcScaleService(QUrl baseUrl, ScaleLinkTiming timing = scaleLinkTiming());
+    explicit PlcScaleService(QUrl baseUrl, ScaleLinkSettings settings = scaleLinkSettings());
     ~PlcScaleService();
 
     const QUrl &baseUrl() const { return m_baseUrl; }

@@ -15,7 +15,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcScale)
 
 namespace {
 
-const QString kUnreachable = QStringLiteral("Could not reach scale configuration");
+constexpr QLatin1String kUnreachable{"Could not reach scale configuration"};
 
 bool isLoopback(const QString &host)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scale/scale_entry.h"
+#include "utils/timings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -24,7 +25,7 @@ class ScalePoller : public QObject
 {
     Q_OBJECT
 public:
-    explicit ScalePoller(int intervalMs = 1000, QObject *parent = nullptr);
+    explicit ScalePoller(int intervalMs = Timings::current().scalePollIntervalMs, QObject *parent = nullptr);
     ~ScalePoller() override;
 
     // How long a reading stays live (5 s, the links' deadline, unless set).
@@ -73,7 +74,7 @@ private:
     std::vector<qint64> m_readAt;                   // on m_clock; -1: never
     std::vector<std::optional<QString>> m_refusals;
     QElapsedTimer m_clock;
-    int m_windowMs = 5000;
+    int m_windowMs = Timings::current().scalePollWindowMs;
     std::optional<int> m_selected;
     QTimer m_timer;
     bool m_stopped = false;

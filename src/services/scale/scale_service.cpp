@@ -1,5 +1,6 @@
 #include "services/scale/scale_service.h"
 #include "utils/json_values.h"
+#include "utils/timings.h"
 
 #include "net/api.h"
 #include "net/http_client.h"
@@ -25,21 +26,22 @@ int g_openConnections = 0;
 int g_readsInFlight = 0;
 
 
-std::unique_ptr<HttpClient> deviceClient(QUrl base, const ScaleLinkTiming &timing)
+std::unique_ptr<HttpClient> deviceClient(QUrl base, const ScaleLinkSettings &settings)
 {
+    const Timings &timings = Timings::current();
     HttpClientOptions options;
     options.baseUrl = std::move(base);
-    options.connectTimeoutMs = timing.httpTimeoutMs;
-    options.receiveTimeoutMs = timing.httpTimeoutMs;
-    options.deadlineMs = timing.httpDeadlineMs;
-    options.maxReplyBytes = timing.maxReplyBytes;
+    options.connectTimeoutMs = timings.scaleHttpTimeoutMs;
+    options.receiveTimeoutMs = timings.scaleHttpTimeoutMs;
+    options.deadlineMs = timings.scaleHttpDeadlineMs;
+    options.maxReplyBytes = settings.maxReplyBytes;
     return std::make_unique<HttpClient>(Api::instance().network(), options);
 }
 
 // At most the traced share of a reply, in hexadecimal.
 QString tracedHex(const QByteArray &bytes)
 {
-    const qsizetype shown = ScaleLinkTiming::kTracedReplyBytes;
+    const qsizetype shown = ScaleLinkSettings::kTracedReplyBytes;
     if (bytes.size() <= shown)
         return ScaleService::hex(bytes);
     return ScaleService::hex(bytes.left(shown)) + QStringLiteral(" … (%1 more)").arg(bytes.size() - shown);
@@ -61,12 +63,14 @@ class CommandExchange : public QObject
 {
     Q_OBJECT
 public:
-    CommandExchange(QString host, int port, QByteArray line, bool waitResponse, ScaleLinkTiming timing)
+    CommandExchange(QString host, int port, QByteArray line, bool waitResponse, ScaleLinkSettings settings)
         : m_host(std::move(host))
         , m_port(port)
         , m_line(std::move(line))
         , m_waitResponse(waitResponse)
-        , m_timing(timing)
+        , m_settings(settings)
+        , m_connectTimeoutMs(Timings::current().scaleCommandConnectTimeoutMs)
+        , m_replyWindowMs(Timings::current().scaleReplyWindowMs)
         , m_socket(new QTcpSocket(this))
     {
         m_connectTimer.setSingleShot(true);
@@ -76,10 +80,10 @@ public:
         connect(&m_connectTimer, &QTimer::timeout, this, [this] {
             fail(ScaleLinkError(ScaleLinkError::Kind::ConnectionTimeout,
                                 QStringLiteral("No connection to %1:%2 within %3 ms")
-                                    .arg(m_host).arg(m_port).arg(m_timing.connectTimeoutMs)));
+                                    .arg(m_host).arg(m_port).arg(m_connectTimeoutMs)));
         });
         connect(&m_replyTimer, &QTimer::timeout, this, [this] {
-            qCInfo(lcScale).noquote() << "    reply window of" << m_timing.replyWindowMs << "ms reached,"
+            qCInfo(lcScale).noquote() << "    reply window of" << m_replyWindowMs << "ms reached,"
                                       << m_received.size() << "bytes received";
             succeed();
         });
@@ -97,8 +101,8 @@ public:
         ++g_openConnections;
         m_counted = true;
         // Never more than one byte past the cap waits in the socket.
-        m_socket->setReadBufferSize(m_timing.maxCommandReplyBytes + 1);
-        m_connectTimer.start(m_timing.connectTimeoutMs);
+        m_socket->setReadBufferSize(m_settings.maxCommandReplyBytes + 1);
+        m_connectTimer.start(m_connectTimeoutMs);
         m_socket->connectToHost(m_host, quint16(m_port));
     }
 
@@ -140,7 +144,7 @@ private:
             succeed();
             return;
         }
-        m_replyTimer.start(m_timing.replyWindowMs);
+        m_replyTimer.start(m_replyWindowMs);
     }
 
     void onReadyRead()
@@ -150,10 +154,10 @@ private:
         const QByteArray chunk = m_socket->readAll();
         if (m_done || chunk.isEmpty())
             return;
-        if (m_received.size() + chunk.size() > m_timing.maxCommandReplyBytes) {
+        if (m_received.size() + chunk.size() > m_settings.maxCommandReplyBytes) {
             fail(ScaleLinkError(ScaleLinkError::Kind::ReplyTooLarge,
                                 QStringLiteral("The scale's reply is longer than %1 bytes")
-                                    .arg(m_timing.maxCommandReplyBytes)));
+                                    .arg(m_settings.maxCommandReplyBytes)));
             return;
         }
         // A reply that trickles in a byte at a time is traced once, at the end.
@@ -201,7 +205,7 @@ private:
         if (m_waitResponse) {
             if (m_chunks > kTracedChunks)
                 qCInfo(lcScale).noquote() << "    received" << m_chunks << "chunks:" << tracedHex(m_received);
-            qCInfo(lcScale).noquote() << "    response:" << text().left(ScaleLinkTiming::kTracedReplyBytes) << "("
+            qCInfo(lcScale).noquote() << "    response:" << text().left(ScaleLinkSettings::kTracedReplyBytes) << "("
                                       << m_received.size() << "bytes )";
         }
         end();
@@ -244,7 +248,9 @@ private:
     int m_port;
     QByteArray m_line;
     bool m_waitResponse;
-    ScaleLinkTiming m_timing;
+    ScaleLinkSettings m_settings;
+    int m_connectTimeoutMs;
+    int m_replyWindowMs;
     QTcpSocket *m_socket;
     QTimer m_connectTimer;
     QTimer m_replyTimer;
@@ -279,20 +285,20 @@ ScaleLinkError::ScaleLinkError(Kind kind, QString message)
 {
 }
 
-int ScaleLinkTiming::effectiveHttpPort() const
+int ScaleLinkSettings::effectiveHttpPort() const
 {
     return httpPort > 0 ? httpPort : Settings::instance().scaleHttpPort;
 }
 
-int ScaleLinkTiming::effectiveCommandPort() const
+int ScaleLinkSettings::effectiveCommandPort() const
 {
     return commandPort > 0 ? commandPort : Settings::instance().scaleCommandPort;
 }
 
-ScaleLinkTiming &scaleLinkTiming()
+ScaleLinkSettings &scaleLinkSettings()
 {
-    static ScaleLinkTiming timing;
-    return timing;
+    static ScaleLinkSettings settings;
+    return settings;
 }
 
 ScaleData readingOf(const QByteArray &body, ScaleData (*parse)(const json::object &))
@@ -316,17 +322,17 @@ json::object scaleReplyObject(const QByteArray &body)
     return std::move(document->get_object());
 }
 
-ScaleService::ScaleService(QString host, ScaleLinkTiming timing)
+ScaleService::ScaleService(QString host, ScaleLinkSettings settings)
     : m_host(std::move(host))
-    , m_timing(timing)
+    , m_settings(settings)
 {
     QUrl base;
     base.setScheme(QStringLiteral("http"));
     base.setHost(m_host);
-    const int port = m_timing.effectiveHttpPort();
+    const int port = m_settings.effectiveHttpPort();
     if (port != 80)
         base.setPort(port);
-    m_client = deviceClient(base, m_timing);
+    m_client = deviceClient(base, m_settings);
 }
 
 ScaleService::~ScaleService() = default;
@@ -359,7 +365,7 @@ QCoro::Task<QString> ScaleService::sendCommand(QString command, QString host, bo
                                  QStringLiteral("The command must be one line of ASCII"));
     }
     const QByteArray line = command.toLatin1() + "\r\n";
-    const int port = m_timing.effectiveCommandPort();
+    const int port = m_settings.effectiveCommandPort();
     qCInfo(lcScale).noquote() << QStringLiteral(">>> SCALE TX [%1:%2] %3 (%4 bytes)")
                                      .arg(host).arg(port).arg(command).arg(line.size());
     qCInfo(lcScale).noquote() << "    target:" << host + QLatin1Char(':') + QString::number(port);
@@ -369,7 +375,7 @@ QCoro::Task<QString> ScaleService::sendCommand(QString command, QString host, bo
     qCInfo(lcScale).noquote() << "    text:" << visibleLine(line);
     qCInfo(lcScale).noquote() << "    awaiting reply:" << (waitResponse ? "yes" : "no");
 
-    QPointer<CommandExchange> exchange = new CommandExchange(host, port, line, waitResponse, m_timing);
+    QPointer<CommandExchange> exchange = new CommandExchange(host, port, line, waitResponse, m_settings);
     exchange->start();
     if (!exchange->isDone()) {
         auto done = qCoro(exchange.data(), &CommandExchange::finished);

@@ -40,17 +40,11 @@ private:
     QString m_message;
 };
 
-// The time limits and ports of the scale links. The defaults are those of
-// the devices: 5 s to connect and to receive over HTTP and 5 s for a whole
-// HTTP call, 5 s to connect to a command port, a 2 s reply window after a
-// command; the ports come from the settings (80 and 4002 unless configured).
-// Tests and benchmarks shorten them.
-struct ScaleLinkTiming
+// The ports and reply caps of the scale links; the ports come from the
+// settings (80 and 4002 unless configured). Tests and benchmarks point the
+// ports at their peers. The links' time limits are the Timings' scale fields.
+struct ScaleLinkSettings
 {
-    int httpTimeoutMs = 5000;
-    int httpDeadlineMs = 5000; // a reading or gateway command, from sending to the last byte
-    int connectTimeoutMs = 5000;
-    int replyWindowMs = 2000;
     int httpPort = -1;     // -1: the setting
     int commandPort = -1;  // -1: the setting
     qint64 maxReplyBytes = 64 * 1024; // a reading is some hundred bytes
@@ -63,8 +57,8 @@ struct ScaleLinkTiming
     int effectiveCommandPort() const;
 };
 
-// The limits every new link takes (process-wide).
-ScaleLinkTiming &scaleLinkTiming();
+// The settings every new link takes (process-wide).
+ScaleLinkSettings &scaleLinkSettings();
 
 // The link to one weight indicator: readings from its status page over plain
 // HTTP, commands as one ASCII line over a TCP connection of their own. Holds
@@ -72,7 +66,7 @@ ScaleLinkTiming &scaleLinkTiming();
 class ScaleService
 {
 public:
-    explicit ScaleService(QString host, ScaleLinkTiming timing = scaleLinkTiming());
+    explicit ScaleService(QString host, ScaleLinkSettings settings = scaleLinkSettings());
     ~ScaleService();
 
     const QString &host() const { return m_host; }
@@ -104,7 +98,7 @@ public:
 
 private:
     QString m_host;
-    ScaleLinkTiming m_timing;
+    ScaleLinkSettings m_settings;
     std::unique_ptr<HttpClient> m_client;
 };
 

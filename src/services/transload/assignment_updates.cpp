@@ -7,6 +7,7 @@
 #include "platform/live_link.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 namespace yard {
 
@@ -40,6 +41,12 @@ quint64 AssignmentUpdates::open(QString yard, OnUpdated onUpdated)
     settings.allowPlainLoopback = live_link::plainLoopbackHubAllowed();
     settings.now = &Clock::nowUtc;
     settings.pause = &Clock::pause;
+    const Timings &timings = Timings::current();
+    settings.reconnectDelaysMs = timings.hubReconnectDelaysMs;
+    settings.requestTimeoutMs = timings.hubRequestTimeoutMs;
+    settings.serverTimeoutMs = timings.hubServerTimeoutMs;
+    settings.keepAliveMs = timings.hubKeepAliveMs;
+    settings.stableAfterMs = timings.hubStableAfterMs;
     auto *hub = new ContainerAssignmentHub(settings, this);
     m_current = hub;
     launch(hub->connect(std::move(onUpdated), std::move(yard)), QStringLiteral("assignment hub"));

@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/json.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -138,14 +139,14 @@ QString update_log::describe(const std::exception &e)
     return withoutQueries(QString::fromUtf8(e.what()));
 }
 
-UpdateTiming &updateTiming()
+UpdateRetries &updateRetries()
 {
-    static UpdateTiming timing = [] {
-        UpdateTiming t;
-        t.wait = defaultWait;
-        return t;
+    static UpdateRetries retries = [] {
+        UpdateRetries r;
+        r.wait = defaultWait;
+        return r;
     }();
-    return timing;
+    return retries;
 }
 
 // --- Manifest ------------------------------------------------------------------
@@ -189,7 +190,7 @@ ServerVersionInfo ServerVersionInfo::readSafely(const boost::json::value &value)
 SimpleVersionService::SimpleVersionService()
     : _client(monitoredHttpClient())
 {
-    _client->setTimeouts(updateTiming().sendTimeoutMs, updateTiming().receiveTimeoutMs);
+    _client->setTimeouts(Timings::current().updateManifestSendTimeoutMs, Timings::current().updateManifestReceiveTimeoutMs);
 }
 
 SimpleVersionService::~SimpleVersionService() = default;
@@ -253,7 +254,8 @@ QCoro::Task<void> SimpleVersionService::clearSessionDismissal()
 
 QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
 {
-    const UpdateTiming &timing = updateTiming();
+    const UpdateRetries &retries = updateRetries();
+    const Timings &timings = Timings::current();
     console(QStringLiteral("Starting safe background version check..."));
     const QUrl address = manifestUrl();
     const auto client = _client;
@@ -263,8 +265,8 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
         co_return unconfigured;
     }
 
-    for (int attempt = 1; attempt <= timing.attempts; ++attempt) {
-        console(QStringLiteral("Version check attempt %1/%2").arg(attempt).arg(timing.attempts));
+    for (int attempt = 1; attempt <= retries.attempts; ++attempt) {
+        console(QStringLiteral("Version check attempt %1/%2").arg(attempt).arg(retries.attempts));
         QString failure;
         try {
             HttpRequest request;
@@ -277,7 +279,7 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
             auto outcome = std::make_shared<AttemptOutcome>();
             launch(runAttempt(client, request, outcome), QStringLiteral("version manifest request"));
             AttemptEnd *end = outcome->end;
-            QTimer::singleShot(timing.attemptTimeoutMs, end, [end] { end->finish(true); });
+            QTimer::singleShot(timings.updateAttemptTimeoutMs, end, [end] { end->finish(true); });
             auto ending = qCoro(end, &AttemptEnd::ended);
             co_await ending;
             if (end->timedOut())
@@ -320,9 +322,9 @@ QCoro::Task<VersionCheckResult> SimpleVersionService::checkVersion()
             failure = whatOf(e);
         }
         console(QStringLiteral("Version check attempt %1 failed (safe): %2").arg(attempt).arg(failure));
-        if (attempt < timing.attempts)
+        if (attempt < retries.attempts)
         {
-            auto waiting = timing.wait(attempt * timing.retryWaitUnitMs);
+            auto waiting = retries.wait(attempt * timings.updateRetryWaitUnitMs);
             co_await std::move(waiting);
         }
     }
@@ -465,7 +467,7 @@ QCoro::Task<QString> InstallerDownload::run()
 
     qint64 written = 0;
     qint64 total = -1;
-    const int inactivityMs = updateTiming().downloadInactivityMs;
+    const int inactivityMs = Timings::current().installerDownloadInactivityMs;
     QTimer inactivity;
     inactivity.setSingleShot(true);
     inactivity.setInterval(inactivityMs);

@@ -50,20 +50,15 @@ struct VersionCheckResult
     std::optional<QString> downloadUrl;
 };
 
-// Every wait of the update check and the download; tests shorten them.
-struct UpdateTiming
+// How the update check retries its manifest; its spans are the Timings'
+// update fields.
+struct UpdateRetries
 {
-    int periodMs = 300'000;          // between periodic checks
-    int sendTimeoutMs = 5'000;       // manifest: until the reply starts
-    int receiveTimeoutMs = 5'000;    // manifest: silence while receiving
-    int attemptTimeoutMs = 10'000;   // manifest: one attempt as a whole
     int attempts = 3;
-    int retryWaitUnitMs = 1'000;     // after attempt n the check waits n units
-    int downloadInactivityMs = 60'000; // installer: silence that ends the download
     // How the check waits between attempts (a timer unless a test replaces it).
     std::function<QCoro::Task<void>(int ms)> wait;
 };
-UpdateTiming &updateTiming();
+UpdateRetries &updateRetries();
 
 // Reads the manifest from the file store and compares its version with the
 // installed one. A new instance for each use.

@@ -74,12 +74,6 @@ YardMapRealtime::SnapshotRead<Record> readAll(const boost::json::array &list, co
 
 } // namespace
 
-YardMapRealtime::Timing &YardMapRealtime::timing()
-{
-    static Timing value;
-    return value;
-}
-
 YardMapRealtime::YardMapRealtime(QObject *parent)
     : QObject(parent)
 {
@@ -222,8 +216,12 @@ QCoro::Task<void> YardMapRealtime::open(QString yard)
     settings.nsp = QString::fromLatin1(kNamespace);
     settings.transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
     settings.reconnection = true;
-    settings.reconnectionDelayMs = timing().firstReconnectMs;
-    settings.reconnectionDelayMaxMs = timing().maxReconnectMs;
+    const Timings &timings = Timings::current();
+    settings.reconnectionDelayMs = timings.placementFirstReconnectMs;
+    settings.reconnectionDelayMaxMs = timings.placementMaxReconnectMs;
+    settings.connectTimeoutMs = timings.placementConnectTimeoutMs;
+    settings.stableAfterMs = timings.placementStableAfterMs;
+    settings.pingCeilingMs = timings.placementPingCeilingMs;
     settings.maxPayloadBytes = kMaxPayloadBytes;
     // As for the API: plain http only on this computer's loopback address.
     settings.allowPlainLoopback = true;

@@ -43,14 +43,6 @@ class YardMapRealtime : public QObject
 public:
     static constexpr auto kNamespace = "/ws/placements";
 
-    // The connection's timings; tests shorten them.
-    struct Timing
-    {
-        int firstReconnectMs = 2000;
-        int maxReconnectMs = 10000;
-    };
-    static Timing &timing();
-
     // The largest message the channel takes: the snapshot of the largest
     // yard the REST path reads (6,000 placements with their terminal
     // details, about 2.8 MB) with room to spare.

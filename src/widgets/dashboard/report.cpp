@@ -49,8 +49,8 @@ constexpr qreal kFooterGap = 16;
 constexpr qreal kFooterLine = 12;
 constexpr qreal kContentBottom = kPageH - kMargin - kFooterLine - kFooterGap;
 constexpr qreal kWidths[] = {2.0, 1.8, 1.5, 2.2, 2.5, 2.2, 2.2, 1.3, 1.2, 1.2};
-const QColor kLine(0xBD, 0xBD, 0xBD);
-const QColor kDarkGrey(0x61, 0x61, 0x61);
+constexpr QColor kLine(0xBD, 0xBD, 0xBD);
+constexpr QColor kDarkGrey(0x61, 0x61, 0x61);
 
 bool missing(const std::optional<QString> &text)
 {

@@ -41,8 +41,8 @@ QLabel *chip(const QString &text, const QColor &fill, const QColor &color)
     return l;
 }
 
-const QString kToggle = QStringLiteral("toggle");
-const QString kEquipment = QStringLiteral("equipment ");
+constexpr QLatin1String kToggle{"toggle"};
+constexpr QLatin1String kEquipment{"equipment "};
 
 } // namespace
 

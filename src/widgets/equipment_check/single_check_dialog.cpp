@@ -22,7 +22,7 @@ namespace yard {
 
 namespace {
 
-const QString kBulk = QStringLiteral("BLK");
+constexpr QLatin1String kBulk{"BLK"};
 
 std::optional<QString> textOrNone(const json::object &o, std::string_view key)
 {

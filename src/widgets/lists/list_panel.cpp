@@ -26,12 +26,12 @@ namespace yard {
 
 namespace {
 
-const QString kPlaceholders = QStringLiteral("placeholders");
-const QString kLoading = QStringLiteral("loading");
-const QString kCards = QStringLiteral("cards");
-const QString kEmpty = QStringLiteral("empty");
-const QString kFailed = QStringLiteral("failed");
-const QString kSearchedEmpty = QStringLiteral("searchedEmpty");
+constexpr QLatin1String kPlaceholders{"placeholders"};
+constexpr QLatin1String kLoading{"loading"};
+constexpr QLatin1String kCards{"cards"};
+constexpr QLatin1String kEmpty{"empty"};
+constexpr QLatin1String kFailed{"failed"};
+constexpr QLatin1String kSearchedEmpty{"searchedEmpty"};
 
 // Awaits a load whose failure the operator has been told already, and only
 // logs that failure.

@@ -163,7 +163,7 @@ int badgeWidth(const QString &text, bool icon)
 
 constexpr int kBadgeHeight = 22;
 constexpr int kBadgeGap = 6;
-const QString kOnHold = QStringLiteral("ON HOLD");
+constexpr QLatin1String kOnHold{"ON HOLD"};
 
 } // namespace
 

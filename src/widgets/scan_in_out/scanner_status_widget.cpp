@@ -13,11 +13,11 @@ namespace yard {
 
 namespace {
 
-const QColor kActiveText{0x1B, 0x5E, 0x20};    // dark green
-const QColor kActiveFill{0xC8, 0xE6, 0xC9};    // light green
-const QColor kInactiveText{0xB7, 0x1C, 0x1C};  // dark red
-const QColor kInactiveFill{0xFF, 0xEB, 0xEE};  // light red
-const QColor kInactiveFrame{0xE5, 0x39, 0x35}; // red
+constexpr QColor kActiveText{0x1B, 0x5E, 0x20};    // dark green
+constexpr QColor kActiveFill{0xC8, 0xE6, 0xC9};    // light green
+constexpr QColor kInactiveText{0xB7, 0x1C, 0x1C};  // dark red
+constexpr QColor kInactiveFill{0xFF, 0xEB, 0xEE};  // light red
+constexpr QColor kInactiveFrame{0xE5, 0x39, 0x35}; // red
 
 } // namespace
 

@@ -31,7 +31,7 @@ namespace yard {
 
 namespace {
 
-const QString kIngate = QStringLiteral("INGATE");
+constexpr QLatin1String kIngate{"INGATE"};
 
 QWidget *textField(const QString &label, TextController *controller, const QString &name, bool enabled = true)
 {

@@ -23,7 +23,7 @@ namespace yard {
 
 namespace {
 
-const QStringList kStatuses{QStringLiteral("LOADED"), QStringLiteral("PARTIAL"), QStringLiteral("EMPTY")};
+constexpr QLatin1String kStatuses[] = {QLatin1String("LOADED"), QLatin1String("PARTIAL"), QLatin1String("EMPTY")};
 
 QLabel *heading(const QString &text, const char *name, QWidget *parent)
 {
@@ -204,7 +204,7 @@ void ModifyContainerContent::rebuildStatuses()
 {
     m_statusChips.clear();
     clearLayoutLater(m_statusFlow);
-    for (const QString &status : kStatuses) {
+    for (const QString status : kStatuses) {
         auto *chip = new EmployeeChip(status, status == m_status, m_statusHolder);
         chip->setObjectName(QStringLiteral("containerStatusChip"));
         chip->setOnTap([this, status] { chooseStatus(status); });

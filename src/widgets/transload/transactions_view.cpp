@@ -31,10 +31,10 @@ namespace yard {
 namespace {
 
 constexpr int kPlaceholderCards = 21;
-const QColor kAmountGreen = theme::success;
-const QColor kPalletBlue{0x19, 0x76, 0xD2};
-const QColor kPalletBoxFill{0xE3, 0xF2, 0xFD};
-const QColor kGreyButton{0x9E, 0x9E, 0x9E};
+constexpr QColor kAmountGreen = theme::success;
+constexpr QColor kPalletBlue{0x19, 0x76, 0xD2};
+constexpr QColor kPalletBoxFill{0xE3, 0xF2, 0xFD};
+constexpr QColor kGreyButton{0x9E, 0x9E, 0x9E};
 
 QString transactionOrDash(const QString &text)
 {

@@ -1,6 +1,7 @@
 #include "widgets/update/version_check.h"
 
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/update/download_progress_dialog.h"
@@ -111,7 +112,7 @@ public:
 
     // How long the offer stays away while a field has the focus and keys
     // come: until this long after the last one.
-    int quietMs() const { return updateOfferQuietMs(); }
+    int quietMs() const { return Timings::current().updateOfferQuietMs; }
 
     // How much longer an offer waits; 0 when it may open now.
     int waitLeft() const
@@ -161,12 +162,6 @@ TypingWatch &typingWatch()
 }
 
 } // namespace
-
-int &updateOfferQuietMs()
-{
-    static int quiet = 3000;
-    return quiet;
-}
 
 void followUpdateOffers()
 {

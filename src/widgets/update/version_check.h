@@ -22,12 +22,10 @@ void followUpdateOffers();
 
 // The update offer: at most one dialog at a time; a later check refreshes the
 // open one. Nothing happens without a main window. While a field has the
-// keyboard focus and keys came in the last updateOfferQuietMs(), the offer
+// keyboard focus and keys came in the last Timings::updateOfferQuietMs, the offer
 // waits until they stop (a newer offer replaces the waiting one), so no key
 // typed before it showed goes to it.
 void _showUpdateDialog(VersionCheckResult result);
-// How long after the last key typed into a field an offer waits (3 s).
-int &updateOfferQuietMs();
 // Downloads the installer of the offer with its progress dialog.
 QCoro::Task<void> _handleDownload(std::optional<QString> url);
 // Verifies and opens a downloaded installer.

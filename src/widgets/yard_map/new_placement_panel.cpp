@@ -56,7 +56,7 @@ protected:
     }
 };
 
-QFrame *nppHairline(QWidget *parent)
+QFrame *hairline(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
@@ -65,7 +65,7 @@ QFrame *nppHairline(QWidget *parent)
 }
 
 // A tinted box with a coloured outline, for the banners and cards.
-QFrame *nppBox(const QColor &tint, const QColor &line, const QString &name, QWidget *parent = nullptr)
+QFrame *tintedBox(const QColor &tint, const QColor &line, const QString &name, QWidget *parent = nullptr)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
@@ -74,7 +74,7 @@ QFrame *nppBox(const QColor &tint, const QColor &line, const QString &name, QWid
     return box;
 }
 
-QLabel *nppText(const QString &text, theme::TextStyle style, const QColor &color, const QString &name,
+QLabel *wrappedText(const QString &text, theme::TextStyle style, const QColor &color, const QString &name,
                 QWidget *parent, bool italic = false)
 {
     QLabel *label = theme::textLabel(text, style, color, name, parent);
@@ -88,38 +88,33 @@ QLabel *nppText(const QString &text, theme::TextStyle style, const QColor &color
     return label;
 }
 
-QString nppButtonStyle(const QColor &fill, const QColor &text, const QColor &line)
+QString buttonStyle(const QColor &fill, const QColor &text, const QColor &line)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                           " padding: 6px 12px; }")
         .arg(fill.name(), text.name(), line.name());
 }
 
-QPushButton *nppAmberAction(const QString &icon, const QString &label, bool filled, const QString &name, QWidget *parent)
+QPushButton *amberAction(const QString &icon, const QString &label, bool filled, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setObjectName(name);
     button->setIcon(glyphIcon(icon, filled ? theme::white : theme::placeAmber, 18));
     button->setFont(theme::font(theme::TextStyle::smallStrong));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(filled ? nppButtonStyle(theme::placeAmber, theme::white, theme::placeAmber)
-                                 : nppButtonStyle(theme::white, theme::placeAmber, theme::amber600));
+    button->setStyleSheet(filled ? buttonStyle(theme::placeAmber, theme::white, theme::placeAmber)
+                                 : buttonStyle(theme::white, theme::placeAmber, theme::amber600));
     return button;
 }
 
 // Shows or hides `widget`. A widget never hidden shows with its parent:
 // showing it ahead would style and lay out all of it at once, before its
 // parent is shown.
-void nppSetShown(QWidget *widget, bool shown)
+void setShown(QWidget *widget, bool shown)
 {
     if (shown && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
         return;
     widget->setVisible(shown);
-}
-
-QString nppStateWord(const QString &state)
-{
-    return state == QLatin1String("LOADED") ? QStringLiteral("Loaded") : QStringLiteral("Empty");
 }
 
 } // namespace
@@ -140,9 +135,9 @@ NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *par
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(0);
     cardColumn->addWidget(buildHeader());
-    cardColumn->addWidget(nppHairline(m_card));
+    cardColumn->addWidget(hairline(m_card));
     cardColumn->addWidget(buildBody(build), 1);
-    cardColumn->addWidget(nppHairline(m_card));
+    cardColumn->addWidget(hairline(m_card));
     cardColumn->addWidget(buildFooter());
 
     outer->addWidget(m_card, 11);
@@ -348,7 +343,7 @@ void NewPlacementPanel::buildSlotSection()
     slotColumn->addWidget(m_slotHeading);
     m_moveHeading = new SectionHeading(QStringLiteral("NEW LOCATION"), autoPickChip(), m_slotSection);
     slotColumn->addWidget(m_moveHeading);
-    m_mismatch = nppText(QString(), theme::TextStyle::smallStrong, theme::placeOccupied, QStringLiteral("yardMismatch"),
+    m_mismatch = wrappedText(QString(), theme::TextStyle::smallStrong, theme::placeOccupied, QStringLiteral("yardMismatch"),
                          m_slotSection);
     slotColumn->addWidget(m_mismatch);
 
@@ -383,7 +378,7 @@ void NewPlacementPanel::buildSlotSection()
             m_form->setOversized(on);
     });
     overColumn->addWidget(m_oversized);
-    m_oversizedNote = nppText(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("oversizedNote"),
+    m_oversizedNote = wrappedText(QString(), theme::TextStyle::small, theme::textSecondary, QStringLiteral("oversizedNote"),
                               m_oversizedBox);
     overColumn->addWidget(m_oversizedNote);
     m_adjacent = new AdjacentSpotsPicker(m_controller.data(), std::nullopt, std::nullopt,
@@ -502,7 +497,7 @@ void NewPlacementPanel::syncSuggestions()
                 facts << hit.equipmentType;
             if (!hit.equipmentSize.isEmpty())
                 facts << hit.equipmentSize;
-            facts << nppStateWord(hit.derivedState());
+            facts << stateWord(hit.derivedState());
             if (!hit.lastPosition.isEmpty())
                 facts << QStringLiteral("Pos ") + hit.lastPosition;
             auto *item = new QListWidgetItem(hit.equipmentNumber + QLatin1Char('\n') + facts.join(QStringLiteral(" · ")),
@@ -529,7 +524,7 @@ void NewPlacementPanel::sync()
     if (m_number->text() != f.numberText())
         m_number->setText(f.numberText());
     m_number->setReadOnly(f.equipment().has_value());
-    nppSetShown(m_tick, f.equipment().has_value());
+    setShown(m_tick, f.equipment().has_value());
     if (f.searching()) {
         m_suffix->setText(QStringLiteral("Searching…"));
         m_suffix->setIcon(QIcon());
@@ -538,25 +533,25 @@ void NewPlacementPanel::sync()
         m_suffix->setText(QStringLiteral("Clear"));
         m_suffix->setIcon(glyphIcon(QStringLiteral("close"), theme::textNearBlack, 16));
         m_suffix->setToolTip(QStringLiteral("Clear and search another container"));
-        m_suffix->setStyleSheet(nppButtonStyle(theme::white, theme::textNearBlack, theme::cardBorder));
+        m_suffix->setStyleSheet(buttonStyle(theme::white, theme::textNearBlack, theme::cardBorder));
     } else {
         m_suffix->setText(QStringLiteral("Find"));
         m_suffix->setIcon(glyphIcon(QStringLiteral("search"), theme::white, 16));
         m_suffix->setToolTip(QStringLiteral("Find container in yard"));
-        m_suffix->setStyleSheet(nppButtonStyle(theme::navy, theme::white, theme::navy));
+        m_suffix->setStyleSheet(buttonStyle(theme::navy, theme::white, theme::navy));
     }
     syncSuggestions();
     syncLookup();
 
     // The slot section, once it is built.
     if (m_slotSection) {
-        nppSetShown(m_slotSection, f.showsSlotForm());
-        nppSetShown(m_slotHeading, !moving);
-        nppSetShown(m_moveHeading, moving);
+        setShown(m_slotSection, f.showsSlotForm());
+        setShown(m_slotHeading, !moving);
+        setShown(m_moveHeading, moving);
         const QString mismatch = f.yardMismatch();
         m_mismatch->setText(mismatch);
-        nppSetShown(m_mismatch, !mismatch.isEmpty());
-        nppSetShown(m_dateField, !moving);
+        setShown(m_mismatch, !mismatch.isEmpty());
+        setShown(m_dateField, !moving);
         m_date->setText(QLocale(QLocale::English, QLocale::UnitedStates)
                             .toString(f.placementDate(), QStringLiteral("ddd, MMM d, yyyy")));
         syncPicker();
@@ -571,7 +566,7 @@ void NewPlacementPanel::sync()
         m_oversizedNote->setText(over && f.containerSize() && *f.containerSize() > 20
                                      ? QStringLiteral("On by default for %1ft — turn off if it fits one bay").arg(*f.containerSize())
                                      : QStringLiteral("Occupies up to 2 extra adjacent bays"));
-        nppSetShown(m_adjacent, over);
+        setShown(m_adjacent, over);
         // The ticks are the form's further bays: a list the form emptied
         // (oversized off, another size, a reset) leaves no tick behind.
         QList<int> ticked;
@@ -634,8 +629,8 @@ void NewPlacementPanel::syncLayout()
         m_preview->show();
     }
     if (m_preview)
-        nppSetShown(m_preview, m_wide && show);
-    nppSetShown(m_previewButton, !m_wide && show);
+        setShown(m_preview, m_wide && show);
+    setShown(m_previewButton, !m_wide && show);
 }
 
 void NewPlacementPanel::syncPicker()
@@ -708,7 +703,7 @@ void NewPlacementPanel::syncLookup()
     QWidget *shown = nullptr;
     if (!f.equipment() || f.checkingPlacement()) {
         const bool checking = f.equipment().has_value();
-        QFrame *box = nppBox(theme::grey100, theme::cardBorder, checking ? QStringLiteral("checkingBanner")
+        QFrame *box = tintedBox(theme::grey100, theme::cardBorder, checking ? QStringLiteral("checkingBanner")
                                                                           : QStringLiteral("pendingBanner"));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 12, 12, 12);
@@ -717,7 +712,7 @@ void NewPlacementPanel::syncLookup()
                                     theme::textSecondary, 20, box);
         icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         row->addWidget(icon);
-        row->addWidget(nppText(checking ? QStringLiteral("Checking whether this container is already placed on the yard…")
+        row->addWidget(wrappedText(checking ? QStringLiteral("Checking whether this container is already placed on the yard…")
                                         : QStringLiteral("No container selected — search above and the details will "
                                                          "auto-fill here."),
                                theme::TextStyle::detail, theme::textSecondary, QStringLiteral("lookupText"), box, !checking),
@@ -735,7 +730,7 @@ QWidget *NewPlacementPanel::buildContainerCard()
 {
     const NewPlacementController &f = *m_form;
     const EquipmentOnYard &e = *f.equipment();
-    QFrame *card = nppBox(theme::placeFoundTint, theme::green100, QStringLiteral("containerCard"));
+    QFrame *card = tintedBox(theme::placeFoundTint, theme::green100, QStringLiteral("containerCard"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(8);
@@ -743,7 +738,7 @@ QWidget *NewPlacementPanel::buildContainerCard()
     auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), theme::placeFound, 18, card);
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     heading->addWidget(icon);
-    heading->addWidget(nppText(QStringLiteral("Loaded from yard inventory"), theme::TextStyle::smallStrong, theme::placeFound,
+    heading->addWidget(wrappedText(QStringLiteral("Loaded from yard inventory"), theme::TextStyle::smallStrong, theme::placeFound,
                                QStringLiteral("containerCardHeading"), card),
                        1);
     column->addLayout(heading);
@@ -755,7 +750,7 @@ QWidget *NewPlacementPanel::buildContainerCard()
     const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, false, false, tags)); };
     if (f.containerSize())
         tag(QStringLiteral("Size: %1 ft").arg(*f.containerSize()), theme::placeFound);
-    tag(nppStateWord(f.stateDuringPlacement()), placementStateColor(f.stateDuringPlacement()));
+    tag(stateWord(f.stateDuringPlacement()), placementStateColor(f.stateDuringPlacement()));
     if (f.yard())
         tag(QStringLiteral("Yard: ") + *f.yard(), theme::placeFound);
     if (!e.equipmentType.isEmpty())
@@ -773,13 +768,13 @@ QWidget *NewPlacementPanel::buildContainerCard()
     column->addWidget(tags);
 
     const auto missing = [&](const QString &label, QWidget *dropdown) {
-        QFrame *strip = nppBox(theme::placeAmberTint, theme::amber500, QStringLiteral("missing%1").arg(label));
+        QFrame *strip = tintedBox(theme::placeAmberTint, theme::amber500, QStringLiteral("missing%1").arg(label));
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
         auto *help = new GlyphLabel(QStringLiteral("help"), theme::placeAmber, 18, strip);
         help->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         row->addWidget(help);
-        QLabel *text = nppText(label + QStringLiteral(" couldn't be determined —"), theme::TextStyle::smallStrong,
+        QLabel *text = wrappedText(label + QStringLiteral(" couldn't be determined —"), theme::TextStyle::smallStrong,
                                theme::placeAmber, QStringLiteral("missingText"), strip);
         text->setWordWrap(false);
         row->addWidget(text);
@@ -832,7 +827,7 @@ QWidget *NewPlacementPanel::buildOnYardBanner()
     const Placement &p = *f.activePlacement();
     const bool moving = f.respotting();
     const bool inOperation = !p.position;
-    QFrame *banner = nppBox(theme::placeAmberTint, theme::amber500, QStringLiteral("onYardBanner"));
+    QFrame *banner = tintedBox(theme::placeAmberTint, theme::amber500, QStringLiteral("onYardBanner"));
     auto *column = new QVBoxLayout(banner);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(8);
@@ -848,50 +843,50 @@ QWidget *NewPlacementPanel::buildOnYardBanner()
     else
         title = p.containerNumber
                 + (inOperation ? QStringLiteral(" is already in operation") : QStringLiteral(" is already on the yard"));
-    titleRow->addWidget(nppText(title, theme::TextStyle::bodyStrong, theme::placeAmber, QStringLiteral("onYardTitle"), banner), 1);
+    titleRow->addWidget(wrappedText(title, theme::TextStyle::bodyStrong, theme::placeAmber, QStringLiteral("onYardTitle"), banner), 1);
     column->addLayout(titleRow);
 
     auto *where = new QHBoxLayout;
-    where->addWidget(nppText(moving ? QStringLiteral("Currently")
+    where->addWidget(wrappedText(moving ? QStringLiteral("Currently")
                                     : (inOperation ? QStringLiteral("Right now") : QStringLiteral("Standing at")),
                              theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardWhere"), banner));
     where->addWidget(new SlotBadge(p, false, banner));
     where->addStretch(1);
     column->addLayout(where);
 
-    QStringList facts{QStringLiteral("%1 ft").arg(p.containerSize), nppStateWord(p.stateDuringPlacement)};
+    QStringList facts{QStringLiteral("%1 ft").arg(p.containerSize), stateWord(p.stateDuringPlacement)};
     if (p.isOversized())
         facts << QStringLiteral("Oversized (+%1)").arg(p.additionalBays.size());
     const QString placed = yardDateTime(p.placementDate ? p.placementDate : p.createdAt);
     if (placed != QStringLiteral("—"))
         facts << QStringLiteral("Placed ") + placed;
-    column->addWidget(nppText(facts.join(QStringLiteral("  ·  ")), theme::TextStyle::small, theme::textNearBlack,
+    column->addWidget(wrappedText(facts.join(QStringLiteral("  ·  ")), theme::TextStyle::small, theme::textNearBlack,
                               QStringLiteral("onYardFacts"), banner));
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (moving) {
-        column->addWidget(nppText(inOperation ? QStringLiteral("Pick the bay, row and tier to set it down in.")
+        column->addWidget(wrappedText(inOperation ? QStringLiteral("Pick the bay, row and tier to set it down in.")
                                               : QStringLiteral("Pick its new bay, row and tier below — the old slot is "
                                                                "released the moment the move is saved."),
                                   theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardHint"), banner, true));
-        QPushButton *cancel = nppAmberAction(QStringLiteral("undo"),
+        QPushButton *cancel = amberAction(QStringLiteral("undo"),
                                              inOperation ? QStringLiteral("Not now") : QStringLiteral("Leave it there"),
                                              false, QStringLiteral("cancelRespot"), banner);
         connect(cancel, &QPushButton::clicked, m_form, &NewPlacementController::cancelRespot);
         actions->addWidget(cancel);
     } else {
-        column->addWidget(nppText(inOperation ? QStringLiteral("Do you want to set it down in a bay?")
+        column->addWidget(wrappedText(inOperation ? QStringLiteral("Do you want to set it down in a bay?")
                                               : QStringLiteral("Do you want to move it to a different bay?"),
                                   theme::TextStyle::smallStrong, theme::textNearBlack, QStringLiteral("onYardQuestion"),
                                   banner));
-        QPushButton *start = nppAmberAction(QStringLiteral("move_down"),
+        QPushButton *start = amberAction(QStringLiteral("move_down"),
                                             inOperation ? QStringLiteral("Set it down in a bay")
                                                         : QStringLiteral("Move it to a new bay"),
                                             true, QStringLiteral("startRespot"), banner);
         connect(start, &QPushButton::clicked, m_form, &NewPlacementController::startRespot);
         actions->addWidget(start);
-        QPushButton *other = nppAmberAction(QStringLiteral("search"), QStringLiteral("Pick another container"), false,
+        QPushButton *other = amberAction(QStringLiteral("search"), QStringLiteral("Pick another container"), false,
                                             QStringLiteral("pickAnother"), banner);
         connect(other, &QPushButton::clicked, this, &NewPlacementPanel::pickAnother);
         actions->addWidget(other);

@@ -15,8 +15,8 @@ namespace yard {
 
 namespace {
 
-const QString kLiveTip = QStringLiteral("Live — updates arrive as they happen");
-const QString kNotLiveTip = QStringLiteral("Not live — the yard map was loaded once and does not update by itself");
+constexpr QStringView kLiveTip = u"Live — updates arrive as they happen";
+constexpr QStringView kNotLiveTip = u"Not live — the yard map was loaded once and does not update by itself";
 
 } // namespace
 
@@ -74,13 +74,13 @@ void LoadingChip::setInputs(bool loadingSpots, bool loadingPlacements, bool real
         setColor(theme::green600);
         setMark(Mark::Dot);
         setText(QStringLiteral("Live"));
-        setToolTip(kLiveTip);
+        setToolTip(kLiveTip.toString());
         break;
     case Shown::NotLive:
         setColor(theme::orange600);
         setMark(Mark::Dot);
         setText(QStringLiteral("Not live"));
-        setToolTip(kNotLiveTip);
+        setToolTip(kNotLiveTip.toString());
         break;
     case Shown::Nothing:
         // The last chip fades out where it stood.

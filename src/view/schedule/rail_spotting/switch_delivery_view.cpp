@@ -3,6 +3,7 @@
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
+#include "utils/timings.h"
 #include "widgets/buttons/tappable_box.h"
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_picker.h"
@@ -62,7 +63,7 @@ SwitchDeliveryView::SwitchDeliveryView(QWidget *parent)
         if (railOfSwitch().isSwitchDeliveryLocked)
             railOfSwitch().evaluateSwitchDeliveryLock();
     });
-    m_lockTicker->start(kLockTickMs);
+    m_lockTicker->start(Timings::current().switchDeliveryCountdownTickMs);
     m_frame->redraw();
 }
 

@@ -25,9 +25,6 @@ class SwitchDeliveryView : public QWidget
 {
     Q_OBJECT
 public:
-    // How often the lock is looked at while it holds.
-    static constexpr int kLockTickMs = 1000;
-
     explicit SwitchDeliveryView(QWidget *parent = nullptr);
 
     RailEditorFrame *frame() const { return m_frame; }
