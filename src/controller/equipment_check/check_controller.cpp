@@ -31,9 +31,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcCrew, "yard.crew")
 Q_LOGGING_CATEGORY(lcPictures, "yard.pictures")
 
-const QString kAddImageText = QStringLiteral("Please add a image in ");
-const QString kAddAnImageText = QStringLiteral("Please add an image in ");
-const QString kPictureFailedText = QStringLiteral("The picture %1 was not saved: %2");
+constexpr QLatin1String kAddImageText("Please add a image in ");
+constexpr QLatin1String kAddAnImageText("Please add an image in ");
+constexpr QLatin1String kPictureFailedText("The picture %1 was not saved: %2");
 
 // The types of the slots a transload-order upload sends (every one but the
 // scale ticket).

@@ -26,9 +26,9 @@ namespace yard {
 
 namespace {
 
-const QString kNoGateInDate = QStringLiteral("Selected equipment has no gate-in date; cannot assign");
-const QString kNoStorageChoice =
-    QStringLiteral("The loading instruction does not say whether it goes into storage; cannot assign");
+constexpr QLatin1String kNoGateInDate("Selected equipment has no gate-in date; cannot assign");
+constexpr QLatin1String kNoStorageChoice(
+    "The loading instruction does not say whether it goes into storage; cannot assign");
 
 // The rows at `positions`, in that order; none (after the popup) when a
 // position lies off the list or a row has no gate-in date and `needGateIn`.

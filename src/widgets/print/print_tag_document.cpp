@@ -22,11 +22,11 @@ constexpr double kA4Margin = 56.69; // 2 cm, standard tag on A4
 constexpr double kLabelMargin = 9;  // customisable label, every sheet
 
 // The colours of the customisable label (part of its design).
-const QColor kNavy(0x19, 0x1D, 0x31);
-const QColor kRed(0xD2, 0x23, 0x2A);
-const QColor kRuleGrey(0xD9, 0xDC, 0xE3);
-const QColor kFooterBand(0xF7, 0xF8, 0xFA);
-const QColor kCaptionGrey(0x6B, 0x72, 0x80);
+constexpr QColor kNavy(0x19, 0x1D, 0x31);
+constexpr QColor kRed(0xD2, 0x23, 0x2A);
+constexpr QColor kRuleGrey(0xD9, 0xDC, 0xE3);
+constexpr QColor kFooterBand(0xF7, 0xF8, 0xFA);
+constexpr QColor kCaptionGrey(0x6B, 0x72, 0x80);
 
 QSizeF sheetSize(PrintSheet sheet)
 {

@@ -30,56 +30,55 @@ namespace yard {
 
 namespace {
 
-constexpr int kFindRowsFrom = 980;
-constexpr int kFindOneLineFrom = 780;
-constexpr int kFindRowHeight = 54;
-constexpr int kFindTileHeight = 86;
-const QString kFindNone = QStringLiteral("—");
+constexpr int kRowsFrom = 980;
+constexpr int kOneLineFrom = 780;
+constexpr int kRowHeight = 54;
+constexpr int kTileHeight = 86;
 
 // The states of the results, as the panel of the rows names them ("cards":
 // the rows).
-constexpr auto kFindLoading = "loading";
-constexpr auto kFindFailed = "failed";
-constexpr auto kFindEmptyYard = "empty-yard";
-constexpr auto kFindNoBooking = "no-booking-data";
-constexpr auto kFindNoMatch = "empty";
-constexpr auto kFindList = "cards";
+constexpr auto kLoading = "loading";
+constexpr auto kFailed = "failed";
+constexpr auto kEmptyYard = "empty-yard";
+constexpr auto kNoBooking = "no-booking-data";
+constexpr auto kNoMatch = "empty";
+constexpr auto kList = "cards";
 
 QString stateOf(PlacementFinder::Shows shows)
 {
     switch (shows) {
     case PlacementFinder::Shows::Loading:
-        return QString::fromLatin1(kFindLoading);
+        return QString::fromLatin1(kLoading);
     case PlacementFinder::Shows::Failed:
-        return QString::fromLatin1(kFindFailed);
+        return QString::fromLatin1(kFailed);
     case PlacementFinder::Shows::EmptyYard:
-        return QString::fromLatin1(kFindEmptyYard);
+        return QString::fromLatin1(kEmptyYard);
     case PlacementFinder::Shows::NoBookingData:
-        return QString::fromLatin1(kFindNoBooking);
+        return QString::fromLatin1(kNoBooking);
     case PlacementFinder::Shows::NoMatch:
-        return QString::fromLatin1(kFindNoMatch);
+        return QString::fromLatin1(kNoMatch);
     case PlacementFinder::Shows::List:
         break;
     }
-    return QString::fromLatin1(kFindList);
+    return QString::fromLatin1(kList);
 }
 
-QString findBooking(const Placement &p)
+QString bookingOf(const Placement &p)
 {
     return p.terminalDetails && p.terminalDetails->bookingNumber ? *p.terminalDetails->bookingNumber : QString();
 }
 
-QString findLine(const Placement &p)
+QString lineOf(const Placement &p)
 {
     return p.terminalDetails && p.terminalDetails->shippingLine ? *p.terminalDetails->shippingLine : QString();
 }
 
-QString findStateText(const Placement &p)
+QString stateText(const Placement &p)
 {
     return p.stateDuringPlacement == QLatin1String("LOADED") ? QStringLiteral("Loaded") : QStringLiteral("Empty");
 }
 
-void findChevron(QPainter &painter, const QRect &cell, bool hover)
+void drawChevron(QPainter &painter, const QRect &cell, bool hover)
 {
     painter.save();
     painter.setFont(theme::iconFont(20));
@@ -108,7 +107,7 @@ public:
 
 // A centred state of the results card: an icon, a title, a message and
 // what follows (a button).
-QWidget *findState(const QString &name, const QString &icon, const QColor &iconColor, QLabel **title, QLabel **message,
+QWidget *stateView(const QString &name, const QString &icon, const QColor &iconColor, QLabel **title, QLabel **message,
                    QWidget *action = nullptr)
 {
     auto *page = new QWidget;
@@ -150,9 +149,9 @@ QString placementTileFacts(const Placement &placement)
     QStringList facts;
     if (placement.placementDate)
         facts << QStringLiteral("Placed ") + yardDateTime(placement.placementDate);
-    if (const QString booking = findBooking(placement); !booking.isEmpty())
+    if (const QString booking = bookingOf(placement); !booking.isEmpty())
         facts << QStringLiteral("Bkg ") + booking;
-    if (const QString line = findLine(placement); !line.isEmpty())
+    if (const QString line = lineOf(placement); !line.isEmpty())
         facts << line;
     return facts.join(QStringLiteral("  ·  "));
 }
@@ -285,16 +284,16 @@ QWidget *FindPlacementsPanel::resultsCard()
                                  case 1:
                                      return {QStringLiteral("%1 ft").arg(p.containerSize)};
                                  case 4: {
-                                     const QString booking = findBooking(p);
-                                     return booking.isEmpty() ? TableCell(kFindNone, theme::grey400) : TableCell(booking);
+                                     const QString booking = bookingOf(p);
+                                     return booking.isEmpty() ? TableCell(kNoValue.toString(), theme::grey400) : TableCell(booking);
                                  }
                                  case 5: {
-                                     const QString line = findLine(p);
-                                     return line.isEmpty() ? TableCell(kFindNone, theme::grey400) : TableCell(line);
+                                     const QString line = lineOf(p);
+                                     return line.isEmpty() ? TableCell(kNoValue.toString(), theme::grey400) : TableCell(line);
                                  }
                                  case 6:
                                      if (!p.placementDate)
-                                         return {kFindNone, theme::grey400};
+                                         return {kNoValue.toString(), theme::grey400};
                                      return {yardDate(p.placementDate), {}, yardTime(p.placementDate)};
                                  default:
                                      return {};
@@ -337,40 +336,40 @@ QWidget *FindPlacementsPanel::resultsCard()
             launch(m_map->refreshAll(), QStringLiteral("reload the yard map"));
     };
     m_states->setStateViewBuilder(
-        QString::fromLatin1(kFindLoading), [] { return new FindShimmer(nullptr); }, ListPanel::Place::Page);
+        QString::fromLatin1(kLoading), [] { return new FindShimmer(nullptr); }, ListPanel::Place::Page);
     m_states->setStateViewBuilder(
-        QString::fromLatin1(kFindEmptyYard),
+        QString::fromLatin1(kEmptyYard),
         [this, reloadMap] {
             auto *reload = reloadMapButton(QStringLiteral("Reload"), QStringLiteral("findPlacementsReload"));
             connect(reload, &QPushButton::clicked, this, reloadMap);
             QLabel *emptyMessage = nullptr;
-            QWidget *page = findState(QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
+            QWidget *page = stateView(QStringLiteral("findPlacementsEmptyYard"), QStringLiteral("inventory_2"),
                                       theme::grey500, &m_emptyYardTitle, &emptyMessage, reload);
             emptyMessage->setText(QStringLiteral("Placements you create will appear here."));
             return page;
         },
         ListPanel::Place::Page);
     m_states->setStateViewBuilder(
-        QString::fromLatin1(kFindFailed),
+        QString::fromLatin1(kFailed),
         [this, reloadMap] {
             auto *reload = reloadMapButton(QStringLiteral("Try again"), QStringLiteral("findPlacementsRetry"));
             connect(reload, &QPushButton::clicked, this, reloadMap);
-            return findState(QStringLiteral("findPlacementsFailed"), QStringLiteral("cloud_off"), theme::orange800,
+            return stateView(QStringLiteral("findPlacementsFailed"), QStringLiteral("cloud_off"), theme::orange800,
                              &m_failedTitle, &m_failedMessage, reload);
         },
         ListPanel::Place::Page);
     m_states->setStateViewBuilder(
-        QString::fromLatin1(kFindNoBooking),
+        QString::fromLatin1(kNoBooking),
         [this] {
             QLabel *noBookingTitle = nullptr;
-            QWidget *page = findState(QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
+            QWidget *page = stateView(QStringLiteral("findPlacementsNoBooking"), QStringLiteral("cloud_off"),
                                       theme::orange800, &noBookingTitle, &m_noBookingMessage);
             noBookingTitle->setText(QStringLiteral("No booking numbers loaded"));
             return page;
         },
         ListPanel::Place::Page);
     m_states->setStateViewBuilder(
-        QString::fromLatin1(kFindNoMatch),
+        QString::fromLatin1(kNoMatch),
         [this] {
             auto *noMatchScroll = new QScrollArea;
             auto *noMatch = new QWidget;
@@ -441,7 +440,7 @@ void FindPlacementsPanel::setWide(bool wide)
                           .align = Qt::AlignLeft | Qt::AlignVCenter, .flex = 0, .minWidth = 74, .maxWidth = 74};
         state.paint = [finder](QPainter &painter, const QRect &cell, int row) {
             const Placement &p = finder->match(row);
-            const QString text = findStateText(p);
+            const QString text = stateText(p);
             const QSize s = yardTagSize(text, true);
             paintYardTag(painter, QPoint(cell.left() + 4, cell.center().y() - s.height() / 2), text,
                          placementStateColor(p.stateDuringPlacement), true);
@@ -462,11 +461,11 @@ void FindPlacementsPanel::setWide(bool wide)
         TableColumn chevron{.title = QString(), .kind = TableColumn::Kind::Custom, .flex = 0, .minWidth = 24, .maxWidth = 24};
         TableView *table = m_table;
         chevron.paint = [table](QPainter &painter, const QRect &cell, int row) {
-            findChevron(painter, cell, table && table->hoverRow() == row);
+            drawChevron(painter, cell, table && table->hoverRow() == row);
         };
         chevron.measure = [](int) { return 24; };
         columns = {container, size, state, location, booking, line, placed, chevron};
-        m_table->setRowHeight(kFindRowHeight);
+        m_table->setRowHeight(kRowHeight);
     } else {
         TableColumn tile{.title = QString(), .kind = TableColumn::Kind::Custom, .align = Qt::AlignLeft, .flex = 1,
                          .identifies = true};
@@ -483,7 +482,7 @@ void FindPlacementsPanel::setWide(bool wide)
             const QFont bold = theme::font(theme::TextStyle::bodyStrong);
             const QFontMetrics boldMetrics(bold);
             const QString size = QStringLiteral("%1ft").arg(p.containerSize);
-            const QString state = findStateText(p);
+            const QString state = stateText(p);
             const int tags = yardTagSize(size, true).width() + yardTagSize(state, true).width() + 12;
             int y = cell.top() + 8;
             const QString number = boldMetrics.elidedText(p.containerNumber, Qt::ElideRight, std::max(40, right - left - tags));
@@ -509,11 +508,11 @@ void FindPlacementsPanel::setWide(bool wide)
             }
             painter.restore();
             const bool hover = table && table->hoverRow() == row;
-            findChevron(painter, QRect(cell.right() - 30 + (hover ? 2 : 0), cell.top(), 30, cell.height()), hover);
+            drawChevron(painter, QRect(cell.right() - 30 + (hover ? 2 : 0), cell.top(), 30, cell.height()), hover);
         };
         tile.measure = [](int) { return 240; };
         columns = {tile};
-        m_table->setRowHeight(kFindTileHeight);
+        m_table->setRowHeight(kTileHeight);
     }
     m_model->setColumns(columns);
     m_table->horizontalHeader()->setVisible(wide);
@@ -540,11 +539,11 @@ void FindPlacementsPanel::hideEvent(QHideEvent *event)
 void FindPlacementsPanel::relayout()
 {
     if (m_resultsCard && m_table) {
-        const bool wide = m_resultsCard->width() >= kFindRowsFrom;
+        const bool wide = m_resultsCard->width() >= kRowsFrom;
         if (wide != m_wide)
             setWide(wide);
     }
-    const bool oneLine = width() >= kFindOneLineFrom;
+    const bool oneLine = width() >= kOneLineFrom;
     if (oneLine == m_oneLine && m_filterGrid->count() > 0)
         return;
     m_oneLine = oneLine;
@@ -628,7 +627,7 @@ void FindPlacementsPanel::redraw()
 
 void FindPlacementsPanel::reachedEnd()
 {
-    if (m_growing || !m_finder->window().hasMore() || m_states->state() != QLatin1String(kFindList))
+    if (m_growing || !m_finder->window().hasMore() || m_states->state() != QLatin1String(kList))
         return;
     m_growing = true;
     m_finder->window().showMore();
@@ -645,8 +644,8 @@ QPointer<OverlayDialog> FindPlacementsPanel::openResult(int row)
 QString FindPlacementsPanel::state() const
 {
     // Until the results are built it answers as for the list.
-    const QString state = m_states ? m_states->state() : QString::fromLatin1(kFindList);
-    return state == QLatin1String(kFindList) ? QStringLiteral("list") : state;
+    const QString state = m_states ? m_states->state() : QString::fromLatin1(kList);
+    return state == QLatin1String(kList) ? QStringLiteral("list") : state;
 }
 
 QString FindPlacementsPanel::title() const

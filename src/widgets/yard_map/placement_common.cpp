@@ -11,12 +11,10 @@ namespace yard {
 
 namespace {
 
-constexpr QStringView kNone = u"—";
-
 QString formatted(const std::optional<QString> &text, const DateFormat &format)
 {
     const std::optional<QDateTime> local = DateTimeUtils::fromUtcStringStrict(text);
-    return local ? format.format(*local) : kNone.toString();
+    return local ? format.format(*local) : kNoValue.toString();
 }
 
 } // namespace
@@ -55,7 +53,7 @@ QString yardTime(const std::optional<QString> &text)
 QString yardWeight(const std::optional<double> &weight)
 {
     if (!weight || !std::isfinite(*weight))
-        return kNone.toString();
+        return kNoValue.toString();
     QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(*weight, 'f', 3);
     // At most three decimals: the trailing zeros and a bare point go.
     if (text.contains(QLatin1Char('.'))) {

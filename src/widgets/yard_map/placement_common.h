@@ -10,6 +10,9 @@
 
 namespace yard {
 
+// What a value that is missing shows.
+inline constexpr QStringView kNoValue = u"—";
+
 // The colour of a container's state: exactly "LOADED" (case counts) is the
 // loaded blue, anything else the empty blue grey.
 QColor placementStateColor(const QString &state);

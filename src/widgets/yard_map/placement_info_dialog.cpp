@@ -30,7 +30,6 @@ constexpr int kInfoMaxWidth = 560;
 constexpr int kInfoCellWidth = 62;
 constexpr int kInfoCellHeight = 22;
 constexpr int kInfoTierLabel = 22;
-constexpr QStringView kInfoNone = u"—";
 
 std::optional<double> infoWeight(const std::optional<JsonNumber> &n)
 {
@@ -177,7 +176,7 @@ QStringList RowStackDrawing::cellTexts() const
     QStringList out;
     for (int tier = m_stack.tiers; tier >= 1; --tier) {
         const auto it = m_stack.occupants.constFind(tier);
-        const QString text = it == m_stack.occupants.cend() ? kInfoNone.toString() : lastFour(it->containerNumber);
+        const QString text = it == m_stack.occupants.cend() ? kNoValue.toString() : lastFour(it->containerNumber);
         out << QStringLiteral("T%1 %2").arg(tier).arg(text);
     }
     return out;
@@ -221,7 +220,7 @@ void RowStackDrawing::paintEvent(QPaintEvent *)
         p.drawRoundedRect(cell, 5, 5);
         p.setFont(box);
         p.setPen(ink);
-        p.drawText(cell, Qt::AlignCenter, it == m_stack.occupants.cend() ? kInfoNone.toString() : lastFour(it->containerNumber));
+        p.drawText(cell, Qt::AlignCenter, it == m_stack.occupants.cend() ? kNoValue.toString() : lastFour(it->containerNumber));
         y += kInfoCellHeight + 4;
     }
     p.setFont(box);
