@@ -13,7 +13,7 @@
 
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/yard_map/new_placement_controller.h"
+#include "controller/yard_map/new_placement_form.h"
 #include "controller/yard_map/slot_choice.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "net/api.h"
@@ -175,7 +175,7 @@ private:
     void loadMap();
     void serveMap();
     // A form with the hit chosen and its placement check answered.
-    void choose(NewPlacementController &form, const QByteArray &hit);
+    void choose(NewPlacementForm &form, const QByteArray &hit);
 
     std::unique_ptr<CoreFixture> m_core;
     std::unique_ptr<SocketIoPeer> m_peer;
@@ -221,7 +221,7 @@ void TestNewPlacement::loadMap()
     QCOMPARE(map().placements.value().size(), 3);
 }
 
-void TestNewPlacement::choose(NewPlacementController &form, const QByteArray &hit)
+void TestNewPlacement::choose(NewPlacementForm &form, const QByteArray &hit)
 {
     form.applyEquipment(npRecord(hit));
     QVERIFY(form.checkingPlacement());
@@ -243,7 +243,7 @@ void TestNewPlacement::numberFieldKeepsLettersAndDigits()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     form.setNumberText(typed);
     QCOMPARE(form.numberText(), kept);
 }
@@ -255,7 +255,7 @@ void TestNewPlacement::suggestionsWaitForTheLastKey()
     QCOMPARE(Timings::current().placementSuggestDelayMs, 350);
     m_core->backend().on("POST", kNpInventory,
                          CannedReply::json(200, npHits({npHit("E1", "TCKU1234567"), npHit("E2", "TCKU1299990")})));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
 
     // One character: no look-up, and the hint asks for more.
     form.setNumberText(QStringLiteral("T"));
@@ -322,7 +322,7 @@ void TestNewPlacement::search()
     QFETCH(QStringList, popups);
 
     m_core->backend().on("POST", kNpInventory, CannedReply::json(status, reply));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     form.setNumberText(typed);
     auto searching = form.search();
     QVERIFY(form.searching());
@@ -366,7 +366,7 @@ void TestNewPlacement::choosingFillsTheForm()
     QFETCH(QString, state);
     QFETCH(bool, oversized);
 
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     form.setNotes(QStringLiteral("kept"));
     const int generation = form.formGeneration();
     choose(form, hit);
@@ -403,7 +403,7 @@ void TestNewPlacement::placedContainerTakesItsPlacement()
         {"_id": "P-ON", "containerNumber": "ONYARD0001", "yard": "EASTPIER", "bayNumber": 2,
          "position": {"row": 2, "tier": 1}, "containerSize": 53, "stateDuringPlacement": "LOADED",
          "additionalBays": [{"bay": 3, "row": 2}]}]})"));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("EQ-ON", "ONYARD0001", "20GP", "", "EMPTY"));
     QVERIFY(form.activePlacement());
     QCOMPARE(form.containerSize(), std::optional<int>(53));
@@ -436,10 +436,10 @@ void TestNewPlacement::clearDuringTheCheckDropsItsAnswer()
     m_core->backend().on("GET", kNpPlacements, late);
     auto answers = std::make_shared<int>(0);
     Api::instance().client().addInterceptor(std::make_shared<NpAnswersSeen>(answers));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     form.applyEquipment(npRecord(npHit("E1", "TCKU1234567")));
     QVERIFY(form.checkingPlacement());
-    QSignalSpy changes(&form, &NewPlacementController::changed);
+    QSignalSpy changes(&form, &NewPlacementForm::changed);
     form.resetForm(); // "Clear"
     QVERIFY(!form.checkingPlacement());
     QVERIFY(!form.equipment());
@@ -567,7 +567,7 @@ void TestNewPlacement::adjacentCandidates()
 void TestNewPlacement::incompleteSlotClearsIt()
 {
     loadMap();
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("E2", "TCKU2", "20GP"));
     form.setSlot(1, 2, 1);
     QVERIFY(form.canSubmit());
@@ -642,7 +642,7 @@ void TestNewPlacement::refusals()
     if (placed) {
         m_core->backend().on("GET", kNpPlacements, CannedReply::json(200, QByteArray(kNpPlaced).replace("MACHINE", "OTHER")));
     }
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     if (!hit.isEmpty())
         choose(form, hit);
     QCOMPARE(form.activePlacement().has_value(), placed);
@@ -671,7 +671,7 @@ void TestNewPlacement::createSendsTheExactBody()
     loadMap();
     ClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(14, 7), Qt::UTC).toLocalTime());
     m_core->backend().on("POST", kNpPlacements, CannedReply::json(201, R"({"_id": "NEW"})"));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("E1", "tcku1234567", "40HC", "EASTPIER", "LOADED"));
     form.setSlot(1, 3, 1);
     form.setAdditionalBays({{2, 3}});
@@ -725,7 +725,7 @@ void TestNewPlacement::pickedDayIsLocalMidnight()
     // Eight hours behind UTC: 5 March 2025 begins at 08:00 UTC.
     const QByteArray zone = qgetenv("TZ");
     setZone("America/Los_Angeles");
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     form.setPlacementDay(QDate(2025, 3, 5));
     const QDateTime picked = form.placementDate().toUTC();
     setZone(zone);
@@ -747,7 +747,7 @@ void TestNewPlacement::moveSendsTheMoveBody()
     });
     const QString path = QStringLiteral("/placements/P-OP/pickup");
     m_core->backend().on("PATCH", path, CannedReply::json(200, R"({"_id": "P-OP"})"));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("EQ-OP", "MACHINE0001", "20GP"));
     QVERIFY(form.activeInOperation());
     form.startRespot();
@@ -770,7 +770,7 @@ void TestNewPlacement::refusedWriteKeepsTheForm()
 {
     loadMap();
     m_core->backend().on("POST", kNpPlacements, CannedReply::json(400, R"({"message": "Slot is reserved"})"));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("E2", "TCKU2", "20GP"));
     form.setSlot(1, 2, 1);
     form.setNotes(QStringLiteral("note"));
@@ -817,7 +817,7 @@ void TestNewPlacement::saveTheServerDidNotMakeKeepsTheForm()
                 "containerSize": 40, "stateDuringPlacement": "LOADED"}]})");
         return CannedReply::json(200, kNpPlaced);
     });
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     if (move) {
         choose(form, npHit("EQ-ON", "ONYARD0001", "40HC"));
         form.startRespot();
@@ -858,7 +858,7 @@ void TestNewPlacement::oversizedMoveNamesEveryBay()
     });
     const QString path = QStringLiteral("/placements/P-OV/pickup");
     m_core->backend().on("PATCH", path, CannedReply::json(200, R"({"_id": "P-OV"})"));
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("EQ-OV", "OVER0000001", "40HC"));
     form.startRespot();
     QVERIFY(form.oversized());
@@ -879,7 +879,7 @@ void TestNewPlacement::oversizedMoveNamesEveryBay()
 
 void TestNewPlacement::autoPick()
 {
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     // Nothing loaded: no slot.
     form.autoPickSlot();
     QCOMPARE(npErrors(*m_core), QStringList{"No free slot available in this yard."});
@@ -919,7 +919,7 @@ void TestNewPlacement::slotFilledOverTheChannelIsRefused()
     runTask(map().connectRealtime());
     QTRY_VERIFY_WITH_TIMEOUT(map().realtimeConnected.value(), kNpWait);
 
-    NewPlacementController form(map());
+    NewPlacementForm form(map());
     choose(form, npHit("E2", "TCKU2", "20GP"));
     form.autoPickSlot();
     QCOMPARE(form.bayNumber(), std::optional<int>(1));

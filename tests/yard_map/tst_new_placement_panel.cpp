@@ -8,7 +8,7 @@
 #include "task_runner.h"
 
 #include "controller/location/location_controller.h"
-#include "controller/yard_map/new_placement_controller.h"
+#include "controller/yard_map/new_placement_form.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -244,7 +244,7 @@ void TestNewPlacementPanel::adjacentTicksAreTheFormsOnly()
     NewPlacementPanel panel(&map());
     panel.resize(1300, 900);
     panel.show();
-    NewPlacementController &form = *panel.form();
+    NewPlacementForm &form = *panel.form();
     form.applyEquipment(EquipmentOnYard::fromJson(boost::json::parse(
         R"({"id": "E9", "equipmentNumber": "TCKU7654321", "equipmentSize": "40HC", "equipmentStatus": "EMPTY",
             "lastYardLocation": "EASTPIER"})")));
@@ -362,7 +362,7 @@ void TestNewPlacementPanel::doneStartsOverAtTheContainer()
     panel.show();
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
-    NewPlacementController &form = *panel.form();
+    NewPlacementForm &form = *panel.form();
     form.applyEquipment(EquipmentOnYard::fromJson(boost::json::parse(
         R"({"id": "E9", "equipmentNumber": "TCKU7654321", "equipmentSize": "20GP", "equipmentStatus": "EMPTY",
             "lastYardLocation": "EASTPIER"})")));

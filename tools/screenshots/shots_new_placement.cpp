@@ -9,7 +9,7 @@
 #include "app/calvoro_sidebar.h"
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
-#include "controller/yard_map/new_placement_controller.h"
+#include "controller/yard_map/new_placement_form.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
@@ -88,11 +88,11 @@ EquipmentOnYard npsRecord(const QString &number, const QString &size, const QStr
 
 // A container chosen; the check finds no server here and answers from the
 // map (not placed), and its failure popup is closed.
-NewPlacementController *npsChoose(NewPlacementPanel *panel, const EquipmentOnYard &record)
+NewPlacementForm *npsChoose(NewPlacementPanel *panel, const EquipmentOnYard &record)
 {
     if (!panel)
         return nullptr;
-    NewPlacementController *form = panel->form();
+    NewPlacementForm *form = panel->form();
     form->applyEquipment(record);
     settle(700);
     closeOverlays();
@@ -114,7 +114,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("new_placement_chosen"),
      [] {
          NewPlacementPanel *panel = npsOpen();
-         if (NewPlacementController *form = npsChoose(panel, npsRecord(QStringLiteral("TCKU4417208"), QStringLiteral("20GP"),
+         if (NewPlacementForm *form = npsChoose(panel, npsRecord(QStringLiteral("TCKU4417208"), QStringLiteral("20GP"),
                                                                            QStringLiteral("LOADED")))) {
              form->autoPickSlot();
              form->setNotes(QStringLiteral("Next to the wash bay"));
@@ -124,7 +124,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("new_placement_adjacent_picker"),
      [] {
          NewPlacementPanel *panel = npsOpen();
-         if (NewPlacementController *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
+         if (NewPlacementForm *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
                                                                            QStringLiteral("EMPTY")))) {
              form->autoPickSlot();
              settle(300);
@@ -141,7 +141,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("new_placement_limit_reached"),
      [] {
          NewPlacementPanel *panel = npsOpen();
-         if (NewPlacementController *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
+         if (NewPlacementForm *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
                                                                            QStringLiteral("EMPTY")))) {
              // A bay in the middle of the yard, with neighbours on both sides.
              const QList<Spot> &bays = YardMapController::to().spots.value();
@@ -172,7 +172,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          const std::optional<Placement> placed = npsPlaced();
          if (!placed)
              return;
-         if (NewPlacementController *form =
+         if (NewPlacementForm *form =
                  npsChoose(panel, npsRecord(placed->containerNumber, QStringLiteral("20GP"), QStringLiteral("EMPTY")))) {
              form->startRespot();
              form->setOversized(false);
@@ -183,7 +183,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("new_placement_refused"),
      [] {
          NewPlacementPanel *panel = npsOpen();
-         if (NewPlacementController *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
+         if (NewPlacementForm *form = npsChoose(panel, npsRecord(QStringLiteral("MSCU7781203"), QStringLiteral("40HC"),
                                                                            QStringLiteral("EMPTY")))) {
              form->autoPickSlot();
              settle(300);
@@ -194,7 +194,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("new_placement_preview_sheet"),
      [] {
          NewPlacementPanel *panel = npsOpen();
-         if (NewPlacementController *form = npsChoose(panel, npsRecord(QStringLiteral("TCKU4417208"), QStringLiteral("20GP"),
+         if (NewPlacementForm *form = npsChoose(panel, npsRecord(QStringLiteral("TCKU4417208"), QStringLiteral("20GP"),
                                                                            QStringLiteral("LOADED")))) {
              form->autoPickSlot();
              settle(300);

@@ -1,6 +1,6 @@
 #include "widgets/yard_map/new_placement_panel.h"
 
-#include "controller/yard_map/new_placement_controller.h"
+#include "controller/yard_map/new_placement_form.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
 #include "widgets/chrome/flow_layout.h"
@@ -122,7 +122,7 @@ void setShown(QWidget *widget, bool shown)
 NewPlacementPanel::NewPlacementPanel(YardMapController *controller, QWidget *parent, PaneBuild build)
     : QWidget(parent)
     , m_controller(controller)
-    , m_form(new NewPlacementController(*controller, this))
+    , m_form(new NewPlacementForm(*controller, this))
 {
     setObjectName(QStringLiteral("newPlacementPanel"));
     auto *outer = new QHBoxLayout(this);
@@ -230,7 +230,7 @@ QWidget *NewPlacementPanel::buildNumberField(QWidget *body)
     m_number = new QLineEdit(numberLine);
     m_number->setObjectName(QStringLiteral("containerNumberField"));
     m_number->setPlaceholderText(QStringLiteral("e.g. TCKU1234567"));
-    m_number->setMaxLength(NewPlacementController::kMaxNumberLength);
+    m_number->setMaxLength(NewPlacementForm::kMaxNumberLength);
     m_number->setFont(theme::font(theme::TextStyle::bodyStrong));
     m_number->setMinimumHeight(38);
     m_number->installEventFilter(this);
@@ -245,7 +245,7 @@ QWidget *NewPlacementPanel::buildNumberField(QWidget *body)
     numberRow->addWidget(m_suffix);
     auto *field = new Field(QStringLiteral("Container Number (ISO BIC)"), numberLine, body);
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString cleaned = NewPlacementController::cleanNumber(text);
+        const QString cleaned = NewPlacementForm::cleanNumber(text);
         if (cleaned != text) {
             const int cursor = m_number->cursorPosition();
             m_number->setText(cleaned);
@@ -271,7 +271,7 @@ void NewPlacementPanel::findTypedNumber()
 {
     m_suggestionsOpen = false;
     syncSuggestions();
-    launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+    launch([](QPointer<NewPlacementForm> form) -> QCoro::Task<void> {
         if (form)
             co_await form->search();
     }(m_form), QStringLiteral("find a container"));
@@ -312,8 +312,8 @@ void NewPlacementPanel::watchChanges(YardMapController *controller)
         connect(&controller->placements, &LoadState::changed, m_mapTimer, qOverload<>(&QTimer::start));
         m_yardWatch = controller->selectedYard.addNotifier([this] { sync(); });
     }
-    connect(m_form, &NewPlacementController::changed, this, &NewPlacementPanel::sync);
-    connect(m_form, &NewPlacementController::suggestionsChanged, this, &NewPlacementPanel::syncSuggestions);
+    connect(m_form, &NewPlacementForm::changed, this, &NewPlacementPanel::sync);
+    connect(m_form, &NewPlacementForm::suggestionsChanged, this, &NewPlacementPanel::syncSuggestions);
 }
 
 NewPlacementPanel::~NewPlacementPanel() = default;
@@ -512,7 +512,7 @@ void NewPlacementPanel::syncSuggestions()
 
 void NewPlacementPanel::sync()
 {
-    const NewPlacementController &f = *m_form;
+    const NewPlacementForm &f = *m_form;
     const bool moving = f.respotting() && f.activePlacement();
 
     // Header.
@@ -622,7 +622,7 @@ void NewPlacementPanel::syncLayout()
 {
     const bool show = m_form->showPreview();
     if (m_wide && show && !m_preview) {
-        const NewPlacementController &f = *m_form;
+        const NewPlacementForm &f = *m_form;
         m_preview = new SpotPreviewPanel(m_controller.data(), this);
         m_preview->setInputs(f.bayNumber(), f.row(), f.tier(), f.activePlacement());
         static_cast<QBoxLayout *>(layout())->addWidget(m_preview, 8);
@@ -635,7 +635,7 @@ void NewPlacementPanel::syncLayout()
 
 void NewPlacementPanel::syncPicker()
 {
-    const NewPlacementController &f = *m_form;
+    const NewPlacementForm &f = *m_form;
     if (m_slotPicker && m_pickerGeneration == f.formGeneration() && m_slotPicker->property("state") == f.stateDuringPlacement())
         return;
     m_pickerGeneration = f.formGeneration();
@@ -676,7 +676,7 @@ void NewPlacementPanel::mapChanged()
 
 void NewPlacementPanel::syncLookup()
 {
-    const NewPlacementController &f = *m_form;
+    const NewPlacementForm &f = *m_form;
     // Rebuilt only when what it shows changes, not on each key.
     QString key;
     if (!f.equipment())
@@ -728,7 +728,7 @@ void NewPlacementPanel::syncLookup()
 
 QWidget *NewPlacementPanel::buildContainerCard()
 {
-    const NewPlacementController &f = *m_form;
+    const NewPlacementForm &f = *m_form;
     const EquipmentOnYard &e = *f.equipment();
     QFrame *card = tintedBox(theme::placeFoundTint, theme::green100, QStringLiteral("containerCard"));
     auto *column = new QVBoxLayout(card);
@@ -823,7 +823,7 @@ QWidget *NewPlacementPanel::buildContainerCard()
 
 QWidget *NewPlacementPanel::buildOnYardBanner()
 {
-    const NewPlacementController &f = *m_form;
+    const NewPlacementForm &f = *m_form;
     const Placement &p = *f.activePlacement();
     const bool moving = f.respotting();
     const bool inOperation = !p.position;
@@ -873,7 +873,7 @@ QWidget *NewPlacementPanel::buildOnYardBanner()
         QPushButton *cancel = amberAction(QStringLiteral("undo"),
                                              inOperation ? QStringLiteral("Not now") : QStringLiteral("Leave it there"),
                                              false, QStringLiteral("cancelRespot"), banner);
-        connect(cancel, &QPushButton::clicked, m_form, &NewPlacementController::cancelRespot);
+        connect(cancel, &QPushButton::clicked, m_form, &NewPlacementForm::cancelRespot);
         actions->addWidget(cancel);
     } else {
         column->addWidget(wrappedText(inOperation ? QStringLiteral("Do you want to set it down in a bay?")
@@ -884,7 +884,7 @@ QWidget *NewPlacementPanel::buildOnYardBanner()
                                             inOperation ? QStringLiteral("Set it down in a bay")
                                                         : QStringLiteral("Move it to a new bay"),
                                             true, QStringLiteral("startRespot"), banner);
-        connect(start, &QPushButton::clicked, m_form, &NewPlacementController::startRespot);
+        connect(start, &QPushButton::clicked, m_form, &NewPlacementForm::startRespot);
         actions->addWidget(start);
         QPushButton *other = amberAction(QStringLiteral("search"), QStringLiteral("Pick another container"), false,
                                             QStringLiteral("pickAnother"), banner);
@@ -900,7 +900,7 @@ void NewPlacementPanel::submit()
 {
     if (m_form->submitting())
         return;
-    launch([](QPointer<NewPlacementController> form, QPointer<NewPlacementPanel> panel) -> QCoro::Task<void> {
+    launch([](QPointer<NewPlacementForm> form, QPointer<NewPlacementPanel> panel) -> QCoro::Task<void> {
         if (!form)
             co_return;
         auto submitting = form->submit();
@@ -924,7 +924,7 @@ void NewPlacementPanel::backToTheContainer()
 
 void NewPlacementPanel::pickDate()
 {
-    launch([](QPointer<NewPlacementController> form) -> QCoro::Task<void> {
+    launch([](QPointer<NewPlacementForm> form) -> QCoro::Task<void> {
         if (!form)
             co_return;
         auto *calendar = monthCalendar();

@@ -19,7 +19,7 @@ class QVBoxLayout;
 namespace yard {
 
 class AdjacentSpotsPicker;
-class NewPlacementController;
+class NewPlacementForm;
 class SectionHeading;
 class SlotPicker;
 class SpotPreviewPanel;
@@ -30,7 +30,7 @@ class YardMapController;
 // oversized bays and notes, and the submit) and, on a wide pane, the bay
 // preview beside it (built the first time it shows); on a narrow one the
 // preview opens in a sheet. The form's state and work are its
-// NewPlacementController's; the pane shows them and passes the operator's
+// NewPlacementForm's; the pane shows them and passes the operator's
 // choices on.
 class NewPlacementPanel : public QWidget
 {
@@ -42,7 +42,7 @@ public:
                                PaneBuild build = PaneBuild::Whole);
     ~NewPlacementPanel() override;
 
-    NewPlacementController *form() const { return m_form; }
+    NewPlacementForm *form() const { return m_form; }
     // Pane widths from which the preview stands beside the form.
     static constexpr int kWideFrom = 1100;
     bool isWide() const { return m_wide; }
@@ -101,7 +101,7 @@ private:
     QWidget *buildOnYardBanner();
 
     QPointer<YardMapController> m_controller;
-    NewPlacementController *m_form = nullptr;
+    NewPlacementForm *m_form = nullptr;
     bool m_wide = false;
     bool m_suggestionsOpen = false;
     QString m_lookupKey;

@@ -1,4 +1,4 @@
-#include "controller/yard_map/new_placement_controller.h"
+#include "controller/yard_map/new_placement_form.h"
 
 #include "controller/yard_map/yard_map_controller.h"
 #include "net/notices.h"
@@ -39,7 +39,7 @@ std::optional<QString> matchYardLocation(const QString &location, const QStringL
     return std::nullopt;
 }
 
-NewPlacementController::NewPlacementController(YardMapController &map, QObject *parent)
+NewPlacementForm::NewPlacementForm(YardMapController &map, QObject *parent)
     : QObject(parent)
     , m_map(&map)
     , m_placementDate(Clock::now())
@@ -60,9 +60,9 @@ NewPlacementController::NewPlacementController(YardMapController &map, QObject *
     });
 }
 
-NewPlacementController::~NewPlacementController() = default;
+NewPlacementForm::~NewPlacementForm() = default;
 
-QString NewPlacementController::cleanNumber(const QString &text)
+QString NewPlacementForm::cleanNumber(const QString &text)
 {
     QString out;
     out.reserve(kMaxNumberLength);
@@ -77,7 +77,7 @@ QString NewPlacementController::cleanNumber(const QString &text)
     return out;
 }
 
-void NewPlacementController::setNumberText(const QString &text)
+void NewPlacementForm::setNumberText(const QString &text)
 {
     if (m_equipment)
         return;
@@ -89,19 +89,19 @@ void NewPlacementController::setNumberText(const QString &text)
     Q_EMIT changed();
 }
 
-void NewPlacementController::scheduleSuggestions()
+void NewPlacementForm::scheduleSuggestions()
 {
     // A look-up under way is for a text that is gone.
     ++m_suggestGeneration;
     m_suggestTimer->start(Timings::current().placementSuggestDelayMs);
 }
 
-QCoro::Task<void> NewPlacementController::loadSuggestions(QString query)
+QCoro::Task<void> NewPlacementForm::loadSuggestions(QString query)
 {
     const quint64 generation = ++m_suggestGeneration;
     m_suggesting = true;
     Q_EMIT suggestionsChanged();
-    QPointer<NewPlacementController> self(this);
+    QPointer<NewPlacementForm> self(this);
     auto call = m_map->searchEquipmentInventory(query);
     InventorySearch found = co_await std::move(call);
     if (!self || generation != m_suggestGeneration)
@@ -112,7 +112,7 @@ QCoro::Task<void> NewPlacementController::loadSuggestions(QString query)
     Q_EMIT suggestionsChanged();
 }
 
-QString NewPlacementController::suggestionsHint() const
+QString NewPlacementForm::suggestionsHint() const
 {
     if (m_number.trimmed().size() < 2)
         return QStringLiteral("Type at least 2 characters for suggestions…");
@@ -121,14 +121,14 @@ QString NewPlacementController::suggestionsHint() const
     return QStringLiteral("No matching equipment in this yard.");
 }
 
-QCoro::Task<bool> NewPlacementController::search()
+QCoro::Task<bool> NewPlacementForm::search()
 {
     const QString text = m_number.trimmed().toUpper();
     if (text.isEmpty() || m_searching || m_equipment || !m_map)
         co_return false;
     m_searching = true;
     Q_EMIT changed();
-    QPointer<NewPlacementController> self(this);
+    QPointer<NewPlacementForm> self(this);
     auto call = m_map->searchEquipmentInventory(text);
     InventorySearch found = co_await std::move(call);
     if (!self)
@@ -165,7 +165,7 @@ QCoro::Task<bool> NewPlacementController::search()
     co_return true;
 }
 
-void NewPlacementController::applyEquipment(const EquipmentOnYard &record)
+void NewPlacementForm::applyEquipment(const EquipmentOnYard &record)
 {
     m_suggestTimer->stop();
     ++m_suggestGeneration;
@@ -197,7 +197,7 @@ void NewPlacementController::applyEquipment(const EquipmentOnYard &record)
     launch(lookupActivePlacement(), QStringLiteral("check a container's placement"));
 }
 
-QCoro::Task<void> NewPlacementController::lookupActivePlacement()
+QCoro::Task<void> NewPlacementForm::lookupActivePlacement()
 {
     if (!m_equipment || !m_map)
         co_return;
@@ -205,7 +205,7 @@ QCoro::Task<void> NewPlacementController::lookupActivePlacement()
     const QString number = m_equipment->equipmentNumber;
     m_checkingPlacement = true;
     Q_EMIT changed();
-    QPointer<NewPlacementController> self(this);
+    QPointer<NewPlacementForm> self(this);
     auto call = m_map->findActivePlacement(number, m_containerId, m_yard);
     std::optional<Placement> found = co_await std::move(call);
     // Gone, or another container (or none) chosen meanwhile: not ours.
@@ -224,7 +224,7 @@ QCoro::Task<void> NewPlacementController::lookupActivePlacement()
     Q_EMIT changed();
 }
 
-void NewPlacementController::setYard(const QString &yard)
+void NewPlacementForm::setYard(const QString &yard)
 {
     if (!m_equipment)
         return;
@@ -232,7 +232,7 @@ void NewPlacementController::setYard(const QString &yard)
     Q_EMIT changed();
 }
 
-void NewPlacementController::setContainerSize(int feet)
+void NewPlacementForm::setContainerSize(int feet)
 {
     if (!m_equipment || !knownSize(feet))
         return;
@@ -243,14 +243,14 @@ void NewPlacementController::setContainerSize(int feet)
     Q_EMIT changed();
 }
 
-void NewPlacementController::clearSlot()
+void NewPlacementForm::clearSlot()
 {
     m_bay.reset();
     m_row.reset();
     m_tier.reset();
 }
 
-void NewPlacementController::startRespot()
+void NewPlacementForm::startRespot()
 {
     if (!m_activePlacement)
         return;
@@ -262,7 +262,7 @@ void NewPlacementController::startRespot()
     Q_EMIT changed();
 }
 
-void NewPlacementController::cancelRespot()
+void NewPlacementForm::cancelRespot()
 {
     m_respotting = false;
     m_oversized = false;
@@ -272,7 +272,7 @@ void NewPlacementController::cancelRespot()
     Q_EMIT changed();
 }
 
-void NewPlacementController::resetForm()
+void NewPlacementForm::resetForm()
 {
     m_suggestTimer->stop();
     ++m_suggestGeneration;
@@ -300,7 +300,7 @@ void NewPlacementController::resetForm()
     Q_EMIT changed();
 }
 
-void NewPlacementController::setPlacementDay(const QDate &day)
+void NewPlacementForm::setPlacementDay(const QDate &day)
 {
     if (!day.isValid())
         return;
@@ -308,7 +308,7 @@ void NewPlacementController::setPlacementDay(const QDate &day)
     Q_EMIT changed();
 }
 
-void NewPlacementController::setSlot(std::optional<int> bay, std::optional<int> row, std::optional<int> tier)
+void NewPlacementForm::setSlot(std::optional<int> bay, std::optional<int> row, std::optional<int> tier)
 {
     if (bay && row && tier) {
         m_bay = bay;
@@ -320,7 +320,7 @@ void NewPlacementController::setSlot(std::optional<int> bay, std::optional<int> 
     Q_EMIT changed();
 }
 
-void NewPlacementController::setOversized(bool on)
+void NewPlacementForm::setOversized(bool on)
 {
     m_oversized = on;
     if (!on)
@@ -328,7 +328,7 @@ void NewPlacementController::setOversized(bool on)
     Q_EMIT changed();
 }
 
-void NewPlacementController::setAdditionalBays(const QList<AdjacentBay> &bays)
+void NewPlacementForm::setAdditionalBays(const QList<AdjacentBay> &bays)
 {
     if (bays == m_additionalBays)
         return;
@@ -336,7 +336,7 @@ void NewPlacementController::setAdditionalBays(const QList<AdjacentBay> &bays)
     Q_EMIT changed();
 }
 
-void NewPlacementController::autoPickSlot()
+void NewPlacementForm::autoPickSlot()
 {
     if (!m_map)
         return;
@@ -354,7 +354,7 @@ void NewPlacementController::autoPickSlot()
     Q_EMIT changed();
 }
 
-std::optional<BayRowTier> NewPlacementController::currentSlot() const
+std::optional<BayRowTier> NewPlacementForm::currentSlot() const
 {
     if (!m_activePlacement || !m_activePlacement->bayNumber || !m_activePlacement->position)
         return std::nullopt;
@@ -362,7 +362,7 @@ std::optional<BayRowTier> NewPlacementController::currentSlot() const
                       m_activePlacement->position->tier};
 }
 
-bool NewPlacementController::sameAsCurrentSlot() const
+bool NewPlacementForm::sameAsCurrentSlot() const
 {
     if (!m_activePlacement || !m_activePlacement->position || !m_bay || !m_row || !m_tier)
         return false;
@@ -370,30 +370,30 @@ bool NewPlacementController::sameAsCurrentSlot() const
            && m_activePlacement->position->tier == *m_tier;
 }
 
-QString NewPlacementController::yardMismatch() const
+QString NewPlacementForm::yardMismatch() const
 {
     if (!m_yard || !m_map || *m_yard == m_map->selectedYard.value())
         return {};
     return QStringLiteral("This container's yard (%1) is not the yard shown (%2)").arg(*m_yard, m_map->selectedYard.value());
 }
 
-bool NewPlacementController::canSubmit() const
+bool NewPlacementForm::canSubmit() const
 {
     return m_equipment && m_yard && m_containerSize && m_bay && m_row && m_tier && showsSlotForm()
            && !sameAsCurrentSlot() && yardMismatch().isEmpty();
 }
 
-bool NewPlacementController::showPreview() const
+bool NewPlacementForm::showPreview() const
 {
     return (m_bay && m_row && m_tier) || (m_activePlacement && m_activePlacement->bayNumber);
 }
 
-QString NewPlacementController::slotText(int bay, int row, int tier)
+QString NewPlacementForm::slotText(int bay, int row, int tier)
 {
     return QStringLiteral("Bay %1 · Row %2 · Tier %3").arg(bay).arg(row).arg(tier);
 }
 
-QString NewPlacementController::footerLine() const
+QString NewPlacementForm::footerLine() const
 {
     if (canSubmit()) {
         const QString suffix = m_oversized && !m_additionalBays.isEmpty()
@@ -421,12 +421,12 @@ QString NewPlacementController::footerLine() const
     return QStringLiteral("This container is already on the yard — pick an option above.");
 }
 
-bool NewPlacementController::footerWarns() const
+bool NewPlacementForm::footerWarns() const
 {
     return !canSubmit() && showsSlotForm() && (sameAsCurrentSlot() || !yardMismatch().isEmpty());
 }
 
-QString NewPlacementController::refusal(QList<AdjacentBay> *adjacent) const
+QString NewPlacementForm::refusal(QList<AdjacentBay> *adjacent) const
 {
     if (!m_equipment)
         return QStringLiteral("Search and select a container from the yard inventory first.");
@@ -460,7 +460,7 @@ QString NewPlacementController::refusal(QList<AdjacentBay> *adjacent) const
     return {};
 }
 
-QString NewPlacementController::slotRefusal(const QList<AdjacentBay> &adjacent) const
+QString NewPlacementForm::slotRefusal(const QList<AdjacentBay> &adjacent) const
 {
     if (!m_map)
         return QStringLiteral("The yard map is not available.");
@@ -505,7 +505,7 @@ QString NewPlacementController::slotRefusal(const QList<AdjacentBay> &adjacent) 
     return {};
 }
 
-QCoro::Task<std::optional<PlacementSaved>> NewPlacementController::submit()
+QCoro::Task<std::optional<PlacementSaved>> NewPlacementForm::submit()
 {
     if (m_submitting.isBusy() || !m_map)
         co_return std::nullopt;
@@ -527,7 +527,7 @@ QCoro::Task<std::optional<PlacementSaved>> NewPlacementController::submit()
 
     auto submitting = m_submitting.begin();
     Q_EMIT changed();
-    QPointer<NewPlacementController> self(this);
+    QPointer<NewPlacementForm> self(this);
     bool saved = false;
     if (move) {
         PlacementMove body;

@@ -46,14 +46,14 @@ struct PlacementSaved
 // placement would take (its main slot and its further bays) is checked again
 // against the map as it stands then, since the live channel may have filled
 // one since it was picked.
-class NewPlacementController : public QObject
+class NewPlacementForm : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kMaxNumberLength = 11;
 
-    explicit NewPlacementController(YardMapController &map, QObject *parent = nullptr);
-    ~NewPlacementController() override;
+    explicit NewPlacementForm(YardMapController &map, QObject *parent = nullptr);
+    ~NewPlacementForm() override;
 
     YardMapController &map() const { return *m_map; }
 
