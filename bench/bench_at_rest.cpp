@@ -349,16 +349,7 @@ int main(int argc, char **argv)
 
     // A throw-away store and credential-store entry; nobody signed in.
     QTemporaryDir dir;
-    qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
-    qputenv("YARD_API_BASE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
-    qputenv("YARD_FILE_STORE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
-    qputenv("YARD_KEYCHAIN_SERVICE", "yard-bench-at-rest");
-    qputenv("YARD_CRASH_REPORT_ADDRESS", "");
-    Settings::reload();
-    theme::apply(app);
-    installUiHooks();
-    offscreen::awaitTask(GlobalInit::initMainConfig());
-    Timings::forTests().signInDelayMs = 0;
+    bench::startAgainst(app, standin, dir, "yard-bench-at-rest");
 
     Session session;
     g_session = &session;

@@ -5,7 +5,15 @@
 // through the shell, for the benchmarks that measure the program as an
 // operator drives it.
 
+#include "standin_process.h"
+#include "offscreen/offscreen_harness.h"
+
 #include "app/calvoro_sidebar.h"
+#include "app/global_init.h"
+#include "app/ui_hooks.h"
+#include "config/settings.h"
+#include "utils/timings.h"
+#include "widgets/theme.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
 #include "widgets/buttons/animated_button.h"
@@ -18,12 +26,32 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
 
 namespace yard::bench {
+
+// Starts the program as the application does, pointed at `standin`: a
+// throw-away store in `dir` and a credential-store entry of its own
+// (`keychainService`), the settings read, the theme, the UI hooks and the
+// main configuration; nobody signed in, and no wait before a sign-in.
+inline void startAgainst(QApplication &app, const StandinProcess &standin, const QTemporaryDir &dir,
+                         const char *keychainService)
+{
+    qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
+    qputenv("YARD_API_BASE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+    qputenv("YARD_FILE_STORE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+    qputenv("YARD_KEYCHAIN_SERVICE", keychainService);
+    qputenv("YARD_CRASH_REPORT_ADDRESS", "");
+    Settings::reload();
+    theme::apply(app);
+    installUiHooks();
+    offscreen::awaitTask(GlobalInit::initMainConfig());
+    Timings::forTests().signInDelayMs = 0;
+}
 
 // Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
 inline bool waitUntil(const std::function<bool()> &done, int ms)

@@ -45,6 +45,11 @@ inline constexpr double kPlanningOpenLongestPauseMs = 16;
 inline constexpr double kDistributionPlansOpenLongestPauseMs = 16;
 inline constexpr double kAfterScreenChangeLongestPauseMs = 16;
 
+// bench_screen_open: opening the Dashboard from the shell's entry, and a
+// record's Yard details from its card, at the stand-in's --day-scale 100:
+// the UI loop's longest pause in the 2 s after the tap at most a frame.
+inline constexpr double kScreenOpenLongestPauseMs = 16;
+
 // bench_track_grid: a drag-and-drop move between two full tracks (5 tracks of
 // 20 railcars) dropped and painted again within one frame.
 inline constexpr double kTrackGridDropMs = 16;

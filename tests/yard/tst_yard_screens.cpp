@@ -26,6 +26,7 @@
 #include "widgets/theme.h"
 #include "widgets/yard/yard_grid.h"
 #include "utils/timings.h"
+#include "utils/turn_queue.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -287,6 +288,9 @@ void TestYardScreens::detailsDrawTheSelection()
     YardDetails details;
     details.resize(1100, 700);
     details.show();
+    // The sections under the actions come in the turns after the opening.
+    while (runNextTurn()) {
+    }
     const QStringList texts = screensLabelTexts(&details);
     for (const QString &text : shown)
         QVERIFY2(texts.contains(text), qPrintable(text + QStringLiteral(" not in ") + texts.join(QLatin1Char('|'))));
@@ -300,6 +304,9 @@ void TestYardScreens::detailsFollowAReplacedSelection()
     c.selectedYardEq = screensDatum(R"({"equipmentNumber":"MSCU1","id":"a"})");
     YardDetails details;
     details.show();
+    // The sections under the actions come in the turns after the opening.
+    while (runNextTurn()) {
+    }
     QVERIFY(screensLabelTexts(&details).contains(QStringLiteral("No pictures available...")));
     // A re-read after an upload brings the new picture into the same screen.
     backend().on("POST", kScreensInventoryPath,
@@ -327,6 +334,9 @@ void TestYardScreens::inspectionsOpenTheViewerAtTheirPlace()
     YardDetails details;
     details.resize(1100, 700);
     details.show();
+    // The sections under the actions come in the turns after the opening.
+    while (runNextTurn()) {
+    }
     const QList<QWidget *> cards = details.findChildren<QWidget *>(QStringLiteral("yardInspectionCard"));
     QCOMPARE(cards.size(), 2);
     tap(cards.at(1));

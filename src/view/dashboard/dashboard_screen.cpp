@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "view/print/print_task_grids.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/dashboard/called_not_assigned_widget.h"
@@ -41,8 +42,9 @@ namespace {
 class TapLabel : public QLabel
 {
 public:
-    explicit TapLabel(std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
+    TapLabel(std::function<void()> onTap, QWidget *parent)
+        : QLabel(parent)
+        , m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -67,33 +69,50 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     , m_controller(DashboardController::to())
 {
     setObjectName(QStringLiteral("dashboardScreen"));
+    // Every widget is made under the parent it stays in, from the outside
+    // in: the application's style sheet then styles each once, where a
+    // subtree built on its own and added later is styled again at each step
+    // up.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
+    outer->addWidget(new RightSideContainer(content, this));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 12, 16, 0);
     layout->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(dashboard_parts::glyph(QStringLiteral("dashboard"), theme::textNearBlack, 26));
-    header->addWidget(theme::textLabel(QStringLiteral("Dashboard"), theme::TextStyle::titleLarge, theme::textNearBlack));
+    header->addWidget(dashboard_parts::glyph(QStringLiteral("dashboard"), theme::textNearBlack, 26, content));
+    header->addWidget(
+        theme::textLabel(QStringLiteral("Dashboard"), theme::TextStyle::titleLarge, theme::textNearBlack, content));
     header->addStretch();
-    m_info = new VersionInfoWidget;
+    m_info = new VersionInfoWidget(content);
     header->addWidget(m_info);
     layout->addLayout(header);
 
-    // Welcome card.
-    auto *welcome = new dashboard_parts::Card;
+    m_list = new RefreshableList(content);
+    m_list->setObjectName(QStringLiteral("dashboardList"));
+    m_list->setHasMore(false);
+    m_list->footer()->hide();
+    layout->addWidget(m_list, 1);
+
+    // Welcome card; the list's items then go beside it.
+    auto *welcome = new dashboard_parts::Card(m_list->widget());
     welcome->setObjectName(QStringLiteral("welcomeCard"));
+    m_list->setItems({welcome});
+    QWidget *items = welcome->parentWidget();
     auto *welcomeLayout = new QHBoxLayout(welcome);
     welcomeLayout->setContentsMargins(20, 16, 20, 16);
-    m_greetingIcon = dashboard_parts::glyph(QString(), theme::amber600, 36);
+    m_greetingIcon = dashboard_parts::glyph(QString(), theme::amber600, 36, welcome);
     welcomeLayout->addWidget(m_greetingIcon);
     auto *texts = new QVBoxLayout;
-    m_greeting = theme::textLabel(QString(), theme::TextStyle::title, theme::textNearBlack);
+    m_greeting = theme::textLabel(QString(), theme::TextStyle::title, theme::textNearBlack, welcome);
     m_greeting->setObjectName(QStringLiteral("greeting"));
     texts->addWidget(m_greeting);
-    texts->addWidget(theme::textLabel(QStringLiteral("Welcome to Rivodave App"), theme::TextStyle::body, theme::slate500));
+    texts->addWidget(
+        theme::textLabel(QStringLiteral("Welcome to Rivodave App"), theme::TextStyle::body, theme::slate500, welcome));
     welcomeLayout->addLayout(texts, 1);
-    m_dateChip = new TapLabel([this] { _selectScheduleDate(); });
+    m_dateChip = new TapLabel([this] { _selectScheduleDate(); }, welcome);
     m_dateChip->setObjectName(QStringLiteral("scheduleDateChip"));
     m_dateChip->setFont(theme::font(theme::TextStyle::detailStrong));
     m_dateChip->setTextFormat(Qt::PlainText);
@@ -107,35 +126,30 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     }
     welcomeLayout->addWidget(m_dateChip);
 
-    m_schedule = new ScheduleEquipmentWidget;
-    m_thirdParty = new ThirdPartyInspectionWidget;
-    m_called = new CalledNotAssignedWidget;
-    auto *panels = new QWidget;
+    m_schedule = new ScheduleEquipmentWidget(items);
+    auto *panels = new QWidget(items);
     m_panels = new QBoxLayout(QBoxLayout::LeftToRight, panels);
     m_panels->setContentsMargins(0, 0, 0, 0);
     m_panels->setSpacing(12);
-    m_panels->addWidget(m_thirdParty, 1);
-    m_panels->addWidget(m_called, 1);
-
-    m_list = new RefreshableList;
-    m_list->setObjectName(QStringLiteral("dashboardList"));
-    m_list->setHasMore(false);
-    m_list->footer()->hide();
-    m_list->setItems({welcome, m_schedule, panels});
+    m_list->appendItems({m_schedule, panels});
+    // The two side panels under the schedule come in the turn after the
+    // tap, before the shell pictures the screen it changes to.
+    nextTurn(panels, [this, panels] {
+        m_thirdParty = new ThirdPartyInspectionWidget(panels);
+        m_called = new CalledNotAssignedWidget(panels);
+        m_panels->addWidget(m_thirdParty, 1);
+        m_panels->addWidget(m_called, 1);
+        auto tell = [](const QString &text) { showErrorSnackBar(text); };
+        connect(m_thirdParty, &ThirdPartyInspectionWidget::refreshFailed, this, tell);
+        connect(m_called, &CalledNotAssignedWidget::refreshFailed, this, tell);
+    });
     // Only a pull refreshes the dashboard: a wheel that scrolls on past the
     // top does not.
     m_list->setWheelRefreshes(false);
     m_list->setOnRefresh([this]() -> QCoro::Task<void> { return _refreshData(true); });
-    layout->addWidget(m_list, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content));
 
     auto tell = [](const QString &text) { showErrorSnackBar(text); };
     connect(m_schedule, &ScheduleEquipmentWidget::refreshFailed, this, tell);
-    connect(m_thirdParty, &ThirdPartyInspectionWidget::refreshFailed, this, tell);
-    connect(m_called, &CalledNotAssignedWidget::refreshFailed, this, tell);
     connect(m_schedule, &ScheduleEquipmentWidget::actionRequested, this,
             [this](dashboard_rules::RowAction action, int row) {
                 const auto item = m_schedule->model()->item(row);

@@ -60,8 +60,9 @@ private:
     QLabel *m_greetingIcon;
     QLabel *m_dateChip;
     ScheduleEquipmentWidget *m_schedule;
-    ThirdPartyInspectionWidget *m_thirdParty;
-    CalledNotAssignedWidget *m_called;
+    // Made in the turn after the first frame.
+    ThirdPartyInspectionWidget *m_thirdParty = nullptr;
+    CalledNotAssignedWidget *m_called = nullptr;
     QBoxLayout *m_panels;
     QPropertyNotifier m_dateNotifier;
     QTimer *m_greetingTimer;

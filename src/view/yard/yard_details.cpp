@@ -14,6 +14,7 @@
 #include "widgets/yard/check_card_details.h"
 #include "view/yard/yard_action_buttons.h"
 #include "widgets/yard/yard_picture_tile.h"
+#include "utils/turn_queue.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +22,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 namespace yard {
 
@@ -263,8 +267,22 @@ YardDetails::YardDetails(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new RightSideContainer(content, this));
-    m_watch = YardController::to().selectedYardEq.addNotifier([this] { redraw(); });
-    redraw();
+    m_watch = YardController::to().selectedYardEq.addNotifier([this] {
+        if (m_drawn)
+            redraw(Build::AtOnce);
+    });
+}
+
+void YardDetails::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_drawn)
+        return;
+    // Drawn as the screen first shows, in the place it stays: the style
+    // sheet styles the record's widgets once there, where a body shown in a
+    // screen that is placed afterwards is styled again.
+    m_drawn = true;
+    redraw(Build::OverTurns);
 }
 
 QString YardDetails::_formatDate(const std::optional<QDateTime> &date)
@@ -272,7 +290,7 @@ QString YardDetails::_formatDate(const std::optional<QDateTime> &date)
     return date ? dateFormatAMPM().format(*date) : QStringLiteral("--");
 }
 
-void YardDetails::redraw()
+void YardDetails::redraw(Build build)
 {
     const YardEqDatum record = detailsSelected();
     // The title bar.
@@ -316,11 +334,20 @@ void YardDetails::redraw()
         flow->addWidget(button);
     actionsBody->addWidget(buttons);
     column->addWidget(actions);
-    column->addWidget(detailsPhotosCard(record));
-    column->addWidget(detailsInspectionsCard(record));
-    if (!record.pendingInspections.empty() && !record.pendingPictures.empty())
-        column->addWidget(detailsPendingCard(record));
     column->addStretch(1);
+
+    // The photos, the inspections and what is pending, under the actions.
+    std::vector<std::function<QWidget *()>> rest{[record] { return detailsPhotosCard(record); },
+                                                 [record] { return detailsInspectionsCard(record); }};
+    if (!record.pendingInspections.empty() && !record.pendingPictures.empty())
+        rest.push_back([record] { return detailsPendingCard(record); });
+    for (auto &section : rest) {
+        const auto add = [column, section = std::move(section)] { column->insertWidget(column->count() - 1, section()); };
+        if (build == Build::OverTurns)
+            nextTurn(body, add);
+        else
+            add();
+    }
 
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     delete m_scroll->takeWidget();

@@ -125,13 +125,13 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
 
     const dashboard_parts::PanelHeader header =
         dashboard_parts::panelHeader(QStringLiteral("warning"), QStringLiteral("Pending Instructions"),
-                                     QStringLiteral("pendingCount"), QStringLiteral("pendingRefresh"));
+                                     QStringLiteral("pendingCount"), QStringLiteral("pendingRefresh"), this);
     header.widget->setObjectName(QStringLiteral("pendingHeader"));
     m_count = header.count;
     auto *refresh = header.refresh;
     layout->addWidget(header.widget);
 
-    m_failure = dashboard_parts::failureLabel();
+    m_failure = dashboard_parts::failureLabel(this);
     m_failure->setContentsMargins(16, 0, 16, 0);
     layout->addWidget(m_failure);
 
@@ -146,7 +146,10 @@ CalledNotAssignedWidget::CalledNotAssignedWidget(QWidget *parent)
                                  },
                                  {}},
                                 0, LoadCardModel::Placeholders::WhileBusy, this);
-    // No pull: the header's button refreshes.
+    // No pull: the header's button refreshes. Made on its own and added
+    // below: its rows are styled by their name, given after the panel has
+    // shown its first page, and the style sheet styles them again as the
+    // panel comes into this widget.
     m_panel = new ListPanel(&m_controller.calledNotAssigned, m_model);
     m_panel->setObjectName(QStringLiteral("pendingPanel"));
     m_panel->view()->setObjectName(QStringLiteral("pendingList"));

@@ -84,49 +84,52 @@ QLabel *failureLabel(QWidget *parent)
 }
 
 PanelHeader panelHeader(const QString &ligature, const QString &title, const QString &countName,
-                        const QString &refreshName)
+                        const QString &refreshName, QWidget *parent)
 {
     PanelHeader header;
-    header.widget = new QWidget;
+    header.widget = new QWidget(parent);
     header.widget->setFixedHeight(72);
     auto *layout = new QHBoxLayout(header.widget);
     layout->setContentsMargins(16, 8, 12, 8);
-    layout->addWidget(glyph(ligature, Qt::white, 26));
+    layout->addWidget(glyph(ligature, Qt::white, 26, header.widget));
     auto *titles = new QVBoxLayout;
-    titles->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, Qt::white));
-    header.count = theme::textLabel(QString(), theme::TextStyle::small, QColor(255, 255, 255, 220));
+    titles->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, Qt::white, header.widget));
+    header.count = theme::textLabel(QString(), theme::TextStyle::small, QColor(255, 255, 255, 220), header.widget);
     header.count->setObjectName(countName);
     titles->addWidget(header.count);
     layout->addLayout(titles, 1);
-    header.refresh = button(QStringLiteral("refresh"), QString(), Qt::white);
+    header.refresh = button(QStringLiteral("refresh"), QString(), Qt::white, header.widget);
     header.refresh->setObjectName(refreshName);
     layout->addWidget(header.refresh);
     return header;
 }
 
-QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle)
+QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle, QWidget *parent)
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(parent);
     page->setObjectName(objectName);
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    layout->addWidget(glyph(QStringLiteral("check_circle"), theme::green600, 44), 0, Qt::AlignCenter);
-    layout->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, theme::textNearBlack), 0, Qt::AlignCenter);
+    layout->addWidget(glyph(QStringLiteral("check_circle"), theme::green600, 44, page), 0, Qt::AlignCenter);
+    layout->addWidget(theme::textLabel(title, theme::TextStyle::subtitleStrong, theme::textNearBlack, page), 0,
+                      Qt::AlignCenter);
     if (!subtitle.isEmpty())
-        layout->addWidget(theme::textLabel(subtitle, theme::TextStyle::detail, theme::slate500), 0, Qt::AlignCenter);
+        layout->addWidget(theme::textLabel(subtitle, theme::TextStyle::detail, theme::slate500, page), 0,
+                          Qt::AlignCenter);
     layout->addStretch();
     return page;
 }
 
-QWidget *failedListPage()
+QWidget *failedListPage(QWidget *parent)
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("panelFailedView"));
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    layout->addWidget(glyph(QStringLiteral("error_outline"), theme::red600, 44), 0, Qt::AlignCenter);
-    layout->addWidget(theme::textLabel(QStringLiteral("Could not load this list"), theme::TextStyle::leadStrong, theme::textNearBlack), 0,
-                      Qt::AlignCenter);
+    layout->addWidget(glyph(QStringLiteral("error_outline"), theme::red600, 44, page), 0, Qt::AlignCenter);
+    layout->addWidget(theme::textLabel(QStringLiteral("Could not load this list"), theme::TextStyle::leadStrong,
+                                       theme::textNearBlack, page),
+                      0, Qt::AlignCenter);
     layout->addStretch();
     return page;
 }

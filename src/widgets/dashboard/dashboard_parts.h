@@ -39,13 +39,14 @@ struct PanelHeader
     QPushButton *refresh = nullptr;
 };
 PanelHeader panelHeader(const QString &ligature, const QString &title, const QString &countName,
-                        const QString &refreshName);
+                        const QString &refreshName, QWidget *parent = nullptr);
 
 // A panel's page for a list with nothing in it: a green tick, `title` and,
 // when given, `subtitle`, centred.
-QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle = {});
+QWidget *allClearPage(const QString &objectName, const QString &title, const QString &subtitle = {},
+                      QWidget *parent = nullptr);
 // A panel's page for a failed load with nothing to show: only its failure,
 // never "no data".
-QWidget *failedListPage();
+QWidget *failedListPage(QWidget *parent = nullptr);
 
 } // namespace yard::dashboard_parts

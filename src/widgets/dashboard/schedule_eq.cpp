@@ -416,20 +416,20 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
     layout->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(dashboard_parts::glyph(QStringLiteral("calendar_today"), theme::blue600, 22));
-    m_title = theme::textLabel(QString(), theme::TextStyle::heading, theme::textNearBlack);
+    header->addWidget(dashboard_parts::glyph(QStringLiteral("calendar_today"), theme::blue600, 22, card));
+    m_title = theme::textLabel(QString(), theme::TextStyle::heading, theme::textNearBlack, card);
     m_title->setObjectName(QStringLiteral("scheduleTitle"));
     m_title->setMinimumWidth(60);
     header->addWidget(m_title, 1);
-    m_report = dashboard_parts::button(QStringLiteral("picture_as_pdf"), QStringLiteral("Report"), theme::red600);
+    m_report = dashboard_parts::button(QStringLiteral("picture_as_pdf"), QStringLiteral("Report"), theme::red600, card);
     m_report->setObjectName(QStringLiteral("scheduleReport"));
-    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::blue600);
+    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::blue600, card);
     m_refresh->setObjectName(QStringLiteral("scheduleRefresh"));
     header->addWidget(m_report);
     header->addWidget(m_refresh);
     layout->addLayout(header);
 
-    m_failure = dashboard_parts::failureLabel();
+    m_failure = dashboard_parts::failureLabel(card);
     layout->addWidget(m_failure);
 
     m_model = new ScheduleTableModel(m_controller, this);
@@ -452,7 +452,7 @@ ScheduleEquipmentWidget::ScheduleEquipmentWidget(QWidget *parent)
             Q_EMIT actionRequested(dashboard_rules::rowTapAction(m_model->item(row)), row);
     });
     // No pull: the header's button refreshes.
-    m_panel = new ListPanel(&m_controller.scheduleEquipment, m_table, ListPanel::Layout::InPlace);
+    m_panel = new ListPanel(&m_controller.scheduleEquipment, m_table, ListPanel::Layout::InPlace, card);
     m_panel->setObjectName(QStringLiteral("schedulePanel"));
 
     auto *spinnerPage = new QWidget;

@@ -57,12 +57,12 @@ ThirdPartyInspectionWidget::ThirdPartyInspectionWidget(QWidget *parent)
 
     const dashboard_parts::PanelHeader header =
         dashboard_parts::panelHeader(QStringLiteral("verified_user"), QStringLiteral("Third Party Inspections"),
-                                     QStringLiteral("thirdPartyCount"), QStringLiteral("thirdPartyRefresh"));
+                                     QStringLiteral("thirdPartyCount"), QStringLiteral("thirdPartyRefresh"), this);
     m_count = header.count;
     auto *refresh = header.refresh;
     layout->addWidget(header.widget);
 
-    m_failure = dashboard_parts::failureLabel();
+    m_failure = dashboard_parts::failureLabel(this);
     m_failure->setContentsMargins(16, 0, 16, 0);
     layout->addWidget(m_failure);
 
@@ -81,7 +81,7 @@ ThirdPartyInspectionWidget::ThirdPartyInspectionWidget(QWidget *parent)
     // Requests loaded again come closed.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_expanded.clear(); });
     // No pull: the header's button refreshes.
-    m_panel = new ListPanel(&load, m_model);
+    m_panel = new ListPanel(&load, m_model, ListPanel::Layout::Scrolling, this);
     m_panel->setObjectName(QStringLiteral("thirdPartyPanel"));
     m_panel->view()->setObjectName(QStringLiteral("thirdPartyCards"));
     m_panel->view()->setSingleColumn();
