@@ -15,7 +15,7 @@
 #include "utils/clock.h"
 #include "utils/timings.h"
 #include "view/schedule/rail_spotting/switch_delivery_view.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_picker.h"

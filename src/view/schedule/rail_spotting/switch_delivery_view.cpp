@@ -3,7 +3,7 @@
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_picker.h"
 #include "widgets/theme.h"
