@@ -194,7 +194,7 @@ QCoro::Task<void> NonEmptyRailcarsDialog::runConfirm()
     QPointer<NonEmptyRailcarsDialog> self(this);
     m_confirming = true;
     redraw();
-    auto call = RailSpottingController::to().confirmSwitchDelivery();
+    auto call = RailSpottingController::to().switchDelivery().confirm();
     const SwitchDeliveryResult result = co_await std::move(call);
     if (!self)
         co_return;
