@@ -23,7 +23,7 @@
 #include "services/picture_client.h"
 #include "utils/launch.h"
 #include "utils/timings.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/transload/requirement_tabs.h"
 

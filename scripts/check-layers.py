@@ -8,8 +8,8 @@ config, model, utils, platform at the bottom) or when units (a .h with its
 only controller, model, utils and the UI layers at or below their own, save
 the exceptions named in UI_EXCEPTIONS (and in src/README.md). Inside widgets/
 the files at its top (the theme, the shadows) come lowest, then the generic
-folders (lists, fields, chrome, buttons, overlays), then the section folders:
-a file includes nothing of a higher rank. Sections talk through their
+folders, lowest first (chrome, overlays, buttons, fields, lists), then the
+section folders: a file includes nothing of a higher rank. Sections talk through their
 controllers: a controller/<a>/ file includes of another section's folder
 controller/<b>/ only a shared controller (SHARED_CONTROLLERS, named in
 src/README.md too) and the kit at controller/'s top, and the section folders
@@ -87,12 +87,13 @@ SHARED_CONTROLLERS = {
     'sidebar': "the shell's screen stack and section",
     'camera': 'the camera chosen for pictures',
 }
-# The layers whose section folders must include each other in no cycle;
-# widgets/ has generic folders that lean on each other and is left out.
-FOLDER_CYCLE_LAYERS = ('view', 'controller', 'services', 'net', 'config', 'model', 'utils', 'platform')
+# The layers whose section folders must include each other in no cycle.
+FOLDER_CYCLE_LAYERS = ('view', 'widgets', 'controller', 'services', 'net', 'config', 'model', 'utils', 'platform')
 
-# The ranks inside widgets/: its top files, the generic folders, the sections.
-WIDGET_GENERIC = ('lists', 'fields', 'chrome', 'buttons', 'overlays')
+# The ranks inside widgets/: its top files, the generic folders in this
+# order, lowest first (the chrome's primitives, the overlays shown over the
+# window, the buttons that open them, the fields, the lists), the sections.
+WIDGET_GENERIC = ('chrome', 'overlays', 'buttons', 'fields', 'lists')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_ENDINGS = ('.h', '.hpp', '.cpp')
 
@@ -112,12 +113,22 @@ def ui_exception(source, target):
 
 
 def widget_rank(path):
-    """0 for the files at the top of widgets/, 1 for the generic folders, 2
-    for the sections."""
+    """0 for the files at the top of widgets/, 1 and up for the generic
+    folders in the order of WIDGET_GENERIC, above them the sections."""
     parts = path.split('/')
     if len(parts) == 2:
         return 0
-    return 1 if parts[1] in WIDGET_GENERIC else 2
+    if parts[1] in WIDGET_GENERIC:
+        return 1 + WIDGET_GENERIC.index(parts[1])
+    return 1 + len(WIDGET_GENERIC)
+
+
+def widget_rank_name(path):
+    parts = path.split('/')
+    if len(parts) == 2:
+        return 'top'
+    return f'generic ({parts[1]})' if parts[1] in WIDGET_GENERIC else 'section'
+
 
 
 def unit_of(path):
@@ -329,8 +340,8 @@ def main():
             continue
         if source_layer == 'widgets' and target_layer == 'widgets' and widget_rank(target) > widget_rank(source):
             ranked += 1
-            failures.append(f'{source}:{line}: includes "{target}" (a {("top", "generic", "section")[widget_rank(source)]} '
-                            f'widget includes a {("top", "generic", "section")[widget_rank(target)]} one)')
+            failures.append(f'{source}:{line}: includes "{target}" (a {widget_rank_name(source)} widget includes '
+                            f'a {widget_rank_name(target)} one of a higher rank)')
             continue
         source_section, target_section = section_of(source), section_of(target)
         if (source_layer == 'controller' and target_layer == 'controller' and source_section and target_section

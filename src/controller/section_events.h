@@ -74,6 +74,11 @@ Q_SIGNALS:
     // The scanned pallets were emptied, or replaced by those of another
     // transload order: what was chosen for them goes.
     void scannedOrderCleared();
+    // The scanned pallets' loading instruction was selected for them: the
+    // one their first pallet into storage names (`intoStorage`), or the one
+    // of a scan-out with the booking chosen for it. The containers on offer
+    // for it follow.
+    void scanInstructionSelected(bool intoStorage);
     // A scan-out's pallets name the transload order `transloadOrderId`.
     void scanOutOrderNamed(const QString &transloadOrderId);
     // The scanned pallets were booked out (scan-out done).

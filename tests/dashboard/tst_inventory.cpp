@@ -9,7 +9,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "services/dashboard/dashboard_service.h"
 #include "widgets/lists/pull_indicator.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/theme.h"

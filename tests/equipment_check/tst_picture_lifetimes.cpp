@@ -17,7 +17,7 @@
 #include "services/camera/camera_service.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/equipment_check/single_check_dialog.h"
 #include "widgets/equipment_check/single_photo_dialog.h"

@@ -21,7 +21,7 @@
 #include "utils/json_values.h"
 #include "utils/launch.h"
 #include "view/ocean_booking/ocean_booking_list.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"

@@ -365,7 +365,7 @@ void TestRailSpottingController::aRailcarThatCannotBeToldIsShownButNeverCountedO
     }
     QCOMPARE(slots, sent);
     // A switch delivery of the same tracks names only railcars it can tell.
-    for (const auto &item : rail()._buildTrackSequenceList()) {
+    for (const auto &item : rail().switchDelivery()._buildTrackSequenceList()) {
         QVERIFY(!json::displayText(item.at("equipmentId")).isEmpty()
                 || !json::displayText(item.at("equipmentNumber")).isEmpty());
     }

@@ -19,7 +19,7 @@
 #include "utils/launch.h"
 #include "view/schedule/rail_spotting/respotting_view.h"
 #include "view/schedule/schedule_view.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/overlays/overlay_manager.h"

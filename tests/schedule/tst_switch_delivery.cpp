@@ -276,13 +276,13 @@ void TestSwitchDelivery::lockOutcomes()
     open(yard);
     backend().on("POST", kSdReportPath, reply);
 
-    runTask(sdRail().refreshSwitchDeliveryLock());
+    runTask(sdRail().switchDelivery().refreshLock());
     QCOMPARE(backend().count(kSdReportPath), requests);
-    QCOMPARE(bool(sdRail().isSwitchDeliveryLocked), locked);
-    QCOMPARE(sdRail().switchDeliveryCountdown.value(), countdown);
-    QCOMPARE(sdRail().switchDeliveryLockedUntil.value().isValid(), locked);
-    QCOMPARE(sdRail().switchDeliveryLockMessage().isEmpty(), !locked);
-    QVERIFY(!sdRail().isCheckingSwitchDeliveryLock);
+    QCOMPARE(bool(sdRail().switchDelivery().isLocked), locked);
+    QCOMPARE(sdRail().switchDelivery().countdown.value(), countdown);
+    QCOMPARE(sdRail().switchDelivery().lockedUntil.value().isValid(), locked);
+    QCOMPARE(sdRail().switchDelivery().lockMessage().isEmpty(), !locked);
+    QVERIFY(!sdRail().switchDelivery().isCheckingLock);
     // The operator is told nothing of a report that cannot be had.
     showToldNotices();
     QCOMPARE(openDialogNames(), QStringList());
@@ -297,17 +297,17 @@ void TestSwitchDelivery::theCountdownEndsWithinASecond()
 {
     open(QStringLiteral("BAYSIDE"));
     backend().on("POST", kSdReportPath, CannedReply::json(200, sdReportWith(sdUtcText(kSdNow.addSecs(-28'800 + 2)))));
-    runTask(sdRail().refreshSwitchDeliveryLock());
-    QCOMPARE(sdRail().switchDeliveryCountdown.value(), QStringLiteral("00:00:02"));
+    runTask(sdRail().switchDelivery().refreshLock());
+    QCOMPARE(sdRail().switchDelivery().countdown.value(), QStringLiteral("00:00:02"));
     Clock::advance(1000);
-    sdRail().evaluateSwitchDeliveryLock();
-    QCOMPARE(sdRail().switchDeliveryCountdown.value(), QStringLiteral("00:00:01"));
-    QVERIFY(sdRail().isSwitchDeliveryLocked);
+    sdRail().switchDelivery().evaluateLock();
+    QCOMPARE(sdRail().switchDelivery().countdown.value(), QStringLiteral("00:00:01"));
+    QVERIFY(sdRail().switchDelivery().isLocked);
     Clock::advance(1000);
-    sdRail().evaluateSwitchDeliveryLock();
-    QVERIFY(!sdRail().isSwitchDeliveryLocked);
-    QCOMPARE(sdRail().switchDeliveryCountdown.value(), QString());
-    QCOMPARE(sdRail().switchDeliveryLockMessage(), QString());
+    sdRail().switchDelivery().evaluateLock();
+    QVERIFY(!sdRail().switchDelivery().isLocked);
+    QCOMPARE(sdRail().switchDelivery().countdown.value(), QString());
+    QCOMPARE(sdRail().switchDelivery().lockMessage(), QString());
 }
 
 void TestSwitchDelivery::lockMessage_data()
@@ -331,9 +331,9 @@ void TestSwitchDelivery::lockMessage()
     QFETCH(QString, message);
     Clock::set(now);
     open(QStringLiteral("BAYSIDE"));
-    sdRail().lastSwitchDelivery = last;
-    sdRail().evaluateSwitchDeliveryLock();
-    QCOMPARE(sdRail().switchDeliveryLockMessage(), message);
+    sdRail().switchDelivery().lastDelivery = last;
+    sdRail().switchDelivery().evaluateLock();
+    QCOMPARE(sdRail().switchDelivery().lockMessage(), message);
 }
 
 void TestSwitchDelivery::countdownText_data()
@@ -349,7 +349,7 @@ void TestSwitchDelivery::countdownText()
 {
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
-    QCOMPARE(RailSpottingController::_formatCountdown(seconds), text);
+    QCOMPARE(SwitchDelivery::_formatCountdown(seconds), text);
 }
 
 // --- The save ------------------------------------------------------------------
@@ -362,7 +362,7 @@ void TestSwitchDelivery::saveSendsTheExactBody()
     backend().on("POST", kSdSavePath, CannedReply::json(200, R"({"success":true,"messages":null})"));
     SnackbarLog snackbars;
 
-    const SwitchDeliveryResult result = runTask(sdRail().switchDeliveryWithConfirmation(false));
+    const SwitchDeliveryResult result = runTask(sdRail().switchDelivery().sendWithConfirmation(false));
     QVERIFY(result.success);
     QCOMPARE(backend().count(kSdReportPath), 0); // no lock away from BAYSIDE
     QCOMPARE(backend().lastRequestTo(kSdSavePath).body,
@@ -420,7 +420,7 @@ void TestSwitchDelivery::saveOutcomes()
     backend().on("POST", kSdSavePath, reply);
     SnackbarLog snackbars;
 
-    const SwitchDeliveryResult result = runTask(sdRail().switchDeliveryWithConfirmation(confirmed));
+    const SwitchDeliveryResult result = runTask(sdRail().switchDelivery().sendWithConfirmation(confirmed));
     QCOMPARE(result.success, success);
     QCOMPARE(result.requiresConfirmation, !toConfirm.isEmpty());
     QStringList listed;
@@ -446,9 +446,9 @@ void TestSwitchDelivery::theConfirmingRequestCarriesTrue()
                     CannedReply::json(200, R"({"success":false,"data":[{"equipmentNumber":"A","equipmentStatus":"LOADED"}]})"));
     backend().queue("POST", kSdSavePath, CannedReply::json(200, R"({"success":true})"));
 
-    const SwitchDeliveryResult first = runTask(sdRail().switchDeliveryWithConfirmation(false));
+    const SwitchDeliveryResult first = runTask(sdRail().switchDelivery().sendWithConfirmation(false));
     QVERIFY(first.requiresConfirmation);
-    const SwitchDeliveryResult second = runTask(sdRail().switchDeliveryWithConfirmation(true));
+    const SwitchDeliveryResult second = runTask(sdRail().switchDelivery().sendWithConfirmation(true));
     QVERIFY(second.success);
     const QList<RecordedRequest> sent = backend().requestsTo(kSdSavePath);
     QCOMPARE(sent.size(), 2);
@@ -464,7 +464,7 @@ void TestSwitchDelivery::saveWhileLockedSendsNothing()
     backend().on("POST", kSdReportPath, CannedReply::json(200, sdReportWith(sdUtcText(kSdNow.addSecs(-2 * 3600)))));
     SnackbarLog snackbars;
 
-    const SwitchDeliveryResult result = runTask(sdRail().switchDeliveryWithConfirmation(false));
+    const SwitchDeliveryResult result = runTask(sdRail().switchDelivery().sendWithConfirmation(false));
     QVERIFY(!result.success);
     QVERIFY(!result.requiresConfirmation);
     QCOMPARE(backend().count(kSdSavePath), 0);
@@ -481,10 +481,10 @@ void TestSwitchDelivery::aSavedDeliveryLocksFromItsArrival()
     backend().on("POST", kSdSavePath, CannedReply::json(200, R"({"success":true})"));
     sdRail().selectedDate = kSdNow.addSecs(-2 * 3600);
 
-    QVERIFY(runTask(sdRail().switchDeliveryWithConfirmation(false)).success);
+    QVERIFY(runTask(sdRail().switchDelivery().sendWithConfirmation(false)).success);
     // Locked at once for the 6 hours left, without asking again.
-    QVERIFY(sdRail().isSwitchDeliveryLocked);
-    QCOMPARE(sdRail().switchDeliveryCountdown.value(), QStringLiteral("06:00:00"));
+    QVERIFY(sdRail().switchDelivery().isLocked);
+    QCOMPARE(sdRail().switchDelivery().countdown.value(), QStringLiteral("06:00:00"));
     QCOMPARE(backend().count(kSdReportPath), 1);
 }
 
@@ -494,7 +494,7 @@ void TestSwitchDelivery::aFailedCallClearsSavingAndPassesOn()
     backend().on("POST", kSdSavePath, CannedReply::json(503, "{}"));
     bool threw = false;
     try {
-        runTask(sdRail().switchDeliveryWithConfirmation(false));
+        runTask(sdRail().switchDelivery().sendWithConfirmation(false));
     } catch (const ServiceError &) {
         threw = true;
     }
@@ -508,7 +508,7 @@ void TestSwitchDelivery::aFailedCallClearsSavingAndPassesOn()
 void TestSwitchDelivery::nothingOnTheTracksSendsNothing()
 {
     open(QStringLiteral("BAYSIDE"));
-    QVERIFY(runTask(sdRail().switchDeliveryWithConfirmation(false)).success);
+    QVERIFY(runTask(sdRail().switchDelivery().sendWithConfirmation(false)).success);
     QCOMPARE(backend().count(kSdReportPath), 0);
     QCOMPARE(backend().count(kSdSavePath), 0);
 }
@@ -516,7 +516,7 @@ void TestSwitchDelivery::nothingOnTheTracksSendsNothing()
 void TestSwitchDelivery::awayFromAYardSendsNothing()
 {
     open(QStringLiteral("Away"), {QStringLiteral("A")});
-    const SwitchDeliveryResult result = runTask(sdRail().switchDeliveryWithConfirmation(false));
+    const SwitchDeliveryResult result = runTask(sdRail().switchDelivery().sendWithConfirmation(false));
     QVERIFY(!result.success);
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("No yard location selected")});
     QCOMPARE(backend().count(kSdSavePath), 0);

@@ -15,7 +15,7 @@
 #include "utils/clock.h"
 #include "utils/timings.h"
 #include "view/schedule/rail_spotting/switch_delivery_view.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_picker.h"
@@ -131,7 +131,7 @@ void TestSwitchDeliveryScreen::open(const QString &yard)
     m_screen.reset(view);
     view->resize(1280, 760);
     view->show();
-    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy() && !switchRail().switchDelivery().isCheckingLock);
     QTRY_VERIFY(view->grid() && view->grid()->slotLists().first()->viewport()->width() > 100);
     m_view = view;
 }
@@ -185,11 +185,11 @@ void TestSwitchDeliveryScreen::saveDoesNothingWhileTheLockIsChecked()
     auto *view = new SwitchDeliveryView;
     m_screen.reset(view);
     QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy());
-    QVERIFY(switchRail().isCheckingSwitchDeliveryLock);
+    QVERIFY(switchRail().switchDelivery().isCheckingLock);
     QVERIFY(switchRail().addToTrackAtSequence(switchRail().picker().scheduleEquipment.rows().front(), QStringLiteral("T1"), 1));
     QVERIFY(!view->_onSave());
     QCOMPARE(openDialogNames(), QStringList());
-    QTRY_VERIFY(!switchRail().isCheckingSwitchDeliveryLock);
+    QTRY_VERIFY(!switchRail().switchDelivery().isCheckingLock);
     QVERIFY(view->_onSave());
 }
 
@@ -236,7 +236,7 @@ void TestSwitchDeliveryScreen::theTracksFitTheRoomFromTheFirstLayout()
     view->resize(size);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy() && !switchRail().isCheckingSwitchDeliveryLock);
+    QTRY_VERIFY(!switchRail().picker().scheduleEquipment.isBusy() && !switchRail().switchDelivery().isCheckingLock);
     QScrollArea *area = view->frame()->tracksArea();
     // As first shown, the columns are those of the room they have.
     TrackGrid *grid = view->grid();

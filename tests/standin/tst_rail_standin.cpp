@@ -121,9 +121,9 @@ void TestRailStandin::aSwitchDeliveryPlacesItsRailcarsAndLocks()
 {
     // The stand-in's last delivery is 10 hours old: not locked.
     rail().clearForSwitchDelivery();
-    runTask(rail().refreshSwitchDeliveryLock());
-    QVERIFY(rail().lastSwitchDelivery.value().isValid());
-    QVERIFY(!rail().isSwitchDeliveryLocked);
+    runTask(rail().switchDelivery().refreshLock());
+    QVERIFY(rail().switchDelivery().lastDelivery.value().isValid());
+    QVERIFY(!rail().switchDelivery().isLocked);
 
     // Two railcars waiting off the tracks, one of them not empty.
     runTask(rail().startEditing());
@@ -141,15 +141,15 @@ void TestRailStandin::aSwitchDeliveryPlacesItsRailcarsAndLocks()
     QVERIFY(rail().addToTrackAtSequence(waiting[1], QStringLiteral("T2"), 9));
     const QDateTime arrival = QDateTime::currentDateTime().addSecs(-3600);
 
-    SwitchDeliveryResult first = runTask(rail().saveSwitchDelivery(arrival));
+    SwitchDeliveryResult first = runTask(rail().switchDelivery().save(arrival));
     if (first.requiresConfirmation) {
         QVERIFY(!first.nonEmptyEquipment.empty());
-        first = runTask(rail().confirmSwitchDelivery());
+        first = runTask(rail().switchDelivery().confirm());
     }
     QVERIFY(first.success);
     // Locked from the arrival: about 7 hours left.
-    QVERIFY(rail().isSwitchDeliveryLocked);
-    QVERIFY(rail().switchDeliveryCountdown.value().startsWith(QStringLiteral("0")));
+    QVERIFY(rail().switchDelivery().isLocked);
+    QVERIFY(rail().switchDelivery().countdown.value().startsWith(QStringLiteral("0")));
 
     // The respotting editor shows them where the delivery put them.
     runTask(rail().startEditing());
@@ -160,7 +160,7 @@ void TestRailStandin::aSwitchDeliveryPlacesItsRailcarsAndLocks()
     rail().clearForSwitchDelivery();
     QVERIFY(rail().addToTrackAtSequence(waiting[0], QStringLiteral("T3"), 1));
     SnackbarLog snackbars;
-    QVERIFY(!runTask(rail().saveSwitchDelivery(arrival)).success);
+    QVERIFY(!runTask(rail().switchDelivery().save(arrival)).success);
     QTRY_COMPARE_WITH_TIMEOUT(snackbars.shown.size(), 1, 20000);
     QVERIFY(snackbars.shown.first().startsWith(QStringLiteral("Warning: A switch delivery was already saved for BAYSIDE.")));
 }

@@ -34,7 +34,7 @@
 #include "view/transload/transaction_screen.h"
 #include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"

@@ -35,7 +35,7 @@
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/loading_instruction/cargo_pallet_picker.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"

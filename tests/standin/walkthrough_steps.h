@@ -29,7 +29,7 @@
 #include "view/transload/bag_or_bgr_transaction.h"
 #include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"

@@ -26,7 +26,7 @@
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/refreshable_list.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 #include "widgets/task_list/task_card_grid.h"
 #include "widgets/task_list/task_list_grid.h"

@@ -20,7 +20,7 @@
 #include "view/transload/bag_or_bgr_transaction.h"
 #include "view/transload/blk_transaction.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/fields/employee_selection.h"
 #include "widgets/transaction/bag/material_inventory_sections.h"
 #include "widgets/transaction/bag/pallet_instructions.h"

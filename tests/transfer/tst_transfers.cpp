@@ -20,7 +20,7 @@
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/task_list/temporary_storage/booking_list_widget.h"
 #include "widgets/task_list/temporary_storage/container_list_widget.h"
 #include "widgets/task_list/temporary_storage/note_seal_input_row.h"

@@ -12,7 +12,7 @@
 #include "controller/location/location_controller.h"
 #include "services/transload/cleaning_log_service.h"
 #include "utils/json.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/transload/cleaning_log_dialog.h"
 #include "utils/timings.h"
 

@@ -17,7 +17,7 @@
 #include "utils/json.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/employee_selection.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/fields/picture_picker_widget.h"
 #include "widgets/transload/modify_container_dialog.h"

@@ -6,7 +6,7 @@
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/chrome/screen_fragments.h"
 #include "widgets/lists/shimmer_card.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/theme.h"
 #include "utils/timings.h"

@@ -4,7 +4,7 @@
 
 #include "net/api.h"
 #include "services/picture_client.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 
 #include <QBuffer>
 #include <QImage>

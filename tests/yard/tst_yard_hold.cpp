@@ -17,7 +17,7 @@
 #include "utils/json.h"
 #include "utils/timings.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/railcar_actions.h"
 #include "widgets/yard/hold_equipment_dialog.h"

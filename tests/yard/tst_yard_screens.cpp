@@ -15,7 +15,7 @@
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/no_data_animation.h"

@@ -124,9 +124,9 @@ RailSpottingController &showSwitchDelivery(const QDateTime &lastDelivery, int pl
     settle(400);
     closeOverlays();
     RailSpottingController &c = RailSpottingController::to();
-    c.isCheckingSwitchDeliveryLock = false;
-    c.lastSwitchDelivery = lastDelivery;
-    c.evaluateSwitchDeliveryLock();
+    c.switchDelivery().isCheckingLock = false;
+    c.switchDelivery().lastDelivery = lastDelivery;
+    c.switchDelivery().evaluateLock();
     c.picker().scheduleEquipment.drop();
     c.picker().scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
     QStringList onTracks;

@@ -10,7 +10,7 @@
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/lists/table_view.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/chrome/screen_fragments.h"

@@ -46,6 +46,32 @@ void LoadingInstructionController::chooseLoadingInstruction(LoadingInstructionDa
         selectedBooking = Bookings::empty();
 }
 
+void LoadingInstructionController::selectScannedStorage(const QString &transloadOrderId, const QString &storageNumber,
+                                                       const QString &loadingInstructionId)
+{
+    editSelectedBooking([](Bookings &b) { b.id = QString(); });
+    editSelectedLoadingInstruction([&](LoadingInstructionDatum &d) {
+        d.transloadOrderId = transloadOrderId;
+        d.loadingInstructionStorageNumber = storageNumber;
+        d.loadingInstructionId = loadingInstructionId;
+    });
+    notifySelectedBooking();
+    notifySelectedLoadingInstruction();
+}
+
+void LoadingInstructionController::selectScanOutBooking(Bookings booking, const QString &transloadOrderId,
+                                                       const QString &loadingInstructionId)
+{
+    selectedBooking = std::move(booking);
+    editSelectedLoadingInstruction([&](LoadingInstructionDatum &d) {
+        d.transloadOrderId = transloadOrderId;
+        d.isIntoStorage = false;
+        d.loadingInstructionId = loadingInstructionId;
+        d.loadingInstructionStorageNumber = QString();
+    });
+    notifySelectedLoadingInstruction();
+}
+
 void LoadingInstructionController::notifySelectedLoadingInstruction()
 {
     selectedLoadingInstruction.bindingData().notifyObservers(&selectedLoadingInstruction);

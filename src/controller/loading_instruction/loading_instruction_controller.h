@@ -75,6 +75,14 @@ public:
     // An instruction into storage is worked without a booking, so a booking
     // chosen for another instruction is let go with it.
     void chooseLoadingInstruction(LoadingInstructionDatum instruction);
+    // A scan's first pallet into storage: the instruction it names (its
+    // order, storage number and id) becomes the selection, worked without a
+    // booking.
+    void selectScannedStorage(const QString &transloadOrderId, const QString &storageNumber,
+                              const QString &loadingInstructionId);
+    // The booking chosen for a scan-out: it becomes the selected booking, and
+    // the selected instruction the one its pallets name (not into storage).
+    void selectScanOutBooking(Bookings booking, const QString &transloadOrderId, const QString &loadingInstructionId);
 
     // Helpers for code that writes single fields of the selection in place:
     // the change is stored without notifying; call notify…() when the

@@ -9,7 +9,6 @@
 #include "services/scan_in_out/scan_in_out_service.h"
 #include "services/transload/transload_service.h"
 #include "utils/json_values.h"
-#include "utils/launch.h"
 #include "utils/timings.h"
 
 #include <QDebug>
@@ -46,6 +45,11 @@ std::optional<int> sumOfTotalBags(const QList<ScanData> &items)
 }
 
 } // namespace
+
+Bookings toBookings(const TransloadBookingDatum &booking)
+{
+    return Bookings::fromJson(boost::json::value(booking.toJson()));
+}
 
 ScanInOutController::ScanInOutController()
 {
@@ -113,7 +117,7 @@ void ScanInOutController::handleScannedData(const ScanData &record)
     }
     setItems(std::move(items));
     selectedItem = std::nullopt;
-    _fetchOutboundIfNeeded(record);
+    _selectStorageInstructionIfNeeded(record);
     _fetchBookingsIfNeeded(record);
     // After the grid has redrawn, the hidden field takes the focus back.
     QTimer::singleShot(0, this, [this] {
@@ -136,21 +140,23 @@ bool ScanInOutController::_isMatchingRailcar(const QString &carNumber) const
     return items.isEmpty() || items.first().carNumber == carNumber;
 }
 
-void ScanInOutController::_fetchOutboundIfNeeded(const ScanData &record)
+void ScanInOutController::_selectStorageInstructionIfNeeded(const ScanData &record)
 {
     const QList<ScanData> &items = scannedItems.value();
     if (items.isEmpty() || !items.first().isIntoStorage())
         return;
-    auto &instructions = LoadingInstructionController::to();
-    instructions.editSelectedBooking([](Bookings &b) { b.id = QString(); });
-    instructions.editSelectedLoadingInstruction([&record](LoadingInstructionDatum &d) {
-        d.transloadOrderId = record.transloadOrderId;
-        d.loadingInstructionStorageNumber = record.storageNumber();
-        d.loadingInstructionId = record.loadingInstructionId;
-    });
-    instructions.notifySelectedBooking();
-    instructions.notifySelectedLoadingInstruction();
-    launch(InboundTransloadController::to().getOutBoundEquipment(true), QStringLiteral("scan: storage outbound"));
+    LoadingInstructionController::to().selectScannedStorage(record.transloadOrderId, record.storageNumber(),
+                                                            record.loadingInstructionId);
+    Q_EMIT SectionEvents::to().scanInstructionSelected(true);
+}
+
+void ScanInOutController::chooseBooking(const TransloadBookingDatum &booking)
+{
+    const QList<ScanData> &items = scannedItems.value();
+    const QString order = items.isEmpty() ? QString() : items.first().transloadOrderId;
+    const QString instruction = items.isEmpty() ? QString() : items.first().loadingInstructionId;
+    LoadingInstructionController::to().selectScanOutBooking(toBookings(booking), order, instruction);
+    Q_EMIT SectionEvents::to().scanInstructionSelected(false);
 }
 
 void ScanInOutController::_fetchBookingsIfNeeded(const ScanData &record)

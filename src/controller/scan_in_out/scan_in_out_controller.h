@@ -1,8 +1,10 @@
 #pragma once
 
 #include "controller/registry.h"
+#include "model/loading_instruction/booking_model.h"
 #include "model/transaction/add_transaction_model.h"
 #include "model/scan_in_out/pallet_tag_payload.h"
+#include "model/transload/transload_booking.h"
 #include "services/scan_in_out/scan_in_out_service.h"
 #include "utils/clock.h"
 
@@ -16,6 +18,10 @@
 #include <optional>
 
 namespace yard {
+
+// The booking record of the loading-instruction selection for a booking of
+// the transload order: the same 20 fields.
+Bookings toBookings(const TransloadBookingDatum &booking);
 
 // The Scan In/Out section's state for the whole run: the pallets read from
 // a keyboard-wedge barcode scanner, the mode, and the hidden field that the
@@ -64,6 +70,10 @@ public:
     bool _isMatchingRailcar(const QString &carNumber) const;
 
     void onModeChanged(bool scanIn);
+    // The booking chosen for a scan-out: the loading-instruction selection
+    // takes it with the order and instruction of the pallets, and the
+    // containers on offer for it are loaded.
+    void chooseBooking(const TransloadBookingDatum &booking);
     void deleteScanDataByIndex(int index);
     // Removes the selected pallet (a long press on the grid); nothing without one.
     void removeSelectedItem();
@@ -110,7 +120,7 @@ Q_SIGNALS:
 
 private:
     void setItems(QList<ScanData> items);
-    void _fetchOutboundIfNeeded(const ScanData &record);
+    void _selectStorageInstructionIfNeeded(const ScanData &record);
     void _fetchBookingsIfNeeded(const ScanData &record);
     void _clearScanBuffer();
     void _startKeepAlive();

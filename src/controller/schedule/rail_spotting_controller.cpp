@@ -50,6 +50,7 @@ QCoro::Task<void> RailSpottingController::releaseCompletedOf(QPointer<RailSpotti
 
 RailSpottingController::RailSpottingController()
     : m_picker([this] { return m_editingYard; }, m_trackSlots)
+    , m_switchDelivery([this] { return m_editingYard; }, m_trackSlots, selectedDate, isSaving, this)
 {
     // A railcar placed or taken off leaves or joins the picker's rows.
     connect(this, &RailSpottingController::trackSlotsChanged, this, [this] { m_picker.tracksChanged(); });
@@ -151,12 +152,17 @@ void RailSpottingController::setLoaded(SlotMap slots)
     Q_EMIT trackSlotsChanged();
 }
 
+void RailSpottingController::clearForSwitchDelivery()
+{
+    m_editingYard = CurrentYard::value();
+    spottingLoad.drop();
+    setLoaded(SlotMap());
+}
+
 void RailSpottingController::resetForSignOut()
 {
     m_picker.reset();
-    lastSwitchDelivery = QDateTime();
-    isCheckingSwitchDeliveryLock = false;
-    evaluateSwitchDeliveryLock();
+    m_switchDelivery.reset();
     spottingLoad.drop();
     selectedDate = Clock::now();
     m_editingYard.clear();

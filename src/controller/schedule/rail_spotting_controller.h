@@ -6,6 +6,7 @@
 #include "controller/row_window.h"
 #include "controller/schedule/railcar_picker_list.h"
 #include "controller/schedule/slot_map.h"
+#include "controller/schedule/switch_delivery.h"
 #include "model/schedule/rail_spotting.h"
 #include "model/schedule/schedule_equipment.h"
 #include "model/schedule/switch_delivery.h"
@@ -70,9 +71,9 @@ struct RailcarActionUi
 // yard when it opens (startEditing) and works on that yard's tracks until
 // it closes. Its work sits in one file an idea: the yard and the loading
 // here (rail_spotting_controller.cpp), the edits and their save
-// (respotting_edits.cpp), the switch delivery's lock and save
-// (switch_delivery.cpp), the railcar picker (railcar_picker_list.h) and the
-// railcar actions (railcar_actions.cpp).
+// (respotting_edits.cpp), the railcar actions (railcar_actions.cpp); the
+// railcar picker (railcar_picker_list.h) and the switch delivery's lock and
+// save (switch_delivery.h) are units of their own that it holds.
 class RailSpottingController : public Controller
 {
     Q_OBJECT
@@ -170,53 +171,11 @@ public:
     // --- The railcar picker ------------------------------------------------
     RailcarPickerList &picker() { return m_picker; }
 
-    // --- The switch delivery -------------------------------------------------
-    // How long the lock holds after a switch delivery at the locked yard.
-    static constexpr qint64 kSwitchDeliveryLockSeconds = 28'800;
-    // The arrival of the last switch delivery at the locked yard (local
-    // time; invalid: none known).
-    QProperty<QDateTime> lastSwitchDelivery;
-    QProperty<bool> isSwitchDeliveryLocked{false};
-    // The end of the lock; invalid while unlocked.
-    QProperty<QDateTime> switchDeliveryLockedUntil;
-    QProperty<bool> isCheckingSwitchDeliveryLock{false};
-    // The time left as "hh:mm:ss"; "" while unlocked.
-    QProperty<QString> switchDeliveryCountdown;
-
+    // --- The switch delivery ------------------------------------------------
+    SwitchDelivery &switchDelivery() { return m_switchDelivery; }
     // Prepares a switch delivery at the current yard: empty tracks, nothing
     // loaded, nothing added.
     void clearForSwitchDelivery();
-    // Reads the newest spotting report at the locked yard (while the yard
-    // being edited is that yard), then evaluates the lock. A report that
-    // cannot be had leaves the delivery unlocked.
-    QCoro::Task<void> refreshSwitchDeliveryLock();
-    // The lock, its end and the countdown from the last delivery, the yard
-    // and the present moment.
-    void evaluateSwitchDeliveryLock();
-    // "A switch delivery was already saved for BAYSIDE. Available again at
-    // 3:05 PM." while locked (another day: "Mar 5, 3:05 PM"); "" otherwise.
-    QString switchDeliveryLockMessage() const;
-    // Tells the operator the lock message (a warning) while locked.
-    void tellSwitchDeliveryLock() const;
-    bool _isSwitchDeliveryLockYard() const;
-    // "hh:mm:ss" of `seconds` (negative counts as zero; hours do not wrap).
-    static QString _formatCountdown(qint64 seconds);
-    static bool _isSameLocalDay(const QDateTime &a, const QDateTime &b);
-    // Saves the railcars on the tracks as a switch delivery arrived at
-    // `selectedDate`, after reading the lock again; `isSaving` holds while
-    // the request runs and is cleared in every outcome. Refused while locked
-    // (the lock message as a warning) or away from a real yard; a failed
-    // call passes on to the caller after the API client told of it.
-    QCoro::Task<SwitchDeliveryResult> switchDeliveryWithConfirmation(bool isConfirmedByOperator);
-    // The screen's two saves: the first request for railcars that arrived
-    // at `arrival`, and the confirming one. A failed call (told to the
-    // operator already) answers a failure result.
-    QCoro::Task<SwitchDeliveryResult> saveSwitchDelivery(QDateTime arrival);
-    QCoro::Task<SwitchDeliveryResult> confirmSwitchDelivery();
-    // The lock starts from the arrival time chosen for the saved delivery.
-    void markSwitchDeliverySaved();
-    // Every occupied slot as a track-sequence entry, in slot map order.
-    boost::json::array _buildTrackSequenceList() const;
 
     // --- Railcar actions (sent at once; a success reloads the tracks) --------
     QCoro::Task<void> releaseEquipment(rail_spotting::Datum railcar, QDateTime date);
@@ -262,6 +221,8 @@ private:
     QSet<QString> m_addedEquipmentIds;
     // After the slot map it reads.
     RailcarPickerList m_picker;
+    // After the slot map, the date and the saving flag it reads.
+    SwitchDelivery m_switchDelivery;
 };
 
 } // namespace yard

@@ -1,45 +1,49 @@
-// The switch delivery: its eight-hour lock at the locked yard, and its save.
-
-#include "controller/schedule/rail_spotting_controller.h"
+#include "controller/schedule/switch_delivery.h"
 
 #include "controller/current_yard.h"
+#include "model/sites.h"
 #include "net/failure_report.h"
 #include "net/notices.h"
 #include "services/schedule/rail_spotting_service.h"
-#include "services/yard/yard_service.h"
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
-#include "utils/launch.h"
-#include "utils/timings.h"
+#include "utils/settle.h"
 
+#include <QDebug>
 #include <QLocale>
 #include <QScopeGuard>
 
 namespace yard {
 
-using rail_spotting::Datum;
-
-// --- The switch delivery ------------------------------------------------------
-
-void RailSpottingController::clearForSwitchDelivery()
+SwitchDelivery::SwitchDelivery(std::function<QString()> yard, const SlotMap &tracks, QProperty<QDateTime> &selectedDate,
+                               QProperty<bool> &isSaving, QObject *owner)
+    : m_yard(std::move(yard))
+    , m_tracks(tracks)
+    , m_selectedDate(selectedDate)
+    , m_isSaving(isSaving)
+    , m_owner(owner)
 {
-    m_editingYard = CurrentYard::value();
-    spottingLoad.drop();
-    setLoaded(SlotMap());
 }
 
-void RailSpottingController::tellSwitchDeliveryLock() const
+void SwitchDelivery::reset()
 {
-    if (isSwitchDeliveryLocked)
-        notices::warning(switchDeliveryLockMessage());
+    lastDelivery = QDateTime();
+    isCheckingLock = false;
+    evaluateLock();
 }
 
-bool RailSpottingController::_isSwitchDeliveryLockYard() const
+void SwitchDelivery::tellLock() const
 {
-    return m_editingYard == QLatin1String(sites::kSwitchDeliveryLockYard);
+    if (isLocked)
+        notices::warning(lockMessage());
 }
 
-QString RailSpottingController::_formatCountdown(qint64 seconds)
+bool SwitchDelivery::_isLockYard() const
+{
+    return m_yard() == QLatin1String(sites::kSwitchDeliveryLockYard);
+}
+
+QString SwitchDelivery::_formatCountdown(qint64 seconds)
 {
     seconds = std::max<qint64>(seconds, 0);
     const qint64 hours = seconds / 3600;
@@ -49,24 +53,24 @@ QString RailSpottingController::_formatCountdown(qint64 seconds)
     return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(rest);
 }
 
-bool RailSpottingController::_isSameLocalDay(const QDateTime &a, const QDateTime &b)
+bool SwitchDelivery::_isSameLocalDay(const QDateTime &a, const QDateTime &b)
 {
     return a.toLocalTime().date() == b.toLocalTime().date();
 }
 
-void RailSpottingController::evaluateSwitchDeliveryLock()
+void SwitchDelivery::evaluateLock()
 {
-    const QDateTime last = lastSwitchDelivery.value();
+    const QDateTime last = lastDelivery.value();
     const QDateTime now = Clock::now();
-    const bool wasLocked = isSwitchDeliveryLocked.value();
+    const bool wasLocked = isLocked.value();
     QDateTime end;
-    if (_isSwitchDeliveryLockYard() && last.isValid() && now < last.addSecs(kSwitchDeliveryLockSeconds))
-        end = last.addSecs(kSwitchDeliveryLockSeconds).toLocalTime();
-    switchDeliveryLockedUntil = end;
-    isSwitchDeliveryLocked = end.isValid();
-    switchDeliveryCountdown = end.isValid() ? _formatCountdown(now.secsTo(end)) : QString();
+    if (_isLockYard() && last.isValid() && now < last.addSecs(kLockSeconds))
+        end = last.addSecs(kLockSeconds).toLocalTime();
+    lockedUntil = end;
+    isLocked = end.isValid();
+    countdown = end.isValid() ? _formatCountdown(now.secsTo(end)) : QString();
     if (wasLocked != end.isValid()) {
-        qInfo().noquote() << QStringLiteral("Switch delivery lock [") + m_editingYard + QStringLiteral("]: lastDelivery=")
+        qInfo().noquote() << QStringLiteral("Switch delivery lock [") + m_yard() + QStringLiteral("]: lastDelivery=")
                                  + (last.isValid() ? DateTimeUtils::toIsoText(last) : QStringLiteral("null"))
                                  + QStringLiteral(", now=") + DateTimeUtils::toIsoText(now) + QStringLiteral(", ")
                                  + (end.isValid() ? QStringLiteral("LOCKED until ") + DateTimeUtils::toIsoText(end)
@@ -74,9 +78,9 @@ void RailSpottingController::evaluateSwitchDeliveryLock()
     }
 }
 
-QString RailSpottingController::switchDeliveryLockMessage() const
+QString SwitchDelivery::lockMessage() const
 {
-    const QDateTime end = switchDeliveryLockedUntil.value();
+    const QDateTime end = lockedUntil.value();
     if (!end.isValid())
         return QString();
     const QLocale en(QLocale::English, QLocale::UnitedStates);
@@ -86,37 +90,37 @@ QString RailSpottingController::switchDeliveryLockMessage() const
            + QStringLiteral(". Available again at ") + when + QLatin1Char('.');
 }
 
-QCoro::Task<void> RailSpottingController::refreshSwitchDeliveryLock()
+QCoro::Task<void> SwitchDelivery::refreshLock()
 {
-    if (!_isSwitchDeliveryLockYard()) {
-        lastSwitchDelivery = QDateTime();
-        evaluateSwitchDeliveryLock();
+    if (!_isLockYard()) {
+        lastDelivery = QDateTime();
+        evaluateLock();
         co_return;
     }
-    QPointer<RailSpottingController> self(this);
-    isCheckingSwitchDeliveryLock = true;
+    QPointer<QObject> self(m_owner.data());
+    isCheckingLock = true;
     // The service logs every failure and never throws.
     auto call = RailSpottingService::getLatestRailcarSpottingReport();
     const std::optional<RailcarSpottingReportDatum> report = co_await std::move(call);
     if (!self)
         co_return;
-    lastSwitchDelivery = report && report->switchDeliveryTime ? *report->switchDeliveryTime : QDateTime();
-    isCheckingSwitchDeliveryLock = false;
-    evaluateSwitchDeliveryLock();
+    lastDelivery = report && report->switchDeliveryTime ? *report->switchDeliveryTime : QDateTime();
+    isCheckingLock = false;
+    evaluateLock();
 }
 
-void RailSpottingController::markSwitchDeliverySaved()
+void SwitchDelivery::markSaved()
 {
-    if (!_isSwitchDeliveryLockYard())
+    if (!_isLockYard())
         return;
-    lastSwitchDelivery = selectedDate.value().toLocalTime();
-    evaluateSwitchDeliveryLock();
+    lastDelivery = m_selectedDate.value().toLocalTime();
+    evaluateLock();
 }
 
-boost::json::array RailSpottingController::_buildTrackSequenceList() const
+boost::json::array SwitchDelivery::_buildTrackSequenceList() const
 {
     boost::json::array list;
-    for (const SlotMap::Entry &entry : m_trackSlots.entries()) {
+    for (const SlotMap::Entry &entry : m_tracks.entries()) {
         if (!rail_spotting::canBeTold(entry.second))
             continue;
         const qsizetype dash = entry.first.lastIndexOf(QLatin1Char('-'));
@@ -130,47 +134,47 @@ boost::json::array RailSpottingController::_buildTrackSequenceList() const
     return list;
 }
 
-QCoro::Task<SwitchDeliveryResult> RailSpottingController::switchDeliveryWithConfirmation(bool isConfirmedByOperator)
+QCoro::Task<SwitchDeliveryResult> SwitchDelivery::sendWithConfirmation(bool isConfirmedByOperator)
 {
     boost::json::array list = _buildTrackSequenceList();
     if (list.empty())
         co_return SwitchDeliveryResult{true, false, {}};
-    const QString yard = m_editingYard;
+    const QString yard = m_yard();
     if (!CurrentYard::isReal(yard)) {
         notices::error(QString::fromLatin1(CurrentYard::kNoYardText));
         co_return SwitchDeliveryResult{};
     }
-    QPointer<RailSpottingController> self(this);
+    QPointer<QObject> self(m_owner.data());
     // The lock is read again before every request, the confirming one too.
-    auto check = refreshSwitchDeliveryLock();
+    auto check = refreshLock();
     co_await std::move(check);
     if (!self)
         co_return SwitchDeliveryResult{};
-    if (isSwitchDeliveryLocked) {
+    if (isLocked) {
         qWarning().noquote() << QStringLiteral("Switch delivery blocked at save time: last delivery ")
-                                    + DateTimeUtils::toIsoText(lastSwitchDelivery.value()) + QStringLiteral(", unlocks ")
-                                    + DateTimeUtils::toIsoText(switchDeliveryLockedUntil.value());
-        tellSwitchDeliveryLock();
+                                    + DateTimeUtils::toIsoText(lastDelivery.value()) + QStringLiteral(", unlocks ")
+                                    + DateTimeUtils::toIsoText(lockedUntil.value());
+        tellLock();
         co_return SwitchDeliveryResult{};
     }
 
-    isSaving = true;
+    m_isSaving = true;
     // Cleared in every outcome, a failure passed on included.
-    auto done = qScopeGuard([self] {
+    auto done = qScopeGuard([this, self] {
         if (self)
-            self->isSaving = false;
+            m_isSaving = false;
     });
-    auto call = RailSpottingService::switchDelivery(isConfirmedByOperator, selectedDate.value(), std::move(list), yard);
+    auto call = RailSpottingService::switchDelivery(isConfirmedByOperator, m_selectedDate.value(), std::move(list), yard);
     SwitchDeliveryResult result = co_await std::move(call);
     if (self && result.success)
-        markSwitchDeliverySaved();
+        markSaved();
     co_return result;
 }
 
-QCoro::Task<SwitchDeliveryResult> RailSpottingController::saveSwitchDelivery(QDateTime arrival)
+QCoro::Task<SwitchDeliveryResult> SwitchDelivery::save(QDateTime arrival)
 {
-    selectedDate = arrival.toUTC();
-    auto call = settle(switchDeliveryWithConfirmation(false));
+    m_selectedDate = arrival.toUTC();
+    auto call = settle(sendWithConfirmation(false));
     Settled<SwitchDeliveryResult> outcome = co_await std::move(call);
     if (outcome.error) {
         reportFailure(outcome.error, QStringLiteral("Switch delivery error"));
@@ -179,9 +183,9 @@ QCoro::Task<SwitchDeliveryResult> RailSpottingController::saveSwitchDelivery(QDa
     co_return *outcome.value;
 }
 
-QCoro::Task<SwitchDeliveryResult> RailSpottingController::confirmSwitchDelivery()
+QCoro::Task<SwitchDeliveryResult> SwitchDelivery::confirm()
 {
-    auto call = settle(switchDeliveryWithConfirmation(true));
+    auto call = settle(sendWithConfirmation(true));
     Settled<SwitchDeliveryResult> outcome = co_await std::move(call);
     if (outcome.error) {
         reportFailure(outcome.error, QStringLiteral("Switch delivery error"));

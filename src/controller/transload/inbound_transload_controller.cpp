@@ -299,6 +299,12 @@ void InboundTransloadController::onInit()
             [this] { selectedOutboundEquipment = noOutboundEquipment(); });
     SectionEvents::to().react(&SectionEvents::scanOutOrderNamed, this,
                               [this](const QString &order) { return getTransloadBooking(order); });
+    // The containers for the scan's instruction, the warehouse among them
+    // for pallets into storage.
+    connect(&SectionEvents::to(), &SectionEvents::scanInstructionSelected, this, [this](bool intoStorage) {
+        launch(getOutBoundEquipment(intoStorage),
+               intoStorage ? QStringLiteral("scan: storage outbound") : QStringLiteral("scan: outbound"));
+    });
     // Registered after the loading-instruction selection, which it follows.
     auto *selection = Registry::instance().find<LoadingInstructionController>();
     if (!selection)

@@ -3,7 +3,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "utils/launch.h"
 #include "view/print/print_pdf_screens.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"

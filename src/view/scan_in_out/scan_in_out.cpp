@@ -5,7 +5,6 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
 #include "utils/json_values.h"
-#include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
@@ -27,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace yard {
-
-Bookings toBookings(const TransloadBookingDatum &booking)
-{
-    return Bookings::fromJson(boost::json::value(booking.toJson()));
-}
 
 namespace {
 
@@ -307,23 +301,10 @@ void ScanInOut::rebuildSelection()
 
 void ScanInOut::chooseBooking(const TransloadBookingDatum &booking)
 {
-    auto &instructions = LoadingInstructionController::to();
-    const QList<ScanData> &items = ScanInOutController::to().scannedItems.value();
     m_bookingNumberText = text(booking.bookingNumber);
-    instructions.selectedBooking = toBookings(booking);
     m_selectedBooking = booking;
     m_bookingChosen = true;
-    const QString order = items.isEmpty() ? QString() : items.first().transloadOrderId;
-    const QString instruction = items.isEmpty() ? QString() : items.first().loadingInstructionId;
-    instructions.editSelectedLoadingInstruction([&](LoadingInstructionDatum &d) {
-        d.loadingInstructionId = QString();
-        d.transloadOrderId = order;
-        d.isIntoStorage = false;
-        d.loadingInstructionId = instruction;
-        d.loadingInstructionStorageNumber = QString();
-    });
-    instructions.notifySelectedLoadingInstruction();
-    launch(InboundTransloadController::to().getOutBoundEquipment(false), QStringLiteral("scan: outbound"));
+    ScanInOutController::to().chooseBooking(booking);
     rebuildSelection();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/loading_instruction/booking_model.h"
 #include "model/transload/outbound_equipment_model.h"
 #include "model/transload/transload_booking.h"
 
@@ -20,10 +19,6 @@ namespace yard {
 class HiddenInputWidget;
 class ScannedDataGridWidget;
 class ScannerStatusWidget;
-
-// The booking record of the loading-instruction selection for a booking of
-// the transload order: the same 20 fields.
-Bookings toBookings(const TransloadBookingDatum &booking);
 
 // The Scan In/Out section: pallet tags read from a keyboard-wedge scanner
 // into a list, the crew and, for scan-out, the booking and the outbound

@@ -5,7 +5,7 @@
 #include "controller/profile/user_controller.h"
 #include "widgets/calendar/weekview_calendar.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

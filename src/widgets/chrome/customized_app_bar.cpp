@@ -3,7 +3,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "widgets/box_shadow.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "controller/text_controller.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

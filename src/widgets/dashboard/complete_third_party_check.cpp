@@ -5,7 +5,7 @@
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "widgets/buttons/animated_button.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"

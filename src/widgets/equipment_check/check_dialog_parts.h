@@ -1,7 +1,7 @@
 #pragma once
 
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QDateTime>

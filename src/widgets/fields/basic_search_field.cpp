@@ -1,7 +1,7 @@
 #include "widgets/fields/basic_search_field.h"
 
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "controller/camera/camera_controller.h"
 
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/theme.h"

@@ -6,7 +6,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/fields/picture_preview.h"
 #include "widgets/chrome/flow_layout.h"

@@ -3,7 +3,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/picture_loader.h"
 #include "utils/launch.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/dashboard/dashboard_parts.h"
 #include "widgets/dashboard/dashboard_rules.h"
 #include "widgets/lists/list_panel.h"

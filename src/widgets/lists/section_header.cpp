@@ -2,7 +2,7 @@
 
 #include "controller/load_state.h"
 #include "controller/paged_list_core.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

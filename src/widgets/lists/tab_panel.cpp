@@ -1,6 +1,6 @@
 #include "widgets/lists/tab_panel.h"
 
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/lists/horizontal_swipe.h"
 #include "widgets/theme.h"

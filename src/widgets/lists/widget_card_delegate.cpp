@@ -1,6 +1,6 @@
 #include "widgets/lists/widget_card_delegate.h"
 
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QAbstractItemModel>

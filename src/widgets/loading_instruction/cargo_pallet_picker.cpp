@@ -2,10 +2,10 @@
 
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>

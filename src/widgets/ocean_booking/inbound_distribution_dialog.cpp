@@ -4,7 +4,7 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "utils/launch.h"
 #include "utils/turn_queue.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/lists/shimmer_card.h"

@@ -3,7 +3,7 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/yard/section_jumps.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/ocean_booking/inbound_equipment_dialog.h"
 #include "widgets/ocean_booking/planning_format.h"

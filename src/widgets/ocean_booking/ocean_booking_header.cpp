@@ -2,9 +2,9 @@
 
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/section_header.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
 #include "widgets/ocean_booking/planning_parts.h"

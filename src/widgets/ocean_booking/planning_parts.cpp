@@ -1,7 +1,7 @@
 #include "widgets/ocean_booking/planning_parts.h"
 
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"

@@ -3,7 +3,7 @@
 #include "controller/print/bulkhead_order_card.h"
 #include "controller/print/bulkhead_print.h"
 #include "model/loading_instruction/loading_instruction_model.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
 
 #include <QImage>

@@ -2,10 +2,10 @@
 
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/rail_spotting/rail_parts.h"
+#include "widgets/chrome/tappable_box.h"
+#include "widgets/overlays/dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
@@ -125,7 +125,7 @@ QWidget *NonEmptyRailcarsDialog::buildWarning(const std::vector<NonEmptyEquipmen
     auto *buttons = new QVBoxLayout;
     buttons->setContentsMargins(18, 0, 18, 0);
     buttons->setSpacing(8);
-    TappableBox *confirmButton = rail_parts::solidButton(QStringLiteral("check_circle"), QStringLiteral("Confirm & Release"),
+    TappableBox *confirmButton = dialog_parts::solidButton(QStringLiteral("check_circle"), QStringLiteral("Confirm & Release"),
                                                          theme::railNonEmptyOrange, [this] { confirm(); },
                                                          QStringLiteral("nonEmptyConfirm"), face);
     m_confirmSpinner = new CircularProgress(confirmButton, 16);
@@ -133,7 +133,7 @@ QWidget *NonEmptyRailcarsDialog::buildWarning(const std::vector<NonEmptyEquipmen
     if (auto *row = qobject_cast<QHBoxLayout *>(confirmButton->layout()))
         row->insertWidget(1, m_confirmSpinner);
     buttons->addWidget(confirmButton);
-    buttons->addWidget(rail_parts::outlinedButton(QStringLiteral("Cancel"), [this] { cancel(); },
+    buttons->addWidget(dialog_parts::outlinedButton(QStringLiteral("Cancel"), [this] { cancel(); },
                                                   QStringLiteral("nonEmptyCancel"), face));
     column->addLayout(buttons);
     face->setFixedWidth(700);
@@ -157,7 +157,7 @@ QWidget *NonEmptyRailcarsDialog::buildCompleted()
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
-    column->addWidget(rail_parts::solidButton(QString(), QStringLiteral("Close"), theme::buttonSuccess, [this] {
+    column->addWidget(dialog_parts::solidButton(QString(), QStringLiteral("Close"), theme::buttonSuccess, [this] {
         const std::function<void()> done = m_done;
         OverlayManager::instance().closeDialog(m_dialog);
         if (done)
@@ -194,7 +194,7 @@ QCoro::Task<void> NonEmptyRailcarsDialog::runConfirm()
     QPointer<NonEmptyRailcarsDialog> self(this);
     m_confirming = true;
     redraw();
-    auto call = RailSpottingController::to().confirmSwitchDelivery();
+    auto call = RailSpottingController::to().switchDelivery().confirm();
     const SwitchDeliveryResult result = co_await std::move(call);
     if (!self)
         co_return;

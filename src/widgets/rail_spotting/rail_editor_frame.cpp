@@ -3,11 +3,12 @@
 #include "controller/current_yard.h"
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/clock.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/horizontal_swipe.h"
+#include "widgets/overlays/dialog_parts.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/theme.h"
@@ -133,7 +134,7 @@ QPointer<OverlayDialog> askDialog(const QString &name, const QString &title, con
                                   const QString &leave, std::function<void()> onLeave)
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = dialogCard(420, name, &column);
+    OverlayCard *card = dialog_parts::dialogCard(420, name, &column);
     column->addWidget(theme::textLabel(title, theme::TextStyle::heading, theme::textNearBlack, name + QStringLiteral("Title"), card));
     auto *body = theme::textLabel(text, theme::TextStyle::body, theme::textNearBlack, name + QStringLiteral("Text"), card);
     body->setWordWrap(true);
@@ -141,9 +142,9 @@ QPointer<OverlayDialog> askDialog(const QString &name, const QString &title, con
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(outlinedButton(stay, [handle] { OverlayManager::instance().closeDialog(*handle); },
+    row->addWidget(dialog_parts::outlinedButton(stay, [handle] { OverlayManager::instance().closeDialog(*handle); },
                                   name + QStringLiteral("Stay"), card), 1);
-    row->addWidget(solidButton(QString(), leave, theme::accentRed, [handle, onLeave] {
+    row->addWidget(dialog_parts::solidButton(QString(), leave, theme::accentRed, [handle, onLeave] {
         OverlayManager::instance().closeDialog(*handle);
         onLeave();
     }, name + QStringLiteral("Leave"), card), 1);
@@ -155,12 +156,12 @@ QPointer<OverlayDialog> askDialog(const QString &name, const QString &title, con
 QPointer<OverlayDialog> confirmSaveDialog(const ConfirmSaveTexts &texts, std::function<void(QDateTime chosen)> save)
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = dialogCard(450, QStringLiteral("confirmSaveDialog"), &column);
+    OverlayCard *card = dialog_parts::dialogCard(450, QStringLiteral("confirmSaveDialog"), &column);
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
     const auto close = [handle] { OverlayManager::instance().closeDialog(*handle); };
-    column->addWidget(dialogHeader(QStringLiteral("train"), theme::buttonSuccess, QStringLiteral("Save Changes"),
+    column->addWidget(dialog_parts::dialogHeader(QStringLiteral("train"), theme::buttonSuccess, QStringLiteral("Save Changes"),
                                    texts.subtitle, close, QStringLiteral("confirmSave")));
-    column->addWidget(divider());
+    column->addWidget(dialog_parts::divider());
     auto *summary = new TappableBox(card);
     summary->setFill(theme::railDropTint);
     summary->setRadius(8);
@@ -186,9 +187,9 @@ QPointer<OverlayDialog> confirmSaveDialog(const ConfirmSaveTexts &texts, std::fu
     column->addWidget(field);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(outlinedButton(QStringLiteral("Cancel"), close, QStringLiteral("confirmSaveCancel"), card), 1);
+    row->addWidget(dialog_parts::outlinedButton(QStringLiteral("Cancel"), close, QStringLiteral("confirmSaveCancel"), card), 1);
     QPointer<DateTimeField> chosen(field);
-    row->addWidget(solidButton(QString(), QStringLiteral("Save"), theme::buttonSuccess, [close, chosen, save] {
+    row->addWidget(dialog_parts::solidButton(QString(), QStringLiteral("Save"), theme::buttonSuccess, [close, chosen, save] {
         const QDateTime at = chosen ? chosen->value() : Clock::now();
         close();
         save(at);

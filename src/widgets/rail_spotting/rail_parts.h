@@ -1,38 +1,16 @@
 #pragma once
 
-#include <QColor>
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
-class QVBoxLayout;
 
 namespace yard {
 
-class OverlayCard;
-class OverlayDialog;
-class TappableBox;
-
-// The parts the rail-spotting dialogs are built of.
+// The parts of the rail-spotting dialogs of their own; the dialog frame
+// they share with other dialogs is widgets/overlays/dialog_parts.h.
 namespace rail_parts {
-
-// A coloured button: an icon and a white bold label on `color`, 44 high.
-TappableBox *solidButton(const QString &icon, const QString &text, const QColor &color, std::function<void()> onTap,
-                         const QString &name, QWidget *parent = nullptr);
-// A plain outlined button ("Cancel").
-TappableBox *outlinedButton(const QString &text, std::function<void()> onTap, const QString &name,
-                            QWidget *parent = nullptr);
-// A white dialog card `width` wide, its column of content returned in `column`.
-OverlayCard *dialogCard(int width, const QString &name, QVBoxLayout **column);
-// The header of a dialog: an icon on a tile of `color`, the bold title with
-// the subtitle below it, and a close cross that runs `onClose`.
-QWidget *dialogHeader(const QString &icon, const QColor &color, const QString &title, const QString &subtitle,
-                      std::function<void()> onClose, const QString &name);
-QWidget *divider();
 
 // The date and time field of the rail-spotting dialogs: a calendar icon, the
 // chosen local date and time as "dd MMM, yyyy - hh:mm a" and an edit icon.

@@ -5,10 +5,11 @@
 #include "utils/clock.h"
 #include "utils/launch.h"
 #include "utils/timings.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
+#include "widgets/overlays/dialog_parts.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/theme.h"
@@ -49,7 +50,7 @@ QPointer<OverlayDialog> &progressDialog()
 void openProgress(const RailcarActionUi::Progress &progress)
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = rail_parts::dialogCard(380, QStringLiteral("railProgressDialog"), &column);
+    OverlayCard *card = dialog_parts::dialogCard(380, QStringLiteral("railProgressDialog"), &column);
     const QColor colour = progress.outgate ? theme::railDropBlue : theme::railReleasedOrange;
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
@@ -80,7 +81,7 @@ void markProgressDone(const QPointer<OverlayDialog> &dialog, const QString &text
         if (auto *row = qobject_cast<QHBoxLayout *>(card->layout()->itemAt(1)->layout()))
             row->insertWidget(0, new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 28, card));
     }
-    auto *close = rail_parts::outlinedButton(QStringLiteral("Close"), [dialog] {
+    auto *close = dialog_parts::outlinedButton(QStringLiteral("Close"), [dialog] {
         OverlayManager::instance().closeDialog(dialog);
     }, QStringLiteral("railProgressClose"), card);
     qobject_cast<QVBoxLayout *>(card->layout())->addWidget(close);
@@ -105,7 +106,7 @@ QCoro::Task<void> progressNotTaken()
 QPointer<OverlayDialog> openReleaseCompleted()
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = rail_parts::dialogCard(340, QStringLiteral("releaseCompletedDialog"), &column);
+    OverlayCard *card = dialog_parts::dialogCard(340, QStringLiteral("releaseCompletedDialog"), &column);
     auto *glyph = new GlyphLabel(QStringLiteral("check_circle"), theme::buttonSuccess, 48, card);
     glyph->setAlignment(Qt::AlignCenter);
     column->addWidget(glyph);
@@ -114,7 +115,7 @@ QPointer<OverlayDialog> openReleaseCompleted()
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
-    column->addWidget(rail_parts::outlinedButton(QStringLiteral("Close"), [handle] {
+    column->addWidget(dialog_parts::outlinedButton(QStringLiteral("Close"), [handle] {
         OverlayManager::instance().closeDialog(*handle);
     }, QStringLiteral("releaseCompletedClose"), card));
     *handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/false);
@@ -169,13 +170,13 @@ struct Confirmation
 QPointer<OverlayDialog> openConfirmation(Confirmation c)
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = rail_parts::dialogCard(c.width, c.name, &column);
+    OverlayCard *card = dialog_parts::dialogCard(c.width, c.name, &column);
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
     const auto close = [handle] { OverlayManager::instance().closeDialog(*handle); };
     const QColor colour = c.outgate ? theme::railDropBlue : theme::railReleasedOrange;
-    column->addWidget(rail_parts::dialogHeader(c.outgate ? QStringLiteral("exit_to_app") : QStringLiteral("lock_open"),
+    column->addWidget(dialog_parts::dialogHeader(c.outgate ? QStringLiteral("exit_to_app") : QStringLiteral("lock_open"),
                                                colour, c.title, c.subtitle, close, c.name));
-    column->addWidget(rail_parts::divider());
+    column->addWidget(dialog_parts::divider());
     const bool none = c.forTrack && c.taken.isEmpty();
     if (c.forTrack) {
         if (none) {
@@ -221,11 +222,11 @@ QPointer<OverlayDialog> openConfirmation(Confirmation c)
     }
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    buttons->addWidget(rail_parts::outlinedButton(QStringLiteral("Cancel"), close, c.name + QStringLiteral("Cancel"), card), 1);
+    buttons->addWidget(dialog_parts::outlinedButton(QStringLiteral("Cancel"), close, c.name + QStringLiteral("Cancel"), card), 1);
     if (!none) {
         QPointer<rail_parts::DateTimeField> chosen(field);
         auto confirm = c.confirm;
-        buttons->addWidget(rail_parts::solidButton(QString(), c.confirmText, colour, [close, chosen, confirm] {
+        buttons->addWidget(dialog_parts::solidButton(QString(), c.confirmText, colour, [close, chosen, confirm] {
             const QDateTime at = chosen ? chosen->value() : Clock::now();
             close();
             confirm(at);
@@ -362,7 +363,7 @@ public:
         const Datum railcar = m_railcar;
         OverlayManager::instance().closeDialog(handle);
         QVBoxLayout *column = nullptr;
-        OverlayCard *card = rail_parts::dialogCard(340, QStringLiteral("placingOnHoldDialog"), &column);
+        OverlayCard *card = dialog_parts::dialogCard(340, QStringLiteral("placingOnHoldDialog"), &column);
         auto *row = new QHBoxLayout;
         row->addWidget(new CircularProgress(card, 28));
         row->addWidget(theme::textLabel(QStringLiteral("Placing on hold..."), theme::TextStyle::leadStrong, theme::textNearBlack,
@@ -388,7 +389,7 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     QVBoxLayout *column = nullptr;
     // Half as wide as the window, as the yard details' hold dialog.
     const QWidget *host = OverlayManager::instance().host();
-    OverlayCard *card = rail_parts::dialogCard(host ? host->width() / 2 : 560, QStringLiteral("holdDialog"), &column);
+    OverlayCard *card = dialog_parts::dialogCard(host ? host->width() / 2 : 560, QStringLiteral("holdDialog"), &column);
     auto *state = new HoldDialog(railcar, card);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(theme::textLabel(QStringLiteral("Place Equipment on Hold"), theme::TextStyle::heading, theme::textNearBlack,
@@ -402,7 +403,7 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     close->setOnTap([state] { OverlayManager::instance().closeDialog(state->handle); });
     titleRow->addWidget(close);
     column->addLayout(titleRow);
-    column->addWidget(rail_parts::divider());
+    column->addWidget(dialog_parts::divider());
     column->addWidget(theme::textLabel(QStringLiteral("Equipment: ") + railcar.equipmentNumber.value_or(QString()), theme::TextStyle::bodyMedium, theme::textNearBlack, QStringLiteral("holdEquipment"), card));
     column->addWidget(theme::textLabel(QStringLiteral("Location: ") + rail().editingYard(), theme::TextStyle::bodyMedium,
                                         theme::textNearBlack, QStringLiteral("holdLocation"), card));
@@ -413,7 +414,7 @@ QPointer<OverlayDialog> showHoldDialog(const Datum &railcar)
     column->addWidget(state->chips);
     // A hold reloads the tracks too.
     addUnsavedNote(column, card);
-    state->save = rail_parts::solidButton(QString(), QStringLiteral("Save"), theme::accentRed, [state] { state->submit(); },
+    state->save = dialog_parts::solidButton(QString(), QStringLiteral("Save"), theme::accentRed, [state] { state->submit(); },
                                           QStringLiteral("holdSave"), card);
     column->addWidget(state->save);
     state->redraw();

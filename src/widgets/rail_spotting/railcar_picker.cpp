@@ -2,10 +2,10 @@
 
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/load_card_model.h"

@@ -2,9 +2,9 @@
 
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/json.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/rail_spotting/railcar_actions.h"
 #include "widgets/theme.h"
 

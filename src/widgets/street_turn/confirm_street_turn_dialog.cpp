@@ -7,7 +7,7 @@
 #include "utils/launch.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/closing_save.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/screen_fragments.h"
 #include "widgets/fields/month_calendar.h"

@@ -2,7 +2,7 @@
 
 #include "controller/yard/section_jumps.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QFrame>

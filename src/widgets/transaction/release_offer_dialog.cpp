@@ -7,7 +7,7 @@
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/fields/month_calendar.h"

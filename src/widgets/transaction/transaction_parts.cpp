@@ -4,7 +4,7 @@
 #include "controller/text_controller.h"
 #include "controller/transaction/transaction_form.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/fields/check_widgets.h"

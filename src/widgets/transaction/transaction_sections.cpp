@@ -3,7 +3,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/text_controller.h"
 #include "controller/transaction/transaction_form.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
 #include "widgets/fields/employee_selection.h"

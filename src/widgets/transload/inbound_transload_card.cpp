@@ -4,7 +4,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "utils/date_time_utils.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"

@@ -4,7 +4,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/picture_loader.h"
 #include "utils/launch.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 

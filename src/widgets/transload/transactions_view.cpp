@@ -7,7 +7,7 @@
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/buttons/closing_save.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/equipment_check/check_dialog_parts.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/fields/employee_selection.h"

@@ -6,7 +6,7 @@
 #include "utils/launch.h"
 #include "widgets/buttons/action_buttons.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"

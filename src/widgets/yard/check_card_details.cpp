@@ -2,8 +2,8 @@
 
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/elided_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 #include "widgets/yard/yard_picture_tile.h"
 

@@ -2,10 +2,10 @@
 
 #include "controller/yard/yard_controller.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

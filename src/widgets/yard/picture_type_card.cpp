@@ -2,9 +2,9 @@
 
 #include "controller/yard/yard_picture_upload.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/fields/check_widgets.h"
 #include "widgets/fields/picture_preview.h"
 #include "widgets/overlays/overlay_manager.h"

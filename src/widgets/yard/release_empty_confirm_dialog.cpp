@@ -2,11 +2,11 @@
 
 #include "controller/save_state.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
+#include "widgets/overlays/dialog_parts.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
@@ -132,7 +132,7 @@ QPointer<OverlayDialog> showReleaseEmptyConfirmDialog(QList<ReleaseConfirmItem> 
                                                       std::function<QCoro::Task<void>()> done)
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = rail_parts::dialogCard(700, QStringLiteral("releaseEmptyConfirmDialog"), &column);
+    OverlayCard *card = dialog_parts::dialogCard(700, QStringLiteral("releaseEmptyConfirmDialog"), &column);
     card->setMaximumHeight(650);
     auto *state = new ReleaseEmptyConfirm(std::move(send), std::move(done), card);
 
@@ -142,7 +142,7 @@ QPointer<OverlayDialog> showReleaseEmptyConfirmDialog(QList<ReleaseConfirmItem> 
     header->setRadius(10);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(12, 10, 12, 10);
-    headerColumn->addWidget(rail_parts::dialogHeader(
+    headerColumn->addWidget(dialog_parts::dialogHeader(
         QStringLiteral("warning"), theme::railReleasedOrange, QStringLiteral("Non-Empty Railcars Detected"),
         QString::number(items.size()) + QStringLiteral(" railcar(s) are not empty. Choose how to release them."),
         [state] { state->close(); }, QStringLiteral("releaseConfirm")));
@@ -159,7 +159,7 @@ QPointer<OverlayDialog> showReleaseEmptyConfirmDialog(QList<ReleaseConfirmItem> 
         cells->setColumnStretch(c, 1);
     column->addWidget(new FitScrollArea(grid, card), 1);
 
-    auto *empty = rail_parts::solidButton(QString(), QString(), theme::buttonSuccess, [state] { state->choose(true); },
+    auto *empty = dialog_parts::solidButton(QString(), QString(), theme::buttonSuccess, [state] { state->choose(true); },
                                           QStringLiteral("releaseAsEmpty"), card);
     // The button's own content, or a spinner while a send runs.
     auto *emptyLayout = qobject_cast<QHBoxLayout *>(empty->layout());
@@ -181,11 +181,11 @@ QPointer<OverlayDialog> showReleaseEmptyConfirmDialog(QList<ReleaseConfirmItem> 
     state->spinner = spinner;
     column->addWidget(empty);
 
-    auto *partial = rail_parts::solidButton(QStringLiteral("inventory_2"), QStringLiteral("Release as Partial/Loaded"),
+    auto *partial = dialog_parts::solidButton(QStringLiteral("inventory_2"), QStringLiteral("Release as Partial/Loaded"),
                                             theme::updateDeepOrange, [state] { state->choose(false); },
                                             QStringLiteral("releaseAsPartial"), card);
     column->addWidget(partial);
-    auto *cancel = rail_parts::outlinedButton(QStringLiteral("Cancel"), [state] { state->close(); },
+    auto *cancel = dialog_parts::outlinedButton(QStringLiteral("Cancel"), [state] { state->close(); },
                                               QStringLiteral("releaseConfirmCancel"), card);
     column->addWidget(cancel);
     state->controls << empty << partial << cancel;

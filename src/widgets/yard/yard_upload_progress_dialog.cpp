@@ -1,9 +1,9 @@
 #include "widgets/yard/yard_upload_progress_dialog.h"
 
 #include "controller/yard/yard_picture_upload.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/yard_map/yard_pill.h"
 
 #include <QString>

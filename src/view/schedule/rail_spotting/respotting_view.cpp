@@ -3,10 +3,11 @@
 #include "widgets/rail_spotting/rail_editor_frame.h"
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/launch.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
+#include "widgets/overlays/dialog_parts.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
 #include "widgets/rail_spotting/track_grid.h"
@@ -69,14 +70,14 @@ QPointer<OverlayDialog> RespottingView::_onSave()
 QPointer<OverlayDialog> RespottingView::_showNoChangesDialog()
 {
     QVBoxLayout *column = nullptr;
-    OverlayCard *card = rail_parts::dialogCard(450, QStringLiteral("noChangesDialog"), &column);
+    OverlayCard *card = dialog_parts::dialogCard(450, QStringLiteral("noChangesDialog"), &column);
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
     const auto close = [handle] { OverlayManager::instance().closeDialog(*handle); };
-    column->addWidget(rail_parts::dialogHeader(QStringLiteral("info"), theme::updateOrange,
+    column->addWidget(dialog_parts::dialogHeader(QStringLiteral("info"), theme::updateOrange,
                                                QStringLiteral("No Respotting Update"),
                                                QStringLiteral("No railcars were moved"), close,
                                                QStringLiteral("noChanges")));
-    column->addWidget(rail_parts::divider());
+    column->addWidget(dialog_parts::divider());
     auto *question = theme::textLabel(QStringLiteral("There was no respotting update, do you want to save?"), theme::TextStyle::bodyMedium,
                                        theme::textNearBlack, QStringLiteral("noChangesQuestion"), card);
     question->setWordWrap(true);
@@ -94,9 +95,9 @@ QPointer<OverlayDialog> RespottingView::_showNoChangesDialog()
     column->addWidget(note);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(rail_parts::outlinedButton(QStringLiteral("Cancel"), close, QStringLiteral("noChangesCancel"), card), 1);
+    row->addWidget(dialog_parts::outlinedButton(QStringLiteral("Cancel"), close, QStringLiteral("noChangesCancel"), card), 1);
     QPointer<RespottingView> self(this);
-    row->addWidget(rail_parts::solidButton(QString(), QStringLiteral("Continue"), theme::buttonSuccess, [close, self] {
+    row->addWidget(dialog_parts::solidButton(QString(), QStringLiteral("Continue"), theme::buttonSuccess, [close, self] {
         close();
         if (self)
             self->_showConfirmSaveDialog(true);

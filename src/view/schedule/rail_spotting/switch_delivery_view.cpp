@@ -4,7 +4,7 @@
 #include "utils/clock.h"
 #include "utils/launch.h"
 #include "utils/timings.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/rail_spotting/non_empty_railcars_dialog.h"
 #include "widgets/rail_spotting/railcar_picker.h"
 #include "widgets/theme.h"
@@ -48,20 +48,20 @@ SwitchDeliveryView::SwitchDeliveryView(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    m_lockedWatch = c.isSwitchDeliveryLocked.addNotifier([this] { drawSave(); });
-    m_checkingWatch = c.isCheckingSwitchDeliveryLock.addNotifier([this] { drawSave(); });
-    m_countdownWatch = c.switchDeliveryCountdown.addNotifier([this] { drawSave(); });
+    m_lockedWatch = c.switchDelivery().isLocked.addNotifier([this] { drawSave(); });
+    m_checkingWatch = c.switchDelivery().isCheckingLock.addNotifier([this] { drawSave(); });
+    m_countdownWatch = c.switchDelivery().countdown.addNotifier([this] { drawSave(); });
 
     // A yard without tracks only says so (the frame's failure face).
     if (RailSpottingController::hasTracks(c.editingYard()))
         launch(c.picker().loadScheduleEquipment(), QStringLiteral("schedule equipment"));
-    launch(c.refreshSwitchDeliveryLock(), QStringLiteral("switch delivery lock"));
+    launch(c.switchDelivery().refreshLock(), QStringLiteral("switch delivery lock"));
     // The countdown moves on once a second; the lock ends on the first tick
     // at or after its end.
     m_lockTicker = new ClockTimer(this);
     connect(m_lockTicker, &ClockTimer::timeout, this, [] {
-        if (railOfSwitch().isSwitchDeliveryLocked)
-            railOfSwitch().evaluateSwitchDeliveryLock();
+        if (railOfSwitch().switchDelivery().isLocked)
+            railOfSwitch().switchDelivery().evaluateLock();
     });
     m_lockTicker->start(Timings::current().switchDeliveryCountdownTickMs);
     m_frame->redraw();
@@ -71,8 +71,8 @@ void SwitchDeliveryView::drawSave()
 {
     RailSpottingController &c = railOfSwitch();
     const bool saving = c.isSaving;
-    const bool checking = c.isCheckingSwitchDeliveryLock;
-    const bool locked = c.isSwitchDeliveryLocked;
+    const bool checking = c.switchDelivery().isCheckingLock;
+    const bool locked = c.switchDelivery().isLocked;
     const bool ready = !saving && !checking && !locked && c.hasUnsavedChanges();
     const QColor fill = ready ? theme::accentRed : theme::textHint;
     if (saving) {
@@ -80,8 +80,8 @@ void SwitchDeliveryView::drawSave()
         return;
     }
     if (locked) {
-        m_frame->setSaveFace(fill, false, QStringLiteral("lock_clock"), c.switchDeliveryCountdown.value(), true,
-                             c.switchDeliveryLockMessage());
+        m_frame->setSaveFace(fill, false, QStringLiteral("lock_clock"), c.switchDelivery().countdown.value(), true,
+                             c.switchDelivery().lockMessage());
         return;
     }
     m_frame->setSaveFace(fill, false, QStringLiteral("save"), QStringLiteral("Save"));
@@ -90,10 +90,10 @@ void SwitchDeliveryView::drawSave()
 QPointer<OverlayDialog> SwitchDeliveryView::_onSave()
 {
     RailSpottingController &c = railOfSwitch();
-    if (c.isSaving || c.isCheckingSwitchDeliveryLock)
+    if (c.isSaving || c.switchDelivery().isCheckingLock)
         return {};
-    if (c.isSwitchDeliveryLocked) {
-        c.tellSwitchDeliveryLock();
+    if (c.switchDelivery().isLocked) {
+        c.switchDelivery().tellLock();
         return {};
     }
     if (!c.hasUnsavedChanges())
@@ -107,7 +107,7 @@ QPointer<OverlayDialog> SwitchDeliveryView::_showConfirmSaveDialog()
     texts.subtitle = QStringLiteral("Confirm switch delivery");
     texts.summaryIcon = QStringLiteral("train");
     // The railcars the save sends (one that cannot be told apart is not).
-    texts.summary = QString::number(railOfSwitch()._buildTrackSequenceList().size())
+    texts.summary = QString::number(railOfSwitch().switchDelivery()._buildTrackSequenceList().size())
                     + QStringLiteral(" railcar(s) will be updated");
     texts.summaryColor = theme::railNewGreen;
     texts.dateLabel = QStringLiteral("Arrival Date & Time");
@@ -121,7 +121,7 @@ QPointer<OverlayDialog> SwitchDeliveryView::_showConfirmSaveDialog()
 QCoro::Task<void> SwitchDeliveryView::save(QDateTime arrival)
 {
     QPointer<SwitchDeliveryView> self(this);
-    auto call = railOfSwitch().saveSwitchDelivery(arrival);
+    auto call = railOfSwitch().switchDelivery().save(arrival);
     SwitchDeliveryResult result = co_await std::move(call);
     if (!self)
         co_return;

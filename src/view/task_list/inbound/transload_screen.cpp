@@ -8,7 +8,7 @@
 #include "view/transload/screen_body.h"
 #include "view/transload/transaction_screen_for.h"
 #include "widgets/buttons/action_buttons.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/custom_tab_bar.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"

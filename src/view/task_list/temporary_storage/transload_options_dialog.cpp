@@ -4,8 +4,8 @@
 #include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
 #include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
 #include "widgets/chrome/glyph_label.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/buttons/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

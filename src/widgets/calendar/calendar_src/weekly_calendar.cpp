@@ -5,7 +5,7 @@
 #include "widgets/calendar/calendar_src/header_date_text.h"
 #include "widgets/calendar/calendar_src/week_page.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "utils/clock.h"
 
 #include <QHBoxLayout>

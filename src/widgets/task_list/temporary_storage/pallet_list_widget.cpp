@@ -2,7 +2,7 @@
 
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/layout_utils.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/flow_layout.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"

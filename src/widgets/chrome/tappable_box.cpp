@@ -1,4 +1,4 @@
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>

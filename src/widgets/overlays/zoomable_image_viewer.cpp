@@ -1,9 +1,9 @@
-#include "widgets/chrome/zoomable_image_viewer.h"
+#include "widgets/overlays/zoomable_image_viewer.h"
 
 #include "controller/picture_loader.h"
 #include "utils/launch.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/buttons/tappable_box.h"
+#include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QBuffer>
