@@ -124,7 +124,7 @@ RailSpottingController &showSwitchDelivery(const QDateTime &lastDelivery, int pl
     settle(400);
     closeOverlays();
     RailSpottingController &c = RailSpottingController::to();
-    c.switchDelivery().isCheckingLock = false;
+    c.switchDelivery().isCheckingLock.drop();
     c.switchDelivery().lastDelivery = lastDelivery;
     c.switchDelivery().evaluateLock();
     c.picker().scheduleEquipment.drop();

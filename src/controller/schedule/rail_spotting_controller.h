@@ -89,7 +89,7 @@ public:
     // supersedes an older one, whose reply is dropped.
     LoadState spottingLoad;
     bool isLoading() const { return spottingLoad.isBusy(); }
-    QProperty<bool> isSaving{false};
+    SaveState isSaving;
     // The date and time chosen in the last save dialog (UTC when set by it).
     QProperty<QDateTime> selectedDate{Clock::now()};
 

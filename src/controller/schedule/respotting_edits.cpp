@@ -276,7 +276,7 @@ QCoro::Task<bool> RailSpottingController::saveChanges(bool forceSave)
     }
 
     QPointer<RailSpottingController> self(this);
-    isSaving = true;
+    auto save = isSaving.begin();
     bool saved = true;
     boost::json::array list = trackSequenceList(forced);
     if (!list.empty()) {
@@ -292,12 +292,14 @@ QCoro::Task<bool> RailSpottingController::saveChanges(bool forceSave)
             const QString text = logFailure(reply.error, QStringLiteral("Error saving rail spotting"));
             if (kindOf(reply.error) != ServiceError::Kind::Session)
                 notices::error(QStringLiteral("Error saving rail spotting: ") + text);
+            save.refused(text);
             saved = false;
         } else {
             saved = *reply.value;
         }
     }
-    isSaving = false;
+    if (saved)
+        save.saved();
     co_return saved;
 }
 

@@ -11,12 +11,11 @@
 
 #include <QDebug>
 #include <QLocale>
-#include <QScopeGuard>
 
 namespace yard {
 
 SwitchDelivery::SwitchDelivery(std::function<QString()> yard, const SlotMap &tracks, QProperty<QDateTime> &selectedDate,
-                               QProperty<bool> &isSaving, QObject *owner)
+                               SaveState &isSaving, QObject *owner)
     : m_yard(std::move(yard))
     , m_tracks(tracks)
     , m_selectedDate(selectedDate)
@@ -28,7 +27,7 @@ SwitchDelivery::SwitchDelivery(std::function<QString()> yard, const SlotMap &tra
 void SwitchDelivery::reset()
 {
     lastDelivery = QDateTime();
-    isCheckingLock = false;
+    isCheckingLock.drop();
     evaluateLock();
 }
 
@@ -98,14 +97,16 @@ QCoro::Task<void> SwitchDelivery::refreshLock()
         co_return;
     }
     QPointer<QObject> self(m_owner.data());
-    isCheckingLock = true;
+    auto check = isCheckingLock.begin();
     // The service logs every failure and never throws.
     auto call = RailSpottingService::getLatestRailcarSpottingReport();
     const std::optional<RailcarSpottingReportDatum> report = co_await std::move(call);
     if (!self)
         co_return;
     lastDelivery = report && report->switchDeliveryTime ? *report->switchDeliveryTime : QDateTime();
-    isCheckingLock = false;
+    if (report)
+        check.saved();
+    check.end();
     evaluateLock();
 }
 
@@ -158,16 +159,14 @@ QCoro::Task<SwitchDeliveryResult> SwitchDelivery::sendWithConfirmation(bool isCo
         co_return SwitchDeliveryResult{};
     }
 
-    m_isSaving = true;
     // Cleared in every outcome, a failure passed on included.
-    auto done = qScopeGuard([this, self] {
-        if (self)
-            m_isSaving = false;
-    });
+    auto save = m_isSaving.begin();
     auto call = RailSpottingService::switchDelivery(isConfirmedByOperator, m_selectedDate.value(), std::move(list), yard);
     SwitchDeliveryResult result = co_await std::move(call);
-    if (self && result.success)
+    if (self && result.success) {
+        save.saved();
         markSaved();
+    }
     co_return result;
 }
 

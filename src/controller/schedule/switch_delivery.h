@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/save_state.h"
 #include "controller/schedule/slot_map.h"
 #include "model/schedule/switch_delivery.h"
 
@@ -29,7 +30,7 @@ public:
     // controller, whose end ends a save or a lock check midway. All outlive
     // the switch delivery.
     SwitchDelivery(std::function<QString()> yard, const SlotMap &tracks, QProperty<QDateTime> &selectedDate,
-                   QProperty<bool> &isSaving, QObject *owner);
+                   SaveState &isSaving, QObject *owner);
 
     // How long the lock holds after a switch delivery at the locked yard.
     static constexpr qint64 kLockSeconds = 28'800;
@@ -39,7 +40,7 @@ public:
     QProperty<bool> isLocked{false};
     // The end of the lock; invalid while unlocked.
     QProperty<QDateTime> lockedUntil;
-    QProperty<bool> isCheckingLock{false};
+    SaveState isCheckingLock;
     // The time left as "hh:mm:ss"; "" while unlocked.
     QProperty<QString> countdown;
 
@@ -81,7 +82,7 @@ private:
     std::function<QString()> m_yard;
     const SlotMap &m_tracks;
     QProperty<QDateTime> &m_selectedDate;
-    QProperty<bool> &m_isSaving;
+    SaveState &m_isSaving;
     QPointer<QObject> m_owner;
 };
 
