@@ -333,16 +333,13 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::TracingApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Rivodave"));
-    QApplication::setApplicationName(QStringLiteral("Calvoro"));
-    QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    bench::nameApplication();
 
     // The stand-in, in a process of its own; YARD_DAY_SCALE makes its day
     // that many times bigger.
     const QString password = QStringLiteral("at-rest-pw");
     QStringList standinArguments;
-    if (const QByteArray scale = qgetenv("YARD_DAY_SCALE"); !scale.isEmpty())
+    if (const QByteArray scale = bench::dayScale({}); !scale.isEmpty())
         standinArguments << QStringLiteral("--day-scale") << QString::fromLatin1(scale);
     yard::bench::StandinProcess standin(password, standinArguments);
     const bool listening = !standin.baseUrl().isEmpty();

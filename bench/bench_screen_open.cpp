@@ -249,15 +249,10 @@ int main(int argc, char **argv)
 {
     yard::bench::prepareOffscreen();
     yard::bench::TracingApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Rivodave"));
-    QApplication::setApplicationName(QStringLiteral("Calvoro"));
-    QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    bench::nameApplication();
 
     const QString password = QStringLiteral("screen-open-pw");
-    QByteArray scale = qgetenv("YARD_DAY_SCALE");
-    if (scale.isEmpty())
-        scale = "100";
+    const QByteArray scale = bench::dayScale("100");
     yard::bench::StandinProcess standin(password, {QStringLiteral("--day-scale"), QString::fromLatin1(scale)});
     const bool listening = !standin.baseUrl().isEmpty();
 

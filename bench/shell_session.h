@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -51,6 +52,23 @@ inline void startAgainst(QApplication &app, const StandinProcess &standin, const
     installUiHooks();
     offscreen::awaitTask(GlobalInit::initMainConfig());
     Timings::forTests().signInDelayMs = 0;
+}
+
+// The program's names and locale, as its main() sets them.
+inline void nameApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Rivodave"));
+    QApplication::setApplicationName(QStringLiteral("Calvoro"));
+    QApplication::setApplicationVersion(QStringLiteral(YARD_APP_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// How many times bigger the stand-in's day is: YARD_DAY_SCALE, else
+// `fallback` (empty: the stand-in's own day).
+inline QByteArray dayScale(const QByteArray &fallback)
+{
+    const QByteArray scale = qgetenv("YARD_DAY_SCALE");
+    return scale.isEmpty() ? fallback : scale;
 }
 
 // Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
