@@ -8,6 +8,7 @@
 #include "widgets/print/print_tag_document.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -100,6 +101,39 @@ private Q_SLOTS:
         QTRY_VERIFY(printed.has_value());
         QVERIFY(!*printed);
     }
+
+#if !defined(Q_OS_WIN)
+    void proposesOneFileNamedForTheJob_data()
+    {
+        QTest::addColumn<QString>("jobName");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("a name") << QStringLiteral("Pallet tags") << QStringLiteral("Pallet tags.pdf");
+        QTest::newRow("a file's name") << QStringLiteral("inbound_equipment_report_2026-03-05.pdf")
+                                       << QStringLiteral("inbound_equipment_report_2026-03-05.pdf");
+        QTest::newRow("upper-case extension") << QStringLiteral("report.PDF") << QStringLiteral("report.PDF");
+        QTest::newRow("no name") << QString() << QStringLiteral("print.pdf");
+        QTest::newRow("a path's separators") << QStringLiteral("../tags") << QStringLiteral(".._tags.pdf");
+    }
+
+    // The dialog's "print to file" proposes the job's name as the file, with
+    // one ".pdf" at its end.
+    void proposesOneFileNamedForTheJob()
+    {
+        QFETCH(QString, jobName);
+        QFETCH(QString, proposed);
+        std::optional<bool> printed;
+        auto print = [](PrintDialogSink *sink, PrintJob job, std::optional<bool> *out) -> QCoro::Task<void> {
+            *out = co_await sink->print(std::move(job));
+        };
+        PrintJob job = tagJob(1);
+        job.jobName = jobName;
+        auto task = print(&m_dialog, std::move(job), &printed);
+        QTRY_VERIFY(openDialog());
+        QCOMPARE(QFileInfo(openDialog()->printer()->outputFileName()).fileName(), proposed);
+        openDialog()->reject();
+        QTRY_VERIFY(printed.has_value());
+    }
+#endif
 
 private:
     PrintDialogSink m_dialog;

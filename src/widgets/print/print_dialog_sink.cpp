@@ -30,7 +30,10 @@ QCoro::Task<bool> PrintDialogSink::print(PrintJob job)
     // still prints on paper. Windows asks where to save on its own.
     QString baseName = job.jobName.isEmpty() ? QStringLiteral("print") : job.jobName;
     baseName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 ._-]")), QStringLiteral("_"));
-    printer->setOutputFileName(QDir(startFolder(QStandardPaths::DocumentsLocation)).filePath(baseName + QStringLiteral(".pdf")));
+    // A job named as a file already ("report.pdf") keeps its one extension.
+    if (!baseName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        baseName += QStringLiteral(".pdf");
+    printer->setOutputFileName(QDir(startFolder(QStandardPaths::DocumentsLocation)).filePath(baseName));
     printer->setOutputFormat(QPrinter::NativeFormat);
 #endif
 
