@@ -148,6 +148,11 @@ std::optional<CrewModel> InspectionController::crewForDisplayName(const QString 
     return std::nullopt;
 }
 
+void InspectionController::chooseCrew(QStringList names)
+{
+    selectedEmployees = std::move(names);
+}
+
 QStringList InspectionController::selectedEmployeeFullNames() const
 {
     QStringList names;

@@ -104,6 +104,9 @@ public:
     QCoro::Task<std::optional<QString>> inspectionPictureFromGallery();
 
     // --- Crew ----------------------------------------------------------------
+    // The crew chosen for the job at hand becomes `names` (display names, in
+    // the order chosen).
+    void chooseCrew(QStringList names);
     // The full name of each selected crew member, in order; the display name
     // itself for a name without a member or without a full name.
     QStringList selectedEmployeeFullNames() const;

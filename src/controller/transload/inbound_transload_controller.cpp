@@ -335,6 +335,11 @@ void InboundTransloadController::followSelection()
     startNewWork();
 }
 
+void InboundTransloadController::chooseOutboundEquipment(OutboundEquipementDatum equipment)
+{
+    selectedOutboundEquipment = std::move(equipment);
+}
+
 void InboundTransloadController::startNewWork()
 {
     // Loads still running belong to the previous instruction or booking.

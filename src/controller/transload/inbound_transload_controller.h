@@ -141,6 +141,9 @@ public:
     // fields (the pending actions, a narrowed pallet list, a refreshed copy
     // of the booking) keep the work.
     void startNewWork();
+    // The container (or the warehouse) the pallets go out on becomes the
+    // chosen one.
+    void chooseOutboundEquipment(OutboundEquipementDatum equipment);
 
 private:
     // The equipment number the operator opened the instruction from.

@@ -41,8 +41,9 @@ ScanInOut::ScanInOut(QWidget *parent)
     auto &transload = InboundTransloadController::to();
     // A visit that comes back to pallets still in the list keeps the crew
     // chosen for them; a fresh one starts without a crew.
-    auto &employees = InspectionController::to().selectedEmployees;
-    employees = scan.scannedItems.value().isEmpty() ? QStringList() : scan.crew;
+    auto &inspection = InspectionController::to();
+    inspection.chooseCrew(scan.scannedItems.value().isEmpty() ? QStringList() : scan.crew);
+    auto &employees = inspection.selectedEmployees;
     m_notifiers.push_back(employees.addNotifier(
         [&employees] { ScanInOutController::to().crew = employees.value(); }));
 
@@ -312,7 +313,7 @@ void ScanInOut::chooseOutbound(const OutboundEquipementDatum &equipment)
 {
     m_outboundNumberText = text(equipment.equipmentNumber);
     m_selectedOutbound = equipment;
-    InboundTransloadController::to().selectedOutboundEquipment = equipment;
+    InboundTransloadController::to().chooseOutboundEquipment(equipment);
     qInfo().noquote() << "Selected Outbound Equipment:" << m_outboundNumberText;
     rebuildSelection();
     refreshBanner();
