@@ -43,7 +43,7 @@ TemporaryStorageToOutbound::TemporaryStorageToOutbound(temporary_storage::Datum 
     , m_sealNumber(new TextController(this))
 {
     setObjectName(QStringLiteral("temporaryStorageToOutbound"));
-    InspectionController::to().selectedEmployees = QStringList();
+    InspectionController::to().chooseCrew(QStringList());
     const QString orderId = m_row.transloadOrderId.value_or(QString());
     launch(InboundTransloadController::to().getTransloadBooking(orderId), QStringLiteral("load-out bookings"));
 
@@ -133,7 +133,7 @@ void TemporaryStorageToOutbound::selectBooking(const TransloadBookingDatum &book
         // A container belongs to one booking: another booking's container is
         // never sent, so the choice and its picture go with the booking.
         m_selectedContainer = OutboundEquipementDatum{};
-        InboundTransloadController::to().selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();
+        InboundTransloadController::to().chooseOutboundEquipment(InboundTransloadController::noOutboundEquipment());
         removeSlots({QString::fromLatin1(kPartialSlot), QString::fromLatin1(kEmptySlot)});
         m_containers->setSelectedContainer(m_selectedContainer);
     }
@@ -162,7 +162,7 @@ void TemporaryStorageToOutbound::tapContainer(const OutboundEquipementDatum &con
         completeAllPendingInspection(false, PendingInspectionTarget{std::nullopt, container});
         return;
     }
-    InboundTransloadController::to().selectedOutboundEquipment = container;
+    InboundTransloadController::to().chooseOutboundEquipment(container);
     m_selectedContainer = container;
     removeSlots({QString::fromLatin1(kEmptySlot), QString::fromLatin1(kPartialSlot)});
     const QString status = container.equipmentStatus.value_or(QString());

@@ -35,7 +35,7 @@ TemporaryStorageToPermanent::TemporaryStorageToPermanent(temporary_storage::Datu
 {
     setObjectName(QStringLiteral("temporaryStorageToPermanent"));
     // Every move starts without an employee.
-    InspectionController::to().selectedEmployees = QStringList();
+    InspectionController::to().chooseCrew(QStringList());
 
     TransferColumn column(this);
     column.add(new CustomizedAppBar(QStringLiteral("To permanent storage")));
