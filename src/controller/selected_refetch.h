@@ -37,7 +37,7 @@ template <typename Row>
 class SelectedRefetch
 {
 public:
-    struct Spec
+    struct Rules
     {
         // The record open now; none when there is none to read again (none
         // open, or one without its number).
@@ -52,11 +52,11 @@ public:
         std::function<void(const std::exception_ptr &failure)> failed;
     };
 
-    explicit SelectedRefetch(Spec spec)
-        : m_spec(std::move(spec))
+    explicit SelectedRefetch(Rules rules)
+        : m_rules(std::move(rules))
     {
-        if (!m_spec.find)
-            m_spec.find = [identity = m_spec.identity](const std::vector<Row> &rows, const Row &open) {
+        if (!m_rules.find)
+            m_rules.find = [identity = m_rules.identity](const std::vector<Row> &rows, const Row &open) {
                 return sameRow(rows, open, identity);
             };
     }
@@ -65,30 +65,30 @@ public:
     // the read runs: then it stores nothing.
     QCoro::Task<void> run()
     {
-        const std::optional<Row> asked = m_spec.open();
+        const std::optional<Row> asked = m_rules.open();
         if (!asked)
             co_return;
         auto read = m_reads.begin(false);
-        auto call = settle(m_spec.fetch(*asked));
+        auto call = settle(m_rules.fetch(*asked));
         Settled<std::vector<Row>> reply = co_await std::move(call);
-        if (reply.error && !m_spec.failed)
+        if (reply.error && !m_rules.failed)
             std::rethrow_exception(reply.error);
         if (!read.current())
             co_return;
         if (reply.error) {
-            m_spec.failed(reply.error);
+            m_rules.failed(reply.error);
             co_return;
         }
         const std::vector<Row> &rows = *reply.value;
         // The operator may have opened another record meanwhile.
-        const std::optional<Row> now = m_spec.open();
+        const std::optional<Row> now = m_rules.open();
         if (!now || !sameOpen(*now, *asked))
             co_return;
-        if (const Row *found = m_spec.find(rows, *now))
-            m_spec.replace(*found);
+        if (const Row *found = m_rules.find(rows, *now))
+            m_rules.replace(*found);
         else
-            qInfo().noquote() << QStringLiteral("Refreshing ") + m_spec.what + QStringLiteral(": no ")
-                                     + m_spec.identity.number(*asked).value_or(QString())
+            qInfo().noquote() << QStringLiteral("Refreshing ") + m_rules.what + QStringLiteral(": no ")
+                                     + m_rules.identity.number(*asked).value_or(QString())
                                      + QStringLiteral(" in the reply; kept as it was");
     }
 
@@ -98,10 +98,10 @@ public:
 private:
     bool sameOpen(const Row &a, const Row &b) const
     {
-        return m_spec.identity.id(a) == m_spec.identity.id(b) && m_spec.identity.number(a) == m_spec.identity.number(b);
+        return m_rules.identity.id(a) == m_rules.identity.id(b) && m_rules.identity.number(a) == m_rules.identity.number(b);
     }
 
-    Spec m_spec;
+    Rules m_rules;
     // Its generation tells the latest read; it goes with the owner.
     LoadState m_reads;
 };

@@ -568,7 +568,7 @@ void TestPagedList::selectedReadFindsTheSameRecord_data()
 namespace {
 
 // The selected row of `selection` read again from page 1 of the task list.
-SelectedRefetch<InboundDatum>::Spec selectedInboundReads(QProperty<InboundDatum> &selection)
+SelectedRefetch<InboundDatum>::Rules selectedInboundReads(QProperty<InboundDatum> &selection)
 {
     return {
         .open = [&selection] { return std::optional<InboundDatum>(selection.value()); },

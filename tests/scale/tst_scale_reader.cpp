@@ -395,9 +395,10 @@ void TestScaleReader::closingStopsAllTraffic()
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15000); // the ticket is drawn and encoded first
     QVERIFY(!outcome->result);
     const qsizetype sent = m_page->requests().size() + 1; // one read may still be on its way
-    QTest::qWait(4 * Timings::current().scalePollIntervalMs);
-    QVERIFY(m_page->requests().size() <= sent);
-    QCOMPARE(ScaleService::readsInFlight(), 0);
+    // Four poll periods pass without a read past the one on its way.
+    QVERIFY(!QTest::qWaitFor([&] { return m_page->requests().size() > sent; },
+                             4 * Timings::current().scalePollIntervalMs));
+    QTRY_COMPARE(ScaleService::readsInFlight(), 0);
 }
 
 void TestScaleReader::zeroResetStartsOver()

@@ -144,7 +144,7 @@ QCoro::Task<void> OceanBookingController::refreshSelectedOceanBooking()
     return m_selectedReads.run();
 }
 
-SelectedRefetch<ocean_booking::Datum>::Spec OceanBookingController::selectedBookingReads()
+SelectedRefetch<ocean_booking::Datum>::Rules OceanBookingController::selectedBookingReads()
 {
     using ocean_booking::Datum;
     return {

@@ -123,7 +123,7 @@ private:
     // After containers were assigned: the list, then the open booking.
     QCoro::Task<void> refreshAfterAssignment();
 
-    SelectedRefetch<ocean_booking::Datum>::Spec selectedBookingReads();
+    SelectedRefetch<ocean_booking::Datum>::Rules selectedBookingReads();
 
     SelectedRefetch<ocean_booking::Datum> m_selectedReads{selectedBookingReads()};
 };

@@ -149,7 +149,7 @@ QCoro::Task<void> YardController::refreshSelectedYeardEq()
     return m_selectedReads.run();
 }
 
-SelectedRefetch<YardEqDatum>::Spec YardController::selectedEquipmentReads()
+SelectedRefetch<YardEqDatum>::Rules YardController::selectedEquipmentReads()
 {
     return {
         .open = [this]() -> std::optional<YardEqDatum> {

@@ -214,7 +214,7 @@ private:
     void _setupLocationListener();
     void _updateLocationList(const QString &location);
 
-    SelectedRefetch<YardEqDatum>::Spec selectedEquipmentReads();
+    SelectedRefetch<YardEqDatum>::Rules selectedEquipmentReads();
 
     SelectedRefetch<YardEqDatum> m_selectedReads{selectedEquipmentReads()};
 

@@ -1,5 +1,6 @@
 #include "services/scale/scale_service.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 #include "utils/timings.h"
 
 #include "net/api.h"
@@ -205,7 +206,8 @@ private:
         if (m_waitResponse) {
             if (m_chunks > kTracedChunks)
                 qCInfo(lcScale).noquote() << "    received" << m_chunks << "chunks:" << tracedHex(m_received);
-            qCInfo(lcScale).noquote() << "    response:" << text().left(ScaleLinkSettings::kTracedReplyBytes) << "("
+            qCInfo(lcScale).noquote() << "    response:"
+                                      << redaction::scrubText(text().left(ScaleLinkSettings::kTracedReplyBytes)) << "("
                                       << m_received.size() << "bytes )";
         }
         end();
