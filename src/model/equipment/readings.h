@@ -1,8 +1,9 @@
 #pragma once
 
 // How each reply reads the equipment sub-records (model/equipment/): the
-// cargo, the transload bookings, the tracking, the movements, the notes and
-// the packaging are the same records wherever a unit is sent, and replies
+// cargo, the transload bookings, the tracking, the movements, the notes, the
+// packaging and the unit's own record (the gate's look-up, the Yard
+// inventory) are the same records wherever a unit is sent, and replies
 // differ only in a few choices, which a reading names:
 //
 //   - a field's kind: a date read as a date or kept as sent, a number kept

@@ -556,7 +556,7 @@ QPointer<BulkheadPrintOptions> PrintBulkhead::_showPrintOptionsDialog(std::optio
     auto *options = new BulkheadPrintOptions(title, [self, picturePath](PrintType type, int copies) {
         if (!self)
             return;
-        // The job printed is the tests'; here the print only runs.
+        // The screen has no use for the job printed: the print only runs.
         auto run = [](QCoro::Task<std::optional<BulkheadPrintJob>> printing) -> QCoro::Task<void> {
             co_await std::move(printing);
         };

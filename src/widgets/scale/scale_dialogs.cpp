@@ -2,7 +2,6 @@
 
 #include "config/settings.h"
 #include "controller/current_yard.h"
-#include "controller/save_state.h"
 #include "controller/scale/scale_reader.h"
 #include "controller/scale/scale_ticket_upload.h"
 #include "model/sites.h"
@@ -21,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -33,8 +31,6 @@
 #include <qcoro/qcorosignal.h>
 
 namespace yard {
-
-Q_DECLARE_LOGGING_CATEGORY(lcScalePicker)
 
 namespace {
 
