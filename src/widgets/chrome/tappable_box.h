@@ -8,6 +8,8 @@
 
 namespace yard {
 
+class BoxShadowEffect;
+
 // A rounded box of one fill with an optional soft shadow that answers a tap
 // (press and release inside it) and shows a light press tint. The small
 // buttons, chips and badges are built from it.
@@ -34,6 +36,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The shadow follows the box's radius, fill and outline.
+    void updateShadow();
+
     QColor m_fill;
     QColor m_gradientEnd;
     QColor m_outline;
@@ -45,6 +50,7 @@ private:
     QRectF m_pathBounds;
     qreal m_pathRadius = -1;
     std::function<void()> m_onTap;
+    BoxShadowEffect *m_shadow = nullptr;
 };
 
 } // namespace yard
