@@ -31,6 +31,5 @@ const yard_equipment::Movement *YardEqDatum::currentMovement() const
 }
 
 YARD_RECORD_JSON(YardEqDatum, "yard equipment", kDatumFields)
-YARD_LIST_REPLY_JSON(YardEquipment)
 
 } // namespace yard
