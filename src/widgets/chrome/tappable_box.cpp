@@ -55,25 +55,16 @@ void TappableBox::setShadow(const QColor &color, qreal offsetY, qreal blur)
     // The kept shadow of a rounded box: a drop shadow effect would keep a
     // picture of the whole box to blur it (as much memory as the box has
     // pixels, for each box) and blur it again at each paint.
-    BoxShadow style;
-    style.colour = color;
-    style.offset = QPointF(0, offsetY);
-    style.blur = blur;
-    m_shadow = new BoxShadowEffect(style, this);
+    m_shadow = new BoxShadowEffect(color, offsetY, blur, this);
     updateShadow();
     setGraphicsEffect(m_shadow);
 }
 
 void TappableBox::updateShadow()
 {
-    if (!m_shadow)
-        return;
-    BoxShadow shadow = m_shadow->shadow();
-    shadow.radius = m_radius;
-    shadow.face = m_fill.isValid() ? m_fill : QColor(Qt::transparent);
-    shadow.border = m_outline;
-    shadow.borderWidth = m_outlineWidth;
-    m_shadow->setShadow(shadow);
+    // A box without a fill casts no shadow of its own.
+    if (m_shadow)
+        m_shadow->setBox(m_radius, m_fill.isValid() ? m_fill : QColor(Qt::transparent), m_outline, m_outlineWidth);
 }
 
 void TappableBox::setOnTap(std::function<void()> onTap)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -50,7 +51,7 @@ private:
     QRectF m_pathBounds;
     qreal m_pathRadius = -1;
     std::function<void()> m_onTap;
-    BoxShadowEffect *m_shadow = nullptr;
+    QPointer<BoxShadowEffect> m_shadow;
 };
 
 } // namespace yard
