@@ -37,10 +37,6 @@
 #include <memory>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 using namespace yard;
@@ -71,17 +67,6 @@ struct Session
 };
 
 Session *g_session = nullptr;
-
-// The heap the program holds, in bytes (-1 where it is not known).
-double heapInUse()
-{
-#ifdef __GLIBC__
-    const struct mallinfo2 heap = mallinfo2();
-    return double(heap.uordblks + heap.hblkhd);
-#else
-    return -1;
-#endif
-}
 
 double residentMiB()
 {
@@ -115,7 +100,7 @@ QString scrollToEnd(Session &session, CalvoroSidebar *home, const QString &label
     Scrolled scrolled;
     scrolled.section = label;
     scrolled.firstRows = list.rowCount();
-    const double heapBefore = heapInUse();
+    const double heapBefore = yard::bench::heapInUseBytes();
     int still = 0;
     while (still < 3) {
         const int before = list.rowCount();
@@ -128,7 +113,7 @@ QString scrollToEnd(Session &session, CalvoroSidebar *home, const QString &label
         still = list.rowCount() == before && list.atEnd() ? still + 1 : 0;
     }
     scrolled.rows = list.rowCount();
-    const double heapAfter = heapInUse();
+    const double heapAfter = yard::bench::heapInUseBytes();
     if (heapBefore >= 0 && scrolled.rows > scrolled.firstRows)
         scrolled.bytesPerRow = (heapAfter - heapBefore) / double(scrolled.rows - scrolled.firstRows);
     scrolled.residentMiB = residentMiB();
@@ -236,18 +221,12 @@ int main(int argc, char **argv)
     bench::nameApplication();
 
     const QString password = QStringLiteral("list-memory-pw");
-    const QByteArray scale = bench::dayScale("100");
-    yard::bench::StandinProcess standin(password, {QStringLiteral("--day-scale"), QString::fromLatin1(scale)});
-    const bool listening = !standin.baseUrl().isEmpty();
-
-    QTemporaryDir dir;
-    bench::startAgainst(app, standin, dir, "yard-bench-list-memory");
-
+    const bench::StandinDay day(app, password, "100", "yard-bench-list-memory");
     Session session;
     g_session = &session;
-    std::printf("stand-in at --day-scale %s, window system %s\n", scale.constData(),
-                qPrintable(QGuiApplication::platformName()));
-    session.failure = listening ? scrollLists(session, password) : QStringLiteral("the stand-in back end did not start");
+    std::printf("window system: %s\n", qPrintable(QGuiApplication::platformName()));
+    session.failure = day.listening() ? scrollLists(session, password)
+                                      : QStringLiteral("the stand-in back end did not start");
 
     const int status = yard::bench::runBenchmarks(argc, argv);
     session.window.reset();

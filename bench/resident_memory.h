@@ -76,6 +76,18 @@ inline long peakKiB()
 #endif
 }
 
+// The bytes the C library's heap holds for the program (-1 where that is
+// not known).
+inline double heapInUseBytes()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd);
+#else
+    return -1;
+#endif
+}
+
 // Where the resident memory lies, by kind of mapping (/proc/self/smaps):
 // each kind with its resident KiB, largest first. The heap is the C
 // library's (the [heap] mapping and the anonymous mappings of its arenas and
